@@ -1,0 +1,17 @@
+#include "utils/busy.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+qsBusyCursor::qsBusyCursor()
+    : m_active(wxTheApp && wxTheApp->IsGUI())
+{
+    if (m_active)
+        wxBeginBusyCursor();
+}
+
+qsBusyCursor::~qsBusyCursor()
+{
+    if (m_active)
+        wxEndBusyCursor();
+}

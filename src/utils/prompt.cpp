@@ -1,0 +1,54 @@
+#include "utils/prompt.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+
+namespace
+{
+
+class DefaultPrompter : public qsPrompter
+{
+public:
+    int Ask(const wxString& message, const wxString& caption, long style,
+            wxWindow* parent) override
+    {
+        if (wxTheApp && wxTheApp->IsGUI())
+            return wxMessageBox(message, caption, style, parent);
+        wxString line = caption.empty() ? message : caption + wxT(": ") + message;
+        std::fprintf(stderr, "%s\n", (const char*)line.utf8_str());
+        return qsDefaultAnswer(style);
+    }
+};
+
+DefaultPrompter s_defaultPrompter;
+qsPrompter* s_prompter = &s_defaultPrompter;
+
+} // namespace
+
+int qsDefaultAnswer(long style)
+{
+    if (style & wxCANCEL)
+        return wxCANCEL;
+    if (style & wxYES_NO)
+        return wxNO;
+    return wxOK;
+}
+
+int qsAsk(const wxString& message, const wxString& caption, long style, wxWindow* parent)
+{
+    return s_prompter->Ask(message, caption, style, parent);
+}
+
+bool qsAskYesNo(const wxString& message, const wxString& caption, wxWindow* parent)
+{
+    return qsAsk(message, caption, wxYES_NO | wxICON_QUESTION, parent) == wxYES;
+}
+
+qsPrompter* qsSetPrompter(qsPrompter* prompter)
+{
+    qsPrompter* previous = s_prompter == &s_defaultPrompter ? nullptr : s_prompter;
+    s_prompter = prompter ? prompter : &s_defaultPrompter;
+    return previous;
+}

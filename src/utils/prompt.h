@@ -1,0 +1,40 @@
+#ifndef QS_UTILS_PROMPT_H
+#define QS_UTILS_PROMPT_H
+
+// The one place where code below the framework asks the user something.
+// The default shows the toolkit's message box when a GUI is running and
+// otherwise writes the message to standard error and takes the safe answer,
+// so nothing ever waits for a person in batch runs or tests.
+
+#include <wx/string.h>
+
+class wxWindow;
+
+class qsPrompter
+{
+public:
+    virtual ~qsPrompter() = default;
+
+    // style is a combination of the toolkit's message box flags (wxYES_NO,
+    // wxCANCEL, wxOK, wxICON_*). Returns wxYES, wxNO, wxCANCEL or wxOK.
+    virtual int Ask(const wxString& message, const wxString& caption, long style,
+                    wxWindow* parent) = 0;
+};
+
+// Asks through the installed prompter.
+int qsAsk(const wxString& message, const wxString& caption, long style,
+          wxWindow* parent = nullptr);
+
+// Convenience for the common Yes/No question with the question icon.
+bool qsAskYesNo(const wxString& message, const wxString& caption,
+                wxWindow* parent = nullptr);
+
+// Installs a prompter (not owned) and returns the previous one; null restores
+// the default.
+qsPrompter* qsSetPrompter(qsPrompter* prompter);
+
+// The answer a prompter without a person gives: No for questions, Cancel for
+// three-way choices, OK for messages.
+int qsDefaultAnswer(long style);
+
+#endif

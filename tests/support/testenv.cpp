@@ -1,0 +1,218 @@
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+std::string s_root;
+int s_counter = 0;
+
+void RemoveTree(const std::string& path)
+{
+    if (path.empty())
+        return;
+    wxFileName::Rmdir(wxString::FromUTF8(path), wxPATH_RMDIR_RECURSIVE);
+}
+} // namespace
+
+void qsPrepareTestEnvironment()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qstest-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+    {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    s_root = buf.data();
+    std::string home = s_root + "/home";
+    std::string config = home + "/.config";
+    mkdir(home.c_str(), 0700);
+    mkdir(config.c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
+void qsCleanupTestEnvironment()
+{
+    RemoveTree(s_root);
+}
+
+qsTempDir::qsTempDir()
+{
+    std::string path = s_root + "/t" + std::to_string(++s_counter) + "-" +
+                       std::to_string(getpid());
+    mkdir(path.c_str(), 0700);
+    m_path = wxString::FromUTF8(path);
+}
+
+qsTempDir::~qsTempDir()
+{
+    RemoveTree(std::string(m_path.utf8_str()));
+}
+
+wxString qsTempDir::File(const wxString& relative) const
+{
+    return m_path + wxT("/") + relative;
+}
+
+wxString qsTestData(const wxString& relative)
+{
+    const char* data = std::getenv("QS_TEST_DATA");
+    wxString base = data ? wxString::FromUTF8(data) : wxString(wxT(QS_SOURCE_DIR "/tests/data"));
+    return base + wxT("/") + relative;
+}
+
+bool qsWriteBytes(const wxString& path, const std::string& bytes)
+{
+    FILE* f = std::fopen(path.utf8_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool qsReadBytes(const wxString& path, std::string& bytes)
+{
+    bytes.clear();
+    FILE* f = std::fopen(path.utf8_str(), "rb");
+    if (!f)
+        return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+std::string qsReadBytes(const wxString& path)
+{
+    std::string bytes;
+    qsReadBytes(path, bytes);
+    return bytes;
+}
+
+namespace
+{
+std::string DrainFd(int fd)
+{
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<size_t>(n));
+    return s;
+}
+} // namespace
+
+int qsRunProgram(const std::vector<std::string>& argv, std::string* out, std::string* err)
+{
+    if (argv.empty())
+        return -1;
+    // Output goes to temporary files so large outputs cannot dead-lock pipes.
+    char outName[] = "/tmp/qsrun-out-XXXXXX";
+    char errName[] = "/tmp/qsrun-err-XXXXXX";
+    int outFd = mkstemp(outName);
+    int errFd = mkstemp(errName);
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    lseek(outFd, 0, SEEK_SET);
+    lseek(errFd, 0, SEEK_SET);
+    if (out)
+        *out = DrainFd(outFd);
+    if (err)
+        *err = DrainFd(errFd);
+    close(outFd);
+    close(errFd);
+    unlink(outName);
+    unlink(errName);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+qsScriptedPrompter::qsScriptedPrompter()
+    : m_previous(qsSetPrompter(this))
+{
+}
+
+qsScriptedPrompter::~qsScriptedPrompter()
+{
+    qsSetPrompter(m_previous);
+}
+
+qsScriptedPrompter& qsScriptedPrompter::Answer(int answer)
+{
+    m_answers.push_back(answer);
+    return *this;
+}
+
+int qsScriptedPrompter::Ask(const wxString& message, const wxString& caption, long style,
+                            wxWindow*)
+{
+    m_asked.push_back({message, caption, style});
+    if (m_answers.empty())
+    {
+        if (!m_hasDefault)
+            ADD_FAILURE() << "unexpected question: " << message.utf8_str();
+        return m_hasDefault ? m_default : qsDefaultAnswer(style);
+    }
+    int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+qsRecordingLauncher::qsRecordingLauncher()
+    : m_previous(qsSetLauncher(this))
+{
+}
+
+qsRecordingLauncher::~qsRecordingLauncher()
+{
+    qsSetLauncher(m_previous);
+}
+
+bool qsRecordingLauncher::OpenURL(const wxString& url)
+{
+    urls.push_back(url);
+    return result;
+}
+
+bool qsRecordingLauncher::Run(const wxArrayString& argv)
+{
+    runs.push_back(argv);
+    return result;
+}

@@ -1,0 +1,104 @@
+#ifndef QS_TESTS_TESTENV_H
+#define QS_TESTS_TESTENV_H
+
+// Shared helpers for the tests: temporary folders, fixtures, and the scripted
+// stand-ins for the prompt and launcher seams.
+
+#include "utils/launcher.h"
+#include "utils/prompt.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Sets HOME, XDG_CONFIG_HOME, LANG and TZ for the whole test run. Called by the
+// test mains before the toolkit starts.
+void qsPrepareTestEnvironment();
+void qsCleanupTestEnvironment();
+
+// A fresh folder under the run's temporary root, removed with its contents
+// when the object goes away.
+class qsTempDir
+{
+public:
+    qsTempDir();
+    ~qsTempDir();
+    qsTempDir(const qsTempDir&) = delete;
+    qsTempDir& operator=(const qsTempDir&) = delete;
+
+    const wxString& Path() const { return m_path; }
+    // Path of a file or folder inside (relative name with '/' separators).
+    wxString File(const wxString& relative) const;
+
+private:
+    wxString m_path;
+};
+
+// Path of a fixture in tests/data.
+wxString qsTestData(const wxString& relative);
+
+// Whole-file byte helpers; Read returns false when the file cannot be read.
+bool qsWriteBytes(const wxString& path, const std::string& bytes);
+bool qsReadBytes(const wxString& path, std::string& bytes);
+std::string qsReadBytes(const wxString& path);
+
+// Runs a command (argument vector, no shell) and returns its exit code; its
+// standard output and error are collected when the pointers are given.
+int qsRunProgram(const std::vector<std::string>& argv, std::string* out = nullptr,
+                 std::string* err = nullptr);
+
+// Answers questions from a script. Each question asked is recorded; when the
+// script runs out the test fails and the safe default is given.
+class qsScriptedPrompter : public qsPrompter
+{
+public:
+    qsScriptedPrompter();               // installs itself
+    ~qsScriptedPrompter() override;     // restores the previous prompter
+
+    // Queue an answer (wxYES, wxNO, wxCANCEL, wxOK).
+    qsScriptedPrompter& Answer(int answer);
+    // When set, questions beyond the script get this answer without failing.
+    void SetDefaultAnswer(int answer) { m_default = answer; m_hasDefault = true; }
+
+    int Ask(const wxString& message, const wxString& caption, long style,
+            wxWindow* parent) override;
+
+    struct Question
+    {
+        wxString message;
+        wxString caption;
+        long style;
+    };
+    const std::vector<Question>& Asked() const { return m_asked; }
+    size_t Pending() const { return m_answers.size(); }
+
+private:
+    std::deque<int> m_answers;
+    std::vector<Question> m_asked;
+    qsPrompter* m_previous;
+    int m_default = 0;
+    bool m_hasDefault = false;
+};
+
+// Records every launch instead of starting anything.
+class qsRecordingLauncher : public qsLauncher
+{
+public:
+    qsRecordingLauncher();              // installs itself
+    ~qsRecordingLauncher() override;    // restores the previous launcher
+
+    bool OpenURL(const wxString& url) override;
+    bool Run(const wxArrayString& argv) override;
+
+    std::vector<wxString> urls;
+    std::vector<wxArrayString> runs;
+    bool result = true;
+
+private:
+    qsLauncher* m_previous;
+};
+
+#endif

@@ -1,0 +1,35 @@
+#include "support/testenv.h"
+#include "utils/launcher.h"
+#include "utils/prompt.h"
+
+#include <gtest/gtest.h>
+#include <wx/defs.h>
+
+TEST(PromptSeam, ScriptedAnswersAreGivenInOrderAndRecorded)
+{
+    qsScriptedPrompter prompter;
+    prompter.Answer(wxYES).Answer(wxNO);
+    EXPECT_TRUE(qsAskYesNo(wxT("first?"), wxT("Cap")));
+    EXPECT_FALSE(qsAskYesNo(wxT("second?"), wxT("Cap")));
+    ASSERT_EQ(prompter.Asked().size(), 2u);
+    EXPECT_EQ(prompter.Asked()[1].message, wxT("second?"));
+}
+
+TEST(PromptSeam, WithoutAPersonTheSafeAnswerIsTaken)
+{
+    // No GUI in console tests: the default prompter must not block.
+    EXPECT_EQ(qsAsk(wxT("retry?"), wxT("t"), wxYES_NO), wxNO);
+    EXPECT_EQ(qsAsk(wxT("save?"), wxT("t"), wxYES_NO | wxCANCEL), wxCANCEL);
+    EXPECT_EQ(qsAsk(wxT("note"), wxT("t"), wxOK), wxOK);
+}
+
+TEST(LauncherSeam, RecorderReceivesArgumentVectors)
+{
+    qsRecordingLauncher rec;
+    wxArrayString argv;
+    argv.Add(wxT("viewer"));
+    argv.Add(wxT("a file; rm -rf x"));
+    EXPECT_TRUE(qsGetLauncher().Run(argv));
+    ASSERT_EQ(rec.runs.size(), 1u);
+    EXPECT_EQ(rec.runs[0][1], wxT("a file; rm -rf x"));
+}
