@@ -7,8 +7,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-namespace
-{
 class TestApp : public wxApp
 {
 public:
@@ -19,7 +17,6 @@ public:
         return true;
     }
 };
-} // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
