@@ -13,8 +13,9 @@ class DataUtilities
 public:
     // ---- accent folding ----
 
-    // Folds accented and related Latin letters to plain ASCII letters.
-    static wxString RemoveAccents(const wxString& text);
+    // Folds accented and related Latin letters to plain ASCII letters. With
+    // singleLettersOnly, letters that would become two letters stay as they are.
+    static wxString RemoveAccents(const wxString& text, bool singleLettersOnly = false);
     // Fills the fold table; called on first use.
     static void InitializeRemoveAccents();
 
