@@ -1,0 +1,310 @@
+#include "framework/pmattributes.h"
+
+#include <wx/arrimpl.cpp>
+#include <wx/confbase.h>
+#include <wx/math.h>
+#include <wx/stream.h>
+
+#include <algorithm>
+#include <cstring>
+
+WX_DEFINE_OBJARRAY(pmVariantArray);
+
+namespace
+{
+const wxInt32 kTypeLong = 1;
+const wxInt32 kTypeDouble = 2;
+const wxInt32 kTypeString = 3;
+const wxInt32 kTypeBool = 4;
+
+// Upper bound for one read when the stream cannot say how much it holds:
+// the buffer grows with the data actually read, never with the count.
+const size_t kChunk = 64 * 1024;
+
+const wxChar kEnd[] = wxT("END");
+} // namespace
+
+pmDataInputStream::pmDataInputStream(wxInputStream& stream, const wxMBConv& conv)
+    : wxDataInputStream(stream, conv)
+{
+}
+
+bool pmDataInputStream::ReadBytes(size_t count, wxMemoryBuffer& buffer)
+{
+    buffer.SetDataLen(0);
+    if (count == 0)
+        return true;
+
+    wxFileOffset length = m_input->GetLength();
+    wxFileOffset pos = m_input->TellI();
+    if (length != wxInvalidOffset && pos != wxInvalidOffset)
+    {
+        if (pos > length || wxFileOffset(count) > length - pos)
+            return false;
+        void* data = buffer.GetWriteBuf(count);
+        if (!data)
+            return false;
+        m_input->Read(data, count);
+        if (m_input->LastRead() != count)
+            return false;
+        buffer.UngetWriteBuf(count);
+        return true;
+    }
+
+    size_t done = 0;
+    while (done < count)
+    {
+        size_t step = std::min(kChunk, count - done);
+        void* data = buffer.GetAppendBuf(step);
+        if (!data)
+            return false;
+        m_input->Read(data, step);
+        size_t got = m_input->LastRead();
+        buffer.UngetAppendBuf(got);
+        if (got != step)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+bool pmDataInputStream::ReadInt32(wxInt32& value)
+{
+    wxMemoryBuffer buffer;
+    if (!ReadBytes(4, buffer))
+        return false;
+    const unsigned char* b = static_cast<const unsigned char*>(buffer.GetData());
+    wxUint32 u = wxUint32(b[0]) | (wxUint32(b[1]) << 8) | (wxUint32(b[2]) << 16) |
+                 (wxUint32(b[3]) << 24);
+    value = static_cast<wxInt32>(u);
+    return true;
+}
+
+bool pmDataInputStream::ReadExtendedDouble(double& value)
+{
+    wxMemoryBuffer buffer;
+    if (!ReadBytes(10, buffer))
+        return false;
+    value = wxConvertFromIeeeExtended(static_cast<const wxInt8*>(buffer.GetData()));
+    return true;
+}
+
+bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
+{
+    value.clear();
+    wxInt32 count;
+    if (!ReadInt32(count))
+        return false;
+    size_t n = static_cast<wxUint32>(count);
+    if (n == 0)
+        return true;
+
+    wxMemoryBuffer buffer;
+    if (!ReadBytes(n, buffer))
+        return false;
+    const char* bytes = static_cast<const char*>(buffer.GetData());
+
+    if (!utf8)
+    {
+        // The older form: one ISO-8859-1 character per byte, ending at an
+        // embedded zero byte, while all n bytes are consumed.
+        value = wxString(bytes, wxConvISO8859_1, strnlen(bytes, n));
+        return true;
+    }
+
+    size_t wideLen = m_conv->ToWChar(nullptr, 0, bytes, n);
+    if (wideLen == wxCONV_FAILED)
+        return false;
+    value = wxString(bytes, *m_conv, n);
+    return true;
+}
+
+wxString pmDataInputStream::ReadStringEx(bool utf8)
+{
+    wxString value;
+    if (!ReadStringEx(value, utf8))
+        value.clear();
+    return value;
+}
+
+bool pmWriteAttributeValue(const wxVariant& value, wxDataOutputStream& stream)
+{
+    const wxString type = value.GetType();
+    if (type == wxT("string"))
+    {
+        stream.WriteString(value.GetName());
+        stream.Write32(wxUint32(kTypeString));
+        stream.WriteString(value.GetString());
+    }
+    else if (type == wxT("long"))
+    {
+        stream.WriteString(value.GetName());
+        stream.Write32(wxUint32(kTypeLong));
+        stream.Write32(static_cast<wxUint32>(value.GetLong() & 0xFFFFFFFFL));
+    }
+    else if (type == wxT("bool"))
+    {
+        stream.WriteString(value.GetName());
+        stream.Write32(wxUint32(kTypeBool));
+        stream.Write32(value.GetBool() ? 1u : 0u);
+    }
+    else if (type == wxT("double"))
+    {
+        stream.WriteString(value.GetName());
+        stream.Write32(wxUint32(kTypeDouble));
+        stream.WriteDouble(value.GetDouble());
+    }
+    else
+        return false;
+    return true;
+}
+
+bool pmWriteAttributeEnd(wxDataOutputStream& stream)
+{
+    wxVariant end(wxString(kEnd), kEnd);
+    return pmWriteAttributeValue(end, stream);
+}
+
+bool pmReadAttributeValue(wxVariant& value, pmDataInputStream& stream, bool utf8)
+{
+    wxString name;
+    if (!stream.ReadStringEx(name, true))
+        return false;
+    wxInt32 type;
+    if (!stream.ReadInt32(type))
+        return false;
+
+    wxVariant result;
+    switch (type)
+    {
+    case kTypeLong:
+    {
+        wxInt32 v;
+        if (!stream.ReadInt32(v))
+            return false;
+        result = wxVariant(long(v), name);
+        break;
+    }
+    case kTypeDouble:
+    {
+        double v;
+        if (!stream.ReadExtendedDouble(v))
+            return false;
+        result = wxVariant(v, name);
+        break;
+    }
+    case kTypeString:
+    {
+        wxString v;
+        if (!stream.ReadStringEx(v, utf8))
+            return false;
+        result = wxVariant(v, name);
+        break;
+    }
+    case kTypeBool:
+    {
+        wxInt32 v;
+        if (!stream.ReadInt32(v))
+            return false;
+        result = wxVariant(v != 0, name);
+        break;
+    }
+    default:
+        return false;
+    }
+
+    value = result;
+    return name != kEnd;
+}
+
+bool pmReadAttributeList(pmVariantArray& values, pmDataInputStream& stream, bool utf8)
+{
+    for (;;)
+    {
+        wxVariant value;
+        if (!pmReadAttributeValue(value, stream, utf8))
+            return !value.IsNull() && value.GetName() == kEnd;
+        values.Add(value);
+    }
+}
+
+bool pmWriteAttributeList(const pmVariantArray& values, wxDataOutputStream& stream)
+{
+    for (size_t i = 0; i < values.GetCount(); i++)
+        pmWriteAttributeValue(values[i], stream);
+    pmWriteAttributeEnd(stream);
+    return stream.IsOk();
+}
+
+bool pmLoadAttributeValues(pmVariantArray& values, wxConfigBase& config)
+{
+    wxString name;
+    long cookie = 0;
+    bool more = config.GetFirstEntry(name, cookie);
+    while (more)
+    {
+        wxVariant value;
+        bool ok = false;
+        switch (config.GetEntryType(name))
+        {
+        case wxConfigBase::Type_String:
+        {
+            wxString s;
+            ok = config.Read(name, &s);
+            value = wxVariant(s, name);
+            break;
+        }
+        case wxConfigBase::Type_Boolean:
+        {
+            bool b = false;
+            ok = config.Read(name, &b);
+            value = wxVariant(b, name);
+            break;
+        }
+        case wxConfigBase::Type_Integer:
+        {
+            long l = 0;
+            ok = config.Read(name, &l);
+            value = wxVariant(l, name);
+            break;
+        }
+        case wxConfigBase::Type_Float:
+        {
+            double d = 0;
+            ok = config.Read(name, &d);
+            value = wxVariant(d, name);
+            break;
+        }
+        default:
+            break;
+        }
+        if (!ok)
+            return false;
+        values.Add(value);
+        more = config.GetNextEntry(name, cookie);
+    }
+    return true;
+}
+
+bool pmSaveAttributeValue(const wxVariant& value, wxConfigBase& config)
+{
+    const wxString type = value.GetType();
+    const wxString name = value.GetName();
+    if (type == wxT("string"))
+        return config.Write(name, value.GetString());
+    if (type == wxT("long"))
+        return config.Write(name, value.GetLong());
+    if (type == wxT("bool"))
+        return config.Write(name, value.GetBool());
+    if (type == wxT("double"))
+        return config.Write(name, value.GetDouble());
+    return false;
+}
+
+bool pmSaveAttributeValues(const pmVariantArray& values, wxConfigBase& config)
+{
+    bool ok = true;
+    for (size_t i = 0; i < values.GetCount(); i++)
+        ok = pmSaveAttributeValue(values[i], config) && ok;
+    return ok;
+}

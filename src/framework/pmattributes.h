@@ -1,0 +1,78 @@
+#ifndef QS_FRAMEWORK_PMATTRIBUTES_H
+#define QS_FRAMEWORK_PMATTRIBUTES_H
+
+// Attribute records: typed name/value pairs that every binary file of the
+// program is made of. A list of records ends with the record named "END".
+
+#include <wx/datstrm.h>
+#include <wx/dynarray.h>
+#include <wx/string.h>
+#include <wx/variant.h>
+
+class wxConfigBase;
+class wxMemoryBuffer;
+
+// Adding copies the variant into a new heap object; removing an entry or
+// destroying the array deletes the copies.
+WX_DECLARE_OBJARRAY(wxVariant, pmVariantArray);
+
+// Data input stream that reads strings in the UTF-8 form or the older
+// ISO-8859-1 form, and never trusts a byte count read from the file.
+class pmDataInputStream : public wxDataInputStream
+{
+public:
+    pmDataInputStream(wxInputStream& stream, const wxMBConv& conv = wxConvUTF8);
+
+    // Reads a string in either form. An empty string when the stream ends
+    // early or the bytes are not valid in the stream's conversion.
+    wxString ReadStringEx(bool utf8);
+
+    // As above, but tells a damaged string from an empty one.
+    bool ReadStringEx(wxString& value, bool utf8);
+
+    // The toolkit's string read trusts the count it reads; this one is checked.
+    wxString ReadString() { return ReadStringEx(true); }
+
+    // Reads an int32 (little-endian); false when fewer than four bytes remain.
+    bool ReadInt32(wxInt32& value);
+
+    // Reads a 10-byte extended double; false when the stream ends early.
+    bool ReadExtendedDouble(double& value);
+
+private:
+    // Reads exactly count bytes, allocating no more than the stream can
+    // still give.
+    bool ReadBytes(size_t count, wxMemoryBuffer& buffer);
+};
+
+// Writes one record. False, with nothing written, for a variant type that
+// has no record form.
+bool pmWriteAttributeValue(const wxVariant& value, wxDataOutputStream& stream);
+
+// Writes the record that closes a list.
+bool pmWriteAttributeEnd(wxDataOutputStream& stream);
+
+// Reads one record into value. False at the END record (value holds it),
+// for an unknown type code, and for a damaged or truncated record (value
+// is then left unchanged).
+bool pmReadAttributeValue(wxVariant& value, pmDataInputStream& stream, bool utf8);
+
+// Reads records until the list ends, appending them to values. True only
+// when the list was closed by its END record; a damaged or truncated list
+// gives false with the records read so far appended.
+bool pmReadAttributeList(pmVariantArray& values, pmDataInputStream& stream, bool utf8);
+
+// Writes every variant of values and the END record; false when the stream
+// reports an error.
+bool pmWriteAttributeList(const pmVariantArray& values, wxDataOutputStream& stream);
+
+// Appends one variant per entry of the store's current group.
+bool pmLoadAttributeValues(pmVariantArray& values, wxConfigBase& config);
+
+// Writes a variant as an entry of the store's current group.
+bool pmSaveAttributeValue(const wxVariant& value, wxConfigBase& config);
+
+// Writes every variant; false when one could not be written.
+bool pmSaveAttributeValues(const pmVariantArray& values, wxConfigBase& config);
+
+#endif
