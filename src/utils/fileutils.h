@@ -4,9 +4,17 @@
 // File-system functions of the utility library: static operations only.
 
 #include <wx/arrstr.h>
+#include <wx/filename.h>
+#include <wx/longlong.h>
 #include <wx/string.h>
 
+class wxConfigBase;
+class wxFFile;
+class wxFile;
+class wxFileHistory;
+class wxFileOutputStream;
 class wxInputStream;
+class wxMBConv;
 class wxOutputStream;
 class wxWindow;
 
@@ -15,7 +23,102 @@ class FileUtilities
 public:
     // ---- file names, paths and folders ----
 
+    // Removes the last extension when the list is empty or holds it as a
+    // substring (case-sensitive); true when something was removed.
+    static bool StripExtension(wxString& path, const wxString& extensions = wxEmptyString);
+    static wxString GetExtension(const wxString& path);
+    // Compares in lower case; the extension is given without its dot.
+    static bool HasExtension(const wxString& path, const wxString& extension);
+    static void EnsureExtension(wxString& path, const wxString& extension);
+    // Any out-pointer may be null. An extension holding a quote, blank or
+    // "-" is not taken as one.
+    static bool SplitPath(const wxString& path, wxString* folder, wxString* name,
+                          wxString* extension, wxPathFormat format = wxPATH_NATIVE);
+    static bool IsWild(const wxString& name);
+    static wxString GetForbiddenFilenameCharacters();
+    static bool ContainsForbiddenFilenameCharacters(const wxString& name);
+    static wxString MakeValidFilename(const wxString& text, bool keepSpaces, bool keepDots,
+                                      bool keepNonAscii);
+
+    static bool RemoveTrailingSeparator(wxString& path);
+    static wxString AppendPaths(const wxString& first, const wxString& second,
+                                const wxString& separator = wxT("/"));
+    static bool IsAbsolutePath(const wxString& path);
+    // The result is left unchanged when false is returned.
+    static bool MakeRelativeTo(const wxString& path, const wxString& folder, wxString& result);
+    // Only paths below the base folder (whole components) lose the base.
+    static wxString MakeRelative(const wxString& path, const wxString& base);
+    static wxString MakeAbsolute(const wxString& path, const wxString& base);
+
+    // True for an existing folder or file.
+    static bool DirExists(const wxString& path);
+    static bool DriveExists(const wxString& path);
+    static bool MkDirRecursively(const wxString& path);
+    // Symbolic links inside are removed, never followed.
+    static bool RemoveDirRecursively(const wxString& folder);
+    static bool GetSubFolders(const wxString& folder, wxArrayString& names,
+                              const wxString& wildcard = wxEmptyString);
+    // Shows the folder in the system's file browser (through the launcher).
+    static bool ExploreFolder(const wxString& folder);
+    static wxString GetTempDirectory();
+    static wxString GetDocumentDirectory();
+    static wxString GetDownloadDirectory();
+    static wxString GetUserAppDataDirectory(const wxString& appName, int flag, bool create);
+    static wxString GetAppConfigPath(const wxString& name, int flag);
+
+    static wxArrayString SplitCommand(const wxString& commandLine);
+    static wxString FindInPath(const wxString& fileName);
+    static wxString FindAppPath(const wxString& argv0, const wxString& cwd,
+                                const wxString& envVariable, const wxString& appName);
+
+    static bool IsReadOnly(const wxString& file);
+    static bool IsDirReadOnly(const wxString& folder);
+    static int GetFileMode(const wxString& path);
+    // Setuid and setgid bits are never set.
+    static bool Chmod(const wxString& path, int mode, int flag = 0);
+    static bool FindAndChmod(const wxString& folder, const wxString& fileName, int mode,
+                             int flag = 0);
+
+    static bool GetAvailableDrives(wxArrayString& paths, wxArrayString& names, bool skipRoot);
+    static bool GetVolumeFromFilename(const wxString& path, wxString& volume);
+    static bool SplitVolume(const wxString& path, wxString& rest, wxString& volume);
+    static bool GetFilenameSubstitutingVolume(const wxString& path, wxString& result,
+                                              const wxString& newVolume,
+                                              const wxString& oldVolume, bool isFile);
+    // The caller sets the configuration's current group first.
+    static void FileHistoryLoadWithVolumeSubstitution(wxFileHistory& history,
+                                                      wxConfigBase& config,
+                                                      const wxString& newVolume,
+                                                      const wxString& oldVolume);
+    static bool FileHistoryClear(wxFileHistory& history);
+
     // ---- copying files and streams ----
+
+    // False when the file cannot be read completely or the stream has failed.
+    static bool CopyFileToStream(wxOutputStream& out, const wxString& path);
+    static bool BufferedCopy(wxInputStream& in, wxOutputStream& out, size_t count);
+    static bool BufferedCopy2(wxInputStream& in, wxOutputStream& out, wxLongLong count);
+    // Copies until the input ends.
+    static bool BufferedCopy(wxInputStream& in, wxOutputStream& out);
+    static bool CopyStreamToFile(wxInputStream& in, const wxString& path, size_t count);
+    static bool CopyStreamToFile2(wxInputStream& in, const wxString& path, wxLongLong count);
+
+    enum
+    {
+        CopyFile_Overwrite = 1,         // an existing target may be replaced
+        CopyFile_IgnorePermissions = 2  // go on when permissions cannot be read or set
+    };
+    // The target keeps its old content until the new one is complete.
+    static bool CopyFile(const wxString& source, const wxString& target, int flags);
+    static bool RenameOrCopyFile(const wxString& source, const wxString& target);
+    // folderFlags are wxDir flags; with wxDIR_DIRS sub-folders are copied too.
+    static bool CopyDir(const wxString& sourceFolder, const wxString& targetFolder,
+                        bool skipExisting, const wxString& wildcard, int folderFlags);
+    // Stops at the first failure, described in error when given.
+    static bool RecursiveCopy(const wxString& sourceFolder, const wxString& targetFolder,
+                              wxString* error);
+    static bool AppendFile(const wxString& source, const wxString& target);
+    static bool FilesEqual(const wxString& first, const wxString& second);
 
     // ---- declared encodings and encoding guessing ----
 
@@ -39,8 +142,59 @@ public:
 
     // ---- safe writing and text files ----
 
+    enum TextFileType
+    {
+        TextFileType_None = 0,  // line ends are left as they are
+        TextFileType_Native,
+        TextFileType_Unix,
+        TextFileType_Dos
+    };
+
+    // Text writer flag: start a UTF-8 file with a byte-order mark.
+    enum
+    {
+        WriteText_UTF8BOM = 1
+    };
+
+    // Makes a new empty file (in the temporary folder unless the prefix names
+    // a folder) with the model file's permissions.
+    static wxString CreateTempFileName(const wxString& prefix,
+                                       const wxString& modelFile = wxEmptyString);
+    // These open a file for writing, asking whether to try again when that
+    // fails; empty message and caption take the usual texts. On success the
+    // caller owns the object, on failure it is null.
+    static bool SafelyCreateFileOutputStream(wxFileOutputStream*& stream, const wxString& path,
+                                             wxWindow* parent = nullptr,
+                                             const wxString& message = wxEmptyString,
+                                             const wxString& caption = wxEmptyString);
+    static bool SafelyCreateFile(wxFFile*& file, const wxString& path,
+                                 wxWindow* parent = nullptr,
+                                 const wxString& message = wxEmptyString,
+                                 const wxString& caption = wxEmptyString);
+    static bool SafelyCreateFile(wxFile*& file, const wxString& path,
+                                 wxWindow* parent = nullptr,
+                                 const wxString& message = wxEmptyString,
+                                 const wxString& caption = wxEmptyString);
+    // Puts a finished temporary file in the target's place; the old target
+    // stays until then, and under the backup name when asked for.
+    static bool SafelyCopyFile(const wxString& tempFile, const wxString& target,
+                               const wxString& backupName, bool keepBackup,
+                               wxWindow* parent = nullptr);
+    // Writes through WriteText1, asking whether to try again on failure.
+    static bool WriteText(const wxString& target, const wxString& text,
+                          wxWindow* parent = nullptr,
+                          const wxString& encoding = wxEmptyString,
+                          TextFileType lineEnds = TextFileType_None, int flags = 0);
+    static TextFileType ResolveTextFileType(TextFileType type);
+    static void ApplyTextFileType(wxString& text, TextFileType type);
+    static wxString LoadTextFileIntoString(const wxString& path, const wxMBConv& conv);
+
 private:
     FileUtilities() = delete;
 };
+
+// The text writer behind FileUtilities::WriteText: writes once, no questions.
+bool WriteText1(const wxString& target, const wxString& text, const wxString& encoding,
+                FileUtilities::TextFileType lineEnds, int flags);
 
 #endif

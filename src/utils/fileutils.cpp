@@ -1,0 +1,614 @@
+#include "utils/fileutils.h"
+
+#include "utils/datautils.h"
+#include "utils/launcher.h"
+
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cwctype>
+
+namespace
+{
+
+bool IsSeparator(wxUniChar c)
+{
+    return c == wxT('/') || c == wxT('\\');
+}
+
+// True when path is the folder itself or lies below it: the prefix must end
+// at a component boundary, so "/a/bc" is not under "/a/b".
+bool HasFolderPrefix(const wxString& path, const wxString& folder, bool ignoreCase)
+{
+    if (folder.empty() || path.length() < folder.length())
+        return false;
+    wxString head = path.Left(folder.length());
+    if (ignoreCase ? !head.IsSameAs(folder, false) : head != folder)
+        return false;
+    return path.length() == folder.length() || IsSeparator(folder.Last()) ||
+           IsSeparator(path[folder.length()]);
+}
+
+// The volumes this platform offers, as the toolkit's drive list gives them:
+// on Unix the root alone.
+void ListVolumes(wxArrayString& paths, wxArrayString& names)
+{
+    paths.Add(wxT("/"));
+    names.Add(wxT("/"));
+}
+
+int DefaultFileMode()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~static_cast<int>(mask);
+}
+
+// Lists every file below folder, links included as files and never followed.
+void ListFilesRecursively(const wxString& folder, wxArrayString& files)
+{
+    wxDir dir(folder);
+    if (!dir.IsOpened())
+        return;
+    wxString name;
+    wxArrayString subs;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
+         more; more = dir.GetNext(&name))
+        files.Add(folder + wxT("/") + name);
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
+         more; more = dir.GetNext(&name))
+        subs.Add(name);
+    for (const wxString& sub : subs)
+        ListFilesRecursively(folder + wxT("/") + sub, files);
+}
+
+} // namespace
+
+// ---- file names and extensions ----
+
+bool FileUtilities::StripExtension(wxString& path, const wxString& extensions)
+{
+    wxString ext;
+    wxFileName::SplitPath(path, nullptr, nullptr, &ext, wxPATH_NATIVE);
+    if (!extensions.empty() && extensions.Find(ext) == wxNOT_FOUND)
+        return false;
+    if (ext.empty())
+        return false;
+    path.Truncate(path.length() - ext.length() - 1);
+    return true;
+}
+
+wxString FileUtilities::GetExtension(const wxString& path)
+{
+    wxString ext;
+    wxFileName::SplitPath(path, nullptr, nullptr, &ext, wxPATH_NATIVE);
+    return ext;
+}
+
+bool FileUtilities::HasExtension(const wxString& path, const wxString& extension)
+{
+    return GetExtension(path).Lower() == extension.Lower();
+}
+
+void FileUtilities::EnsureExtension(wxString& path, const wxString& extension)
+{
+    if (path.empty())
+        return;
+    wxString ext = GetExtension(path).Lower();
+    if (ext.empty() || ext != extension)
+    {
+        StripExtension(path);
+        path << wxT(".") << extension;
+    }
+}
+
+bool FileUtilities::SplitPath(const wxString& path, wxString* folder, wxString* name,
+                              wxString* extension, wxPathFormat format)
+{
+    wxFileName::SplitPath(path, folder, name, extension, format);
+    if (extension && extension->find_first_of(wxT("\" -")) != wxString::npos)
+        extension->clear();
+    return true;
+}
+
+bool FileUtilities::IsWild(const wxString& name)
+{
+    return name.find_first_of(wxT("*?")) != wxString::npos;
+}
+
+wxString FileUtilities::GetForbiddenFilenameCharacters()
+{
+    wxString chars = wxFileName::GetForbiddenChars(wxPATH_WIN);
+    for (int c = 1; c <= 31; ++c)
+        chars += wxUniChar(c);
+    return chars;
+}
+
+bool FileUtilities::ContainsForbiddenFilenameCharacters(const wxString& name)
+{
+    return name.find_first_of(GetForbiddenFilenameCharacters()) != wxString::npos;
+}
+
+wxString FileUtilities::MakeValidFilename(const wxString& text, bool keepSpaces, bool keepDots,
+                                          bool keepNonAscii)
+{
+    wxString s = text;
+    s.Replace(wxT("\\"), wxEmptyString);
+    s.Replace(wxT("/"), wxEmptyString);
+    if (!keepSpaces)
+        s.Replace(wxT(" "), wxT("_"));
+    if (!keepDots)
+        s.Replace(wxT("."), wxT("_"));
+    s.Replace(wxT("\""), wxEmptyString);
+    s.Replace(wxT("'"), wxEmptyString);
+    s.Replace(wxT(","), wxEmptyString);
+
+    static const wxString replaced = wxT("()*?%$!{}[]+~#:;@<>|&^`");
+    for (wxString::iterator it = s.begin(); it != s.end(); ++it)
+        if (replaced.Find(*it) != wxNOT_FOUND)
+            *it = wxT('_');
+
+    if (!keepNonAscii)
+    {
+        s = DataUtilities::RemoveAccents(s);
+        for (wxString::iterator it = s.begin(); it != s.end(); ++it)
+            if (static_cast<wxUint32>((*it).GetValue()) > 128)
+                *it = wxT('_');
+    }
+    return s;
+}
+
+// ---- paths ----
+
+bool FileUtilities::RemoveTrailingSeparator(wxString& path)
+{
+    if (!path.empty() && IsSeparator(path.Last()))
+        path.RemoveLast();
+    return true;
+}
+
+wxString FileUtilities::AppendPaths(const wxString& first, const wxString& second,
+                                    const wxString& separator)
+{
+    if (first.empty())
+        return second;
+    if (second.empty())
+        return first;
+    if (IsSeparator(first.Last()) || IsSeparator(second[0]))
+        return first + second;
+    return first + separator + second;
+}
+
+bool FileUtilities::IsAbsolutePath(const wxString& path)
+{
+    if (path.empty())
+        return false;
+    wxString p = path;
+    if (p.length() > 1 && p[1] == wxT(':'))
+        p = wxT("/") + p.Mid(2);
+    p.Replace(wxT("\\"), wxT("/"));
+    return wxIsAbsolutePath(p);
+}
+
+bool FileUtilities::MakeRelativeTo(const wxString& path, const wxString& folder,
+                                   wxString& result)
+{
+    wxString rest;
+    if (path.StartsWith(folder + wxT("/"), &rest))
+    {
+        result = rest;
+        return true;
+    }
+    wxFileName fn(path);
+    if (!fn.MakeRelativeTo(folder, wxPATH_NATIVE))
+        return false;
+    result = fn.GetFullPath();
+    return true;
+}
+
+wxString FileUtilities::MakeRelative(const wxString& path, const wxString& base)
+{
+    if (path.empty())
+        return path;
+    wxString p = path;
+    p.Replace(wxT("\\"), wxT("/"));
+    if (!IsAbsolutePath(p))
+        return p;
+    wxString b = base;
+    b.Replace(wxT("\\"), wxT("/"));
+    if (b.length() >= p.length())
+        return p;
+    if (!p.StartsWith(b))
+        return p;
+    // An empty base stands for the root, below which every absolute path lies.
+    if (!b.empty() && !HasFolderPrefix(p, b, false))
+        return p;
+    wxString rest = p.Mid(b.length());
+    if (rest.StartsWith(wxT("/")))
+        rest.Remove(0, 1);
+    return rest;
+}
+
+wxString FileUtilities::MakeAbsolute(const wxString& path, const wxString& base)
+{
+    wxString p = path;
+    p.Replace(wxT("\\"), wxT("/"));
+    if (p.empty() || IsAbsolutePath(p))
+        return p;
+    return base + wxT("/") + p;
+}
+
+// ---- folders ----
+
+bool FileUtilities::DirExists(const wxString& path)
+{
+    return wxDirExists(path) || wxFileExists(path);
+}
+
+bool FileUtilities::DriveExists(const wxString& path)
+{
+    return wxDirExists(path);
+}
+
+bool FileUtilities::MkDirRecursively(const wxString& path)
+{
+    if (wxDirExists(path))
+        return true;
+    wxArrayString parts;
+    wxString part;
+    for (wxUniChar c : path)
+    {
+        if (IsSeparator(c))
+        {
+            parts.Add(part);
+            part.clear();
+        }
+        else
+            part += c;
+    }
+    parts.Add(part);
+
+    wxString running = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        running << wxT("/") << parts[i];
+        if (!wxDirExists(running) && !wxMkdir(running, 0777))
+            return false;
+    }
+    return true;
+}
+
+bool FileUtilities::RemoveDirRecursively(const wxString& folder)
+{
+    wxArrayString subs, files;
+    {
+        wxDir dir(folder);
+        if (!dir.IsOpened())
+            return false;
+        // Hidden entries must go too or the folder cannot be removed; links
+        // are removed as files so nothing outside the folder is touched.
+        wxString name;
+        for (bool more = dir.GetFirst(&name, wxT("*"), wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
+             more; more = dir.GetNext(&name))
+            if (name != wxT(".") && name != wxT(".."))
+                subs.Add(name);
+        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
+             more; more = dir.GetNext(&name))
+            files.Add(name);
+    }
+    bool ok = true;
+    for (const wxString& sub : subs)
+        ok = RemoveDirRecursively(folder + wxT("/") + sub) && ok;
+    for (const wxString& file : files)
+        ok = wxRemoveFile(folder + wxT("/") + file) && ok;
+    return wxRmdir(folder) && ok;
+}
+
+bool FileUtilities::GetSubFolders(const wxString& folder, wxArrayString& names,
+                                  const wxString& wildcard)
+{
+    if (!wxDirExists(folder))
+        return false;
+    wxDir dir(folder);
+    if (!dir.IsOpened())
+        return false;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wildcard, wxDIR_DIRS); more; more = dir.GetNext(&name))
+        names.Add(name);
+    return true;
+}
+
+bool FileUtilities::ExploreFolder(const wxString& folder)
+{
+    wxArrayString argv;
+#ifdef __WXOSX__
+    argv.Add(wxT("open"));
+#else
+    argv.Add(wxT("xdg-open"));
+#endif
+    argv.Add(folder);
+    qsGetLauncher().Run(argv);
+    return true;
+}
+
+wxString FileUtilities::GetTempDirectory()
+{
+    return wxFileName::GetTempDir();
+}
+
+wxString FileUtilities::GetDocumentDirectory()
+{
+    wxString home = wxGetHomeDir();
+    wxString dir = home + wxT("/My Documents");
+    if (DirExists(dir))
+        return dir;
+    dir = home + wxT("/Documents");
+    if (DirExists(dir))
+        return dir;
+    if (wxMkdir(dir, 0777))
+        return dir;
+    return home;
+}
+
+wxString FileUtilities::GetDownloadDirectory()
+{
+    return GetDocumentDirectory();
+}
+
+wxString FileUtilities::GetUserAppDataDirectory(const wxString& /*appName*/, int /*flag*/,
+                                                bool create)
+{
+    wxString dir = wxStandardPaths::Get().GetUserDataDir();
+    if (dir.empty())
+        dir = GetDocumentDirectory();
+    if (create && !wxDirExists(dir))
+        MkDirRecursively(dir);
+    return dir;
+}
+
+wxString FileUtilities::GetAppConfigPath(const wxString& /*name*/, int /*flag*/)
+{
+    return wxEmptyString;
+}
+
+// ---- programs and commands ----
+
+wxArrayString FileUtilities::SplitCommand(const wxString& commandLine)
+{
+    wxArrayString args;
+    const wxString& s = commandLine;
+    const size_t n = s.length();
+    size_t i = 0;
+    for (;;)
+    {
+        while (i < n && std::iswspace(static_cast<wint_t>(s[i].GetValue())))
+            ++i;
+        if (i >= n)
+            break;
+        wxUniChar quote = 0;
+        if (s[i] == wxT('"') || s[i] == wxT('\''))
+            quote = s[i++];
+        wxString arg;
+        bool unfinished = false;
+        while (i < n)
+        {
+            wxUniChar c = s[i];
+            if (c == wxT('\\'))
+            {
+                if (i + 1 >= n)
+                {
+                    unfinished = true;
+                    ++i;
+                    break;
+                }
+                arg += s[i + 1];
+                i += 2;
+                continue;
+            }
+            if (quote != 0)
+            {
+                if (c == quote)
+                {
+                    ++i;
+                    break;
+                }
+            }
+            else if (std::iswspace(static_cast<wint_t>(c.GetValue())))
+                break;
+            arg += c;
+            ++i;
+        }
+        if (!unfinished)
+            args.Add(arg);
+    }
+    return args;
+}
+
+wxString FileUtilities::FindInPath(const wxString& fileName)
+{
+    wxPathList list;
+    list.AddEnvList(wxT("PATH"));
+    return list.FindValidPath(fileName);
+}
+
+wxString FileUtilities::FindAppPath(const wxString& argv0, const wxString& cwd,
+                                    const wxString& envVariable, const wxString& appName)
+{
+    if (!envVariable.empty())
+    {
+        wxString value;
+        if (wxGetEnv(envVariable, &value) && !value.empty())
+            return value;
+    }
+    if (wxIsAbsolutePath(argv0))
+        return wxPathOnly(argv0);
+    if (!cwd.empty())
+    {
+        wxString folder = cwd;
+        if (!folder.EndsWith(wxT("/")))
+            folder += wxT("/");
+        wxString candidate = folder + argv0;
+        if (wxFileExists(candidate))
+            return wxPathOnly(candidate);
+        if (!appName.empty())
+        {
+            wxString bundle = folder + appName + wxT(".app");
+            if (wxDirExists(bundle))
+                return bundle + wxT("/Contents/MacOS");
+        }
+    }
+    wxPathList list;
+    list.AddEnvList(wxT("PATH"));
+    wxString found = list.FindAbsoluteValidPath(argv0);
+    return found.empty() ? wxString() : wxPathOnly(found);
+}
+
+// ---- permissions ----
+
+bool FileUtilities::IsReadOnly(const wxString& file)
+{
+    return wxFileExists(file) && access(file.fn_str(), W_OK) != 0;
+}
+
+bool FileUtilities::IsDirReadOnly(const wxString& folder)
+{
+    return wxDirExists(folder) && !wxFileName::IsDirWritable(folder);
+}
+
+int FileUtilities::GetFileMode(const wxString& path)
+{
+    struct stat st;
+    if (path.empty() || stat(path.fn_str(), &st) != 0)
+        return DefaultFileMode();
+    return static_cast<int>(st.st_mode);
+}
+
+bool FileUtilities::Chmod(const wxString& path, int mode, int /*flag*/)
+{
+    // Setuid and setgid bits are dropped: a mode read from one file must
+    // never make another file run with raised rights.
+    if (chmod(path.fn_str(), static_cast<mode_t>(mode & 01777)) == 0)
+        return true;
+    wxLogSysError(_("Failed to set file permission for %s"), path);
+    return false;
+}
+
+bool FileUtilities::FindAndChmod(const wxString& folder, const wxString& fileName, int mode,
+                                 int flag)
+{
+    wxArrayString files;
+    ListFilesRecursively(folder, files);
+    bool any = false;
+    for (const wxString& file : files)
+    {
+        if (wxFileName(file).GetFullName() != fileName || !wxFileExists(file))
+            continue;
+        if (Chmod(file, mode, flag))
+            any = true;
+    }
+    return any;
+}
+
+// ---- volumes and the recent-file history ----
+
+bool FileUtilities::GetAvailableDrives(wxArrayString& paths, wxArrayString& names, bool skipRoot)
+{
+    wxArrayString allPaths, allNames;
+    ListVolumes(allPaths, allNames);
+    for (size_t i = 0; i < allPaths.size(); ++i)
+    {
+        if (skipRoot && allPaths[i] == wxT("/"))
+            continue;
+        paths.Add(allPaths[i]);
+        names.Add(allNames[i]);
+    }
+    return true;
+}
+
+bool FileUtilities::GetVolumeFromFilename(const wxString& path, wxString& volume)
+{
+    wxArrayString paths, names;
+    ListVolumes(paths, names);
+    wxString best;
+    for (const wxString& v : paths)
+        if (v != wxT("/") && v.length() > best.length() && HasFolderPrefix(path, v, false))
+            best = v;
+    if (best.empty())
+        return false;
+    volume = best;
+    return true;
+}
+
+bool FileUtilities::SplitVolume(const wxString& path, wxString& rest, wxString& volume)
+{
+    wxString found;
+    if (!GetVolumeFromFilename(path, found))
+        return false;
+    volume = found;
+    rest = path.Mid(found.length());
+    if (rest.StartsWith(wxT("/")))
+        rest.Remove(0, 1);
+    return true;
+}
+
+bool FileUtilities::GetFilenameSubstitutingVolume(const wxString& path, wxString& result,
+                                                  const wxString& newVolume,
+                                                  const wxString& oldVolume, bool isFile)
+{
+    if (path.empty() || !IsAbsolutePath(path) || oldVolume.empty() || newVolume.empty() ||
+        oldVolume.length() == 1)
+        return false;
+    if (!HasFolderPrefix(path, oldVolume, true))
+        return false;
+    wxString rest = path.Mid(oldVolume.length());
+    if (!rest.empty() && IsSeparator(rest[0]))
+        rest.Remove(0, 1);
+    result = AppendPaths(newVolume, rest, wxT("/"));
+    result.Replace(wxT("\\"), wxT("/"));
+    return isFile ? wxFileExists(result) : wxDirExists(result);
+}
+
+void FileUtilities::FileHistoryLoadWithVolumeSubstitution(wxFileHistory& history,
+                                                          wxConfigBase& config,
+                                                          const wxString& newVolume,
+                                                          const wxString& oldVolume)
+{
+    wxArrayString taken;
+    for (int i = 1; i <= history.GetMaxFiles(); ++i)
+    {
+        wxString key = wxString::Format(wxT("file%d"), i);
+        wxString value;
+        if (!config.Read(key, &value) || value.empty())
+            break;
+        if (wxFileExists(value))
+        {
+            taken.Add(value);
+            continue;
+        }
+        wxString moved;
+        if (GetFilenameSubstitutingVolume(value, moved, newVolume, oldVolume, true))
+        {
+            taken.Add(moved);
+            config.Write(key, moved);
+        }
+    }
+    // Adding puts an entry first, so the oldest goes in first.
+    for (size_t i = taken.size(); i > 0; --i)
+        history.AddFileToHistory(taken[i - 1]);
+}
+
+bool FileUtilities::FileHistoryClear(wxFileHistory& history)
+{
+    while (history.GetCount() > 0)
+        history.RemoveFileFromHistory(0);
+    return true;
+}
