@@ -1,0 +1,562 @@
+// The tokenizer of the lenient HTML parser and its file, string and stream entry points.
+
+#include "utils/htmlparser.h"
+
+#include <wx/stream.h>
+#include <wx/strconv.h>
+#include <wx/file.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/txtstrm.h>
+#include <wx/wxcrt.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// Makes the conversion an encoding name asks for; null when the name is
+// unknown, so that a bad name fails the read instead of decoding wrongly.
+std::unique_ptr<wxMBConv> MakeConversion(const wxString& encoding)
+{
+    if (encoding.empty())
+        return std::unique_ptr<wxMBConv>(new wxMBConvUTF8);
+    std::unique_ptr<wxCSConv> conv(new wxCSConv(encoding));
+    if (!conv->IsOk())
+        return nullptr;
+    return std::unique_ptr<wxMBConv>(conv.release());
+}
+
+bool ReadFileText(const wxString& filename, const wxMBConv& conv, wxString& text)
+{
+    wxFile file;
+    if (!file.Open(filename, wxFile::read))
+        return false;
+
+    std::string bytes;
+    char block[65536];
+    for (;;)
+    {
+        const ssize_t got = file.Read(block, sizeof block);
+        if (got == wxInvalidOffset)
+            return false;
+        if (got == 0)
+            break;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+    if (bytes.empty())
+    {
+        text.clear();
+        return true;
+    }
+
+    const size_t len = conv.ToWChar(nullptr, 0, bytes.data(), bytes.size());
+    if (len == wxCONV_FAILED)
+    {
+        wxLogError(_("Failed to convert file \"%s\" to Unicode."), filename);
+        return false;
+    }
+    wxWCharBuffer buf(len);
+    conv.ToWChar(buf.data(), len, bytes.data(), bytes.size());
+    text = wxString(buf.data(), len);
+    return true;
+}
+
+} // namespace
+
+wxSimpleHtmlParser::wxSimpleHtmlParser()
+    : m_topLevel(nullptr), m_pos(0), m_length(0), m_currentStyle(nullptr), m_preDepth(0)
+{
+}
+
+wxSimpleHtmlParser::~wxSimpleHtmlParser()
+{
+    Clear();
+}
+
+void wxSimpleHtmlParser::Clear()
+{
+    delete m_topLevel;
+    m_topLevel = nullptr;
+    m_text.clear();
+    m_pos = 0;
+    m_length = 0;
+}
+
+bool wxSimpleHtmlParser::ParseFile(const wxString& filename, const wxString& encoding)
+{
+    std::unique_ptr<wxMBConv> conv = MakeConversion(encoding);
+    if (!conv)
+    {
+        wxLogError(_("Failed to convert file \"%s\" to Unicode."), filename);
+        return false;
+    }
+
+    // The file is read and decoded here rather than by the toolkit's text
+    // file reader, which takes undecodable bytes for an empty file: callers
+    // that try one encoding after another must see that as a failure.
+    wxString decoded;
+    if (!ReadFileText(filename, *conv, decoded))
+        return false;
+
+    // Lines end at LF, CR LF or a lone CR; they are joined with LF, and a
+    // line end at the very end of the file does not count.
+    wxString text;
+    text.reserve(decoded.length());
+    for (wxString::const_iterator it = decoded.begin(); it != decoded.end(); ++it)
+    {
+        if (*it == wxT('\r'))
+        {
+            text += wxT('\n');
+            wxString::const_iterator next = it + 1;
+            if (next != decoded.end() && *next == wxT('\n'))
+                it = next;
+        }
+        else
+        {
+            text += *it;
+        }
+    }
+    if (!text.empty() && text.Last() == wxT('\n'))
+        text.RemoveLast();
+
+    return ParseString(text);
+}
+
+bool wxSimpleHtmlParser::ParseStream(wxInputStream& stream, const wxString& encoding)
+{
+    std::unique_ptr<wxMBConv> conv = MakeConversion(encoding);
+    // An unknown name still reads the stream, as UTF-8, since this call
+    // cannot fail.
+    if (!conv)
+        conv.reset(new wxMBConvUTF8);
+
+    wxTextInputStream input(stream, wxT(" \t"), *conv);
+    wxString text;
+    for (;;)
+    {
+        wxString line = input.ReadLine();
+        // The reader tells the end (or a read error) only after trying to
+        // read past it; a final line end must not add an empty line.
+        const bool atEnd = !stream.IsOk();
+        if (!(atEnd && line.empty()))
+        {
+            text += line;
+            text += wxT('\n');
+        }
+        if (atEnd)
+            break;
+    }
+    return ParseString(text);
+}
+
+bool wxSimpleHtmlParser::ParseString(const wxString& str)
+{
+    Clear();
+    m_currentStyle = nullptr;
+    m_pos = 0;
+
+    m_text = str;
+    if (!m_text.empty() && m_text[0] == wxUniChar(0xFEFF))
+        m_text.erase(0, 1);
+
+    // Positions are ints; a longer text is read up to what they can count.
+    m_length = m_text.length() > static_cast<size_t>(INT_MAX) ? INT_MAX
+                                                               : static_cast<int>(m_text.length());
+    m_preDepth = 0;
+
+    m_topLevel = new wxSimpleHtmlTag(wxT("TOPLEVEL"), wxSIMPLEHTML_TOPLEVEL);
+    ParseHtml(m_topLevel);
+    m_currentStyle = nullptr;
+    return true;
+}
+
+bool wxSimpleHtmlParser::ParseHtml(wxSimpleHtmlTag* parent)
+{
+    if (!parent)
+        return false;
+
+    while (!Eof())
+    {
+        if (!IsPreformatted())
+            EatWhitespace(false);
+
+        if (IsComment())
+        {
+            wxSimpleHtmlTag* tag = ParseComment();
+            if (tag)
+                parent->AppendTag(tag);
+        }
+        else if (IsDirective())
+        {
+            wxSimpleHtmlTag* tag = ParseDirective();
+            if (tag)
+                parent->AppendTag(tag);
+        }
+        else if (IsTagClose())
+        {
+            wxSimpleHtmlTag* tag = ParseTagClose();
+            if (tag)
+            {
+                parent->AppendTag(tag);
+                if (tag->GetName().Lower() == wxT("pre"))
+                    m_preDepth--;
+                if (tag->NameIs(wxT("style")))
+                    m_currentStyle = nullptr;
+            }
+        }
+        else if (IsTagStartBracket(GetChar()))
+        {
+            bool emptyElement = false;
+            wxSimpleHtmlTag* tag = ParseTagHeader(emptyElement);
+            if (tag)
+            {
+                parent->AppendTag(tag);
+                if (tag->NameIs(wxT("style")))
+                    m_currentStyle = tag;
+                if (emptyElement)
+                    parent->AppendTag(new wxSimpleHtmlTag(tag->GetName(), wxSIMPLEHTML_CLOSE));
+                else if (tag->GetName().Lower() == wxT("pre"))
+                    m_preDepth++;
+            }
+        }
+        else if (GetChar() == wxT('&'))
+        {
+            m_pos++;
+            if (IsWhitespace(GetChar()))
+            {
+                parent->AppendTag(new wxSimpleHtmlTag(wxT("amp"), wxSIMPLEHTML_ENTITY));
+            }
+            else
+            {
+                wxString name;
+                while (!Eof())
+                {
+                    const int ch = GetChar();
+                    if (ch == wxT(';') || IsWhitespace(ch))
+                    {
+                        m_pos++;
+                        break;
+                    }
+                    name += static_cast<wxChar>(ch);
+                    m_pos++;
+                }
+                parent->AppendTag(new wxSimpleHtmlTag(name, wxSIMPLEHTML_ENTITY));
+            }
+        }
+        else
+        {
+            wxString text;
+            ParseText(text);
+            wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(wxT("TEXT"), wxSIMPLEHTML_TEXT);
+            tag->SetText(text);
+            parent->AppendTag(tag);
+        }
+    }
+    return true;
+}
+
+int wxSimpleHtmlParser::GetChar(unsigned i) const
+{
+    if (i >= static_cast<unsigned>(m_length))
+        return -1;
+    return static_cast<int>(m_text[i].GetValue());
+}
+
+bool wxSimpleHtmlParser::Matches(const wxString& tok, bool consume)
+{
+    const size_t len = tok.length();
+    if (m_pos < 0 || m_pos > m_length || static_cast<size_t>(m_length - m_pos) < len)
+        return false;
+    for (size_t i = 0; i < len; i++)
+    {
+        const wxUniChar a = m_text[m_pos + i];
+        const wxUniChar b = tok[i];
+        if (a != b && wxTolower(a) != wxTolower(b))
+            return false;
+    }
+    if (consume)
+        m_pos += static_cast<int>(len);
+    return true;
+}
+
+bool wxSimpleHtmlParser::IsString() const
+{
+    const int ch = GetChar();
+    return ch == wxT('"') || ch == wxT('\'');
+}
+
+bool wxSimpleHtmlParser::IsWord() const
+{
+    return IsAlpha(GetChar());
+}
+
+bool wxSimpleHtmlParser::EatWhitespace(bool consume)
+{
+    const int start = m_pos;
+    while (!Eof() && IsWhitespace(GetChar()))
+        m_pos++;
+    // Leaving the last whitespace character lets the text that follows
+    // keep one separating blank.
+    if (!consume && m_pos > start)
+        m_pos--;
+    return true;
+}
+
+bool wxSimpleHtmlParser::EatWhitespace(int& pos)
+{
+    if (pos < 0)
+        pos = 0;
+    while (!Eof(pos) && IsWhitespace(GetChar(static_cast<unsigned>(pos))))
+        pos++;
+    return true;
+}
+
+bool wxSimpleHtmlParser::ReadWord(wxString& str, bool consume)
+{
+    int pos = m_pos;
+    int ch = GetChar();
+    if (!(IsAlpha(ch) || ch == wxT(':')))
+        return false;
+
+    wxString word;
+    while (!Eof(pos))
+    {
+        ch = GetChar(static_cast<unsigned>(pos));
+        if (!(ch == wxT(':') || IsWordChar(ch)))
+            break;
+        word += static_cast<wxChar>(ch);
+        pos++;
+    }
+    str += word;
+    if (consume)
+        m_pos = pos;
+    return true;
+}
+
+bool wxSimpleHtmlParser::ReadString(wxString& str, bool consume)
+{
+    const int quote = GetChar();
+    if (quote != wxT('"') && quote != wxT('\''))
+        return false;
+
+    int pos = m_pos + 1;
+    wxString value;
+    while (!Eof(pos))
+    {
+        const int ch = GetChar(static_cast<unsigned>(pos));
+        if (ch == quote)
+        {
+            pos++;
+            break;
+        }
+        value += static_cast<wxChar>(ch);
+        pos++;
+    }
+    str += value;
+    if (consume)
+        m_pos = pos;
+    return true;
+}
+
+bool wxSimpleHtmlParser::ReadNumber(wxString& str, bool consume)
+{
+    int pos = m_pos;
+    if (!IsNumeric(GetChar()))
+        return false;
+
+    wxString number;
+    while (!Eof(pos) && IsNumeric(GetChar(static_cast<unsigned>(pos))))
+    {
+        number += static_cast<wxChar>(GetChar(static_cast<unsigned>(pos)));
+        pos++;
+    }
+    str += number;
+    if (consume)
+        m_pos = pos;
+    return true;
+}
+
+bool wxSimpleHtmlParser::ReadLiteral(wxString& str, bool consume)
+{
+    int pos = m_pos;
+    wxString literal;
+    while (!Eof(pos))
+    {
+        const int ch = GetChar(static_cast<unsigned>(pos));
+        if (IsWhitespace(ch) || IsTagEndBracket(ch) || ch == wxT('='))
+            break;
+        literal += static_cast<wxChar>(ch);
+        pos++;
+    }
+    str += literal;
+    if (consume)
+        m_pos = pos;
+    return true;
+}
+
+wxSimpleHtmlTag* wxSimpleHtmlParser::ParseComment()
+{
+    Matches(wxT("<!--"), true);
+
+    wxString text;
+    while (!Eof())
+    {
+        if (Matches(wxT("-->"), true))
+            break;
+        text += static_cast<wxChar>(GetChar());
+        m_pos++;
+    }
+
+    // Style sheets are often hidden from old browsers inside a comment.
+    if (!m_currentStyle)
+        return nullptr;
+    wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(wxT("TEXT"), wxSIMPLEHTML_TEXT);
+    tag->SetText(text);
+    return tag;
+}
+
+wxSimpleHtmlTag* wxSimpleHtmlParser::ParseDirective()
+{
+    Matches(wxT("<!"), true);
+    EatWhitespace();
+    wxString word;
+    ReadWord(word, true);
+    EatWhitespace();
+
+    wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(word, wxSIMPLEHTML_DIRECTIVE);
+    ParseAttributes(tag);
+    EatWhitespace();
+    if (IsTagEndBracket(GetChar()))
+        m_pos++;
+    return tag;
+}
+
+wxSimpleHtmlTag* wxSimpleHtmlParser::ParseTagClose()
+{
+    Matches(wxT("</"), true);
+    EatWhitespace();
+    wxString word;
+    ReadWord(word, true);
+    EatWhitespace();
+    m_pos++;
+    return new wxSimpleHtmlTag(word, wxSIMPLEHTML_CLOSE);
+}
+
+wxSimpleHtmlTag* wxSimpleHtmlParser::ParseTagHeader(bool& emptyElement)
+{
+    if (!IsTagStartBracket(GetChar()))
+        return nullptr;
+
+    emptyElement = false;
+    m_pos++;
+    EatWhitespace();
+    if (GetChar() == wxT('?'))
+        m_pos++;
+
+    wxString word;
+    ReadWord(word, true);
+    EatWhitespace();
+
+    wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(word, wxSIMPLEHTML_OPEN);
+    ParseAttributes(tag);
+    EatWhitespace();
+
+    const int ch = GetChar();
+    if ((ch == wxT('/') || ch == wxT('?')) && IsTagEndBracket(GetChar(static_cast<unsigned>(m_pos + 1))))
+    {
+        m_pos += 2;
+        emptyElement = true;
+    }
+    else if (IsTagEndBracket(ch))
+    {
+        m_pos++;
+    }
+    return tag;
+}
+
+bool wxSimpleHtmlParser::ParseText(wxString& text)
+{
+    const bool pre = IsPreformatted();
+    while (!Eof())
+    {
+        const int ch = GetChar();
+        if (IsTagStartBracket(ch) || ch == wxT('&'))
+            break;
+        if (pre || ch != wxT('\t'))
+            text += static_cast<wxChar>(ch);
+        m_pos++;
+    }
+    return true;
+}
+
+bool wxSimpleHtmlParser::ParseAttributes(wxSimpleHtmlTag* tag)
+{
+    for (;;)
+    {
+        const int current = GetChar();
+        if (Eof() || current == wxT('/') || current == wxT('?') || IsTagEndBracket(current))
+            break;
+
+        EatWhitespace();
+        const int ch = GetChar();
+        if (IsString())
+        {
+            // The quoted identifiers of a document type declaration.
+            wxString name;
+            ReadString(name, true);
+            tag->AppendAttribute(name, wxEmptyString);
+        }
+        else if (IsNumeric(ch))
+        {
+            wxString name;
+            ReadNumber(name, true);
+            tag->AppendAttribute(name, wxEmptyString);
+        }
+        else if (ch == wxT('/') || ch == wxT('?'))
+        {
+            break;
+        }
+        else
+        {
+            wxString name;
+            wxString value;
+            ReadLiteral(name, true);
+            EatWhitespace();
+            if (GetChar() == wxT('='))
+            {
+                m_pos++;
+                EatWhitespace();
+                if (IsString())
+                    ReadString(value, true);
+                else if (!Eof() && !IsTagEndBracket(GetChar()))
+                    ReadLiteral(value, true);
+            }
+            if (!name.empty())
+                tag->AppendAttribute(name, value);
+        }
+    }
+    return true;
+}
+
+bool wxSimpleHtmlParser::IsWhitespace(int ch)
+{
+    return ch == 9 || ch == 10 || ch == 13 || ch == 32;
+}
+
+bool wxSimpleHtmlParser::IsAlpha(int ch)
+{
+    return ch >= 0 && wxIsalpha(static_cast<wxChar>(ch));
+}
+
+bool wxSimpleHtmlParser::IsNumeric(int ch)
+{
+    return ch >= 0 && (wxIsdigit(static_cast<wxChar>(ch)) || ch == wxT('-') || ch == wxT('.'));
+}
+
+bool wxSimpleHtmlParser::IsWordChar(int ch)
+{
+    return IsAlpha(ch) || ch == wxT('-') || ch == wxT('_') || IsNumeric(ch);
+}
