@@ -160,10 +160,14 @@ wxString pmColourToHexString(const wxColour& colour)
 wxColour pmStringToColour(const wxString& text)
 {
     wxColour colour(text);
-    if (!colour.IsOk() && text.length() == 6)
-        colour.Set(static_cast<unsigned char>(wxHexToDec(text.Mid(0, 2))),
-                   static_cast<unsigned char>(wxHexToDec(text.Mid(2, 2))),
-                   static_cast<unsigned char>(wxHexToDec(text.Mid(4, 2))), wxALPHA_OPAQUE);
+    // The toolkit's conversion takes upper-case digits only and asserts on
+    // anything else, so the digits are checked first.
+    const wxString hex = text.Upper();
+    if (!colour.IsOk() && hex.length() == 6 &&
+        hex.find_first_not_of(wxT("0123456789ABCDEF")) == wxString::npos)
+        colour.Set(static_cast<unsigned char>(wxHexToDec(hex.Mid(0, 2))),
+                   static_cast<unsigned char>(wxHexToDec(hex.Mid(2, 2))),
+                   static_cast<unsigned char>(wxHexToDec(hex.Mid(4, 2))), wxALPHA_OPAQUE);
     if (!colour.IsOk())
         colour = *wxBLACK;
     return colour;
@@ -259,7 +263,19 @@ bool pmIntValidator::Validate(wxWindow* WXUNUSED(parent))
         text = entry->GetValue();
     else
         text = m_validatorWindow->GetLabel();
-    return text.IsNumber();
+    // An optional sign and at least one digit; the toolkit's IsNumber()
+    // accepts the empty text.
+    size_t start = 0;
+    if (!text.empty() && (text[0] == wxT('-') || text[0] == wxT('+')))
+        start = 1;
+    if (text.length() <= start)
+        return false;
+    for (size_t i = start; i < text.length(); ++i)
+    {
+        if (text[i] < wxT('0') || text[i] > wxT('9'))
+            return false;
+    }
+    return true;
 }
 
 bool pmFontEnumerator::OnFacename(const wxString& faceName)
