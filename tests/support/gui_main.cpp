@@ -24,6 +24,13 @@ int main(int argc, char** argv)
 {
     qsPrepareTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the tests before running them, possibly without a display.
+    if (::testing::GTEST_FLAG(list_tests))
+    {
+        const int listed = RUN_ALL_TESTS();
+        qsCleanupTestEnvironment();
+        return listed;
+    }
     if (!wxEntryStart(argc, argv))
     {
         std::fprintf(stderr, "cannot open a display for the GUI tests\n");
