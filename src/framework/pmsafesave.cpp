@@ -1,0 +1,318 @@
+#include "framework/pmsafesave.h"
+
+#include "utils/prompt.h"
+
+#include <wx/defs.h>
+#include <wx/ffile.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+// wxFile::Write takes a short write for success; this stream writes the rest
+// and remembers any failure for good, so IsOk() at the end covers every write.
+class pmCheckedFileOutputStream : public wxFileOutputStream
+{
+public:
+    explicit pmCheckedFileOutputStream(const wxString& fileName)
+        : wxFileOutputStream(fileName)
+    {
+    }
+
+    bool WriteFailed() const { return m_failed; }
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        const char* bytes = static_cast<const char*>(buffer);
+        size_t done = 0;
+        while (done < size)
+        {
+            size_t n = m_file->Write(bytes + done, size - done);
+            if (n == 0)
+                break;
+            done += n;
+        }
+        if (done < size)
+            m_failed = true;
+        m_lasterror = m_failed ? wxSTREAM_WRITE_ERROR : wxSTREAM_NO_ERROR;
+        return done;
+    }
+
+private:
+    bool m_failed = false;
+};
+
+bool AskToRetry(const wxString& message, const wxString& defaultMessage,
+                const wxString& caption, const wxString& defaultCaption,
+                const wxString& fileName, wxWindow* parent)
+{
+    wxString format = message.empty() ? defaultMessage : message;
+    wxString text = wxString::Format(format, fileName);
+    return qsAsk(text, caption.empty() ? defaultCaption : caption, wxYES_NO | wxICON_QUESTION,
+                 parent) == wxYES;
+}
+
+wxString DefaultOpenMessage()
+{
+    return _("Sorry, could not write to %s.\nTry again?");
+}
+
+wxString DefaultOpenCaption()
+{
+    return _("File Saving Problem");
+}
+
+bool IsRegularFile(const wxString& path)
+{
+    struct stat st;
+    return stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Gets the data on disk before the rename makes it the real file.
+void SyncFile(const wxString& path)
+{
+    int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+// Copies src next to dst under a unique name and renames that over dst, so
+// dst changes in one step or not at all, also when src lies on another file
+// system. The copy takes src's permission bits, as a rename would.
+bool CopyIntoPlace(const wxString& src, const wxString& dst)
+{
+    struct stat st;
+    if (stat(src.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+
+    wxFileName target(dst);
+    target.MakeAbsolute();
+    wxFile out;
+    wxString temp = wxFileName::CreateTempFileName(target.GetFullPath(), &out);
+    if (temp.empty())
+        return false;
+
+    bool ok = out.IsOpened();
+    wxFile in;
+    if (ok)
+        ok = in.Open(src, wxFile::read);
+    std::vector<char> buffer(64 * 1024);
+    while (ok)
+    {
+        ssize_t n = in.Read(buffer.data(), buffer.size());
+        if (n == wxInvalidOffset)
+        {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        size_t done = 0;
+        while (ok && done < static_cast<size_t>(n))
+        {
+            size_t written = out.Write(buffer.data() + done, static_cast<size_t>(n) - done);
+            if (written == 0)
+                ok = false;
+            done += written;
+        }
+    }
+    if (ok && fchmod(out.fd(), st.st_mode & 07777) != 0)
+        ok = false;
+    if (ok && !out.Flush())
+        ok = false;
+    if (!out.Close())
+    {
+        out.Detach();
+        ok = false;
+    }
+    if (ok && std::rename(temp.fn_str(), target.GetFullPath().fn_str()) != 0)
+        ok = false;
+    if (!ok)
+        wxRemoveFile(temp);
+    return ok;
+}
+
+// A hard link costs nothing and keeps the destination where it is; a copy
+// serves where links are not possible.
+bool MakeBackup(const wxString& destFile, const wxString& backupFile)
+{
+    if (link(destFile.fn_str(), backupFile.fn_str()) == 0)
+        return true;
+    return CopyIntoPlace(destFile, backupFile);
+}
+
+} // namespace
+
+wxString pmCreateTempFileName(const wxString& prefix, const wxString& likeFile)
+{
+    wxString name = wxFileName::CreateTempFileName(prefix);
+    if (name.empty())
+        return name;
+
+    mode_t mode;
+    struct stat st;
+    if (!likeFile.empty() && stat(likeFile.fn_str(), &st) == 0)
+    {
+        mode = st.st_mode & 07777;
+    }
+    else
+    {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (chmod(name.fn_str(), mode) != 0)
+        wxLogSysError(_("Failed to set temporary file permissions"));
+    return name;
+}
+
+bool pmSafelyCreateFileOutputStream(wxFileOutputStream** stream, const wxString& fileName,
+                                    wxWindow* parent, const wxString& message,
+                                    const wxString& caption)
+{
+    if (!stream)
+        return false;
+    for (;;)
+    {
+        wxLogNull noLog;
+        *stream = new pmCheckedFileOutputStream(fileName);
+        if ((*stream)->IsOk())
+            return true;
+        delete *stream;
+        *stream = nullptr;
+        if (!AskToRetry(message, DefaultOpenMessage(), caption, DefaultOpenCaption(), fileName,
+                        parent))
+            return false;
+    }
+}
+
+bool pmSafelyCreateFile(wxFile** file, const wxString& fileName, wxWindow* parent,
+                        const wxString& message, const wxString& caption)
+{
+    if (!file)
+        return false;
+    for (;;)
+    {
+        *file = new wxFile(fileName, wxFile::write);
+        if ((*file)->IsOpened())
+            return true;
+        delete *file;
+        *file = nullptr;
+        if (!AskToRetry(message, DefaultOpenMessage(), caption, DefaultOpenCaption(), fileName,
+                        parent))
+            return false;
+    }
+}
+
+bool pmSafelyCreateFile(wxFFile** file, const wxString& fileName, wxWindow* parent,
+                        const wxString& message, const wxString& caption)
+{
+    if (!file)
+        return false;
+    for (;;)
+    {
+        *file = new wxFFile(fileName, wxT("w"));
+        if ((*file)->IsOpened())
+            return true;
+        delete *file;
+        *file = nullptr;
+        if (!AskToRetry(message, DefaultOpenMessage(), caption, DefaultOpenCaption(), fileName,
+                        parent))
+            return false;
+    }
+}
+
+bool pmSafelyCloseFileOutputStream(wxFileOutputStream** stream)
+{
+    if (!stream || !*stream)
+        return false;
+    wxFileOutputStream* s = *stream;
+    *stream = nullptr;
+    bool ok = s->IsOk();
+    if (auto* checked = dynamic_cast<pmCheckedFileOutputStream*>(s))
+        ok = ok && !checked->WriteFailed();
+    if (!s->Close())
+        ok = false;
+    delete s;
+    return ok;
+}
+
+bool pmSafelyCloseFile(wxFile** file)
+{
+    if (!file || !*file)
+        return false;
+    wxFile* f = *file;
+    *file = nullptr;
+    bool ok = f->IsOpened() && !f->Error();
+    if (!f->Close())
+    {
+        f->Detach();
+        ok = false;
+    }
+    delete f;
+    return ok;
+}
+
+bool pmSafelyCloseFile(wxFFile** file)
+{
+    if (!file || !*file)
+        return false;
+    wxFFile* f = *file;
+    *file = nullptr;
+    bool ok = f->IsOpened() && !f->Error();
+    if (!f->Close())
+    {
+        f->Detach();
+        ok = false;
+    }
+    delete f;
+    return ok;
+}
+
+bool pmSafelyCopyFile(const wxString& tempFile, const wxString& destFile,
+                      const wxString& backupFile, bool keepBackup, wxWindow* parent)
+{
+    if (!backupFile.empty() && wxFileExists(backupFile))
+        wxRemoveFile(backupFile);
+
+    // The destination stays in place until the new content replaces it. When
+    // no backup can be made the save still goes ahead: the user asked for the
+    // new content, and the destination is never left empty.
+    if (keepBackup && !backupFile.empty() && IsRegularFile(destFile))
+        MakeBackup(destFile, backupFile);
+
+    // Only a regular file may become the destination (never a folder or a
+    // device given by mistake).
+    if (IsRegularFile(tempFile))
+    {
+        SyncFile(tempFile);
+        if (std::rename(tempFile.fn_str(), destFile.fn_str()) == 0)
+            return true;
+    }
+
+    for (;;)
+    {
+        if (CopyIntoPlace(tempFile, destFile))
+        {
+            wxRemoveFile(tempFile);
+            return true;
+        }
+        if (!AskToRetry(wxEmptyString, _("Sorry, could not write to %s.\nTry again?"),
+                        wxEmptyString, _("File Saving"), destFile, parent))
+            return false;
+    }
+}

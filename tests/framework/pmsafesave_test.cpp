@@ -1,0 +1,490 @@
+#include "framework/pmsafesave.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::string kOld = "old content, line 1\nold content, line 2\n";
+
+std::string NewContent()
+{
+    std::string s;
+    for (int i = 0; i < 5000; ++i)
+        s += "new content line " + std::to_string(i) + "\n";
+    return s;
+}
+
+bool IsFolder(const wxString& path)
+{
+    return wxDirExists(path);
+}
+
+mode_t ModeOf(const wxString& path)
+{
+    struct stat st;
+    if (stat(path.utf8_str(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+dev_t DeviceOf(const wxString& path)
+{
+    struct stat st;
+    if (stat(path.utf8_str(), &st) != 0)
+        return 0;
+    return st.st_dev;
+}
+
+wxArrayString FilesIn(const wxString& folder)
+{
+    wxArrayString names;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name))
+        names.Add(name);
+    names.Sort();
+    return names;
+}
+
+// A folder on a second file system (tmpfs), removed with its contents.
+class OtherFileSystemDir
+{
+public:
+    OtherFileSystemDir()
+    {
+        char name[] = "/dev/shm/qstest-XXXXXX";
+        if (mkdtemp(name))
+            m_path = wxString::FromUTF8(name);
+    }
+    ~OtherFileSystemDir()
+    {
+        if (!m_path.empty())
+            wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    }
+    const wxString& Path() const { return m_path; }
+
+private:
+    wxString m_path;
+};
+
+// The writer's whole sequence: open the temporary file, write, close, and
+// only when all of that worked, replace the destination.
+bool SaveThroughTemporaryFile(const wxString& tempPath, const wxString& dest,
+                              const wxString& backup, bool keepBackup, const std::string& content,
+                              const std::function<void()>& beforeReplacing = nullptr)
+{
+    wxFileOutputStream* out = nullptr;
+    if (!pmSafelyCreateFileOutputStream(&out, tempPath))
+        return false;
+    out->Write(content.data(), content.size());
+    if (!pmSafelyCloseFileOutputStream(&out))
+        return false;
+    if (beforeReplacing)
+        beforeReplacing();
+    return pmSafelyCopyFile(tempPath, dest, backup, keepBackup);
+}
+
+// Answers each question by running an action first (the user fixing the
+// cause) and then giving the scripted answer.
+class ActingPrompter : public qsPrompter
+{
+public:
+    ActingPrompter() : m_previous(qsSetPrompter(this)) {}
+    ~ActingPrompter() override { qsSetPrompter(m_previous); }
+
+    std::function<void()> action;
+    int answer = wxYES;
+    int asked = 0;
+
+    int Ask(const wxString&, const wxString&, long, wxWindow*) override
+    {
+        ++asked;
+        if (action)
+            action();
+        action = nullptr;
+        return asked > 3 ? wxNO : answer;
+    }
+
+private:
+    qsPrompter* m_previous;
+};
+
+} // namespace
+
+TEST(SafeSave, EveryOutcomeLeavesTheOldOrTheNewContentInFull)
+{
+    enum Backup { NoBackup, BackupBeside, BackupInMissingFolder };
+    enum Temp { TempBeside, TempIsFolder, TempOnFullDisk, TempOnOtherFileSystem, TempVanishes };
+    enum Dest { DestAbsent, DestFile, DestIsFolder };
+    struct Row
+    {
+        const char* name;
+        Dest dest;
+        Backup backup;
+        bool staleBackup;
+        bool keepBackup;
+        Temp temp;
+        std::vector<int> answers;
+        bool saved;
+        const char* destAfter;   // "new", "old", "folder"
+        const char* backupAfter; // "old", "none"
+        bool tempLeft;
+    };
+    const std::vector<Row> rows = {
+        {"new file", DestAbsent, NoBackup, false, false, TempBeside, {}, true, "new", "none",
+         false},
+        {"new file, stale backup of that name is removed", DestAbsent, BackupBeside, true, false,
+         TempBeside, {}, true, "new", "none", false},
+        {"replace keeping a backup", DestFile, BackupBeside, false, true, TempBeside, {}, true,
+         "new", "old", false},
+        {"replace, backup name given but not kept", DestFile, BackupBeside, true, false,
+         TempBeside, {}, true, "new", "none", false},
+        {"replace when the backup cannot be made", DestFile, BackupInMissingFolder, false, true,
+         TempBeside, {}, true, "new", "none", false},
+        {"failed write: a folder holds the temporary name", DestFile, BackupBeside, false, true,
+         TempIsFolder, {wxYES, wxNO}, false, "old", "none", true},
+        {"failed write: the disk is full", DestFile, BackupBeside, false, true, TempOnFullDisk, {},
+         false, "old", "none", false},
+        {"rename across file systems", DestFile, BackupBeside, false, true,
+         TempOnOtherFileSystem, {}, true, "new", "old", false},
+        {"temporary file gone before the replacement", DestFile, BackupBeside, false, true,
+         TempVanishes, {wxNO}, false, "old", "old", false},
+        {"destination cannot be replaced: a folder holds its name", DestIsFolder, NoBackup, false,
+         false, TempBeside, {wxYES, wxNO}, false, "folder", "none", true},
+    };
+
+    const std::string kNew = NewContent();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        qsTempDir work;
+        OtherFileSystemDir other;
+        wxString folder = work.Path();
+        wxString tempPath = work.File(wxT("index.qsx.tmp"));
+        if (row.temp == TempOnOtherFileSystem)
+        {
+            ASSERT_FALSE(other.Path().empty());
+            if (DeviceOf(other.Path()) == DeviceOf(work.Path()))
+            {
+                std::printf("| %-55s | skipped: no second file system |\n", row.name);
+                continue;
+            }
+            folder = other.Path();
+            tempPath = work.File(wxT("index.qsx.tmp"));
+        }
+        else if (row.temp == TempIsFolder)
+        {
+            ASSERT_TRUE(wxMkdir(tempPath));
+        }
+        else if (row.temp == TempOnFullDisk)
+        {
+            tempPath = wxT("/dev/full");
+        }
+
+        wxString dest = folder + wxT("/index.qsx");
+        wxString backup;
+        if (row.backup == BackupBeside)
+            backup = dest + wxT(".bak");
+        else if (row.backup == BackupInMissingFolder)
+            backup = folder + wxT("/missing/index.qsx.bak");
+
+        if (row.dest == DestFile)
+        {
+            ASSERT_TRUE(qsWriteBytes(dest, kOld));
+        }
+        if (row.dest == DestIsFolder)
+        {
+            ASSERT_TRUE(wxMkdir(dest));
+            ASSERT_TRUE(qsWriteBytes(dest + wxT("/inside.txt"), kOld));
+        }
+        if (row.staleBackup)
+        {
+            ASSERT_TRUE(qsWriteBytes(backup, "stale backup"));
+        }
+
+        qsScriptedPrompter prompter;
+        for (int answer : row.answers)
+            prompter.Answer(answer);
+
+        bool saved;
+        {
+            wxLogNull quiet; // the full disk makes the toolkit log its write error
+            std::function<void()> vanish;
+            if (row.temp == TempVanishes)
+                vanish = [&] { wxRemoveFile(tempPath); };
+            saved = SaveThroughTemporaryFile(tempPath, dest, backup, row.keepBackup, kNew, vanish);
+        }
+
+        EXPECT_EQ(saved, row.saved);
+        EXPECT_EQ(prompter.Pending(), 0u);
+        wxString destAfter = wxString::FromUTF8(row.destAfter);
+        if (destAfter == wxT("new"))
+        {
+            EXPECT_TRUE(qsReadBytes(dest) == kNew);
+        }
+        else if (destAfter == wxT("old"))
+        {
+            EXPECT_TRUE(qsReadBytes(dest) == kOld);
+        }
+        else
+        {
+            EXPECT_TRUE(IsFolder(dest));
+            EXPECT_TRUE(qsReadBytes(dest + wxT("/inside.txt")) == kOld);
+        }
+        if (wxString::FromUTF8(row.backupAfter) == wxT("old"))
+        {
+            EXPECT_TRUE(qsReadBytes(backup) == kOld);
+        }
+        else if (!backup.empty())
+        {
+            EXPECT_FALSE(wxFileExists(backup));
+        }
+        if (row.temp != TempOnFullDisk && row.temp != TempIsFolder)
+        {
+            EXPECT_EQ(wxFileExists(tempPath), row.tempLeft);
+            if (row.tempLeft)
+            {
+                EXPECT_TRUE(qsReadBytes(tempPath) == kNew);
+            }
+        }
+
+        if (row.temp == TempOnOtherFileSystem)
+        {
+            // Nothing half-copied is left beside the destination, and the new
+            // file has the temporary file's permissions, as a rename gives.
+            wxArrayString expected;
+            expected.Add(wxT("index.qsx"));
+            expected.Add(wxT("index.qsx.bak"));
+            EXPECT_EQ(FilesIn(folder), expected);
+            mode_t mask = umask(0);
+            umask(mask);
+            EXPECT_EQ(ModeOf(dest), 0666 & ~mask);
+        }
+        std::printf("| %-55s | %-7s | target: %-6s | backup: %-4s | questions: %zu |\n", row.name,
+                    saved ? "saved" : "refused", row.destAfter, row.backupAfter,
+                    prompter.Asked().size());
+    }
+}
+
+TEST(SafeSave, TheQuestionsNameTheFileAndUseTheirOwnCaptions)
+{
+    qsTempDir work;
+    const std::string kNew = NewContent();
+
+    // Opening the temporary file.
+    {
+        wxString tempPath = work.File(wxT("a.tmp"));
+        ASSERT_TRUE(wxMkdir(tempPath));
+        qsScriptedPrompter prompter;
+        prompter.Answer(wxNO);
+        wxFileOutputStream* out = reinterpret_cast<wxFileOutputStream*>(1);
+        EXPECT_FALSE(pmSafelyCreateFileOutputStream(&out, tempPath));
+        EXPECT_EQ(out, nullptr);
+        ASSERT_EQ(prompter.Asked().size(), 1u);
+        EXPECT_EQ(prompter.Asked()[0].message,
+                  wxT("Sorry, could not write to ") + tempPath + wxT(".\nTry again?"));
+        EXPECT_EQ(prompter.Asked()[0].caption, wxT("File Saving Problem"));
+        EXPECT_EQ(prompter.Asked()[0].style, wxYES_NO | wxICON_QUESTION);
+    }
+    // Replacing the destination.
+    {
+        wxString tempPath = work.File(wxT("b.tmp"));
+        wxString dest = work.File(wxT("b"));
+        ASSERT_TRUE(qsWriteBytes(tempPath, kNew));
+        ASSERT_TRUE(wxMkdir(dest));
+        qsScriptedPrompter prompter;
+        prompter.Answer(wxNO);
+        EXPECT_FALSE(pmSafelyCopyFile(tempPath, dest, wxEmptyString, false));
+        ASSERT_EQ(prompter.Asked().size(), 1u);
+        EXPECT_EQ(prompter.Asked()[0].message,
+                  wxT("Sorry, could not write to ") + dest + wxT(".\nTry again?"));
+        EXPECT_EQ(prompter.Asked()[0].caption, wxT("File Saving"));
+        EXPECT_EQ(prompter.Asked()[0].style, wxYES_NO | wxICON_QUESTION);
+    }
+}
+
+TEST(SafeSave, EveryOpeningFunctionRetriesUntilTheUserGivesUp)
+{
+    qsTempDir work;
+    wxString blocked = work.File(wxT("blocked"));
+    ASSERT_TRUE(wxMkdir(blocked));
+
+    struct Row
+    {
+        const char* kind;
+        std::function<bool(const wxString&, const wxString&)> open;
+    };
+    const std::vector<Row> rows = {
+        {"stream",
+         [&](const wxString& message, const wxString& caption) {
+             wxFileOutputStream* s = nullptr;
+             bool ok = pmSafelyCreateFileOutputStream(&s, blocked, nullptr, message, caption);
+             return ok || s != nullptr;
+         }},
+        {"wxFile",
+         [&](const wxString& message, const wxString& caption) {
+             wxFile* f = nullptr;
+             wxLogNull quiet;
+             bool ok = pmSafelyCreateFile(&f, blocked, nullptr, message, caption);
+             return ok || f != nullptr;
+         }},
+        {"wxFFile",
+         [&](const wxString& message, const wxString& caption) {
+             wxFFile* f = nullptr;
+             wxLogNull quiet;
+             bool ok = pmSafelyCreateFile(&f, blocked, nullptr, message, caption);
+             return ok || f != nullptr;
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        qsScriptedPrompter prompter;
+        prompter.Answer(wxYES).Answer(wxYES).Answer(wxNO);
+        EXPECT_FALSE(row.open(wxT("Cannot open %s now. Retry?"), wxT("Mine")));
+        ASSERT_EQ(prompter.Asked().size(), 3u);
+        EXPECT_EQ(prompter.Asked()[2].message,
+                  wxT("Cannot open ") + blocked + wxT(" now. Retry?"));
+        EXPECT_EQ(prompter.Asked()[2].caption, wxT("Mine"));
+    }
+}
+
+TEST(SafeSave, ARetryAfterTheCauseIsRemovedSucceeds)
+{
+    const std::string kNew = NewContent();
+    // The user moves the folder out of the way, then answers Yes.
+    {
+        qsTempDir work;
+        wxString tempPath = work.File(wxT("page.tmp"));
+        ASSERT_TRUE(wxMkdir(tempPath));
+        ActingPrompter prompter;
+        prompter.action = [&] { wxRmdir(tempPath); };
+        wxFileOutputStream* out = nullptr;
+        ASSERT_TRUE(pmSafelyCreateFileOutputStream(&out, tempPath));
+        out->Write(kNew.data(), kNew.size());
+        EXPECT_TRUE(pmSafelyCloseFileOutputStream(&out));
+        EXPECT_EQ(prompter.asked, 1);
+        EXPECT_TRUE(qsReadBytes(tempPath) == kNew);
+    }
+    {
+        qsTempDir work;
+        wxString tempPath = work.File(wxT("page.tmp"));
+        wxString dest = work.File(wxT("page"));
+        ASSERT_TRUE(qsWriteBytes(tempPath, kNew));
+        ASSERT_TRUE(wxMkdir(dest));
+        ActingPrompter prompter;
+        prompter.action = [&] { wxRmdir(dest); };
+        EXPECT_TRUE(pmSafelyCopyFile(tempPath, dest, wxEmptyString, false));
+        EXPECT_EQ(prompter.asked, 1);
+        EXPECT_TRUE(qsReadBytes(dest) == kNew);
+        EXPECT_FALSE(wxFileExists(tempPath));
+    }
+}
+
+TEST(SafeSave, ASecondSaveReplacesTheBackupAndTheBackupIsItsOwnFile)
+{
+    qsTempDir work;
+    wxString dest = work.File(wxT("p.qsx"));
+    wxString backup = dest + wxT(".bak");
+    wxString temp = dest + wxT(".tmp");
+    ASSERT_TRUE(qsWriteBytes(dest, "first"));
+    ASSERT_TRUE(SaveThroughTemporaryFile(temp, dest, backup, true, "second"));
+    ASSERT_TRUE(SaveThroughTemporaryFile(temp, dest, backup, true, "third"));
+    EXPECT_EQ(qsReadBytes(dest), "third");
+    EXPECT_EQ(qsReadBytes(backup), "second");
+    // Writing the destination in place later must not change the backup.
+    ASSERT_TRUE(qsWriteBytes(dest, "edited in place"));
+    EXPECT_EQ(qsReadBytes(backup), "second");
+}
+
+TEST(SafeSave, ClosingReportsAWriteThatFailed)
+{
+    // /dev/full fails every write with "no space left on device".
+    wxLogNull quiet;
+    const std::string kNew = NewContent();
+    {
+        wxFileOutputStream* s = nullptr;
+        ASSERT_TRUE(pmSafelyCreateFileOutputStream(&s, wxT("/dev/full")));
+        s->Write(kNew.data(), kNew.size());
+        EXPECT_FALSE(pmSafelyCloseFileOutputStream(&s));
+        EXPECT_EQ(s, nullptr);
+    }
+    {
+        wxFile* f = nullptr;
+        ASSERT_TRUE(pmSafelyCreateFile(&f, wxT("/dev/full")));
+        f->Write(kNew.data(), kNew.size());
+        EXPECT_FALSE(pmSafelyCloseFile(&f));
+    }
+    {
+        // Buffered: the error shows only when the buffer is flushed at close.
+        wxFFile* f = nullptr;
+        ASSERT_TRUE(pmSafelyCreateFile(&f, wxT("/dev/full")));
+        f->Write(kNew.data(), 10);
+        EXPECT_FALSE(pmSafelyCloseFile(&f));
+    }
+    {
+        qsTempDir work;
+        wxFileOutputStream* s = nullptr;
+        ASSERT_TRUE(pmSafelyCreateFileOutputStream(&s, work.File(wxT("ok"))));
+        s->Write(kNew.data(), kNew.size());
+        EXPECT_TRUE(pmSafelyCloseFileOutputStream(&s));
+        EXPECT_TRUE(qsReadBytes(work.File(wxT("ok"))) == kNew);
+    }
+}
+
+TEST(SafeSave, TemporaryFilesTakeThePermissionsOfTheFileTheyWillReplace)
+{
+    qsTempDir work;
+    mode_t savedMask = umask(027);
+    struct Row
+    {
+        const char* name;
+        const char* likeFile; // nullptr: empty name; "missing": a name with no file
+        mode_t likeMode;
+        mode_t expected;
+    };
+    const std::vector<Row> rows = {
+        {"like a group-readable file", "a", 0640, 0640},
+        {"like an executable file", "b", 0751, 0751},
+        {"no file to be like", nullptr, 0, 0666 & ~027u},
+        {"a file that does not exist", "missing", 0, 0666 & ~027u},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        wxString likeFile;
+        if (row.likeFile)
+            likeFile = work.File(wxString::FromUTF8(row.likeFile));
+        if (row.likeMode)
+        {
+            ASSERT_TRUE(qsWriteBytes(likeFile, "x"));
+            ASSERT_EQ(chmod(likeFile.utf8_str(), row.likeMode), 0);
+        }
+        wxString name = pmCreateTempFileName(wxT("project"), likeFile);
+        ASSERT_FALSE(name.empty());
+        EXPECT_TRUE(wxFileName(name).GetFullName().StartsWith(wxT("project")));
+        EXPECT_EQ(wxFileName(name).GetPath(), wxFileName(wxFileName::GetTempDir(), wxT("")).GetPath());
+        EXPECT_EQ(qsReadBytes(name), "");
+        EXPECT_EQ(ModeOf(name), row.expected);
+        wxRemoveFile(name);
+    }
+    umask(savedMask);
+}

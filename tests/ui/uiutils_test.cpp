@@ -1,0 +1,68 @@
+#include "support/testenv.h"
+#include "ui/uiutils.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+
+#include <vector>
+
+TEST(ViewHTMLFile, PathsBecomeFileURLsAndAddressesPassUnchanged)
+{
+    const wxString cwd = wxFileName::GetCwd();
+    struct Row
+    {
+        wxString location;
+        wxString url;
+    };
+    const std::vector<Row> rows = {
+        {wxT("/tmp/help/index.htm"), wxT("file:///tmp/help/index.htm")},
+        {wxT("/tmp/my help/a#b.htm"), wxT("file:///tmp/my%20help/a%23b.htm")},
+        {wxString::FromUTF8("/tmp/Übersicht.htm"), wxT("file:///tmp/%C3%9Cbersicht.htm")},
+        {wxT("/tmp/x; rm -rf ~.htm"), wxT("file:///tmp/x;%20rm%20-rf%20~.htm")},
+        {wxT("page.htm"), wxT("file://") + cwd + wxT("/page.htm")},
+        {wxT("HTTP://Example.COM/a b?x=1"), wxT("HTTP://Example.COM/a b?x=1")},
+        {wxT("https://example.com/"), wxT("https://example.com/")},
+        {wxT("file:///already/a/url.htm"), wxT("file:///already/a/url.htm")},
+    };
+    qsRecordingLauncher launcher;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.location.utf8_str());
+        launcher.urls.clear();
+        EXPECT_TRUE(UIUtilities::ViewHTMLFile(row.location));
+        ASSERT_EQ(launcher.urls.size(), 1u);
+        EXPECT_EQ(launcher.urls[0], row.url);
+    }
+    // Nothing is run through a command line of its own.
+    EXPECT_TRUE(launcher.runs.empty());
+}
+
+TEST(ViewHTMLFile, FalseOnlyWhenTheBrowserCannotBeStarted)
+{
+    qsRecordingLauncher launcher;
+    launcher.result = false;
+    EXPECT_FALSE(UIUtilities::ViewHTMLFile(wxT("/tmp/a.htm")));
+}
+
+TEST(ViewHTMLFile, TheDefaultLauncherPassesTheURLAsOneArgument)
+{
+    // The base launcher's OpenURL builds the vector; a recorder that keeps
+    // the base OpenURL shows what would be started.
+    struct VectorRecorder : qsLauncher
+    {
+        std::vector<wxArrayString> runs;
+        bool Run(const wxArrayString& argv) override
+        {
+            runs.push_back(argv);
+            return true;
+        }
+    } recorder;
+    qsLauncher* previous = qsSetLauncher(&recorder);
+    EXPECT_TRUE(UIUtilities::ViewHTMLFile(wxT("/tmp/a b; echo x.htm")));
+    qsSetLauncher(previous);
+    ASSERT_EQ(recorder.runs.size(), 1u);
+    ASSERT_EQ(recorder.runs[0].size(), 2u);
+    EXPECT_EQ(recorder.runs[0][0], wxT("xdg-open"));
+    EXPECT_EQ(recorder.runs[0][1], wxT("file:///tmp/a%20b;%20echo%20x.htm"));
+}
