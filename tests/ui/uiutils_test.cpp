@@ -18,8 +18,8 @@ TEST(ViewHTMLFile, PathsBecomeFileURLsAndAddressesPassUnchanged)
     const std::vector<Row> rows = {
         {wxT("/tmp/help/index.htm"), wxT("file:///tmp/help/index.htm")},
         {wxT("/tmp/my help/a#b.htm"), wxT("file:///tmp/my%20help/a%23b.htm")},
-        {wxString::FromUTF8("/tmp/Übersicht.htm"), wxT("file:///tmp/%C3%9Cbersicht.htm")},
-        {wxT("/tmp/x; rm -rf ~.htm"), wxT("file:///tmp/x;%20rm%20-rf%20~.htm")},
+        {wxString::FromUTF8("/tmp/Übersicht.htm"), wxT("file:///tmp/%c3%9cbersicht.htm")},
+        {wxT("/tmp/x; rm -rf ~.htm"), wxT("file:///tmp/x%3b%20rm%20-rf%20%7e.htm")},
         {wxT("page.htm"), wxT("file://") + cwd + wxT("/page.htm")},
         {wxT("HTTP://Example.COM/a b?x=1"), wxT("HTTP://Example.COM/a b?x=1")},
         {wxT("https://example.com/"), wxT("https://example.com/")},
@@ -64,5 +64,5 @@ TEST(ViewHTMLFile, TheDefaultLauncherPassesTheURLAsOneArgument)
     ASSERT_EQ(recorder.runs.size(), 1u);
     ASSERT_EQ(recorder.runs[0].size(), 2u);
     EXPECT_EQ(recorder.runs[0][0], wxT("xdg-open"));
-    EXPECT_EQ(recorder.runs[0][1], wxT("file:///tmp/a%20b;%20echo%20x.htm"));
+    EXPECT_EQ(recorder.runs[0][1], wxT("file:///tmp/a%20b%3b%20echo%20x.htm"));
 }

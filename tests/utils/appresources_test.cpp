@@ -176,6 +176,7 @@ TEST_F(AppResources, AMissingArchiveIsLikeAMissingEntry)
 {
     wxAppResources elsewhere;
     elsewhere.Init(work.Path(), wxT("no-such.zip"));
+    ASSERT_TRUE(wxMkdir(work.File(wxT("lists"))));
     ASSERT_TRUE(qsWriteBytes(work.File(wxT("lists/topics.txt")), "x"));
     wxArrayString lines;
     EXPECT_FALSE(elsewhere.GetArray(wxT("lists/topics.txt"), lines));
