@@ -46,6 +46,7 @@ bool pmSafelyCreateFile(wxFFile** file, const wxString& fileName, wxWindow* pare
 // short write makes it false, and the caller must then not replace the
 // destination. The stream made by pmSafelyCreateFileOutputStream records
 // short and failed writes itself; wxFile users check each Write's count too.
+// Streams layered on top (buffered, data) must be flushed and deleted first.
 bool pmSafelyCloseFileOutputStream(wxFileOutputStream** stream);
 bool pmSafelyCloseFile(wxFile** file);
 bool pmSafelyCloseFile(wxFFile** file);
