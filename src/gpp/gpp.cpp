@@ -1,0 +1,627 @@
+// The preprocessor's entry, options, reading, writing and the step loop.
+
+#include "gpp/gpp.h"
+#include "gpp/gpp_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace gpp
+{
+
+namespace
+{
+const size_t kReadChunk = 65536;
+const size_t kFlushAt = 65536;
+}   // namespace
+
+bool IsIdentifier(const std::string& s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (IsDelim(c))
+            return false;
+    return true;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && IsWhite(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && IsWhite(static_cast<unsigned char>(s[b - 1])))
+        --b;
+    return s.substr(a, b - a);
+}
+
+Engine::Engine()
+{
+    for (bool& b : m_commented)
+        b = false;
+}
+
+Engine::~Engine()
+{
+    CloseOutput();
+}
+
+// ---------------------------------------------------------------- messages
+
+void Engine::Bug(const char* message)
+{
+    if (m_stopped)
+        return;
+    gppBugMessage(message, C && C->fileName ? C->fileName->c_str() : "stdin", C ? C->lineno : 0);
+}
+
+void Engine::Warning(const char* message)
+{
+    if (m_stopped)
+        return;
+    gppWarningMessage(message, C && C->fileName ? C->fileName->c_str() : "stdin", C ? C->lineno : 0);
+}
+
+// ---------------------------------------------------------------- input
+
+int Engine::GetChar(Context& c, size_t pos)
+{
+    size_t want = c.off + pos;
+    if (want < c.buf.size())
+        return static_cast<unsigned char>(c.buf[want]);
+    if (m_stopped)
+        return 0;
+    while (want >= c.buf.size() && !c.inEnded)
+    {
+        if (c.rpos >= c.rbuf.size())
+        {
+            c.rbuf.resize(kReadChunk);
+            size_t n = std::fread(c.rbuf.data(), 1, kReadChunk, c.in);
+            c.rbuf.resize(n);
+            c.rpos = 0;
+            if (n == 0)
+            {
+                c.inEnded = true;
+                break;
+            }
+        }
+        // Take in bytes up to the one asked for; carriage returns are dropped
+        // and a NUL byte ends the input.
+        while (c.rpos < c.rbuf.size() && want >= c.buf.size())
+        {
+            char ch = c.rbuf[c.rpos++];
+            if (ch == '\r')
+                continue;
+            if (ch == 0)
+            {
+                c.inEnded = true;
+                break;
+            }
+            if (ch == '\n')
+                ++c.lineno;
+            c.buf.push_back(ch);
+        }
+    }
+    return want < c.buf.size() ? static_cast<unsigned char>(c.buf[want]) : 0;
+}
+
+void Engine::ShiftIn(size_t n)
+{
+    if (n == 0)
+        return;
+    Context& c = *C;
+    // Make sure what is consumed has been read, then keep character n-1 as position 0.
+    GetChar(c, n - 1);
+    size_t have = c.buf.size() - c.off;
+    if (n - 1 >= have)
+        n = have;   // ran past the end: keep the last character
+    c.off += n - 1;
+    if (c.off > 4096 && c.off * 2 > c.buf.size())
+    {
+        c.buf.erase(0, c.off);
+        c.off = 0;
+    }
+}
+
+std::string Engine::Substr(size_t from, size_t to)
+{
+    if (to <= from)
+        return std::string();
+    GetChar(to - 1);
+    Context& c = *C;
+    size_t have = c.buf.size() - c.off;
+    if (from >= have)
+        return std::string();
+    if (to > have)
+        to = have;
+    return c.buf.substr(c.off + from, to - from);
+}
+
+// ---------------------------------------------------------------- output
+
+void Engine::FlushOutput(Output& o)
+{
+    if (o.memory || o.data.empty())
+        return;
+    if (o.file)
+        std::fwrite(o.data.data(), 1, o.data.size(), o.file);
+    if (o.alsoStdout)
+        std::fwrite(o.data.data(), 1, o.data.size(), stdout);
+    o.data.clear();
+}
+
+void Engine::OutChar(char ch)
+{
+    if (m_stopped)
+        return;
+    if (m_commented[m_iflevel])
+    {
+        // With include markers, skipped lines still give their line feeds so
+        // that line numbers stay aligned.
+        if (!(m_hasMarker && ch == '\n' && !C->out->memory))
+            return;
+    }
+    Output& o = *C->out;
+    if (o.memory)
+    {
+        if (o.data.size() >= kMaxMemoryOutput)
+        {
+            Bug("Out of memory");
+            m_stopped = true;
+            return;
+        }
+        o.data.push_back(ch);
+        return;
+    }
+    if (ch == '\r')
+        return;
+    if (++m_written > kMaxOutput)
+    {
+        Bug("Out of memory");
+        m_stopped = true;
+        return;
+    }
+    if (ch == '\n' && m_dosMode)
+        o.data.push_back('\r');
+    o.data.push_back(ch);
+    if (o.data.size() >= kFlushAt)
+        FlushOutput(o);
+}
+
+void Engine::SendOut(const char* s, size_t n)
+{
+    if (m_stopped || (m_commented[m_iflevel] && !m_hasMarker))
+        return;
+    Output& o = *C->out;
+    if (o.memory && !m_commented[m_iflevel] && o.data.size() + n < kMaxMemoryOutput)
+    {
+        o.data.append(s, n);
+        return;
+    }
+    for (size_t i = 0; i < n && !m_stopped; ++i)
+        OutChar(s[i]);
+}
+
+void Engine::SendOutQuoted(size_t from, size_t to)
+{
+    int q = S().user.quote;
+    for (size_t p = from; p < to; ++p)
+    {
+        int c = GetChar(p);
+        if (q && c == q)
+        {
+            ++p;
+            if (p >= to)
+                break;
+            c = GetChar(p);
+        }
+        OutChar(static_cast<char>(c));
+    }
+}
+
+bool Engine::OpenOutput(const char* name, bool alsoStdout)
+{
+    CloseOutput();
+    m_mainOut = Output();
+    FILE* f = std::fopen(name, "wb");
+    if (!f)
+        return false;
+    m_mainOut.file = f;
+    m_mainOut.ownsFile = true;
+    m_mainOut.alsoStdout = alsoStdout;
+    return true;
+}
+
+void Engine::CloseOutput()
+{
+    FlushOutput(m_mainOut);
+    if (m_mainOut.ownsFile && m_mainOut.file)
+        std::fclose(m_mainOut.file);
+    else if (m_mainOut.file)
+        std::fflush(m_mainOut.file);
+    if (m_mainOut.alsoStdout)
+        std::fflush(stdout);
+    m_mainOut.file = nullptr;
+    m_mainOut.ownsFile = false;
+}
+
+void Engine::WriteIncludeMarker(int line, const std::string& file, const char* flag)
+{
+    if (!m_hasMarker)
+        return;
+    std::string values[3] = {std::to_string(line), file, flag};
+    std::string text;
+    for (size_t i = 0; i < m_markerPieces.size(); ++i)
+    {
+        text += m_markerPieces[i];
+        if (i < static_cast<size_t>(m_markerSlots))
+            text += values[i];
+    }
+    text += '\n';
+    SendOut(text);
+}
+
+// ---------------------------------------------------------------- contexts
+
+bool Engine::EnterNested()
+{
+    if (m_stopped)
+        return false;
+    if (m_depth >= kMaxDepth)
+    {
+        // Runaway recursion (a macro or file that uses itself): end the run.
+        Bug("Too many nested macro calls or includes");
+        m_stopped = true;
+        return false;
+    }
+    ++m_depth;
+    return true;
+}
+
+void Engine::RunContext(Context& ctx)
+{
+    Context* saved = C;
+    C = &ctx;
+    ProcessContext();
+    C = saved;
+}
+
+void Engine::ProcessContext()
+{
+    Context& c = *C;
+    if (c.buf.size() == c.off)
+        c.buf.push_back('\n');
+    while (!c.eof && !m_stopped)
+        ParseText();
+    if (c.in)
+    {
+        if (c.in != stdin)
+            std::fclose(c.in);
+        c.in = nullptr;
+        c.inEnded = true;
+    }
+}
+
+void Engine::ProcessTextInto(const std::string& text, int ambience, bool inComment, Output* out)
+{
+    if (text.empty() || !EnterNested())
+        return;
+    Context ctx;
+    ctx.buf.reserve(text.size() + 1);
+    ctx.buf.push_back('\n');
+    ctx.buf += text;
+    ctx.fileName = C->fileName;
+    ctx.lineno = C->lineno;
+    ctx.args = C->args;
+    ctx.namedArgs = C->namedArgs;
+    ctx.inComment = inComment;
+    ctx.mayHaveArgs = C->mayHaveArgs;
+    ctx.ambience = ambience;
+    ctx.out = out;
+    RunContext(ctx);
+    LeaveNested();
+}
+
+std::string Engine::ProcessText(const std::string& text, int ambience)
+{
+    Output out;
+    out.memory = true;
+    ProcessTextInto(text, ambience, C->inComment, &out);
+    return std::move(out.data);
+}
+
+// One step at position 1 of the current context.
+void Engine::ParseText()
+{
+    int c = GetChar(1);
+    if (c == 0)
+    {
+        C->eof = true;
+        return;
+    }
+    if (!C->inComment && TryComment())
+        return;
+    if (ParsePossibleMeta() || ParsePossibleUser())
+        return;
+    if (C->mayHaveArgs && !S().user.argRef.empty())
+    {
+        size_t p;
+        if (MatchSequence(S().user.argRef, 1, p))
+        {
+            int d = GetChar(p);
+            if (d >= '1' && d <= '9')
+            {
+                size_t n = static_cast<size_t>(d - '0');
+                if (C->args && n <= C->args->size())
+                    SendOut((*C->args)[n - 1]);
+                ShiftIn(p + 1);
+                return;
+            }
+        }
+    }
+    int q = S().user.quote;
+    if (q && c == q)
+    {
+        int d = GetChar(2);
+        if (d == 0)
+        {
+            ShiftIn(2);
+            return;
+        }
+        if (IsDelim(d))
+        {
+            OutChar(static_cast<char>(d));
+            ShiftIn(3);
+            return;
+        }
+        // A quoted letter starts an identifier that is written whole.
+    }
+    else if (IsDelim(c))
+    {
+        OutChar(static_cast<char>(c));
+        ShiftIn(2);
+        return;
+    }
+    size_t e = IdentEnd(*C, 1, true);
+    SendOutQuoted(1, e);
+    ShiftIn(e);
+}
+
+// ---------------------------------------------------------------- options
+
+namespace
+{
+bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+}   // namespace
+
+int Engine::Main(int argc, char** argv)
+{
+    // Defaults of a run.
+    auto first = std::make_shared<Specs>();
+    SetDefaultCharsets(*first);
+    m_specs.push_back(first);
+    SetStandardMode(*first, "default");
+
+    auto stdinName = std::make_shared<const std::string>("stdin");
+    Context top;
+    top.fileName = stdinName;
+    top.in = stdin;
+    top.inEnded = false;
+    top.lineno = 1;
+    top.out = &m_mainOut;
+    top.ambience = kAmbFile;
+    C = &top;
+    m_mainOut.file = stdout;
+
+    bool metaGiven = false;
+    bool includeGiven = false;
+    auto next = [&](int& i) -> const char* { return (i + 1 < argc && argv[i + 1]) ? argv[++i] : nullptr; };
+
+    for (int i = 1; i < argc && argv[i] && !m_stopped; ++i)
+    {
+        const char* a = argv[i];
+        if (a[0] == '-' || a[0] == '+')
+        {
+            // Long options may be written with one dash or two.
+            const char* l = (a[0] == '-' && a[1] == '-') ? a + 1 : a;
+            if (Is(l, "-nostdinc"))
+                m_noStdInc = true;
+            else if (Is(l, "-nocurinc"))
+                m_noCurIncFirst = true;
+            else if (Is(l, "-curdirinclast"))
+                m_curDirIncLast = true;
+            else if (Is(l, "-includemarker"))
+            {
+                const char* f = next(i);
+                if (!f)
+                    continue;
+                m_hasMarker = true;
+                m_markerPieces.assign(1, std::string());
+                m_markerSlots = 0;
+                bool refused = false;
+                for (const char* p = f; *p; ++p)
+                {
+                    if (*p == '%' || *p == '?')
+                    {
+                        if (m_markerSlots == 3)
+                        {
+                            if (!refused)
+                                Bug("only 3 substitutions allowed in -includemarker");
+                            refused = true;
+                            continue;
+                        }
+                        ++m_markerSlots;
+                        m_markerPieces.emplace_back();
+                    }
+                    else if (*p == '@')
+                        m_markerPieces.back() += ' ';
+                    else if (*p == '\\' && p[1])
+                        m_markerPieces.back() += *++p;
+                    else
+                        m_markerPieces.back() += *p;
+                }
+            }
+            else if (Is(l, "-warninglevel"))
+            {
+                const char* n = next(i);
+                if (n)
+                    m_warningLevel = std::atoi(n);
+            }
+            else if (Is(a, "-C"))
+                SetStandardMode(MutableS(), "C", true);
+            else if (a[0] == '-' && a[1] == 'D')
+            {
+                const char* d = a[2] ? a + 2 : next(i);
+                if (d)
+                    ParseCmdlineDefine(d);
+            }
+            else if (Is(a, "-H"))
+                SetStandardMode(MutableS(), "HTML", true);
+            else if (a[0] == '-' && a[1] == 'I')
+            {
+                const char* d = a[2] ? a + 2 : next(i);
+                if (!d)
+                    continue;
+                includeGiven = true;
+                if (m_includeDirs.size() >= 10)
+                    Bug("too many include directories");
+                else
+                    m_includeDirs.push_back(d);
+            }
+            else if (Is(a, "-M") || Is(a, "-U"))
+            {
+                bool user = a[1] == 'U';
+                int need = user ? 9 : 7;
+                const char* items[9] = {};
+                int got = 0;
+                while (got < need && i + 1 < argc && argv[i + 1])
+                    items[got++] = argv[++i];
+                if (got < need)
+                    continue;
+                Specs& s = MutableS();
+                Mode& m = user ? s.user : s.meta;
+                m.start = Strnl(items[0]);
+                m.end = Strnl(items[1]);
+                m.argStart = Strnl(items[2]);
+                m.argSep = Strnl(items[3]);
+                m.argEnd = Strnl(items[4]);
+                m.stack = Strnl(items[5]);
+                m.unstack = Strnl(items[6]);
+                if (user)
+                {
+                    m.argRef = Strnl(items[7]);
+                    m.quote = static_cast<unsigned char>(items[8][0]);
+                    if (!metaGiven)
+                        s.meta = s.user;
+                }
+                else
+                    metaGiven = true;
+            }
+            else if (Is(a, "-O") || Is(a, "-o"))
+            {
+                const char* f = next(i);
+                if (!f)
+                    continue;
+                if (!OpenOutput(f, a[1] == 'O'))
+                {
+                    Bug("Cannot create output file");
+                    m_stopped = true;
+                }
+            }
+            else if (Is(a, "-P"))
+                SetStandardMode(MutableS(), "Prolog", true);
+            else if (Is(a, "-T"))
+                SetStandardMode(MutableS(), "TeX", true);
+            else if (Is(a, "-c") || Is(a, "-s"))
+            {
+                const char* d = next(i);
+                if (d)
+                    RemoveComment(MutableS(), Strnl(d));
+            }
+            else if (Is(a, "-m"))
+                m_autoSwitch = true;
+            else if (Is(a, "-n"))
+                MutableS().preserveLF = true;
+            else if (Is(a, "-x"))
+                m_execAllowed = true;
+            else if (Is(a, "-z"))
+                m_dosMode = true;
+            else if (a[0] == '+' && a[1] == 'c')
+            {
+                const char* st = next(i);
+                const char* en = st ? next(i) : nullptr;
+                if (en)
+                    AddComment(MutableS(), a[2] ? a + 2 : "ccc", Strnl(st), Strnl(en, false), 0, 0);
+            }
+            else if (Is(a, "+n"))
+                MutableS().preserveLF = false;
+            else if (a[0] == '+' && a[1] == 's')
+            {
+                const char* st = next(i);
+                const char* en = st ? next(i) : nullptr;
+                const char* qu = en ? next(i) : nullptr;
+                if (qu)
+                    AddComment(MutableS(), a[2] ? a + 2 : "sss", Strnl(st), Strnl(en, false),
+                               static_cast<unsigned char>(qu[0]), 0);
+            }
+            else if (Is(a, "+z"))
+                m_dosMode = false;
+            // Anything else starting with "-" or "+" is ignored.
+        }
+        else
+        {
+            if (top.in && top.in != stdin)
+                std::fclose(top.in);
+            top.fileName = std::make_shared<const std::string>(a);
+            top.in = std::fopen(a, "rb");
+            top.inEnded = top.in == nullptr;
+            top.rbuf.clear();
+            top.rpos = 0;
+            top.lineno = 1;
+            if (!top.in)
+                Bug("Cannot open input file");
+        }
+    }
+    if (m_stopped)
+    {
+        if (top.in && top.in != stdin)
+            std::fclose(top.in);
+        top.in = nullptr;
+        return 1;
+    }
+    if (!m_noStdInc && !includeGiven)
+        m_includeDirs.assign(1, "/usr/include");
+    // Definitions from the command line take the syntax in force after all options.
+    for (auto& m : m_macros)
+    {
+        if (m->specs)
+            continue;
+        m->specs = m_specs.back();
+        if (!m->hasParamList)
+            m->argMode = LookupArgRefs(m->body, S());
+    }
+    WriteIncludeMarker(1, *top.fileName, "");
+    ProcessContext();
+    C = &top;
+    CloseOutput();
+    return m_stopped ? 1 : 0;
+}
+
+}   // namespace gpp
+
+int gppMain(int argc, char** argv)
+{
+    int result = 1;
+    try
+    {
+        gpp::Engine engine;
+        result = engine.Main(argc, argv);
+    }
+    catch (const std::bad_alloc&)
+    {
+        gppBugMessage("Out of memory", "stdin", 0);
+        result = 1;
+    }
+    return result;
+}

@@ -1,0 +1,21 @@
+#ifndef QS_GPP_GPP_H
+#define QS_GPP_GPP_H
+
+// The built-in general-purpose macro preprocessor. One call of gppMain is one
+// complete run: options are read from the argument vector, the input file is
+// processed into the output file, and every piece of state is dropped again.
+// Problems are reported only through the two callbacks below, which the
+// program that links the engine must define.
+
+// argv[0] is a program name and is not read; argv[argc] is a null entry.
+// Returns 0, or 1 when the run had to stop early (no output file, out of memory).
+int gppMain(int argc, char** argv);
+
+extern "C" {
+// Error and warning reports: the message (no final full stop), the file name
+// and the line of the input being read.
+void gppBugMessage(const char* message, const char* fileName, int line);
+void gppWarningMessage(const char* message, const char* fileName, int line);
+}
+
+#endif

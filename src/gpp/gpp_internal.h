@@ -1,0 +1,276 @@
+#ifndef QS_GPP_GPP_INTERNAL_H
+#define QS_GPP_GPP_INTERNAL_H
+
+// State and internal services of one preprocessor run. Everything lives in one
+// Engine object made by gppMain, so runs never share anything.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace gpp
+{
+
+// Items of a syntax sequence in internal form: ordinary characters stand for
+// themselves, classes are codes below 32 (tab and newline are their own
+// class), and a negated class has the top bit set. Users cannot write these
+// codes, since control characters and bytes 128-159 are refused in specifiers.
+enum : unsigned char
+{
+    kBlanks1 = 1,   // one or more blanks or tabs
+    kBlanks0 = 2,   // zero or more blanks or tabs
+    kSpaces1 = 3,   // one or more blanks, tabs or newlines
+    kSpaces0 = 4,   // zero or more blanks, tabs or newlines
+    kAlpha = 5,
+    kAlphaSpace = 6,
+    kDigit = 7,
+    kIdChar = 8,
+    kTab = '\t',
+    kNewline = '\n',
+    kOpChar = 11,
+    kOpParChar = 12,
+    kNegated = 0x80
+};
+
+inline bool IsClassItem(unsigned char x) { return x < 32 || (x >= 128 && x < 160); }
+
+struct Charset
+{
+    uint64_t bits[4] = {0, 0, 0, 0};
+    bool Has(unsigned char c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
+    void Add(unsigned char c) { bits[c >> 6] |= uint64_t(1) << (c & 63); }
+    void Clear() { bits[0] = bits[1] = bits[2] = bits[3] = 0; }
+};
+
+struct Mode
+{
+    std::string start, end, argStart, argSep, argEnd, stack, unstack, argRef;
+    int quote = 0;   // quote character, 0 for none
+};
+
+struct Comment
+{
+    std::string start, end;
+    int quote = 0;
+    int warn = 0;
+    char flags[3] = {'c', 'c', 'c'};   // per ambience: meta/body, user args, files
+};
+
+struct Specs
+{
+    Mode user, meta;
+    std::vector<Comment> comments;   // oldest first; tried newest first
+    bool preserveLF = false;
+    Charset op, par, id;
+};
+using SpecsPtr = std::shared_ptr<Specs>;
+
+struct Macro
+{
+    std::string name;
+    std::string body;
+    std::vector<std::string> argNames;
+    int argMode = -1;   // -2 defined test, -1 no references, 0 numbered, n named
+    SpecsPtr specs;
+    bool definedInComment = false;
+    bool hasParamList = false;
+};
+using MacroPtr = std::shared_ptr<const Macro>;
+
+struct Output
+{
+    FILE* file = nullptr;
+    bool ownsFile = false;
+    bool alsoStdout = false;
+    bool memory = false;
+    std::string data;   // memory text, or file bytes not yet written
+};
+
+enum Ambience { kAmbMeta = 0, kAmbUserArgs = 1, kAmbFile = 2 };
+
+struct Context
+{
+    std::string buf;          // read-ahead; position p is buf[off + p]
+    size_t off = 0;
+    int lineno = 1;
+    std::shared_ptr<const std::string> fileName;
+    FILE* in = nullptr;
+    bool inEnded = true;      // no more bytes to read from the file
+    std::vector<char> rbuf;   // raw file bytes not yet taken in
+    size_t rpos = 0;
+    const std::vector<std::string>* args = nullptr;
+    const std::vector<std::string>* namedArgs = nullptr;
+    Output* out = nullptr;
+    bool eof = false;
+    bool inComment = false;
+    int ambience = kAmbFile;
+    bool mayHaveArgs = false;
+};
+
+struct Range
+{
+    size_t start = 0, end = 0;
+};
+
+class Engine
+{
+public:
+    Engine();
+    ~Engine();
+    int Main(int argc, char** argv);
+
+    // --- messages (gpp.cpp)
+    void Bug(const char* message);
+    void Warning(const char* message);
+
+    // --- input and output (gpp.cpp)
+    int GetChar(Context& c, size_t pos);
+    int GetChar(size_t pos) { return GetChar(*C, pos); }
+    void ShiftIn(size_t n);
+    void OutChar(char ch);
+    void SendOut(const char* s, size_t n);
+    void SendOut(const std::string& s) { SendOut(s.data(), s.size()); }
+    void SendOutQuoted(size_t from, size_t to);   // with the quote rule
+    std::string Substr(size_t from, size_t to);
+    std::string Substr(const Range& r) { return Substr(r.start, r.end); }
+    std::string ProcessText(const std::string& text, int ambience);
+    void ProcessTextInto(const std::string& text, int ambience, bool inComment, Output* out);
+    void ProcessContext();
+    void RunContext(Context& ctx);
+    void ParseText();
+    bool EnterNested();
+    void LeaveNested() { --m_depth; }
+    void WriteIncludeMarker(int line, const std::string& file, const char* flag);
+    void FlushOutput(Output& o);
+    bool OpenOutput(const char* name, bool alsoStdout);
+    void CloseOutput();
+
+    // --- syntax (gpp_syntax.cpp)
+    std::string ParseSpecifier(const char* text, size_t len, bool modeString, bool checkStart);
+    std::string Strnl(const char* text, bool checkStart = true)
+    {
+        return ParseSpecifier(text, std::char_traits<char>::length(text), false, checkStart);
+    }
+    void MakeCharsetSubset(Charset& set, const std::string& spec);
+    bool ClassHasOne(unsigned char item, int c) const;
+    bool MatchSequence(Context& c, const std::string& seq, size_t pos, size_t& end, size_t from = 0);
+    bool MatchStartSequence(Context& c, const std::string& seq, size_t pos, size_t& end);
+    bool MatchEndSequence(Context& c, const std::string& seq, size_t pos, size_t& end);
+    bool MatchSequence(const std::string& seq, size_t pos, size_t& end) { return MatchSequence(*C, seq, pos, end); }
+    bool MatchStartSequence(const std::string& seq, size_t pos, size_t& end) { return MatchStartSequence(*C, seq, pos, end); }
+    bool MatchEndSequence(const std::string& seq, size_t pos, size_t& end) { return MatchEndSequence(*C, seq, pos, end); }
+    void AddComment(Specs& s, const char* modifier, const std::string& start, const std::string& end,
+                    int quote, int warn);
+    void RemoveComment(Specs& s, const std::string& start);
+    bool SetStandardMode(Specs& s, const std::string& name, bool fromOption = false);
+    static void SetDefaultCharsets(Specs& s);
+    // Finds a comment or string that starts at pos, active in the ambience;
+    // returns its index or -1. wantRemovable restricts to "c" ones.
+    int FindCommentAt(Context& c, size_t pos, int ambience, size_t& startEnd);
+    void FindCommentEnd(Context& c, const Comment& cm, size_t pos, bool processed, size_t& contentEnd,
+                        size_t& after);
+    bool TryComment();
+    size_t SkipComment(Context& c, size_t pos, int ambience);   // 0 when none there
+    std::string RemoveComments(const std::string& text, int ambience);
+    void ProcessModeCommand(const std::string& sub, const std::string* argText, size_t& copyIndex);
+
+    // --- meta-macros and user macros (gpp_meta.cpp)
+    bool ParsePossibleMeta();
+    bool ParsePossibleUser();
+    size_t IdentEnd(Context& c, size_t pos, bool withQuote);
+    MacroPtr FindMacro(std::string_view name) const;
+    void DefineMacro(std::shared_ptr<Macro> m);
+    bool DeleteMacro(std::string_view name);
+    int LookupArgRefs(const std::string& body, const Specs& s) const;
+    void ParseCmdlineDefine(const char* text);
+    bool DoInclude(const std::string& name);
+    struct MetaArgs
+    {
+        int n = 0;
+        Range a1, a2;
+        size_t end = 0;
+        bool hasParamList = false;
+        std::vector<Range> params;
+    };
+    bool FindMetaArgs(int keyword, size_t pos, MetaArgs& a);
+    bool CollectArgs(const Mode& m, size_t pos, int ambience, std::vector<Range>& out, size_t& after);
+    bool BlankOnly(const Range& r);
+    bool OpenLevel(const char* message);
+    FILE* OpenInclude(const std::string& name, std::string& path);
+
+    // --- arithmetic (gpp_eval.cpp)
+    std::string ArithmEval(const std::string& text);
+    bool DoArithmEval(const std::string& s, size_t start, size_t end, int32_t& result);
+
+    // --- state
+    Specs& S() { return *m_specs.back(); }
+    Specs& MutableSpecsAt(size_t index);
+    Specs& MutableS() { return MutableSpecsAt(m_specs.size() - 1); }
+    void PushSpecs(const SpecsPtr& s) { m_specs.push_back(s); }
+    void PopSpecsTo(size_t size)
+    {
+        if (m_specs.size() > size)
+            m_specs.resize(size);
+    }
+    bool Skipping() const { return m_commented[m_iflevel]; }
+
+    Context* C = nullptr;
+    std::vector<SpecsPtr> m_specs;
+    size_t m_specsFloor = 0;   // lowest record a "#mode restore" may drop is above this
+
+    std::vector<std::shared_ptr<Macro>> m_macros;
+    std::unordered_map<std::string_view, size_t> m_macroIndex;
+
+    static const int kMaxIfLevels = 50;
+    bool m_commented[kMaxIfLevels];
+    int m_iflevel = 0;
+    int m_ifOverflow = 0;   // conditionals opened beyond the last level
+
+    std::vector<std::string> m_includeDirs;
+    int m_warningLevel = 2;
+    bool m_dosMode = false;
+    bool m_autoSwitch = false;
+    bool m_execAllowed = false;
+    bool m_noStdInc = false;
+    bool m_noCurIncFirst = false;
+    bool m_curDirIncLast = false;
+    bool m_hasMarker = false;
+    std::vector<std::string> m_markerPieces;   // text between the placeholders
+    int m_markerSlots = 0;
+
+    Output m_mainOut;
+    bool m_stopped = false;   // the run ended early; everything unwinds
+    int m_depth = 0;
+    long m_expansions = 0;
+    unsigned long long m_written = 0;   // characters written to files ("produced nothing" checks)
+};
+
+inline bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool IsDelim(int c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    return u < 128 && !((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_');
+}
+bool IsIdentifier(const std::string& s);
+std::string Trim(const std::string& s);
+
+// Limits that keep hostile input from exhausting the stack, the time or the memory.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+const int kMaxDepth = 60;
+const long kMaxExpansions = 20000;
+const size_t kMaxMemoryOutput = size_t(4) << 20;
+const unsigned long long kMaxOutput = 16ull << 20;
+#else
+const int kMaxDepth = 400;
+const long kMaxExpansions = 50000000L;
+const size_t kMaxMemoryOutput = size_t(512) << 20;
+const unsigned long long kMaxOutput = 4ull << 30;
+#endif
+
+}   // namespace gpp
+
+#endif

@@ -1,0 +1,858 @@
+// Meta-macros (define, conditionals, include, eval, mode ...) and user macro calls.
+
+#include "gpp/gpp_internal.h"
+
+#include <cstring>
+
+namespace gpp
+{
+
+namespace
+{
+enum Keyword
+{
+    kDefine,
+    kUndef,
+    kIfdef,
+    kIfndef,
+    kElse,
+    kEndif,
+    kInclude,
+    kExec,
+    kDefeval,
+    kIfeq,
+    kIfneq,
+    kEval,
+    kIf,
+    kModeKw,
+    kNone
+};
+
+Keyword FindKeyword(const char* s, size_t n)
+{
+    static const struct
+    {
+        const char* name;
+        Keyword kw;
+    } table[] = {{"define", kDefine}, {"undef", kUndef},   {"ifdef", kIfdef}, {"ifndef", kIfndef},
+                 {"else", kElse},     {"endif", kEndif},   {"include", kInclude}, {"exec", kExec},
+                 {"defeval", kDefeval}, {"ifeq", kIfeq},  {"ifneq", kIfneq}, {"eval", kEval},
+                 {"if", kIf},         {"mode", kModeKw}};
+    for (const auto& e : table)
+        if (std::strlen(e.name) == n && std::memcmp(e.name, s, n) == 0)
+            return e.kw;
+    return kNone;
+}
+
+bool BlankOnlySeq(const std::string& seq)
+{
+    for (unsigned char x : seq)
+        if (x != kBlanks1 && x != kBlanks0 && x != kSpaces1 && x != kSpaces0 && x != kTab)
+            return false;
+    return true;
+}
+
+// A syntax item written out as text (for passing an argument list on).
+std::string PlainText(const std::string& seq)
+{
+    std::string r;
+    for (unsigned char x : seq)
+    {
+        if (!IsClassItem(x) || x == kTab || x == kNewline)
+            r += static_cast<char>(x);
+        else if (x == kBlanks1 || x == kSpaces1)
+            r += ' ';
+    }
+    return r;
+}
+}   // namespace
+
+// ---------------------------------------------------------------- macro table
+
+MacroPtr Engine::FindMacro(std::string_view name) const
+{
+    auto it = m_macroIndex.find(name);
+    return it == m_macroIndex.end() ? MacroPtr() : m_macros[it->second];
+}
+
+void Engine::DefineMacro(std::shared_ptr<Macro> m)
+{
+    DeleteMacro(m->name);
+    m_macros.push_back(std::move(m));
+    m_macroIndex[std::string_view(m_macros.back()->name)] = m_macros.size() - 1;
+}
+
+bool Engine::DeleteMacro(std::string_view name)
+{
+    auto it = m_macroIndex.find(name);
+    if (it == m_macroIndex.end())
+        return false;
+    size_t idx = it->second;
+    m_macroIndex.erase(it);
+    size_t last = m_macros.size() - 1;
+    if (idx != last)
+    {
+        m_macros[idx] = m_macros[last];
+        m_macroIndex[std::string_view(m_macros[idx]->name)] = idx;
+    }
+    m_macros.pop_back();
+    return true;
+}
+
+int Engine::LookupArgRefs(const std::string& body, const Specs& s) const
+{
+    const std::string& ref = s.user.argRef;
+    if (ref.empty())
+        return -1;
+    Context t;
+    t.buf.reserve(body.size() + 1);
+    t.buf.push_back('\n');
+    t.buf += body;
+    Engine* self = const_cast<Engine*>(this);
+    const int q = s.user.quote;
+    for (size_t p = 1; p < t.buf.size(); ++p)
+    {
+        unsigned char c = static_cast<unsigned char>(t.buf[p]);
+        if (q && c == q)
+        {
+            ++p;
+            continue;
+        }
+        size_t e;
+        if (self->MatchSequence(t, ref, p, e))
+        {
+            int d = self->GetChar(t, e);
+            if (d >= '1' && d <= '9')
+                return 0;
+        }
+    }
+    return -1;
+}
+
+void Engine::ParseCmdlineDefine(const char* text)
+{
+    std::string t;
+    for (const char* p = text; *p; ++p)
+    {
+        if (p[0] == '\\' && p[1] == 'n')
+        {
+            t += '\n';
+            ++p;
+        }
+        else
+            t += *p;
+    }
+    auto m = std::make_shared<Macro>();
+    size_t i = t.find_first_of("(=");
+    m->name = t.substr(0, i);
+    bool ok = true;
+    if (i != std::string::npos && t[i] == '(')
+    {
+        m->hasParamList = true;
+        ++i;
+        for (;;)
+        {
+            size_t s = i;
+            while (i < t.size() && !IsDelim(static_cast<unsigned char>(t[i])))
+                ++i;
+            if (i >= t.size() || (t[i] != ',' && t[i] != ')'))
+            {
+                ok = false;
+                break;
+            }
+            std::string pn = t.substr(s, i - s);
+            if (!pn.empty() || t[i] == ',' || !m->argNames.empty())
+                m->argNames.push_back(pn);
+            if (t[i++] == ')')
+                break;
+        }
+    }
+    if (ok && i < t.size())
+    {
+        if (t[i] == '=')
+            m->body = t.substr(i + 1);
+        else
+            ok = false;
+    }
+    if (!ok)
+        Bug("invalid syntax in -D declaration");
+    m->argMode = static_cast<int>(m->argNames.size());
+    DefineMacro(m);   // syntax and references are settled once all options are read
+}
+
+// ---------------------------------------------------------------- scanning
+
+size_t Engine::IdentEnd(Context& c, size_t pos, bool withQuote)
+{
+    const int q = withQuote ? m_specs.back()->user.quote : 0;
+    for (;;)
+    {
+        size_t at = c.off + pos;
+        int ch = at < c.buf.size() ? static_cast<unsigned char>(c.buf[at]) : GetChar(c, pos);
+        if (ch == 0)
+            break;
+        if (q && ch == q)
+        {
+            int d = GetChar(c, pos + 1);
+            if (d == 0 || IsDelim(d))
+                break;
+            pos += 2;
+            continue;
+        }
+        if (IsDelim(ch))
+            break;
+        ++pos;
+    }
+    return pos;
+}
+
+bool Engine::CollectArgs(const Mode& m, size_t pos, int ambience, std::vector<Range>& out, size_t& after)
+{
+    int depth = 0;
+    size_t start = pos;
+    const int q = m_specs.back()->user.quote;
+    bool tooMany = false;
+    auto push = [&](size_t e) {
+        if (out.size() >= 100)
+        {
+            if (!tooMany)
+                Bug("too many macro parameters");
+            tooMany = true;
+            return;
+        }
+        out.push_back(Range{start, e});
+    };
+    for (;;)
+    {
+        int c = GetChar(pos);
+        if (c == 0)
+            return false;
+        size_t e;
+        if (depth == 0)
+        {
+            if (!m.argSep.empty() && MatchSequence(m.argSep, pos, e) && e > pos)
+            {
+                push(pos);
+                pos = start = e;
+                continue;
+            }
+            if (MatchSequence(m.argEnd, pos, e))
+            {
+                push(pos);
+                after = e;
+                return true;
+            }
+        }
+        if (q && c == q)
+        {
+            pos += GetChar(pos + 1) ? 2 : 1;
+            continue;
+        }
+        size_t ce = SkipComment(*C, pos, ambience);
+        if (ce)
+        {
+            pos = ce;
+            continue;
+        }
+        if (m.stack.find(static_cast<char>(c)) != std::string::npos)
+            ++depth;
+        else if (m.unstack.find(static_cast<char>(c)) != std::string::npos)
+            --depth;
+        else if (!IsDelim(c))
+        {
+            pos = IdentEnd(*C, pos, false);
+            continue;
+        }
+        ++pos;
+    }
+}
+
+bool Engine::BlankOnly(const Range& r)
+{
+    std::string t = Substr(r);
+    bool blank = true;
+    for (char c : t)
+        if (!IsWhite(static_cast<unsigned char>(c)))
+            blank = false;
+    if (blank)
+        return true;
+    for (char c : RemoveComments(t, kAmbMeta))
+        if (!IsWhite(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+bool Engine::FindMetaArgs(int keyword, size_t pos, MetaArgs& a)
+{
+    SpecsPtr keep = m_specs.back();
+    const Mode& M = keep->meta;
+    const Mode& U = keep->user;
+    const int q = U.quote;
+    size_t p, e;
+    if (!MatchSequence(M.argStart, pos, p))
+    {
+        if (!MatchEndSequence(M.end, pos, e))
+            return false;
+        a.n = 0;
+        a.end = e;
+        return true;
+    }
+    // Steps over what cannot hold a separator; returns false at the end of the input.
+    int depth = 0;
+    auto step = [&](size_t& at) -> bool {
+        int c = GetChar(at);
+        if (c == 0)
+            return false;
+        if (q && c == q)
+        {
+            at += GetChar(at + 1) ? 2 : 1;
+            return true;
+        }
+        size_t ce = SkipComment(*C, at, kAmbMeta);
+        if (ce)
+        {
+            at = ce;
+            return true;
+        }
+        if (M.stack.find(static_cast<char>(c)) != std::string::npos)
+            ++depth;
+        else if (M.unstack.find(static_cast<char>(c)) != std::string::npos)
+            --depth;
+        else if (!IsDelim(c))
+        {
+            at = IdentEnd(*C, at, false);
+            return true;
+        }
+        ++at;
+        return true;
+    };
+    auto scanSecond = [&](size_t from) {
+        size_t at = from;
+        depth = 0;
+        for (;;)
+        {
+            if (depth == 0 && MatchEndSequence(M.argEnd, at, e))
+            {
+                a.a2 = Range{from, at};
+                a.end = e;
+                break;
+            }
+            if (!step(at))
+            {
+                Bug("unfinished macro");
+                a.a2 = Range{from, at};
+                a.end = at;
+                break;
+            }
+        }
+        a.n = 2;
+    };
+
+    a.a1.start = p;
+    bool done = false;
+    if ((keyword == kDefine || keyword == kDefeval) && !U.argStart.empty())
+    {
+        size_t ie = IdentEnd(*C, p, false);
+        size_t r, after;
+        std::vector<Range> params;
+        if (ie > p && MatchSequence(U.argStart, ie, r) && CollectArgs(U, r, kAmbMeta, params, after))
+        {
+            a.hasParamList = true;
+            a.params = std::move(params);
+            a.a1.end = ie;
+            size_t s;
+            if (!M.argSep.empty() && MatchSequence(M.argSep, after, s))
+                scanSecond(s);
+            else if (MatchEndSequence(M.argEnd, after, e))
+            {
+                a.n = 1;
+                a.end = e;
+            }
+            else
+            {
+                Bug("#define/#defeval requires an identifier or a single macro call");
+                a.n = 1;
+                a.end = after;
+            }
+            done = true;
+        }
+    }
+    if (!done)
+    {
+        size_t at = p;
+        for (;;)
+        {
+            if (depth == 0)
+            {
+                size_t s;
+                if (!M.argSep.empty() && MatchSequence(M.argSep, at, s) && s > at)
+                {
+                    a.a1.end = at;
+                    scanSecond(s);
+                    break;
+                }
+                if (MatchEndSequence(M.argEnd, at, e))
+                {
+                    a.a1.end = at;
+                    a.end = e;
+                    a.n = 1;
+                    break;
+                }
+            }
+            if (!step(at))
+            {
+                Bug("unfinished macro argument");
+                a.a1.end = at;
+                a.end = at;
+                a.n = 1;
+                break;
+            }
+        }
+    }
+    if (a.n == 2 && BlankOnlySeq(M.argSep) && BlankOnly(a.a2))
+        a.n = 1;
+    if (a.n == 1 && !a.hasParamList && BlankOnlySeq(M.argStart) && BlankOnly(a.a1))
+        a.n = 0;
+    return true;
+}
+
+bool Engine::OpenLevel(const char* message)
+{
+    if (m_ifOverflow > 0 || m_iflevel >= kMaxIfLevels - 1)
+    {
+        Bug(message);
+        ++m_ifOverflow;
+        return false;
+    }
+    ++m_iflevel;
+    m_commented[m_iflevel] = m_commented[m_iflevel - 1];
+    return true;
+}
+
+// ---------------------------------------------------------------- meta-macros
+
+bool Engine::ParsePossibleMeta()
+{
+    SpecsPtr keep = m_specs.back();
+    size_t p;
+    if (!MatchStartSequence(keep->meta.start, 1, p))
+        return false;
+    size_t ke = IdentEnd(*C, p, false);
+    if (ke == p)
+        return false;
+    Keyword kw = FindKeyword(C->buf.data() + C->off + p, ke - p);
+    if (kw == kNone)
+        return false;
+
+    size_t copyIndex = 0;
+    if (kw == kModeKw)
+    {
+        // While #mode reads its arguments, double-quoted strings hold together.
+        auto copy = std::make_shared<Specs>(*keep);
+        copy->preserveLF = true;
+        Comment str;
+        str.start = "\"";
+        str.end = "\"";
+        str.quote = '\\';
+        str.warn = '\n';
+        str.flags[0] = str.flags[1] = str.flags[2] = 's';
+        bool replaced = false;
+        for (Comment& c : copy->comments)
+            if (c.start == str.start)
+            {
+                c = str;
+                replaced = true;
+            }
+        if (!replaced)
+            copy->comments.push_back(str);
+        PushSpecs(copy);
+        copyIndex = m_specs.size() - 1;
+    }
+    MetaArgs a;
+    if (!FindMetaArgs(kw, ke, a))
+    {
+        if (kw == kModeKw)
+            PopSpecsTo(copyIndex);
+        return false;
+    }
+    const unsigned long long writtenBefore = m_written;
+    const bool needsArg = kw != kElse && kw != kEndif;
+    const Range expr{a.a1.start, a.n == 2 ? a.a2.end : a.a1.end};
+
+    if (needsArg && a.n == 0)
+    {
+        Bug("Missing argument in meta-macro");
+        if (kw == kIfdef || kw == kIfndef)
+            OpenLevel("Too many nested #ifdefs");
+        else if (kw == kIfeq || kw == kIfneq)
+            OpenLevel("Too many nested #ifeqs");
+        else if (kw == kIf)
+            OpenLevel("Too many nested #ifs");
+    }
+    else
+        switch (kw)
+        {
+        case kDefine:
+        case kDefeval:
+        {
+            if (Skipping())
+                break;
+            std::string name = Trim(Substr(a.a1));
+            if (!IsIdentifier(name))
+                Bug(kw == kDefine ? "#define requires an identifier (A-Z,a-z,0-9,_ only)"
+                                  : "#defeval requires an identifier (A-Z,a-z,0-9,_ only)");
+            auto m = std::make_shared<Macro>();
+            m->name = name;
+            if (a.n == 2)
+            {
+                std::string raw = Substr(a.a2);
+                m->body = kw == kDefine ? RemoveComments(raw, kAmbMeta) : ProcessText(raw, kAmbMeta);
+            }
+            if (a.hasParamList)
+            {
+                m->hasParamList = true;
+                bool emptyList = a.params.size() == 1 && Trim(Substr(a.params[0])).empty();
+                if (!emptyList)
+                    for (const Range& r : a.params)
+                    {
+                        std::string pn = Trim(Substr(r));
+                        if (!IsIdentifier(pn))
+                            Bug(kw == kDefine ? "#define with named args needs identifiers as arg names"
+                                              : "#defeval with named args needs identifiers as arg names");
+                        m->argNames.push_back(pn);
+                    }
+                m->argMode = static_cast<int>(m->argNames.size());
+            }
+            else
+                m->argMode = LookupArgRefs(m->body, S());
+            m->specs = m_specs.back();
+            m->definedInComment = C->inComment;
+            DefineMacro(m);
+            break;
+        }
+        case kUndef:
+        {
+            if (Skipping())
+                break;
+            if (a.n == 2 && m_warningLevel > 0)
+                Warning("Extra argument to #undef ignored");
+            std::string name = Trim(Substr(a.a1));
+            if (!IsIdentifier(name))
+                Bug("#undef requires an identifier (A-Z,a-z,0-9,_ only)");
+            DeleteMacro(name);
+            break;
+        }
+        case kIfdef:
+        case kIfndef:
+        {
+            if (!OpenLevel("Too many nested #ifdefs") || m_commented[m_iflevel])
+                break;
+            if (a.n == 2 && m_warningLevel > 0)
+                Warning(kw == kIfdef ? "Extra argument to #ifdef ignored" : "Extra argument to #ifndef ignored");
+            std::string name = Trim(Substr(a.a1));
+            if (!IsIdentifier(name))
+                Bug(kw == kIfdef ? "#ifdef requires an identifier (A-Z,a-z,0-9,_ only)"
+                                 : "#ifndef requires an identifier (A-Z,a-z,0-9,_ only)");
+            bool defined = static_cast<bool>(FindMacro(name));
+            m_commented[m_iflevel] = kw == kIfdef ? !defined : defined;
+            break;
+        }
+        case kIfeq:
+        case kIfneq:
+        {
+            if (!OpenLevel("Too many nested #ifeqs") || m_commented[m_iflevel])
+                break;
+            if (a.n != 2)
+            {
+                Bug(kw == kIfeq ? "#ifeq requires two arguments" : "#ifneq requires two arguments");
+                break;
+            }
+            std::string x = ProcessText(Substr(a.a1), kAmbMeta);
+            std::string y = ProcessText(Substr(a.a2), kAmbMeta);
+            auto ltrim = [](std::string& s) {
+                size_t i = 0;
+                while (i < s.size() && IsWhite(static_cast<unsigned char>(s[i])))
+                    ++i;
+                s.erase(0, i);
+            };
+            auto rtrim = [](std::string& s) {
+                while (!s.empty() && IsWhite(static_cast<unsigned char>(s.back())))
+                    s.pop_back();
+            };
+            ltrim(x);
+            ltrim(y);
+            if (!x.empty() && !y.empty())
+            {
+                rtrim(x);
+                rtrim(y);
+            }
+            bool equal = x == y;
+            m_commented[m_iflevel] = kw == kIfeq ? !equal : equal;
+            break;
+        }
+        case kIf:
+        {
+            if (!OpenLevel("Too many nested #ifs") || m_commented[m_iflevel])
+                break;
+            m_commented[m_iflevel] = ArithmEval(Substr(expr)) == "0";
+            break;
+        }
+        case kElse:
+        case kEndif:
+        {
+            if (a.n > 0 && !Skipping() && m_warningLevel > 0)
+                Warning(kw == kElse ? "Extra argument to #else ignored" : "Extra argument to #endif ignored");
+            if (m_ifOverflow > 0)
+            {
+                if (kw == kEndif)
+                    --m_ifOverflow;
+                break;
+            }
+            if (m_iflevel == 0)
+            {
+                Bug(kw == kElse ? "#else without #if" : "#endif without #if");
+                break;
+            }
+            if (kw == kEndif)
+                --m_iflevel;
+            else if (!m_commented[m_iflevel - 1])
+                m_commented[m_iflevel] = !m_commented[m_iflevel];
+            break;
+        }
+        case kInclude:
+        {
+            if (Skipping())
+                break;
+            if (a.n == 2 && m_warningLevel > 0)
+                Warning("Extra argument to #include ignored");
+            std::string name = Trim(Substr(a.a1));
+            if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') ||
+                                     (name.front() == '<' && name.back() == '>')))
+                name = name.substr(1, name.size() - 2);
+            if (name.empty())
+            {
+                Bug("Missing file name in #include");
+                break;
+            }
+            ShiftIn(a.end);   // the rest of this context waits behind the included file
+            a.end = 1;
+            DoInclude(name);
+            break;
+        }
+        case kExec:
+            // Running commands from page text is never allowed, -x or not.
+            if (!Skipping())
+                Bug("Internal meta-macro identification error");
+            break;
+        case kEval:
+            if (Skipping())
+                break;
+            SendOut(ArithmEval(Substr(expr)));
+            break;
+        case kModeKw:
+        {
+            if (Skipping())
+                break;
+            std::string second;
+            if (a.n == 2)
+                second = Substr(a.a2);
+            ProcessModeCommand(Substr(a.a1), a.n == 2 ? &second : nullptr, copyIndex);
+            break;
+        }
+        case kNone: break;
+        }
+    ShiftIn(a.end);
+    if (kw == kModeKw)
+        PopSpecsTo(copyIndex);
+    // An include has written its markers, yet its own line still needs one.
+    if (m_hasMarker && (m_written == writtenBefore || kw == kInclude) && !S().preserveLF && !keep->meta.argEnd.empty() &&
+        keep->meta.argEnd[0] == '\n')
+        OutChar('\n');
+    return true;
+}
+
+// ---------------------------------------------------------------- includes
+
+FILE* Engine::OpenInclude(const std::string& name, std::string& path)
+{
+    auto tryOpen = [&](const std::string& p) -> FILE* {
+        FILE* f = std::fopen(p.c_str(), "rb");
+        if (f)
+            path = p;
+        return f;
+    };
+    if (name[0] == '/')
+        return tryOpen(name);
+    const std::string& from = *C->fileName;
+    size_t slash = from.rfind('/');
+    std::string here = slash == std::string::npos ? name : from.substr(0, slash + 1) + name;
+    FILE* f = nullptr;
+    if (!m_noCurIncFirst && !m_curDirIncLast && (f = tryOpen(here)))
+        return f;
+    for (const std::string& d : m_includeDirs)
+        if ((f = tryOpen(d + "/" + name)))
+            return f;
+    if (m_curDirIncLast && (f = tryOpen(here)))
+        return f;
+    return nullptr;
+}
+
+bool Engine::DoInclude(const std::string& name)
+{
+    std::string path;
+    FILE* f = OpenInclude(name, path);
+    if (!f)
+    {
+        Bug("Requested include file not found");
+        return false;
+    }
+    if (!EnterNested())
+    {
+        std::fclose(f);
+        return false;
+    }
+    WriteIncludeMarker(1, path, "1");
+    Context ctx;
+    ctx.fileName = std::make_shared<const std::string>(path);
+    ctx.in = f;
+    ctx.inEnded = false;
+    ctx.lineno = 0;
+    ctx.out = C->out;
+    ctx.ambience = kAmbFile;
+    const size_t savedSize = m_specs.size();
+    const size_t savedFloor = m_specsFloor;
+    PushSpecs(m_specs.back());
+    m_specsFloor = m_specs.size() - 1;
+    if (m_autoSwitch && path.size() >= 2 && path[path.size() - 2] == '.' &&
+        (path.back() == 'h' || path.back() == 'c'))
+        SetStandardMode(MutableS(), "C");
+    RunContext(ctx);
+    PopSpecsTo(savedSize);
+    m_specsFloor = savedFloor;
+    LeaveNested();
+    WriteIncludeMarker(C->lineno, *C->fileName, "2");
+    return true;
+}
+
+// ---------------------------------------------------------------- user macros
+
+bool Engine::ParsePossibleUser()
+{
+    SpecsPtr keep = m_specs.back();
+    const Mode& U = keep->user;
+    size_t p;
+    if (!MatchStartSequence(U.start, 1, p))
+        return false;
+    size_t ie = IdentEnd(*C, p, true);
+    if (ie == p)
+        return false;
+    std::string_view name(C->buf.data() + C->off + p, ie - p);
+    size_t e;
+    if (C->namedArgs)
+    {
+        const std::vector<std::string>& names = *C->namedArgs;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            if (name != names[i])
+                continue;
+            if (!MatchEndSequence(U.end, ie, e))
+                break;
+            if (C->args && i < C->args->size())
+                SendOut((*C->args)[i]);
+            ShiftIn(e);
+            return true;
+        }
+    }
+    MacroPtr m = FindMacro(name);
+    if (!m)
+        return false;
+    size_t endPos = 0;
+    const bool endOk = MatchEndSequence(U.end, ie, endPos);
+    std::vector<Range> ranges;
+    bool haveArgs = false;
+    size_t after = endPos, as;
+    if (MatchSequence(U.argStart, ie, as))
+    {
+        if (CollectArgs(U, as, kAmbUserArgs, ranges, after))
+            haveArgs = true;
+        else if (!endOk)
+            return false;
+    }
+    else if (!endOk)
+        return false;
+    if (!haveArgs)
+        after = endPos;
+
+    if (m->argMode == -2)
+    {
+        if (!haveArgs || ranges.size() != 1)
+            return false;
+        std::string arg = Trim(RemoveComments(Substr(ranges[0]), kAmbUserArgs));
+        SendOut(FindMacro(arg) ? "1" : "0");
+        ShiftIn(after);
+        return true;
+    }
+    if (m->body.empty())
+    {
+        ShiftIn(after);
+        return true;
+    }
+    if (++m_expansions > kMaxExpansions)
+    {
+        Bug("Too many macro expansions");
+        m_stopped = true;
+        return true;
+    }
+    std::vector<std::string> raw;
+    raw.reserve(ranges.size());
+    for (const Range& r : ranges)
+        raw.push_back(Substr(r));
+    ShiftIn(after);
+    std::vector<std::string> vals;
+    vals.reserve(raw.size());
+    for (const std::string& r : raw)
+        vals.push_back(ProcessText(r, kAmbUserArgs));
+
+    const Specs& ms = m->specs ? *m->specs : *keep;
+    const bool passOn = m->argMode == -1 && haveArgs && U.end.empty();
+    Context ctx;
+    ctx.buf.push_back('\n');
+    if (passOn)
+    {
+        std::string body = m->body;
+        while (!body.empty() && IsWhite(static_cast<unsigned char>(body.back())))
+            body.pop_back();
+        ctx.buf += body;
+        ctx.buf += PlainText(ms.user.argStart);
+        for (size_t i = 0; i < vals.size(); ++i)
+        {
+            if (i)
+                ctx.buf += PlainText(ms.user.argSep);
+            ctx.buf += vals[i];
+        }
+        ctx.buf += PlainText(ms.user.argEnd);
+    }
+    else
+        ctx.buf += m->body;
+    ctx.fileName = C->fileName;
+    ctx.lineno = C->lineno;
+    ctx.args = &vals;
+    ctx.namedArgs = m->argMode > 0 ? &m->argNames : nullptr;
+    ctx.inComment = m->definedInComment;
+    ctx.ambience = kAmbMeta;
+    ctx.mayHaveArgs = !passOn;
+    ctx.out = C->out;
+    if (!EnterNested())
+        return true;
+    const size_t savedSize = m_specs.size();
+    const size_t savedFloor = m_specsFloor;
+    PushSpecs(m->specs ? m->specs : keep);
+    m_specsFloor = m_specs.size() - 1;
+    RunContext(ctx);
+    PopSpecsTo(savedSize);
+    m_specsFloor = savedFloor;
+    LeaveNested();
+    return true;
+}
+
+}   // namespace gpp

@@ -1,0 +1,218 @@
+#include "help/hepreprocess.h"
+
+#include "gpp/gpp.h"
+
+#include <wx/log.h>
+#include <wx/strconv.h>
+#include <wx/translation.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A piece of the option line between double quotes: its quotes and
+// backslashes are escaped so that splitting gives back exactly the text.
+wxString Quoted(const wxString& text)
+{
+    wxString r = "\"";
+    for (wxUniChar c : text)
+    {
+        if (c == '"' || c == '\\')
+            r += '\\';
+        r += c;
+    }
+    r += "\"";
+    return r;
+}
+
+// One byte per character: ASCII as it is, other characters through the C
+// library's single-byte conversion, "?" when it has none.
+std::string ToSingleByte(const wxString& text)
+{
+    std::string r;
+    r.reserve(text.length());
+    for (wxUniChar c : text)
+    {
+        wxUint32 v = c.GetValue();
+        if (v < 128)
+            r += static_cast<char>(v);
+        else
+        {
+            int b = std::wctob(static_cast<wint_t>(v));
+            r += (b == EOF || b == 0) ? '?' : static_cast<char>(b);
+        }
+    }
+    return r;
+}
+
+// File paths go to the engine in the file-name encoding, so folders with
+// non-ASCII names can be opened.
+std::string ToFileName(const wxString& path)
+{
+    wxCharBuffer buf = path.fn_str();
+    if (!buf.data() || (buf.length() == 0 && !path.empty()))
+        return ToSingleByte(path);
+    return std::string(buf.data(), buf.length());
+}
+
+// How many following arguments an engine option takes.
+int OptionArity(const wxString& a)
+{
+    if (a == "-includemarker" || a == "--includemarker" || a == "-warninglevel" || a == "--warninglevel" ||
+        a == "-D" || a == "-I" || a == "-c" || a == "-s" || a == "-o" || a == "-O")
+        return 1;
+    if (a == "-M")
+        return 7;
+    if (a == "-U")
+        return 9;
+    if (a.StartsWith("+c"))
+        return 2;
+    if (a.StartsWith("+s"))
+        return 3;
+    return 0;
+}
+
+wxString FromEngineText(const char* text)
+{
+    return wxString(text ? text : "", wxConvISO8859_1);
+}
+
+void LogEngineMessage(const char* kind, const char* message, const char* fileName, int line)
+{
+    if (!wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT))
+        return;
+    wxString file(fileName ? fileName : "", *wxConvFileName);
+    if (file.empty() && fileName && *fileName)
+        file = FromEngineText(fileName);
+    wxString text = wxString::Format("%s:%d: %s: %s.", file, line, kind, FromEngineText(message));
+    wxLogError("%s", text);
+}
+}   // namespace
+
+wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslash)
+{
+    wxArrayString args;
+    if (!text)
+        return args;
+    const wxChar* p = text;
+    for (;;)
+    {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (!*p)
+            break;
+        wxString arg;
+        bool inQuotes = false;
+        bool atStart = true;
+        while (*p && (inQuotes || (*p != ' ' && *p != '\t')))
+        {
+            wxChar c = *p;
+            if (c == '\\' && !(keepLeadingBackslash && atStart))
+            {
+                wxChar n = p[1];
+                if (n == '"' || n == '\\')
+                {
+                    arg += n;
+                    p += 2;
+                }
+                else if (n == ' ' || n == '\t' || n == 0)
+                    ++p;
+                else
+                {
+                    arg += c;
+                    arg += n;
+                    p += 2;
+                }
+            }
+            else if (c == '"')
+            {
+                inQuotes = !inQuotes;
+                ++p;
+            }
+            else
+            {
+                arg += c;
+                ++p;
+            }
+            atStart = false;
+        }
+        args.Add(arg);
+    }
+    return args;
+}
+
+bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
+                  const wxString& options, const wxString& quoteSymbol, bool useCStyleComments)
+{
+    std::vector<std::string> argv;
+    argv.push_back("gpp");
+    auto addLine = [&](const wxString& line) {
+        wxArrayString parts = heConvertStringToArgs(line.wc_str(), false);
+        for (const wxString& a : parts)
+            argv.push_back(ToSingleByte(a));
+    };
+
+    // The pieces of the option line; the file names are taken whole from
+    // their own pieces, so their encoding is the file-name encoding.
+    argv.push_back("-o");
+    argv.push_back(ToFileName(outputFile));
+    addLine("+n ");
+    if (useCStyleComments)
+        addLine("+c " + Quoted("/*") + " " + Quoted("*/") + " ");
+    addLine("-M " + Quoted("\\n#\\w") + " " + Quoted("\\n") + " " + Quoted(" ") + " " + Quoted(" ") + " " +
+            Quoted("\\n") + " " + Quoted("") + " " + Quoted("") + " ");
+    wxString quote = quoteSymbol;
+    if (quote.empty() || quote == "\\")
+        quote = "\\";
+    addLine("-U " + Quoted("") + " " + Quoted("") + " " + Quoted("(") + " " + Quoted(",") + " " + Quoted(")") +
+            " " + Quoted("(") + " " + Quoted(")") + " " + Quoted("#") + " " + Quoted(quote) + " ");
+
+    // The caller's options are split on their own, so an unbalanced quote in
+    // them cannot swallow the include folder or the input file.
+    if (!options.empty())
+    {
+        wxArrayString parts = heConvertStringToArgs(options.wc_str(), false);
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            const wxString& a = parts[i];
+            if (a == "-o" || a == "-O")
+            {
+                wxLogError(_("Preprocessor option %s ignored: the output file cannot be changed."), a);
+                ++i;
+                continue;
+            }
+            if (a.StartsWith("-") || a.StartsWith("+"))
+            {
+                argv.push_back(ToSingleByte(a));
+                int n = OptionArity(a);
+                for (int k = 0; k < n && i + 1 < parts.size(); ++k)
+                    argv.push_back(ToSingleByte(parts[++i]));
+                continue;
+            }
+            wxLogError(_("Preprocessor argument %s ignored: the input file cannot be changed."), a);
+        }
+    }
+    if (!includeDir.empty())
+        argv.push_back("-I" + ToFileName(includeDir));
+    argv.push_back(ToFileName(inputFile));
+
+    std::vector<char*> cargv;
+    cargv.reserve(argv.size() + 1);
+    for (std::string& a : argv)
+        cargv.push_back(&a[0]);
+    cargv.push_back(nullptr);
+    gppMain(static_cast<int>(argv.size()), cargv.data());
+    return true;
+}
+
+extern "C" void gppBugMessage(const char* message, const char* fileName, int line)
+{
+    LogEngineMessage("error", message, fileName, line);
+}
+
+extern "C" void gppWarningMessage(const char* message, const char* fileName, int line)
+{
+    LogEngineMessage("warning", message, fileName, line);
+}

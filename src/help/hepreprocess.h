@@ -1,0 +1,22 @@
+#ifndef QS_HELP_HEPREPROCESS_H
+#define QS_HELP_HEPREPROCESS_H
+
+// Front end of the built-in macro preprocessor for help pages: turns the
+// project's preprocessor settings and a page's definitions into the engine's
+// argument vector, runs it once, and logs its diagnostics.
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// Runs the preprocessor over inputFile into outputFile. options holds the
+// page definitions and the project's custom options; those may not name an
+// output or input file (such arguments are logged and left out). Problems are
+// reported through the log only, so the result is always true.
+bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
+                  const wxString& options, const wxString& quoteSymbol, bool useCStyleComments);
+
+// Splits a command line into arguments: blanks separate them, double quotes
+// group, a backslash escapes a double quote or a backslash.
+wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslash);
+
+#endif
