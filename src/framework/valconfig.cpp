@@ -81,7 +81,7 @@ bool wxConfigValidator::TransferToWindow()
     const long number = m_config->ReadLong(m_key, 0);
     const wxString text = m_config->Read(m_key, wxString());
 
-    if (wxCheckBox* check = wxDynamicCast(win, wxCheckBox))
+    if (wxCheckBox* check = dynamic_cast<wxCheckBox*>(win))
     {
         if (m_kind == wxCONFIG_VALIDATOR_BOOL)
             check->SetValue(m_config->ReadBool(m_key, false));
@@ -91,7 +91,7 @@ bool wxConfigValidator::TransferToWindow()
             return false;
         return true;
     }
-    if (wxRadioButton* radio = wxDynamicCast(win, wxRadioButton))
+    if (wxRadioButton* radio = dynamic_cast<wxRadioButton*>(win))
     {
         if (m_kind == wxCONFIG_VALIDATOR_BOOL)
             radio->SetValue(m_config->ReadBool(m_key, false));
@@ -101,7 +101,7 @@ bool wxConfigValidator::TransferToWindow()
             return false;
         return true;
     }
-    if (wxGauge* gauge = wxDynamicCast(win, wxGauge))
+    if (wxGauge* gauge = dynamic_cast<wxGauge*>(win))
     {
         if (!isInt)
             return false;
@@ -109,7 +109,7 @@ bool wxConfigValidator::TransferToWindow()
             gauge->SetValue(static_cast<int>(number));
         return true;
     }
-    if (wxRadioBox* radioBox = wxDynamicCast(win, wxRadioBox))
+    if (wxRadioBox* radioBox = dynamic_cast<wxRadioBox*>(win))
     {
         if (!isInt)
             return false;
@@ -117,42 +117,42 @@ bool wxConfigValidator::TransferToWindow()
             radioBox->SetSelection(static_cast<int>(number));
         return true;
     }
-    if (wxScrollBar* scrollBar = wxDynamicCast(win, wxScrollBar))
+    if (wxScrollBar* scrollBar = dynamic_cast<wxScrollBar*>(win))
     {
         if (!isInt)
             return false;
         scrollBar->SetThumbPosition(static_cast<int>(number));
         return true;
     }
-    if (wxSpinCtrl* spin = wxDynamicCast(win, wxSpinCtrl))
+    if (wxSpinCtrl* spin = dynamic_cast<wxSpinCtrl*>(win))
     {
         if (!isInt)
             return false;
         spin->SetValue(static_cast<int>(number));
         return true;
     }
-    if (wxSpinButton* spinButton = wxDynamicCast(win, wxSpinButton))
+    if (wxSpinButton* spinButton = dynamic_cast<wxSpinButton*>(win))
     {
         if (!isInt)
             return false;
         spinButton->SetValue(static_cast<int>(number));
         return true;
     }
-    if (wxSlider* slider = wxDynamicCast(win, wxSlider))
+    if (wxSlider* slider = dynamic_cast<wxSlider*>(win))
     {
         if (!isInt)
             return false;
         slider->SetValue(static_cast<int>(number));
         return true;
     }
-    if (wxButton* button = wxDynamicCast(win, wxButton))
+    if (wxButton* button = dynamic_cast<wxButton*>(win))
     {
         if (!isText)
             return false;
         button->SetLabel(text);
         return true;
     }
-    if (wxComboBox* combo = wxDynamicCast(win, wxComboBox))
+    if (wxComboBox* combo = dynamic_cast<wxComboBox*>(win))
     {
         if (isText)
         {
@@ -171,7 +171,7 @@ bool wxConfigValidator::TransferToWindow()
         }
         return false;
     }
-    if (wxChoice* choice = wxDynamicCast(win, wxChoice))
+    if (wxChoice* choice = dynamic_cast<wxChoice*>(win))
     {
         if (isText)
         {
@@ -188,14 +188,14 @@ bool wxConfigValidator::TransferToWindow()
         }
         return false;
     }
-    if (wxStaticText* label = wxDynamicCast(win, wxStaticText))
+    if (wxStaticText* label = dynamic_cast<wxStaticText*>(win))
     {
         if (!isText)
             return false;
         label->SetLabel(text);
         return true;
     }
-    if (wxTextCtrl* textCtrl = wxDynamicCast(win, wxTextCtrl))
+    if (wxTextCtrl* textCtrl = dynamic_cast<wxTextCtrl*>(win))
     {
         if (isInt)
             textCtrl->SetValue(wxString::Format(wxT("%d"), static_cast<int>(number)));
@@ -220,7 +220,7 @@ bool wxConfigValidator::TransferFromWindow()
     auto writeNumber = [this](long n) { m_config->Write(m_key, n); return true; };
     auto writeText = [this](const wxString& s) { m_config->Write(m_key, s); return true; };
 
-    if (wxCheckBox* check = wxDynamicCast(win, wxCheckBox))
+    if (wxCheckBox* check = dynamic_cast<wxCheckBox*>(win))
     {
         if (m_kind == wxCONFIG_VALIDATOR_BOOL)
             m_config->Write(m_key, check->GetValue());
@@ -233,7 +233,7 @@ bool wxConfigValidator::TransferFromWindow()
             return false;
         return true;
     }
-    if (wxRadioButton* radio = wxDynamicCast(win, wxRadioButton))
+    if (wxRadioButton* radio = dynamic_cast<wxRadioButton*>(win))
     {
         if (m_kind == wxCONFIG_VALIDATOR_BOOL)
             m_config->Write(m_key, radio->GetValue());
@@ -246,35 +246,35 @@ bool wxConfigValidator::TransferFromWindow()
             return false;
         return true;
     }
-    if (wxGauge* gauge = wxDynamicCast(win, wxGauge))
+    if (wxGauge* gauge = dynamic_cast<wxGauge*>(win))
         return isInt && writeNumber(gauge->GetValue());
-    if (wxRadioBox* radioBox = wxDynamicCast(win, wxRadioBox))
+    if (wxRadioBox* radioBox = dynamic_cast<wxRadioBox*>(win))
         return isInt && writeNumber(radioBox->GetSelection());
-    if (wxScrollBar* scrollBar = wxDynamicCast(win, wxScrollBar))
+    if (wxScrollBar* scrollBar = dynamic_cast<wxScrollBar*>(win))
         return isInt && writeNumber(scrollBar->GetThumbPosition());
-    if (wxSpinCtrl* spin = wxDynamicCast(win, wxSpinCtrl))
+    if (wxSpinCtrl* spin = dynamic_cast<wxSpinCtrl*>(win))
         return isInt && writeNumber(spin->GetValue());
-    if (wxSpinButton* spinButton = wxDynamicCast(win, wxSpinButton))
+    if (wxSpinButton* spinButton = dynamic_cast<wxSpinButton*>(win))
         return isInt && writeNumber(spinButton->GetValue());
-    if (wxSlider* slider = wxDynamicCast(win, wxSlider))
+    if (wxSlider* slider = dynamic_cast<wxSlider*>(win))
         return isInt && writeNumber(slider->GetValue());
-    if (wxButton* button = wxDynamicCast(win, wxButton))
+    if (wxButton* button = dynamic_cast<wxButton*>(win))
         return isText && writeText(button->GetLabel());
-    if (wxComboBox* combo = wxDynamicCast(win, wxComboBox))
+    if (wxComboBox* combo = dynamic_cast<wxComboBox*>(win))
     {
         if (isText)
             return writeText(combo->GetValue());
         return isInt && writeNumber(combo->GetSelection());
     }
-    if (wxChoice* choice = wxDynamicCast(win, wxChoice))
+    if (wxChoice* choice = dynamic_cast<wxChoice*>(win))
     {
         if (isText)
             return writeText(choice->GetStringSelection());
         return isInt && writeNumber(choice->GetSelection());
     }
-    if (wxStaticText* label = wxDynamicCast(win, wxStaticText))
+    if (wxStaticText* label = dynamic_cast<wxStaticText*>(win))
         return isText && writeText(label->GetLabel());
-    if (wxTextCtrl* textCtrl = wxDynamicCast(win, wxTextCtrl))
+    if (wxTextCtrl* textCtrl = dynamic_cast<wxTextCtrl*>(win))
     {
         if (isInt)
             return writeNumber(wxAtoi(textCtrl->GetValue()));

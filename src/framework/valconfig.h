@@ -34,9 +34,10 @@ public:
     bool TransferToWindow() override;
     bool TransferFromWindow() override;
 
-protected:
+    // Unbinds: no key, no store, kind 0.
     void Initialize();
 
+protected:
     int m_kind;
     int m_value;
     wxString m_key;
