@@ -1,0 +1,973 @@
+#include "framework/pmdocview.h"
+
+#include "framework/pmdoctemplate.h"
+#include "framework/pmproject.h"
+#include "framework/pmprojman.h"
+#include "framework/pmroot.h"
+#include "framework/pmsearchdata.h"
+#include "workspace/pmcontain.h"
+#include "workspace/pmtreectrl.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/tokenzr.h>
+#include <wx/toplevel.h>
+#include <wx/txtstrm.h>
+#include <wx/wfstream.h>
+
+#include "framework/pmmodule.h"
+#include "workspace/pmframe.h"
+#include "workspace/pmreportctrl.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(pmDocument, wxObject);
+wxIMPLEMENT_ABSTRACT_CLASS(pmView, wxEvtHandler);
+
+wxList pmView::sm_views;
+
+namespace
+{
+void pmSetProjectPointers(pmDocument* doc, pmProject* project)
+{
+    doc->SetProject(project);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        pmSetProjectPointers(static_cast<pmDocument*>(node->GetData()), project);
+}
+
+bool IsExactlyRootKind(const pmDocument* doc)
+{
+    const wxClassInfo* info = doc->GetClassInfo();
+    return info == wxCLASSINFO(pmRootDocument) || info == wxCLASSINFO(pmProjectRootNode);
+}
+
+pmDocumentTemplate* FindTemplateFor(const pmDocument* doc)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return nullptr;
+    pmDocumentTemplate* temp = manager->FindTemplateByType(doc->GetTypeName());
+    if (!temp)
+        temp = manager->FindTemplateByInfo(doc->GetClassInfo());
+    return temp;
+}
+
+void DeleteTreeItem(pmDocument* doc)
+{
+    if (!doc->GetTreeItem().IsOk())
+        return;
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetTreeCtrl())
+        manager->GetTreeCtrl()->Delete(doc->GetTreeItem());
+    doc->SetTreeItem(wxTreeItemId());
+}
+
+// Read-only files are offered to the modules before a write gives up.
+bool IsReadOnlyFile(const wxString& path)
+{
+    return wxFileExists(path) && !wxFileName::IsFileWritable(path);
+}
+
+void OfferReadOnlyFile(pmProject* project, const wxString& path)
+{
+    pmForEachModuleUntilTrue([&](pmModule* m) { return m->OnFileReadOnly(project, path); });
+}
+} // namespace
+
+void pmWriteTextAsHTML(wxTextOutputStream& stream, const wxString& text)
+{
+    wxString out;
+    for (size_t i = 0; i < text.length(); i++)
+    {
+        wxChar c = text[i];
+        switch (c)
+        {
+        case wxT('&'): out << wxT("&amp;"); break;
+        case wxT('<'): out << wxT("&lt;"); break;
+        case wxT('>'): out << wxT("&gt;"); break;
+        case wxT('\t'): out << wxT("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"); break;
+        case wxT('\r'): break;
+        case wxT('\n'):
+        {
+            size_t j = i + 1;
+            if (j < text.length() && text[j] == wxT('\r'))
+                j++;
+            if (j < text.length() && text[j] == wxT('\n'))
+            {
+                out << wxT("<P>\n");
+                i = j;
+            }
+            else
+                out << wxT("<BR>\n");
+            break;
+        }
+        default: out << c; break;
+        }
+    }
+    stream << out;
+}
+
+wxString pmEscapeHTMLText(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        switch ((wxChar)*it)
+        {
+        case wxT('&'): out << wxT("&amp;"); break;
+        case wxT('<'): out << wxT("&lt;"); break;
+        case wxT('>'): out << wxT("&gt;"); break;
+        case wxT('"'): out << wxT("&quot;"); break;
+        default: out << *it; break;
+        }
+    }
+    return out;
+}
+
+int pmCompareVariants(wxVariant** a, wxVariant** b)
+{
+    return wxStricmp((*a)->GetName(), (*b)->GetName());
+}
+
+// ---------------------------------------------------------------------------
+// pmDocument
+
+pmDocument::pmDocument(const wxString& title)
+    : m_modified(false),
+      m_loaded(false),
+      m_title(title),
+      m_view(nullptr),
+      m_parent(nullptr),
+      m_project(nullptr),
+      m_titleMode(0),
+      m_id(0),
+      m_parentId(0),
+      m_locked(false),
+      m_transient(false),
+      m_ownsFile(true),
+      m_viewable(true),
+      m_linkKey(0)
+{
+}
+
+pmDocument::~pmDocument()
+{
+    if (m_project)
+        m_project->OnDeleteDocument(this);
+    if (m_parent)
+        Unlink();
+}
+
+// ---- naming, type and file ----
+
+void pmDocument::SetName(const wxString& name, bool force)
+{
+    if (name != m_title)
+        InternalSetName(name, force);
+}
+
+void pmDocument::InternalSetName(const wxString& name, bool force)
+{
+    if (force || !GetUseFileNameAsTitle() || m_filename.empty())
+        m_title = name;
+    else
+        m_title = wxFileNameFromPath(m_filename);
+}
+
+void pmDocument::SetFilename(const wxString& filename)
+{
+    if (filename != m_filename)
+        InternalSetFilename(filename);
+}
+
+void pmDocument::InternalSetFilename(const wxString& filename)
+{
+    m_filename = filename;
+    if (GetUseFileNameAsTitle() && !filename.empty())
+        SetName(wxFileNameFromPath(filename), true);
+}
+
+bool pmDocument::GetUseFileNameAsTitle() const
+{
+    pmDocumentTemplate* temp = FindTemplateFor(this);
+    return temp ? temp->GetUseFileNameAsTitle() : false;
+}
+
+void pmDocument::SetUseFileNameAsTitle(bool use)
+{
+    if (pmDocumentTemplate* temp = FindTemplateFor(this))
+        temp->SetUseFileNameAsTitle(use);
+}
+
+wxString pmDocument::GetFullPath() const
+{
+    if (!m_project)
+        return wxString();
+    return m_project->GetFullPath(GetFilename());
+}
+
+void pmDocument::SetModified(bool modified)
+{
+    if (modified != m_modified)
+        InternalSetModified(modified);
+}
+
+void pmDocument::InternalSetModified(bool modified)
+{
+    m_modified = modified;
+    if (m_view)
+        m_view->RefreshTitle();
+}
+
+wxString pmDocument::GetEffectiveName() const
+{
+    if (const pmProjectRootNode* root = wxDynamicCast(this, pmProjectRootNode))
+    {
+        if (root->GetProject())
+            return root->GetProject()->GetProjectName();
+        return m_title;
+    }
+    if (wxDynamicCast(this, pmRootDocument))
+    {
+        pmProjectManager* manager = pmGetProjectManager();
+        return manager ? manager->GetAppTitle() : m_title;
+    }
+    return m_title;
+}
+
+// ---- tree ----
+
+bool pmDocument::AddChild(pmDocument* child, pmDocument* before)
+{
+    if (before)
+    {
+        wxList::compatibility_iterator node = m_children.Find(before);
+        if (node)
+            m_children.Insert(node, child);
+        else
+            m_children.Insert(child);
+    }
+    else
+        m_children.Append(child);
+    child->SetParent(this);
+    return true;
+}
+
+bool pmDocument::RemoveChild(pmDocument* child)
+{
+    bool found = m_children.DeleteObject(child);
+    child->SetParent(nullptr);
+    return found;
+}
+
+bool pmDocument::Link(pmDocument* parent, pmDocument* before)
+{
+    parent->AddChild(this, before);
+    return true;
+}
+
+bool pmDocument::Unlink()
+{
+    if (!m_parent)
+        return false;
+    m_parent->RemoveChild(this);
+    return true;
+}
+
+bool pmDocument::SortChildren()
+{
+    wxList temp;
+    while (wxList::compatibility_iterator node = m_children.GetFirst())
+    {
+        temp.Append(node->GetData());
+        m_children.Erase(node);
+    }
+    for (wxList::compatibility_iterator node = temp.GetFirst(); node; node = node->GetNext())
+    {
+        pmDocument* doc = static_cast<pmDocument*>(node->GetData());
+        pmDocument* before = nullptr;
+        for (wxList::compatibility_iterator c = m_children.GetFirst(); c; c = c->GetNext())
+        {
+            pmDocument* child = static_cast<pmDocument*>(c->GetData());
+            if (child->GetName().compare(doc->GetName()) > 0)
+            {
+                before = child;
+                break;
+            }
+        }
+        AddChild(doc, before);
+    }
+    return true;
+}
+
+bool pmDocument::IsDescendant(pmDocument* doc) const
+{
+    if (doc == this)
+        return true;
+    if (!doc || !m_parent)
+        return false;
+    return m_parent->IsDescendant(doc);
+}
+
+const pmDocument* pmDocument::GetViewableDocument() const
+{
+    if (IsViewable())
+        return this;
+    return m_parent ? m_parent->GetViewableDocument() : nullptr;
+}
+
+pmDocument* pmDocument::GetViewableDocument()
+{
+    if (IsViewable())
+        return this;
+    return m_parent ? m_parent->GetViewableDocument() : nullptr;
+}
+
+pmDocument* pmDocument::FindPreviousSibling() const
+{
+    if (!m_parent)
+        return nullptr;
+    wxList::compatibility_iterator node = m_parent->GetChildren().Find(const_cast<pmDocument*>(this));
+    if (!node || !node->GetPrevious())
+        return nullptr;
+    return static_cast<pmDocument*>(node->GetPrevious()->GetData());
+}
+
+pmDocument* pmDocument::FindNextSibling() const
+{
+    if (!m_parent)
+        return nullptr;
+    wxList::compatibility_iterator node = m_parent->GetChildren().Find(const_cast<pmDocument*>(this));
+    if (!node || !node->GetNext())
+        return nullptr;
+    return static_cast<pmDocument*>(node->GetNext()->GetData());
+}
+
+wxString pmDocument::GetParentPath() const
+{
+    wxString path;
+    bool first = true;
+    for (const pmDocument* doc = m_parent; doc; doc = doc->GetParent())
+    {
+        wxString name;
+        if (wxDynamicCast(doc, pmProjectRootNode))
+            name = doc->GetProject() ? doc->GetProject()->GetProjectName() : doc->GetName();
+        else if (wxDynamicCast(doc, pmRootDocument))
+            break;
+        else
+            name = doc->GetName();
+        path = first ? name : name + wxT("/") + path;
+        first = false;
+    }
+    return path;
+}
+
+bool pmDocument::DeleteChildren(int flags)
+{
+    // Each child unlinks itself while it is destroyed, so the next entry is
+    // taken before the call.
+    wxList::compatibility_iterator node = m_children.GetFirst();
+    while (node)
+    {
+        wxList::compatibility_iterator next = node->GetNext();
+        pmDocument* child = static_cast<pmDocument*>(node->GetData());
+        child->DeleteDocument(flags);
+        node = next;
+    }
+    // A child whose deletion was refused by a subclass stays; the rest are gone.
+    return true;
+}
+
+// ---- project ----
+
+bool pmDocument::Attach(pmDocument* parent, pmDocument* before, pmProject* project, int flags)
+{
+    SetProject(project);
+    Link(parent, before);
+    pmSetProjectPointers(this, project);
+    if (project)
+        project->SetModified(true);
+    DoAttach(project, flags);
+    if (pmProjectManager* manager = pmGetProjectManager())
+        manager->AssociateDocument(manager->GetTreeCtrl(), this, GetParent());
+    return true;
+}
+
+bool pmDocument::DoAttach(pmProject* project, int flags)
+{
+    SetProject(project);
+    pmProjectManager* manager = pmGetProjectManager();
+    if (m_filename.empty() || !manager || project != manager->GetClipboardProject())
+    {
+        CreateNewDocument();
+        SetProject(project);
+        Save();
+    }
+    if (project)
+        project->RemoveFromDeleteList(GetFullPath());
+    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
+        static_cast<pmDocument*>(node->GetData())->DoAttach(project, flags);
+    return true;
+}
+
+bool pmDocument::Detach()
+{
+    pmProject* project = m_project;
+    Unlink();
+    if (project)
+        project->SetModified(true);
+    return DoDetach();
+}
+
+bool pmDocument::DoDetach()
+{
+    if (IsModified())
+        Save();
+    if (!IsLoaded())
+        Load();
+    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
+        static_cast<pmDocument*>(node->GetData())->DoDetach();
+    if (pmProjectManager* manager = pmGetProjectManager())
+        manager->RemoveFromSearchResults(this);
+    HideDocument();
+    SetProject(nullptr);
+    DeleteTreeItem(this);
+    return true;
+}
+
+void pmDocument::PurgeFiles(pmProject* project)
+{
+    if (!project)
+        return;
+    if (m_ownsFile)
+        RemoveFile();
+    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
+        static_cast<pmDocument*>(node->GetData())->PurgeFiles(project);
+}
+
+bool pmDocument::SaveAs(const wxString& oldFolder, const wxString&)
+{
+    if (IsLoaded())
+    {
+        SetModified(true);
+        return Save();
+    }
+    if (m_filename.empty())
+        return true;
+    wxString source = oldFolder + wxT("/") + m_filename;
+    wxString dest = GetFullPath();
+    if (!dest.empty() && source != dest && wxFileExists(source))
+        return wxCopyFile(source, dest, true);
+    return true;
+}
+
+// ---- display ----
+
+void pmDocument::HideDocument()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (m_view && manager)
+        manager->UndisplayDocument(this, m_view->GetMultiDocumentContainerWindow(), false, true,
+                                   true);
+}
+
+pmView* pmDocument::CreateViewObject() const
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocumentTemplate* temp = manager ? manager->FindTemplateByType(GetTypeName()) : nullptr;
+    return temp ? temp->CreateView() : nullptr;
+}
+
+void pmDocument::UpdateTreeItem()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return;
+    int image = manager->FindIconIndex(GetIconName());
+    if (m_treeItem.IsOk() && manager->GetTreeCtrl())
+    {
+        manager->GetTreeCtrl()->SetItemImage(m_treeItem, image, wxTreeItemIcon_Normal);
+        manager->GetTreeCtrl()->SetItemImage(m_treeItem, image, wxTreeItemIcon_Selected);
+        manager->GetTreeCtrl()->SetItemText(m_treeItem, GetName());
+    }
+    long row = GetListItem();
+    if (row >= 0)
+    {
+        manager->GetListCtrl()->SetItem(row, 0, GetName(), image);
+    }
+}
+
+long pmDocument::GetListItem() const
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager || !manager->GetListCtrl())
+        return -1;
+    pmSearchReportCtrl* list = manager->GetListCtrl();
+    for (long row = 0; row < list->GetItemCount(); row++)
+    {
+        pmSearchData* data = reinterpret_cast<pmSearchData*>(list->GetItemData(row));
+        if (data && data->GetObject() == this)
+            return row;
+    }
+    return -1;
+}
+
+// ---- deletion ----
+
+bool pmDocument::DeleteDocument(int flags)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (m_view && manager)
+        manager->UndisplayDocument(this, m_view->GetMultiDocumentContainerWindow(), true, true,
+                                   true);
+    if (manager)
+        manager->RemoveFromSearchResults(this);
+    if (flags & pmDELETE_FILES)
+        RemoveFile();
+    DeleteChildren(flags);
+    DeleteTreeItem(this);
+    delete this;
+    return true;
+}
+
+// ---- attributes ----
+
+bool pmDocument::EnumerateAttributes(pmVariantArray& values)
+{
+    values.Add(wxVariant(GetName(), wxT("title")));
+    values.Add(wxVariant(GetTypeName(), wxT("type")));
+    values.Add(wxVariant(GetFilename(), wxT("filename")));
+    values.Add(wxVariant(GetIconName(), wxT("icon-name")));
+    values.Add(wxVariant(long(IsTransient() ? 1 : 0), wxT("is-transient")));
+    values.Add(wxVariant(long(m_ownsFile ? 1 : 0), wxT("owns-file")));
+    values.Add(wxVariant(long(GetTitleMode()), wxT("title-mode")));
+
+    long parentKey = 0;
+    bool isRoot = m_project && (this == m_project->GetProjectRootNode() ||
+                                this == m_project->GetDataRootNode());
+    if (!isRoot && m_parent)
+    {
+        if (m_parent->GetLinkKey() == 0 && m_project)
+            m_project->AssignLinkKeys();
+        parentKey = m_parent->GetLinkKey();
+    }
+    values.Add(wxVariant(parentKey, wxT("parent")));
+    values.Add(wxVariant(long(m_locked ? 1 : 0), wxT("locked")));
+    if (m_creationDate.IsValid())
+    {
+        wxString created = wxString::Format(wxT("%d/%d/%d"), m_creationDate.GetDay(),
+                                            int(m_creationDate.GetMonth()) + 1,
+                                            m_creationDate.GetYear());
+        values.Add(wxVariant(created, wxT("created")));
+    }
+    return true;
+}
+
+bool pmDocument::RecogniseAttribute(const wxVariant& value)
+{
+    const wxString name = value.GetName();
+    if (name == wxT("title"))
+        SetName(value.GetString(), false);
+    else if (name == wxT("id"))
+        SetId(value.GetLong());
+    else if (name == wxT("parent"))
+        SetParentId(value.GetLong());
+    else if (name == wxT("type"))
+    {
+        if (value.GetString().empty())
+            return false;
+        SetTypeName(value.GetString());
+    }
+    else if (name == wxT("filename"))
+        SetFilename(value.GetString());
+    else if (name == wxT("locked"))
+        m_locked = value.GetLong() != 0;
+    else if (name == wxT("is-transient"))
+        SetTransient(value.GetLong() != 0);
+    else if (name == wxT("owns-file"))
+        m_ownsFile = value.GetLong() != 0;
+    else if (name == wxT("title-mode"))
+        SetTitleMode(int(value.GetLong()));
+    else if (name == wxT("icon-name"))
+    {
+        if (value.GetString().empty())
+            return false;
+        SetIconName(value.GetString());
+    }
+    else if (name == wxT("created"))
+    {
+        wxStringTokenizer tokens(value.GetString(), wxT("/"));
+        int day = wxAtoi(tokens.GetNextToken());
+        int month = wxAtoi(tokens.GetNextToken());
+        int year = wxAtoi(tokens.GetNextToken());
+        // A damaged value leaves the date unset rather than making one up.
+        if (month >= 1 && month <= 12 && year >= 1 && year <= 9999 && day >= 1 &&
+            day <= wxDateTime::GetNumberOfDays(wxDateTime::Month(month - 1), year))
+            m_creationDate = wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1),
+                                        year, 0, 0, 0, 0);
+        else
+            m_creationDate = wxDateTime();
+    }
+    else
+        return false;
+    return true;
+}
+
+// ---- cloning ----
+
+void pmDocument::CopyObject(const pmDocument& other)
+{
+    m_title = other.m_title;
+    m_typeName = other.m_typeName;
+    m_iconName = other.m_iconName;
+    m_loaded = other.m_loaded;
+    m_locked = other.m_locked;
+    m_transient = other.m_transient;
+    m_viewable = other.m_viewable;
+    m_ownsFile = other.m_ownsFile;
+    m_titleMode = other.m_titleMode;
+    m_modified = false;
+    m_filename.clear();
+    m_project = nullptr;
+    m_parent = nullptr;
+    m_id = 0;
+    m_parentId = 0;
+    m_linkKey = 0;
+    m_treeItem = wxTreeItemId();
+    if (m_copySourcePath.empty())
+    {
+        m_copySourcePath = other.m_copySourcePath;
+        if (m_copySourcePath.empty() && other.m_project)
+            m_copySourcePath = other.GetFullPath();
+    }
+}
+
+pmDocument* pmDocument::DeepClone()
+{
+    pmDocument* copy = Clone();
+    if (!copy)
+        return nullptr;
+    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
+    {
+        pmDocument* child = static_cast<pmDocument*>(node->GetData())->DeepClone();
+        if (!child)
+        {
+            copy->DeleteDocument(pmDELETE_OBJECTS);
+            return nullptr;
+        }
+        child->Link(copy, nullptr);
+    }
+    return copy;
+}
+
+bool pmDocument::CopyOriginalFile()
+{
+    if (m_copySourcePath.empty() || m_filename.empty() || !wxFileExists(m_copySourcePath))
+        return false;
+    wxString source = m_copySourcePath;
+    m_copySourcePath.clear();
+    wxString dest = GetFullPath();
+    if (dest.empty() || !wxCopyFile(source, dest, true))
+        return false;
+    if (IsLoaded())
+    {
+        SetLoaded(false);
+        Load();
+    }
+    return true;
+}
+
+// ---- clipboard ----
+
+bool pmDocument::CanCut()
+{
+    if (IsExactlyRootKind(this))
+        return false;
+    return !m_locked;
+}
+
+bool pmDocument::CanCopy()
+{
+    return !IsExactlyRootKind(this);
+}
+
+bool pmDocument::CanDelete()
+{
+    return CanCut();
+}
+
+bool pmDocument::CanPaste(pmDocument* parent, pmDocument* before)
+{
+    if (!parent)
+        return false;
+    if (parent->IsDescendant(this))
+        return false;
+    if (before && IsExactlyRootKind(before))
+        return false;
+    if (parent->GetClassInfo() == wxCLASSINFO(pmRootDocument))
+        return false;
+    return parent->GetProject() != nullptr;
+}
+
+int pmDocument::GetPastePreference(pmDocument*)
+{
+    return IsFolder() ? 2 : 0;
+}
+
+bool pmDocument::Cut()
+{
+    if (m_project)
+        m_project->SetModified(true);
+    if (pmProjectManager* manager = pmGetProjectManager())
+    {
+        manager->ClearClipboard();
+        manager->SetClipboard(this);
+    }
+    return Detach();
+}
+
+bool pmDocument::Copy()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager)
+        manager->ClearClipboard();
+    pmDocument* copy = DeepClone();
+    if (!copy)
+        return false;
+    if (manager)
+        manager->SetClipboard(copy);
+    return true;
+}
+
+bool pmDocument::Delete()
+{
+    if (m_project)
+        m_project->SetModified(true);
+    return DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES);
+}
+
+bool pmDocument::Paste(pmDocument* parent, pmDocument* before)
+{
+    if (parent->GetProject())
+        parent->GetProject()->SetModified(true);
+    Attach(parent, before, parent->GetProject(), 0);
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetTreeCtrl() && m_treeItem.IsOk())
+        manager->GetTreeCtrl()->EnsureVisible(m_treeItem);
+    return true;
+}
+
+long pmDocument::SearchContent(const wxString&, long, int)
+{
+    return -1;
+}
+
+wxString pmDocument::GetPreviewHTML(const wxString&)
+{
+    return wxString();
+}
+
+// ---- HTML output ----
+
+bool pmDocument::GenerateHTMLHeader(wxTextOutputStream& stream)
+{
+    stream << wxT("<HTML><HEAD>\n");
+    stream << wxT("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=");
+    stream << wxT("utf-8");
+    stream << wxT("\">\n");
+    stream << wxT("<TITLE>") << pmEscapeHTMLText(GetName()) << wxT("</TITLE></HEAD>\n");
+    stream << wxT("<BODY>\n");
+    stream << wxT("<FONT FACE=\"Arial, Lucida Sans, Helvetica\">\n");
+    return true;
+}
+
+bool pmDocument::GenerateHTMLFooter(wxTextOutputStream& stream)
+{
+    stream << wxT("</FONT></BODY></HTML>\n");
+    return true;
+}
+
+bool pmDocument::GenerateHTMLHeading(wxTextOutputStream& stream)
+{
+    stream << wxT("<H3>");
+    pmWriteTextAsHTML(stream, GetName());
+    stream << wxT("</H3>\n");
+    return true;
+}
+
+bool pmDocument::WriteHTMLFile(const wxString& path)
+{
+    if (IsReadOnlyFile(path))
+    {
+        OfferReadOnlyFile(m_project, path);
+        if (IsReadOnlyFile(path))
+            return false;
+    }
+    wxFileOutputStream file(path);
+    if (!file.IsOk())
+        return false;
+    wxTextOutputStream stream(file, wxEOL_NATIVE, wxConvAuto());
+    bool ok = GenerateHTMLHeader(stream) && GenerateHTMLBody(stream, false) &&
+              GenerateHTMLFooter(stream);
+    stream.Flush();
+    return ok && file.Close();
+}
+
+wxString pmDocument::GetSmallHTMLIconName() const
+{
+    return GetHTMLIconName(wxT("ArtNone"));
+}
+
+wxString pmDocument::GetHTMLIconName(const wxString& key) const
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    return manager ? manager->GetHTMLIconName(key) : wxString(wxT("none.gif"));
+}
+
+// ---- context menu ----
+
+wxMenu* pmDocument::CreateMenu()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    wxString term = manager ? manager->GetStandardTerminology(8, true) : wxString(wxT("Document"));
+    wxMenu* menu = new wxMenu;
+    menu->Append(700, _("&New") + wxT(" ") + term + wxT("..."));
+    menu->AppendSeparator();
+    menu->Append(800, _("Paste &Before This ") + term);
+    menu->Append(801, _("Paste &After This ") + term);
+    menu->Append(802, _("Paste As &Child of This ") + term);
+    menu->AppendSeparator();
+    menu->Append(806, _("C&opy"));
+    menu->Append(805, _("Cu&t"));
+    menu->Append(807, _("&Delete"));
+    menu->AppendSeparator();
+    menu->Append(816, _("&Sort"));
+    menu->AppendSeparator();
+    menu->Append(808, _("&Rename..."));
+    menu->AppendSeparator();
+    menu->Append(625, _("&Properties..."));
+    return menu;
+}
+
+// ---------------------------------------------------------------------------
+// pmView
+
+pmView::pmView(const wxString& name)
+    : m_name(name),
+      m_document(nullptr),
+      m_window(nullptr),
+      m_toolbar(nullptr),
+      m_containerWindow(nullptr),
+      m_docked(true),
+      m_undockedFrame(nullptr)
+{
+    sm_views.Append(this);
+}
+
+pmView::~pmView()
+{
+    sm_views.DeleteObject(this);
+}
+
+wxWindow* pmView::GetFrame() const
+{
+    if (m_undockedFrame)
+        return m_undockedFrame;
+    pmProjectManager* manager = pmGetProjectManager();
+    return manager ? manager->GetMainFrame() : nullptr;
+}
+
+pmMultiDocumentContainerWindow* pmView::GetMultiDocumentContainerWindow()
+{
+    if (!m_containerWindow)
+        return nullptr;
+    wxFrame* frame = m_containerWindow->FindFrame();
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!frame || !manager)
+        return nullptr;
+    return manager->GetMultiDocumentContainerWindowForFrame(frame);
+}
+
+bool pmView::OnChangeTitle(const wxString& title)
+{
+    if (!m_document || title == m_document->GetName())
+        return true;
+    pmProjectManager* manager = pmGetProjectManager();
+    pmProject* project = m_document->GetProject();
+    if (m_document->GetUseFileNameAsTitle() && project)
+    {
+        wxString oldPath = m_document->GetFullPath();
+        wxString newPath = project->GetFullPath(title);
+        if (oldPath != newPath)
+        {
+            if (wxFileExists(newPath))
+            {
+                if (manager)
+                    manager->MsgBox(_("Sorry, this filename already exists."), _("Rename document"),
+                                    wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
+                return false;
+            }
+            if (!wxFileExists(oldPath) || wxRenameFile(oldPath, newPath, true))
+                m_document->SetFilename(title);
+            else
+            {
+                if (manager)
+                    manager->MsgBox(_("Sorry, could not rename file."), _("Rename document"),
+                                    wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
+                return false;
+            }
+        }
+    }
+    m_document->SetName(title, true);
+    if (project)
+        project->SetModified(true);
+    RefreshHeader();
+    RefreshTitle();
+    return true;
+}
+
+void pmView::RefreshTitle()
+{
+    if (!m_document || !m_containerWindow)
+        return;
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager || !manager->GetAutoSetFrameTitle())
+        return;
+    wxString caption = manager->GetFrameTitle(m_document);
+    if (m_docked)
+    {
+        if (wxTopLevelWindow* top = wxDynamicCast(manager->GetMainFrame(), wxTopLevelWindow))
+            top->SetTitle(caption);
+        if (wxFrame* frame = m_containerWindow->FindFrame())
+            frame->SetTitle(caption);
+        // The navigation bar's tab follows with the workspace windows.
+    }
+    else if (wxTopLevelWindow* frame = wxDynamicCast(GetFrame(), wxTopLevelWindow))
+        frame->SetTitle(caption);
+}
+
+void pmView::RefreshHeader()
+{
+    // The title header belongs to the view container windows, which come
+    // with the workspace windows; without one there is nothing to refresh.
+}
+
+void pmView::RefreshAppearance()
+{
+    RefreshHeader();
+    if (m_window)
+        m_window->Refresh(true);
+}
+
+bool pmView::EditTitle()
+{
+    // Editing happens in the title header of the view container window.
+    return false;
+}
+
+bool pmView::EndEditTitle()
+{
+    return false;
+}

@@ -1,0 +1,251 @@
+#ifndef QS_FRAMEWORK_PMDOCVIEW_H
+#define QS_FRAMEWORK_PMDOCVIEW_H
+
+// Documents and views: the nodes of a project's document tree and the
+// objects that show one document in a container window.
+
+#include "framework/pmattributes.h"
+
+#include <wx/datetime.h>
+#include <wx/event.h>
+#include <wx/list.h>
+#include <wx/object.h>
+#include <wx/treebase.h>
+
+class pmProject;
+class pmView;
+class pmContainerWindow;
+class pmMultiDocumentContainerWindow;
+class pmFrame;
+class wxMenu;
+class wxTextOutputStream;
+class wxWindow;
+
+// Bits of the flags of DeleteDocument: 2 gives up the content files too.
+enum
+{
+    pmDELETE_OBJECTS = 1,
+    pmDELETE_FILES = 2
+};
+
+class pmDocument : public wxObject
+{
+    wxDECLARE_ABSTRACT_CLASS(pmDocument);
+
+public:
+    explicit pmDocument(const wxString& title = wxEmptyString);
+    ~pmDocument() override;
+
+    virtual bool CreateNewDocument() { return true; }
+    virtual bool RemoveFile() { return true; }
+    virtual bool DeleteDocument(int flags);
+    virtual bool Save() { return true; }
+    virtual bool SaveAs(const wxString& oldFolder, const wxString& newFolder);
+    virtual bool Load() { return true; }
+    virtual pmDocument* Clone() { return nullptr; }
+    virtual pmDocument* DeepClone();
+    virtual bool EnumerateAttributes(pmVariantArray& values);
+    virtual bool RecogniseAttribute(const wxVariant& value);
+    virtual bool WriteHTMLFile(const wxString& path);
+    virtual long SearchContent(const wxString& text, long, int flags);
+    virtual wxMenu* CreateMenu();
+    virtual bool CanCut();
+    virtual bool CanCopy();
+    virtual bool CanDelete();
+    virtual bool CanPaste(pmDocument* parent, pmDocument* before);
+    virtual int GetPastePreference(pmDocument* doc);
+    virtual bool Cut();
+    virtual bool Copy();
+    virtual bool Delete();
+    virtual bool Paste(pmDocument* parent, pmDocument* before);
+    virtual bool ProvidesPreview() const { return false; }
+    virtual wxString GetPreviewHTML(const wxString& link);
+    virtual bool Link(pmDocument* parent, pmDocument* before);
+    virtual bool Unlink();
+    virtual bool Detach();
+    virtual bool DoDetach();
+    virtual bool Attach(pmDocument* parent, pmDocument* before, pmProject* project, int flags);
+    virtual bool DoAttach(pmProject* project, int flags);
+    virtual bool CopyOriginalFile();
+    virtual bool AddChild(pmDocument* child, pmDocument* before);
+    virtual bool RemoveChild(pmDocument* child);
+    virtual bool IsDescendant(pmDocument* doc) const;
+    virtual const pmDocument* GetViewableDocument() const;
+    virtual pmDocument* GetViewableDocument();
+    virtual bool DeleteChildren(int flags);
+    virtual pmView* CreateViewObject() const;
+    virtual bool GenerateHTMLHeader(wxTextOutputStream& stream);
+    virtual bool GenerateHTMLFooter(wxTextOutputStream& stream);
+    virtual bool GenerateHTMLHeading(wxTextOutputStream& stream);
+    virtual bool GenerateHTMLBody(wxTextOutputStream& stream, bool flag) = 0;
+    virtual bool SortChildren();
+    virtual bool IsDisplayed() { return m_view != nullptr; }
+    virtual bool IsFolder() { return false; }
+    virtual bool IsTransient() const { return m_transient; }
+    virtual void SetTransient(bool transient) { m_transient = transient; }
+    virtual void SetViewable(bool viewable) { m_viewable = viewable; }
+    virtual bool IsViewable() const { return m_viewable; }
+    virtual void SetTitleMode(int mode) { m_titleMode = mode; }
+    virtual int GetTitleMode() const { return m_titleMode; }
+    virtual wxString GetIconName() const { return m_iconName; }
+    virtual wxString GetSmallHTMLIconName() const;
+    virtual wxString GetParentPath() const;
+    virtual void SetUseFileNameAsTitle(bool use);
+    virtual bool GetUseFileNameAsTitle() const;
+
+    // Naming, type and file.
+    const wxString& GetName() const { return m_title; }
+    void SetName(const wxString& name, bool force = false);
+    wxString GetEffectiveName() const;
+    const wxString& GetTypeName() const { return m_typeName; }
+    void SetTypeName(const wxString& name) { m_typeName = name; }
+    void SetIconName(const wxString& name) { m_iconName = name; }
+    wxString GetFilename() const { return m_filename; }
+    void SetFilename(const wxString& filename);
+    // The content file's path; empty for a document without a project.
+    wxString GetFullPath() const;
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified);
+    bool IsLoaded() const { return m_loaded; }
+    void SetLoaded(bool loaded) { m_loaded = loaded; }
+
+    // Tree.
+    wxList& GetChildren() { return m_children; }
+    const wxList& GetChildren() const { return m_children; }
+    pmDocument* GetParent() const { return m_parent; }
+    void SetParent(pmDocument* parent) { m_parent = parent; }
+    pmDocument* FindPreviousSibling() const;
+    pmDocument* FindNextSibling() const;
+
+    // Project.
+    pmProject* GetProject() const { return m_project; }
+    void SetProject(pmProject* project) { m_project = project; }
+    void PurgeFiles(pmProject* project);
+
+    // Display.
+    pmView* GetView() const { return m_view; }
+    void SetView(pmView* view) { m_view = view; }
+    void HideDocument();
+    wxTreeItemId GetTreeItem() const { return m_treeItem; }
+    void SetTreeItem(const wxTreeItemId& item) { m_treeItem = item; }
+    void UpdateTreeItem();
+    long GetListItem() const;
+    void SetListItem(long) {}
+
+    const wxDateTime& GetCreationDate() const { return m_creationDate; }
+    void SetCreationDate(const wxDateTime& date) { m_creationDate = date; }
+    long GetId() const { return m_id; }
+    void SetId(long id) { m_id = id; }
+    long GetParentId() const { return m_parentId; }
+    void SetParentId(long id) { m_parentId = id; }
+    bool GetLocked() const { return m_locked; }
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool GetOwnsFile() const { return m_ownsFile; }
+    void SetOwnsFile(bool owns) { m_ownsFile = owns; }
+
+    // Key that links a record to its parent's inside one index file; given
+    // by the project before it writes, so files come out the same each time.
+    long GetLinkKey() const { return m_linkKey; }
+    void SetLinkKey(long key) { m_linkKey = key; }
+
+    void CopyObject(const pmDocument& other);
+    wxString GetHTMLIconName(const wxString& key) const;
+
+protected:
+    void InternalSetName(const wxString& name, bool force);
+    void InternalSetFilename(const wxString& filename);
+    void InternalSetModified(bool modified);
+
+    bool m_modified;
+    bool m_loaded;
+    wxString m_title;
+    wxString m_typeName;
+    wxString m_iconName;
+    wxString m_filename;
+    wxString m_copySourcePath;
+    pmView* m_view;
+    wxTreeItemId m_treeItem;
+    wxList m_children;
+    pmDocument* m_parent;
+    pmProject* m_project;
+    wxDateTime m_creationDate;
+    int m_titleMode;
+    long m_id;
+    long m_parentId;
+    bool m_locked;
+    bool m_transient;
+    bool m_ownsFile;
+    bool m_viewable;
+    long m_linkKey;
+};
+
+// Writes plain text as HTML: markup characters escaped, tabs and line
+// breaks kept visible.
+void pmWriteTextAsHTML(wxTextOutputStream& stream, const wxString& text);
+
+// A name made safe for use inside HTML markup.
+wxString pmEscapeHTMLText(const wxString& text);
+
+// Orders a pmVariantArray by name, ignoring case.
+int pmCompareVariants(wxVariant** a, wxVariant** b);
+
+class pmView : public wxEvtHandler
+{
+    wxDECLARE_ABSTRACT_CLASS(pmView);
+
+public:
+    explicit pmView(const wxString& name);
+    ~pmView() override;
+
+    virtual bool Activate() = 0;
+    virtual bool Deactivate(bool hide) = 0;
+    virtual bool SaveBeforeUndisplay(pmDocument*) { return true; }
+    virtual void ShowChildDocument(pmDocument*) {}
+    virtual bool TransferDataToDocument(pmDocument*) { return true; }
+    virtual bool TransferDataToView(pmDocument*) { return true; }
+    virtual bool CreateWindows(pmContainerWindow* container) = 0;
+    virtual bool DestroyWindows(pmContainerWindow* container) = 0;
+    virtual bool SetFocus() = 0;
+    virtual bool OnChangeTitle(const wxString& title);
+    virtual void RefreshTitle();
+    virtual void RefreshHeader();
+    virtual void RefreshAppearance();
+    virtual bool EditTitle();
+    virtual bool EndEditTitle();
+    virtual bool Dock() { return true; }
+    virtual bool Undock() { return true; }
+    virtual bool CanImport() const { return false; }
+    virtual bool Import(wxWindow*) { return false; }
+    virtual bool ShowProperties(wxWindow*) { return false; }
+    virtual bool CanShowProperties() const { return false; }
+
+    const wxString& GetName() const { return m_name; }
+    pmDocument* GetDocument() const { return m_document; }
+    void SetDocument(pmDocument* doc) { m_document = doc; }
+    wxWindow* GetWindow() const { return m_window; }
+    wxWindow* GetToolbar() const { return m_toolbar; }
+    pmContainerWindow* GetContainerWindow() const { return m_containerWindow; }
+    void SetContainerWindow(pmContainerWindow* container) { m_containerWindow = container; }
+    bool GetDocked() const { return m_docked; }
+    void SetDocked(bool docked) { m_docked = docked; }
+    pmFrame* GetUndockedFrame() const { return m_undockedFrame; }
+    void SetUndockedFrame(pmFrame* frame) { m_undockedFrame = frame; }
+
+    wxWindow* GetFrame() const;
+    pmMultiDocumentContainerWindow* GetMultiDocumentContainerWindow();
+
+    static wxList& GetViews() { return sm_views; }
+
+protected:
+    wxString m_name;
+    pmDocument* m_document;
+    wxWindow* m_window;
+    wxWindow* m_toolbar;
+    pmContainerWindow* m_containerWindow;
+    bool m_docked;
+    pmFrame* m_undockedFrame;
+
+    static wxList sm_views;
+};
+
+#endif

@@ -1,0 +1,1031 @@
+#include "framework/pmproject.h"
+
+#include "framework/pmdocview.h"
+#include "framework/pmmodule.h"
+#include "framework/pmprojman.h"
+#include "framework/pmroot.h"
+#include "utils/busy.h"
+#include "workspace/pmtreectrl.h"
+
+#include <wx/datstrm.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/wfstream.h>
+
+#include <cstring>
+#include <functional>
+
+wxIMPLEMENT_ABSTRACT_CLASS(pmProject, wxObject);
+
+// ---------------------------------------------------------------------------
+// Client data
+
+void pmProjectClientData::SetObject(wxObject* object)
+{
+    if (object != m_object)
+        delete m_object;
+    m_object = object;
+}
+
+void pmProjectClientDataStore::Clear()
+{
+    for (wxList::compatibility_iterator node = m_items.GetFirst(); node; node = node->GetNext())
+        delete static_cast<pmProjectClientData*>(node->GetData());
+    m_items.Clear();
+}
+
+wxObject* pmProjectClientDataStore::GetClientData(wxClassInfo* info) const
+{
+    for (wxList::compatibility_iterator node = m_items.GetFirst(); node; node = node->GetNext())
+    {
+        pmProjectClientData* item = static_cast<pmProjectClientData*>(node->GetData());
+        if (item->GetClassInfoKey() == info)
+            return item->GetObject();
+    }
+    return nullptr;
+}
+
+void pmProjectClientDataStore::SetClientData(wxClassInfo* info, wxObject* object)
+{
+    for (wxList::compatibility_iterator node = m_items.GetFirst(); node; node = node->GetNext())
+    {
+        pmProjectClientData* item = static_cast<pmProjectClientData*>(node->GetData());
+        if (item->GetClassInfoKey() == info)
+        {
+            item->SetObject(object);
+            return;
+        }
+    }
+    m_items.Append(new pmProjectClientData(info, object));
+}
+
+void pmProjectClientDataStore::DestroyClientData(wxClassInfo* info)
+{
+    for (wxList::compatibility_iterator node = m_items.GetFirst(); node; node = node->GetNext())
+    {
+        pmProjectClientData* item = static_cast<pmProjectClientData*>(node->GetData());
+        if (item->GetClassInfoKey() == info)
+        {
+            m_items.Erase(node);
+            delete item;
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+pmProject::pmProject(bool addToManager)
+    : m_fileFormat(1),
+      m_projectRoot(nullptr),
+      m_dataRoot(nullptr),
+      m_modified(false),
+      m_named(false),
+      m_closing(false),
+      m_nameCounter(0),
+      m_htmlIdCounter(0)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    m_fileFormat = (manager && manager->GetIOMethod() == 1) ? 2 : 1;
+    m_projectRoot = CreateRootNode();
+    m_dataRoot = CreateDataRootNode();
+    if (m_projectRoot)
+        m_projectRoot->SetProject(this);
+    if (m_dataRoot)
+        m_dataRoot->SetProject(this);
+    if (addToManager && manager)
+        manager->AddProject(this);
+    if (manager)
+        m_filename = manager->GetNewProjectName();
+}
+
+pmProject::~pmProject()
+{
+    pmForEachModuleWhileTrue([this](pmModule* m) {
+        m->OnProjectDestroy(this);
+        return true;
+    });
+    SetClosing(true);
+    ClearAllViews();
+    if (pmProjectManager* manager = pmGetProjectManager())
+    {
+        // Content cut from this project stays on the clipboard (held in
+        // memory); only the link to the project goes.
+        manager->ForgetClipboardProject(this);
+        manager->RemoveProject(this);
+    }
+    if (m_projectRoot)
+    {
+        pmDocument* root = m_projectRoot;
+        m_projectRoot = nullptr;
+        root->DeleteDocument(pmDELETE_OBJECTS);
+    }
+    if (m_dataRoot)
+    {
+        pmDocument* root = m_dataRoot;
+        m_dataRoot = nullptr;
+        root->DeleteDocument(pmDELETE_OBJECTS);
+    }
+}
+
+pmDocument* pmProject::CreateRootNode()
+{
+    return new pmProjectRootNode;
+}
+
+pmDocument* pmProject::CreateDataRootNode()
+{
+    return new pmDataDocument(wxEmptyString);
+}
+
+// ---------------------------------------------------------------------------
+// Views and teardown
+
+bool pmProject::AddView(pmView* view)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    return manager ? manager->AddView(view) : false;
+}
+
+bool pmProject::RemoveView(pmView* view)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    return manager ? manager->RemoveView(view) : false;
+}
+
+bool pmProject::ClearAllViews()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return true;
+    SetClosing(true);
+    // Undisplaying changes the list, so it is searched afresh each time.
+    for (;;)
+    {
+        pmView* found = nullptr;
+        for (wxList::compatibility_iterator node = manager->GetViews().GetFirst(); node;
+             node = node->GetNext())
+        {
+            pmView* view = static_cast<pmView*>(node->GetData());
+            pmDocument* doc = view->GetDocument();
+            if (doc && (doc->GetProject() == this || doc == m_projectRoot))
+            {
+                found = view;
+                break;
+            }
+        }
+        if (!found)
+            break;
+        manager->UndisplayDocument(found->GetDocument(), found->GetMultiDocumentContainerWindow(),
+                                   false, true, true);
+        RemoveView(found);
+    }
+    SetClosing(false);
+    return true;
+}
+
+bool pmProject::ClearAllDocuments()
+{
+    SetClosing(true);
+    if (m_projectRoot)
+        m_projectRoot->DeleteChildren(pmDELETE_OBJECTS);
+    SetClosing(false);
+    return true;
+}
+
+bool pmProject::ClearAllData()
+{
+    if (m_dataRoot)
+        m_dataRoot->DeleteChildren(pmDELETE_OBJECTS);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool pmProject::SaveIndex(const wxString& filename)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    for (;;)
+    {
+        bool ok;
+        {
+            qsBusyCursor busy;
+            ok = DoSaveIndex(filename, false, false);
+        }
+        if (ok)
+            break;
+        int answer = manager ? manager->OnProjectSaveFailure(this, filename) : 2;
+        if (answer == 2)
+            return false;
+        if (answer == 3)
+            break;
+    }
+    // The clipboard keeps a document cut from this project: its files stay
+    // queued and go at a later save, once nothing holds them any more.
+    RemoveDeletedFiles();
+    ClearAddList();
+    SetModified(false);
+    if (manager)
+        manager->GetFileHistory().AddFileToHistory(filename);
+    return true;
+}
+
+bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup)
+{
+    if (!skipHooks &&
+        !pmForEachModuleWhileTrue([&](pmModule* m) { return m->OnProjectSavePre(this, filename); }))
+        return false;
+
+    pmProjectManager* manager = pmGetProjectManager();
+    wxString backup = filename + wxT(".bak");
+    wxString temp = filename + wxT(".tmp");
+    bool keepBackup = !noBackup;
+    if (manager && manager->GetConfig() && !noBackup)
+    {
+        wxVariant value(true);
+        keepBackup = true;
+        if (manager->GetConfigValue(wxT("General/LeaveProjectBackups"), value) &&
+            value.GetType() == wxT("bool"))
+            keepBackup = value.GetBool();
+    }
+    if (wxFileExists(temp))
+        wxRemoveFile(temp);
+
+    bool written;
+    if (m_fileFormat == 2)
+        written = SaveIndexXML(temp);
+    else
+    {
+        wxFileOutputStream file(temp);
+        written = file.IsOk();
+        if (written)
+        {
+            wxBufferedOutputStream buffered(file);
+            wxDataOutputStream data(buffered, wxConvUTF8);
+            SaveIndex(buffered, data);
+            buffered.Close();
+            written = buffered.IsOk() && file.Close();
+        }
+    }
+    if (!written)
+        return false;
+
+    if (wxFileExists(backup))
+        wxRemoveFile(backup);
+    if (wxFileExists(filename) && keepBackup)
+        wxRenameFile(filename, backup, true);
+    if (!wxRenameFile(temp, filename, true))
+        return false;
+
+    if (!skipHooks &&
+        !pmForEachModuleWhileTrue([&](pmModule* m) { return m->OnProjectSavePost(this, filename); }))
+        return false;
+    return true;
+}
+
+bool pmProject::SaveIndex(wxOutputStream& stream, wxDataOutputStream& data)
+{
+    AssignLinkKeys();
+    data.WriteString(wxT("guide-utf8"));
+    pmVariantArray values;
+    EnumerateAttributes(values);
+    pmWriteAttributeList(values, data);
+    if (m_dataRoot)
+        SaveIndex(m_dataRoot, stream, data);
+    if (m_projectRoot)
+        SaveIndex(m_projectRoot, stream, data);
+    return true;
+}
+
+bool pmProject::SaveIndex(pmDocument* doc, wxOutputStream& stream, wxDataOutputStream& data)
+{
+    pmVariantArray values;
+    doc->EnumerateAttributes(values);
+    values.Add(wxVariant(doc->GetLinkKey(), wxT("id")));
+    pmWriteAttributeList(values, data);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        SaveIndex(static_cast<pmDocument*>(node->GetData()), stream, data);
+    return true;
+}
+
+bool pmProject::OpenIndex(const wxString&)
+{
+    return false;
+}
+
+bool pmProject::OpenIndex(wxConfigBase&)
+{
+    return false;
+}
+
+bool pmProject::OpenIndex(wxList&, std::map<long, pmDocument*>&, wxConfigBase&)
+{
+    return false;
+}
+
+bool pmProject::OpenIndexXML(const wxString&)
+{
+    return false;
+}
+
+bool pmProject::SaveIndexXML(const wxString&)
+{
+    return false;
+}
+
+int pmProject::GetFileType(const wxString& filename, int* subKind)
+{
+    if (subKind)
+        *subKind = 0;
+    wxFFile file(filename, wxT("rb"));
+    if (!file.IsOpened())
+        return 4;
+    char buffer[81] = {0};
+    size_t n = file.Read(buffer, 80);
+    if (n < 3)
+        return 0;
+    if (buffer[1] == 0 && buffer[2] == 0)
+        return 1;
+    if (buffer[0] == '<' && buffer[1] == '?')
+    {
+        if (subKind)
+            *subKind = strstr(buffer, "<corvantic-project") ? 2 : 1;
+        return 2;
+    }
+    return 0;
+}
+
+bool pmProject::OpenIndex(wxInputStream&, pmDataInputStream&)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+bool pmProject::EnumerateAttributes(pmVariantArray& values)
+{
+    values.Add(wxVariant(m_nameCounter, wxT("name_counter")));
+    values.Add(wxVariant(m_htmlPath, wxT("html_path")));
+    values.Add(wxVariant(m_title, wxT("title")));
+    values.Add(wxVariant(m_author, wxT("author")));
+    values.Add(wxVariant(m_description, wxT("description")));
+    values.Add(wxVariant(GetCount(), wxT("doc_count")));
+    pmForEachModuleWhileTrue([&](pmModule* m) {
+        m->ProjectEnumerateAttributes(this, values);
+        return true;
+    });
+    return true;
+}
+
+bool pmProject::RecogniseAttribute(const wxVariant& value)
+{
+    const wxString name = value.GetName();
+    if (name == wxT("doc_count"))
+        return true;
+    if (name == wxT("name_counter"))
+        m_nameCounter = value.GetLong();
+    else if (name == wxT("html_path"))
+        m_htmlPath = value.GetString();
+    else if (name == wxT("title"))
+        m_title = value.GetString();
+    else if (name == wxT("author"))
+        m_author = value.GetString();
+    else if (name == wxT("description"))
+        m_description = value.GetString();
+    else
+        return pmForEachModuleUntilTrue(
+            [&](pmModule* m) { return m->ProjectRecogniseAttribute(this, value); });
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Save, close
+
+bool pmProject::SaveModified(bool ask)
+{
+    if (!IsModified())
+        return true;
+    if (!ask)
+        return Save();
+    pmProjectManager* manager = pmGetProjectManager();
+    int answer = manager ? manager->MsgBox(wxString::Format(_("Do you want to save changes to %s?"),
+                                                            GetFilename()),
+                                           manager->GetAppTitle(),
+                                           wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                                           manager->GetMainFrame(), -1, -1)
+                         : wxCANCEL;
+    if (answer == wxYES)
+        return Save();
+    if (answer == wxNO)
+    {
+        SetModified(false);
+        if (manager)
+            manager->ClearClipboardIfFromProject(this);
+        RemoveAddedFiles();
+        ClearAddList();
+        ClearDeleteList();
+        return true;
+    }
+    return false;
+}
+
+bool pmProject::Save()
+{
+    if (IsProjectNamed())
+        return SaveIndex(GetFilename());
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return false;
+    wxString term = manager->GetStandardTerminology(6, true);
+    wxString path = manager->AskSaveProjectFilename(_("Save ") + term, GetFilename());
+    if (path.empty())
+        return false;
+    if (!SaveIndex(path))
+        return false;
+    SetFilename(path);
+    return true;
+}
+
+bool pmProject::SaveAs()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return false;
+    wxString path = manager->AskSaveProjectFilename(_("Save As"), GetFilename());
+    if (path.empty())
+        return false;
+    wxString oldFolder = GetProjectFolder();
+    bool ok = SaveIndex(path);
+    if (ok)
+    {
+        SetFilename(path);
+        ok = SaveDocumentsAs(m_projectRoot, oldFolder, GetProjectFolder());
+    }
+    RefreshProjectTitle();
+    if (ok)
+    {
+        manager->GetFileHistory().AddFileToHistory(path);
+        return true;
+    }
+    manager->MsgBox(wxString::Format(_("Sorry, there was a problem saving the %s to this location."),
+                                     manager->GetStandardTerminology(6, false)),
+                    _("Save As"), wxOK | wxICON_EXCLAMATION, manager->GetMainFrame(), -1, -1);
+    return false;
+}
+
+bool pmProject::Close()
+{
+    if (!pmForEachModuleWhileTrue([this](pmModule* m) { return m->OnProjectClosePre(this); }))
+        return false;
+    if (!SaveDocuments(false))
+        return false;
+    if (!SaveModified(true))
+        return false;
+    ClearAllViews();
+    ClearAllDocuments();
+    ClearAllData();
+    if (pmProjectManager* manager = pmGetProjectManager())
+        manager->RemoveProject(this);
+    if (m_projectRoot)
+    {
+        pmDocument* root = m_projectRoot;
+        m_projectRoot = nullptr;
+        root->DeleteDocument(pmDELETE_OBJECTS);
+    }
+    if (m_dataRoot)
+    {
+        pmDocument* root = m_dataRoot;
+        m_dataRoot = nullptr;
+        root->DeleteDocument(pmDELETE_OBJECTS);
+    }
+    SetProjectNamed(false);
+    if (!pmForEachModuleWhileTrue([this](pmModule* m) { return m->OnProjectClosePost(this); }))
+        return false;
+    delete this;
+    return true;
+}
+
+bool pmProject::ExportHTML()
+{
+    return false;
+}
+
+bool pmProject::SaveDocuments(bool force)
+{
+    return m_projectRoot ? SaveDocuments(m_projectRoot, force) : true;
+}
+
+bool pmProject::SaveDocuments(pmDocument* doc, bool force)
+{
+    if (doc->IsModified() || force)
+    {
+        if (!doc->Save())
+            return false;
+        doc->SetModified(false);
+    }
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        if (!SaveDocuments(static_cast<pmDocument*>(node->GetData()), force))
+            return false;
+    }
+    return true;
+}
+
+bool pmProject::SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
+                                const wxString& newFolder)
+{
+    if (!doc)
+        return true;
+    if (!doc->SaveAs(oldFolder, newFolder))
+        return false;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        if (!SaveDocumentsAs(static_cast<pmDocument*>(node->GetData()), oldFolder, newFolder))
+            return false;
+    }
+    return true;
+}
+
+bool pmProject::Clean(const wxArrayString&, wxWindow*)
+{
+    return false;
+}
+
+bool pmProject::Clean(wxWindow*)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// New projects and display
+
+bool pmProject::InitNewProject(const wxString& filename)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (wxFileExists(filename))
+    {
+        // Only a file the user agreed to replace goes.
+        int answer = manager ? manager->MsgBox(
+                                   wxString::Format(_("%s already exists.\nDo you want to replace it?"),
+                                                    filename),
+                                   manager->GetAppTitle(), wxYES_NO | wxICON_QUESTION,
+                                   manager->GetMainFrame(), -1, -1)
+                             : wxNO;
+        if (answer != wxYES)
+            return false;
+        wxRemoveFile(filename);
+    }
+    SetFilename(filename);
+    SetProjectNamed(true);
+    wxString folder = GetProjectFolder();
+    if (!folder.empty() && !wxDirExists(folder))
+        wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+    SetModified(true);
+
+    if (!pmForEachModuleWhileTrue([&](pmModule* m) { return m->OnProjectNewPre(this, filename); }))
+        return false;
+    OnNewProject();
+    CreateSpecialDocuments();
+
+    if (manager && m_projectRoot)
+    {
+        manager->AssociateDocument(m_projectRoot, manager->GetRootNode());
+        wxFrame* frame = manager->GetMainFrame();
+        pmMultiDocumentContainerWindow* where =
+            frame ? manager->GetMultiDocumentContainerWindowForFrame(frame) : nullptr;
+        if (where)
+            manager->DisplayDocument(m_projectRoot, where, true, nullptr);
+        if (!m_projectRoot->GetChildren().IsEmpty())
+            manager->ExpandDocument(manager->GetTreeCtrl(), m_projectRoot, 1);
+    }
+    return pmForEachModuleWhileTrue([&](pmModule* m) { return m->OnProjectNewPost(this, filename); });
+}
+
+bool pmProject::DisplayProject()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager || !manager->ProjectExists(this))
+        return true;
+    manager->AssociateDocument(m_projectRoot, manager->GetRootNode());
+    wxFrame* frame = manager->GetMainFrame();
+    pmMultiDocumentContainerWindow* where =
+        frame ? manager->GetMultiDocumentContainerWindowForFrame(frame) : nullptr;
+    if (where)
+    {
+        manager->DisplayDocument(m_projectRoot, where, true, nullptr);
+        manager->ExpandDocument(manager->GetTreeCtrl(), m_projectRoot, 1);
+    }
+    return true;
+}
+
+void pmProject::RefreshProjectTitle()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager || !m_projectRoot)
+        return;
+    if (m_projectRoot->GetTreeItem().IsOk() && manager->GetTreeCtrl())
+        manager->GetTreeCtrl()->SetItemText(m_projectRoot->GetTreeItem(), GetProjectName());
+    m_projectRoot->UpdateTreeItem();
+    if (m_projectRoot->GetView())
+    {
+        m_projectRoot->GetView()->RefreshHeader();
+        m_projectRoot->GetView()->RefreshTitle();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+pmDocument* pmProject::FindDocumentForFilename(const wxString& filename)
+{
+    return m_projectRoot ? FindDocumentForFilename(m_projectRoot, filename) : nullptr;
+}
+
+pmDocument* pmProject::FindDocumentForFilename(pmDocument* doc, const wxString& filename)
+{
+    if (doc->GetFilename().IsSameAs(filename, false))
+        return doc;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        if (pmDocument* found =
+                FindDocumentForFilename(static_cast<pmDocument*>(node->GetData()), filename))
+            return found;
+    }
+    return nullptr;
+}
+
+pmDocument* pmProject::FindDocumentForTitle(const wxString& title, bool recurse)
+{
+    return m_projectRoot ? FindDocumentForTitle(0, m_projectRoot, title, recurse) : nullptr;
+}
+
+pmDocument* pmProject::FindDocumentForTitle(int level, pmDocument* doc, const wxString& title,
+                                            bool recurse)
+{
+    if (doc->GetName().IsSameAs(title, false))
+        return doc;
+    if (!recurse && level >= 1)
+        return nullptr;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        if (pmDocument* found = FindDocumentForTitle(
+                level + 1, static_cast<pmDocument*>(node->GetData()), title, recurse))
+            return found;
+    }
+    return nullptr;
+}
+
+bool pmProject::AddFilesToDocument(pmDocument*, const wxArrayString&)
+{
+    return false;
+}
+
+bool pmProject::RecoverFiles(const wxArrayString&)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// File lists
+
+namespace
+{
+// Whether a full path lies inside the folder; the file lists never act
+// outside the project folder.
+bool IsInsideFolder(const wxString& folder, const wxString& path)
+{
+    if (folder.empty() || path.empty())
+        return false;
+    wxFileName dir = wxFileName::DirName(folder);
+    dir.MakeAbsolute();
+    dir.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    wxFileName file(path);
+    file.MakeAbsolute();
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    wxString prefix = dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    return file.GetFullPath().StartsWith(prefix) && file.GetFullPath().length() > prefix.length();
+}
+} // namespace
+
+bool pmProject::IsSafeRelativeName(const wxString& name)
+{
+    if (name.empty() || name.StartsWith(wxT("~")) || wxIsAbsolutePath(name) ||
+        name.StartsWith(wxT("/")) || name.StartsWith(wxT("\\")))
+        return false;
+    wxString normal = name;
+    normal.Replace(wxT("\\"), wxT("/"));
+    wxArrayString parts = wxSplit(normal, wxT('/'), 0);
+    for (size_t i = 0; i < parts.GetCount(); i++)
+    {
+        if (parts[i] == wxT(".."))
+            return false;
+    }
+    return true;
+}
+
+void pmProject::AppendToAddList(const wxString& path)
+{
+    if (IsInsideFolder(GetProjectFolder(), path))
+        m_addList.Add(path);
+}
+
+void pmProject::AppendToDeleteList(const wxString& path)
+{
+    if (IsInsideFolder(GetProjectFolder(), path))
+        m_deleteList.Add(path);
+}
+
+bool pmProject::RemoveFromDeleteList(const wxString& path)
+{
+    int index = m_deleteList.Index(path, true);
+    if (index == wxNOT_FOUND)
+        return false;
+    m_deleteList.RemoveAt(index);
+    return true;
+}
+
+void pmProject::ClearAddList()
+{
+    m_addList.Clear();
+}
+
+void pmProject::ClearDeleteList()
+{
+    m_deleteList.Clear();
+}
+
+void pmProject::RemoveAddedFiles()
+{
+    for (size_t i = 0; i < m_addList.GetCount(); i++)
+    {
+        if (IsInsideFolder(GetProjectFolder(), m_addList[i]) && wxFileExists(m_addList[i]))
+            wxRemoveFile(m_addList[i]);
+    }
+    m_addList.Clear();
+}
+
+void pmProject::RemoveDeletedFiles()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    wxArrayString kept;
+    for (size_t i = 0; i < m_deleteList.GetCount(); i++)
+    {
+        const wxString& path = m_deleteList[i];
+        if (manager && manager->ClipboardHoldsFile(this, path))
+        {
+            kept.Add(path);
+            continue;
+        }
+        if (IsInsideFolder(GetProjectFolder(), path) && wxFileExists(path))
+            wxRemoveFile(path);
+    }
+    m_deleteList = kept;
+}
+
+bool pmProject::ToBeDeleted(const wxString& filename)
+{
+    for (size_t i = 0; i < m_deleteList.GetCount(); i++)
+    {
+        if (wxFileNameFromPath(m_deleteList[i]).IsSameAs(filename, false))
+            return true;
+    }
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetClipboardProject() == this && manager->GetTreeClipboard())
+        return manager->GetTreeClipboard()->GetFilename().IsSameAs(filename, false);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Names and paths
+
+wxString pmProject::GetProjectName() const
+{
+    if (!m_title.empty())
+        return m_title;
+    wxFileName name(m_filename);
+    return name.GetName();
+}
+
+wxString pmProject::GetProjectFolder() const
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetSeparateDataFolder())
+    {
+        wxFileName name(m_filename);
+        name.ClearExt();
+        return name.GetFullPath() + wxT(".dat");
+    }
+    return wxPathOnly(m_filename);
+}
+
+wxString pmProject::GetFullPath(const wxString& name) const
+{
+    if (name.empty())
+        return wxString();
+    if (wxIsAbsolutePath(name))
+        return name;
+    // "." and ".." are resolved; a leading "~" stays a plain name.
+    wxString folder = GetProjectFolder();
+    wxString joined = folder.empty() ? name : folder + wxT("/") + name;
+    wxArrayString parts = wxSplit(joined, wxT('/'), 0);
+    wxArrayString out;
+    for (size_t i = 0; i < parts.GetCount(); i++)
+    {
+        if (parts[i] == wxT(".") || (parts[i].empty() && i > 0))
+            continue;
+        if (parts[i] == wxT("..") && !out.IsEmpty() && out.Last() != wxT("..") &&
+            !out.Last().empty())
+        {
+            out.RemoveAt(out.GetCount() - 1);
+            continue;
+        }
+        out.Add(parts[i]);
+    }
+    return wxJoin(out, wxT('/'), 0);
+}
+
+wxString pmProject::GenerateDocumentId()
+{
+    m_nameCounter++;
+    wxString id = wxString::Format(wxT("%ld"), m_nameCounter);
+    while (id.length() < 4)
+        id = wxT("0") + id;
+    return id;
+}
+
+wxString pmProject::GenerateHTMLId()
+{
+    m_htmlIdCounter++;
+    wxString id = wxString::Format(wxT("%ld"), m_htmlIdCounter);
+    while (id.length() < 4)
+        id = wxT("0") + id;
+    return id;
+}
+
+wxString pmProject::GenerateDocumentFilename(const wxString& prefix, const wxString& extension)
+{
+    for (;;)
+    {
+        wxString name = prefix + GenerateDocumentId() + wxT(".") + extension;
+        if (!wxFileExists(GetProjectFolder() + wxT("/") + name))
+            return name;
+    }
+}
+
+wxString pmProject::GenerateHTMLFilename(const wxString& prefix, const wxString& extension)
+{
+    return prefix + GenerateHTMLId() + wxT(".") + extension;
+}
+
+bool pmProject::ExportHTMLOutputIndex(const wxString&)
+{
+    return false;
+}
+
+bool pmProject::ExportHTMLOutputToolbarHeader(wxTextOutputStream&)
+{
+    return false;
+}
+
+bool pmProject::ExportHTMLOutputToolbarFooter(wxTextOutputStream&)
+{
+    return false;
+}
+
+bool pmProject::ExportHTMLOutputFrontPage(const wxString&)
+{
+    return false;
+}
+
+bool pmProject::ExportHTMLGenerateNotes(pmDocument*, wxTextOutputStream&, const wxString&)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Counting and identifiers
+
+long pmProject::GetCount()
+{
+    long count = 0;
+    if (m_dataRoot)
+        count = CountDocuments(m_dataRoot, count);
+    if (m_projectRoot)
+        count = CountDocuments(m_projectRoot, count);
+    return count;
+}
+
+long pmProject::CountDocuments(pmDocument* doc, long counter)
+{
+    counter++;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        counter = CountDocuments(static_cast<pmDocument*>(node->GetData()), counter);
+    return counter;
+}
+
+void pmProject::AssignUniqueIdentifiers()
+{
+    if (m_projectRoot)
+        AssignUniqueIdentifiers(m_projectRoot, 0);
+}
+
+long pmProject::AssignUniqueIdentifiers(pmDocument* doc, long counter)
+{
+    if (!doc)
+        doc = m_projectRoot;
+    if (!doc)
+        return counter;
+    doc->SetId(counter++);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        counter = AssignUniqueIdentifiers(static_cast<pmDocument*>(node->GetData()), counter);
+    return counter;
+}
+
+namespace
+{
+long AssignKeys(pmDocument* doc, long next)
+{
+    doc->SetLinkKey(next++);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        next = AssignKeys(static_cast<pmDocument*>(node->GetData()), next);
+    return next;
+}
+} // namespace
+
+void pmProject::AssignLinkKeys()
+{
+    long next = 1;
+    if (m_dataRoot)
+        next = AssignKeys(m_dataRoot, next);
+    if (m_projectRoot)
+        AssignKeys(m_projectRoot, next);
+}
+
+wxConfigBase* pmProject::CreatProjectConfig(const wxString&)
+{
+    return nullptr;
+}
+
+bool pmProject::SortByTitle(pmDocument* doc, bool includeFolders)
+{
+    if (!doc || doc->GetChildren().IsEmpty())
+        return false;
+    pmProjectManager* manager = pmGetProjectManager();
+    wxList taken;
+    wxList::compatibility_iterator node = doc->GetChildren().GetFirst();
+    while (node)
+    {
+        wxList::compatibility_iterator next = node->GetNext();
+        pmDocument* child = static_cast<pmDocument*>(node->GetData());
+        if (includeFolders || !child->IsFolder())
+        {
+            taken.Append(child);
+            doc->GetChildren().Erase(node);
+            if (child->GetTreeItem().IsOk() && manager && manager->GetTreeCtrl())
+            {
+                manager->GetTreeCtrl()->Delete(child->GetTreeItem());
+            }
+            // The whole subtree loses its items with the deleted one.
+            std::function<void(pmDocument*)> clear = [&](pmDocument* d) {
+                d->SetTreeItem(wxTreeItemId());
+                for (wxList::compatibility_iterator c = d->GetChildren().GetFirst(); c;
+                     c = c->GetNext())
+                    clear(static_cast<pmDocument*>(c->GetData()));
+            };
+            clear(child);
+        }
+        node = next;
+    }
+    for (node = taken.GetFirst(); node; node = node->GetNext())
+    {
+        pmDocument* child = static_cast<pmDocument*>(node->GetData());
+        pmDocument* before = nullptr;
+        for (wxList::compatibility_iterator c = doc->GetChildren().GetFirst(); c; c = c->GetNext())
+        {
+            pmDocument* other = static_cast<pmDocument*>(c->GetData());
+            if (other->GetName().compare(child->GetName()) > 0)
+            {
+                before = other;
+                break;
+            }
+        }
+        doc->AddChild(child, before);
+    }
+    if (manager)
+        manager->AssociateDocument(doc, doc->GetParent());
+    if (!taken.IsEmpty())
+        SetModified(true);
+    return true;
+}

@@ -1,0 +1,212 @@
+#ifndef QS_FRAMEWORK_PMPROJECT_H
+#define QS_FRAMEWORK_PMPROJECT_H
+
+// One open project: its index file, its two root nodes and the files
+// created and given up since the last save.
+
+#include "framework/pmattributes.h"
+
+#include <wx/arrstr.h>
+#include <wx/list.h>
+#include <wx/object.h>
+#include <wx/string.h>
+
+#include <map>
+
+class pmDocument;
+class pmView;
+class pmDataInputStream;
+class wxConfigBase;
+class wxDataOutputStream;
+class wxInputStream;
+class wxOutputStream;
+class wxTextOutputStream;
+class wxWindow;
+
+class pmProjectClientData : public wxObject
+{
+public:
+    pmProjectClientData(wxClassInfo* info, wxObject* object) : m_info(info), m_object(object) {}
+    ~pmProjectClientData() override { delete m_object; }
+
+    wxClassInfo* GetClassInfoKey() const { return m_info; }
+    wxObject* GetObject() const { return m_object; }
+    void SetObject(wxObject* object);
+
+private:
+    wxClassInfo* m_info;
+    wxObject* m_object;
+};
+
+class pmProjectClientDataStore : public wxObject
+{
+public:
+    pmProjectClientDataStore() = default;
+    ~pmProjectClientDataStore() override { Clear(); }
+
+    void Clear();
+    wxObject* GetClientData(wxClassInfo* info) const;
+    void SetClientData(wxClassInfo* info, wxObject* object);
+    void DestroyClientData(wxClassInfo* info);
+
+private:
+    wxList m_items;
+};
+
+class pmProject : public wxObject
+{
+    wxDECLARE_ABSTRACT_CLASS(pmProject);
+
+public:
+    explicit pmProject(bool addToManager = true);
+    ~pmProject() override;
+
+    virtual bool AddView(pmView* view);
+    virtual bool RemoveView(pmView* view);
+    virtual bool ClearAllDocuments();
+    virtual bool ClearAllData();
+    virtual bool ClearAllViews();
+
+    // Index reading and writing; the index forms are filled in by their own
+    // units, the defaults report that nothing was read or written.
+    virtual bool SaveIndex(const wxString& filename);
+    virtual bool DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup);
+    virtual bool SaveIndex(wxOutputStream& stream, wxDataOutputStream& data);
+    virtual bool SaveIndex(pmDocument* doc, wxOutputStream& stream, wxDataOutputStream& data);
+    virtual bool OpenIndex(const wxString& filename);
+    virtual bool OpenIndex(wxConfigBase& config);
+    virtual bool OpenIndex(wxList& documents, std::map<long, pmDocument*>& table,
+                           wxConfigBase& config);
+    virtual bool OpenIndexXML(const wxString& filename);
+    virtual bool SaveIndexXML(const wxString& filename);
+    virtual int GetFileType(const wxString& filename, int* subKind);
+    virtual bool OpenIndex(wxInputStream& stream, pmDataInputStream& data);
+
+    virtual bool EnumerateAttributes(pmVariantArray& values);
+    virtual bool RecogniseAttribute(const wxVariant& value);
+
+    virtual bool SaveModified(bool ask);
+    virtual bool Save();
+    virtual bool SaveAs();
+    virtual bool Close();
+    virtual bool ExportHTML();
+    virtual bool SaveDocuments(bool force);
+    virtual bool SaveDocuments(pmDocument* doc, bool force);
+    virtual bool SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
+                                 const wxString& newFolder);
+
+    virtual bool Clean(const wxArrayString& keepExtensions, wxWindow* parent);
+    virtual bool Clean(wxWindow* parent);
+
+    virtual void OnNewProject() {}
+    virtual bool InitNewProject(const wxString& filename);
+    virtual bool DisplayProject();
+    virtual void OnDeleteDocument(pmDocument*) {}
+
+    virtual pmDocument* FindDocumentForFilename(const wxString& filename);
+    virtual pmDocument* FindDocumentForFilename(pmDocument* doc, const wxString& filename);
+    virtual pmDocument* FindDocumentForTitle(const wxString& title, bool recurse);
+    virtual pmDocument* FindDocumentForTitle(int level, pmDocument* doc, const wxString& title,
+                                             bool recurse);
+    virtual bool AddFilesToDocument(pmDocument* doc, const wxArrayString& filenames);
+    virtual bool RecoverFiles(const wxArrayString& filenames);
+
+    virtual void AppendToAddList(const wxString& path);
+    virtual void AppendToDeleteList(const wxString& path);
+    virtual bool RemoveFromDeleteList(const wxString& path);
+    virtual void ClearAddList();
+    virtual void ClearDeleteList();
+    virtual void RemoveAddedFiles();
+    virtual void RemoveDeletedFiles();
+
+    virtual bool CreateSpecialDocuments() { return true; }
+    virtual void RefreshProjectTitle();
+    virtual void AssignUniqueIdentifiers();
+    virtual long AssignUniqueIdentifiers(pmDocument* doc, long counter);
+
+    virtual void SetFilename(const wxString& filename) { m_filename = filename; }
+    virtual wxString GetFilename() const { return m_filename; }
+    virtual void SetTitle(const wxString& title) { m_title = title; }
+    virtual wxString GetTitle() const { return m_title; }
+    virtual void SetAuthor(const wxString& author) { m_author = author; }
+    virtual wxString GetAuthor() const { return m_author; }
+    virtual void SetDescription(const wxString& text) { m_description = text; }
+    virtual wxString GetDescription() const { return m_description; }
+    virtual wxString GetProjectName() const;
+    virtual pmDocument* GetProjectRootNode() const { return m_projectRoot; }
+    virtual void SetProjectRootNode(pmDocument* doc) { m_projectRoot = doc; }
+    virtual pmDocument* GetDataRootNode() const { return m_dataRoot; }
+    virtual void SetDataRootNode(pmDocument* doc) { m_dataRoot = doc; }
+    virtual bool IsProjectNamed() const { return m_named; }
+    virtual void SetProjectNamed(bool named) { m_named = named; }
+    virtual bool IsModified() const { return m_modified; }
+    virtual void SetModified(bool modified) { m_modified = modified; }
+    virtual bool IsClosing() const { return m_closing; }
+    virtual void SetClosing(bool closing) { m_closing = closing; }
+    virtual bool ToBeDeleted(const wxString& filename);
+    virtual wxString GetCurrentHTMLFilename() const { return m_currentHTMLFilename; }
+    virtual void SetCurrentHTMLFilename(const wxString& f) { m_currentHTMLFilename = f; }
+    virtual int GetFileFormat() const { return m_fileFormat; }
+    virtual void SetFileFormat(int format) { m_fileFormat = format; }
+    virtual wxString GetXmlEncoding() const { return m_xmlEncoding; }
+    virtual void SetXmlEncoding(const wxString& encoding) { m_xmlEncoding = encoding; }
+
+    virtual pmDocument* CreateRootNode();
+    virtual pmDocument* CreateDataRootNode();
+    virtual wxString GetProjectFolder() const;
+    virtual wxString GetFullPath(const wxString& name) const;
+    virtual wxString GetHTMLPath() const { return m_htmlPath; }
+    virtual void SetHTMLPath(const wxString& path) { m_htmlPath = path; }
+    virtual wxString GenerateDocumentFilename(const wxString& prefix, const wxString& extension);
+    virtual wxString GenerateHTMLFilename(const wxString& prefix, const wxString& extension);
+    virtual wxString GenerateDocumentId();
+    virtual wxString GenerateHTMLId();
+    virtual void ResetHTMLId() { m_htmlIdCounter = 0; }
+
+    virtual bool ExportHTMLOutputIndex(const wxString& filename);
+    virtual bool ExportHTMLOutputToolbarHeader(wxTextOutputStream& stream);
+    virtual bool ExportHTMLOutputToolbarFooter(wxTextOutputStream& stream);
+    virtual bool ExportHTMLOutputFrontPage(const wxString& filename);
+    virtual bool ExportHTMLGenerateNotes(pmDocument* doc, wxTextOutputStream& stream,
+                                         const wxString& folder);
+
+    virtual long GetCount();
+    virtual long CountDocuments(pmDocument* doc, long counter);
+    virtual wxConfigBase* CreatProjectConfig(const wxString& filename);
+    virtual bool SortByTitle(pmDocument* doc, bool includeFolders);
+
+    // True when a name read from an index stays inside the project folder:
+    // not absolute, no "..", no leading "~".
+    static bool IsSafeRelativeName(const wxString& name);
+
+    // Numbers the data root subtree, then the project root subtree, in
+    // pre-order from 1: the link keys of the next index written.
+    void AssignLinkKeys();
+
+    const wxArrayString& GetAddList() const { return m_addList; }
+    const wxArrayString& GetDeleteList() const { return m_deleteList; }
+    long GetNameCounter() const { return m_nameCounter; }
+    pmProjectClientDataStore& GetClientDataStore() { return m_clientData; }
+
+protected:
+    wxString m_filename;
+    wxString m_title;
+    wxString m_author;
+    int m_fileFormat;
+    wxString m_xmlEncoding;
+    wxString m_description;
+    wxString m_htmlPath;
+    pmDocument* m_projectRoot;
+    pmDocument* m_dataRoot;
+    bool m_modified;
+    bool m_named;
+    wxArrayString m_addList;
+    wxArrayString m_deleteList;
+    bool m_closing;
+    long m_nameCounter;
+    long m_htmlIdCounter;
+    wxString m_currentHTMLFilename;
+    pmProjectClientDataStore m_clientData;
+};
+
+#endif

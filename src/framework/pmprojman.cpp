@@ -1,0 +1,797 @@
+#include "framework/pmprojman.h"
+
+#include "framework/pmdoctemplate.h"
+#include "framework/pmmodule.h"
+#include "framework/pmproject.h"
+#include "framework/pmroot.h"
+#include "framework/pmsearchdata.h"
+#include "utils/busy.h"
+#include "utils/launcher.h"
+#include "utils/prompt.h"
+#include "workspace/pmcontain.h"
+#include "workspace/pmframe.h"
+#include "workspace/pmtreectrl.h"
+
+#include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/confbase.h>
+#include <wx/filename.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(pmProjectManager, wxObject);
+
+pmProjectManager* pmProjectManager::sm_projectManager = nullptr;
+int pmProjectManager::sm_processEventStyle = 2;
+
+pmProjectManager* pmGetProjectManager()
+{
+    return pmProjectManager::sm_projectManager;
+}
+
+pmProjectManager::pmProjectManager()
+    : m_rootNode(nullptr),
+      m_projectNameCounter(1),
+      m_previewSize(128, 128),
+      m_rootView(nullptr),
+      m_imageList(16, 16),
+      m_searchPosition(nullptr),
+      m_treeClipboard(nullptr),
+      m_clipboardProject(nullptr),
+      m_docSplitter(nullptr),
+      m_topSplitter(nullptr),
+      m_treeCtrl(nullptr),
+      m_listCtrl(nullptr),
+      m_workspace(nullptr),
+      m_outputWindow(nullptr),
+      m_htmlPrinting(nullptr),
+      m_fileHistory(9, 5051),
+      m_separateDataFolder(false),
+      m_multiDocumentMode(true),
+      m_mainWindowRect(-1, -1, -1, -1),
+      m_defaultMainWindowRect(-1, -1, -1, -1),
+      m_mainWindowStatus(0),
+      m_workspaceSplitterSize(200),
+      m_topSplitterSize(300),
+      m_config(nullptr),
+      m_ownsConfig(true),
+      m_titleColour(140, 172, 179),
+      m_createClientAreaNotebook(false),
+      m_ioMethod(1),
+      m_pasteInDrag(false),
+      m_uiTheme(nullptr),
+      m_titleStyle(27),
+      m_dockingAllowed(true),
+      m_autoSetFrameTitle(true),
+      m_exportFlags(0)
+{
+    // Registered before the root node is made, so that CreateRootNode may
+    // already use pmGetProjectManager().
+    sm_projectManager = this;
+    m_rootNode = CreateRootNode();
+}
+
+pmProjectManager::~pmProjectManager()
+{
+    // Projects still open lose their objects with the manager, never their
+    // files; their roots must go before the root node that links them.
+    while (wxList::compatibility_iterator node = m_projects.GetFirst())
+    {
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        m_projects.Erase(node);
+        delete project;
+    }
+    ClearSearchResults();
+    ClearAllViews();
+    ClearClipboard();
+    if (m_rootNode)
+    {
+        pmDocument* root = m_rootNode;
+        m_rootNode = nullptr;
+        root->DeleteDocument(pmDELETE_OBJECTS);
+    }
+    ClearTemplates();
+    if (m_config && m_ownsConfig)
+        delete m_config;
+    m_config = nullptr;
+    if (sm_projectManager == this)
+        sm_projectManager = nullptr;
+}
+
+pmRootDocument* pmProjectManager::CreateRootNode()
+{
+    return new pmRootDocument;
+}
+
+void pmProjectManager::SetConfig(wxConfigBase* config, bool owns)
+{
+    if (m_config && m_ownsConfig && m_config != config)
+        delete m_config;
+    m_config = config;
+    m_ownsConfig = owns;
+}
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+bool pmProjectManager::Initialize(const wxString& appDir)
+{
+    m_appDir = appDir;
+    pmModule::RegisterModules();
+    pmModule::InitializeModules();
+    return true;
+}
+
+void pmProjectManager::Cleanup()
+{
+    pmModule::CleanUpModules();
+    if (m_config)
+        m_config->Flush();
+}
+
+bool pmProjectManager::SaveConfig(wxConfigBase& config)
+{
+    pmForEachModuleWhileTrue([&](pmModule* m) {
+        m->SaveConfig(config);
+        return true;
+    });
+    return true;
+}
+
+bool pmProjectManager::LoadConfig(wxConfigBase& config)
+{
+    pmForEachModuleWhileTrue([&](pmModule* m) {
+        m->LoadConfig(config);
+        return true;
+    });
+    return true;
+}
+
+wxFrame* pmProjectManager::GetMainFrame() const
+{
+    // A console run has an application object that is no GUI application.
+    wxApp* app = wxDynamicCast(wxAppConsole::GetInstance(), wxApp);
+    return app ? wxDynamicCast(app->GetTopWindow(), wxFrame) : nullptr;
+}
+
+pmMultiDocumentContainerWindow* pmProjectManager::GetMultiDocumentContainerWindowForFrame(
+    wxFrame* frame)
+{
+    pmFrame* pm = wxDynamicCast(frame, pmFrame);
+    return pm ? pm->GetMultiDocumentContainerWindow() : nullptr;
+}
+
+pmFrame* pmProjectManager::CreateMainFrame(int, const wxString&, const wxIcon&, long)
+{
+    return nullptr;
+}
+
+bool pmProjectManager::CreateMainFrameElements(pmFrame*, int)
+{
+    return false;
+}
+
+wxMenuBar* pmProjectManager::CreateMenuBar(wxFrame*, bool)
+{
+    return nullptr;
+}
+
+wxToolBar* pmProjectManager::CreateToolBar(wxFrame*, bool)
+{
+    return nullptr;
+}
+
+wxWindow* pmProjectManager::CreateOutputWindow(wxFrame*, wxWindow*)
+{
+    return nullptr;
+}
+
+pmFrame* pmProjectManager::CreateUndockedFrame(wxRect*)
+{
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Templates
+
+bool pmProjectManager::AddTemplate(pmDocumentTemplate* temp)
+{
+    m_templates.Append(temp);
+    return true;
+}
+
+pmDocumentTemplate* pmProjectManager::FindTemplateByInfo(wxClassInfo* info)
+{
+    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    {
+        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
+        if (temp->GetDocumentClassInfo() == info)
+            return temp;
+    }
+    return nullptr;
+}
+
+pmDocumentTemplate* pmProjectManager::FindTemplateByType(const wxString& typeName)
+{
+    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    {
+        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
+        if (temp->GetTypeName() == typeName)
+            return temp;
+    }
+    return nullptr;
+}
+
+pmDocumentTemplate* pmProjectManager::FindTemplateByExtension(const wxString& extension)
+{
+    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    {
+        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
+        if (temp->GetDefaultExtension() == extension)
+            return temp;
+    }
+    return nullptr;
+}
+
+pmDocumentTemplate* pmProjectManager::FindTemplateByDisplayName(const wxString& displayName)
+{
+    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    {
+        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
+        if (temp->GetDisplayName(0) == displayName)
+            return temp;
+    }
+    return nullptr;
+}
+
+void pmProjectManager::ClearTemplates()
+{
+    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+        delete static_cast<pmDocumentTemplate*>(node->GetData());
+    m_templates.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Projects
+
+pmProject* pmProjectManager::CreateProject()
+{
+    return new pmProject(true);
+}
+
+wxString pmProjectManager::GetNewProjectName()
+{
+    return wxString::Format(wxT("project%d"), m_projectNameCounter++);
+}
+
+bool pmProjectManager::IsProjectFilenameUsed(const wxString& filename) const
+{
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    {
+        if (static_cast<pmProject*>(node->GetData())->GetFilename() == filename)
+            return true;
+    }
+    return false;
+}
+
+bool pmProjectManager::AddProject(pmProject* project)
+{
+    if (m_rootNode && project->GetProjectRootNode())
+        m_rootNode->AddChild(project->GetProjectRootNode(), nullptr);
+    m_projects.Append(project);
+    return true;
+}
+
+bool pmProjectManager::RemoveProject(pmProject* project)
+{
+    if (m_rootNode && project->GetProjectRootNode() &&
+        project->GetProjectRootNode()->GetParent() == m_rootNode)
+        m_rootNode->RemoveChild(project->GetProjectRootNode());
+    return m_projects.DeleteObject(project);
+}
+
+bool pmProjectManager::ProjectExists(pmProject* project)
+{
+    return m_projects.Find(project) != nullptr;
+}
+
+pmDocument* pmProjectManager::GetSelectedDocument(int mode) const
+{
+    if (!m_treeCtrl)
+        return nullptr;
+    wxTreeItemId item = m_treeCtrl->GetSelection();
+    pmDocument* doc = m_treeCtrl->GetDocument(item);
+    if (doc && mode == 1)
+        return doc->GetViewableDocument();
+    return doc;
+}
+
+pmProject* pmProjectManager::GetSelectedProject() const
+{
+    pmDocument* doc = GetSelectedDocument(2);
+    if (doc)
+        return doc->GetProject();
+    if (m_projects.GetCount() == 1)
+        return static_cast<pmProject*>(m_projects.GetFirst()->GetData());
+    return nullptr;
+}
+
+pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
+{
+    qsBusyCursor busy;
+    if (IsProjectFilenameUsed(filename))
+    {
+        MsgBox(_("Sorry, this project is already in use.\nPlease choose another project."),
+               GetAppTitle(), wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+        return nullptr;
+    }
+    if (closeOthers)
+    {
+        if (!SaveModifiedAll())
+            return nullptr;
+        Close(false);
+    }
+    pmProject* project = CreateProject();
+    if (!project)
+        return nullptr;
+    project->SetFilename(filename);
+    if (project->OpenIndex(filename))
+    {
+        m_fileHistory.AddFileToHistory(filename);
+        return project;
+    }
+    // Closing must not ask anything about a project that never opened.
+    project->SetModified(false);
+    if (!project->Close() && ProjectExists(project))
+        delete project;
+    return nullptr;
+}
+
+bool pmProjectManager::Open(bool closeOthers)
+{
+    wxString filename = AskOpenProjectFilename();
+    if (filename.empty())
+        return false;
+    if (IsProjectFilenameUsed(filename))
+    {
+        MsgBox(_("Sorry, this project is already in use.\nPlease choose another project."),
+               GetAppTitle(), wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+        return false;
+    }
+    return Open(filename, closeOthers) != nullptr;
+}
+
+bool pmProjectManager::New(bool closeOthers)
+{
+    wxString filename = AskNewProjectFilename();
+    if (filename.empty())
+        return false;
+    return New(filename, closeOthers) != nullptr;
+}
+
+pmProject* pmProjectManager::New(const wxString& filename, bool closeOthers)
+{
+    if (closeOthers)
+    {
+        if (!SaveModifiedAll())
+            return nullptr;
+        Close(false);
+    }
+    pmProject* project = CreateProject();
+    if (!project)
+        return nullptr;
+    pmForEachModuleWhileTrue([&](pmModule* m) {
+        m->OnProjectCreate(project);
+        return true;
+    });
+    // The project extension replaces whatever was typed, before any
+    // question about replacing an existing file names that file.
+    wxFileName name(filename);
+    name.SetExt(GetProjectExtension());
+    if (project->InitNewProject(name.GetFullPath()))
+        return project;
+    project->SetModified(false);
+    if (!project->Close() && ProjectExists(project))
+        delete project;
+    return nullptr;
+}
+
+bool pmProjectManager::Save(bool noQuestions)
+{
+    qsBusyCursor busy;
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    {
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        if (!project->SaveDocuments(false))
+            return false;
+        if (!project->SaveModified(!noQuestions))
+            return false;
+    }
+    return true;
+}
+
+bool pmProjectManager::SaveModifiedAll()
+{
+    return Save(true);
+}
+
+bool pmProjectManager::SaveAs()
+{
+    pmProject* project = GetSelectedProject();
+    return project ? project->SaveAs() : false;
+}
+
+bool pmProjectManager::Close(bool)
+{
+    wxList::compatibility_iterator node = m_projects.GetFirst();
+    while (node)
+    {
+        wxList::compatibility_iterator next = node->GetNext();
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        if (!project->Close())
+            return false;
+        node = next;
+    }
+    ClearClipboard();
+    return true;
+}
+
+bool pmProjectManager::CloseProject()
+{
+    qsBusyCursor busy;
+    pmProject* project = GetSelectedProject();
+    return project ? project->Close() : false;
+}
+
+bool pmProjectManager::SaveProjects()
+{
+    return false;
+}
+
+bool pmProjectManager::LoadProjects()
+{
+    return false;
+}
+
+bool pmProjectManager::LoadLastProject()
+{
+    return false;
+}
+
+bool pmProjectManager::CanExportHTML()
+{
+    return GetSelectedProject() != nullptr;
+}
+
+bool pmProjectManager::ExportHTML()
+{
+    pmProject* project = GetSelectedProject();
+    return project ? project->ExportHTML() : false;
+}
+
+bool pmProjectManager::CanViewProjectProperties()
+{
+    return GetSelectedProject() != nullptr;
+}
+
+bool pmProjectManager::ViewProjectProperties(wxWindow* parent)
+{
+    pmProject* project = GetSelectedProject();
+    if (!project)
+        return false;
+    wxString text = _("Project name: ") + project->GetProjectName() + wxT("\n") +
+                    _("Filename: ") + project->GetFilename();
+    MsgBox(text, _("Project Properties"), wxOK | wxICON_INFORMATION, parent, -1, -1);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Identifiers and temporary files
+
+void pmProjectManager::AssignIdentifiers()
+{
+    long id = 1;
+    for (pmDocument* doc = m_rootNode; doc; doc = FindNextDocument(doc, nullptr))
+        doc->SetId(id++);
+}
+
+pmDocument* pmProjectManager::FindDocumentById(long id)
+{
+    for (pmDocument* doc = m_rootNode; doc; doc = FindNextDocument(doc, nullptr))
+    {
+        if (doc->GetId() == id)
+            return doc;
+    }
+    return nullptr;
+}
+
+void pmProjectManager::DeleteTemporaryFiles()
+{
+    for (size_t i = 0; i < m_temporaryFiles.GetCount(); i++)
+    {
+        if (wxFileExists(m_temporaryFiles[i]))
+            wxRemoveFile(m_temporaryFiles[i]);
+    }
+    m_temporaryFiles.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Messages, save failures, appearance and terms
+
+int pmProjectManager::MsgBox(const wxString& message, const wxString& caption, long style,
+                             wxWindow* parent, int, int)
+{
+    return qsAsk(message, caption, style, parent);
+}
+
+namespace
+{
+int SaveFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& filename)
+{
+    int answer = manager->MsgBox(
+        wxString::Format(_("Could not save %s.\nReturn (Yes), continue anyway (No), or cancel "
+                           "this operation (Cancel)?"),
+                         filename),
+        _("Saving Problem"), wxYES_NO | wxCANCEL | wxICON_QUESTION, parent, -1, -1);
+    if (answer == wxCANCEL)
+        return 2;
+    if (answer == wxYES)
+        return 1;
+    return 3;
+}
+} // namespace
+
+int pmProjectManager::OnDocumentSaveFailure(pmDocument* doc, const wxString& filename)
+{
+    wxWindow* parent = nullptr;
+    if (doc && doc->GetView() && doc->GetView()->GetContainerWindow())
+        parent = wxGetTopLevelParent(doc->GetView()->GetContainerWindow());
+    if (!parent)
+        parent = GetMainFrame();
+    return SaveFailureQuestion(this, parent, filename);
+}
+
+int pmProjectManager::OnProjectSaveFailure(pmProject*, const wxString& filename)
+{
+    return SaveFailureQuestion(this, GetMainFrame(), filename);
+}
+
+wxFont pmProjectManager::GetStandardFont(int)
+{
+    return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+}
+
+wxColour pmProjectManager::GetStandardColour(int kind)
+{
+    if (kind == 4)
+        return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    if (kind == 3)
+        return m_titleColour;
+    return wxColour();
+}
+
+wxString pmProjectManager::GetStandardTerminology(int kind, bool capitalise)
+{
+    wxString term;
+    switch (kind)
+    {
+    case 5: term = _("projects"); break;
+    case 6: term = _("project"); break;
+    case 7: term = _("documents"); break;
+    case 8: term = _("document"); break;
+    default: break;
+    }
+    if (capitalise && !term.empty())
+        term[0] = wxToupper(term[0]);
+    return term;
+}
+
+void pmProjectManager::RefreshAppearance()
+{
+    for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
+         node = node->GetNext())
+        static_cast<pmView*>(node->GetData())->RefreshAppearance();
+}
+
+wxString pmProjectManager::GetHTMLIconName(const wxString& artName)
+{
+    static const struct
+    {
+        const wxChar* art;
+        const wxChar* file;
+    } table[] = {
+        {wxT("ArtFolder"), wxT("folder.gif")},   {wxT("ArtImage"), wxT("image.gif")},
+        {wxT("ArtText"), wxT("text.gif")},       {wxT("ArtURL"), wxT("url.gif")},
+        {wxT("ArtProject"), wxT("project.gif")}, {wxT("ArtShortcut"), wxT("shortcut.gif")},
+    };
+    for (const auto& entry : table)
+    {
+        if (artName == entry.art)
+            return entry.file;
+    }
+    return wxT("none.gif");
+}
+
+wxString pmProjectManager::GetFrameTitle(pmDocument* doc)
+{
+    if (!doc)
+        return GetAppTitle();
+    return GetAppTitle() + wxT(" - ") + doc->GetEffectiveName();
+}
+
+// ---------------------------------------------------------------------------
+// Questions with a default for runs without a person
+
+wxString pmProjectManager::AskOpenProjectFilename()
+{
+    return wxString();
+}
+
+wxString pmProjectManager::AskNewProjectFilename()
+{
+    return wxString();
+}
+
+wxString pmProjectManager::AskSaveProjectFilename(const wxString&, const wxString&)
+{
+    return wxString();
+}
+
+wxString pmProjectManager::AskText(const wxString&, const wxString&, const wxString& defaultValue)
+{
+    return defaultValue;
+}
+
+// ---------------------------------------------------------------------------
+// Search results (the search itself lives with the search windows)
+
+bool pmProjectManager::RemoveFromSearchResults(wxObject* object)
+{
+    bool removed = false;
+    wxList::compatibility_iterator node = m_searchResults.GetFirst();
+    while (node)
+    {
+        wxList::compatibility_iterator next = node->GetNext();
+        pmSearchData* data = static_cast<pmSearchData*>(node->GetData());
+        if (data->GetObject() == object)
+        {
+            if (m_searchPosition == node)
+                m_searchPosition = nullptr;
+            m_searchResults.Erase(node);
+            delete data;
+            removed = true;
+        }
+        node = next;
+    }
+    return removed;
+}
+
+void pmProjectManager::ClearSearchResults()
+{
+    for (wxList::compatibility_iterator node = m_searchResults.GetFirst(); node;
+         node = node->GetNext())
+        delete static_cast<pmSearchData*>(node->GetData());
+    m_searchResults.Clear();
+    m_searchPosition = nullptr;
+}
+
+bool pmProjectManager::AddSearchItem(const pmSearchData& item)
+{
+    m_searchResults.Append(new pmSearchData(item));
+    return true;
+}
+
+bool pmProjectManager::Search(const wxString&)
+{
+    return false;
+}
+
+bool pmProjectManager::SearchFirst()
+{
+    return false;
+}
+
+bool pmProjectManager::SearchLast()
+{
+    return false;
+}
+
+bool pmProjectManager::SearchNext()
+{
+    return false;
+}
+
+bool pmProjectManager::SearchPrevious()
+{
+    return false;
+}
+
+bool pmProjectManager::DisplaySearchItem(const pmSearchData& item)
+{
+    return pmForEachModuleUntilTrue([&](pmModule* m) { return m->DisplaySearchItem(item); });
+}
+
+bool pmProjectManager::CanSearch() const
+{
+    return !m_projects.IsEmpty();
+}
+
+bool pmProjectManager::CanSearchFirst() const
+{
+    return !m_searchResults.IsEmpty();
+}
+
+bool pmProjectManager::CanSearchLast() const
+{
+    return !m_searchResults.IsEmpty();
+}
+
+bool pmProjectManager::CanSearchNext() const
+{
+    return false;
+}
+
+bool pmProjectManager::CanSearchPrevious() const
+{
+    return false;
+}
+
+int pmProjectManager::CompareItems(pmDocument* a, pmDocument* b, int)
+{
+    return a->GetName().CmpNoCase(b->GetName());
+}
+
+// ---------------------------------------------------------------------------
+// Printing (needs a printing object, which only the windowed program sets)
+
+bool pmProjectManager::PrintOrPreviewDocument(pmDocument*, bool, bool, int, wxArrayInt*)
+{
+    MsgBox(_("No print controller found, unable to continue."), _("Printing Problem"),
+           wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+    return false;
+}
+
+bool pmProjectManager::DoPrintOrPreviewDocument(pmDocument*, wxTextOutputStream&, bool,
+                                                wxArrayInt*)
+{
+    return false;
+}
+
+bool pmProjectManager::Print()
+{
+    return false;
+}
+
+bool pmProjectManager::CanPrint() const
+{
+    return false;
+}
+
+bool pmProjectManager::PrintPreview()
+{
+    return false;
+}
+
+bool pmProjectManager::PageSetup()
+{
+    MsgBox(_("No print controller found, unable to continue."), _("Page Setup"),
+           wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+    return false;
+}
+
+long pmProjectManager::ExecuteFile(const wxString& command, wxWindow*)
+{
+    // Started as an argument vector through the launcher, never by a shell.
+    wxArrayString argv = wxCmdLineParser::ConvertStringToArgs(command, wxCMD_LINE_SPLIT_UNIX);
+    if (argv.IsEmpty())
+        return 0;
+    return qsGetLauncher().Run(argv) ? 1 : 0;
+}
+
+bool pmProjectManager::ViewHTMLFile(const wxString& path)
+{
+    wxString url = path;
+    if (!url.Lower().Contains(wxT("://")))
+        url = wxFileName::FileNameToURL(wxFileName(path));
+    return qsGetLauncher().OpenURL(url);
+}

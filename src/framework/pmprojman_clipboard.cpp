@@ -1,0 +1,307 @@
+// The project tree's own clipboard: one detached document subtree.
+
+#include "framework/pmdoctemplate.h"
+#include "framework/pmproject.h"
+#include "framework/pmprojman.h"
+#include "framework/pmroot.h"
+
+namespace
+{
+// Whether doc or one of its descendants has the content file at path when
+// its file name is read in the given project's folder.
+bool SubtreeHasFile(const pmDocument* doc, pmProject* project, const wxString& path)
+{
+    if (!doc->GetFilename().empty() && project->GetFullPath(doc->GetFilename()) == path)
+        return true;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        if (SubtreeHasFile(static_cast<const pmDocument*>(node->GetData()), project, path))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool pmProjectManager::ClipboardHoldsFile(pmProject* project, const wxString& path) const
+{
+    if (!m_treeClipboard || !project || m_clipboardProject != project || path.empty())
+        return false;
+    return SubtreeHasFile(m_treeClipboard, project, path);
+}
+
+void pmProjectManager::ForgetClipboardProject(pmProject* project)
+{
+    if (m_clipboardProject == project)
+        m_clipboardProject = nullptr;
+}
+
+void pmProjectManager::SetClipboard(pmDocument* doc)
+{
+    if (!doc)
+    {
+        m_treeClipboard = nullptr;
+        m_clipboardProject = nullptr;
+        return;
+    }
+    m_treeClipboard = doc;
+    m_clipboardProject = doc->GetProject();
+    // A drag keeps the moved document's files; a cut gives them up at the
+    // next save, unless they come back or the clipboard still holds them.
+    if (!m_pasteInDrag)
+        doc->PurgeFiles(m_clipboardProject);
+}
+
+void pmProjectManager::ClearClipboard()
+{
+    if (m_treeClipboard)
+    {
+        pmDocument* doc = m_treeClipboard;
+        m_treeClipboard = nullptr;
+        doc->DeleteDocument(pmDELETE_OBJECTS);
+    }
+    m_treeClipboard = nullptr;
+    m_clipboardProject = nullptr;
+}
+
+void pmProjectManager::ClearClipboardIfFromProject(pmProject* project)
+{
+    if (m_treeClipboard && m_clipboardProject == project)
+        ClearClipboard();
+}
+
+bool pmProjectManager::CutNote(pmDocument* doc)
+{
+    return doc ? doc->Cut() : false;
+}
+
+bool pmProjectManager::CopyNote(pmDocument* doc)
+{
+    return doc ? doc->Copy() : false;
+}
+
+bool pmProjectManager::DeleteNote(pmDocument* doc)
+{
+    return doc ? doc->Delete() : false;
+}
+
+bool pmProjectManager::CanCutNote(pmDocument* doc)
+{
+    return doc ? doc->CanCut() : false;
+}
+
+bool pmProjectManager::CanCopyNote(pmDocument* doc)
+{
+    return doc ? doc->CanCopy() : false;
+}
+
+bool pmProjectManager::CanDeleteNote(pmDocument* doc)
+{
+    return doc ? doc->CanDelete() : false;
+}
+
+bool pmProjectManager::CanPasteNote(pmDocument* parent, pmDocument* before)
+{
+    if (!m_treeClipboard)
+        return false;
+    return m_treeClipboard->CanPaste(parent, before);
+}
+
+pmDocument* pmProjectManager::PasteNote(pmDocument* parent, pmDocument* before)
+{
+    if (!CanPasteNote(parent, before))
+        return nullptr;
+    pmDocument* doc = m_treeClipboard->DeepClone();
+    if (!doc)
+    {
+        // A type without copies: the clipboard's own document goes.
+        doc = m_treeClipboard;
+        m_treeClipboard = nullptr;
+    }
+    doc->SetProject(parent->GetProject());
+    doc->Paste(parent, before);
+    return doc;
+}
+
+namespace
+{
+// Clears the paste-in-drag flag on every way out of a drag.
+class PasteInDragGuard
+{
+public:
+    explicit PasteInDragGuard(pmProjectManager* manager) : m_manager(manager)
+    {
+        m_manager->SetPasteInDrag(true);
+    }
+    ~PasteInDragGuard() { m_manager->SetPasteInDrag(false); }
+
+private:
+    pmProjectManager* m_manager;
+};
+} // namespace
+
+pmDocument* pmProjectManager::DragMoveDocument(pmDocument* doc, pmDocument* target)
+{
+    if (!doc || !target || doc == target || !CanCutNote(doc))
+        return nullptr;
+    pmDocument* parent = target;
+    pmDocument* before = nullptr;
+    if (target->GetPastePreference(doc) != 2)
+    {
+        parent = target->GetParent();
+        before = target;
+    }
+    // Asked before the cut: a refused paste must leave the document in place.
+    if (!parent || !doc->CanPaste(parent, before))
+        return nullptr;
+    PasteInDragGuard guard(this);
+    if (!CutNote(doc))
+        return nullptr;
+    return PasteNote(parent, before);
+}
+
+bool pmProjectManager::CanRenameDocument(pmDocument* doc)
+{
+    return doc && doc->GetParent() && !doc->GetLocked() && doc->GetView();
+}
+
+bool pmProjectManager::RenameDocument(pmDocument* doc)
+{
+    if (!CanRenameDocument(doc))
+        return false;
+    wxString answer = AskText(_("Please enter a new title."), _("Rename document"), doc->GetName());
+    if (!answer.empty() && answer != doc->GetName())
+        doc->GetView()->OnChangeTitle(answer);
+    return true;
+}
+
+// ---- tree commands on the selection ----
+
+bool pmProjectManager::TreeCanPasteBefore()
+{
+    pmDocument* doc = GetSelectedDocument(2);
+    return doc && doc->GetParent() && CanPasteNote(doc->GetParent(), doc);
+}
+
+bool pmProjectManager::TreeCanPasteAfter()
+{
+    pmDocument* doc = GetSelectedDocument(2);
+    return doc && doc->GetParent() && CanPasteNote(doc->GetParent(), doc->FindNextSibling());
+}
+
+bool pmProjectManager::TreeCanPasteAsChild()
+{
+    pmDocument* doc = GetSelectedDocument(2);
+    return doc && CanPasteNote(doc, nullptr);
+}
+
+bool pmProjectManager::TreePasteBefore()
+{
+    if (!TreeCanPasteBefore())
+        return false;
+    pmDocument* doc = GetSelectedDocument(2);
+    return PasteNote(doc->GetParent(), doc) != nullptr;
+}
+
+bool pmProjectManager::TreePasteAfter()
+{
+    if (!TreeCanPasteAfter())
+        return false;
+    pmDocument* doc = GetSelectedDocument(2);
+    return PasteNote(doc->GetParent(), doc->FindNextSibling()) != nullptr;
+}
+
+bool pmProjectManager::TreePasteAsChild()
+{
+    if (!TreeCanPasteAsChild())
+        return false;
+    return PasteNote(GetSelectedDocument(2), nullptr) != nullptr;
+}
+
+bool pmProjectManager::TreeCanCut()
+{
+    return CanCutNote(GetSelectedDocument(2));
+}
+
+bool pmProjectManager::TreeCanCopy()
+{
+    return CanCopyNote(GetSelectedDocument(2));
+}
+
+bool pmProjectManager::TreeCanDelete()
+{
+    return CanDeleteNote(GetSelectedDocument(2));
+}
+
+bool pmProjectManager::TreeCanRename()
+{
+    return CanRenameDocument(GetSelectedDocument(2));
+}
+
+bool pmProjectManager::TreeCut()
+{
+    return TreeCanCut() && CutNote(GetSelectedDocument(2));
+}
+
+bool pmProjectManager::TreeCopy()
+{
+    return TreeCanCopy() && CopyNote(GetSelectedDocument(2));
+}
+
+bool pmProjectManager::TreeDelete()
+{
+    return TreeCanDelete() && DeleteNote(GetSelectedDocument(2));
+}
+
+bool pmProjectManager::TreeRename()
+{
+    return TreeCanRename() && RenameDocument(GetSelectedDocument(2));
+}
+
+// ---- paste from the system clipboard as a new document ----
+
+bool pmProjectManager::CanPasteNewNote(pmMultiDocumentContainerWindow*)
+{
+    if (m_projects.IsEmpty())
+        return false;
+    pmDocument* doc = GetSelectedDocument(2);
+    if (!doc || !doc->GetProject())
+        return false;
+    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    {
+        if (static_cast<pmDocumentTemplate*>(node->GetData())->CanPasteNewFromClipboard())
+            return true;
+    }
+    return false;
+}
+
+pmDocument* pmProjectManager::PasteNewNote(pmMultiDocumentContainerWindow* where)
+{
+    pmDocument* parent = DetermineParentForNewNote();
+    if (!parent)
+    {
+        MsgBox(_("Please select a document that will be the parent or sibling of the new "
+                 "document."),
+               GetAppTitle(), wxOK, nullptr, -1, -1);
+        return nullptr;
+    }
+    pmDocument* doc = nullptr;
+    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node && !doc;
+         node = node->GetNext())
+    {
+        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
+        if (temp->CanPasteNewFromClipboard())
+            doc = temp->PasteNewFromClipboard();
+    }
+    if (!doc)
+        return nullptr;
+    parent->AddChild(doc, nullptr);
+    doc->SetProject(parent->GetProject());
+    doc->CreateNewDocument();
+    AssociateDocument(doc, parent);
+    DisplayDocument(doc, where, true, nullptr);
+    if (parent->GetProject())
+        parent->GetProject()->SetModified(true);
+    doc->Save();
+    return doc;
+}

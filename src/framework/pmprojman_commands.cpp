@@ -1,0 +1,419 @@
+// Document commands, tree navigation and the project tree's items.
+
+#include "framework/pmdoctemplate.h"
+#include "framework/pmproject.h"
+#include "framework/pmprojman.h"
+#include "framework/pmroot.h"
+#include "workspace/pmcontain.h"
+#include "workspace/pmtreectrl.h"
+
+#include <wx/dc.h>
+#include <wx/font.h>
+
+namespace
+{
+bool IsRootKind(const pmDocument* doc)
+{
+    return wxDynamicCast(doc, pmRootDocument) != nullptr;
+}
+
+int CountItems(pmTreeCtrl* tree, const wxTreeItemId& item)
+{
+    return int(tree->GetChildrenCount(item, true));
+}
+} // namespace
+
+bool pmProjectManager::NewDocument(wxWindow*, pmMultiDocumentContainerWindow*)
+{
+    // The New Document dialog comes with the workspace windows.
+    return false;
+}
+
+pmDocument* pmProjectManager::NewDocument(wxClassInfo* info, pmMultiDocumentContainerWindow* where,
+                                          const wxString& name, int flags)
+{
+    pmDocumentTemplate* temp = FindTemplateByInfo(info);
+    return temp ? NewDocument(temp, where, name, flags) : nullptr;
+}
+
+pmDocument* pmProjectManager::NewDocument(pmDocumentTemplate* temp,
+                                          pmMultiDocumentContainerWindow* where,
+                                          const wxString& name, int flags)
+{
+    if (!CanCreateNewDocument())
+        return nullptr;
+    wxString title = _("Untitled");
+    pmDocument* parent = GetSelectedDocument(2);
+    if (!parent)
+        return nullptr;
+    if (flags & 1)
+    {
+        wxString answer = AskText(_("Please enter a title for this document."), _("New document"),
+                                  title);
+        if (!answer.empty() && answer != title)
+            title = answer;
+    }
+    if (!wxDynamicCast(parent, pmProjectRootNode) && !parent->IsFolder())
+        parent = parent->GetParent();
+    if (!parent)
+        return nullptr;
+    return CreateNewDocument(title, temp, parent, where, name);
+}
+
+bool pmProjectManager::CanCreateNewDocument()
+{
+    if (m_projects.IsEmpty())
+        return false;
+    pmDocument* doc = GetSelectedDocument(2);
+    return doc && doc != m_rootNode;
+}
+
+pmDocument* pmProjectManager::DetermineParentForNewNote() const
+{
+    if (m_projects.IsEmpty())
+        return nullptr;
+    pmDocument* doc = GetSelectedDocument(2);
+    if (!doc)
+        return nullptr;
+    if (doc->IsFolder() && doc != m_rootNode)
+        return doc;
+    if (wxDynamicCast(doc, pmProjectRootNode))
+        return doc;
+    if (doc == m_rootNode)
+        return nullptr;
+    return doc->GetParent();
+}
+
+pmDocument* pmProjectManager::CreateNewDocument(const wxString& title, wxClassInfo* info,
+                                                pmDocument* parent,
+                                                pmMultiDocumentContainerWindow* where,
+                                                const wxString& name)
+{
+    pmDocumentTemplate* temp = FindTemplateByInfo(info);
+    return temp ? CreateNewDocument(title, temp, parent, where, name) : nullptr;
+}
+
+pmDocument* pmProjectManager::CreateNewDocument(const wxString& title, pmDocumentTemplate* temp,
+                                                pmDocument* parent,
+                                                pmMultiDocumentContainerWindow* where,
+                                                const wxString& name)
+{
+    if (!temp || !parent)
+        return nullptr;
+    pmDocument* doc = temp->CreateDocumentForName(name);
+    wxString message;
+    if (!temp->CanCreateAsChild(parent, doc, title, name, message))
+    {
+        MsgBox(message, _("Document Creation Problem"), wxOK | wxICON_INFORMATION, GetMainFrame(),
+               -1, -1);
+        delete doc;
+        return nullptr;
+    }
+    if (!doc)
+        return nullptr;
+    doc->SetName(title, false);
+    doc->SetProject(parent->GetProject());
+    if (!doc->CreateNewDocument())
+    {
+        delete doc;
+        return nullptr;
+    }
+    parent->AddChild(doc, nullptr);
+    if (where)
+    {
+        AssociateDocument(m_treeCtrl, doc, parent);
+        DisplayDocument(doc, where, true, nullptr);
+    }
+    temp->OnNewDocument(parent, doc);
+    if (parent->GetProject())
+        parent->GetProject()->SetModified(true);
+    return doc;
+}
+
+bool pmProjectManager::DeleteDocument(pmMultiDocumentContainerWindow*)
+{
+    // The shown document of a container is known only to the windows; the
+    // selection stands in for it here.
+    pmDocument* doc = GetSelectedDocument(2);
+    if (!doc || doc->GetLocked() || IsRootKind(doc))
+        return false;
+    int answer = MsgBox(wxString::Format(_("Are you sure you wish to delete %s?"), doc->GetName()),
+                        _("Delete Document"), wxYES_NO | wxICON_EXCLAMATION, GetMainFrame(), -1,
+                        -1);
+    if (answer != wxYES)
+        return false;
+    return DeleteDocument(doc);
+}
+
+bool pmProjectManager::DeleteDocument(pmDocument* doc)
+{
+    if (!doc)
+        return false;
+    if (doc->GetView())
+        UndisplayDocument(doc, doc->GetView()->GetMultiDocumentContainerWindow(), false, true, true);
+    wxTreeItemId item = doc->GetTreeItem();
+    if (doc->GetProject())
+        doc->GetProject()->SetModified(true);
+    doc->SetTreeItem(wxTreeItemId());
+    if (!doc->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES))
+        return false;
+    if (item.IsOk() && m_treeCtrl)
+        m_treeCtrl->Delete(item);
+    return true;
+}
+
+bool pmProjectManager::EditTitle(pmContainerWindow* container)
+{
+    pmView* view = container ? container->GetView() : nullptr;
+    if (!container)
+    {
+        pmDocument* doc = GetSelectedDocument(2);
+        view = doc ? doc->GetView() : nullptr;
+    }
+    if (!view)
+        return false;
+    view->EditTitle();
+    return true;
+}
+
+bool pmProjectManager::EditTitle(pmMultiDocumentContainerWindow*)
+{
+    return EditTitle(static_cast<pmContainerWindow*>(nullptr));
+}
+
+// ---- navigation ----
+
+pmDocument* pmProjectManager::FindFirstChild(pmDocument* doc) const
+{
+    if (!doc || doc->GetChildren().IsEmpty())
+        return nullptr;
+    return static_cast<pmDocument*>(doc->GetChildren().GetFirst()->GetData());
+}
+
+pmDocument* pmProjectManager::FindLastChild(pmDocument* doc) const
+{
+    if (!doc)
+        return nullptr;
+    if (doc->GetChildren().IsEmpty())
+        return doc;
+    return FindLastChild(static_cast<pmDocument*>(doc->GetChildren().GetLast()->GetData()));
+}
+
+pmDocument* pmProjectManager::FindNextSibling(pmDocument* doc) const
+{
+    return doc ? doc->FindNextSibling() : nullptr;
+}
+
+pmDocument* pmProjectManager::FindPreviousSibling(pmDocument* doc) const
+{
+    return doc ? doc->FindPreviousSibling() : nullptr;
+}
+
+pmDocument* pmProjectManager::FindNextDocument(pmDocument* doc, pmDocument* stop) const
+{
+    if (!doc)
+        return nullptr;
+    if (pmDocument* child = FindFirstChild(doc))
+        return child;
+    for (pmDocument* d = doc; d && d != stop; d = d->GetParent())
+    {
+        if (pmDocument* next = FindNextSibling(d))
+            return next;
+    }
+    return nullptr;
+}
+
+pmDocument* pmProjectManager::FindPreviousDocument(pmDocument* doc) const
+{
+    if (!doc)
+        return nullptr;
+    if (pmDocument* prev = FindPreviousSibling(doc))
+        return FindLastChild(prev);
+    return doc->GetParent();
+}
+
+bool pmProjectManager::PreviousDocument(pmMultiDocumentContainerWindow* where)
+{
+    pmDocument* doc = FindPreviousDocument(GetSelectedDocument(2));
+    if (!doc)
+        return false;
+    DisplayDocument(doc, where, true, nullptr);
+    return true;
+}
+
+bool pmProjectManager::NextDocument(pmMultiDocumentContainerWindow* where)
+{
+    pmDocument* doc = FindNextDocument(GetSelectedDocument(2), nullptr);
+    if (!doc)
+        return false;
+    DisplayDocument(doc, where, true, nullptr);
+    return true;
+}
+
+// ---- project tree ----
+
+bool pmProjectManager::InitializeRoot()
+{
+    if (!m_treeCtrl || !m_rootNode)
+        return false;
+    m_treeCtrl->DeleteAllItems();
+    m_rootNode->SetName(GetStandardTerminology(5, true), false);
+    m_rootNode->SetTreeItem(wxTreeItemId());
+    return AssociateDocument(m_treeCtrl, m_rootNode, nullptr);
+}
+
+bool pmProjectManager::InsertDocument(pmTreeCtrl* tree, pmDocument* doc, pmDocument* parent)
+{
+    if (!tree || !doc || doc->GetTreeItem().IsOk())
+        return false;
+    wxString label = doc->GetName();
+    bool bold = false;
+    if (IsRootKind(doc) && doc->GetParent())
+    {
+        label = doc->GetProject() ? doc->GetProject()->GetProjectName() : label;
+        bold = true;
+    }
+    int image = FindIconIndex(doc->GetIconName());
+    wxTreeItemId item;
+    if (parent && parent->GetTreeItem().IsOk())
+    {
+        pmDocument* prev = doc->FindPreviousSibling();
+        if (prev && prev->GetTreeItem().IsOk())
+            item = tree->InsertItem(parent->GetTreeItem(), prev->GetTreeItem(), label, image, image,
+                                    new pmTreeData(doc));
+        else
+            item = tree->InsertItem(parent->GetTreeItem(), 0, label, image, image,
+                                    new pmTreeData(doc));
+    }
+    else
+        item = tree->AddRoot(label, image, image, new pmTreeData(doc));
+    if (bold)
+        tree->SetItemBold(item, true);
+    doc->SetTreeItem(item);
+    return true;
+}
+
+bool pmProjectManager::AssociateDocument(pmTreeCtrl* tree, pmDocument* doc, pmDocument* parent)
+{
+    if (!tree || !doc)
+        return false;
+    InsertDocument(tree, doc, parent);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        AssociateDocument(tree, static_cast<pmDocument*>(node->GetData()), doc);
+    return true;
+}
+
+bool pmProjectManager::AssociateDocument(pmDocument* doc, pmDocument* parent)
+{
+    return AssociateDocument(m_treeCtrl, doc, parent);
+}
+
+bool pmProjectManager::ExpandDocument(pmTreeCtrl* tree, pmDocument* doc, int levels)
+{
+    if (levels == -1)
+        levels = 10000;
+    if (levels == 0 || !tree || !doc)
+        return true;
+    if (doc->GetTreeItem().IsOk() && CountItems(tree, doc->GetTreeItem()) > 0)
+        tree->Expand(doc->GetTreeItem());
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        ExpandDocument(tree, static_cast<pmDocument*>(node->GetData()), levels - 1);
+    return true;
+}
+
+void pmProjectManager::RefreshDocumentIcon(pmDocument* doc)
+{
+    if (!m_treeCtrl || !doc || !doc->GetTreeItem().IsOk())
+        return;
+    int image = FindIconIndex(doc->GetIconName());
+    m_treeCtrl->SetItemImage(doc->GetTreeItem(), image, wxTreeItemIcon_Normal);
+    m_treeCtrl->SetItemImage(doc->GetTreeItem(), image, wxTreeItemIcon_Selected);
+}
+
+bool pmProjectManager::ClearAllDocuments()
+{
+    wxList::compatibility_iterator node = m_projects.GetFirst();
+    while (node)
+    {
+        wxList::compatibility_iterator next = node->GetNext();
+        static_cast<pmProject*>(node->GetData())->ClearAllDocuments();
+        node = next;
+    }
+    return true;
+}
+
+void pmProjectManager::RefreshTitles()
+{
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+        static_cast<pmProject*>(node->GetData())->RefreshProjectTitle();
+}
+
+// ---- icons ----
+
+bool pmProjectManager::AddIcon(const wxString& name, const wxIcon& icon)
+{
+    if (m_iconNameIndex.count(name))
+        return true;
+    m_iconNameIndex[name] = m_imageList.Add(icon);
+    return true;
+}
+
+int pmProjectManager::FindIconIndex(const wxString& name) const
+{
+    auto it = m_iconNameIndex.find(name);
+    return it == m_iconNameIndex.end() ? 0 : it->second;
+}
+
+// ---- other commands ----
+
+bool pmProjectManager::CanImport() const
+{
+    pmDocument* doc = GetSelectedDocument(2);
+    return doc && doc->GetView() && doc->GetView()->CanImport();
+}
+
+bool pmProjectManager::Import(wxWindow* parent)
+{
+    if (!CanImport())
+        return false;
+    return GetSelectedDocument(2)->GetView()->Import(parent);
+}
+
+bool pmProjectManager::Explore()
+{
+    MsgBox(_("Sorry, this feature only implemented under Windows."), GetAppTitle(),
+           wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
+    return false;
+}
+
+wxMenu* pmProjectManager::CreateDocumentContextMenu(pmDocument* doc)
+{
+    return doc ? doc->CreateMenu() : nullptr;
+}
+
+bool pmProjectManager::CanSortChildren() const
+{
+    pmDocument* doc = GetSelectedDocument(2);
+    return doc && doc->IsFolder() && GetSelectedProject() != nullptr;
+}
+
+bool pmProjectManager::SortChildren()
+{
+    if (!CanSortChildren())
+        return false;
+    return GetSelectedProject()->SortByTitle(GetSelectedDocument(2), true);
+}
+
+bool pmProjectManager::TileBitmap(wxRect& rect, wxDC& dc, wxBitmap& bitmap)
+{
+    int w = bitmap.GetWidth();
+    int h = bitmap.GetHeight();
+    if (w <= 0 || h <= 0)
+        return false;
+    for (int x = rect.x; x < rect.x + rect.width; x += w)
+        for (int y = rect.y; y < rect.y + rect.height; y += h)
+            dc.DrawBitmap(bitmap, x, y, false);
+    return true;
+}

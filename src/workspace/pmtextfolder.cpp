@@ -1,0 +1,182 @@
+#include "workspace/pmtextfolder.h"
+
+#include "framework/pmproject.h"
+#include "framework/pmprojman.h"
+#include "workspace/pmtextnote.h"
+
+#include <wx/filename.h>
+#include <wx/txtstrm.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(pmTextFolderDocument, pmFolderDocument);
+wxIMPLEMENT_CLASS(pmTextFolderTemplate, pmDocumentTemplate);
+
+pmTextFolderDocument::pmTextFolderDocument(const wxString& title)
+    : pmFolderDocument(title), m_facename(wxT("Arial")), m_pointSize(10), m_family(74)
+{
+    SetTypeName(wxT("text-folder-document"));
+    SetIconName(wxT("folder"));
+}
+
+bool pmTextFolderDocument::CreateNewDocument()
+{
+    pmProject* project = GetProject();
+    if (!project)
+        return false;
+    SetFilename(project->GenerateDocumentFilename(wxT("doc-"), wxT("fol")));
+    SetCreationDate(wxDateTime::Now());
+    project->SetModified(true);
+    project->AppendToAddList(GetFullPath());
+    project->RemoveFromDeleteList(GetFullPath());
+    SetModified(true);
+    SetLoaded(true);
+    Save();
+    return true;
+}
+
+bool pmTextFolderDocument::RemoveFile()
+{
+    if (GetOwnsFile() && GetProject())
+        GetProject()->AppendToDeleteList(GetFullPath());
+    return true;
+}
+
+bool pmTextFolderDocument::Save()
+{
+    if (GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded())
+        return true;
+    wxString path = GetFullPath();
+    if (path.empty())
+        return false;
+    pmProjectManager* manager = pmGetProjectManager();
+    while (!DoSave(path))
+    {
+        int answer = manager ? manager->OnDocumentSaveFailure(this, path) : 2;
+        if (answer == 2)
+            return false;
+        if (answer == 3)
+            break;
+    }
+    m_text.clear();
+    SetModified(false);
+    SetLoaded(false);
+    return true;
+}
+
+bool pmTextFolderDocument::DoSave(const wxString& path)
+{
+    if (wxFileExists(path) && !wxFileName::IsFileWritable(path))
+        return false;
+    return pmWriteTextFileUTF8(path, m_text);
+}
+
+bool pmTextFolderDocument::Load()
+{
+    wxString path = GetFullPath();
+    if (path.empty())
+        return false;
+    if (!wxFileExists(path))
+    {
+        m_text.clear();
+        return true;
+    }
+    wxString text;
+    if (!pmReadTextFileUTF8(path, text))
+        return false;
+    m_text = text;
+    SetModified(false);
+    SetLoaded(true);
+    return true;
+}
+
+pmDocument* pmTextFolderDocument::Clone()
+{
+    if (!IsLoaded())
+        Load();
+    pmTextFolderDocument* doc = new pmTextFolderDocument(GetName());
+    doc->CopyObject(*this);
+    doc->m_text = m_text;
+    doc->m_facename = m_facename;
+    doc->m_pointSize = m_pointSize;
+    doc->m_family = m_family;
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetPasteInDrag())
+        doc->m_filename = m_filename;
+    return doc;
+}
+
+bool pmTextFolderDocument::EnumerateAttributes(pmVariantArray& values)
+{
+    pmFolderDocument::EnumerateAttributes(values);
+    values.Add(wxVariant(m_facename, wxT("facename")));
+    values.Add(wxVariant(long(m_pointSize), wxT("pointsize")));
+    values.Add(wxVariant(long(m_family), wxT("family")));
+    return true;
+}
+
+bool pmTextFolderDocument::RecogniseAttribute(const wxVariant& value)
+{
+    if (pmFolderDocument::RecogniseAttribute(value))
+        return true;
+    const wxString name = value.GetName();
+    if (name == wxT("facename"))
+        m_facename = value.GetString();
+    else if (name == wxT("pointsize"))
+        m_pointSize = int(value.GetLong());
+    else if (name == wxT("family"))
+        m_family = int(value.GetLong());
+    else
+        return false;
+    return true;
+}
+
+long pmTextFolderDocument::SearchContent(const wxString& text, long, int flags)
+{
+    bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
+        Load();
+    wxString haystack = m_text;
+    wxString needle = text;
+    if (flags & 1)
+    {
+        haystack.MakeLower();
+        needle.MakeLower();
+    }
+    int pos = haystack.Find(needle);
+    if (!IsDisplayed() && !wasLoaded && IsLoaded())
+    {
+        m_text.clear();
+        SetLoaded(false);
+    }
+    return pos == wxNOT_FOUND ? -1 : long(pos);
+}
+
+bool pmTextFolderDocument::GenerateHTMLBody(wxTextOutputStream& stream, bool)
+{
+    GenerateHTMLHeading(stream);
+    bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
+        Load();
+    pmWriteTextAsHTML(stream, m_text);
+    if (!IsDisplayed() && !wasLoaded && IsLoaded())
+    {
+        m_text.clear();
+        SetLoaded(false);
+    }
+    return true;
+}
+
+wxString pmTextFolderDocument::GetSmallHTMLIconName() const
+{
+    return GetHTMLIconName(wxT("ArtFolder"));
+}
+
+wxString pmTextFolderDocument::GetContent()
+{
+    if (IsModified() && GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded())
+        Load();
+    return m_text;
+}

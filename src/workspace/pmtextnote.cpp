@@ -1,0 +1,304 @@
+#include "workspace/pmtextnote.h"
+
+#include "framework/pmmodule.h"
+#include "framework/pmproject.h"
+#include "framework/pmprojman.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/txtstrm.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(pmTextNoteDocument, pmDocument);
+wxIMPLEMENT_CLASS(pmTextNoteTemplate, pmDocumentTemplate);
+
+bool pmReadTextFileUTF8(const wxString& path, wxString& text)
+{
+    wxFFile file(path, wxT("rb"));
+    if (!file.IsOpened())
+        return false;
+    wxString content;
+    if (!file.ReadAll(&content, wxConvUTF8))
+        return false;
+    if (content.empty() && file.Length() > 0)
+    {
+        file.Seek(0);
+        if (!file.ReadAll(&content, wxConvISO8859_1))
+            return false;
+    }
+    text = content;
+    return true;
+}
+
+bool pmWriteTextFileUTF8(const wxString& path, const wxString& text)
+{
+    wxString temp = path + wxT(".tmp");
+    if (wxFileExists(temp))
+        wxRemoveFile(temp);
+    {
+        wxFFile file(temp, wxT("wb"));
+        if (!file.IsOpened())
+            return false;
+        wxScopedCharBuffer bytes = text.utf8_str();
+        bool ok = file.Write(bytes.data(), bytes.length()) == bytes.length();
+        ok = file.Close() && ok;
+        if (!ok)
+        {
+            wxRemoveFile(temp);
+            return false;
+        }
+    }
+    return wxRenameFile(temp, path, true);
+}
+
+namespace
+{
+bool IsReadOnly(const wxString& path)
+{
+    return wxFileExists(path) && !wxFileName::IsFileWritable(path);
+}
+} // namespace
+
+pmTextNoteDocument::pmTextNoteDocument(const wxString& title)
+    : pmDocument(title), m_facename(wxT("Arial")), m_pointSize(10), m_family(74),
+      m_insertionPoint(0)
+{
+    SetTypeName(wxT("text-document"));
+    SetIconName(wxT("text"));
+}
+
+bool pmTextNoteDocument::CreateNewDocument()
+{
+    pmProject* project = GetProject();
+    if (!project)
+        return false;
+    SetFilename(project->GenerateDocumentFilename(wxT("doc-"), wxT("txt")));
+    SetCreationDate(wxDateTime::Now());
+    project->SetModified(true);
+    project->AppendToAddList(GetFullPath());
+    project->RemoveFromDeleteList(GetFullPath());
+    SetModified(true);
+    SetLoaded(true);
+    if (!CopyOriginalFile())
+        Save();
+    return true;
+}
+
+bool pmTextNoteDocument::RemoveFile()
+{
+    if (GetOwnsFile() && GetProject())
+        GetProject()->AppendToDeleteList(GetFullPath());
+    return true;
+}
+
+bool pmTextNoteDocument::Save()
+{
+    if (GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded())
+        return true;
+    wxString path = GetFullPath();
+    if (path.empty())
+        return false;
+    pmProjectManager* manager = pmGetProjectManager();
+    while (!DoSave(path))
+    {
+        int answer = manager ? manager->OnDocumentSaveFailure(this, path) : 2;
+        if (answer == 2)
+            return false;
+        if (answer == 3)
+            break;
+    }
+    m_text.clear();
+    SetModified(false);
+    SetLoaded(false);
+    return true;
+}
+
+bool pmTextNoteDocument::DoSave(const wxString& path)
+{
+    if (IsReadOnly(path))
+    {
+        pmForEachModuleUntilTrue([&](pmModule* m) { return m->OnFileReadOnly(GetProject(), path); });
+        if (IsReadOnly(path))
+            return false;
+    }
+    if (!pmWriteTextFileUTF8(path, m_text))
+    {
+        wxLogError(_("Could not save %s (%s)."), path, GetName());
+        return false;
+    }
+    return true;
+}
+
+bool pmTextNoteDocument::Load()
+{
+    wxString path = GetFullPath();
+    // A detached note keeps what it holds in memory.
+    if (path.empty())
+        return false;
+    if (!wxFileExists(path))
+    {
+        m_text.clear();
+        return true;
+    }
+    wxString text;
+    bool ok = pmReadTextFileUTF8(path, text);
+    if (ok)
+        m_text = text;
+    SetModified(false);
+    SetLoaded(ok);
+    return ok;
+}
+
+void pmTextNoteDocument::CopyTextFields(const pmTextNoteDocument& other)
+{
+    m_text = other.m_text;
+    m_facename = other.m_facename;
+    m_pointSize = other.m_pointSize;
+    m_family = other.m_family;
+    m_insertionPoint = other.m_insertionPoint;
+}
+
+pmDocument* pmTextNoteDocument::Clone()
+{
+    if (!IsLoaded())
+        Load();
+    pmTextNoteDocument* doc = new pmTextNoteDocument(GetName());
+    doc->CopyObject(*this);
+    doc->CopyTextFields(*this);
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetPasteInDrag())
+        doc->m_filename = m_filename;
+    return doc;
+}
+
+bool pmTextNoteDocument::EnumerateAttributes(pmVariantArray& values)
+{
+    pmDocument::EnumerateAttributes(values);
+    values.Add(wxVariant(m_facename, wxT("facename")));
+    values.Add(wxVariant(long(m_pointSize), wxT("pointsize")));
+    values.Add(wxVariant(long(m_family), wxT("family")));
+    values.Add(wxVariant(m_insertionPoint, wxT("insertionpoint")));
+    return true;
+}
+
+bool pmTextNoteDocument::RecogniseAttribute(const wxVariant& value)
+{
+    if (pmDocument::RecogniseAttribute(value))
+        return true;
+    const wxString name = value.GetName();
+    if (name == wxT("facename"))
+        m_facename = value.GetString();
+    else if (name == wxT("pointsize"))
+        m_pointSize = int(value.GetLong());
+    else if (name == wxT("family"))
+        m_family = int(value.GetLong());
+    else if (name == wxT("insertionpoint"))
+        m_insertionPoint = value.GetLong();
+    else
+        return false;
+    return true;
+}
+
+long pmTextNoteDocument::SearchContent(const wxString& text, long, int flags)
+{
+    bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
+        Load();
+    wxString haystack = m_text;
+    wxString needle = text;
+    if (flags & 1)
+    {
+        haystack.MakeLower();
+        needle.MakeLower();
+    }
+    int pos = haystack.Find(needle);
+    if (!IsDisplayed() && !wasLoaded && IsLoaded())
+    {
+        m_text.clear();
+        SetLoaded(false);
+    }
+    return pos == wxNOT_FOUND ? -1 : long(pos);
+}
+
+bool pmTextNoteDocument::GenerateHTMLBody(wxTextOutputStream& stream, bool)
+{
+    pmDocument::GenerateHTMLHeading(stream);
+    bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
+        Load();
+    pmWriteTextAsHTML(stream, m_text);
+    if (!IsDisplayed() && !wasLoaded && IsLoaded())
+    {
+        m_text.clear();
+        SetLoaded(false);
+    }
+    return true;
+}
+
+wxString pmTextNoteDocument::GetSmallHTMLIconName() const
+{
+    return GetHTMLIconName(wxT("ArtText"));
+}
+
+wxString pmTextNoteDocument::GetContent()
+{
+    if (IsModified() && GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded())
+        Load();
+    return m_text;
+}
+
+pmTextNoteTemplate::pmTextNoteTemplate(wxClassInfo* documentClass, wxClassInfo* viewClass,
+                                       const wxString& displayName, const wxString& typeName,
+                                       const wxString& defaultExtension)
+    : pmDocumentTemplate(documentClass, viewClass, displayName, typeName, defaultExtension, true)
+{
+}
+
+bool pmTextNoteTemplate::CanPasteNewFromClipboard()
+{
+    if (!wxTheClipboard || wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
+        return false;
+    bool ok = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+              wxTheClipboard->IsSupported(wxDF_TEXT);
+    wxTheClipboard->Close();
+    return ok;
+}
+
+wxString pmTextNoteTemplate::TitleFromText(const wxString& text)
+{
+    wxString title = text;
+    title.Trim(true).Trim(false);
+    title = title.BeforeFirst(wxT('\n'));
+    title = title.BeforeFirst(wxT('\r'));
+    if (title.length() > 40)
+        title = title.Left(40) + wxT("...");
+    return title;
+}
+
+pmDocument* pmTextNoteTemplate::PasteNewFromClipboard()
+{
+    if (!wxTheClipboard || wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
+        return nullptr;
+    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT))
+    {
+        wxTheClipboard->Close();
+        return nullptr;
+    }
+    wxTextDataObject data;
+    wxTheClipboard->GetData(data);
+    wxString text = data.GetText();
+    pmTextNoteDocument* doc = wxDynamicCast(CreateDocument(), pmTextNoteDocument);
+    if (doc)
+    {
+        doc->SetName(TitleFromText(text), false);
+        doc->SetText(text);
+    }
+    wxTheClipboard->Close();
+    return doc;
+}
