@@ -2,6 +2,7 @@
 
 #include "utils/fileutils.h"
 
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -17,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -38,6 +40,33 @@ bool IsSafeEntryName(const wxString& name)
     return true;
 }
 
+// The toolkit drops a leading "/" from entry names, so an absolute name only
+// shows in the archive's own header: the zip local header at the entry's
+// offset, the tar header in the block before the entry's data. Names that
+// only an extended tar header carries are not seen here; the toolkit still
+// keeps those below the target folder.
+bool RawZipNameIsAbsolute(wxFile& file, wxFileOffset offset)
+{
+    unsigned char header[31];
+    if (!file.IsOpened() || offset < 0 || file.Seek(offset) == wxInvalidOffset ||
+        file.Read(header, sizeof header) != static_cast<ssize_t>(sizeof header))
+        return false;
+    if (header[0] != 'P' || header[1] != 'K' || header[2] != 3 || header[3] != 4)
+        return false;
+    unsigned nameLength = header[26] | (header[27] << 8);
+    return nameLength > 0 && (header[30] == '/' || header[30] == '\\');
+}
+
+bool RawTarNameIsAbsolute(wxFile& file, wxFileOffset dataOffset)
+{
+    unsigned char header[512];
+    if (!file.IsOpened() || dataOffset < 512 || file.Seek(dataOffset - 512) == wxInvalidOffset ||
+        file.Read(header, sizeof header) != static_cast<ssize_t>(sizeof header))
+        return false;
+    bool ustar = std::memcmp(header + 257, "ustar", 5) == 0;
+    return header[0] == '/' || (ustar && header[345] == '/');
+}
+
 // True when a folder or the file along the name, below the target folder,
 // is a symbolic link: writing there could land anywhere.
 bool LeadsThroughLink(const wxString& folder, const wxString& name)
@@ -57,9 +86,10 @@ bool LeadsThroughLink(const wxString& folder, const wxString& name)
 }
 
 // Checks an entry name before extraction; a refusal is logged.
-bool AcceptEntry(const wxString& folder, const wxString& name, const wxString& archive)
+bool AcceptEntry(const wxString& folder, const wxString& name, const wxString& archive,
+                 bool rawAbsolute)
 {
-    if (!IsSafeEntryName(name))
+    if (rawAbsolute || !IsSafeEntryName(name))
     {
         wxLogWarning(_("Skipped the entry %s of %s: it would be written outside the target folder."),
                      name, archive);
@@ -147,6 +177,7 @@ bool ArchiveUtilities::UnzipTo(const wxString& zipFile, const wxString& folder,
     wxZipInputStream zip(in, wxConvUTF8);
     if (!zip.IsOk())
         return false;
+    wxFile raw(zipFile);
 
     bool refused = false;
     int step = 0;
@@ -158,7 +189,7 @@ bool ArchiveUtilities::UnzipTo(const wxString& zipFile, const wxString& folder,
         if (entry->IsDir())
             continue;
         wxString name = entry->GetInternalName();
-        if (!AcceptEntry(folder, name, zipFile))
+        if (!AcceptEntry(folder, name, zipFile, RawZipNameIsAbsolute(raw, entry->GetOffset())))
         {
             refused = true;
             continue;
@@ -184,6 +215,7 @@ bool ArchiveUtilities::UntarTo(const wxString& tarFile, const wxString& folder,
     if (!in.IsOk())
         return false;
     wxTarInputStream tar(in, wxConvLocal);
+    wxFile raw(tarFile);
 
     bool refused = false;
     int step = 0;
@@ -197,7 +229,7 @@ bool ArchiveUtilities::UntarTo(const wxString& tarFile, const wxString& folder,
         if (entry->GetTypeFlag() != wxTAR_REGTYPE)
             continue;
         wxString name = entry->GetInternalName();
-        if (!AcceptEntry(folder, name, tarFile))
+        if (!AcceptEntry(folder, name, tarFile, RawTarNameIsAbsolute(raw, entry->GetOffset())))
         {
             refused = true;
             continue;

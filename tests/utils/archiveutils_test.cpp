@@ -153,7 +153,6 @@ TEST(ArchiveExtraction, CraftedEntriesNeverWriteOutsideTheTargetFolder)
         const char* logged;                // part of the warning, or "" for none
     };
     auto outsideAbs = [](const wxString& root) { return Str(root) + "/outside/abs.txt"; };
-    auto root_of = [](const wxString& archive) { return wxPathOnly(archive); };
 
     const std::vector<Case> cases = {
         {"../ component", [](const wxString& a, const wxString&) {
@@ -168,23 +167,26 @@ TEST(ArchiveExtraction, CraftedEntriesNeverWriteOutsideTheTargetFolder)
         {"drive colon", [](const wxString& a, const wxString&) {
              MakeZip(a, {{"C:evil.txt", "x"}, {"good.txt", "ok"}});
          }, false, false, {"good.txt"}, "C:evil.txt"},
-        // The toolkit reads a leading "/" away, so these land below the target.
+        // The toolkit reads a leading "/" away; the archive's own header
+        // still shows it.
         {"absolute zip entry", [&](const wxString& a, const wxString& root) {
              std::string name = outsideAbs(root);
              MakeZip(a, {{wxString::FromUTF8("@" + name.substr(1)), "x"}, {"good.txt", "ok"}});
              Patch(a, "@" + name.substr(1), name);
-         }, false, true, {"good.txt", "{abs}"}, ""},
+         }, false, false, {"good.txt"}, "{abs}"},
         {"// zip entry", [&](const wxString& a, const wxString& root) {
              std::string name = outsideAbs(root);
              MakeZip(a, {{wxString::FromUTF8("@@" + name.substr(1)), "x"}, {"good.txt", "ok"}});
              Patch(a, "@@" + name.substr(1), "/" + name);
-         }, false, true, {"good.txt", "{abs}"}, ""},
-        {"absolute tar entry (tar -P)", [&](const wxString& a, const wxString&) {
-             wxString abs = wxString::FromUTF8(outsideAbs(root_of(a)));
+         }, false, false, {"good.txt"}, "{abs}"},
+        {"absolute tar entry (tar -P)", [&](const wxString& a, const wxString& root) {
+             wxString abs = wxString::FromUTF8(outsideAbs(root));
              qsWriteBytes(abs, "x");
-             qsRunProgram({"tar", "-cPf", Str(a), Str(abs)});
+             qsWriteBytes(root + wxT("/good.txt"), "ok");
+             qsRunProgram({"sh", "-c", "cd '" + Str(root) + "' && tar -cPf '" + Str(a) + "' '" +
+                                           Str(abs) + "' good.txt"});
              wxRemoveFile(abs);
-         }, true, true, {"{abs}"}, ""},
+         }, true, false, {"good.txt"}, "{abs}"},
         {"tar symbolic link then a file through it", [](const wxString& a, const wxString& root) {
              MakeTar(a, {{"lnk", "", wxTAR_SYMTYPE, 0777, root + wxT("/outside")},
                          {"lnk/evil.txt", "x", wxTAR_REGTYPE, 0644, ""},
@@ -221,16 +223,18 @@ TEST(ArchiveExtraction, CraftedEntriesNeverWriteOutsideTheTargetFolder)
         EXPECT_EQ(c.answer, answer);
         EXPECT_EQ(std::vector<std::string>{"keep.txt"}, Contents(outside));
         EXPECT_EQ("keep", qsReadBytes(outside + wxT("/keep.txt")));
-        for (std::string path : c.inside)
-        {
-            if (path == "{abs}")
-                path = outsideAbs(root.Path()).substr(1);
-            EXPECT_TRUE(wxFileName::Exists(target + wxT("/") + wxString::FromUTF8(path))) << path;
-        }
+        std::vector<std::string> top;
+        for (const std::string& name : Contents(target))
+            if (name.find('/') == std::string::npos || name.rfind("lnk/", 0) == 0)
+                top.push_back(name);
+        EXPECT_EQ(c.inside, top);
         EXPECT_FALSE(IsLink(target + wxT("/lnk")));
-        if (*c.logged)
+        std::string logged = c.logged;
+        if (logged == "{abs}")
+            logged = outsideAbs(root.Path()).substr(1);    // as the toolkit names it
+        if (!logged.empty())
         {
-            EXPECT_NE(wxString::npos, log.text.find(wxString::FromUTF8(c.logged))) << log.text;
+            EXPECT_NE(wxString::npos, log.text.find(wxString::FromUTF8(logged))) << log.text;
         }
     }
 }
