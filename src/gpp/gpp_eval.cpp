@@ -13,16 +13,20 @@ namespace gpp
 
 namespace
 {
-// Deeper expressions than this fail instead of exhausting the stack.
+// Deeper expressions than this fail instead of exhausting the stack, and an
+// expression that needs more scanning than this fails instead of hanging.
 const int kMaxEvalDepth = 1000;
+const long kMaxEvalWork = 1L << 26;
 
 // Finds the rightmost occurrence of op outside parentheses in [start, end).
-bool SpliceInfix(const std::string& s, size_t start, size_t end, const char* op, size_t& at)
+bool SpliceInfix(const std::string& s, size_t start, size_t end, const char* op, size_t& at, long& work)
 {
     const size_t len = std::strlen(op);
     int depth = 0;
     for (size_t i = end; i-- > start;)
     {
+        if (--work < 0)
+            return false;
         char c = s[i];
         if (c == ')')
             ++depth;
@@ -69,7 +73,7 @@ public:
 
     bool Eval(size_t start, size_t end, int32_t& result)
     {
-        if (++m_depth > kMaxEvalDepth)
+        if (++m_depth > kMaxEvalDepth || m_work < 0)
         {
             --m_depth;
             return false;
@@ -90,8 +94,12 @@ private:
         for (const char* op : ops)
         {
             size_t at;
-            if (!SpliceInfix(m_s, start, end, op, at))
+            if (!SpliceInfix(m_s, start, end, op, at, m_work))
+            {
+                if (m_work < 0)
+                    return false;
                 continue;
+            }
             if (op[0] == '-' && at == start)
                 continue;
             const size_t rstart = at + std::strlen(op);
@@ -194,6 +202,7 @@ private:
     Engine& m_engine;
     const std::string& m_s;
     int m_depth = 0;
+    long m_work = kMaxEvalWork;
 };
 }   // namespace
 

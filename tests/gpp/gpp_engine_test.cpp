@@ -59,7 +59,11 @@ GppResult gppRun(const std::string& input, const std::vector<std::string>& optio
 {
     qsTempDir dir;
     for (const auto& f : files)
-        qsWriteBytes(dir.File(wxString::FromUTF8(f.first)), f.second);
+    {
+        wxFileName name(dir.File(wxString::FromUTF8(f.first)));
+        name.Mkdir(wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        qsWriteBytes(name.GetFullPath(), f.second);
+    }
     wxString in = dir.File(wxString::FromUTF8(inputName));
     wxString out = dir.File("out.txt");
     qsWriteBytes(in, input);
