@@ -18,6 +18,7 @@ int main(int argc, char** argv)
             return 2;
         }
         wxLog::DisableTimestamp();
+        qsInstallAssertHandler();
         result = RUN_ALL_TESTS();
     }
     qsCleanupTestEnvironment();

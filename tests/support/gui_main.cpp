@@ -37,6 +37,7 @@ int main(int argc, char** argv)
         return 2;
     }
     int result = 1;
+    qsInstallAssertHandler();
     if (wxTheApp->CallOnInit())
         result = RUN_ALL_TESTS();
     wxTheApp->OnExit();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dir.h>
+#include <wx/debug.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
@@ -48,6 +49,22 @@ void qsPrepareTestEnvironment()
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TZ", "UTC", 1);
     tzset();
+}
+
+namespace
+{
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "toolkit assertion failed in " << func.utf8_str() << ": " << cond.utf8_str()
+        << " " << msg.utf8_str();
+}
+} // namespace
+
+void qsInstallAssertHandler()
+{
+    wxSetAssertHandler(FailOnAssert);
 }
 
 void qsCleanupTestEnvironment()

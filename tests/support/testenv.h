@@ -19,6 +19,10 @@
 void qsPrepareTestEnvironment();
 void qsCleanupTestEnvironment();
 
+// Turns the toolkit's assertion failures into test failures; a GUI assertion
+// would otherwise open a dialog and hang the run. Installed by the test mains.
+void qsInstallAssertHandler();
+
 // A fresh folder under the run's temporary root, removed with its contents
 // when the object goes away.
 class qsTempDir
