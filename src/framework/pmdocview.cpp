@@ -1,6 +1,7 @@
 #include "framework/pmdocview.h"
 
 #include "framework/pmdoctemplate.h"
+#include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
@@ -63,50 +64,7 @@ void DeleteTreeItem(pmDocument* doc)
     doc->SetTreeItem(wxTreeItemId());
 }
 
-// Read-only files are offered to the modules before a write gives up.
-bool IsReadOnlyFile(const wxString& path)
-{
-    return wxFileExists(path) && !wxFileName::IsFileWritable(path);
-}
-
-void OfferReadOnlyFile(pmProject* project, const wxString& path)
-{
-    pmForEachModuleUntilTrue([&](pmModule* m) { return m->OnFileReadOnly(project, path); });
-}
 } // namespace
-
-void pmWriteTextAsHTML(wxTextOutputStream& stream, const wxString& text)
-{
-    wxString out;
-    for (size_t i = 0; i < text.length(); i++)
-    {
-        wxChar c = text[i];
-        switch (c)
-        {
-        case wxT('&'): out << wxT("&amp;"); break;
-        case wxT('<'): out << wxT("&lt;"); break;
-        case wxT('>'): out << wxT("&gt;"); break;
-        case wxT('\t'): out << wxT("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"); break;
-        case wxT('\r'): break;
-        case wxT('\n'):
-        {
-            size_t j = i + 1;
-            if (j < text.length() && text[j] == wxT('\r'))
-                j++;
-            if (j < text.length() && text[j] == wxT('\n'))
-            {
-                out << wxT("<P>\n");
-                i = j;
-            }
-            else
-                out << wxT("<BR>\n");
-            break;
-        }
-        default: out << c; break;
-        }
-    }
-    stream << out;
-}
 
 wxString pmEscapeHTMLText(const wxString& text)
 {
@@ -792,17 +750,17 @@ bool pmDocument::GenerateHTMLFooter(wxTextOutputStream& stream)
 bool pmDocument::GenerateHTMLHeading(wxTextOutputStream& stream)
 {
     stream << wxT("<H3>");
-    pmWriteTextAsHTML(stream, GetName());
+    pmOutputTextAsHTML(stream, GetName());
     stream << wxT("</H3>\n");
     return true;
 }
 
 bool pmDocument::WriteHTMLFile(const wxString& path)
 {
-    if (IsReadOnlyFile(path))
+    if (pmIsReadOnly(path))
     {
-        OfferReadOnlyFile(m_project, path);
-        if (IsReadOnlyFile(path))
+        pmNotifyReadOnly(m_project, path);
+        if (pmIsReadOnly(path))
             return false;
     }
     wxFileOutputStream file(path);

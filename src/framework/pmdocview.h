@@ -179,10 +179,6 @@ protected:
     long m_linkKey;
 };
 
-// Writes plain text as HTML: markup characters escaped, tabs and line
-// breaks kept visible.
-void pmWriteTextAsHTML(wxTextOutputStream& stream, const wxString& text);
-
 // A name made safe for use inside HTML markup.
 wxString pmEscapeHTMLText(const wxString& text);
 

@@ -1,5 +1,6 @@
 #include "framework/pmfolder.h"
 
+#include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 
@@ -33,7 +34,7 @@ pmDocument* pmFolderDocument::Clone()
 bool pmFolderDocument::GenerateHTMLHeading(wxTextOutputStream& stream)
 {
     stream << wxT("<H2>");
-    pmWriteTextAsHTML(stream, GetName());
+    pmOutputTextAsHTML(stream, GetName());
     stream << wxT("</H2>\n");
     return true;
 }

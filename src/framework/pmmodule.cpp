@@ -1,5 +1,7 @@
 #include "framework/pmmodule.h"
 
+#include "framework/pmencoding.h"
+
 #include <wx/listimpl.cpp>
 
 WX_DEFINE_LIST(pmModuleList);
@@ -7,6 +9,21 @@ WX_DEFINE_LIST(pmModuleList);
 wxIMPLEMENT_ABSTRACT_CLASS(pmModule, wxEvtHandler);
 
 pmModuleList pmModule::m_modules;
+
+namespace
+{
+bool OfferReadOnlyFile(pmProject* project, const wxString& fileName)
+{
+    return pmForEachModuleUntilTrue(
+        [&](pmModule* m) { return m->OnFileReadOnly(project, fileName); });
+}
+
+// Read-only files reach the modules through the encoding helpers' hook.
+struct ReadOnlyConnection
+{
+    ReadOnlyConnection() { pmSetReadOnlyHandler(&OfferReadOnlyFile); }
+} s_readOnlyConnection;
+} // namespace
 
 void pmModule::RegisterModules()
 {

@@ -4,6 +4,7 @@
 #include "framework/pmmodule.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "framework/pmsafesave.h"
 #include "utils/busy.h"
 #include "workspace/pmtreectrl.h"
 
@@ -242,42 +243,43 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
     pmProjectManager* manager = pmGetProjectManager();
     wxString backup = filename + wxT(".bak");
     wxString temp = filename + wxT(".tmp");
-    bool keepBackup = !noBackup;
-    if (manager && manager->GetConfig() && !noBackup)
+    bool keepBackup = true;
+    if (manager && manager->GetConfig())
     {
-        wxVariant value(true);
-        keepBackup = true;
+        wxVariant value(false);
+        if (manager->GetConfigValue(wxT("General/UseSystemTempDir"), value) &&
+            value.GetType() == wxT("bool") && value.GetBool())
+            temp = pmCreateTempFileName(wxT("project"), filename);
+        value = true;
         if (manager->GetConfigValue(wxT("General/LeaveProjectBackups"), value) &&
             value.GetType() == wxT("bool"))
             keepBackup = value.GetBool();
     }
+    if (noBackup)
+        keepBackup = false;
     if (wxFileExists(temp))
         wxRemoveFile(temp);
 
-    bool written;
+    bool written = false;
     if (m_fileFormat == 2)
         written = SaveIndexXML(temp);
     else
     {
-        wxFileOutputStream file(temp);
-        written = file.IsOk();
-        if (written)
+        wxFileOutputStream* file = nullptr;
+        if (!pmSafelyCreateFileOutputStream(&file, temp, manager ? manager->GetMainFrame() : nullptr))
+            return false;
         {
-            wxBufferedOutputStream buffered(file);
+            wxBufferedOutputStream buffered(*file);
             wxDataOutputStream data(buffered, wxConvUTF8);
             SaveIndex(buffered, data);
             buffered.Close();
-            written = buffered.IsOk() && file.Close();
         }
+        // A short write (a full disk) must not replace the index.
+        written = pmSafelyCloseFileOutputStream(&file);
     }
     if (!written)
         return false;
-
-    if (wxFileExists(backup))
-        wxRemoveFile(backup);
-    if (wxFileExists(filename) && keepBackup)
-        wxRenameFile(filename, backup, true);
-    if (!wxRenameFile(temp, filename, true))
+    if (!pmSafelyCopyFile(temp, filename, backup, keepBackup, nullptr))
         return false;
 
     if (!skipHooks &&

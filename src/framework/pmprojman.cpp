@@ -1,6 +1,7 @@
 #include "framework/pmprojman.h"
 
 #include "framework/pmdoctemplate.h"
+#include "framework/pmencoding.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
 #include "framework/pmroot.h"
@@ -790,8 +791,5 @@ long pmProjectManager::ExecuteFile(const wxString& command, wxWindow*)
 
 bool pmProjectManager::ViewHTMLFile(const wxString& path)
 {
-    wxString url = path;
-    if (!url.Lower().Contains(wxT("://")))
-        url = wxFileName::FileNameToURL(wxFileName(path));
-    return qsGetLauncher().OpenURL(url);
+    return pmViewHTMLFile(path);
 }

@@ -1,5 +1,6 @@
 #include "workspace/pmtextfolder.h"
 
+#include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "workspace/pmtextnote.h"
@@ -66,9 +67,9 @@ bool pmTextFolderDocument::Save()
 
 bool pmTextFolderDocument::DoSave(const wxString& path)
 {
-    if (wxFileExists(path) && !wxFileName::IsFileWritable(path))
+    if (pmIsReadOnly(path))
         return false;
-    return pmWriteTextFileUTF8(path, m_text);
+    return pmWriteNoteFile(path, m_text, false, GetName());
 }
 
 bool pmTextFolderDocument::Load()
@@ -82,7 +83,7 @@ bool pmTextFolderDocument::Load()
         return true;
     }
     wxString text;
-    if (!pmReadTextFileUTF8(path, text))
+    if (!pmReadText(path, text, wxEmptyString, 1))
         return false;
     m_text = text;
     SetModified(false);
@@ -158,7 +159,7 @@ bool pmTextFolderDocument::GenerateHTMLBody(wxTextOutputStream& stream, bool)
     bool wasLoaded = IsLoaded();
     if (!wasLoaded)
         Load();
-    pmWriteTextAsHTML(stream, m_text);
+    pmOutputTextAsHTML(stream, m_text);
     if (!IsDisplayed() && !wasLoaded && IsLoaded())
     {
         m_text.clear();

@@ -1,6 +1,7 @@
 #include "workspace/pmtextnote.h"
 
-#include "framework/pmmodule.h"
+#include "framework/pmsafesave.h"
+#include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 
@@ -14,52 +15,38 @@
 wxIMPLEMENT_DYNAMIC_CLASS(pmTextNoteDocument, pmDocument);
 wxIMPLEMENT_CLASS(pmTextNoteTemplate, pmDocumentTemplate);
 
-bool pmReadTextFileUTF8(const wxString& path, wxString& text)
-{
-    wxFFile file(path, wxT("rb"));
-    if (!file.IsOpened())
-        return false;
-    wxString content;
-    if (!file.ReadAll(&content, wxConvUTF8))
-        return false;
-    if (content.empty() && file.Length() > 0)
-    {
-        file.Seek(0);
-        if (!file.ReadAll(&content, wxConvISO8859_1))
-            return false;
-    }
-    text = content;
-    return true;
-}
-
-bool pmWriteTextFileUTF8(const wxString& path, const wxString& text)
+bool pmWriteNoteFile(const wxString& path, const wxString& text, bool logFailures,
+                     const wxString& title)
 {
     wxString temp = path + wxT(".tmp");
     if (wxFileExists(temp))
         wxRemoveFile(temp);
+    wxFFile* file = nullptr;
+    if (!pmSafelyCreateFile(&file, temp))
     {
-        wxFFile file(temp, wxT("wb"));
-        if (!file.IsOpened())
-            return false;
-        wxScopedCharBuffer bytes = text.utf8_str();
-        bool ok = file.Write(bytes.data(), bytes.length()) == bytes.length();
-        ok = file.Close() && ok;
-        if (!ok)
-        {
-            wxRemoveFile(temp);
-            return false;
-        }
+        if (logFailures)
+            wxLogError(_("Could not save %s (%s)."), temp, title);
+        return false;
     }
-    return wxRenameFile(temp, path, true);
+    wxScopedCharBuffer bytes = text.utf8_str();
+    bool written = !bytes.length() || file->Write(bytes.data(), bytes.length()) == bytes.length();
+    bool closed = pmSafelyCloseFile(&file);
+    // A file that was not written completely never replaces the note's file.
+    if (!written || !closed)
+    {
+        wxRemoveFile(temp);
+        if (logFailures)
+            wxLogError(_("Could not save %s (%s)."), temp, title);
+        return false;
+    }
+    if (!pmSafelyCopyFile(temp, path, wxEmptyString, false))
+    {
+        if (logFailures)
+            wxLogError(_("Could not save %s (%s)."), path, title);
+        return false;
+    }
+    return true;
 }
-
-namespace
-{
-bool IsReadOnly(const wxString& path)
-{
-    return wxFileExists(path) && !wxFileName::IsFileWritable(path);
-}
-} // namespace
 
 pmTextNoteDocument::pmTextNoteDocument(const wxString& title)
     : pmDocument(title), m_facename(wxT("Arial")), m_pointSize(10), m_family(74),
@@ -119,18 +106,13 @@ bool pmTextNoteDocument::Save()
 
 bool pmTextNoteDocument::DoSave(const wxString& path)
 {
-    if (IsReadOnly(path))
+    if (pmIsReadOnly(path))
     {
-        pmForEachModuleUntilTrue([&](pmModule* m) { return m->OnFileReadOnly(GetProject(), path); });
-        if (IsReadOnly(path))
+        pmNotifyReadOnly(GetProject(), path);
+        if (pmIsReadOnly(path))
             return false;
     }
-    if (!pmWriteTextFileUTF8(path, m_text))
-    {
-        wxLogError(_("Could not save %s (%s)."), path, GetName());
-        return false;
-    }
-    return true;
+    return pmWriteNoteFile(path, m_text, true, GetName());
 }
 
 bool pmTextNoteDocument::Load()
@@ -145,7 +127,7 @@ bool pmTextNoteDocument::Load()
         return true;
     }
     wxString text;
-    bool ok = pmReadTextFileUTF8(path, text);
+    bool ok = pmReadText(path, text, wxEmptyString, 1);
     if (ok)
         m_text = text;
     SetModified(false);
@@ -230,7 +212,7 @@ bool pmTextNoteDocument::GenerateHTMLBody(wxTextOutputStream& stream, bool)
     bool wasLoaded = IsLoaded();
     if (!wasLoaded)
         Load();
-    pmWriteTextAsHTML(stream, m_text);
+    pmOutputTextAsHTML(stream, m_text);
     if (!IsDisplayed() && !wasLoaded && IsLoaded())
     {
         m_text.clear();

@@ -67,12 +67,9 @@ public:
     static wxString TitleFromText(const wxString& text);
 };
 
-// Reads a text file as UTF-8, falling back to ISO-8859-1; false when the
-// file cannot be read.
-bool pmReadTextFileUTF8(const wxString& path, wxString& text);
-
-// Writes text as UTF-8 (no byte-order mark) through a temporary file that
-// replaces the target only when it was written completely.
-bool pmWriteTextFileUTF8(const wxString& path, const wxString& text);
+// Writes a note's text as UTF-8 (no byte-order mark) through a temporary
+// file that replaces the note's file only when it was written completely.
+bool pmWriteNoteFile(const wxString& path, const wxString& text, bool logFailures,
+                     const wxString& title);
 
 #endif
