@@ -28,6 +28,7 @@ protected:
         manager.reset(new pmProjectManager);
         manager->SetAppTitle(wxT("Quillstack"));
         manager->SetProjectExtension(wxT("qsx"));
+        manager->SetIOMethod(0); // binary index
         folderTemplate = new pmDocumentTemplate(wxCLASSINFO(pmFolderDocument), nullptr,
                                                 wxT("Folder"), wxT("folder-document"),
                                                 wxEmptyString, true);
