@@ -231,18 +231,12 @@ bool wxSimpleHtmlParser::ParseHtml(wxSimpleHtmlTag* parent)
             }
             else
             {
-                wxString name;
-                while (!Eof())
-                {
-                    const int ch = GetChar();
-                    if (ch == wxT(';') || IsWhitespace(ch))
-                    {
-                        m_pos++;
-                        break;
-                    }
-                    name += static_cast<wxChar>(ch);
+                const int start = m_pos;
+                while (!Eof() && GetChar() != wxT(';') && !IsWhitespace(GetChar()))
                     m_pos++;
-                }
+                const wxString name = m_text.substr(start, m_pos - start);
+                if (!Eof())
+                    m_pos++;   // the ';' or whitespace that ended it
                 parent->AppendTag(new wxSimpleHtmlTag(name, wxSIMPLEHTML_ENTITY));
             }
         }
@@ -267,7 +261,11 @@ int wxSimpleHtmlParser::GetChar(unsigned i) const
 
 bool wxSimpleHtmlParser::Matches(const wxString& tok, bool consume)
 {
-    const size_t len = tok.length();
+    return MatchesText(tok.wc_str(), tok.length(), consume);
+}
+
+bool wxSimpleHtmlParser::MatchesText(const wchar_t* tok, size_t len, bool consume)
+{
     if (m_pos < 0 || m_pos > m_length || static_cast<size_t>(m_length - m_pos) < len)
         return false;
     for (size_t i = 0; i < len; i++)
@@ -321,16 +319,14 @@ bool wxSimpleHtmlParser::ReadWord(wxString& str, bool consume)
     if (!(IsAlpha(ch) || ch == wxT(':')))
         return false;
 
-    wxString word;
     while (!Eof(pos))
     {
         ch = GetChar(static_cast<unsigned>(pos));
         if (!(ch == wxT(':') || IsWordChar(ch)))
             break;
-        word += static_cast<wxChar>(ch);
         pos++;
     }
-    str += word;
+    str += m_text.substr(m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -342,20 +338,13 @@ bool wxSimpleHtmlParser::ReadString(wxString& str, bool consume)
     if (quote != wxT('"') && quote != wxT('\''))
         return false;
 
-    int pos = m_pos + 1;
-    wxString value;
-    while (!Eof(pos))
-    {
-        const int ch = GetChar(static_cast<unsigned>(pos));
-        if (ch == quote)
-        {
-            pos++;
-            break;
-        }
-        value += static_cast<wxChar>(ch);
+    const int start = m_pos + 1;
+    int pos = start;
+    while (!Eof(pos) && GetChar(static_cast<unsigned>(pos)) != quote)
         pos++;
-    }
-    str += value;
+    str += m_text.substr(start, pos - start);
+    if (!Eof(pos))
+        pos++;   // the closing quote
     if (consume)
         m_pos = pos;
     return true;
@@ -367,13 +356,9 @@ bool wxSimpleHtmlParser::ReadNumber(wxString& str, bool consume)
     if (!IsNumeric(GetChar()))
         return false;
 
-    wxString number;
     while (!Eof(pos) && IsNumeric(GetChar(static_cast<unsigned>(pos))))
-    {
-        number += static_cast<wxChar>(GetChar(static_cast<unsigned>(pos)));
         pos++;
-    }
-    str += number;
+    str += m_text.substr(m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -382,16 +367,15 @@ bool wxSimpleHtmlParser::ReadNumber(wxString& str, bool consume)
 bool wxSimpleHtmlParser::ReadLiteral(wxString& str, bool consume)
 {
     int pos = m_pos;
-    wxString literal;
     while (!Eof(pos))
     {
         const int ch = GetChar(static_cast<unsigned>(pos));
         if (IsWhitespace(ch) || IsTagEndBracket(ch) || ch == wxT('='))
             break;
-        literal += static_cast<wxChar>(ch);
         pos++;
     }
-    str += literal;
+    if (pos > m_pos)
+        str += m_text.substr(m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -399,14 +383,17 @@ bool wxSimpleHtmlParser::ReadLiteral(wxString& str, bool consume)
 
 wxSimpleHtmlTag* wxSimpleHtmlParser::ParseComment()
 {
-    Matches(wxT("<!--"), true);
+    MatchesText(L"<!--", 4, true);
 
-    wxString text;
+    const int start = m_pos;
+    int end = m_length;
     while (!Eof())
     {
-        if (Matches(wxT("-->"), true))
+        if (MatchesText(L"-->", 3, true))
+        {
+            end = m_pos - 3;
             break;
-        text += static_cast<wxChar>(GetChar());
+        }
         m_pos++;
     }
 
@@ -414,13 +401,13 @@ wxSimpleHtmlTag* wxSimpleHtmlParser::ParseComment()
     if (!m_currentStyle)
         return nullptr;
     wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(wxT("TEXT"), wxSIMPLEHTML_TEXT);
-    tag->SetText(text);
+    tag->SetText(m_text.substr(start, end - start));
     return tag;
 }
 
 wxSimpleHtmlTag* wxSimpleHtmlParser::ParseDirective()
 {
-    Matches(wxT("<!"), true);
+    MatchesText(L"<!", 2, true);
     EatWhitespace();
     wxString word;
     ReadWord(word, true);
@@ -436,7 +423,7 @@ wxSimpleHtmlTag* wxSimpleHtmlParser::ParseDirective()
 
 wxSimpleHtmlTag* wxSimpleHtmlParser::ParseTagClose()
 {
-    Matches(wxT("</"), true);
+    MatchesText(L"</", 2, true);
     EatWhitespace();
     wxString word;
     ReadWord(word, true);
@@ -479,16 +466,20 @@ wxSimpleHtmlTag* wxSimpleHtmlParser::ParseTagHeader(bool& emptyElement)
 
 bool wxSimpleHtmlParser::ParseText(wxString& text)
 {
-    const bool pre = IsPreformatted();
+    const int start = m_pos;
+    bool tabs = false;
     while (!Eof())
     {
         const int ch = GetChar();
         if (IsTagStartBracket(ch) || ch == wxT('&'))
             break;
-        if (pre || ch != wxT('\t'))
-            text += static_cast<wxChar>(ch);
+        tabs = tabs || ch == wxT('\t');
         m_pos++;
     }
+    wxString run = m_text.substr(start, m_pos - start);
+    if (tabs && !IsPreformatted())
+        run.Replace(wxT("\t"), wxEmptyString);
+    text += run;
     return true;
 }
 

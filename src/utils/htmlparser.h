@@ -41,6 +41,8 @@ public:
     // Takes name and value; the list link stays as it is.
     void Copy(const wxSimpleHtmlAttribute& attr);
     void Write(wxOutputStream& stream);
+    // The markup Write puts out, appended to a string.
+    void AppendTo(wxString& markup) const;
 
     const wxString& GetName() const { return m_name; }
     const wxString& GetValue() const { return m_value; }
@@ -113,6 +115,8 @@ public:
     wxSimpleHtmlTag* GetPrevious(wxSimpleHtmlTag* parent) const;
 
 private:
+    void AppendAttributes(wxString& markup) const;
+
     wxString m_name;
     int m_type;
     int m_level;
@@ -161,9 +165,9 @@ public:
     bool IsPreformatted() const { return m_preDepth > 0; }
 
     bool Matches(const wxString& tok, bool consume);
-    bool IsComment() { return Matches(wxT("<!--"), false); }
-    bool IsDirective() { return Matches(wxT("<!"), false); }
-    bool IsTagClose() { return Matches(wxT("</"), false); }
+    bool IsComment() { return MatchesText(L"<!--", 4, false); }
+    bool IsDirective() { return MatchesText(L"<!", 2, false); }
+    bool IsTagClose() { return MatchesText(L"</", 2, false); }
     bool IsString() const;
     bool IsWord() const;
 
@@ -189,6 +193,9 @@ public:
     static bool IsTagEndBracket(int ch) { return ch == wxT('>'); }
 
 private:
+    // Matches without making a string of the token.
+    bool MatchesText(const wchar_t* tok, size_t len, bool consume);
+
     wxSimpleHtmlTag* m_topLevel;
     int m_pos;
     int m_length;

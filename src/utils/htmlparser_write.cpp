@@ -24,11 +24,6 @@ wxOutputStream& operator<<(wxOutputStream& stream, const wxString& str)
     return stream;
 }
 
-wxOutputStream& operator<<(wxOutputStream& stream, const wxChar* str)
-{
-    return stream << wxString(str);
-}
-
 } // namespace
 
 // ---- attributes -----------------------------------------------------------
@@ -47,9 +42,16 @@ void wxSimpleHtmlAttribute::Copy(const wxSimpleHtmlAttribute& attr)
 
 void wxSimpleHtmlAttribute::Write(wxOutputStream& stream)
 {
-    stream << m_name;
+    wxString markup;
+    AppendTo(markup);
+    stream << markup;
+}
+
+void wxSimpleHtmlAttribute::AppendTo(wxString& markup) const
+{
+    markup << m_name;
     if (!m_value.empty())
-        stream << wxT("=\"") << m_value << wxT("\"");
+        markup << wxT("=\"") << m_value << wxT("\"");
 }
 
 // ---- nodes ----------------------------------------------------------------
@@ -93,47 +95,50 @@ void wxSimpleHtmlTag::Copy(const wxSimpleHtmlTag& tag)
 
 void wxSimpleHtmlTag::Write(wxOutputStream& stream)
 {
+    // The node's own markup is gathered first so that it is converted once.
+    wxString markup;
     switch (m_type)
     {
     case wxSIMPLEHTML_TEXT:
-        stream << m_text;
+        markup = m_text;
         break;
     case wxSIMPLEHTML_OPEN:
-        stream << wxT("<") << m_name;
+        markup << wxT("<") << m_name;
         if (m_attributes)
         {
-            stream << wxT(" ");
-            for (wxSimpleHtmlAttribute* attr = m_attributes; attr; attr = attr->m_next)
-            {
-                attr->Write(stream);
-                if (attr->m_next)
-                    stream << wxT(" ");
-            }
+            markup << wxT(" ");
+            AppendAttributes(markup);
         }
-        stream << wxT(">\n");
+        markup << wxT(">\n");
         break;
     case wxSIMPLEHTML_CLOSE:
-        stream << wxT("</") << m_name << wxT(">\n");
+        markup << wxT("</") << m_name << wxT(">\n");
         break;
     case wxSIMPLEHTML_DIRECTIVE:
-        stream << wxT("<!") << m_name << wxT(" ");
-        for (wxSimpleHtmlAttribute* attr = m_attributes; attr; attr = attr->m_next)
-        {
-            attr->Write(stream);
-            if (attr->m_next)
-                stream << wxT(" ");
-        }
-        stream << wxT(">\n");
+        markup << wxT("<!") << m_name << wxT(" ");
+        AppendAttributes(markup);
+        markup << wxT(">\n");
         break;
     case wxSIMPLEHTML_ENTITY:
-        stream << wxT("&") << m_name << wxT(";");
+        markup << wxT("&") << m_name << wxT(";");
         break;
     default:
         break;
     }
+    stream << markup;
 
     for (wxSimpleHtmlTag* child = m_children; child; child = child->m_next)
         child->Write(stream);
+}
+
+void wxSimpleHtmlTag::AppendAttributes(wxString& markup) const
+{
+    for (wxSimpleHtmlAttribute* attr = m_attributes; attr; attr = attr->m_next)
+    {
+        attr->AppendTo(markup);
+        if (attr->m_next)
+            markup << wxT(" ");
+    }
 }
 
 wxString wxSimpleHtmlTag::GetTagText() const

@@ -195,6 +195,19 @@ TEST(LenientParser, TokenReadersAtTheEndReadNothing)
     EXPECT_EQ(out, wxT("keep:"));
     EXPECT_FALSE(reader.Matches(wxT("<"), true));
     EXPECT_TRUE(reader.Matches(wxEmptyString, true));
+    EXPECT_FALSE(reader.IsWord());
+    EXPECT_FALSE(reader.IsString());
+
+    // The position-taking form moves only the given position.
+    wxSimpleHtmlParser blanks;
+    blanks.ParseString(wxT(" \t\r\nx "));
+    int pos = 0;
+    EXPECT_TRUE(blanks.EatWhitespace(pos));
+    EXPECT_EQ(pos, 4);
+    EXPECT_TRUE(blanks.Eof());
+    pos = 5;
+    blanks.EatWhitespace(pos);
+    EXPECT_EQ(pos, 6);
 }
 
 TEST(LenientParser, FindTagLooksOnlyAtFollowingSiblings)
@@ -388,6 +401,12 @@ TEST(LenientParserStream, EveryLineEndsWithALineFeed)
         EXPECT_TRUE(parser.ParseStream(in, wxEmptyString));
         EXPECT_EQ(PreText(parser), c.text) << c.bytes;
     }
+
+    // An encoding it does not know still reads the stream, as UTF-8.
+    wxStringInputStream unknown(wxT("<pre>x"));
+    wxSimpleHtmlParser fallback;
+    EXPECT_TRUE(fallback.ParseStream(unknown, wxT("no-such-charset")));
+    EXPECT_EQ(PreText(fallback), "x\\n");
 
     wxStringInputStream empty(wxEmptyString);
     wxSimpleHtmlParser parser;

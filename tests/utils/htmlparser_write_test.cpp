@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
+#include <clocale>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -129,6 +130,22 @@ TEST(NodeWriter, ContentsFileIsWrittenBackByteForByte)
     }
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(b, nullptr);
+}
+
+TEST(NodeWriter, TextTheLocaleCannotHoldIsWrittenAsUtf8NotDropped)
+{
+    // Console runs keep the "C" locale, whose multibyte form is ASCII only.
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"})
+    {
+        if (!std::setlocale(LC_CTYPE, locale))
+            continue;
+        wxSimpleHtmlParser parser;
+        parser.ParseString(wxString::FromUTF8("<p title=\"\xE2\x82\xAC 5\">Stra\xC3\x9F""e</p>"));
+        EXPECT_EQ(qsHtmlWritten(parser),
+                  "<p title=\"\xE2\x82\xAC 5\">\nStra\xC3\x9F""e</p>\n") << locale;
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST(NodeWriter, WriteFileFailsWhereNoFileCanBeMade)
