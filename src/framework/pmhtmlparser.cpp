@@ -34,11 +34,18 @@ wxOutputStream& operator<<(wxOutputStream& stream, char c)
 // ---------------------------------------------------------------------------
 // pmSimpleHtmlAttribute
 
+static void pmAppendAttribute(wxString& out, const pmSimpleHtmlAttribute& attr)
+{
+    out << pmSimpleHtmlParser::EncodeSpecialChars(attr.GetName());
+    if (!attr.GetValue().empty())
+        out << wxT("=\"") << pmSimpleHtmlParser::EncodeSpecialChars(attr.GetValue()) << wxT("\"");
+}
+
 void pmSimpleHtmlAttribute::Write(wxOutputStream& stream) const
 {
-    stream << pmSimpleHtmlParser::EncodeSpecialChars(m_name);
-    if (!m_value.empty())
-        stream << wxT("=\"") << pmSimpleHtmlParser::EncodeSpecialChars(m_value) << wxT("\"");
+    wxString out;
+    pmAppendAttribute(out, *this);
+    stream << out;
 }
 
 // ---------------------------------------------------------------------------
@@ -255,40 +262,43 @@ bool pmSimpleHtmlTag::FindTextUntilTagClose(wxString& text, const wxString& name
 void pmSimpleHtmlTag::Write(wxOutputStream& stream)
 {
     // Fresh state per call: an unbalanced earlier write must not shift this one.
+    // Collected first: streams without a buffer would see many tiny writes.
     WriteState state;
-    DoWrite(stream, state);
+    wxString out;
+    DoWrite(out, state);
+    stream << out;
 }
 
-void pmSimpleHtmlTag::WriteAttributes(wxOutputStream& stream) const
+void pmSimpleHtmlTag::WriteAttributes(wxString& out) const
 {
     for (pmSimpleHtmlAttribute* a = m_attributes; a; a = a->GetNextAttribute())
     {
-        a->Write(stream);
+        pmAppendAttribute(out, *a);
         if (a->GetNextAttribute())
-            stream << wxT(" ");
+            out << wxT(" ");
     }
 }
 
-void pmSimpleHtmlTag::DoWrite(wxOutputStream& stream, WriteState& state)
+void pmSimpleHtmlTag::DoWrite(wxString& out, WriteState& state)
 {
     switch (m_type)
     {
         case pmSIMPLEHTML_TEXT:
-            stream << pmSimpleHtmlParser::EncodeSpecialChars(m_text);
+            out << pmSimpleHtmlParser::EncodeSpecialChars(m_text);
             break;
         case pmSIMPLEHTML_OPEN:
-            stream << wxString(wxT('\t'), state.level) << wxT("<")
+            out << wxString(wxT('\t'), state.level) << wxT("<")
                    << pmSimpleHtmlParser::EncodeSpecialChars(m_name);
             if (m_attributes)
             {
-                stream << wxT(" ");
-                WriteAttributes(stream);
+                out << wxT(" ");
+                WriteAttributes(out);
             }
             if (m_children)
-                stream << wxT(">\n");
+                out << wxT(">\n");
             else
             {
-                stream << wxT(">");
+                out << wxT(">");
                 state.sameLine = true;
             }
             state.level++;
@@ -297,25 +307,25 @@ void pmSimpleHtmlTag::DoWrite(wxOutputStream& stream, WriteState& state)
             if (state.level > 0)
                 state.level--;
             if (state.level > 0 && !state.sameLine)
-                stream << wxString(wxT('\t'), state.level);
-            stream << wxT("</") << pmSimpleHtmlParser::EncodeSpecialChars(m_name) << wxT(">\n");
+                out << wxString(wxT('\t'), state.level);
+            out << wxT("</") << pmSimpleHtmlParser::EncodeSpecialChars(m_name) << wxT(">\n");
             state.sameLine = false;
             break;
         case pmSIMPLEHTML_DIRECTIVE:
-            stream << wxT("<!") << pmSimpleHtmlParser::EncodeSpecialChars(m_name) << wxT(" ");
-            WriteAttributes(stream);
-            stream << wxT(">\n");
+            out << wxT("<!") << pmSimpleHtmlParser::EncodeSpecialChars(m_name) << wxT(" ");
+            WriteAttributes(out);
+            out << wxT(">\n");
             break;
         case pmSIMPLEHTML_XMLDECL:
-            stream << wxT("<?") << pmSimpleHtmlParser::EncodeSpecialChars(m_name) << wxT(" ");
-            WriteAttributes(stream);
-            stream << wxT(">\n\n");
+            out << wxT("<?") << pmSimpleHtmlParser::EncodeSpecialChars(m_name) << wxT(" ");
+            WriteAttributes(out);
+            out << wxT(">\n\n");
             break;
         default:
             break;
     }
     for (pmSimpleHtmlTag* t = m_children; t; t = t->m_next)
-        t->DoWrite(stream, state);
+        t->DoWrite(out, state);
 }
 
 // ---------------------------------------------------------------------------

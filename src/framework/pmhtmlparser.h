@@ -102,8 +102,8 @@ private:
         int level = 0;
         bool sameLine = false;
     };
-    void DoWrite(wxOutputStream& stream, WriteState& state);
-    void WriteAttributes(wxOutputStream& stream) const;
+    void DoWrite(wxString& out, WriteState& state);
+    void WriteAttributes(wxString& out) const;
 
     wxString m_name;
     int m_type;
