@@ -1,0 +1,510 @@
+// The settings record: defaults, the configuration store round trip, the
+// unclean-exit marker and the list of open projects.
+#include "app/appsettings.h"
+
+#include "help/heutils.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class RecordingHost : public heSettingsHost
+{
+public:
+    wxString GetFullAppPath(const wxString& name) override { return wxT("/opt/qs/Resources/") + name; }
+    void SetDefaultImageType(int type) override { imageTypes.push_back(type); }
+    std::vector<int> imageTypes;
+};
+
+// Every field of the record as "key=value", so two records compare field by field.
+std::map<wxString, wxString> Fields(const heSettings& s)
+{
+    auto b = [](bool v) { return wxString(v ? wxT("1") : wxT("0")); };
+    auto i = [](int v) { return wxString::Format(wxT("%d"), v); };
+    return {
+        {wxT("Files/DocumentDir"), s.m_documentDir},
+        {wxT("Misc/LastDocument"), s.m_lastDocument},
+        {wxT("Windows/ShowToolBar"), b(s.m_showToolBar)},
+        {wxT("Windows/ShowFormattingToolBar"), b(s.m_showFormattingToolBar)},
+        {wxT("Windows/SmallToolbar"), b(s.m_smallToolbar)},
+        {wxT("Windows/WindowX"), i(s.m_frameRect.x)},
+        {wxT("Windows/WindowY"), i(s.m_frameRect.y)},
+        {wxT("Windows/WindowWidth"), i(s.m_frameRect.width)},
+        {wxT("Windows/WindowHeight"), i(s.m_frameRect.height)},
+        {wxT("Style/BackgroundStyle"), s.m_backgroundStyle},
+        {wxT("Style/BackgroundColour"), heColourToHexString(s.m_backgroundColour) + i(s.m_backgroundColour.Alpha())},
+        {wxT("Style/BackgroundBitmap"), s.m_backgroundBitmap},
+        {wxT("Windows/ShowSplashScreen"), b(s.m_showSplashScreen)},
+        {wxT("Files/LastFile"), s.m_lastFile},
+        {wxT("Misc/LoadLastDocument"), b(s.m_loadLastDocument)},
+        {wxT("Misc/ShowToolTips"), b(s.m_showToolTips)},
+        {wxT("Misc/BrowserFilterIndex"), i(s.m_browserFilterIndex)},
+        {wxT("Misc/ExportFilterIndex"), i(s.m_exportFilterIndex)},
+        {wxT("Misc/FrameStatus"), i(s.m_frameStatus)},
+        {wxT("Files/ExportDir"), s.m_exportDir},
+        {wxT("Misc/ShowWelcomeDialog"), b(s.m_showWelcomeDialog)},
+        {wxT("Windows/MainSashSize"), i(s.m_mainSashSize)},
+        {wxT("Windows/ToolWindowSashSize"), i(s.m_toolWindowSashSize)},
+        {wxT("Misc/ShowTrayIcon"), b(s.m_showTrayIcon)},
+        {wxT("Search/IgnoreCase"), b(s.m_searchIgnoreCase)},
+        {wxT("Search/MatchWholeWord"), b(s.m_searchMatchWholeWord)},
+        {wxT("Search/TitlesOnly"), b(s.m_searchTitlesOnly)},
+        {wxT("Search/UnderSelection"), b(s.m_searchUnderSelection)},
+        {wxT("Search/ShowList"), b(s.m_searchShowList)},
+        {wxT("Misc/ShowFancyTitles"), b(s.m_showFancyTitles)},
+        {wxT("Windows/ShowDocToolBar"), b(s.m_showDocToolBar)},
+        {wxT("Misc/ViewAfterGenerating"), b(s.m_viewAfterGenerating)},
+        {wxT("Misc/HelpWorkshopDir"), s.m_helpWorkshopDir},
+        {wxT("Files/CustomTemplateFolder"), s.m_customTemplateFolder},
+        {wxT("Files/PageTemplate"), s.m_pageTemplate},
+        {wxT("Misc/UsePageTemplate"), b(s.m_usePageTemplate)},
+        {wxT("Misc/MultipleProjectsOpen"), b(s.m_multipleProjectsOpen)},
+        {wxT("Windows/ShowStatusBar"), b(s.m_showStatusBar)},
+        {wxT("Windows/ShowAttributeDescription"), b(s.m_showAttributeDescription)},
+        {wxT("Windows/ShowAttributeEditor"), b(s.m_showAttributeEditor)},
+        {wxT("Style/EditWindowFont"), heFontToString(s.m_editWindowFont)},
+        {wxT("Style/HtmlPreviewSize"), i(s.m_htmlPreviewSize)},
+        {wxT("Misc/WordWrap"), b(s.m_wordWrap)},
+        {wxT("Misc/SaveAsXML"), b(s.m_saveAsXML)},
+        {wxT("Misc/ShowDocumentCreationDialog"), b(s.m_showDocumentCreationDialog)},
+        {wxT("Misc/DefaultImageFormat"), s.m_defaultImageFormat},
+        {wxT("Files/ImageDir"), s.m_imageDir},
+    };
+}
+
+// Gives every field a value that differs from its default.
+void ChangeEveryField(heSettings& s)
+{
+    s.m_documentDir = wxT("/docs");
+    s.m_lastDocument = wxT("last doc");
+    s.m_showToolBar = false;
+    s.m_showFormattingToolBar = false;
+    s.m_smallToolbar = false;
+    s.m_frameRect = wxRect(12, -34, 800, 456);
+    s.m_backgroundStyle = wxT("Bitmap");
+    s.m_backgroundColour = wxColour(1, 2, 254);
+    s.m_backgroundBitmap = wxT("/pics/back ground.jpg");
+    s.m_showSplashScreen = true;
+    s.m_lastFile = wxT("/projects/a.qsx");
+    s.m_loadLastDocument = false;
+    s.m_showToolTips = false;
+    s.m_browserFilterIndex = 3;
+    s.m_exportFilterIndex = -2;
+    s.m_frameStatus = 3;
+    s.m_exportDir = wxT("/export");
+    s.m_showWelcomeDialog = false;
+    s.m_mainSashSize = 321;
+    s.m_toolWindowSashSize = 99;
+    s.m_showTrayIcon = false;
+    s.m_searchIgnoreCase = false;
+    s.m_searchMatchWholeWord = true;
+    s.m_searchTitlesOnly = true;
+    s.m_searchUnderSelection = true;
+    s.m_searchShowList = false;
+    s.m_showFancyTitles = false;
+    s.m_showDocToolBar = false;
+    s.m_viewAfterGenerating = false;
+    s.m_helpWorkshopDir = wxT("C:\\Program Files\\HTML Help Workshop");
+    s.m_customTemplateFolder = wxT("/templates");
+    s.m_pageTemplate = wxT("/templates/page \"one\".htd");
+    s.m_usePageTemplate = true;
+    s.m_multipleProjectsOpen = true;
+    s.m_showStatusBar = false;
+    s.m_showAttributeDescription = false;
+    s.m_showAttributeEditor = false;
+    s.m_editWindowFont = heStringToFont(wxT("14,74,93,92,1,Serif"));
+    s.m_htmlPreviewSize = 4;
+    s.m_wordWrap = false;
+    s.m_saveAsXML = true;
+    s.m_showDocumentCreationDialog = true;
+    s.m_defaultImageFormat = wxT("jpg");
+    s.m_imageDir = wxT("/images/ünïcode");
+}
+
+class AppSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        heSetSettingsHost(&host);
+        RemoveStore();
+    }
+    void TearDown() override
+    {
+        heSetSettingsHost(nullptr);
+        RemoveStore();
+    }
+
+    static wxString StorePath() { return wxFileConfig::GetLocalFileName(wxT("Quillstack")); }
+    static void RemoveStore()
+    {
+        if (wxFileExists(StorePath()))
+            wxRemoveFile(StorePath());
+    }
+    static void WriteStore(const std::string& text) { ASSERT_TRUE(qsWriteBytes(StorePath(), text)); }
+
+    // The store as another program would read it.
+    static std::unique_ptr<wxFileConfig> OpenStore()
+    {
+        auto config = std::make_unique<wxFileConfig>(wxT("Quillstack"), wxT("Corvantic Software"));
+        config->SetExpandEnvVars(false);
+        return config;
+    }
+    static wxString StoredText(const wxString& key)
+    {
+        wxString value;
+        OpenStore()->Read(key, &value);
+        return value;
+    }
+
+    RecordingHost host;
+};
+} // namespace
+
+TEST_F(AppSettings, TheStoreIsThePerUserFileUnderTheTestHome)
+{
+    wxString home;
+    ASSERT_TRUE(wxGetEnv(wxT("HOME"), &home));
+    EXPECT_TRUE(StorePath().StartsWith(home)) << StorePath();
+    heSettings settings;
+    settings.SaveConfig();
+    EXPECT_TRUE(wxFileExists(StorePath()));
+}
+
+TEST_F(AppSettings, ANewRecordHoldsTheDefaults)
+{
+    const heSettings settings;
+    const std::map<wxString, wxString> fields = Fields(settings);
+    const struct
+    {
+        const wxChar* key;
+        const wxChar* value;
+    } defaults[] = {
+        {wxT("Files/DocumentDir"), wxT("")},
+        {wxT("Misc/LastDocument"), wxT("")},
+        {wxT("Windows/ShowToolBar"), wxT("1")},
+        {wxT("Windows/ShowFormattingToolBar"), wxT("1")},
+        {wxT("Windows/SmallToolbar"), wxT("1")},
+        {wxT("Windows/WindowX"), wxT("-1")},
+        {wxT("Windows/WindowY"), wxT("-1")},
+        {wxT("Windows/WindowWidth"), wxT("1200")},
+        {wxT("Windows/WindowHeight"), wxT("700")},
+        {wxT("Style/BackgroundStyle"), wxT("Colour")},
+        {wxT("Style/BackgroundColour"), wxT("8CACB3255")},
+        {wxT("Style/BackgroundBitmap"), wxT("Backgrounds/brushedalum.jpg")},
+        {wxT("Windows/ShowSplashScreen"), wxT("0")},
+        {wxT("Files/LastFile"), wxT("")},
+        {wxT("Misc/LoadLastDocument"), wxT("1")},
+        {wxT("Misc/ShowToolTips"), wxT("1")},
+        {wxT("Misc/BrowserFilterIndex"), wxT("0")},
+        {wxT("Misc/ExportFilterIndex"), wxT("0")},
+        {wxT("Misc/FrameStatus"), wxT("1")},
+        {wxT("Files/ExportDir"), wxT("")},
+        {wxT("Misc/ShowWelcomeDialog"), wxT("1")},
+        {wxT("Windows/MainSashSize"), wxT("200")},
+        {wxT("Windows/ToolWindowSashSize"), wxT("250")},
+        {wxT("Misc/ShowTrayIcon"), wxT("1")},
+        {wxT("Search/IgnoreCase"), wxT("1")},
+        {wxT("Search/MatchWholeWord"), wxT("0")},
+        {wxT("Search/TitlesOnly"), wxT("0")},
+        {wxT("Search/UnderSelection"), wxT("0")},
+        {wxT("Search/ShowList"), wxT("1")},
+        {wxT("Misc/ShowFancyTitles"), wxT("1")},
+        {wxT("Windows/ShowDocToolBar"), wxT("1")},
+        {wxT("Misc/ViewAfterGenerating"), wxT("1")},
+        {wxT("Misc/HelpWorkshopDir"), wxT("")},
+        {wxT("Files/CustomTemplateFolder"), wxT("")},
+        {wxT("Files/PageTemplate"), wxT("")},
+        {wxT("Misc/UsePageTemplate"), wxT("0")},
+        {wxT("Misc/MultipleProjectsOpen"), wxT("0")},
+        {wxT("Windows/ShowStatusBar"), wxT("1")},
+        {wxT("Windows/ShowAttributeDescription"), wxT("1")},
+        {wxT("Windows/ShowAttributeEditor"), wxT("1")},
+        {wxT("Style/HtmlPreviewSize"), wxT("1")},
+        {wxT("Misc/WordWrap"), wxT("1")},
+        {wxT("Misc/SaveAsXML"), wxT("0")},
+        {wxT("Misc/ShowDocumentCreationDialog"), wxT("0")},
+        {wxT("Misc/DefaultImageFormat"), wxT("PNG")},
+        {wxT("Files/ImageDir"), wxT("")},
+    };
+    for (const auto& d : defaults)
+        EXPECT_EQ(fields.at(d.key), d.value) << d.key;
+    EXPECT_EQ(fields.size(), std::size(defaults) + 1); // and the font:
+
+    const wxFont& font = settings.m_editWindowFont;
+    EXPECT_EQ(font.GetPointSize(), 10);
+    EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_FALSE(font.GetUnderlined());
+    EXPECT_TRUE(font.IsFixedWidth() || font.GetFamily() == wxFONTFAMILY_MODERN ||
+                font.GetFamily() == wxFONTFAMILY_TELETYPE);
+
+    EXPECT_EQ(settings.GetAppName(), wxT("Quillstack"));
+    EXPECT_EQ(settings.GetShortAppName(), wxT("Quillstack"));
+    EXPECT_EQ(settings.FindHtmlHelpDir(), wxT(""));
+    EXPECT_EQ(settings.GetDefaultImageFormat(), wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(AppSettings, TheRecordCanBeMadeByClassName)
+{
+    wxObject* object = wxCreateDynamicObject(wxT("heSettings"));
+    ASSERT_NE(object, nullptr);
+    EXPECT_NE(wxDynamicCast(object, heSettings), nullptr);
+    delete object;
+}
+
+TEST_F(AppSettings, InitMakesTheFolderDependentDefaultsFullPaths)
+{
+    heSettings settings;
+    settings.m_documentDir = wxT("/somewhere");
+    EXPECT_TRUE(settings.Init());
+    EXPECT_EQ(settings.m_documentDir, wxT(""));
+    EXPECT_EQ(settings.m_backgroundBitmap, wxT("/opt/qs/Resources/Backgrounds/brushedalum.jpg"));
+    EXPECT_EQ(settings.m_lastFile, wxT("/opt/qs/Resources/Samples/Taletracks/taletracks.qsx"));
+
+    heSettings chosen;
+    chosen.m_backgroundBitmap = wxT("/pics/mine.jpg");
+    chosen.m_lastFile = wxT("/projects/mine.qsx");
+    chosen.Init();
+    EXPECT_EQ(chosen.m_backgroundBitmap, wxT("/pics/mine.jpg"));
+    EXPECT_EQ(chosen.m_lastFile, wxT("/projects/mine.qsx"));
+}
+
+TEST_F(AppSettings, AFirstRunKeepsTheDefaultsAndMarksTheProgramRunningAtOnce)
+{
+    heSettings settings;
+    EXPECT_TRUE(settings.LoadConfig());
+    EXPECT_EQ(Fields(settings), Fields(heSettings()));
+    EXPECT_TRUE(host.GetProjectFiles().empty());
+    EXPECT_EQ(StoredText(wxT("Misc/RunningProgram")), wxT("1"));
+    ASSERT_EQ(host.imageTypes.size(), 1u);
+    EXPECT_EQ(host.imageTypes[0], wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(AppSettings, EveryFieldSurvivesSaveAndLoad)
+{
+    heSettings saved;
+    ChangeEveryField(saved);
+    host.GetProjectFiles() = wxArrayString();
+    host.GetProjectFiles().Add(wxT("/projects/one.qsx"));
+    host.GetProjectFiles().Add(wxT("/projects/two $HOME.qsx"));
+    EXPECT_TRUE(saved.SaveConfig());
+
+    host.GetProjectFiles().Clear();
+    host.GetProjectFiles().Add(wxT("stale"));
+    heSettings loaded;
+    EXPECT_TRUE(loaded.LoadConfig());
+
+    const auto want = Fields(saved);
+    const auto got = Fields(loaded);
+    for (const auto& field : want)
+        EXPECT_EQ(got.at(field.first), field.second) << field.first;
+    // Every field differs from its default, so none came through by chance.
+    const auto defaults = Fields(heSettings());
+    for (const auto& field : want)
+        EXPECT_NE(defaults.at(field.first), field.second) << field.first;
+
+    ASSERT_EQ(host.GetProjectFiles().size(), 2u);
+    EXPECT_EQ(host.GetProjectFiles()[0], wxT("/projects/one.qsx"));
+    EXPECT_EQ(host.GetProjectFiles()[1], wxT("/projects/two $HOME.qsx"));
+    ASSERT_EQ(host.imageTypes.size(), 1u);
+    EXPECT_EQ(host.imageTypes[0], wxBITMAP_TYPE_JPEG);
+}
+
+TEST_F(AppSettings, ACleanExitStoresEveryKeyInItsTextForm)
+{
+    heSettings settings;
+    host.GetProjectFiles().Add(wxT("/p/a.qsx"));
+    settings.SaveConfig();
+
+    auto config = OpenStore();
+    for (const auto& field : Fields(settings))
+        EXPECT_TRUE(config->HasEntry(field.first)) << field.first;
+    const struct
+    {
+        const wxChar* key;
+        const wxChar* text;
+    } texts[] = {
+        {wxT("Misc/RunningProgram"), wxT("0")},
+        {wxT("Style/BackgroundColour"), wxT("8CACB3")},
+        {wxT("Windows/ShowToolBar"), wxT("1")},
+        {wxT("Misc/SaveAsXML"), wxT("0")},
+        {wxT("Windows/WindowX"), wxT("-1")},
+        {wxT("Windows/WindowWidth"), wxT("1200")},
+        {wxT("Misc/DefaultImageFormat"), wxT("PNG")},
+        {wxT("ProjectFileHistory/noProjects"), wxT("1")},
+        {wxT("ProjectFileHistory/project0"), wxT("/p/a.qsx")},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(StoredText(t.key), t.text) << t.key;
+    EXPECT_TRUE(StoredText(wxT("Style/EditWindowFont")).StartsWith(wxT("10,"))) << StoredText(wxT("Style/EditWindowFont"));
+    EXPECT_TRUE(StoredText(wxT("Style/EditWindowFont")).Contains(wxT(",90,90,0,")));
+    EXPECT_FALSE(config->HasGroup(wxT("FileHistory")));
+}
+
+TEST_F(AppSettings, AnUncleanExitTurnsOffReopeningTheLastProjects)
+{
+    const struct
+    {
+        std::string store;
+        bool loadLast;
+    } cases[] = {
+        {"[Misc]\nRunningProgram=1\nLoadLastDocument=1\n", false},
+        {"[Misc]\nRunningProgram=7\n", false},
+        {"[Misc]\nRunningProgram=0\nLoadLastDocument=1\n", true},
+        {"[Misc]\nLoadLastDocument=1\n", true},
+        {"[Misc]\nRunningProgram=0\nLoadLastDocument=0\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        WriteStore(c.store);
+        heSettings settings;
+        settings.LoadConfig();
+        EXPECT_EQ(settings.m_loadLastDocument, c.loadLast) << c.store;
+        EXPECT_EQ(StoredText(wxT("Misc/RunningProgram")), wxT("1")) << c.store;
+    }
+}
+
+TEST_F(AppSettings, ARunWithoutCleanExitIsNoticedByTheNextStartAndStoredAsOff)
+{
+    {
+        heSettings first; // crashes: loads, never saves
+        first.LoadConfig();
+        EXPECT_TRUE(first.m_loadLastDocument);
+    }
+    heSettings second;
+    second.LoadConfig();
+    EXPECT_FALSE(second.m_loadLastDocument);
+    second.SaveConfig();
+    EXPECT_EQ(StoredText(wxT("Misc/RunningProgram")), wxT("0"));
+    EXPECT_EQ(StoredText(wxT("Misc/LoadLastDocument")), wxT("0"));
+
+    heSettings third;
+    third.LoadConfig();
+    EXPECT_FALSE(third.m_loadLastDocument); // the option stays off until changed
+}
+
+TEST_F(AppSettings, TheProjectListIsBoundedByItsCount)
+{
+    const struct
+    {
+        std::string store;
+        std::vector<wxString> projects;
+    } cases[] = {
+        {"[ProjectFileHistory]\nnoProjects=2\nproject1=/b.qsx\n", {wxT(""), wxT("/b.qsx")}},
+        {"[ProjectFileHistory]\nnoProjects=1\nproject0=/a.qsx\nproject1=/b.qsx\nproject2=/c.qsx\n",
+         {wxT("/a.qsx")}},
+        {"[ProjectFileHistory]\nproject0=/a.qsx\n", {}},
+        {"[ProjectFileHistory]\nnoProjects=-4\nproject0=/a.qsx\n", {}},
+        {"[ProjectFileHistory]\nnoProjects=many\nproject0=/a.qsx\n", {}},
+        // A damaged count reads no further than the entries there are.
+        {"[ProjectFileHistory]\nnoProjects=2000000000\nproject0=/a.qsx\n", {wxT("/a.qsx")}},
+    };
+    for (const auto& c : cases)
+    {
+        WriteStore(c.store);
+        host.GetProjectFiles().Clear();
+        host.GetProjectFiles().Add(wxT("left over"));
+        heSettings settings;
+        settings.LoadConfig();
+        const wxArrayString& got = host.GetProjectFiles();
+        EXPECT_EQ(std::vector<wxString>(got.begin(), got.end()), c.projects) << c.store;
+    }
+}
+
+TEST_F(AppSettings, SavingAShorterProjectListLeavesOldEntriesThatTheCountHides)
+{
+    heSettings settings;
+    host.GetProjectFiles().Clear();
+    for (const wxChar* p : {wxT("/a.qsx"), wxT("/b.qsx"), wxT("/c.qsx")})
+        host.GetProjectFiles().Add(p);
+    settings.SaveConfig();
+
+    host.GetProjectFiles().Clear();
+    host.GetProjectFiles().Add(wxT("/only.qsx"));
+    settings.SaveConfig();
+    EXPECT_EQ(StoredText(wxT("ProjectFileHistory/noProjects")), wxT("1"));
+    EXPECT_EQ(StoredText(wxT("ProjectFileHistory/project0")), wxT("/only.qsx"));
+    EXPECT_EQ(StoredText(wxT("ProjectFileHistory/project1")), wxT("/b.qsx"));
+    EXPECT_EQ(StoredText(wxT("ProjectFileHistory/project2")), wxT("/c.qsx"));
+
+    settings.LoadConfig();
+    ASSERT_EQ(host.GetProjectFiles().size(), 1u);
+    EXPECT_EQ(host.GetProjectFiles()[0], wxT("/only.qsx"));
+}
+
+TEST_F(AppSettings, AbsentEmptyOrUnreadableValuesKeepTheDefaults)
+{
+    WriteStore("[Style]\nEditWindowFont=\nHtmlPreviewSize=large\n"
+               "[Windows]\nWindowWidth=12abc\nShowToolBar=yes\nWindowX=99999999999\n"
+               "[Misc]\nFrameStatus=\n");
+    heSettings settings;
+    settings.LoadConfig();
+    const auto got = Fields(settings);
+    const auto defaults = Fields(heSettings());
+    for (const wxChar* key :
+         {wxT("Style/BackgroundColour"), wxT("Style/EditWindowFont"), wxT("Style/HtmlPreviewSize"),
+          wxT("Windows/WindowWidth"), wxT("Windows/ShowToolBar"), wxT("Windows/WindowX"),
+          wxT("Misc/FrameStatus")})
+        EXPECT_EQ(got.at(key), defaults.at(key)) << key;
+}
+
+TEST_F(AppSettings, ValuesAreReadAsWrittenWithoutExpandingVariables)
+{
+    WriteStore("[Files]\nExportDir=$HOME/out\nImageDir=${USER}/img\n"
+               "[Style]\nBackgroundColour=00ff80\nEditWindowFont=9,74,90,92,1,Courier\n");
+    heSettings settings;
+    settings.LoadConfig();
+    EXPECT_EQ(settings.m_exportDir, wxT("$HOME/out"));
+    EXPECT_EQ(settings.m_imageDir, wxT("${USER}/img"));
+    EXPECT_EQ(heColourToHexString(settings.m_backgroundColour), wxT("00FF80"));
+    EXPECT_EQ(settings.m_editWindowFont.GetPointSize(), 10);
+    EXPECT_EQ(settings.m_editWindowFont.GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_TRUE(settings.m_editWindowFont.GetUnderlined());
+}
+
+TEST_F(AppSettings, TheDefaultImageFormatNamesABitmapTypeByExtension)
+{
+    const struct
+    {
+        const wxChar* format;
+        int type;
+    } cases[] = {
+        {wxT("PNG"), wxBITMAP_TYPE_PNG}, {wxT("jpg"), wxBITMAP_TYPE_JPEG},
+        {wxT("JPG"), wxBITMAP_TYPE_JPEG}, {wxT("gif"), wxBITMAP_TYPE_GIF},
+        {wxT("XYZ"), -1},                {wxT(""), -1},
+    };
+    for (const auto& c : cases)
+    {
+        heSettings settings;
+        settings.m_defaultImageFormat = c.format;
+        EXPECT_EQ(settings.GetDefaultImageFormat(), c.type) << c.format;
+    }
+}
+
+TEST_F(AppSettings, CopiesTakeEveryFieldButTheFixedNames)
+{
+    heSettings source;
+    ChangeEveryField(source);
+
+    heSettings assigned;
+    assigned = source;
+    EXPECT_EQ(Fields(assigned), Fields(source));
+    EXPECT_EQ(assigned.GetAppName(), wxT("Quillstack"));
+
+    const heSettings copied(source);
+    EXPECT_EQ(Fields(copied), Fields(source));
+    EXPECT_EQ(copied.GetShortAppName(), source.GetShortAppName());
+
+    const heSettings& same = assigned;
+    assigned = same; // assigning a record to itself keeps it
+    EXPECT_EQ(Fields(assigned), Fields(source));
+}
