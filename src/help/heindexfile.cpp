@@ -1,0 +1,463 @@
+#include "help/heindexfile.h"
+
+#include "framework/pmsafesave.h"
+#include "utils/busy.h"
+#include "utils/htmlparser.h"
+#include "utils/prompt.h"
+
+#include <wx/app.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/listimpl.cpp>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/strconv.h>
+
+WX_DEFINE_LIST(heKeywordDefList);
+
+wxIMPLEMENT_CLASS(heKeywordDef, wxObject);
+wxIMPLEMENT_DYNAMIC_CLASS(heIndexFile, wxObject);
+
+namespace
+{
+const wxChar* const kParamIndent = wxT("             <PARAM NAME=\"");
+
+wxString EscapeValue(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUniChar ch = *it;
+        if (ch == wxT('&'))
+            out << wxT("&amp;");
+        else if (ch == wxT('"'))
+            out << wxT("&quot;");
+        else if (ch == wxT('<'))
+            out << wxT("&lt;");
+        else if (ch == wxT('>'))
+            out << wxT("&gt;");
+        else
+            out << ch;
+    }
+    return out;
+}
+
+// The parser hands attribute values over as written; index files by any tool
+// may hold character references in them.
+wxString UnescapeValue(const wxString& text)
+{
+    if (text.Find(wxT('&')) == wxNOT_FOUND)
+        return text;
+    wxString out;
+    out.reserve(text.length());
+    size_t i = 0;
+    while (i < text.length())
+    {
+        const wxUniChar ch = text[i];
+        if (ch != wxT('&'))
+        {
+            out << ch;
+            i++;
+            continue;
+        }
+        const size_t semi = text.find(wxT(';'), i + 1);
+        if (semi == wxString::npos || semi - i > 12)
+        {
+            out << ch;
+            i++;
+            continue;
+        }
+        const wxString name = text.Mid(i + 1, semi - i - 1);
+        wxString replacement;
+        if (name == wxT("amp"))
+            replacement = wxT("&");
+        else if (name == wxT("lt"))
+            replacement = wxT("<");
+        else if (name == wxT("gt"))
+            replacement = wxT(">");
+        else if (name == wxT("quot"))
+            replacement = wxT("\"");
+        else if (name == wxT("apos"))
+            replacement = wxT("'");
+        else if (name.length() > 1 && name[0] == wxT('#'))
+        {
+            unsigned long code = 0;
+            const bool hex = name[1] == wxT('x') || name[1] == wxT('X');
+            const wxString digits = name.Mid(hex ? 2 : 1);
+            if (!digits.empty() && digits.ToULong(&code, hex ? 16 : 10) && code > 0 &&
+                code <= 0x10FFFF)
+                replacement = wxString(wxUniChar(wxUint32(code)));
+        }
+        if (replacement.empty())
+        {
+            out << ch;
+            i++;
+            continue;
+        }
+        out << replacement;
+        i = semi + 1;
+    }
+    return out;
+}
+
+bool IsSystemEncoding(const wxString& encoding)
+{
+    return encoding.empty() || encoding == wxT("<System>");
+}
+
+wxString EffectiveEncoding(const wxString& encoding)
+{
+    return IsSystemEncoding(encoding) ? wxLocale::GetSystemEncodingName() : encoding;
+}
+
+wxWindow* TopWindow()
+{
+    return wxTheApp && wxTheApp->IsGUI() ? wxTheApp->GetTopWindow() : nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// heKeywordDef
+
+heKeywordDef::heKeywordDef(const wxString& keyword) : m_keyword(keyword) {}
+
+heKeywordDef::heKeywordDef(const heKeywordDef& def)
+    : wxObject(), m_keyword(def.m_keyword), m_urls(def.m_urls), m_titles(def.m_titles)
+{
+}
+
+heKeywordDef& heKeywordDef::operator=(const heKeywordDef& def)
+{
+    m_keyword = def.m_keyword;
+    m_urls = def.m_urls;
+    m_titles = def.m_titles;
+    return *this;
+}
+
+bool heKeywordDef::operator==(const heKeywordDef& def) const
+{
+    return m_keyword == def.m_keyword && m_urls == def.m_urls && m_titles == def.m_titles;
+}
+
+bool heKeywordDef::AddURL(const wxString& title, const wxString& url)
+{
+    if (m_titles.Index(title, true) != wxNOT_FOUND)
+        return false;
+    m_titles.Add(title);
+    m_urls.Add(url);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// heIndexFile
+
+heIndexFile::heIndexFile() : m_modified(false), m_loadFailed(false) {}
+
+heIndexFile::heIndexFile(const heIndexFile& index)
+    : wxObject(), m_modified(false), m_loadFailed(false)
+{
+    Copy(index);
+}
+
+heIndexFile::~heIndexFile()
+{
+    Clear();
+}
+
+void heIndexFile::AddKeyword(heKeywordDef* def)
+{
+    if (def)
+        m_keywords.Append(def);
+}
+
+bool heIndexFile::RemoveKeyword(heKeywordDef* def)
+{
+    return m_keywords.DeleteObject(def);
+}
+
+void heIndexFile::Clear()
+{
+    for (heKeywordDefList::iterator it = m_keywords.begin(); it != m_keywords.end(); ++it)
+        delete *it;
+    m_keywords.Clear();
+}
+
+heKeywordDef* heIndexFile::GetKeyword(size_t i) const
+{
+    if (i >= m_keywords.GetCount())
+        return nullptr;
+    return m_keywords.Item(i)->GetData();
+}
+
+heKeywordDef* heIndexFile::FindKeyword(const wxString& text) const
+{
+    const wxString wanted = text.Upper();
+    for (heKeywordDefList::const_iterator it = m_keywords.begin(); it != m_keywords.end(); ++it)
+    {
+        if ((*it)->GetKeyword().Upper() == wanted)
+            return *it;
+    }
+    return nullptr;
+}
+
+void heIndexFile::Copy(const heIndexFile& index)
+{
+    if (&index == this)
+        return;
+    Clear();
+    for (heKeywordDefList::const_iterator it = index.m_keywords.begin();
+         it != index.m_keywords.end(); ++it)
+        m_keywords.Append(new heKeywordDef(**it));
+}
+
+heIndexFile& heIndexFile::operator=(const heIndexFile& index)
+{
+    Copy(index);
+    return *this;
+}
+
+bool heIndexFile::operator==(const heIndexFile& index) const
+{
+    if (GetKeywordCount() != index.GetKeywordCount())
+        return false;
+    for (heKeywordDefList::const_iterator it = m_keywords.begin(); it != m_keywords.end(); ++it)
+    {
+        const heKeywordDef* other = index.FindKeyword((*it)->GetKeyword());
+        if (!other || !(*other == **it))
+            return false;
+    }
+    return true;
+}
+
+void heIndexFile::EatText(wxSimpleHtmlTag*& node)
+{
+    while (node && node->NameIs(wxT("TEXT")))
+        node = node->GetNext();
+}
+
+bool heIndexFile::LoadFile(const wxString& path, const wxString& encoding)
+{
+    Clear();
+    m_loadFailed = false;
+    qsBusyCursor busy;
+
+    if (!wxFileName::FileExists(path))
+    {
+        if (wxFileName::Exists(path))
+        {
+            m_loadFailed = true;
+            wxLogError(_("Sorry, could not read the keyword index %s."), path);
+        }
+        return true;
+    }
+
+    wxSimpleHtmlParser parser;
+    bool parsed;
+    {
+        wxLogNull quiet;
+        parsed = parser.ParseFile(path, EffectiveEncoding(encoding));
+    }
+    wxSimpleHtmlTag* first = parsed && parser.GetTopLevelTag()
+                                 ? parser.GetTopLevelTag()->GetChildren()
+                                 : nullptr;
+    wxSimpleHtmlTag* list = nullptr;
+    if (first)
+        list = first->NameIs(wxT("UL")) ? first : first->FindTag(wxT("UL"), wxEmptyString);
+
+    if (!list)
+    {
+        // An empty file holds nothing to lose; anything else that is not an
+        // index must survive the next save.
+        if (!parsed || wxFileName::GetSize(path) != 0)
+        {
+            m_loadFailed = true;
+            wxLogError(_("Sorry, could not read the keyword index %s."), path);
+        }
+        return true;
+    }
+    ParseHHKList(list->GetNext());
+    return true;
+}
+
+wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node)
+{
+    while (node)
+    {
+        EatText(node);
+        if (!node)
+            break;
+
+        if (node->NameIs(wxT("LI")))
+        {
+            node = node->GetNext();
+            EatText(node);
+            if (node && node->IsOpen() && node->NameIs(wxT("OBJECT")))
+            {
+                node = node->GetNext();
+                EatText(node);
+            }
+
+            heKeywordDef* entry = nullptr;
+            wxString name;
+            wxString url;
+            while (node && node->IsOpen() && node->NameIs(wxT("PARAM")))
+            {
+                wxString kind;
+                node->GetAttributeValue(kind, wxT("NAME"));
+                if (kind.CmpNoCase(wxT("Name")) == 0)
+                {
+                    wxString value;
+                    node->GetAttributeValue(value, wxT("VALUE"));
+                    name = UnescapeValue(value);
+                    if (!entry)
+                        entry = new heKeywordDef(name);
+                }
+                else if (kind.CmpNoCase(wxT("Local")) == 0)
+                {
+                    wxString value;
+                    node->GetAttributeValue(value, wxT("VALUE"));
+                    url = UnescapeValue(value);
+                    if (entry && !name.empty())
+                        entry->AddURL(name, url);
+                }
+                node = node->GetNext();
+                EatText(node);
+            }
+
+            if (entry)
+            {
+                // A "Local" seen before any "Name" files the page under the
+                // keyword itself.
+                if (entry->GetTitles().IsEmpty() && !name.empty() && !url.empty())
+                    entry->AddURL(name, url);
+                AddKeyword(entry);
+            }
+        }
+        else if (node->NameIs(wxT("UL")))
+        {
+            if (node->IsClose())
+                return node->GetNext();
+            node = ParseHHKList(node->GetNext());
+        }
+        else
+        {
+            node = node->GetNext();
+        }
+    }
+    return nullptr;
+}
+
+wxString heIndexFile::GetFileText(int charsetCode) const
+{
+    wxString text;
+    text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n")
+         << wxT("<HTML>\n<HEAD>\n")
+         << wxT("<meta name=\"GENERATOR\" content=\"Corvantic Quillstack\">\n")
+         << wxT("<!-- Sitemap 1.0 -->\n</HEAD><BODY>\n")
+         << wxT("<OBJECT type=\"text/site properties\">\n")
+         << wxT("    <param name=\"Font\" value=\"MS Sans Serif,8,") << charsetCode
+         << wxT("\">\n")
+         << wxT("</OBJECT>\n")
+         << wxT("<UL>\n");
+
+    for (heKeywordDefList::const_iterator it = m_keywords.begin(); it != m_keywords.end(); ++it)
+    {
+        const heKeywordDef* def = *it;
+        const wxArrayString& titles = def->GetTitles();
+        const wxArrayString& urls = def->GetURLs();
+        text << wxT("    <LI> <OBJECT TYPE=\"text/sitemap\">\n")
+             << kParamIndent << wxT("Name\" VALUE=\"") << EscapeValue(def->GetKeyword())
+             << wxT("\">\n");
+        // The short form reads back with the keyword as title, so it only
+        // serves a page listed under the keyword itself.
+        if (titles.GetCount() == 1 && titles[0] == def->GetKeyword())
+        {
+            text << kParamIndent << wxT("Local\" VALUE=\"") << EscapeValue(urls[0])
+                 << wxT("\">\n");
+        }
+        else
+        {
+            for (size_t i = 0; i < titles.GetCount(); i++)
+            {
+                text << kParamIndent << wxT("Name\" VALUE=\"") << EscapeValue(titles[i])
+                     << wxT("\">\n")
+                     << kParamIndent << wxT("Local\" VALUE=\"")
+                     << EscapeValue(i < urls.GetCount() ? urls[i] : wxString()) << wxT("\">\n");
+            }
+        }
+        text << wxT("         </OBJECT>\n");
+    }
+
+    text << wxT("</UL>\n") << wxT("</BODY></HTML>\n");
+    return text;
+}
+
+bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int charsetCode)
+{
+    if (m_loadFailed && m_keywords.IsEmpty())
+    {
+        wxLogError(_("Could not save %s (%s)."), path,
+                   _("the file could not be read, and it is not replaced by an empty one"));
+        return false;
+    }
+
+    const wxString text = GetFileText(charsetCode);
+
+    const wxString tempPath = path + wxT(".tmp");
+    wxFile* file = new wxFile;
+    bool opened;
+    {
+        wxLogNull quiet;
+        opened = file->Create(tempPath, true);
+    }
+    if (!opened)
+    {
+        delete file;
+        qsAsk(wxString::Format(_("Sorry, could not open %s"), path), _("File Export Problem"),
+              wxOK | wxICON_EXCLAMATION, TopWindow());
+        return false;
+    }
+
+    wxCharBuffer bytes;
+    {
+        wxLogNull quiet;
+        wxCSConv conv(EffectiveEncoding(encoding));
+        if (conv.IsOk())
+            bytes = text.mb_str(conv);
+    }
+    if (bytes.length() == 0)
+    {
+        wxLogError(_("Sorry, could not convert text in the HHK file to %s. Writing in UTF-8 instead."),
+                   encoding);
+        bytes = text.utf8_str();
+    }
+
+    bool written = file->Write(bytes.data(), bytes.length()) == bytes.length();
+    written = pmSafelyCloseFile(&file) && written;
+    if (!written)
+    {
+        wxLogNull quiet;
+        wxRemoveFile(tempPath);
+        wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
+        return false;
+    }
+    if (!pmSafelyCopyFile(tempPath, path, wxEmptyString, false))
+        return false;
+
+    m_modified = false;
+    m_loadFailed = false;
+    return true;
+}
+
+void heIndexFile::AddAllTitles(const wxArrayString& titles, const wxArrayString& urls)
+{
+    for (size_t i = 0; i < titles.GetCount(); i++)
+    {
+        heKeywordDef* def = new heKeywordDef(titles[i]);
+        def->AddURL(titles[i], i < urls.GetCount() ? urls[i] : wxString());
+        AddKeyword(def);
+    }
+    m_modified = true;
+}

@@ -1,0 +1,121 @@
+#ifndef QS_HELP_HEINDEXFILE_H
+#define QS_HELP_HEINDEXFILE_H
+
+// A project's keyword index: keywords, each with parallel lists of page
+// titles and page URLs, stored as a sitemap ".hhk" file that MS HTML Help and
+// the toolkit's help viewer read.
+
+#include <wx/arrstr.h>
+#include <wx/list.h>
+#include <wx/object.h>
+#include <wx/string.h>
+
+class wxSimpleHtmlTag;
+
+class heKeywordDef : public wxObject
+{
+    wxDECLARE_CLASS(heKeywordDef);
+
+public:
+    explicit heKeywordDef(const wxString& keyword);
+    heKeywordDef(const heKeywordDef& def);
+    heKeywordDef& operator=(const heKeywordDef& def);
+
+    // Equal keyword, URLs and titles.
+    bool operator==(const heKeywordDef& def) const;
+    bool operator!=(const heKeywordDef& def) const { return !(*this == def); }
+
+    const wxString& GetKeyword() const { return m_keyword; }
+    void SetKeyword(const wxString& keyword) { m_keyword = keyword; }
+
+    // Parallel arrays: URL i is the page listed under title i.
+    const wxArrayString& GetURLs() const { return m_urls; }
+    wxArrayString& GetURLs() { return m_urls; }
+    const wxArrayString& GetTitles() const { return m_titles; }
+    wxArrayString& GetTitles() { return m_titles; }
+
+    // Appends the pair unless the title is already there (exact comparison);
+    // true when it was appended.
+    bool AddURL(const wxString& title, const wxString& url);
+
+private:
+    wxString m_keyword;
+    wxArrayString m_urls;
+    wxArrayString m_titles;
+};
+
+WX_DECLARE_LIST(heKeywordDef, heKeywordDefList);
+
+class heIndexFile : public wxObject
+{
+    wxDECLARE_DYNAMIC_CLASS(heIndexFile);
+
+public:
+    heIndexFile();
+    heIndexFile(const heIndexFile& index);
+    ~heIndexFile() override;
+
+    // Takes ownership.
+    void AddKeyword(heKeywordDef* def);
+    // Unlinks only; the caller deletes the entry.
+    bool RemoveKeyword(heKeywordDef* def);
+    void Clear();
+
+    heKeywordDef* GetKeyword(size_t i) const;
+    heKeywordDefList& GetKeywords() { return m_keywords; }
+    const heKeywordDefList& GetKeywords() const { return m_keywords; }
+    size_t GetKeywordCount() const { return m_keywords.GetCount(); }
+
+    // Upper-cased comparison; the first match.
+    heKeywordDef* FindKeyword(const wxString& text) const;
+
+    bool GetModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    // Set when the last LoadFile met a file that exists but could not be read
+    // as a keyword index; while set and the index is empty, SaveFile refuses
+    // to replace that file with an empty one.
+    bool GetLoadFailed() const { return m_loadFailed; }
+
+    // Copies the entries only; the modified and load-failed flags stay.
+    void Copy(const heIndexFile& index);
+    heIndexFile& operator=(const heIndexFile& index);
+
+    // Equal counts, and every entry is found in the other index
+    // (case-insensitive lookup) and equal to it.
+    bool operator==(const heIndexFile& index) const;
+    bool operator!=(const heIndexFile& index) const { return !(*this == index); }
+
+    // Replaces the contents with the keywords of the file, read in the named
+    // encoding (empty or "<System>": the system encoding). A missing file
+    // gives an empty index; one that cannot be read is logged. Nested lists
+    // are flattened. Always true.
+    bool LoadFile(const wxString& path, const wxString& encoding);
+
+    // Reads one list level from node on; returns the node after the list's
+    // closing "UL", or null at the end of the nodes.
+    wxSimpleHtmlTag* ParseHHKList(wxSimpleHtmlTag* node);
+
+    // Moves past text nodes.
+    static void EatText(wxSimpleHtmlTag*& node);
+
+    // Writes the sitemap file in the named encoding (UTF-8, with a logged
+    // error, when the text cannot be expressed in it); charsetCode is the
+    // Windows character-set code of the "Font" property. The old file stays
+    // until the new one is complete.
+    bool SaveFile(const wxString& path, const wxString& encoding, int charsetCode);
+
+    // The text SaveFile writes.
+    wxString GetFileText(int charsetCode) const;
+
+    // Appends one entry per page: keyword and title the page's title, URL
+    // its output name. Equal titles give separate entries.
+    void AddAllTitles(const wxArrayString& titles, const wxArrayString& urls);
+
+private:
+    heKeywordDefList m_keywords;
+    bool m_modified;
+    bool m_loadFailed;
+};
+
+#endif

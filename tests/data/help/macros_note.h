@@ -1,0 +1,15 @@
+#ifdef _FORMAT_SINGLE_FILE
+#define _HREF(topicfile,linkedtext) \
+  <a href=\"_HELP_FILE#topicfile\">linkedtext</a>
+#else
+#define _HREF(topicfile,linkedtext) \
+  <a href=\"topicfile.htm\">linkedtext</a>
+#endif
+
+#define NOTE(a, b) \
+x(a)\
+y(b)
+
+
+#define EMPTY 
+

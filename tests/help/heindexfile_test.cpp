@@ -1,0 +1,430 @@
+#include "help/heindexfile.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/html/helpdata.h>
+#include <wx/log.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class CapturedLog : public wxLog
+{
+public:
+    CapturedLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CapturedLog() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Error)
+            errors.push_back(msg);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+std::string Golden(const char* name)
+{
+    return qsReadBytes(qsTestData(wxString(wxT("help/")) + name));
+}
+
+struct Topic
+{
+    const char* title;
+    const char* url;
+};
+
+struct Keyword
+{
+    const char* keyword;
+    std::vector<Topic> topics;
+};
+
+heKeywordDef* MakeKeyword(const Keyword& k)
+{
+    heKeywordDef* def = new heKeywordDef(wxString::FromUTF8(k.keyword));
+    for (const Topic& t : k.topics)
+        def->AddURL(wxString::FromUTF8(t.title), wxString::FromUTF8(t.url));
+    return def;
+}
+
+heIndexFile MakeIndex(const std::vector<Keyword>& keywords)
+{
+    heIndexFile index;
+    for (const Keyword& k : keywords)
+        index.AddKeyword(MakeKeyword(k));
+    return index;
+}
+
+void ExpectIndex(const std::vector<Keyword>& expected, const heIndexFile& index,
+                 const char* what)
+{
+    ASSERT_EQ(expected.size(), index.GetKeywordCount()) << what;
+    for (size_t i = 0; i < expected.size(); i++)
+    {
+        const heKeywordDef* def = index.GetKeyword(i);
+        EXPECT_EQ(wxString::FromUTF8(expected[i].keyword), def->GetKeyword()) << what;
+        ASSERT_EQ(expected[i].topics.size(), def->GetTitles().GetCount())
+            << what << ": " << expected[i].keyword;
+        ASSERT_EQ(def->GetTitles().GetCount(), def->GetURLs().GetCount()) << what;
+        for (size_t t = 0; t < expected[i].topics.size(); t++)
+        {
+            EXPECT_EQ(wxString::FromUTF8(expected[i].topics[t].title), def->GetTitles()[t]) << what;
+            EXPECT_EQ(wxString::FromUTF8(expected[i].topics[t].url), def->GetURLs()[t]) << what;
+        }
+    }
+}
+
+// What the real-form fixture holds, nested list flattened.
+const std::vector<Keyword> kMsForm = {
+    {"beds", {{"beds", "beds.htm"}}},
+    {"raised beds", {{"raised beds", "beds.htm#raised"}}},
+    {"sunken beds", {{"Dry gardens", "dry.htm"}, {"Beds & borders", "beds.htm#sunken"}}},
+    {"compost", {}},
+    {"mulch", {{"mulch", "mulch.htm"}}},
+    {"weeds", {{"Weeding", "weeds.htm"}}},
+};
+} // namespace
+
+TEST(KeywordDef, TitlesAreUniqueAndCopiesCompareEqual)
+{
+    heKeywordDef def(wxT("weeds"));
+    EXPECT_TRUE(def.AddURL(wxT("Weeding"), wxT("weeds.htm")));
+    EXPECT_FALSE(def.AddURL(wxT("Weeding"), wxT("other.htm")));
+    EXPECT_TRUE(def.AddURL(wxT("weeding"), wxT("lower.htm")));
+    ASSERT_EQ(2u, def.GetURLs().GetCount());
+    EXPECT_EQ(wxT("weeds.htm"), def.GetURLs()[0]);
+
+    heKeywordDef copy(def);
+    EXPECT_TRUE(copy == def);
+    heKeywordDef assigned(wxT("other"));
+    assigned = def;
+    EXPECT_TRUE(assigned == def);
+
+    assigned.GetURLs()[1] = wxT("changed.htm");
+    EXPECT_FALSE(assigned == def);
+    copy.SetKeyword(wxT("Weeds"));
+    EXPECT_FALSE(copy == def);
+}
+
+TEST(IndexFile, FindsKeywordsWithoutRegardToCase)
+{
+    heIndexFile index = MakeIndex({{"HELP", {}}, {"help", {}}, {"Index", {}}});
+    EXPECT_EQ(index.GetKeyword(0), index.FindKeyword(wxT("help")));
+    EXPECT_EQ(index.GetKeyword(2), index.FindKeyword(wxT("INDEX")));
+    EXPECT_EQ(nullptr, index.FindKeyword(wxT("helps")));
+    EXPECT_EQ(nullptr, index.GetKeyword(3));
+
+    heKeywordDef* first = index.GetKeyword(0);
+    EXPECT_TRUE(index.RemoveKeyword(first));
+    delete first;
+    EXPECT_EQ(index.GetKeyword(0), index.FindKeyword(wxT("HELP")));
+    EXPECT_EQ(wxT("help"), index.FindKeyword(wxT("HELP"))->GetKeyword());
+}
+
+TEST(IndexFile, CopyAssignmentAndEquality)
+{
+    heIndexFile source = MakeIndex(kMsForm);
+    source.SetModified(true);
+
+    heIndexFile copied(source);
+    heIndexFile assigned = MakeIndex({{"old", {}}});
+    assigned = source;
+    for (heIndexFile* index : {&copied, &assigned})
+    {
+        EXPECT_FALSE(index->GetModified());
+        EXPECT_TRUE(*index == source);
+        EXPECT_NE(source.GetKeyword(0), index->GetKeyword(0));
+        ExpectIndex(kMsForm, *index, "copy");
+    }
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Keyword> keywords;
+        bool equal;
+    };
+    const heIndexFile two = MakeIndex({{"a", {{"A", "a.htm"}}}, {"b", {}}});
+    const Case cases[] = {
+        {"other order", {{"b", {}}, {"a", {{"A", "a.htm"}}}}, true},
+        {"url differs", {{"a", {{"A", "b.htm"}}}, {"b", {}}}, false},
+        {"one more", {{"a", {{"A", "a.htm"}}}, {"b", {}}, {"c", {}}}, false},
+        {"keyword case differs", {{"A", {{"A", "a.htm"}}}, {"b", {}}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.equal, MakeIndex(c.keywords) == two) << c.what;
+}
+
+TEST(IndexFileWrite, WritesTheGoldenFiles)
+{
+    struct Case
+    {
+        const char* golden;
+        std::vector<Keyword> keywords;
+    };
+    const Case cases[] = {
+        {"index_one_title.hhk",
+         {{"compost", {{"compost", "soil.htm"}}}, {"mulch", {{"Feeding the soil", "soil.htm#mulch"}}}}},
+        {"index_two_titles.hhk",
+         {{"watering", {{"Your first bed & border", "first.htm"}, {"Tomatoes", "ref/tomatoes.htm"}}}}},
+    };
+    qsTempDir dir;
+    for (const Case& c : cases)
+    {
+        heIndexFile index = MakeIndex(c.keywords);
+        index.SetModified(true);
+        const wxString path = dir.File(wxT("guide.hhk"));
+        ASSERT_TRUE(index.SaveFile(path, wxT("utf-8"), 0)) << c.golden;
+        EXPECT_FALSE(index.GetModified());
+        EXPECT_EQ(Golden(c.golden), qsReadBytes(path)) << c.golden;
+        EXPECT_FALSE(wxFileName::FileExists(path + wxT(".tmp")));
+
+        heIndexFile reread;
+        EXPECT_TRUE(reread.LoadFile(path, wxT("utf-8")));
+        ExpectIndex(c.keywords, reread, c.golden);
+    }
+}
+
+TEST(IndexFileRead, ReadsTheRealSitemapForm)
+{
+    heIndexFile index;
+    EXPECT_TRUE(index.LoadFile(qsTestData(wxT("help/ms_form.hhk")), wxT("utf-8")));
+    EXPECT_FALSE(index.GetLoadFailed());
+    ExpectIndex(kMsForm, index, "fixture");
+
+    // The same file as such tools usually leave it: CR LF line ends and a
+    // Windows code page, here with accents.
+    qsTempDir dir;
+    std::string text = Golden("ms_form.hhk");
+    std::string crlf;
+    for (char ch : text)
+    {
+        if (ch == '\n')
+            crlf += '\r';
+        crlf += ch;
+    }
+    const std::string from = "value=\"compost\"";
+    crlf.replace(crlf.find(from), from.size(), "value=\"compost \xc3\xa0 la cr\xc3\xa8me\"");
+    const wxString utf8Path = dir.File(wxT("utf8.hhk"));
+    const wxString cp1252Path = dir.File(wxT("cp1252.hhk"));
+    ASSERT_TRUE(qsWriteBytes(utf8Path, crlf));
+    std::string converted;
+    ASSERT_EQ(0, qsRunProgram({"iconv", "-f", "UTF-8", "-t", "WINDOWS-1252",
+                               std::string(utf8Path.utf8_str())}, &converted));
+    ASSERT_TRUE(qsWriteBytes(cp1252Path, converted));
+
+    heIndexFile windows;
+    EXPECT_TRUE(windows.LoadFile(cp1252Path, wxT("windows-1252")));
+    std::vector<Keyword> expected = kMsForm;
+    expected[3].keyword = "compost \xc3\xa0 la cr\xc3\xa8me";
+    ExpectIndex(expected, windows, "windows-1252 with CR LF");
+}
+
+TEST(IndexFileRead, OddEntriesFollowTheReadingRules)
+{
+    struct Case
+    {
+        const char* what;
+        const char* list;
+        std::vector<Keyword> keywords;
+    };
+    const Case cases[] = {
+        {"two Local under one title keep the first",
+         "<LI><OBJECT><param name=\"Name\" value=\"k\"><param name=\"Name\" value=\"T\">"
+         "<param name=\"Local\" value=\"1.htm\"><param name=\"Local\" value=\"2.htm\"></OBJECT>",
+         {{"k", {{"T", "1.htm"}}}}},
+        {"Local before Name joins the keyword",
+         "<LI><OBJECT><param name=\"local\" value=\"l.htm\"><param name=\"NAME\" value=\"k\"></OBJECT>",
+         {{"k", {{"k", "l.htm"}}}}},
+        {"nested levels become top-level keywords",
+         "<LI><OBJECT><param name=\"Name\" value=\"a\"></OBJECT><UL><UL>"
+         "<LI><OBJECT><param name=\"Name\" value=\"b\"></OBJECT></UL></UL>"
+         "<LI><OBJECT><param name=\"Name\" value=\"c\"></OBJECT>",
+         {{"a", {}}, {"b", {}}, {"c", {}}}},
+        {"entry without Name is dropped",
+         "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT>"
+         "<LI><OBJECT><param name=\"Name\" value=\"y\"></OBJECT>",
+         {{"y", {}}}},
+        {"character references are decoded",
+         "<LI><OBJECT><param name=\"Name\" value=\"&lt;b&gt; &quot;q&quot; &#233;&#xE8; &nbsp;\">"
+         "</OBJECT>",
+         {{"<b> \"q\" \xc3\xa9\xc3\xa8 &nbsp;", {}}}},
+    };
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("odd.hhk"));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(path, std::string("<HTML><BODY>\n<UL>\n") + c.list +
+                                           "\n</UL>\n</BODY></HTML>\n"));
+        heIndexFile index;
+        EXPECT_TRUE(index.LoadFile(path, wxT("utf-8")));
+        ExpectIndex(c.keywords, index, c.what);
+    }
+}
+
+TEST(IndexFileWrite, RoundTripKeepsTitlesAccentsAndMarkup)
+{
+    const std::vector<Keyword> keywords = {
+        {"compost", {{"Feeding the soil", "soil.htm"}}},
+        {"mulch", {{"mulch", "mulch.htm"}}},
+        {"\"quoted\" <b> & co", {{"Tips & \"tricks\" <i>", "tips.htm?a=1&b=2"}}},
+        {"cr\xc3\xa8me", {{"caf\xc3\xa9", "cafe.htm"}, {"na\xc3\xafve", "naive.htm"}}},
+        {"no pages", {}},
+    };
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("guide.hhk"));
+    for (const char* encoding : {"utf-8", "iso-8859-1", "windows-1252"})
+    {
+        heIndexFile index = MakeIndex(keywords);
+        CapturedLog log;
+        ASSERT_TRUE(index.SaveFile(path, encoding, 0)) << encoding;
+        EXPECT_TRUE(log.errors.empty()) << encoding;
+        heIndexFile reread;
+        EXPECT_TRUE(reread.LoadFile(path, encoding));
+        ExpectIndex(keywords, reread, encoding);
+        EXPECT_TRUE(reread == index) << encoding;
+    }
+    // The Latin-1 file holds the accents as single bytes.
+    heIndexFile latin = MakeIndex(keywords);
+    ASSERT_TRUE(latin.SaveFile(path, wxT("iso-8859-1"), 0));
+    EXPECT_NE(std::string::npos, qsReadBytes(path).find("VALUE=\"cr\xe8me\""));
+}
+
+TEST(IndexFileWrite, FontCarriesTheCharsetAndUnconvertibleTextFallsBackToUtf8)
+{
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("guide.hhk"));
+    heIndexFile index = MakeIndex({{"euro \xe2\x82\xac", {}}});
+
+    {
+        CapturedLog log;
+        ASSERT_TRUE(index.SaveFile(path, wxT("utf-8"), 0));
+        EXPECT_TRUE(log.errors.empty());
+    }
+    std::string bytes = qsReadBytes(path);
+    EXPECT_NE(std::string::npos, bytes.find("value=\"MS Sans Serif,8,0\""));
+    EXPECT_NE(std::string::npos, bytes.find("euro \xe2\x82\xac"));
+
+    {
+        CapturedLog log;
+        ASSERT_TRUE(index.SaveFile(path, wxT("iso-8859-1"), 204));
+        ASSERT_EQ(1u, log.errors.size());
+        EXPECT_EQ(wxT("Sorry, could not convert text in the HHK file to iso-8859-1. Writing in UTF-8 "
+                      "instead."),
+                  log.errors[0]);
+    }
+    bytes = qsReadBytes(path);
+    EXPECT_NE(std::string::npos, bytes.find("value=\"MS Sans Serif,8,204\""));
+    EXPECT_NE(std::string::npos, bytes.find("euro \xe2\x82\xac"));
+    EXPECT_NE(0, bytes.compare(0, 3, "\xef\xbb\xbf"));
+}
+
+TEST(IndexFileRead, UnreadableFileIsReportedAndNeverOverwrittenByAnEmptyIndex)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"not UTF-8 at all", "<UL><LI><OBJECT><param name=\"Name\" value=\"\xff\xfe\"></UL>", true},
+        {"no list in it", "just some notes, not an index", true},
+        {"empty file", "", false},
+        {"list without entries", "<HTML><BODY><UL>\n</UL></BODY></HTML>", false},
+    };
+    const wxString path = dir.File(wxT("guide.hhk"));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(path, c.bytes));
+        heIndexFile index = MakeIndex({{"stale", {}}});
+        CapturedLog log;
+        EXPECT_TRUE(index.LoadFile(path, wxT("utf-8"))) << c.what;
+        EXPECT_EQ(0u, index.GetKeywordCount()) << c.what;
+        EXPECT_EQ(c.failed, index.GetLoadFailed()) << c.what;
+        EXPECT_EQ(c.failed ? 1u : 0u, log.errors.size()) << c.what;
+
+        EXPECT_EQ(!c.failed, index.SaveFile(path, wxT("utf-8"), 0)) << c.what;
+        if (c.failed)
+        {
+            EXPECT_EQ(c.bytes, qsReadBytes(path)) << c.what;
+        }
+    }
+
+    // A missing file is simply an empty index.
+    heIndexFile index;
+    CapturedLog log;
+    EXPECT_TRUE(index.LoadFile(dir.File(wxT("none.hhk")), wxT("utf-8")));
+    EXPECT_FALSE(index.GetLoadFailed());
+    EXPECT_TRUE(log.errors.empty());
+}
+
+TEST(IndexFileWrite, FileThatCannotBeCreatedIsReportedAndKeepsTheModifiedFlag)
+{
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("missing/guide.hhk"));
+    heIndexFile index = MakeIndex({{"a", {}}});
+    index.SetModified(true);
+    qsScriptedPrompter prompter;
+    prompter.Answer(wxOK);
+    EXPECT_FALSE(index.SaveFile(path, wxT("utf-8"), 0));
+    EXPECT_TRUE(index.GetModified());
+    ASSERT_EQ(1u, prompter.Asked().size());
+    EXPECT_EQ(wxT("Sorry, could not open ") + path, prompter.Asked()[0].message);
+    EXPECT_EQ(wxT("File Export Problem"), prompter.Asked()[0].caption);
+    EXPECT_TRUE(prompter.Asked()[0].style & wxICON_EXCLAMATION);
+}
+
+TEST(IndexFile, AddAllTitlesMakesOneKeywordPerPage)
+{
+    heIndexFile index;
+    wxArrayString titles, urls;
+    titles.Add(wxT("Intro"));
+    urls.Add(wxT("doc-1.htm"));
+    titles.Add(wxT("Intro"));
+    urls.Add(wxT("guide/doc-2.htm"));
+    index.AddAllTitles(titles, urls);
+    EXPECT_TRUE(index.GetModified());
+    ExpectIndex({{"Intro", {{"Intro", "doc-1.htm"}}}, {"Intro", {{"Intro", "guide/doc-2.htm"}}}},
+                index, "all titles");
+}
+
+TEST(IndexFileWrite, TheToolkitHelpViewerReadsTheIndex)
+{
+    qsTempDir dir;
+    heIndexFile index = MakeIndex({
+        {"compost", {{"compost", "soil.htm"}}},
+        {"Tips & tricks", {{"Feeding the soil", "soil.htm#feed"}}},
+    });
+    ASSERT_TRUE(index.SaveFile(dir.File(wxT("guide.hhk")), wxT("utf-8"), 0));
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("soil.htm")), "<html><body>soil</body></html>"));
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("guide.hhc")),
+                             "<HTML><BODY><UL><LI><OBJECT type=\"text/sitemap\">"
+                             "<param name=\"Name\" value=\"Soil\"><param name=\"Local\" "
+                             "value=\"soil.htm\"></OBJECT></UL></BODY></HTML>"));
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("guide.hhp")),
+                             "[OPTIONS]\nContents file=guide.hhc\nIndex file=guide.hhk\n"
+                             "Title=Guide\nDefault topic=soil.htm\nCharset=UTF-8\n"));
+
+    wxHtmlHelpData data;
+    ASSERT_TRUE(data.AddBook(dir.File(wxT("guide.hhp"))));
+    const wxHtmlHelpDataItems& items = data.GetIndexArray();
+    ASSERT_EQ(2u, items.GetCount());
+    std::vector<wxString> names;
+    for (size_t i = 0; i < items.GetCount(); i++)
+    {
+        names.push_back(items[i].name);
+        EXPECT_TRUE(items[i].page.StartsWith(wxT("soil.htm"))) << items[i].page;
+    }
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), wxString(wxT("compost"))));
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), wxString(wxT("Tips & tricks"))));
+}
