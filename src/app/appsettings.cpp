@@ -1,6 +1,7 @@
 #include "app/appsettings.h"
 
 #include "framework/pmimageblock.h"
+#include "framework/pmprojman.h"
 #include "help/heutils.h"
 
 #include <wx/fileconf.h>
@@ -23,6 +24,12 @@ wxString heSettingsHost::GetFullAppPath(const wxString& name)
         folder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath());
     folder += wxT("/../Resources");
     return folder + wxT("/") + name;
+}
+
+wxArrayString& heSettingsHost::GetProjectFiles()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    return manager ? manager->GetProjectFiles() : m_projectFiles;
 }
 
 namespace

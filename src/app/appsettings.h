@@ -22,8 +22,9 @@ public:
 
     // A name relative to the application folder as a full path.
     virtual wxString GetFullAppPath(const wxString& name);
-    // The project manager's list of the projects open at the end of a run.
-    virtual wxArrayString& GetProjectFiles() { return m_projectFiles; }
+    // The project manager's list of the projects open at the end of a run;
+    // a list of the host's own while there is no manager.
+    virtual wxArrayString& GetProjectFiles();
     // Told the image type of new image notes after loading.
     virtual void SetDefaultImageType(int WXUNUSED(type)) {}
 

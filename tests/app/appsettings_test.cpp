@@ -2,6 +2,7 @@
 // unclean-exit marker and the list of open projects.
 #include "app/appsettings.h"
 
+#include "framework/pmprojman.h"
 #include "help/heutils.h"
 #include "support/testenv.h"
 
@@ -507,4 +508,19 @@ TEST_F(AppSettings, CopiesTakeEveryFieldButTheFixedNames)
     const heSettings& same = assigned;
     assigned = same; // assigning a record to itself keeps it
     EXPECT_EQ(Fields(assigned), Fields(source));
+}
+
+TEST_F(AppSettings, TheDefaultHostKeepsTheProjectManagersList)
+{
+    heSetSettingsHost(nullptr);
+    pmProjectManager manager;
+    manager.GetProjectFiles().Add(wxT("/projects/open.qsx"));
+    heSettings settings;
+    settings.SaveConfig();
+    EXPECT_EQ(StoredText(wxT("ProjectFileHistory/project0")), wxT("/projects/open.qsx"));
+
+    manager.GetProjectFiles().Clear();
+    settings.LoadConfig();
+    ASSERT_EQ(manager.GetProjectFiles().size(), 1u);
+    EXPECT_EQ(manager.GetProjectFiles()[0], wxT("/projects/open.qsx"));
 }

@@ -43,18 +43,38 @@ TEST(HeFindNotebookPage, FindsTheFirstPageWithExactlyThatTitle)
     EXPECT_EQ(heFindNotebookPage(nullptr, wxT("General")), -1);
 }
 
+class RecordingSplitter : public wxSplitterWindow
+{
+public:
+    RecordingSplitter(wxWindow* parent, int** recordInto)
+        : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(600, 400)),
+          m_recordInto(recordInto)
+    {
+    }
+    void OnUnsplit(wxWindow* removed) override
+    {
+        if (*m_recordInto)
+            **m_recordInto = GetSashPosition();
+        wxSplitterWindow::OnUnsplit(removed);
+    }
+
+private:
+    int** m_recordInto;
+};
+
 class HeSplitUnsplitWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        splitter = new wxSplitterWindow(guard.frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
+        splitter = new RecordingSplitter(guard.frame, &recordInto);
         first = new wxPanel(splitter);
         second = new wxPanel(splitter);
         splitter->SplitVertically(first, second, 200);
     }
 
     FrameGuard guard;
+    int* recordInto = nullptr;
     wxSplitterWindow* splitter = nullptr;
     wxWindow* first = nullptr;
     wxWindow* second = nullptr;
@@ -63,11 +83,9 @@ protected:
 TEST_F(HeSplitUnsplitWindow, ShowingOnePaneKeepsTheRememberedSashPosition)
 {
     int sash = 230;
-    // A handler that records sash changes while the unsplit happens.
-    splitter->Bind(wxEVT_SPLITTER_UNSPLIT, [&sash](wxSplitterEvent& event) {
-        sash = 0;
-        event.Skip();
-    });
+    // Records the sash position while the unsplit happens, as a frame that
+    // remembers its pane sizes does.
+    recordInto = &sash;
 
     heSplitUnsplitWindow(splitter, true, first, second, true, false, sash);
     EXPECT_FALSE(splitter->IsSplit());
