@@ -9,6 +9,8 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <filesystem>
+
 namespace
 {
 const char* const kReference = "/usr/bin/gpp";
@@ -16,8 +18,12 @@ const char* const kReference = "/usr/bin/gpp";
 std::string Driver()
 {
     wxString build;
-    wxGetEnv("QS_BUILD_DIR", &build);
-    return std::string(build.utf8_str()) + "/tools/gppdriver";
+    if (wxGetEnv("QS_BUILD_DIR", &build) && !build.empty())
+        return std::string(build.utf8_str()) + "/tools/gppdriver";
+    // Without the variable: the test program lives in <build>/tests.
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (exe.parent_path().parent_path() / "tools" / "gppdriver").string();
 }
 
 // The page syntax in the front end's order (-M before -U) and in the order the
@@ -38,7 +44,7 @@ struct Case
 
 struct Outputs
 {
-    std::string ours, reference;
+    std::string ours, reference, oursErr;
     int oursCode = 0, referenceCode = 0;
 };
 
@@ -68,7 +74,7 @@ Outputs RunBoth(const Case& c, const qsTempDir& dir)
     ours.push_back(in);
     ref.push_back(in);
     Outputs r;
-    r.oursCode = qsRunProgram(ours, &r.ours);
+    r.oursCode = qsRunProgram(ours, &r.ours, &r.oursErr);
     r.referenceCode = qsRunProgram(ref, &r.reference);
     return r;
 }
@@ -178,7 +184,7 @@ TEST_F(GppReference, IntendedDifferences)
         std::string expected = d.ours;
         for (size_t at; (at = expected.find("@DIR")) != std::string::npos;)
             expected.replace(at, 4, std::string(dir.Path().utf8_str()));
-        EXPECT_EQ(o.ours, expected) << d.c.what << " (" << d.reason << ")";
+        EXPECT_EQ(o.ours, expected) << d.c.what << " (" << d.reason << ")\n" << o.oursErr << " code " << o.oursCode;
         EXPECT_NE(o.ours, o.reference) << d.c.what;
     }
     // Meta syntax before user syntax: the front end's order, which the reference refuses.
