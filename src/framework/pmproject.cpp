@@ -219,10 +219,10 @@ bool pmProject::SaveIndex(const wxString& filename)
         if (ok)
             break;
         int answer = manager ? manager->OnProjectSaveFailure(this, filename) : 2;
-        if (answer == 2)
+        // Whatever the answer, an index that was not written is no save:
+        // nothing below may run as if it were.
+        if (answer == 2 || answer == 3)
             return false;
-        if (answer == 3)
-            break;
     }
     // The clipboard keeps a document cut from this project: its files stay
     // queued and go at a later save, once nothing holds them any more.
@@ -242,19 +242,15 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
 
     pmProjectManager* manager = pmGetProjectManager();
     wxString backup = filename + wxT(".bak");
-    wxString temp = filename + wxT(".tmp");
+    wxString temp;
+    if (manager && manager->GetConfig() &&
+        manager->GetConfigValueBool(wxT("General/UseSystemTempDir"), false))
+        temp = pmCreateTempFileName(wxT("project"), filename);
+    if (temp.empty())
+        temp = filename + wxT(".tmp");
     bool keepBackup = true;
     if (manager && manager->GetConfig())
-    {
-        wxVariant value(false);
-        if (manager->GetConfigValue(wxT("General/UseSystemTempDir"), value) &&
-            value.GetType() == wxT("bool") && value.GetBool())
-            temp = pmCreateTempFileName(wxT("project"), filename);
-        value = true;
-        if (manager->GetConfigValue(wxT("General/LeaveProjectBackups"), value) &&
-            value.GetType() == wxT("bool"))
-            keepBackup = value.GetBool();
-    }
+        keepBackup = manager->GetConfigValueBool(wxT("General/LeaveProjectBackups"), true);
     if (noBackup)
         keepBackup = false;
     if (wxFileExists(temp))
@@ -266,16 +262,19 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
     else
     {
         wxFileOutputStream* file = nullptr;
-        if (!pmSafelyCreateFileOutputStream(&file, temp, manager ? manager->GetMainFrame() : nullptr))
-            return false;
+        written = pmSafelyCreateFileOutputStream(&file, temp,
+                                                 manager ? manager->GetMainFrame() : nullptr);
+        if (written)
         {
-            wxBufferedOutputStream buffered(*file);
-            wxDataOutputStream data(buffered, wxConvUTF8);
-            SaveIndex(buffered, data);
-            buffered.Close();
+            {
+                wxBufferedOutputStream buffered(*file);
+                wxDataOutputStream data(buffered, wxConvUTF8);
+                SaveIndex(buffered, data);
+                written = data.IsOk() && buffered.Close() && buffered.IsOk();
+            }
+            // Every write and the close must have worked before the index is replaced.
+            written = pmSafelyCloseFileOutputStream(&file) && written;
         }
-        // A short write (a full disk) must not replace the index.
-        written = pmSafelyCloseFileOutputStream(&file);
     }
     if (!written)
         return false;
@@ -314,31 +313,6 @@ bool pmProject::SaveIndex(pmDocument* doc, wxOutputStream& stream, wxDataOutputS
     return true;
 }
 
-bool pmProject::OpenIndex(const wxString&)
-{
-    return false;
-}
-
-bool pmProject::OpenIndex(wxConfigBase&)
-{
-    return false;
-}
-
-bool pmProject::OpenIndex(wxList&, std::map<long, pmDocument*>&, wxConfigBase&)
-{
-    return false;
-}
-
-bool pmProject::OpenIndexXML(const wxString&)
-{
-    return false;
-}
-
-bool pmProject::SaveIndexXML(const wxString&)
-{
-    return false;
-}
-
 int pmProject::GetFileType(const wxString& filename, int* subKind)
 {
     if (subKind)
@@ -359,11 +333,6 @@ int pmProject::GetFileType(const wxString& filename, int* subKind)
         return 2;
     }
     return 0;
-}
-
-bool pmProject::OpenIndex(wxInputStream&, pmDataInputStream&)
-{
-    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -450,6 +419,7 @@ bool pmProject::Save()
     if (!SaveIndex(path))
         return false;
     SetFilename(path);
+    SetProjectNamed(true);
     return true;
 }
 
@@ -553,16 +523,6 @@ bool pmProject::SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
             return false;
     }
     return true;
-}
-
-bool pmProject::Clean(const wxArrayString&, wxWindow*)
-{
-    return false;
-}
-
-bool pmProject::Clean(wxWindow*)
-{
-    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -684,16 +644,6 @@ pmDocument* pmProject::FindDocumentForTitle(int level, pmDocument* doc, const wx
             return found;
     }
     return nullptr;
-}
-
-bool pmProject::AddFilesToDocument(pmDocument*, const wxArrayString&)
-{
-    return false;
-}
-
-bool pmProject::RecoverFiles(const wxArrayString&)
-{
-    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -973,11 +923,6 @@ void pmProject::AssignLinkKeys()
         next = AssignKeys(m_dataRoot, next);
     if (m_projectRoot)
         AssignKeys(m_projectRoot, next);
-}
-
-wxConfigBase* pmProject::CreatProjectConfig(const wxString&)
-{
-    return nullptr;
 }
 
 bool pmProject::SortByTitle(pmDocument* doc, bool includeFolders)

@@ -19,6 +19,8 @@ class pmDataInputStream;
 class wxConfigBase;
 class wxDataOutputStream;
 class wxInputStream;
+class wxMBConv;
+class wxXmlNode;
 class wxOutputStream;
 class wxTextOutputStream;
 class wxWindow;
@@ -178,6 +180,21 @@ public:
     // True when a name read from an index stays inside the project folder:
     // not absolute, no "..", no leading "~".
     static bool IsSafeRelativeName(const wxString& name);
+
+    // XML index pieces; a writer's false means a text could not be
+    // converted or a write failed.
+    bool WriteXMLProjectAttributes(wxOutputStream& stream, const wxMBConv* conv, int level);
+    bool WriteXMLDocuments(wxOutputStream& stream, const wxMBConv* conv, pmDocument* doc,
+                           int level);
+    bool WriteXMLAttribute(wxOutputStream& stream, const wxMBConv* conv, const wxVariant& value,
+                           int level);
+    bool ReadXMLProjectAttributes(wxXmlNode* header);
+    bool ReadXMLDocuments(wxXmlNode* element, pmDocument* parent, bool dataSection);
+    bool ReadXMLAttribute(wxXmlNode* element, wxVariant& value);
+
+    // Whether a file name of the project folder is one the program keeps
+    // there itself (the index and its backup, macros, generated help files).
+    bool IsProjectOwnFile(const wxString& name) const;
 
     // Numbers the data root subtree, then the project root subtree, in
     // pre-order from 1: the link keys of the next index written.

@@ -130,24 +130,6 @@ void pmProjectManager::Cleanup()
         m_config->Flush();
 }
 
-bool pmProjectManager::SaveConfig(wxConfigBase& config)
-{
-    pmForEachModuleWhileTrue([&](pmModule* m) {
-        m->SaveConfig(config);
-        return true;
-    });
-    return true;
-}
-
-bool pmProjectManager::LoadConfig(wxConfigBase& config)
-{
-    pmForEachModuleWhileTrue([&](pmModule* m) {
-        m->LoadConfig(config);
-        return true;
-    });
-    return true;
-}
-
 wxFrame* pmProjectManager::GetMainFrame() const
 {
     // A console run has an application object that is no GUI application.
@@ -228,7 +210,7 @@ pmDocumentTemplate* pmProjectManager::FindTemplateByExtension(const wxString& ex
     for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
     {
         pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
-        if (temp->GetDefaultExtension() == extension)
+        if (!extension.empty() && temp->GetDefaultExtension().IsSameAs(extension, false))
             return temp;
     }
     return nullptr;
@@ -343,7 +325,8 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     }
     // Closing must not ask anything about a project that never opened.
     project->SetModified(false);
-    if (!project->Close() && ProjectExists(project))
+    // A veto after the roots went leaves a project no list holds any more.
+    if (!project->Close())
         delete project;
     return nullptr;
 }
@@ -392,7 +375,8 @@ pmProject* pmProjectManager::New(const wxString& filename, bool closeOthers)
     if (project->InitNewProject(name.GetFullPath()))
         return project;
     project->SetModified(false);
-    if (!project->Close() && ProjectExists(project))
+    // A veto after the roots went leaves a project no list holds any more.
+    if (!project->Close())
         delete project;
     return nullptr;
 }
@@ -442,21 +426,6 @@ bool pmProjectManager::CloseProject()
     qsBusyCursor busy;
     pmProject* project = GetSelectedProject();
     return project ? project->Close() : false;
-}
-
-bool pmProjectManager::SaveProjects()
-{
-    return false;
-}
-
-bool pmProjectManager::LoadProjects()
-{
-    return false;
-}
-
-bool pmProjectManager::LoadLastProject()
-{
-    return false;
 }
 
 bool pmProjectManager::CanExportHTML()

@@ -220,6 +220,28 @@ public:
     virtual pmProject* CreateProject();
     virtual pmRootDocument* CreateRootNode();
     virtual bool GetConfigValue(const wxString&, wxVariant&) { return false; }
+
+    // Settings: from the attached store when there is one, else from the hook
+    // above. The typed readers leave the variable as it is for an absent key.
+    bool GetConfigValue(const wxString& key, bool& value);
+    bool GetConfigValue(const wxString& key, wxString& value);
+    bool GetConfigValue(const wxString& key, long& value);
+    bool GetConfigValue(const wxString& key, int& value);
+    bool GetConfigValueBool(const wxString& key, bool defaultValue);
+    wxString GetConfigValueString(const wxString& key, const wxString& defaultValue);
+    long GetConfigValueLong(const wxString& key, long defaultValue);
+    int GetConfigValueInt(const wxString& key, int defaultValue);
+    wxVariant GetConfigValueVariant(const wxString& key, const wxVariant& defaultValue);
+    bool SetConfigValue(const wxString& key, bool value);
+    bool SetConfigValue(const wxString& key, const wxString& value);
+    bool SetConfigValue(const wxString& key, long value);
+    bool SetConfigValue(const wxString& key, int value);
+    bool SaveConfig();
+    bool LoadConfig();
+    void ClearFileHistory();
+    // The main window's place on a screen whose client area is given, when
+    // no setting says otherwise.
+    static wxRect DefaultMainWindowRect(const wxRect& clientArea);
     virtual wxString GetFrameTitle(pmDocument* doc);
     virtual void OnCompleteSearch() {}
     virtual wxFont GetStandardFont(int kind);
@@ -247,6 +269,12 @@ public:
     virtual wxString AskOpenProjectFilename();
     virtual wxString AskNewProjectFilename();
     virtual wxString AskSaveProjectFilename(const wxString& title, const wxString& current);
+    // Lets the user pick entries of a list; selections holds the preselected
+    // entries and receives the chosen ones. False when cancelled; the
+    // headless default cancels.
+    virtual bool AskMultipleChoice(const wxString& message, const wxString& caption,
+                                   const wxArrayString& choices, wxArrayInt& selections,
+                                   wxWindow* parent);
     // Text-entry question; returns the default when nobody can answer.
     virtual wxString AskText(const wxString& message, const wxString& caption,
                              const wxString& defaultValue);
