@@ -174,7 +174,15 @@ bool pmProject::AddFilesToDocument(pmDocument* parent, const wxArrayString& file
     {
         wxString path, name, ext;
         wxFileName::SplitPath(filenames[i], &path, &name, &ext);
+        // Files come back whatever the case of their extension ("PIC.PNG").
         pmDocumentTemplate* temp = manager->FindTemplateByExtension(ext);
+        for (wxList::compatibility_iterator node = manager->GetDocumentTemplates().GetFirst();
+             !temp && !ext.empty() && node; node = node->GetNext())
+        {
+            pmDocumentTemplate* candidate = static_cast<pmDocumentTemplate*>(node->GetData());
+            if (candidate->GetDefaultExtension().IsSameAs(ext, false))
+                temp = candidate;
+        }
         pmDocument* doc = temp ? temp->CreateDocumentForExtension(ext) : nullptr;
         if (!doc)
             continue;

@@ -210,7 +210,7 @@ pmDocumentTemplate* pmProjectManager::FindTemplateByExtension(const wxString& ex
     for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
     {
         pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
-        if (!extension.empty() && temp->GetDefaultExtension().IsSameAs(extension, false))
+        if (temp->GetDefaultExtension() == extension)
             return temp;
     }
     return nullptr;
