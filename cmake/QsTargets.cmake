@@ -39,7 +39,9 @@ function(qs_add_tests folder)
       list(APPEND console ${f})
     endif()
   endforeach()
-  set(env "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;QS_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;QS_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  # Test discovery keeps only one value of a list-valued property, so the test
+  # mains set the rest of the environment themselves.
+  set(env "LANG=C.UTF-8")
   if(console)
     add_executable(test_${folder} ${console})
     target_link_libraries(test_${folder} PRIVATE qs_test_console ${ARG_LINKS})
@@ -51,6 +53,6 @@ function(qs_add_tests folder)
     add_executable(test_${folder}_gui ${gui})
     target_link_libraries(test_${folder}_gui PRIVATE qs_test_gui ${ARG_LINKS})
     gtest_discover_tests(test_${folder}_gui DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "${env}" LABELS "gui;${folder}" TIMEOUT 300)
+                         PROPERTIES ENVIRONMENT "${env}" LABELS gui TIMEOUT 300)
   endif()
 endfunction()

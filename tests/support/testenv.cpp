@@ -48,6 +48,8 @@ void qsPrepareTestEnvironment()
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TZ", "UTC", 1);
+    setenv("QS_TEST_DATA", QS_SOURCE_DIR "/tests/data", 0);
+    setenv("QS_BUILD_DIR", QS_BINARY_DIR, 0);
     tzset();
 }
 
