@@ -1,0 +1,130 @@
+#ifndef QS_HELP_HEPROJECT_H
+#define QS_HELP_HEPROJECT_H
+
+// The help project: the framework's project with the preprocessor settings,
+// the page header and footer texts of every output kind, the encodings of
+// the generated files, its macro database and keyword index, and the two
+// special documents "Help Files" and "Resources".
+
+#include "framework/pmproject.h"
+#include "help/heindexfile.h"
+#include "help/macrodb.h"
+
+class heTextEditorDocument;
+
+class heProject : public pmProject
+{
+    wxDECLARE_ABSTRACT_CLASS(heProject);
+
+public:
+    explicit heProject(bool addToManager);
+    ~heProject() override;
+
+    using pmProject::OpenIndex;
+    using pmProject::SaveIndex;
+
+    bool SaveIndex(const wxString& filename) override;
+    bool OpenIndex(const wxString& filename) override;
+    bool EnumerateAttributes(pmVariantArray& values) override;
+    bool RecogniseAttribute(const wxVariant& value) override;
+    void OnNewProject() override;
+    void OnDeleteDocument(pmDocument* doc) override;
+    bool CreateSpecialDocuments() override;
+
+    bool SaveMacros();
+    bool ResetSpecialDocuments();
+    bool DoFindReplace(bool replace);
+
+    // The contents page: the last default page of the help tree, else the
+    // first page whose icon is linked to it; null when there is none.
+    heTextEditorDocument* GetIndexDocument();
+
+    // Brings the output file of every page under the help root (or under
+    // doc) up to date, parent before children.
+    bool UpdateHTML(bool force);
+    bool UpdateHTML(pmDocument* doc, bool force);
+
+    heMacroDb& GetMacroDb() { return m_macroDb; }
+    heIndexFile& GetKeywordIndex() { return m_keywordIndex; }
+
+    pmDocument* GetHelpRootNode() const { return m_helpRootNode; }
+    pmDocument* GetResourceRootNode() const { return m_resourceRootNode; }
+
+    wxString GetMacroFilename() const;
+    wxString GetMacroHeaderFilename() const;
+    wxString GetKeywordIndexFilename() const;
+    wxString GetKeywordIndexFilenameCHM() const { return GetKeywordIndexFilename(); }
+
+    const wxString& GetHTMLEncoding() const { return m_htmlEncoding; }
+    void SetHTMLEncoding(const wxString& encoding) { m_htmlEncoding = encoding; }
+    // The HTML encoding with an empty value or "<System>" resolved to the
+    // system encoding's name.
+    wxString GetEffectiveHTMLEncoding() const;
+    // The encoding of the keyword index file: that of the CHM contents
+    // character set, else the effective HTML encoding.
+    wxString GetKeywordIndexEncoding() const;
+
+    int GetCHMContentsEncoding() const { return m_chmContentsEncoding; }
+    void SetCHMContentsEncoding(int code) { m_chmContentsEncoding = code; }
+    int GetCHMContentsLanguage() const { return m_chmContentsLanguage; }
+    void SetCHMContentsLannguage(int code) { m_chmContentsLanguage = code; }
+    int GetTopicIdStart() const { return m_topicIdStart; }
+    int GetCurrentHelpFormat() const { return m_currentHelpFormat; }
+    void SetCurrentHelpFormat(int format) { m_currentHelpFormat = format; }
+    const wxString& GetTargetFilename() const { return m_targetFilename; }
+    void SetTargetFilename(const wxString& name) { m_targetFilename = name; }
+    const wxString& GetSingleFileTargetFilename() const { return m_singlePageFilename; }
+    void SetSingleFileTargetFilename(const wxString& name) { m_singlePageFilename = name; }
+    const wxString& GetPageHeader() const { return m_pageHeader; }
+    const wxString& GetPageFooter() const { return m_pageFooter; }
+    const wxString& GetPageHeaderSinglePage() const { return m_pageHeaderSingle; }
+    const wxString& GetPageFooterSinglePage() const { return m_pageFooterSingle; }
+    const wxString& GetDocumentHeaderHTP() const { return m_documentHeaderHTP; }
+    const wxString& GetDocumentFooterHTP() const { return m_documentFooterHTP; }
+    const wxString& GetDocumentHeaderHTML() const { return m_documentHeaderHTML; }
+    const wxString& GetDocumentFooterHTML() const { return m_documentFooterHTML; }
+    bool GetUsePageHeaderFooter() const { return m_usePageHeaderFooter; }
+    bool GetUsePreprocessor() const { return m_usePreprocessor; }
+    bool GetUseCStyleComments() const { return m_useCStyleComments; }
+    bool GetAutoGenerateFilenames() const { return m_autoGenerateFilenames; }
+    wxString GetQuoteSymbol() const { return m_quoteSymbol; }
+    wxString GetCustomPreprocessorOptions() const { return m_customPreprocessorOptions; }
+    const wxString& GetDocumentBaseName() const { return m_documentBaseName; }
+
+    // The settings dialog binds its controls to these fields.
+    wxString m_pageHeader;
+    wxString m_pageFooter;
+    wxString m_pageHeaderSingle;
+    wxString m_pageFooterSingle;
+    wxString m_documentHeaderHTP;
+    wxString m_documentFooterHTP;
+    wxString m_documentHeaderHTML;
+    wxString m_documentFooterHTML;
+    bool m_usePageHeaderFooter;
+    bool m_usePreprocessor;
+    bool m_useCStyleComments;
+    wxString m_quoteSymbol;
+    wxString m_customPreprocessorOptions;
+    bool m_autoGenerateFilenames;
+    wxString m_htmlEncoding;
+    int m_chmContentsEncoding;
+    int m_chmContentsLanguage;
+    int m_topicIdStart;
+    wxString m_documentBaseName;
+    wxString m_singlePageFilename;
+
+    // The page header a new project starts with.
+    static wxString GetDefaultPageHeader();
+
+private:
+    void LoadSpecialTexts(wxString& helpText, wxString& resourceText);
+
+    heMacroDb m_macroDb;
+    heIndexFile m_keywordIndex;
+    pmDocument* m_helpRootNode;
+    pmDocument* m_resourceRootNode;
+    int m_currentHelpFormat;
+    wxString m_targetFilename;
+};
+
+#endif

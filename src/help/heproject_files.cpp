@@ -1,0 +1,140 @@
+// Opening and saving a help project, its macros and keyword index, and the
+// special documents "Help Files" and "Resources".
+
+#include "help/heproject.h"
+
+#include "framework/pmprojman.h"
+#include "help/heservices.h"
+#include "workspace/pmhtmldoc.h"
+#include "workspace/pmhtmlfolder.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+bool heProject::SaveIndex(const wxString& filename)
+{
+    return pmProject::SaveIndex(filename);
+}
+
+bool heProject::SaveMacros()
+{
+    return m_macroDb.SaveFile(GetMacroFilename(), m_quoteSymbol);
+}
+
+void heProject::OnNewProject()
+{
+    SaveMacros();
+}
+
+void heProject::OnDeleteDocument(pmDocument* doc)
+{
+    heGetAppServices().ForgetFindDocument(doc);
+}
+
+bool heProject::DoFindReplace(bool replace)
+{
+    return heGetAppServices().DoFindReplace(this, replace);
+}
+
+bool heProject::OpenIndex(const wxString& filename)
+{
+    if (!wxFileExists(filename))
+    {
+        pmProjectManager* manager = pmGetProjectManager();
+        if (manager)
+            manager->MsgBox(_("Sorry, could not find this file."), _("Quillstack Open File"),
+                            wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
+        return false;
+    }
+    if (wxFileExists(GetMacroFilename()))
+        m_macroDb.LoadFile(GetMacroFilename());
+    if (!wxFileExists(GetMacroHeaderFilename()))
+        SaveMacros();
+
+    if (!pmProject::OpenIndex(filename))
+        return false;
+
+    if (wxFileExists(GetKeywordIndexFilename()))
+        m_keywordIndex.LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
+
+    pmDocument* root = GetProjectRootNode();
+    m_helpRootNode = root;
+    m_resourceRootNode = root;
+    if (root)
+    {
+        for (wxList::compatibility_iterator node = root->GetChildren().GetFirst(); node;
+             node = node->GetNext())
+        {
+            pmDocument* child = static_cast<pmDocument*>(node->GetData());
+            if (!wxDynamicCast(child, pmHTMLDocument) && !wxDynamicCast(child, pmHTMLFolderDocument))
+                continue;
+            if (child->GetName() == wxT("Help Files"))
+                m_helpRootNode = child;
+            else if (child->GetName() == wxT("Resources"))
+                m_resourceRootNode = child;
+        }
+    }
+    ResetSpecialDocuments();
+
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && m_helpRootNode && !m_helpRootNode->GetChildren().IsEmpty())
+        manager->ExpandDocument(manager->GetTreeCtrl(), m_helpRootNode, 1);
+    return true;
+}
+
+void heProject::LoadSpecialTexts(wxString& helpText, wxString& resourceText)
+{
+    heAppServices& services = heGetAppServices();
+    if (!services.LoadTextResource(helpText, wxT("helpfiles.htm"), false))
+        helpText = wxT("<HTML><BODY>Help Files</BODY></HTML>");
+    if (!services.LoadTextResource(resourceText, wxT("resources.htm"), false))
+        resourceText = wxT("<HTML><BODY>Resources</BODY></HTML>");
+}
+
+bool heProject::CreateSpecialDocuments()
+{
+    wxString texts[2];
+    LoadSpecialTexts(texts[0], texts[1]);
+    static const wxChar* const titles[2] = {wxT("Help Files"), wxT("Resources")};
+    static const wxChar* const icons[2] = {wxT("helproot"), wxT("pushpin")};
+    pmDocument* made[2] = {nullptr, nullptr};
+    pmDocument* root = GetProjectRootNode();
+    wxString appDir = heGetAppServices().GetAppDir();
+    for (int i = 0; i < 2; ++i)
+    {
+        pmHTMLDocument* doc = new pmHTMLDocument(titles[i]);
+        if (root)
+            root->AddChild(doc, nullptr);
+        doc->SetProject(this);
+        doc->SetText(texts[i]);
+        doc->CreateNewDocument();
+        doc->SetLocked(true);
+        doc->SetIconName(icons[i]);
+        doc->SetCwd(appDir);
+        made[i] = doc;
+    }
+    m_helpRootNode = made[0];
+    m_resourceRootNode = made[1];
+    return true;
+}
+
+bool heProject::ResetSpecialDocuments()
+{
+    wxString texts[2];
+    LoadSpecialTexts(texts[0], texts[1]);
+    pmDocument* roots[2] = {m_helpRootNode, m_resourceRootNode};
+    wxString appDir = heGetAppServices().GetAppDir();
+    for (int i = 0; i < 2; ++i)
+    {
+        pmHTMLDocument* doc = wxDynamicCast(roots[i], pmHTMLDocument);
+        if (!doc)
+            continue;
+        doc->SetCwd(appDir);
+        doc->Load();
+        doc->SetText(texts[i]);
+        if (doc->GetView())
+            doc->GetView()->TransferDataToView(doc);
+    }
+    return true;
+}

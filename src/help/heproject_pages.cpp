@@ -1,0 +1,44 @@
+// Walks over the help tree's pages: the contents page and the page outputs.
+
+#include "help/heproject.h"
+
+#include "framework/pmprojman.h"
+#include "help/texteditor.h"
+
+heTextEditorDocument* heProject::GetIndexDocument()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* root = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
+    if (!manager || !root)
+        return nullptr;
+    heTextEditorDocument* candidate = nullptr;
+    for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
+         doc = manager->FindNextDocument(doc, root))
+    {
+        heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument);
+        if (!page)
+            continue;
+        if (!candidate && page->GetIconLinkedToPage())
+            candidate = page;
+        if (page->IsDefaultPage())
+            candidate = page;
+    }
+    return candidate;
+}
+
+bool heProject::UpdateHTML(bool force)
+{
+    return UpdateHTML(m_helpRootNode ? m_helpRootNode : GetProjectRootNode(), force);
+}
+
+bool heProject::UpdateHTML(pmDocument* doc, bool force)
+{
+    if (!doc)
+        return true;
+    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+        page->MakeHtmlOutputFile(force);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        UpdateHTML(static_cast<pmDocument*>(node->GetData()), force);
+    return true;
+}

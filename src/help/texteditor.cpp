@@ -1,0 +1,348 @@
+#include "help/texteditor.h"
+
+#include "framework/pmencoding.h"
+#include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
+#include "help/heproject.h"
+#include "help/heservices.h"
+#include "utils/fileutils.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/txtstrm.h>
+#include <wx/wfstream.h>
+
+#include <cstring>
+
+wxIMPLEMENT_DYNAMIC_CLASS(heTextEditorDocument, pmDocument);
+
+heTextEditorDocument::heTextEditorDocument(const wxString& title)
+    : pmDocument(title), m_isFolder(false), m_linkIconToPage(true), m_visibleInContents(true),
+      m_defaultPage(false), m_useHeaderFooter(true), m_pageBreak(true)
+{
+    SetIconName(wxT("htmldoc"));
+    SetTypeName(wxT("text-editor-document"));
+}
+
+heTextEditorDocument::~heTextEditorDocument() = default;
+
+heProject* heTextEditorDocument::GetHelpProject() const
+{
+    return wxDynamicCast(GetProject(), heProject);
+}
+
+wxString heTextEditorDocument::GetEncoding() const
+{
+    heProject* project = GetHelpProject();
+    return project ? project->GetEffectiveHTMLEncoding() : wxLocale::GetSystemEncodingName();
+}
+
+void heTextEditorDocument::SetFolder(bool folder)
+{
+    m_isFolder = folder;
+    SetIconName(folder ? wxT("htmlfolder") : wxT("htmldoc"));
+}
+
+bool heTextEditorDocument::CreateNewDocument()
+{
+    pmProject* project = GetProject();
+    if (!project)
+        return false;
+    heProject* help = GetHelpProject();
+    wxString base = help ? help->GetDocumentBaseName() : wxString();
+    if (base.empty())
+        base = wxT("doc");
+    if (base.Last() != wxT('-'))
+        base += wxT('-');
+    SetFilename(project->GenerateDocumentFilename(base, wxT("htd")));
+    SetCreationDate(wxDateTime::Now());
+    project->SetModified(true);
+    project->AppendToAddList(GetFullPath());
+    project->AppendToAddList(GetOutputHtmlFilename());
+    SetModified(true);
+    SetLoaded(true);
+    Save();
+    return true;
+}
+
+bool heTextEditorDocument::RemoveFile()
+{
+    if (GetProject())
+    {
+        GetProject()->AppendToDeleteList(GetFullPath());
+        GetProject()->AppendToDeleteList(GetOutputHtmlFilename());
+    }
+    return true;
+}
+
+bool heTextEditorDocument::Save()
+{
+    if (GetView())
+        GetView()->TransferDataToDocument(this);
+    // A body that was never read has nothing to write, and writing it would
+    // replace the file with what was never in it.
+    if (!IsLoaded())
+        return true;
+    wxString path = GetFullPath();
+    if (path.empty())
+        return false;
+    if (pmIsReadOnly(path))
+    {
+        pmNotifyReadOnly(GetProject(), path);
+        if (pmIsReadOnly(path))
+        {
+            // The edits stay in memory, and the page stays modified.
+            wxLogError(_("Could not save %s: the file is read-only."), path);
+            return false;
+        }
+    }
+
+    wxString encoding = GetEncoding();
+    wxCSConv conv(encoding);
+    wxCharBuffer bytes;
+    size_t length = 0;
+    if (!m_text.empty())
+    {
+        bytes = conv.IsOk() ? conv.cWC2MB(m_text.wc_str(), m_text.length(), &length) : wxCharBuffer();
+        if (!bytes.data() || length == wxCONV_FAILED)
+        {
+            wxLogError(_("Could not save %s: its text cannot be written in the encoding %s."), path,
+                       encoding);
+            return false;
+        }
+    }
+
+    wxString temp = path + wxT(".tmp");
+    if (wxFileExists(temp))
+        wxRemoveFile(temp);
+    wxFileOutputStream* file = nullptr;
+    {
+        wxLogNull quiet;
+        if (!pmSafelyCreateFileOutputStream(&file, temp, nullptr, _("Could not save %s.\nTry again?"),
+                                            _("File Save Problem")))
+            return false;
+    }
+    if (length)
+        file->Write(bytes.data(), length);
+    if (!pmSafelyCloseFileOutputStream(&file))
+    {
+        wxRemoveFile(temp);
+        wxLogError(_("Could not save %s."), path);
+        return false;
+    }
+    if (!pmSafelyCopyFile(temp, path, wxEmptyString, false, nullptr))
+    {
+        wxLogError(_("Could not save %s."), path);
+        return false;
+    }
+    SetModified(false);
+    return true;
+}
+
+bool heTextEditorDocument::Load()
+{
+    wxString path = GetFullPath();
+    if (path.empty())
+        return false;
+    if (!wxFileExists(path))
+    {
+        m_text.clear();
+        SetLoaded(true);
+        SetModified(false);
+        return true;
+    }
+    wxFFile file;
+    wxMemoryBuffer buffer;
+    bool read = false;
+    {
+        wxLogNull quiet;
+        if (file.Open(path, wxT("rb")))
+        {
+            wxFileOffset size = file.Length();
+            if (size >= 0)
+            {
+                size_t count = file.Read(buffer.GetWriteBuf(size_t(size) + 1), size_t(size));
+                buffer.UngetWriteBuf(count);
+                read = count == size_t(size) && !file.Error();
+            }
+        }
+    }
+    // An unreadable source is not shown as an empty page that a later save
+    // would write back over the file.
+    if (!read)
+    {
+        m_text.clear();
+        SetLoaded(false);
+        wxLogError(_("Could not read %s."), path);
+        return false;
+    }
+    const char* data = static_cast<const char*>(buffer.GetData());
+    size_t length = buffer.GetDataLen();
+    const void* nul = length ? std::memchr(data, 0, length) : nullptr;
+    if (nul)
+        length = size_t(static_cast<const char*>(nul) - data);
+    wxString encoding = GetEncoding();
+    wxString text;
+    if (length)
+    {
+        wxCSConv conv(encoding);
+        if (conv.IsOk())
+            text = wxString(data, conv, length);
+        if (text.empty())
+        {
+            m_text.clear();
+            SetLoaded(false);
+            wxLogError(_("%s could not be loaded using the specified encoding, %s."), path, encoding);
+            return false;
+        }
+    }
+    m_text = text;
+    SetLoaded(true);
+    SetModified(false);
+    return true;
+}
+
+pmDocument* heTextEditorDocument::Clone()
+{
+    if (!IsLoaded())
+        Load();
+    heTextEditorDocument* doc = new heTextEditorDocument(GetName());
+    doc->pmDocument::CopyObject(*this);
+    doc->m_text = m_text;
+    doc->m_topicName = m_topicName;
+    doc->m_isFolder = m_isFolder;
+    doc->m_linkIconToPage = m_linkIconToPage;
+    doc->m_visibleInContents = m_visibleInContents;
+    doc->m_defaultPage = m_defaultPage;
+    doc->m_useHeaderFooter = m_useHeaderFooter;
+    doc->m_pageBreak = m_pageBreak;
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetPasteInDrag())
+        doc->m_filename = m_filename;
+    return doc;
+}
+
+bool heTextEditorDocument::EnumerateAttributes(pmVariantArray& values)
+{
+    pmDocument::EnumerateAttributes(values);
+    values.Add(wxVariant(long(m_isFolder), wxT("is-folder")));
+    values.Add(wxVariant(long(m_linkIconToPage), wxT("link-icon-to-page")));
+    values.Add(wxVariant(long(m_visibleInContents), wxT("is-visible-in-contents")));
+    values.Add(wxVariant(long(m_defaultPage), wxT("is-default-page")));
+    values.Add(wxVariant(m_topicName, wxT("topic-name")));
+    values.Add(wxVariant(long(m_useHeaderFooter), wxT("use-header-footer")));
+    values.Add(wxVariant(long(m_pageBreak), wxT("page-break")));
+    return true;
+}
+
+bool heTextEditorDocument::RecogniseAttribute(const wxVariant& value)
+{
+    if (pmDocument::RecogniseAttribute(value))
+        return true;
+    const wxString name = value.GetName();
+    if (name == wxT("topic-name"))
+    {
+        m_topicName = value.MakeString();
+        return true;
+    }
+    bool* flag = nullptr;
+    if (name == wxT("is-folder"))
+        flag = &m_isFolder;
+    else if (name == wxT("link-icon-to-page"))
+        flag = &m_linkIconToPage;
+    else if (name == wxT("is-visible-in-contents"))
+        flag = &m_visibleInContents;
+    else if (name == wxT("is-default-page"))
+        flag = &m_defaultPage;
+    else if (name == wxT("use-header-footer"))
+        flag = &m_useHeaderFooter;
+    else if (name == wxT("page-break"))
+        flag = &m_pageBreak;
+    if (!flag)
+        return false;
+    long number = 0;
+    *flag = value.Convert(&number) && number != 0;
+    if (flag == &m_isFolder)
+        SetFolder(m_isFolder);
+    return true;
+}
+
+void heTextEditorDocument::Release(bool wasLoaded)
+{
+    if (!GetView() && !wasLoaded && IsLoaded())
+    {
+        m_text.clear();
+        SetLoaded(false);
+    }
+}
+
+long heTextEditorDocument::SearchContent(const wxString& text, long, int flags)
+{
+    bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
+        Load();
+    wxString haystack = m_text;
+    wxString needle = text;
+    if (flags & 1)
+    {
+        haystack.MakeLower();
+        needle.MakeLower();
+    }
+    int pos = haystack.Find(needle);
+    Release(wasLoaded);
+    return pos == wxNOT_FOUND ? -1 : long(pos);
+}
+
+pmView* heTextEditorDocument::CreateViewObject() const
+{
+    return heGetAppServices().CreatePageView();
+}
+
+bool heTextEditorDocument::GenerateHTMLBody(wxTextOutputStream& stream, bool)
+{
+    GenerateHTMLHeading(stream);
+    bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
+        Load();
+    pmOutputTextAsHTML(stream, m_text);
+    Release(wasLoaded);
+    return true;
+}
+
+wxString heTextEditorDocument::GetContent()
+{
+    if (IsModified() && GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded())
+        Load();
+    return m_text;
+}
+
+wxString heTextEditorDocument::GetOutputHtmlFilename() const
+{
+    wxString name = GetFullPath();
+    FileUtilities::StripExtension(name, wxEmptyString);
+    return name + wxT(".htm");
+}
+
+wxString heTextEditorDocument::GetRelativeOutputHtmlFilename(bool forwardSlashes) const
+{
+    wxString name = GetFilename();
+    FileUtilities::StripExtension(name, wxEmptyString);
+    name += wxT(".htm");
+    if (forwardSlashes)
+        name.Replace(wxT("\\"), wxT("/"));
+    return name;
+}
+
+wxString heTextEditorDocument::GetEffectiveTopicName() const
+{
+    if (!m_topicName.empty())
+        return m_topicName;
+    wxString name = GetRelativeOutputHtmlFilename(true);
+    name.Replace(wxT("/"), wxT("-"));
+    FileUtilities::StripExtension(name, wxEmptyString);
+    return name;
+}

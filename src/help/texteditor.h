@@ -1,0 +1,88 @@
+#ifndef QS_HELP_TEXTEDITOR_H
+#define QS_HELP_TEXTEDITOR_H
+
+// The help page: a document whose HTML body lives in a ".htd" source file
+// of its own, and which makes its ".htm" output file through the
+// preprocessor. The page view belongs to the page editor.
+
+#include "framework/pmdocview.h"
+
+#include <wx/arrstr.h>
+
+class heProject;
+
+class heTextEditorDocument : public pmDocument
+{
+    wxDECLARE_DYNAMIC_CLASS(heTextEditorDocument);
+
+public:
+    explicit heTextEditorDocument(const wxString& title = wxEmptyString);
+    ~heTextEditorDocument() override;
+
+    bool CreateNewDocument() override;
+    bool RemoveFile() override;
+    bool Save() override;
+    bool Load() override;
+    pmDocument* Clone() override;
+    bool EnumerateAttributes(pmVariantArray& values) override;
+    bool RecogniseAttribute(const wxVariant& value) override;
+    long SearchContent(const wxString& text, long, int flags) override;
+    int GetPastePreference(pmDocument*) override { return m_isFolder ? 2 : 0; }
+    pmView* CreateViewObject() const override;
+    bool GenerateHTMLBody(wxTextOutputStream& stream, bool flag) override;
+    bool IsFolder() override { return m_isFolder; }
+    wxString GetSmallHTMLIconName() const override { return wxT("text.gif"); }
+
+    void SetFolder(bool folder);
+    const wxString& GetText() const { return m_text; }
+    void SetText(const wxString& text) { m_text = text; }
+    const wxString& GetTopicName() const { return m_topicName; }
+    void SetTopicName(const wxString& name) { m_topicName = name; }
+    bool GetIconLinkedToPage() const { return m_linkIconToPage; }
+    void SetIconLinkedToPage(bool linked) { m_linkIconToPage = linked; }
+    bool IsVisibleInContents() const { return m_visibleInContents; }
+    void SetVisibleInContents(bool visible) { m_visibleInContents = visible; }
+    bool IsDefaultPage() const { return m_defaultPage; }
+    void SetDefaultPage(bool isDefault) { m_defaultPage = isDefault; }
+    bool GetUseHeaderFooter() const { return m_useHeaderFooter; }
+    void SetUseHeaderFooter(bool use) { m_useHeaderFooter = use; }
+    bool GetPageBreak() const { return m_pageBreak; }
+    void SetPageBreak(bool pageBreak) { m_pageBreak = pageBreak; }
+
+    // The body after a shown page's view has handed over its text.
+    wxString GetContent();
+
+    // The output file: the source's full path with ".htm" for its extension.
+    wxString GetOutputHtmlFilename() const;
+    // The stored relative name with ".htm" for its extension; with
+    // forwardSlashes every backslash becomes "/". The page's URL in outputs.
+    wxString GetRelativeOutputHtmlFilename(bool forwardSlashes) const;
+    // The topic name, or one made from the relative output name.
+    wxString GetEffectiveTopicName() const;
+
+    // Brings the output file up to date (always remade with force). False
+    // only when the source file does not exist.
+    bool MakeHtmlOutputFile(bool force);
+    // Appends the page definitions, names and values in parallel.
+    void MakeDefines(wxArrayString& names, wxArrayString& values);
+
+    // The help project the page belongs to, or null.
+    heProject* GetHelpProject() const;
+
+private:
+    // Gives the body up again after a search or HTML output when the page
+    // is not shown.
+    void Release(bool wasLoaded);
+    wxString GetEncoding() const;
+
+    wxString m_text;
+    wxString m_topicName;
+    bool m_isFolder;
+    bool m_linkIconToPage;
+    bool m_visibleInContents;
+    bool m_defaultPage;
+    bool m_useHeaderFooter;
+    bool m_pageBreak;
+};
+
+#endif

@@ -1,0 +1,213 @@
+// Making a page's output file: framing, entity conversion, the page
+// definitions and the preprocessor run.
+
+#include "help/texteditor.h"
+
+#include "framework/pmprojman.h"
+#include "help/hepreprocess.h"
+#include "help/heproject.h"
+#include "help/macrodb.h"
+#include "utils/fileutils.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace
+{
+bool IsSingleFileFormat(int format)
+{
+    return format == 1 || format == 4;
+}
+
+// A value placed between double quotes in the option text: the split gives
+// back exactly the value, and nothing in it can end its argument early.
+wxString QuoteOptionValue(const wxString& value)
+{
+    wxString out;
+    out.reserve(value.length() + 8);
+    for (wxUniChar c : value)
+    {
+        if (c == wxT('"') || c == wxT('\\'))
+            out += wxT('\\');
+        out += c;
+    }
+    return out;
+}
+
+heTextEditorDocument* AsPage(pmDocument* doc)
+{
+    return wxDynamicCast(doc, heTextEditorDocument);
+}
+
+wxDateTime ModificationTime(const wxString& path)
+{
+    return wxFileName(path).GetModificationTime();
+}
+} // namespace
+
+bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
+{
+    heProject* project = GetHelpProject();
+    wxString source = GetFullPath();
+    if (!project || source.empty() || !wxFileExists(source))
+        return false;
+    wxString output = GetOutputHtmlFilename();
+    wxString temp = output;
+    FileUtilities::StripExtension(temp, wxEmptyString);
+    temp += wxT(".tmp");
+
+    if (!force && !IsModified() && wxFileExists(output))
+    {
+        wxDateTime outTime = ModificationTime(output);
+        bool current = outTime.IsValid() && !outTime.IsEarlierThan(ModificationTime(source));
+        wxString header = project->GetMacroHeaderFilename();
+        if (current && wxFileExists(header))
+            current = !outTime.IsEarlierThan(ModificationTime(header));
+        if (current)
+            return true;
+    }
+
+    if (!project->GetUsePreprocessor())
+    {
+        wxCopyFile(source, output, true);
+        return true;
+    }
+
+    if (!IsLoaded())
+    {
+        // Without the body the old output is better than an empty one.
+        if (!Load())
+            return true;
+    }
+    else if (IsModified() && GetView())
+        GetView()->TransferDataToDocument(this);
+
+    const int format = project->GetCurrentHelpFormat();
+    const bool single = IsSingleFileFormat(format);
+    const bool frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
+    wxString text = wxT("#include \"macros.h\"\n");
+    if (frame)
+        text += heConvertEntities(single ? project->GetPageHeaderSinglePage() : project->GetPageHeader(),
+                                  false);
+    text += heConvertEntities(m_text, false);
+    if (frame)
+        text += heConvertEntities(single ? project->GetPageFooterSinglePage() : project->GetPageFooter(),
+                                  false);
+
+    {
+        wxLogNull quiet;
+        wxFFile file(temp, wxT("wb"));
+        if (file.IsOpened())
+        {
+            wxCSConv conv(project->GetEffectiveHTMLEncoding());
+            file.Write(text, conv.IsOk() ? static_cast<const wxMBConv&>(conv)
+                                         : static_cast<const wxMBConv&>(wxConvUTF8));
+            file.Close();
+        }
+    }
+    if (!wxFileExists(temp))
+        return true;
+
+    wxArrayString names, values;
+    MakeDefines(names, values);
+    wxString options;
+    for (size_t i = 0; i < names.size(); ++i)
+        options += wxT("-D ") + names[i] + wxT("=\"") + QuoteOptionValue(values[i]) + wxT("\" ");
+    wxString custom = project->GetCustomPreprocessorOptions();
+    if (!custom.empty())
+        options += custom + wxT(" ");
+
+    hePreprocess(project->GetProjectFolder(), temp, output, options, project->GetQuoteSymbol(),
+                 project->GetUseCStyleComments());
+    wxRemoveFile(temp);
+    return true;
+}
+
+void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& values)
+{
+    heProject* project = GetHelpProject();
+    if (!project)
+        return;
+    const wxString quote = project->GetQuoteSymbol();
+    const int format = project->GetCurrentHelpFormat();
+    const bool single = IsSingleFileFormat(format);
+    wxString target = wxFileName(project->GetTargetFilename()).GetFullName();
+    heTextEditorDocument* index = project->GetIndexDocument();
+    pmDocument* helpRoot =
+        project->GetHelpRootNode() ? project->GetHelpRootNode() : project->GetProjectRootNode();
+    pmProjectManager* manager = pmGetProjectManager();
+
+    auto add = [&](const wxChar* name, const wxString& value) {
+        names.Add(name);
+        values.Add(value);
+    };
+    auto entities = [&](const wxString& text) { return heConvertEntities(text, true, quote); };
+    auto fileOf = [&](heTextEditorDocument* page) {
+        return single ? target : page->GetRelativeOutputHtmlFilename(true);
+    };
+
+    if (m_pageBreak && index != this)
+        add(wxT("_PAGE_BREAK"), wxT("1"));
+    add(wxT("_HELP_TITLE"), entities(GetName()));
+    add(wxT("_HELP_FILE"), single ? wxString() : GetRelativeOutputHtmlFilename(true));
+    add(wxT("_HELP_TOPIC"), GetEffectiveTopicName());
+    if (index)
+    {
+        add(wxT("_HELP_INDEX_FILE"), fileOf(index));
+        add(wxT("_HELP_INDEX_TITLE"), entities(index->GetName()));
+        add(wxT("_HELP_INDEX_TOPIC"), entities(index->GetEffectiveTopicName()));
+    }
+
+    heTextEditorDocument* next = nullptr;
+    heTextEditorDocument* previous = nullptr;
+    if (manager && helpRoot)
+    {
+        for (pmDocument* doc = manager->FindNextDocument(this, helpRoot); doc && !next;
+             doc = manager->FindNextDocument(doc, helpRoot))
+            next = AsPage(doc);
+        for (pmDocument* doc = manager->FindPreviousDocument(this); doc && doc != helpRoot && !previous;
+             doc = manager->FindPreviousDocument(doc))
+            previous = AsPage(doc);
+    }
+    if (next)
+    {
+        add(wxT("_HELP_NEXT_FILE"), fileOf(next));
+        add(wxT("_HELP_NEXT_TITLE"), entities(next->GetName()));
+        add(wxT("_HELP_NEXT_TOPIC"), entities(next->GetEffectiveTopicName()));
+    }
+    if (previous)
+    {
+        add(wxT("_HELP_PREVIOUS_FILE"), fileOf(previous));
+        add(wxT("_HELP_PREVIOUS_TITLE"), entities(previous->GetName()));
+        add(wxT("_HELP_PREVIOUS_TOPIC"), entities(previous->GetEffectiveTopicName()));
+    }
+    heTextEditorDocument* parent = GetParent() != helpRoot ? AsPage(GetParent()) : nullptr;
+    if (parent)
+    {
+        add(wxT("_HELP_PARENT_FILE"), fileOf(parent));
+        add(wxT("_HELP_PARENT_TITLE"), entities(parent->GetName()));
+        add(wxT("_HELP_PARENT_TOPIC"), entities(parent->GetEffectiveTopicName()));
+    }
+
+    if (single)
+    {
+        add(format == 1 ? wxT("_FORMAT_HTML") : wxT("_FORMAT_PEGHELP"), wxT("1"));
+        add(wxT("_FORMAT_SINGLE_FILE"), wxT("1"));
+        wxString topic;
+        if (index == this)
+            topic = wxT("Main_Contents");
+        else
+        {
+            topic = wxFileName(GetFilename()).GetName();
+            topic.Replace(wxT(" "), wxT("_"));
+        }
+        add(wxT("_TOPIC_NAME"), topic);
+    }
+    else if (format == 2 || format == 3)
+    {
+        add(format == 2 ? wxT("_FORMAT_WXHTML") : wxT("_FORMAT_MSHTML"), wxT("1"));
+        add(wxT("_FORMAT_MULTI_FILE"), wxT("1"));
+    }
+    add(wxT("_HTML_ENCODING"), project->GetEffectiveHTMLEncoding());
+}

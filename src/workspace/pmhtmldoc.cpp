@@ -1,0 +1,222 @@
+#include "workspace/pmhtmldoc.h"
+
+#include "framework/pmencoding.h"
+#include "framework/pmproject.h"
+#include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
+
+#include <wx/datstrm.h>
+#include <wx/frame.h>
+#include <wx/filename.h>
+#include <wx/txtstrm.h>
+#include <wx/wfstream.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(pmHTMLDocument, pmDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(pmHTMLDocumentNonPersistent, pmHTMLDocument);
+
+pmHTMLDocument::pmHTMLDocument(const wxString& title) : pmDocument(title)
+{
+    SetIconName(wxT("text"));
+    SetTypeName(wxT("html-document"));
+    SetTransient(true);
+}
+
+void pmHTMLDocument::CopyObject(const pmHTMLDocument& other)
+{
+    pmDocument::CopyObject(other);
+    m_text = other.m_text;
+    m_cwd = other.m_cwd;
+}
+
+bool pmHTMLDocument::CreateNewDocument()
+{
+    pmProject* project = GetProject();
+    if (!project)
+        return false;
+    SetFilename(project->GenerateDocumentFilename(wxT("doc-"), wxT("htn")));
+    SetCreationDate(wxDateTime::Now());
+    project->SetModified(true);
+    project->AppendToAddList(GetFullPath());
+    project->RemoveFromDeleteList(GetFullPath());
+    SetLoaded(true);
+    SetModified(true);
+    if (!CopyOriginalFile())
+        Save();
+    return true;
+}
+
+bool pmHTMLDocument::RemoveFile()
+{
+    if (GetOwnsFile() && GetProject())
+        GetProject()->AppendToDeleteList(GetFullPath());
+    return true;
+}
+
+bool pmHTMLDocument::Save()
+{
+    if (GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded() || GetFilename().empty())
+        return true;
+    wxString path = GetFullPath();
+    pmProjectManager* manager = pmGetProjectManager();
+    while (!DoSave(path))
+    {
+        int answer = manager ? manager->OnDocumentSaveFailure(this, path) : 2;
+        if (answer == 2)
+            return false;
+        if (answer == 3)
+            break;
+    }
+    m_text.clear();
+    SetModified(false);
+    SetLoaded(false);
+    return true;
+}
+
+bool pmHTMLDocument::DoSave(const wxString& path)
+{
+    if (pmIsReadOnly(path))
+    {
+        pmNotifyReadOnly(GetProject(), path);
+        if (pmIsReadOnly(path))
+            return false;
+    }
+    wxString temp = path + wxT(".tmp");
+    if (wxFileExists(temp))
+        wxRemoveFile(temp);
+    pmProjectManager* manager = pmGetProjectManager();
+    wxFileOutputStream* file = nullptr;
+    if (!pmSafelyCreateFileOutputStream(&file, temp, manager ? manager->GetMainFrame() : nullptr))
+        return false;
+    {
+        wxDataOutputStream data(*file, wxConvUTF8);
+        pmVariantArray values;
+        values.Add(wxVariant(wxString(wxT("utf8")), wxT("encoding")));
+        values.Add(wxVariant(m_text, wxT("text")));
+        values.Add(wxVariant(GetTypeName(), wxT("type")));
+        values.Add(wxVariant(m_cwd, wxT("cwd")));
+        pmWriteAttributeList(values, data);
+    }
+    if (!pmSafelyCloseFileOutputStream(&file))
+    {
+        // A short write must not replace the note's file.
+        wxRemoveFile(temp);
+        return false;
+    }
+    return pmSafelyCopyFile(temp, path, wxEmptyString, false, nullptr);
+}
+
+bool pmHTMLDocument::Load()
+{
+    if (GetFilename().empty())
+    {
+        SetModified(false);
+        SetLoaded(true);
+        return true;
+    }
+    wxString path = GetFullPath();
+    if (!wxFileExists(path))
+    {
+        m_text.clear();
+        return true;
+    }
+    wxFileInputStream file(path);
+    if (!file.IsOk())
+        return false;
+    pmDataInputStream data(file, wxConvUTF8);
+    bool utf8 = false;
+    wxVariant value;
+    while (pmReadAttributeValue(value, data, utf8))
+    {
+        const wxString name = value.GetName();
+        if (name == wxT("text"))
+            m_text = value.MakeString();
+        else if (name == wxT("cwd"))
+            m_cwd = value.MakeString();
+        else if (name == wxT("encoding") && value.MakeString() == wxT("utf8"))
+            utf8 = true;
+    }
+    SetModified(false);
+    SetLoaded(true);
+    return true;
+}
+
+pmDocument* pmHTMLDocument::Clone()
+{
+    pmHTMLDocument* doc = new pmHTMLDocument(GetName());
+    doc->CopyObject(*this);
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetPasteInDrag())
+    {
+        // A drag moves the note: it keeps its file instead of copying it.
+        doc->m_filename = m_filename;
+        doc->m_copySourcePath.clear();
+    }
+    return doc;
+}
+
+void pmHTMLDocument::Release(bool wasLoaded)
+{
+    if (!IsDisplayed() && !wasLoaded && IsLoaded())
+    {
+        m_text.clear();
+        SetLoaded(false);
+    }
+}
+
+long pmHTMLDocument::SearchContent(const wxString& text, long, int flags)
+{
+    bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
+        Load();
+    wxString haystack = m_text;
+    wxString needle = text;
+    if (flags & 1)
+    {
+        haystack.MakeLower();
+        needle.MakeLower();
+    }
+    int pos = haystack.Find(needle);
+    Release(wasLoaded);
+    return pos == wxNOT_FOUND ? -1 : long(pos);
+}
+
+bool pmHTMLDocument::GenerateHTMLBody(wxTextOutputStream& stream, bool)
+{
+    GenerateHTMLHeading(stream);
+    bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
+        Load();
+    stream.WriteString(m_text);
+    Release(wasLoaded);
+    return true;
+}
+
+wxString pmHTMLDocument::GetSmallHTMLIconName() const
+{
+    return GetHTMLIconName(wxT("ArtFolder"));
+}
+
+wxString pmHTMLDocument::GetContent()
+{
+    if (IsModified() && GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded())
+        Load();
+    return m_text;
+}
+
+bool pmHTMLDocumentNonPersistent::CreateNewDocument()
+{
+    SetModified(true);
+    SetLoaded(true);
+    return true;
+}
+
+pmDocument* pmHTMLDocumentNonPersistent::Clone()
+{
+    pmHTMLDocumentNonPersistent* doc = new pmHTMLDocumentNonPersistent(GetName());
+    doc->CopyObject(*this);
+    return doc;
+}

@@ -1,0 +1,107 @@
+#ifndef QS_TESTS_HELP_HELPFIXTURE_H
+#define QS_TESTS_HELP_HELPFIXTURE_H
+
+// A help project manager with the page type registered, scripted prompts
+// (No unless a test says otherwise) and application services that hand out
+// text resources from a table and record what the manager asks of them.
+
+#include "framework/pmdoctemplate.h"
+#include "framework/pmmodule.h"
+#include "help/heprojman.h"
+#include "help/heproject.h"
+#include "help/heservices.h"
+#include "help/texteditor.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+class RecordingServices : public heAppServices
+{
+public:
+    wxString GetAppDir() const override { return appDir; }
+    bool LoadTextResource(wxString& text, const wxString& name, bool) override
+    {
+        auto it = resources.find(name);
+        if (it == resources.end())
+            return false;
+        text = it->second;
+        return true;
+    }
+    bool GetSettingBool(const wxString& key, bool defaultValue) const override
+    {
+        auto it = settings.find(key);
+        return it == settings.end() ? defaultValue : it->second;
+    }
+    void ShowHelp(const wxString& topic, wxWindow*) override { calls.Add(wxT("help:") + topic); }
+    bool ShowSettingsDialog(const wxString& page, wxWindow*) override
+    {
+        calls.Add(wxT("settings:") + page);
+        return true;
+    }
+    void RefreshMacrosGroup(heMacroDb*) override { calls.Add(wxT("refresh-macros")); }
+    void DeleteMacrosGroup() override { calls.Add(wxT("delete-macros")); }
+    void FillTagComboBox() override { calls.Add(wxT("fill-tags")); }
+    void ClearAttributeEditor() override { calls.Add(wxT("clear-editor")); }
+    void ForgetFindDocument(pmDocument*) override { calls.Add(wxT("forget-find")); }
+
+    wxString appDir;
+    std::map<wxString, wxString> resources;
+    std::map<wxString, bool> settings;
+    wxArrayString calls;
+};
+
+class HelpFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        heSetAppServices(&services);
+        prompter.reset(new qsScriptedPrompter);
+        prompter->SetDefaultAnswer(wxNO);
+        manager.reset(new heProjectManager);
+        manager->SetAppTitle(wxT("Quillstack"));
+        manager->SetProjectExtension(wxT("qsx"));
+        pageTemplate = new pmDocumentTemplate(wxCLASSINFO(heTextEditorDocument), nullptr,
+                                              wxT("HTML document"), wxT("text-editor-document"),
+                                              wxT("htd"), true);
+        manager->AddTemplate(pageTemplate);
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        pmModule::CleanUpModules();
+        prompter.reset();
+        heSetAppServices(nullptr);
+    }
+
+    heProject* NewProject(const wxString& name = wxT("help.qsx"))
+    {
+        return wxDynamicCast(manager->New(dir.File(name), false), heProject);
+    }
+
+    heTextEditorDocument* AddPage(pmDocument* parent, const wxString& title, const wxString& body)
+    {
+        heTextEditorDocument* page = wxDynamicCast(
+            manager->CreateNewDocument(title, pageTemplate, parent, nullptr, wxEmptyString),
+            heTextEditorDocument);
+        if (page)
+        {
+            page->SetText(body);
+            page->SetModified(true);
+            page->Save();
+        }
+        return page;
+    }
+
+    RecordingServices services;
+    qsTempDir dir;
+    std::unique_ptr<qsScriptedPrompter> prompter;
+    std::unique_ptr<heProjectManager> manager;
+    pmDocumentTemplate* pageTemplate = nullptr;
+};
+
+#endif

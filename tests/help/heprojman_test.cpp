@@ -1,0 +1,59 @@
+#include "helpfixture.h"
+
+using HelpProjectManager = HelpFixture;
+
+TEST_F(HelpProjectManager, AnswersTheSearchAndPreviewSettings)
+{
+    services.settings[wxT("Search/UnderSelection")] = true;
+    services.settings[wxT("Search/IgnoreCase")] = false;
+    services.settings[wxT("Search/TitlesOnly")] = true;
+    struct Case
+    {
+        const wxChar* key;
+        bool value;
+    };
+    const Case cases[] = {
+        {wxT("Search/SearchUnderSelection"), true},
+        {wxT("Search/SearchIgnoreCase"), false},
+        {wxT("Search/SearchTitlesOnly"), true},
+        {wxT("General/UseImagePreviews"), true},
+    };
+    for (const Case& c : cases)
+    {
+        wxVariant value;
+        EXPECT_TRUE(manager->GetConfigValue(c.key, value)) << c.key;
+        EXPECT_EQ(value.GetBool(), c.value) << c.key;
+    }
+    services.settings[wxT("General/UseImagePreviews")] = false;
+    wxVariant value;
+    EXPECT_TRUE(manager->GetConfigValue(wxT("General/UseImagePreviews"), value));
+    EXPECT_TRUE(value.GetBool());
+    EXPECT_FALSE(manager->GetConfigValue(wxT("Misc/Other"), value));
+}
+
+TEST_F(HelpProjectManager, MakesHelpProjectsAndRefreshesTheMacroListsOnSelection)
+{
+    std::unique_ptr<pmProject> made(manager->CreateProject());
+    ASSERT_NE(wxDynamicCast(made.get(), heProject), nullptr);
+
+    manager->OnSelProject(made.get());
+    manager->OnSelProject(nullptr);
+    pmProject plain(false);
+    manager->OnSelProject(&plain);
+    const wxChar* expected[] = {wxT("refresh-macros"), wxT("fill-tags"), wxT("clear-editor"),
+                                wxT("delete-macros"),  wxT("fill-tags"), wxT("clear-editor"),
+                                wxT("delete-macros"),  wxT("fill-tags"), wxT("clear-editor")};
+    ASSERT_EQ(services.calls.size(), 9u);
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(services.calls[i], expected[i]) << i;
+}
+
+TEST_F(HelpProjectManager, HelpAndPropertiesGoToTheApplication)
+{
+    EXPECT_TRUE(manager->OnHelp(wxT("topic.htm"), nullptr));
+    EXPECT_TRUE(manager->ViewProjectProperties(nullptr));
+    ASSERT_EQ(services.calls.size(), 2u);
+    EXPECT_EQ(services.calls[0], wxT("help:topic.htm"));
+    EXPECT_EQ(services.calls[1], wxT("settings:Project"));
+    EXPECT_EQ(manager->CreateUndockedFrame(nullptr), nullptr);
+}

@@ -1,0 +1,253 @@
+// Page outputs: framing, page definitions and the up-to-date rule, run
+// through the real preprocessor.
+
+#include "helpfixture.h"
+
+#include <wx/filename.h>
+
+namespace
+{
+wxString Defines(heTextEditorDocument* page)
+{
+    wxArrayString names, values;
+    page->MakeDefines(names, values);
+    wxString out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out << names[i] << wxT("=") << values[i] << wxT(";");
+    return out;
+}
+
+void SetTime(const wxString& path, const wxDateTime& when)
+{
+    ASSERT_TRUE(wxFileName(path).SetTimes(&when, &when, nullptr)) << path;
+}
+} // namespace
+
+class PageOutput : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        project = NewProject();
+        ASSERT_NE(project, nullptr);
+        project->m_usePageHeaderFooter = true;
+        project->m_pageHeader =
+            wxT("<TITLE>_HELP_TITLE</TITLE>\n")
+            wxT("#ifdef _HELP_PARENT_FILE\nUP=_HELP_PARENT_FILE\n#endif\n")
+            wxT("#ifdef _HELP_PREVIOUS_FILE\nPREV=_HELP_PREVIOUS_FILE\n#endif\n")
+            wxT("#ifdef _HELP_NEXT_FILE\nNEXT=_HELP_NEXT_FILE\n#endif\n")
+            wxT("INDEX=_HELP_INDEX_FILE TOPIC=_HELP_TOPIC ENC=_HTML_ENCODING\n");
+        project->m_pageFooter = wxT("\n<!-- end -->\n");
+        pmDocument* root = project->GetHelpRootNode();
+        contents = AddPage(root, wxT("Contents"), wxT("<P>Welcome to the caf\u00e9.</P>\n"));
+        folder = AddPage(root, wxT("Caf\u00e9 #1 \"quoted\""), wxT("<P>Folder</P>\n"));
+        child = AddPage(folder, wxT("Child"), wxT("<P>Child</P>\n"));
+        hidden = AddPage(root, wxT("Hidden"), wxT("<P>Hidden</P>\n"));
+        ASSERT_TRUE(contents && folder && child && hidden);
+        contents->SetDefaultPage(true);
+        folder->SetFolder(true);
+        hidden->SetVisibleInContents(false);
+    }
+
+    std::string Output(heTextEditorDocument* page) { return qsReadBytes(page->GetOutputHtmlFilename()); }
+    std::string Rel(heTextEditorDocument* page)
+    {
+        return std::string(page->GetRelativeOutputHtmlFilename(true).utf8_str());
+    }
+
+    heProject* project = nullptr;
+    heTextEditorDocument* contents = nullptr;
+    heTextEditorDocument* folder = nullptr;
+    heTextEditorDocument* child = nullptr;
+    heTextEditorDocument* hidden = nullptr;
+};
+
+TEST_F(PageOutput, UpdateHTMLMakesEveryPageWithItsDefinitions)
+{
+    EXPECT_TRUE(project->UpdateHTML(true));
+    for (heTextEditorDocument* page : {contents, folder, child, hidden})
+    {
+        ASSERT_TRUE(wxFileExists(page->GetOutputHtmlFilename())) << page->GetName();
+        std::string out = Output(page);
+        EXPECT_NE(out.find("INDEX=" + Rel(contents)), std::string::npos) << out;
+        EXPECT_NE(out.find("ENC=iso-8859-1"), std::string::npos) << out;
+        EXPECT_NE(out.find("<!-- end -->"), std::string::npos) << out;
+        EXPECT_EQ(out.find("#include"), std::string::npos) << out;
+        EXPECT_FALSE(wxFileExists(dir.File(page->GetFilename().BeforeLast('.') + wxT(".tmp"))));
+    }
+    std::string first = Output(contents);
+    EXPECT_NE(first.find("<P>Welcome to the caf&#233;.</P>"), std::string::npos) << first;
+    EXPECT_NE(first.find("NEXT=" + Rel(folder)), std::string::npos);
+    EXPECT_EQ(first.find("PREV="), std::string::npos);
+    EXPECT_EQ(first.find("UP="), std::string::npos);
+
+    // The accented title with "#1" and quotes arrives as written.
+    std::string middle = Output(folder);
+    EXPECT_NE(middle.find("<TITLE>Caf&#233; #1 \"quoted\"</TITLE>"), std::string::npos) << middle;
+    EXPECT_NE(middle.find("PREV=" + Rel(contents)), std::string::npos);
+    EXPECT_NE(middle.find("NEXT=" + Rel(child)), std::string::npos);
+
+    std::string inner = Output(child);
+    EXPECT_NE(inner.find("UP=" + Rel(folder)), std::string::npos) << inner;
+    EXPECT_NE(inner.find("PREV=" + Rel(folder)), std::string::npos);
+    EXPECT_NE(inner.find("NEXT=" + Rel(hidden)), std::string::npos);
+
+    std::string last = Output(hidden);
+    EXPECT_EQ(last.find("NEXT="), std::string::npos) << last;
+    EXPECT_NE(last.find("PREV=" + Rel(child)), std::string::npos);
+    EXPECT_EQ(last.find("UP="), std::string::npos);
+}
+
+TEST_F(PageOutput, OutputsAreRemadeOnlyWhenOutOfDate)
+{
+    ASSERT_TRUE(project->UpdateHTML(true));
+    const wxDateTime base = wxDateTime::Now() - wxTimeSpan::Hours(1);
+    wxString header = project->GetMacroHeaderFilename();
+    auto settle = [&] {
+        SetTime(header, base);
+        for (heTextEditorDocument* page : {contents, folder, child, hidden})
+        {
+            SetTime(page->GetFullPath(), base);
+            ASSERT_TRUE(qsWriteBytes(page->GetOutputHtmlFilename(), "stale"));
+            SetTime(page->GetOutputHtmlFilename(), base + wxTimeSpan::Minutes(1));
+        }
+    };
+
+    settle();
+    EXPECT_TRUE(project->UpdateHTML(false));
+    EXPECT_EQ(Output(contents), "stale");
+    EXPECT_EQ(Output(child), "stale");
+
+    // A newer source, a modified page.
+    SetTime(child->GetFullPath(), base + wxTimeSpan::Minutes(2));
+    hidden->SetModified(true);
+    EXPECT_TRUE(project->UpdateHTML(false));
+    EXPECT_EQ(Output(contents), "stale");
+    EXPECT_NE(Output(child), "stale");
+    EXPECT_NE(Output(hidden), "stale");
+    hidden->SetModified(false);
+
+    // A newer macro header makes every page out of date.
+    settle();
+    SetTime(header, base + wxTimeSpan::Minutes(2));
+    EXPECT_TRUE(project->UpdateHTML(false));
+    for (heTextEditorDocument* page : {contents, folder, child, hidden})
+        EXPECT_NE(Output(page), "stale") << page->GetName();
+
+    // Without a macro header only the source counts; force remakes anyway.
+    settle();
+    ASSERT_TRUE(wxRemoveFile(header));
+    EXPECT_TRUE(contents->MakeHtmlOutputFile(false));
+    EXPECT_EQ(Output(contents), "stale");
+    EXPECT_TRUE(contents->MakeHtmlOutputFile(true));
+    EXPECT_NE(Output(contents), "stale");
+}
+
+TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
+{
+    project->SetTargetFilename(dir.File(wxT("out/single.html")));
+    wxString rel = contents->GetRelativeOutputHtmlFilename(true);
+
+    project->SetCurrentHelpFormat(2);
+    wxString multi = Defines(contents);
+    EXPECT_FALSE(multi.Contains(wxT("_PAGE_BREAK")));
+    EXPECT_TRUE(multi.Contains(wxT("_HELP_FILE=") + rel + wxT(";")));
+    EXPECT_TRUE(multi.Contains(wxT("_HELP_INDEX_FILE=") + rel + wxT(";")));
+    EXPECT_TRUE(multi.EndsWith(wxT("_FORMAT_WXHTML=1;_FORMAT_MULTI_FILE=1;_HTML_ENCODING=iso-8859-1;")));
+    EXPECT_FALSE(multi.Contains(wxT("_HELP_PREVIOUS")));
+    EXPECT_FALSE(multi.Contains(wxT("_HELP_PARENT")));
+
+    project->SetCurrentHelpFormat(3);
+    EXPECT_TRUE(Defines(child).Contains(wxT("_FORMAT_MSHTML=1;_FORMAT_MULTI_FILE=1;")));
+
+    project->SetCurrentHelpFormat(1);
+    wxString single = Defines(contents);
+    EXPECT_TRUE(single.Contains(wxT("_HELP_FILE=;")));
+    EXPECT_TRUE(single.Contains(wxT("_HELP_INDEX_FILE=single.html;")));
+    EXPECT_TRUE(single.Contains(wxT("_FORMAT_HTML=1;_FORMAT_SINGLE_FILE=1;_TOPIC_NAME=Main_Contents;")));
+    wxString childSingle = Defines(child);
+    EXPECT_TRUE(childSingle.StartsWith(wxT("_PAGE_BREAK=1;")));
+    EXPECT_TRUE(childSingle.Contains(wxT("_HELP_PARENT_FILE=single.html;")));
+    EXPECT_TRUE(childSingle.Contains(wxT("_HELP_NEXT_FILE=single.html;")));
+    EXPECT_TRUE(childSingle.Contains(wxT("_HELP_PARENT_TITLE=Caf&\\#233; \\#1 \"quoted\";")))
+        << childSingle;
+
+    project->SetCurrentHelpFormat(4);
+    hidden->SetFilename(wxT("my page.htd"));
+    EXPECT_TRUE(Defines(hidden).Contains(wxT("_FORMAT_PEGHELP=1;_FORMAT_SINGLE_FILE=1;_TOPIC_NAME=my_page;")));
+
+    // No contents page: no index definitions.
+    for (heTextEditorDocument* page : {contents, folder, child, hidden})
+    {
+        page->SetDefaultPage(false);
+        page->SetIconLinkedToPage(false);
+    }
+    wxString none = Defines(contents);
+    EXPECT_FALSE(none.Contains(wxT("_HELP_INDEX_")));
+    EXPECT_TRUE(none.Contains(wxT("_PAGE_BREAK=1;")));
+    EXPECT_FALSE(none.Contains(wxT("Main_Contents")));
+    project->SetCurrentHelpFormat(2);
+}
+
+TEST_F(PageOutput, FramingDependsOnBothFlagsAndTheFormat)
+{
+    project->m_pageHeaderSingle = wxT("SINGLE-HEAD\n");
+    project->m_pageFooterSingle = wxT("\nSINGLE-FOOT\n");
+    project->m_pageHeader = wxT("MULTI-HEAD\n");
+    project->m_pageFooter = wxT("\nMULTI-FOOT\n");
+
+    // The include line leaves its own line end at the top.
+    EXPECT_TRUE(child->MakeHtmlOutputFile(true));
+    EXPECT_EQ(Output(child), "\nMULTI-HEAD\n<P>Child</P>\n\nMULTI-FOOT\n");
+
+    project->SetCurrentHelpFormat(4);
+    EXPECT_TRUE(child->MakeHtmlOutputFile(true));
+    EXPECT_EQ(Output(child), "\nSINGLE-HEAD\n<P>Child</P>\n\nSINGLE-FOOT\n");
+    project->SetCurrentHelpFormat(2);
+
+    child->SetUseHeaderFooter(false);
+    EXPECT_TRUE(child->MakeHtmlOutputFile(true));
+    EXPECT_EQ(Output(child), "\n<P>Child</P>\n");
+}
+
+TEST_F(PageOutput, CustomOptionsReachThePreprocessorButNoOutputFile)
+{
+    project->m_usePageHeaderFooter = false;
+    wxString stray = dir.File(wxT("stray.htm"));
+    project->m_customPreprocessorOptions = wxT("-D PRODUCT=Widget -o ") + stray;
+    child->SetText(wxT("<P>PRODUCT</P>\n"));
+    child->SetModified(true);
+    EXPECT_TRUE(child->MakeHtmlOutputFile(false));
+    EXPECT_EQ(Output(child), "\n<P>Widget</P>\n");
+    EXPECT_FALSE(wxFileExists(stray));
+}
+
+TEST_F(PageOutput, WithoutPreprocessingTheSourceIsCopied)
+{
+    project->m_usePreprocessor = false;
+    child->SetText(wxT("<P>not saved</P>"));
+    child->SetModified(true);
+    EXPECT_TRUE(child->MakeHtmlOutputFile(true));
+    EXPECT_EQ(Output(child), qsReadBytes(child->GetFullPath()));
+    EXPECT_EQ(Output(child), "<P>Child</P>\n");
+}
+
+TEST_F(PageOutput, AMissingSourceLeavesTheOutputAlone)
+{
+    ASSERT_TRUE(qsWriteBytes(child->GetOutputHtmlFilename(), "old output"));
+    ASSERT_TRUE(wxRemoveFile(child->GetFullPath()));
+    EXPECT_FALSE(child->MakeHtmlOutputFile(true));
+    EXPECT_EQ(Output(child), "old output");
+}
+
+TEST_F(PageOutput, AnUnreadableSourceKeepsTheOldOutput)
+{
+    project->SetHTMLEncoding(wxT("utf-8"));
+    ASSERT_TRUE(qsWriteBytes(child->GetOutputHtmlFilename(), "old output"));
+    ASSERT_TRUE(qsWriteBytes(child->GetFullPath(), "\xff\xfe"));
+    child->SetText(wxEmptyString);
+    child->SetLoaded(false);
+    EXPECT_TRUE(child->MakeHtmlOutputFile(true));
+    EXPECT_EQ(Output(child), "old output");
+}

@@ -1,0 +1,312 @@
+#include "helpfixture.h"
+
+#include <wx/filename.h>
+#include <wx/txtstrm.h>
+#include <wx/sstream.h>
+
+using HelpPage = HelpFixture;
+
+TEST_F(HelpPage, NewPageGetsANumberedSourceFileFromTheBaseName)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    struct Case
+    {
+        const wxChar* base;
+        const wxChar* prefix;
+    };
+    const Case cases[] = {
+        {wxT(""), wxT("doc-")},
+        {wxT("chapter-"), wxT("chapter-")},
+        {wxT("chapter"), wxT("chapter-")},
+    };
+    for (const Case& c : cases)
+    {
+        project->m_documentBaseName = c.base;
+        // The next number is taken on disk already: it is skipped.
+        wxString taken = wxString::Format(wxT("%s%04ld.htd"), c.prefix, project->GetNameCounter() + 1);
+        ASSERT_TRUE(qsWriteBytes(dir.File(taken), "x"));
+        heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Page"), wxEmptyString);
+        ASSERT_NE(page, nullptr);
+        wxString expected =
+            wxString::Format(wxT("%s%04ld.htd"), c.prefix, project->GetNameCounter());
+        EXPECT_EQ(page->GetFilename(), expected) << c.base;
+        EXPECT_NE(page->GetFilename(), taken);
+        EXPECT_TRUE(wxFileExists(page->GetFullPath()));
+        EXPECT_NE(project->GetAddList().Index(page->GetFullPath()), wxNOT_FOUND);
+        EXPECT_NE(project->GetAddList().Index(page->GetOutputHtmlFilename()), wxNOT_FOUND);
+        EXPECT_FALSE(page->IsModified());
+    }
+}
+
+TEST_F(HelpPage, AttributesRoundTripAndMissingOnesKeepTheirDefaults)
+{
+    heTextEditorDocument fresh;
+    EXPECT_TRUE(fresh.GetUseHeaderFooter());
+    EXPECT_TRUE(fresh.GetPageBreak());
+    EXPECT_FALSE(fresh.IsDefaultPage());
+    EXPECT_TRUE(fresh.GetIconLinkedToPage());
+    EXPECT_TRUE(fresh.IsVisibleInContents());
+    EXPECT_EQ(fresh.GetTypeName(), wxT("text-editor-document"));
+    EXPECT_EQ(fresh.GetIconName(), wxT("htmldoc"));
+
+    EXPECT_TRUE(fresh.RecogniseAttribute(wxVariant(5L, wxT("is-visible-in-contents"))));
+    EXPECT_TRUE(fresh.IsVisibleInContents());
+    EXPECT_FALSE(fresh.RecogniseAttribute(wxVariant(1L, wxT("is-hidden"))));
+
+    heTextEditorDocument page(wxT("T"));
+    page.SetFolder(true);
+    page.SetIconLinkedToPage(false);
+    page.SetVisibleInContents(false);
+    page.SetDefaultPage(true);
+    page.SetTopicName(wxT("intro_topic"));
+    page.SetUseHeaderFooter(false);
+    page.SetPageBreak(false);
+    pmVariantArray values;
+    page.EnumerateAttributes(values);
+    static const wxChar* const order[] = {wxT("is-folder"), wxT("link-icon-to-page"),
+                                          wxT("is-visible-in-contents"), wxT("is-default-page"),
+                                          wxT("topic-name"), wxT("use-header-footer"),
+                                          wxT("page-break")};
+    ASSERT_GE(values.GetCount(), 7u);
+    size_t first = values.GetCount() - 7;
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(values[first + i].GetName(), order[i]);
+
+    heTextEditorDocument copy;
+    for (size_t i = 0; i < values.GetCount(); ++i)
+        EXPECT_TRUE(copy.RecogniseAttribute(values[i])) << values[i].GetName();
+    EXPECT_TRUE(copy.IsFolder());
+    EXPECT_EQ(copy.GetIconName(), wxT("htmlfolder"));
+    EXPECT_FALSE(copy.GetIconLinkedToPage());
+    EXPECT_FALSE(copy.IsVisibleInContents());
+    EXPECT_TRUE(copy.IsDefaultPage());
+    EXPECT_EQ(copy.GetTopicName(), wxT("intro_topic"));
+    EXPECT_FALSE(copy.GetUseHeaderFooter());
+    EXPECT_FALSE(copy.GetPageBreak());
+}
+
+TEST_F(HelpPage, OutputNamesAndEffectiveTopicName)
+{
+    struct Case
+    {
+        const wxChar* stored;
+        bool slashes;
+        const wxChar* relative;
+    };
+    const Case cases[] = {
+        {wxT("sub\\page.htd"), true, wxT("sub/page.htm")},
+        {wxT("sub\\page.htd"), false, wxT("sub\\page.htm")},
+        {wxT("page"), true, wxT("page.htm")},
+        {wxT("doc-0012.htd"), true, wxT("doc-0012.htm")},
+    };
+    for (const Case& c : cases)
+    {
+        heTextEditorDocument page;
+        page.SetFilename(c.stored);
+        EXPECT_EQ(page.GetRelativeOutputHtmlFilename(c.slashes), c.relative) << c.stored;
+    }
+    heTextEditorDocument page;
+    page.SetFilename(wxT("guide/intro.htd"));
+    EXPECT_EQ(page.GetEffectiveTopicName(), wxT("guide-intro"));
+    page.SetTopicName(wxT("Own"));
+    EXPECT_EQ(page.GetEffectiveTopicName(), wxT("Own"));
+
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* added = AddPage(project->GetHelpRootNode(), wxT("P"), wxEmptyString);
+    ASSERT_NE(added, nullptr);
+    wxString expected = added->GetFullPath();
+    expected.RemoveLast(4);
+    EXPECT_EQ(added->GetOutputHtmlFilename(), expected + wxT(".htm"));
+}
+
+TEST_F(HelpPage, SourcesRoundTripInTheProjectEncoding)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    const wxString body = wxT("<P>Caf\u00e9 cr\u00e8me \u00fcber</P>\n");
+    struct Case
+    {
+        const wxChar* encoding;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {wxT("iso-8859-1"), "<P>Caf\xe9 cr\xe8me \xfc" "ber</P>\n"},
+        {wxT("utf-8"), "<P>Caf\xc3\xa9 cr\xc3\xa8me \xc3\xbc" "ber</P>\n"},
+    };
+    for (const Case& c : cases)
+    {
+        project->SetHTMLEncoding(c.encoding);
+        heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), body);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(qsReadBytes(page->GetFullPath()), c.bytes) << c.encoding;
+        page->SetText(wxEmptyString);
+        page->SetLoaded(false);
+        EXPECT_TRUE(page->Load());
+        EXPECT_EQ(page->GetText(), body) << c.encoding;
+        EXPECT_FALSE(wxFileExists(page->GetFullPath() + wxT(".tmp")));
+    }
+    // The system encoding (UTF-8 in the tests) for an empty value and "<System>".
+    for (const wxChar* encoding : {wxT(""), wxT("<System>")})
+    {
+        project->SetHTMLEncoding(encoding);
+        heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), body);
+        ASSERT_NE(page, nullptr);
+        page->SetLoaded(false);
+        EXPECT_TRUE(page->Load());
+        EXPECT_EQ(page->GetText(), body);
+    }
+}
+
+TEST_F(HelpPage, SavingWithoutALoadedBodyWritesNothing)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), wxT("kept"));
+    ASSERT_NE(page, nullptr);
+    page->SetText(wxEmptyString);
+    page->SetLoaded(false);
+    page->SetModified(true);
+    EXPECT_TRUE(page->Save());
+    EXPECT_TRUE(page->Save());
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), "kept");
+    EXPECT_FALSE(wxFileExists(page->GetFullPath() + wxT(".tmp")));
+}
+
+TEST_F(HelpPage, ASourceThatCannotBeDecodedIsNotLoadedAndNeverOverwritten)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    project->SetHTMLEncoding(wxT("utf-8"));
+    heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), wxEmptyString);
+    ASSERT_NE(page, nullptr);
+    const std::string bad = "<P>\xff\xfe broken</P>";
+    ASSERT_TRUE(qsWriteBytes(page->GetFullPath(), bad));
+    page->SetLoaded(false);
+    EXPECT_FALSE(page->Load());
+    EXPECT_FALSE(page->IsLoaded());
+    page->SetModified(true);
+    EXPECT_TRUE(page->Save());
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), bad);
+}
+
+TEST_F(HelpPage, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), wxT("old"));
+    ASSERT_NE(page, nullptr);
+
+    // Text the encoding cannot hold.
+    page->SetText(wxT("\u0416\u0416"));
+    page->SetModified(true);
+    EXPECT_FALSE(page->Save());
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
+
+    // A temporary file that cannot be made: the user is asked, says No.
+    page->SetText(wxT("new"));
+    ASSERT_TRUE(wxMkdir(page->GetFullPath() + wxT(".tmp")));
+    size_t asked = prompter->Asked().size();
+    EXPECT_FALSE(page->Save());
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
+    ASSERT_GT(prompter->Asked().size(), asked);
+    EXPECT_TRUE(prompter->Asked().back().message.StartsWith(wxT("Could not save ")));
+    EXPECT_EQ(prompter->Asked().back().caption, wxT("File Save Problem"));
+    ASSERT_TRUE(wxRmdir(page->GetFullPath() + wxT(".tmp")));
+    EXPECT_TRUE(page->Save());
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), "new");
+}
+
+TEST_F(HelpPage, SearchIgnoringCaseLoadsAndReleasesTheBody)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* page =
+        AddPage(project->GetHelpRootNode(), wxT("P"), wxT("<P>x</P>\n<table border=1>"));
+    ASSERT_NE(page, nullptr);
+    page->SetText(wxEmptyString);
+    page->SetLoaded(false);
+    EXPECT_EQ(page->SearchContent(wxT("TABLE"), 0, 1), 10);
+    EXPECT_EQ(page->SearchContent(wxT("TABLE"), 99, 1), 10);
+    EXPECT_EQ(page->SearchContent(wxT("TABLE"), 0, 0), -1);
+    EXPECT_FALSE(page->IsLoaded());
+    EXPECT_TRUE(page->GetText().empty());
+}
+
+TEST_F(HelpPage, FolderFlagClonesAndRemoval)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Folder"), wxT("body"));
+    ASSERT_NE(page, nullptr);
+    page->SetFolder(true);
+    EXPECT_EQ(page->GetIconName(), wxT("htmlfolder"));
+    EXPECT_EQ(page->GetPastePreference(nullptr), 2);
+    EXPECT_TRUE(page->IsFolder());
+    page->SetTopicName(wxT("topic"));
+    page->SetPageBreak(false);
+
+    std::unique_ptr<pmDocument> clone(page->Clone());
+    heTextEditorDocument* copy = wxDynamicCast(clone.get(), heTextEditorDocument);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetText(), wxT("body"));
+    EXPECT_EQ(copy->GetTopicName(), wxT("topic"));
+    EXPECT_TRUE(copy->IsFolder());
+    EXPECT_FALSE(copy->GetPageBreak());
+    EXPECT_TRUE(copy->GetFilename().empty());
+    manager->SetPasteInDrag(true);
+    std::unique_ptr<pmDocument> moved(page->Clone());
+    manager->SetPasteInDrag(false);
+    EXPECT_EQ(moved->GetFilename(), page->GetFilename());
+
+    page->SetFolder(false);
+    EXPECT_EQ(page->GetIconName(), wxT("htmldoc"));
+    EXPECT_EQ(page->GetPastePreference(nullptr), 0);
+
+    EXPECT_TRUE(page->RemoveFile());
+    EXPECT_NE(project->GetDeleteList().Index(page->GetFullPath()), wxNOT_FOUND);
+    EXPECT_NE(project->GetDeleteList().Index(page->GetOutputHtmlFilename()), wxNOT_FOUND);
+}
+
+TEST_F(HelpPage, HTMLBodyShowsTheSourceAsText)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Title"), wxT("<B>x</B>"));
+    ASSERT_NE(page, nullptr);
+    page->SetLoaded(false);
+    wxStringOutputStream out;
+    wxTextOutputStream text(out);
+    EXPECT_TRUE(page->GenerateHTMLBody(text, false));
+    text.Flush();
+    EXPECT_NE(out.GetString().Find(wxT("&lt;B&gt;x&lt;/B&gt;")), wxNOT_FOUND);
+    EXPECT_NE(out.GetString().Find(wxT("<H3>Title</H3>")), wxNOT_FOUND);
+    EXPECT_FALSE(page->IsLoaded());
+}
+
+TEST_F(HelpPage, ContentsPageIsTheLastDefaultPageElseTheFirstLinkedOne)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    pmDocument* root = project->GetHelpRootNode();
+    EXPECT_EQ(project->GetIndexDocument(), nullptr);
+    heTextEditorDocument* a = AddPage(root, wxT("A"), wxEmptyString);
+    heTextEditorDocument* b = AddPage(root, wxT("B"), wxEmptyString);
+    heTextEditorDocument* c = AddPage(b, wxT("C"), wxEmptyString);
+    ASSERT_TRUE(a && b && c);
+    a->SetIconLinkedToPage(false);
+    EXPECT_EQ(project->GetIndexDocument(), b);
+    a->SetDefaultPage(true);
+    EXPECT_EQ(project->GetIndexDocument(), a);
+    c->SetDefaultPage(true);
+    EXPECT_EQ(project->GetIndexDocument(), c);
+    b->SetIconLinkedToPage(false);
+    c->SetIconLinkedToPage(false);
+    a->SetDefaultPage(false);
+    c->SetDefaultPage(false);
+    EXPECT_EQ(project->GetIndexDocument(), nullptr);
+}
