@@ -11,8 +11,8 @@
 
 wxConfigBase* pmProject::CreatProjectConfig(const wxString& filename)
 {
-    wxString app = wxTheApp ? wxTheApp->GetAppName() : wxString();
-    wxString vendor = wxTheApp ? wxTheApp->GetVendorName() : wxString();
+    wxString app = wxAppConsole::GetInstance() ? wxAppConsole::GetInstance()->GetAppName() : wxString();
+    wxString vendor = wxAppConsole::GetInstance() ? wxAppConsole::GetInstance()->GetVendorName() : wxString();
     return new pmXMLConfig(app, vendor, filename, wxEmptyString);
 }
 

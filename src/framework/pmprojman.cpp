@@ -133,8 +133,9 @@ void pmProjectManager::Cleanup()
 wxFrame* pmProjectManager::GetMainFrame() const
 {
     // A console run has an application object that is no GUI application.
-    wxApp* app = wxDynamicCast(wxAppConsole::GetInstance(), wxApp);
-    return app ? wxDynamicCast(app->GetTopWindow(), wxFrame) : nullptr;
+    // dynamic_cast: the toolkit's cast converts before it checks the type.
+    wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+    return app ? dynamic_cast<wxFrame*>(app->GetTopWindow()) : nullptr;
 }
 
 pmMultiDocumentContainerWindow* pmProjectManager::GetMultiDocumentContainerWindowForFrame(

@@ -145,7 +145,7 @@ bool pmProjectManager::LoadConfig(wxConfigBase& config)
     else
     {
         m_mainWindowRect = m_defaultMainWindowRect;
-        if (m_mainWindowRect == wxRect(-1, -1, -1, -1) && wxTheApp && wxTheApp->IsGUI() &&
+        if (m_mainWindowRect == wxRect(-1, -1, -1, -1) && wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI() &&
             wxDisplay::GetCount() > 0)
             m_mainWindowRect = DefaultMainWindowRect(wxDisplay(0u).GetClientArea());
     }
@@ -231,7 +231,7 @@ bool pmProjectManager::AskMultipleChoice(const wxString& message, const wxString
                                          const wxArrayString& choices, wxArrayInt& selections,
                                          wxWindow* parent)
 {
-    if (!wxTheApp || !wxTheApp->IsGUI())
+    if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI())
         return false;
     wxMultiChoiceDialog dialog(parent, message, caption, choices);
     dialog.SetSelections(selections);

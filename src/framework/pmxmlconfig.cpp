@@ -70,7 +70,7 @@ pmXMLConfig::pmXMLConfig(const wxString& appName, const wxString& vendorName,
       m_groupTag(nullptr), m_changed(false)
 {
     m_fileName = localFilename;
-    if (m_fileName.empty() && wxTheApp)
+    if (m_fileName.empty() && wxAppConsole::GetInstance())
         m_fileName = GetAppName();
     if (!m_fileName.empty() && wxFileName::Exists(m_fileName))
         m_parser.ParseFile(m_fileName);

@@ -114,7 +114,9 @@ wxString EffectiveEncoding(const wxString& encoding)
 
 wxWindow* TopWindow()
 {
-    return wxTheApp && wxTheApp->IsGUI() ? wxTheApp->GetTopWindow() : nullptr;
+    // dynamic_cast: a console run has an application object that is no wxApp.
+    wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+    return app ? app->GetTopWindow() : nullptr;
 }
 } // namespace
 

@@ -55,7 +55,7 @@ bool ReadPlainFile(const wxString& path, std::string& bytes)
 // The bitmap scale of the display the application shows its windows on.
 double CurrentBitmapScale()
 {
-    if (!wxTheApp || !wxTheApp->IsGUI())
+    if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI())
         return 1.0;
     if (wxWindow* top = wxApp::GetMainTopWindow())
         return top->GetContentScaleFactor();

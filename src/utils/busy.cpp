@@ -4,7 +4,7 @@
 #include <wx/utils.h>
 
 qsBusyCursor::qsBusyCursor()
-    : m_active(wxTheApp && wxTheApp->IsGUI())
+    : m_active(wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
 {
     if (m_active)
         wxBeginBusyCursor();

@@ -14,7 +14,7 @@ public:
     int Ask(const wxString& message, const wxString& caption, long style,
             wxWindow* parent) override
     {
-        if (wxTheApp && wxTheApp->IsGUI())
+        if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
             return wxMessageBox(message, caption, style, parent);
         wxString line = caption.empty() ? message : caption + wxT(": ") + message;
         std::fprintf(stderr, "%s\n", (const char*)line.utf8_str());
