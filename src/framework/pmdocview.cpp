@@ -929,3 +929,15 @@ bool pmView::EndEditTitle()
 {
     return false;
 }
+
+bool pmDocument::SaveWithRetry(const wxString& path, const std::function<bool()>& write)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    while (!write())
+    {
+        int answer = manager ? manager->OnDocumentSaveFailure(this, path) : 2;
+        if (answer == 2 || answer == 3)
+            return false;
+    }
+    return true;
+}

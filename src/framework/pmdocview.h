@@ -6,6 +6,8 @@
 
 #include "framework/pmattributes.h"
 
+#include <functional>
+
 #include <wx/datetime.h>
 #include <wx/event.h>
 #include <wx/list.h>
@@ -40,6 +42,11 @@ public:
     virtual bool RemoveFile() { return true; }
     virtual bool DeleteDocument(int flags);
     virtual bool Save() { return true; }
+
+    // Runs write until it succeeds, asking the manager after each failure.
+    // Cancel and "continue anyway" both give false: a file that was not
+    // written is never reported as saved, and the caller keeps its content.
+    bool SaveWithRetry(const wxString& path, const std::function<bool()>& write);
     virtual bool SaveAs(const wxString& oldFolder, const wxString& newFolder);
     virtual bool Load() { return true; }
     virtual pmDocument* Clone() { return nullptr; }

@@ -89,15 +89,8 @@ bool pmTextNoteDocument::Save()
     wxString path = GetFullPath();
     if (path.empty())
         return false;
-    pmProjectManager* manager = pmGetProjectManager();
-    while (!DoSave(path))
-    {
-        int answer = manager ? manager->OnDocumentSaveFailure(this, path) : 2;
-        if (answer == 2)
-            return false;
-        if (answer == 3)
-            break;
-    }
+    if (!SaveWithRetry(path, [&] { return DoSave(path); }))
+        return false;
     m_text.clear();
     SetModified(false);
     SetLoaded(false);

@@ -81,15 +81,8 @@ bool pmURLDocument::Save()
     if (!IsLoaded() || m_filename.empty())
         return true;
     wxString path = GetFullPath();
-    pmProjectManager* manager = pmGetProjectManager();
-    while (!DoSave(path))
-    {
-        // "Continue anyway" gives up on this file too: the description stays
-        // in memory and the note stays modified, so nothing claims it was saved.
-        int answer = manager ? manager->OnDocumentSaveFailure(this, path) : 2;
-        if (answer == 2 || answer == 3)
-            return false;
-    }
+    if (!SaveWithRetry(path, [&] { return DoSave(path); }))
+        return false;
     m_text.clear();
     SetModified(false);
     SetLoaded(false);
