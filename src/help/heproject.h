@@ -11,6 +11,7 @@
 #include "help/macrodb.h"
 
 class heTextEditorDocument;
+class wxFile;
 
 class heProject : public pmProject
 {
@@ -43,6 +44,17 @@ public:
     // doc) up to date, parent before children.
     bool UpdateHTML(bool force);
     bool UpdateHTML(pmDocument* doc, bool force);
+
+    // Help output. Format codes: 1 single HTML file, 2 wxHTML help book,
+    // 3 MS HTML Help project, 4 PegHelp file.
+    bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
+                          const wxString& bookName);
+
+    // The single-file outputs (codes 1 and 4): header, the outputs of every
+    // visible page, footer.
+    bool GenerateMonolithicHtmlFile(int code, const wxString& target);
+    bool GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int code);
+    bool OutputPegHelpKeywords(wxString& text, const wxString& targetName, pmDocument* doc);
 
     heMacroDb& GetMacroDb() { return m_macroDb; }
     heIndexFile& GetKeywordIndex() { return m_keywordIndex; }
