@@ -112,6 +112,41 @@ wxString EffectiveEncoding(const wxString& encoding)
     return IsSystemEncoding(encoding) ? wxLocale::GetSystemEncodingName() : encoding;
 }
 
+// SaveFile writes UTF-8 when the text cannot be held in the index's own
+// encoding, so a file that is valid UTF-8 with characters beyond ASCII is
+// read as UTF-8: text in a single-byte encoding almost never is.
+wxString ReadingEncoding(const wxString& path, const wxString& encoding)
+{
+    const wxString named = EffectiveEncoding(encoding);
+    if (named.Lower() == wxT("utf-8") || named.Lower() == wxT("utf8"))
+        return named;
+    wxFile file;
+    wxMemoryBuffer buffer;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path))
+            return named;
+        const wxFileOffset size = file.Length();
+        if (size <= 0 || size > 64 * 1024 * 1024)
+            return named;
+        const ssize_t got = file.Read(buffer.GetWriteBuf(size_t(size)), size_t(size));
+        if (got != ssize_t(size))
+            return named;
+        buffer.UngetWriteBuf(size_t(size));
+    }
+    const char* data = static_cast<const char*>(buffer.GetData());
+    const size_t length = buffer.GetDataLen();
+    bool beyondAscii = false;
+    for (size_t i = 0; i < length && !beyondAscii; i++)
+        beyondAscii = static_cast<unsigned char>(data[i]) >= 0x80;
+    if (!beyondAscii)
+        return named;
+    wxMBConvStrictUTF8 utf8;
+    if (utf8.ToWChar(nullptr, 0, data, length) == wxCONV_FAILED)
+        return named;
+    return wxT("utf-8");
+}
+
 wxWindow* TopWindow()
 {
     // dynamic_cast: a console run has an application object that is no wxApp.
@@ -259,7 +294,7 @@ bool heIndexFile::LoadFile(const wxString& path, const wxString& encoding)
     bool parsed;
     {
         wxLogNull quiet;
-        parsed = parser.ParseFile(path, EffectiveEncoding(encoding));
+        parsed = parser.ParseFile(path, ReadingEncoding(path, encoding));
     }
     wxSimpleHtmlTag* first = parsed && parser.GetTopLevelTag()
                                  ? parser.GetTopLevelTag()->GetChildren()

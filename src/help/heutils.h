@@ -9,11 +9,23 @@
 
 #include <wx/colour.h>
 #include <wx/font.h>
+#include <wx/fontenum.h>
+#include <wx/gdicmn.h>
+#include <wx/list.h>
 #include <wx/panel.h>
 #include <wx/string.h>
 
+class pmDataInputStream;
 class wxBookCtrlBase;
+class wxDataOutputStream;
+class wxDC;
+class wxInputStream;
+class wxListCtrl;
+class wxOutputStream;
+class wxSizer;
 class wxSplitterWindow;
+class wxUpdateUIEvent;
+class wxVariant;
 
 // Opens a web address or a local page in the user's browser. "file:",
 // "http:" and "https:" locations are passed on as they are; anything else is
@@ -72,6 +84,114 @@ private:
     wxWindow* m_child = nullptr; // not owned
 
     wxDECLARE_EVENT_TABLE();
+};
+
+// ---- general-purpose helpers ----
+
+// JPEG, GIF, BMP, PNG, PCX or TIFF from the extension (any case);
+// wxBITMAP_TYPE_INVALID for anything else.
+wxBitmapType heDetermineImageType(const wxString& fileName);
+
+// Rectangle tests with the edges included.
+bool hePtInRect(const wxPoint& point, const wxRect& rect);
+bool heWhollyContains(const wxRect& outer, const wxRect& inner);
+// The smallest rectangle holding both.
+wxRect heCombineRectangles(const wxRect& a, const wxRect& b);
+
+// Stream and file copies; false when fewer bytes than asked could be read or
+// written.
+bool heBufferedCopy(wxInputStream& in, wxOutputStream& out, size_t count);
+bool heCopyFileToStream(wxOutputStream& out, const wxString& fileName);
+bool heCopyStreamToFile(wxInputStream& in, const wxString& fileName, size_t count);
+// A new[] buffer of size bytes the caller frees; null when they cannot all
+// be read.
+unsigned char* heReadBlock(wxInputStream& stream, size_t size);
+unsigned char* heReadBlock(const wxString& fileName, size_t size);
+bool heWriteBlock(wxOutputStream& stream, unsigned char* data, size_t size);
+bool heWriteBlock(const wxString& fileName, unsigned char* data, size_t size);
+
+// Two parallel lists used as a map: the object at the same position in the
+// other list, or null.
+wxObject* heFindAssociation(const wxList& keys, const wxList& values, wxObject* key);
+wxObject* heFindReverseAssociation(const wxList& keys, const wxList& values, wxObject* value);
+void heAddAssociation(wxList& keys, wxList& values, wxObject* key, wxObject* value);
+
+// Splits a duration into whole hours, minutes and seconds.
+void heCalculateHMS(long milliseconds, int& hours, int& minutes, int& seconds);
+
+// Appends every element of from to to (the elements are not copied).
+void heCopyList(wxList& to, const wxList& from);
+
+// Flags of heFormatText.
+enum
+{
+    heFORMAT_RIGHT = 0x02,
+    heFORMAT_CENTRE = 0x04,
+    heFORMAT_BOTTOM = 0x10,
+    heFORMAT_CENTRE_VERTICAL = 0x20
+};
+
+// Draws text word-wrapped into rect, clipped to it. Lines break at blanks,
+// line ends and "%n"; "%" before any other character stays with it.
+bool heFormatText(wxDC& dc, const wxString& text, const wxRect& rect, int flags);
+
+// List control helpers; out-of-range items and columns give empty answers.
+wxString wxListCtrlGetItemTextColumn(wxListCtrl* list, long item, int column);
+void wxListCtrlSelectItem(wxListCtrl* list, long item, bool deselectOthers);
+long wxListCtrlGetSelection(wxListCtrl* list);
+// The column under the horizontal offset x, 0 when none.
+int wxListCtrlFindColumn(wxListCtrl* list, int x);
+
+// Flags of heStripWhitespace.
+enum
+{
+    heSTRIP_LEADING = 1,
+    heSTRIP_TRAILING = 2
+};
+
+// Removes blanks, tabs, carriage returns and line feeds from the ends asked
+// for, or only carriage returns and line feeds.
+wxString heStripWhitespace(const wxString& text, int flags, bool lineEndsOnly = false);
+
+// "TMP", else "TEMP", else "/tmp".
+wxString wxGetTempDir();
+
+// The attribute record codec of the framework's binary files.
+bool heReadAttributeValue(wxVariant& value, pmDataInputStream& stream, bool utf8 = true);
+bool heWriteAttributeValue(const wxVariant& value, wxDataOutputStream& stream);
+bool heWriteAttributeEnd(wxDataOutputStream& stream);
+
+// Whether text contains word (case matters); with wholeWord only where no
+// letter or digit stands on either side.
+bool heMatchString(const wxString& text, const wxString& word, bool wholeWord);
+
+// The application folder: the environment variable's value when set, else
+// the folder of the program found from argv0, the current folder or PATH.
+wxString heFindAppPath(const wxString& argv0, const wxString& cwd,
+                       const wxString& appVariableName);
+
+// Adds a context help button and a spacer to sizer.
+void heAddContextHelpButton(wxWindow* parent, wxSizer* sizer, int sizerBorder = 5,
+                            int sizerFlags = wxALL);
+
+void heSetMenuLabelOptimally(wxUpdateUIEvent& event, const wxString& label);
+
+// The selected page window, or null.
+wxWindow* heNotebookGetSelectedPage(wxBookCtrlBase* book);
+
+// A "file:" URL back to a native path.
+wxString wxURLToNativePath(const wxString& url);
+
+// Collects the face names an enumeration reports.
+class heFontEnumerator : public wxFontEnumerator
+{
+public:
+    bool OnFacename(const wxString& faceName) override;
+
+    const wxArrayString& GetFacenames() const { return m_faceNames; }
+
+private:
+    wxArrayString m_faceNames;
 };
 
 #endif

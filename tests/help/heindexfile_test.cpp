@@ -324,6 +324,12 @@ TEST(IndexFileWrite, FontCarriesTheCharsetAndUnconvertibleTextFallsBackToUtf8)
     EXPECT_NE(std::string::npos, bytes.find("value=\"MS Sans Serif,8,204\""));
     EXPECT_NE(std::string::npos, bytes.find("euro \xe2\x82\xac"));
     EXPECT_NE(0, bytes.compare(0, 3, "\xef\xbb\xbf"));
+
+    // Read with the encoding it was meant to have, the fallback file keeps
+    // its text.
+    heIndexFile reread;
+    EXPECT_TRUE(reread.LoadFile(path, wxT("iso-8859-1")));
+    ExpectIndex({{"euro \xe2\x82\xac", {}}}, reread, "UTF-8 fallback read as Latin-1");
 }
 
 TEST(IndexFileRead, UnreadableFileIsReportedAndNeverOverwrittenByAnEmptyIndex)
