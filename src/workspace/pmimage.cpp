@@ -1,0 +1,602 @@
+#include "workspace/pmimage.h"
+
+#include "framework/pmapppath.h"
+#include "framework/pmencoding.h"
+#include "framework/pmimageblock.h"
+#include "framework/pmproject.h"
+#include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
+#include "ui/xpmwriter.h"
+#include "utils/busy.h"
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/palette.h>
+#include <wx/quantize.h>
+#include <wx/txtstrm.h>
+#include <wx/wfstream.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+wxIMPLEMENT_DYNAMIC_CLASS(pmImageNoteDocument, pmDocument);
+wxIMPLEMENT_CLASS(pmImageNoteTemplate, pmDocumentTemplate);
+
+int pmImageNoteDocument::sm_defaultImageType = wxBITMAP_TYPE_PNG;
+
+namespace
+{
+const wxChar* const kPreviewSuffix = wxT(".prv.jpg");
+
+// Whether path lies inside folder; exact comparison, as the file system makes it.
+bool IsInsideFolder(const wxString& folder, const wxString& path)
+{
+    if (folder.empty() || path.empty())
+        return false;
+    wxFileName dir = wxFileName::DirName(folder);
+    dir.MakeAbsolute();
+    dir.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    wxFileName file(path);
+    file.MakeAbsolute();
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString prefix = dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    const wxString full = file.GetFullPath();
+    return full.StartsWith(prefix) && full.length() > prefix.length();
+}
+
+// FNV-1a of the path's UTF-8 bytes: a stable tag that keeps the previews of
+// same-named pictures from different folders apart.
+wxString PathTag(const wxString& path)
+{
+    std::uint32_t hash = 2166136261u;
+    const wxScopedCharBuffer bytes = path.utf8_str();
+    for (size_t i = 0; i < bytes.length(); ++i)
+    {
+        hash ^= static_cast<unsigned char>(bytes.data()[i]);
+        hash *= 16777619u;
+    }
+    return wxString::Format(wxT("%08x"), static_cast<unsigned>(hash));
+}
+
+// Sub-second modification time, so that a picture saved in the same second
+// as its preview still counts as newer. False when the file has none.
+bool ModificationTime(const wxString& path, std::filesystem::file_time_type& time)
+{
+    std::error_code error;
+    time = std::filesystem::last_write_time(std::filesystem::path(path.fn_str().data()), error);
+    return !error;
+}
+
+// The console build has no clipboard: the toolkit's needs a GUI application.
+bool ClipboardUsable()
+{
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    return app && app->IsGUI() && wxTheClipboard;
+}
+
+wxWindow* DialogParent()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    return manager ? manager->GetMainFrame() : nullptr;
+}
+
+// The toolkit writes GIF only from an image with a palette: the picture's
+// own colours when there are at most 256, else a reduced set.
+bool GiveGifPalette(wxImage& image)
+{
+    if (image.HasPalette())
+        return true;
+    if (image.HasAlpha())
+        image.ConvertAlphaToMask();
+    std::map<std::uint32_t, int> colours;
+    const unsigned char* data = image.GetData();
+    const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    for (size_t i = 0; i < pixels && colours.size() <= 256; ++i)
+    {
+        const unsigned char* p = data + 3 * i;
+        colours.emplace((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2], 0);
+    }
+    if (colours.size() <= 256)
+    {
+        unsigned char red[256], green[256], blue[256];
+        int n = 0;
+        for (const auto& colour : colours)
+        {
+            red[n] = (colour.first >> 16) & 0xff;
+            green[n] = (colour.first >> 8) & 0xff;
+            blue[n] = colour.first & 0xff;
+            ++n;
+        }
+        wxPalette palette;
+        if (!palette.Create(n, red, green, blue))
+            return false;
+        image.SetPalette(palette);
+        return true;
+    }
+    wxImage reduced;
+    if (!wxQuantize::Quantize(image, reduced, 256, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE) ||
+        !reduced.HasPalette())
+        return false;
+    image = reduced;
+    return true;
+}
+
+// Writes the image through a temporary file; the destination is replaced
+// only when the whole picture was written.
+bool SaveImageSafely(wxImage& image, const wxString& path, int type)
+{
+    const wxString temp = pmCreateTempFileName(wxT("qsimage"), path);
+    if (temp.empty())
+        return false;
+    bool written = false;
+    if (type == wxBITMAP_TYPE_XPM)
+    {
+        // The array is named after the picture, not after the temporary file.
+        wxString arrayName = wxFileName(path).GetName();
+        arrayName.Replace(wxT(" "), wxT("_"));
+        arrayName.Replace(wxT("-"), wxT("_"));
+        wxXPMWriter writer;
+        written = writer.WriteImage(image, temp, arrayName);
+    }
+    else
+    {
+        if (type == wxBITMAP_TYPE_GIF && !GiveGifPalette(image))
+        {
+            wxRemoveFile(temp);
+            return false;
+        }
+        // Encoded in memory first: some handlers (TIFF) close the stream
+        // they are given, which would hide whether the file was written.
+        wxMemoryOutputStream memory;
+        if (!image.SaveFile(memory, static_cast<wxBitmapType>(type)))
+        {
+            wxRemoveFile(temp);
+            return false;
+        }
+        std::vector<char> bytes(memory.GetLength());
+        if (!bytes.empty())
+            memory.CopyTo(bytes.data(), bytes.size());
+        wxFileOutputStream* file = nullptr;
+        if (!pmSafelyCreateFileOutputStream(&file, temp, DialogParent()))
+        {
+            wxRemoveFile(temp);
+            return false;
+        }
+        if (!bytes.empty())
+            file->Write(bytes.data(), bytes.size());
+        bool closed = pmSafelyCloseFileOutputStream(&file);
+        written = !bytes.empty() && closed;
+    }
+    if (!written || !pmSafelyCopyFile(temp, path, wxEmptyString, false, DialogParent()))
+    {
+        wxRemoveFile(temp);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// pmImageNoteDocument
+
+pmImageNoteDocument::pmImageNoteDocument(const wxString& title)
+    : pmDocument(title), m_zoomLevel(100), m_scaleToFit(false)
+{
+    SetIconName(wxT("image"));
+    SetTypeName(wxT("image-document"));
+}
+
+bool pmImageNoteDocument::UseImagePreviews()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    return manager && manager->GetConfigValueBool(wxT("General/UseImagePreviews"), false);
+}
+
+int pmImageNoteDocument::DetermineImageType(const wxString& path) const
+{
+    const wxString ext = wxFileName(path).GetExt().Lower();
+    if (ext == wxT("jpg") || ext == wxT("jpeg"))
+        return wxBITMAP_TYPE_JPEG;
+    if (ext == wxT("gif"))
+        return wxBITMAP_TYPE_GIF;
+    if (ext == wxT("tif") || ext == wxT("tiff"))
+        return wxBITMAP_TYPE_TIFF;
+    if (ext == wxT("bmp"))
+        return wxBITMAP_TYPE_BMP;
+    if (ext == wxT("png"))
+        return wxBITMAP_TYPE_PNG;
+    if (ext == wxT("pnm"))
+        return wxBITMAP_TYPE_PNM;
+    if (ext == wxT("pcx"))
+        return wxBITMAP_TYPE_PCX;
+    if (ext == wxT("ico"))
+        return wxBITMAP_TYPE_ICO;
+    if (ext == wxT("xpm"))
+        return wxBITMAP_TYPE_XPM;
+    return -1;
+}
+
+wxString pmImageNoteDocument::GetPreviewFilename() const
+{
+    const wxString picture = GetFullPath();
+    if (picture.empty())
+        return wxString();
+    wxFileName name(picture);
+    const wxString folder = GetProject() ? GetProject()->GetProjectFolder() : wxString();
+    if (folder.empty() || IsInsideFolder(folder, picture))
+    {
+        name.ClearExt();
+        return name.GetFullPath() + kPreviewSuffix;
+    }
+    // A picture linked from elsewhere gets its preview in the project folder:
+    // nothing is written or deleted beside files the project does not own.
+    return folder + wxT("/") + name.GetName() + wxT("_") + PathTag(name.GetFullPath()) +
+           kPreviewSuffix;
+}
+
+bool pmImageNoteDocument::CreateNewDocument()
+{
+    pmProject* project = GetProject();
+    if (!project)
+        return false;
+    m_scaleToFit = false;
+
+    wxString ext;
+    if (!m_copySourcePath.empty())
+        ext = pmDetermineImageExtension(pmDetermineImageType(m_copySourcePath));
+    if (ext.empty())
+        ext = pmDetermineImageExtension(sm_defaultImageType);
+    if (ext.empty())
+        ext = wxT("png");
+
+    SetFilename(project->GenerateDocumentFilename(wxT("image"), ext));
+    SetCreationDate(wxDateTime::Now());
+
+    project->SetModified(true);
+    const wxString path = GetFullPath();
+    project->AppendToAddList(path);
+    project->RemoveFromDeleteList(path);
+    const wxString preview = GetPreviewFilename();
+    project->RemoveFromDeleteList(preview);
+
+    if (GetUseFileNameAsTitle())
+        SetName(GetFilename(), true);
+    SetModified(true);
+    CopyOriginalFile();
+    return true;
+}
+
+bool pmImageNoteDocument::RemoveFile()
+{
+    pmProject* project = GetProject();
+    if (!project || m_filename.empty())
+        return true;
+    // The project's delete list only ever acts inside the project folder, so a
+    // linked picture stays where it is.
+    if (GetOwnsFile())
+        project->AppendToDeleteList(GetFullPath());
+    if (UseImagePreviews())
+    {
+        const wxString preview = GetPreviewFilename();
+        if (!preview.empty())
+            project->AppendToDeleteList(preview);
+    }
+    return true;
+}
+
+bool pmImageNoteDocument::Load()
+{
+    qsBusyCursor busy;
+    if (m_filename.empty())
+        return true;
+    // The same path Save writes to.
+    const wxString path = GetFullPath();
+    if (path.empty() || !wxFileExists(path))
+        return true;
+
+    const int type = pmDetermineImageType(path);
+    bool ok;
+    if (type == wxBITMAP_TYPE_ICO)
+        ok = m_icon.LoadFile(path, wxBITMAP_TYPE_ICO);
+    else
+    {
+        wxImage image;
+        ok = image.LoadFile(path, static_cast<wxBitmapType>(type)) && image.IsOk();
+        if (ok)
+            m_bitmap = wxBitmap(image);
+        ok = ok && m_bitmap.IsOk();
+    }
+    if (ok)
+    {
+        SetModified(false);
+        SetLoaded(true);
+        if (UseImagePreviews())
+            MakePreview(false);
+    }
+    return ok;
+}
+
+bool pmImageNoteDocument::Save()
+{
+    // An unchanged picture is never re-encoded: a copy or a save would
+    // otherwise cost a JPEG quality and a GIF its frames.
+    if (m_filename.empty() || !m_bitmap.IsOk() || !IsModified())
+        return true;
+    const wxString path = GetFullPath();
+    if (path.empty())
+        return true;
+    if (!SaveWithRetry(path, [&] { return DoSave(path); }))
+        return false;
+    SetModified(false);
+    return true;
+}
+
+bool pmImageNoteDocument::DoSave(const wxString& path)
+{
+    qsBusyCursor busy;
+    if (pmIsReadOnly(path))
+    {
+        pmNotifyReadOnly(GetProject(), path);
+        if (pmIsReadOnly(path))
+            return false;
+    }
+    if (!m_bitmap.IsOk())
+        return false;
+    wxImage image = m_bitmap.ConvertToImage();
+    if (!image.IsOk())
+        return false;
+    const int type = pmDetermineImageType(path);
+    if (type != wxBITMAP_TYPE_XPM)
+        image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+    return SaveImageSafely(image, path, type);
+}
+
+bool pmImageNoteDocument::MakePreview(bool force)
+{
+    if (m_filename.empty())
+        return false;
+    const wxString picture = GetFullPath();
+    const wxString preview = GetPreviewFilename();
+    if (picture.empty() || preview.empty())
+        return false;
+
+    if (!force && wxFileExists(preview))
+    {
+        wxLogNull quiet;
+        std::filesystem::file_time_type pictureTime, previewTime;
+        bool known = ModificationTime(preview, previewTime);
+        // A picture without a time (no file yet) does not make the preview stale.
+        if (known && (!ModificationTime(picture, pictureTime) || pictureTime <= previewTime))
+            return true;
+    }
+
+    if (!IsLoaded())
+        Load();
+    if (!IsLoaded() || !m_bitmap.IsOk())
+        return false;
+
+    wxImage image = m_bitmap.ConvertToImage();
+    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return false;
+    pmProjectManager* manager = pmGetProjectManager();
+    const wxSize size = manager ? manager->GetPreviewSize() : wxSize(128, 128);
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    double factor = std::min(double(size.x) / w, double(size.y) / h);
+    factor = std::min(factor, 1.0);
+    // A very thin picture keeps at least one pixel across.
+    const int newWidth = std::max(1, int(w * factor));
+    const int newHeight = std::max(1, int(h * factor));
+    image.Rescale(newWidth, newHeight, wxIMAGE_QUALITY_NORMAL);
+    image.SetOption(wxIMAGE_OPTION_QUALITY, 60);
+    return SaveImageSafely(image, preview, wxBITMAP_TYPE_JPEG);
+}
+
+wxString pmImageNoteDocument::GetPreviewHTML(const wxString& link)
+{
+    if (m_filename.empty())
+        return wxString();
+    const wxString preview = GetPreviewFilename();
+    if (preview.empty() || !MakePreview(false) || !wxFileExists(preview))
+        return wxString();
+    return wxT("<a href=\"") + link + wxT("\"><img border=0 src=\"") + pmNativePathToURL(preview) +
+           wxT("\"></a>\n");
+}
+
+bool pmImageNoteDocument::GenerateHTMLBody(wxTextOutputStream& stream, bool useFileURL)
+{
+    GenerateHTMLHeading(stream);
+    if (m_filename.empty())
+        return false;
+    const wxString path = GetFullPath();
+    const int type = DetermineImageType(path);
+
+    long w = 0;
+    long h = 0;
+    if (IsLoaded() && m_bitmap.IsOk())
+    {
+        w = m_bitmap.GetWidth();
+        h = m_bitmap.GetHeight();
+    }
+    else
+    {
+        if (type == -1 || path.empty())
+            return false;
+        wxImage image;
+        if (!image.LoadFile(path, static_cast<wxBitmapType>(type)) || !image.IsOk())
+            return false;
+        w = image.GetWidth();
+        h = image.GetHeight();
+    }
+
+    stream << wxT("<center>\n") << wxT("<img src=\"");
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && (manager->GetExportFlags() & 2))
+    {
+        stream << wxT("data:") << pmGetImageMimeType(type) << wxT(";base64,");
+        wxULongLong size = wxFileName::GetSize(path);
+        if (size != wxInvalidSize && size > 0)
+        {
+            std::unique_ptr<unsigned char[]> data(pmReadBlock(path, size_t(size.GetValue())));
+            if (data)
+            {
+                std::unique_ptr<wchar_t[]> text(
+                    pmEncodeImageBase64(data.get(), size_t(size.GetValue())));
+                if (text)
+                    stream << wxString(text.get());
+            }
+        }
+    }
+    else if (useFileURL)
+        stream << pmEscapeHTMLText(pmNativePathToURL(path));
+    else
+        stream << pmEscapeHTMLText(m_filename);
+    stream << wxT("\"");
+
+    if (w > 500 || h > 500)
+    {
+        const long longer = std::max(w, h);
+        stream << wxT(" width=") << wxString::Format(wxT("%ld"), w * 500 / longer)
+               << wxT(" height=") << wxString::Format(wxT("%ld"), h * 500 / longer);
+    }
+    stream << wxT(">\n") << wxT("</center><P>\n");
+    return true;
+}
+
+wxString pmImageNoteDocument::GetSmallHTMLIconName() const
+{
+    return GetHTMLIconName(wxT("ArtImage"));
+}
+
+pmDocument* pmImageNoteDocument::Clone()
+{
+    pmImageNoteDocument* doc = new pmImageNoteDocument(GetName());
+    doc->CopyObject(*this);
+    doc->m_scaleToFit = m_scaleToFit;
+    doc->m_bitmap = m_bitmap;
+    doc->m_icon = m_icon;
+    // A move inside the tree reuses the same picture file.
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetPasteInDrag())
+    {
+        doc->m_filename = m_filename;
+        doc->m_copySourcePath.clear();
+    }
+    return doc;
+}
+
+bool pmImageNoteDocument::EnumerateAttributes(pmVariantArray& values)
+{
+    pmDocument::EnumerateAttributes(values);
+    values.Add(wxVariant(m_zoomLevel, wxT("zoom-level")));
+    return true;
+}
+
+bool pmImageNoteDocument::RecogniseAttribute(const wxVariant& value)
+{
+    if (pmDocument::RecogniseAttribute(value))
+        return true;
+    if (value.GetName() == wxT("zoom-level"))
+    {
+        m_zoomLevel = value.GetLong();
+        return true;
+    }
+    return false;
+}
+
+bool pmImageNoteDocument::ClipboardCopy()
+{
+    qsBusyCursor busy;
+    if (!m_bitmap.IsOk() || !ClipboardUsable() || wxTheClipboard->IsOpened() ||
+        !wxTheClipboard->Open())
+        return false;
+    bool ok = wxTheClipboard->SetData(new wxBitmapDataObject(m_bitmap));
+    wxTheClipboard->Close();
+    return ok;
+}
+
+bool pmImageNoteDocument::ClipboardPaste()
+{
+    qsBusyCursor busy;
+    if (!ClipboardUsable() || wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
+        return false;
+    if (!wxTheClipboard->IsSupported(wxDF_BITMAP))
+    {
+        wxTheClipboard->Close();
+        return false;
+    }
+    wxBitmapDataObject data;
+    bool got = wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    const wxBitmap bitmap = data.GetBitmap();
+    if (!got || !bitmap.IsOk())
+        return false;
+
+    m_bitmap = bitmap;
+    // The pasted picture is the content now: a later load must not put the
+    // file's older picture back in its place.
+    SetLoaded(true);
+    SetModified(true);
+    if (GetView())
+        GetView()->TransferDataToView(this);
+    if (UseImagePreviews())
+        MakePreview(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// pmImageNoteTemplate
+
+pmImageNoteTemplate::pmImageNoteTemplate(wxClassInfo* documentClass, wxClassInfo* viewClass,
+                                         const wxString& displayName, const wxString& typeName,
+                                         const wxString& defaultExtension)
+    : pmDocumentTemplate(documentClass, viewClass, displayName, typeName, defaultExtension, true)
+{
+}
+
+bool pmImageNoteTemplate::CanPasteNewFromClipboard()
+{
+    if (!ClipboardUsable() || wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
+        return false;
+    bool ok = wxTheClipboard->IsSupported(wxDF_BITMAP);
+    wxTheClipboard->Close();
+    return ok;
+}
+
+pmDocument* pmImageNoteTemplate::PasteNewFromClipboard()
+{
+    if (!CanPasteNewFromClipboard())
+        return nullptr;
+    pmImageNoteDocument* doc = wxDynamicCast(CreateDocument(), pmImageNoteDocument);
+    if (!doc)
+        return nullptr;
+    doc->SetName(_("Untitled"), false);
+    if (!doc->ClipboardPaste())
+    {
+        delete doc;
+        return nullptr;
+    }
+    return doc;
+}
+
+pmDocument* pmImageNoteTemplate::CreateDocumentForExtension(const wxString& extension)
+{
+    static const wxChar* const known[] = {wxT("BMP"), wxT("JPG"), wxT("PNG"),
+                                          wxT("GIF"), wxT("ICO"), wxT("TIF")};
+    for (const wxChar* ext : known)
+    {
+        if (extension.IsSameAs(ext, false))
+            return new pmImageNoteDocument(wxEmptyString);
+    }
+    return nullptr;
+}

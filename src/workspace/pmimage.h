@@ -1,0 +1,90 @@
+#ifndef QS_WORKSPACE_PMIMAGE_H
+#define QS_WORKSPACE_PMIMAGE_H
+
+// Image notes: one picture file in the project folder (or linked from
+// anywhere on disk), a small JPEG preview for folder pages, and the HTML that
+// stands for the picture in generated pages.
+
+#include "framework/pmdoctemplate.h"
+#include "framework/pmdocview.h"
+
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+
+class pmImageNoteDocument : public pmDocument
+{
+    wxDECLARE_DYNAMIC_CLASS(pmImageNoteDocument);
+
+public:
+    explicit pmImageNoteDocument(const wxString& title = wxEmptyString);
+
+    bool CreateNewDocument() override;
+    bool RemoveFile() override;
+    bool Save() override;
+    bool Load() override;
+    pmDocument* Clone() override;
+    bool EnumerateAttributes(pmVariantArray& values) override;
+    bool RecogniseAttribute(const wxVariant& value) override;
+    int GetPastePreference(pmDocument*) override { return 0; }
+    bool ProvidesPreview() const override { return true; }
+    wxString GetPreviewHTML(const wxString& link) override;
+    bool GenerateHTMLBody(wxTextOutputStream& stream, bool useFileURL) override;
+    wxString GetSmallHTMLIconName() const override;
+
+    // Writes the bitmap to the path in the type its extension names; the
+    // file is replaced only once the new picture is completely written.
+    virtual bool DoSave(const wxString& path);
+
+    // Brings the preview file up to date; with force it is always rewritten.
+    // False when there is no picture to preview or the preview was not written.
+    bool MakePreview(bool force);
+    // The preview's full path; empty when the note has no full path. It lies
+    // beside a picture of the project folder, and inside the project folder
+    // (named after the picture's path) for a picture linked from elsewhere.
+    wxString GetPreviewFilename() const;
+
+    // The image type of a file name by its extension; this note's own table,
+    // which knows PNM but not XBM. -1 for anything else.
+    int DetermineImageType(const wxString& path) const;
+
+    bool ClipboardCopy();
+    bool ClipboardPaste();
+
+    wxBitmap& GetBitmap() { return m_bitmap; }
+    void SetBitmap(const wxBitmap& bitmap) { m_bitmap = bitmap; }
+    wxIcon& GetIcon() { return m_icon; }
+    long GetZoomLevel() const { return m_zoomLevel; }
+    void SetZoomLevel(long level) { m_zoomLevel = level; }
+    bool GetScaleToFit() const { return m_scaleToFit; }
+    void SetScaleToFit(bool scale) { m_scaleToFit = scale; }
+
+    static void SetDefaultImageType(int type) { sm_defaultImageType = type; }
+    static int GetDefaultImageType() { return sm_defaultImageType; }
+
+    // Whether the manager says previews are made ("General/UseImagePreviews").
+    static bool UseImagePreviews();
+
+protected:
+    wxBitmap m_bitmap;
+    wxIcon m_icon;
+    long m_zoomLevel;
+    bool m_scaleToFit;
+
+    static int sm_defaultImageType;
+};
+
+class pmImageNoteTemplate : public pmDocumentTemplate
+{
+    wxDECLARE_CLASS(pmImageNoteTemplate);
+
+public:
+    pmImageNoteTemplate(wxClassInfo* documentClass, wxClassInfo* viewClass,
+                        const wxString& displayName, const wxString& typeName,
+                        const wxString& defaultExtension);
+
+    pmDocument* PasteNewFromClipboard() override;
+    bool CanPasteNewFromClipboard() override;
+    pmDocument* CreateDocumentForExtension(const wxString& extension) override;
+};
+
+#endif
