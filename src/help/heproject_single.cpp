@@ -1,21 +1,145 @@
-// Single HTML file and PegHelp outputs. Being written; placeholder so the
-// output driver links meanwhile.
+// Single HTML file and PegHelp outputs: the document header, the page
+// outputs of every visible page one after the other, the document footer.
 
 #include "help/heproject.h"
 
+#include "help/macrodb.h"
+#include "help/texteditor.h"
+
 #include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
 
-bool heProject::GenerateMonolithicHtmlFile(int, const wxString&)
+#include <vector>
+
+namespace
 {
-    return false;
+// A page name inside a double-quoted attribute: a double quote in it would
+// end the attribute early.
+wxString AttributeText(const wxString& text)
+{
+    wxString out(text);
+    out.Replace(wxT("\""), wxT("&quot;"));
+    return out;
 }
 
-bool heProject::GenerateMonolithicHtmlFile(pmDocument*, wxFile&, int)
+// Writes text in the page outputs' encoding. Text the encoding cannot hold
+// goes out as numeric entities rather than not at all.
+bool WriteText(wxFile& file, const wxString& text, const wxMBConv& conv)
 {
-    return false;
+    if (text.empty())
+        return true;
+    wxCharBuffer buffer = text.mb_str(conv);
+    if (!buffer.data() || (buffer.length() == 0))
+        buffer = heConvertEntities(text, false).mb_str(conv);
+    if (!buffer.data() || buffer.length() == 0)
+        return false;
+    return file.Write(buffer.data(), buffer.length()) == buffer.length();
 }
 
-bool heProject::OutputPegHelpKeywords(wxString&, const wxString&, pmDocument*)
+bool AppendFileBytes(wxFile& target, const wxString& path)
 {
-    return false;
+    wxFile source;
+    {
+        wxLogNull quiet;
+        // An unreadable page output is skipped, as a missing one is.
+        if (!source.Open(path, wxFile::read))
+            return true;
+    }
+    std::vector<char> buffer(64 * 1024);
+    for (;;)
+    {
+        ssize_t got = source.Read(buffer.data(), buffer.size());
+        if (got == wxInvalidOffset)
+            return true;
+        if (got == 0)
+            return true;
+        if (target.Write(buffer.data(), size_t(got)) != size_t(got))
+            return false;
+    }
+}
+} // namespace
+
+bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
+{
+    wxCSConv csconv(GetEffectiveHTMLEncoding());
+    const wxMBConv& conv = csconv.IsOk() ? static_cast<const wxMBConv&>(csconv)
+                                         : static_cast<const wxMBConv&>(wxConvUTF8);
+
+    wxFile file;
+    if (target.empty() || !file.Create(target, true))
+        return false;
+
+    wxString header, footer;
+    if (code == 1)
+    {
+        header = m_documentHeaderHTML;
+        footer = m_documentFooterHTML;
+    }
+    else if (code == 4)
+    {
+        header = m_documentHeaderHTP;
+        footer = m_documentFooterHTP;
+    }
+    header = heConvertEntities(header, false);
+    footer = heConvertEntities(footer, false);
+
+    const wxString targetName = wxFileName(target).GetFullName();
+    const wxString title = GetProjectName();
+    pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
+    wxString keywords;
+    OutputPegHelpKeywords(keywords, targetName, helpRoot);
+
+    header.Replace(wxT("%FILENAME%"), targetName);
+    header.Replace(wxT("%TITLE%"), title);
+    header.Replace(wxT("%KEYWORDS%"), keywords);
+    footer.Replace(wxT("%FILENAME%"), targetName);
+    footer.Replace(wxT("%TITLE%"), title);
+
+    bool ok = WriteText(file, header, conv);
+    ok = ok && GenerateMonolithicHtmlFile(helpRoot, file, code);
+    ok = ok && WriteText(file, footer, conv);
+    // A full disk may only show when the buffers go out.
+    ok = file.Close() && ok;
+    return ok;
+}
+
+bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int code)
+{
+    if (!doc)
+        return true;
+    heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument);
+    if (page && page->IsVisibleInContents())
+    {
+        wxString output = page->GetOutputHtmlFilename();
+        if (!output.empty() && wxFileExists(output) && !AppendFileBytes(file, output))
+            return false;
+    }
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        if (!GenerateMonolithicHtmlFile(static_cast<pmDocument*>(node->GetData()), file, code))
+            return false;
+    }
+    return true;
+}
+
+bool heProject::OutputPegHelpKeywords(wxString& text, const wxString& targetName, pmDocument* doc)
+{
+    if (!doc)
+        return true;
+    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    {
+        wxString value = page->GetName();
+        value.Replace(wxT(" "), wxT(";"));
+        // The anchor each page output carries in the single file.
+        text << wxT("<KEYWORD VALUE=\"") << AttributeText(value) << wxT("\" TITLE=\"")
+             << AttributeText(page->GetName()) << wxT("\" HREF=\"") << AttributeText(targetName)
+             << wxT("#") << AttributeText(page->GetSingleFileTopicName()) << wxT("\">\n");
+    }
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        OutputPegHelpKeywords(text, targetName, static_cast<pmDocument*>(node->GetData()));
+    return true;
 }

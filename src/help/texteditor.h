@@ -59,6 +59,10 @@ public:
     wxString GetRelativeOutputHtmlFilename(bool forwardSlashes) const;
     // The topic name, or one made from the relative output name.
     wxString GetEffectiveTopicName() const;
+    // The page's anchor in the single-file outputs: "Main_Contents" for the
+    // contents page, else the stored file name without folder and extension,
+    // blanks made "_". Links into the single file use the same name.
+    wxString GetSingleFileTopicName() const;
 
     // Brings the output file up to date (always remade with force). False
     // only when the source file does not exist.

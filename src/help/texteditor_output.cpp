@@ -124,6 +124,16 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     return true;
 }
 
+wxString heTextEditorDocument::GetSingleFileTopicName() const
+{
+    heProject* project = GetHelpProject();
+    if (project && project->GetIndexDocument() == this)
+        return wxT("Main_Contents");
+    wxString topic = wxFileName(GetFilename()).GetName();
+    topic.Replace(wxT(" "), wxT("_"));
+    return topic;
+}
+
 void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& values)
 {
     heProject* project = GetHelpProject();
@@ -146,6 +156,10 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
     auto fileOf = [&](heTextEditorDocument* page) {
         return single ? target : page->GetRelativeOutputHtmlFilename(true);
     };
+    // In the single file another page is reached at its anchor there.
+    auto topicOf = [&](heTextEditorDocument* page) {
+        return entities(single ? page->GetSingleFileTopicName() : page->GetEffectiveTopicName());
+    };
 
     if (m_pageBreak && index != this)
         add(wxT("_PAGE_BREAK"), wxT("1"));
@@ -156,7 +170,7 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
     {
         add(wxT("_HELP_INDEX_FILE"), fileOf(index));
         add(wxT("_HELP_INDEX_TITLE"), entities(index->GetName()));
-        add(wxT("_HELP_INDEX_TOPIC"), entities(index->GetEffectiveTopicName()));
+        add(wxT("_HELP_INDEX_TOPIC"), topicOf(index));
     }
 
     heTextEditorDocument* next = nullptr;
@@ -174,35 +188,27 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
     {
         add(wxT("_HELP_NEXT_FILE"), fileOf(next));
         add(wxT("_HELP_NEXT_TITLE"), entities(next->GetName()));
-        add(wxT("_HELP_NEXT_TOPIC"), entities(next->GetEffectiveTopicName()));
+        add(wxT("_HELP_NEXT_TOPIC"), topicOf(next));
     }
     if (previous)
     {
         add(wxT("_HELP_PREVIOUS_FILE"), fileOf(previous));
         add(wxT("_HELP_PREVIOUS_TITLE"), entities(previous->GetName()));
-        add(wxT("_HELP_PREVIOUS_TOPIC"), entities(previous->GetEffectiveTopicName()));
+        add(wxT("_HELP_PREVIOUS_TOPIC"), topicOf(previous));
     }
     heTextEditorDocument* parent = GetParent() != helpRoot ? AsPage(GetParent()) : nullptr;
     if (parent)
     {
         add(wxT("_HELP_PARENT_FILE"), fileOf(parent));
         add(wxT("_HELP_PARENT_TITLE"), entities(parent->GetName()));
-        add(wxT("_HELP_PARENT_TOPIC"), entities(parent->GetEffectiveTopicName()));
+        add(wxT("_HELP_PARENT_TOPIC"), topicOf(parent));
     }
 
     if (single)
     {
         add(format == 1 ? wxT("_FORMAT_HTML") : wxT("_FORMAT_PEGHELP"), wxT("1"));
         add(wxT("_FORMAT_SINGLE_FILE"), wxT("1"));
-        wxString topic;
-        if (index == this)
-            topic = wxT("Main_Contents");
-        else
-        {
-            topic = wxFileName(GetFilename()).GetName();
-            topic.Replace(wxT(" "), wxT("_"));
-        }
-        add(wxT("_TOPIC_NAME"), topic);
+        add(wxT("_TOPIC_NAME"), GetSingleFileTopicName());
     }
     else if (format == 2 || format == 3)
     {
