@@ -326,7 +326,7 @@ bool heSettings::Init()
     return true;
 }
 
-bool heSettings::LoadConfig()
+bool heSettings::LoadConfig(bool markRunning)
 {
     {
         std::unique_ptr<wxFileConfig> config = MakeConfig(GetAppName());
@@ -364,6 +364,7 @@ bool heSettings::LoadConfig()
         }
     }
 
+    if (markRunning)
     {
         std::unique_ptr<wxFileConfig> config = MakeConfig(GetAppName());
         config->Write(kRunningProgramKey, 1L);

@@ -50,7 +50,9 @@ public:
 
     // Defaults that depend on the application folder.
     bool Init();
-    bool LoadConfig();
+    // markRunning false reads without writing the running marker, for runs
+    // that must leave the store untouched.
+    bool LoadConfig(bool markRunning = true);
     bool SaveConfig();
 
     wxString GetAppName() const { return m_appName; }

@@ -1,0 +1,500 @@
+#include "app/htmleditor.h"
+
+#include "framework/pmapppath.h"
+#include "framework/pmmodule.h"
+#include "help/heproject.h"
+#include "help/heprojman.h"
+
+#include <wx/cmdline.h>
+#include <wx/cshelp.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/sysopt.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+const double kVersion = 1.25;
+const wxChar kBuildDate[] = wxT("Dec 14 2020");
+
+// One line on standard error, as the console prompter writes its messages.
+void Report(const wxString& text)
+{
+    std::fprintf(stderr, "Quillstack: %s\n", (const char*)text.utf8_str());
+    std::fflush(stderr);
+}
+
+void UseStderrLog()
+{
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::DisableTimestamp();
+}
+
+// Boolean fields of the settings record by key, for the help project's
+// questions.
+struct BoolSetting
+{
+    const wxChar* key;
+    bool heSettings::*field;
+};
+
+const BoolSetting kBoolSettings[] = {
+    {wxT("Search/IgnoreCase"), &heSettings::m_searchIgnoreCase},
+    {wxT("Search/TitlesOnly"), &heSettings::m_searchTitlesOnly},
+    {wxT("Search/UnderSelection"), &heSettings::m_searchUnderSelection},
+    {wxT("Search/ShowList"), &heSettings::m_searchShowList},
+    {wxT("Search/MatchWholeWord"), &heSettings::m_searchMatchWholeWord},
+    {wxT("Misc/ShowToolTips"), &heSettings::m_showToolTips},
+    {wxT("Misc/LoadLastDocument"), &heSettings::m_loadLastDocument},
+    {wxT("Misc/ShowWelcomeDialog"), &heSettings::m_showWelcomeDialog},
+    {wxT("Misc/ShowFancyTitles"), &heSettings::m_showFancyTitles},
+    {wxT("Misc/ViewAfterGenerating"), &heSettings::m_viewAfterGenerating},
+    {wxT("Misc/UsePageTemplate"), &heSettings::m_usePageTemplate},
+    {wxT("Misc/MultipleProjectsOpen"), &heSettings::m_multipleProjectsOpen},
+    {wxT("Misc/WordWrap"), &heSettings::m_wordWrap},
+    {wxT("Misc/SaveAsXML"), &heSettings::m_saveAsXML},
+    {wxT("Misc/ShowDocumentCreationDialog"), &heSettings::m_showDocumentCreationDialog},
+};
+
+// Puts the process back in the folder it was in when a step ends, whatever
+// the step did with it.
+class KeepWorkingFolder
+{
+public:
+    KeepWorkingFolder() : m_folder(wxGetCwd()) {}
+    ~KeepWorkingFolder() { Restore(); }
+    void Restore()
+    {
+        if (!m_folder.empty() && wxGetCwd() != m_folder)
+            wxSetWorkingDirectory(m_folder);
+    }
+
+private:
+    wxString m_folder;
+};
+} // namespace
+
+const wxCmdLineEntryDesc g_cmdLineDesc[] = {
+    {wxCMD_LINE_SWITCH, "h", "help", "displays help on the command line parameters",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "v", "version", "print version", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "c", "chm", "generate MS HTML help", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "w", "wxhtml", "generate wxWindows HTML help", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "r", "rebuild", "rebuild HTML files", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+
+wxString heVersionBanner()
+{
+    return wxString::Format(wxT("Quillstack Version %.2f %s"), kVersion, kBuildDate);
+}
+
+heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd)
+{
+    heCommandLine result;
+    wxCmdLineParser parser(g_cmdLineDesc, argc, argv);
+    int parsed;
+    {
+        wxLogNull quiet;
+        parsed = parser.Parse(true);
+    }
+    if (parsed != 0)
+    {
+        // The parser has already printed its message and the usage text.
+        result.outcome = heCommandLine::Error;
+        return result;
+    }
+    if (parser.Found(wxT("h")))
+    {
+        result.outcome = heCommandLine::Help;
+        parser.Usage();
+        return result;
+    }
+    if (parser.Found(wxT("v")))
+    {
+        result.outcome = heCommandLine::Version;
+        return result;
+    }
+    if (parser.GetParamCount() > 0)
+    {
+        result.chm = parser.Found(wxT("c"));
+        result.wxhtml = parser.Found(wxT("w"));
+        result.rebuild = parser.Found(wxT("r"));
+        wxFileName name(parser.GetParam(0), wxPATH_NATIVE);
+        name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
+                           wxPATH_NORM_LONG,
+                       cwd);
+        result.inputFile = name.GetFullPath();
+    }
+    return result;
+}
+
+// ---- heAppCore ----
+
+heAppCore::heAppCore()
+    : m_projectManager(nullptr),
+      m_helpController(nullptr),
+      m_internalHelpViewer(nullptr),
+      m_fileSystem(nullptr),
+      m_helpFilesTemplate(nullptr),
+      m_resourcesTemplate(nullptr),
+      m_gui(false),
+      m_markRunning(true),
+      m_installed(false),
+      m_previousServices(nullptr),
+      m_previousHost(nullptr),
+      m_exitCode(ExitOk)
+{
+}
+
+heAppCore::~heAppCore()
+{
+    Release();
+    delete m_fileSystem;
+    m_fileSystem = nullptr;
+}
+
+void heAppCore::CreateManager()
+{
+    if (!m_installed)
+    {
+        m_previousServices = heSetAppServices(this);
+        m_previousHost = heSetSettingsHost(this);
+        m_installed = true;
+    }
+    if (!m_projectManager)
+        m_projectManager = new heProjectManager;
+    if (!m_fileSystem)
+        m_fileSystem = new wxFileSystem;
+}
+
+void heAppCore::Release()
+{
+    if (m_projectManager)
+    {
+        // Open projects lose their objects, never their files: nothing is
+        // saved here.
+        delete m_projectManager;
+        m_projectManager = nullptr;
+        pmModule::CleanUpModules();
+    }
+    m_helpFilesTemplate = nullptr;
+    m_resourcesTemplate = nullptr;
+    delete m_helpController;
+    m_helpController = nullptr;
+    delete m_internalHelpViewer;
+    m_internalHelpViewer = nullptr;
+    if (m_installed)
+    {
+        if (&heGetAppServices() == this)
+            heSetAppServices(m_previousServices);
+        if (&heGetSettingsHost() == this)
+            heSetSettingsHost(m_previousHost);
+        m_installed = false;
+    }
+}
+
+bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
+{
+    m_gui = gui;
+    m_exitCode = ExitOk;
+
+    wxSystemOptions::SetOption(wxT("mac.listctrl.always_use_generic"), 1);
+    wxSystemOptions::SetOption(wxT("msw.remap"), 0);
+    wxSystemOptions::SetOption(wxT("msw.notebook.themed-background"), 0);
+    wxSystemOptions::SetOption(wxT("msw.window.no-clip-children"), 1);
+    wxSystemOptions::SetOption(wxT("osx.toolbar.expanded"), 1);
+    wxSystemOptions::SetOption(wxT("filesys.no-mimetypesmanager"), 1);
+
+    CreateManager();
+    wxLog::DisableTimestamp();
+
+    const wxString cwd = wxGetCwd();
+    heCommandLine commandLine = heParseCommandLine(argc, argv, cwd);
+    switch (commandLine.outcome)
+    {
+        case heCommandLine::Error:
+            UseStderrLog();
+            m_exitCode = ExitUsage;
+            Release();
+            return false;
+        case heCommandLine::Help:
+            UseStderrLog();
+            m_exitCode = ExitOk;
+            Release();
+            return false;
+        case heCommandLine::Version:
+            UseStderrLog();
+            if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT))
+                wxLogMessage(wxT("%s"), heVersionBanner());
+            wxLog::FlushActive();
+            m_exitCode = ExitOk;
+            Release();
+            return false;
+        case heCommandLine::Run:
+            break;
+    }
+    const bool batch = commandLine.IsBatch();
+    // Messages of a run that shows no window have nowhere else to go.
+    if (batch || !m_gui)
+        UseStderrLog();
+
+    if (m_gui)
+        wxHelpProvider::Set(new wxSimpleHelpProvider);
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxGIFHandler);
+    wxImage::AddHandler(new wxXPMHandler);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+
+    wxString programPath = argc > 0 ? wxString(argv[0]) : wxString();
+    m_appDir = pmFindAppPath(programPath, cwd, wxT("QUILLSTACKDIR"), wxT("Quillstack")) +
+               wxT("/../Resources");
+
+    // Only a run that goes on to the event loop reaches the exit steps that
+    // clear the running marker again; every other run leaves the store alone.
+    m_markRunning = false;
+    m_settings.Init();
+    LoadConfig();
+
+    if (m_gui && !batch)
+    {
+        m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+        // A missing help book is no reason to stop the start.
+        wxLogNull quiet;
+        m_helpController->Initialize(GetFullAppPath(wxT("quillstack")));
+    }
+
+    if (m_gui)
+        m_projectManager->SetDocumentTitleColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_projectManager->SetTitleStyle(20);
+
+    m_projectManager->Initialize(wxEmptyString);
+    m_projectManager->SetIOMethod(m_settings.m_saveAsXML ? 1 : 2);
+    m_projectManager->SetMultiDocumentMode(false);
+
+    AddResources();
+    AddTemplates();
+
+    if (batch)
+    {
+        m_exitCode = RunBatch(commandLine.inputFile, commandLine.rebuild, commandLine.wxhtml,
+                              commandLine.chm)
+                         ? ExitOk
+                         : ExitFailed;
+        wxLog::FlushActive();
+        Release();
+        return false;
+    }
+
+    // The main window is not part of this build yet.
+    Report(wxT("the windowed program is not available yet in this build; use -r, -w or -c "
+               "with a project file (see --help)"));
+    m_exitCode = ExitOk;
+    Release();
+    return false;
+}
+
+bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, bool chm)
+{
+    KeepWorkingFolder keep;
+    if (!m_projectManager)
+        return false;
+
+    heProject* project = nullptr;
+    {
+        pmProject* opened = m_projectManager->Open(inputFile, true);
+        keep.Restore();
+        project = wxDynamicCast(opened, heProject);
+    }
+    if (!project)
+    {
+        Report(wxString::Format(wxT("could not open the project %s"), inputFile));
+        return false;
+    }
+
+    bool ok = true;
+    if (rebuild)
+    {
+        bool done = project->UpdateHTML(true);
+        keep.Restore();
+        if (!done)
+        {
+            Report(wxT("rebuilding the HTML files failed"));
+            ok = false;
+        }
+    }
+    if (wxhtml)
+    {
+        bool done = project->UpdateHTML(false) && project->GenerateHelpFile(2, false, false, wxEmptyString);
+        keep.Restore();
+        if (!done)
+        {
+            Report(wxT("generating the wxHTML help book failed"));
+            ok = false;
+        }
+    }
+    if (chm)
+    {
+        bool done = project->UpdateHTML(false) && project->GenerateHelpFile(3, false, false, wxEmptyString);
+        keep.Restore();
+        if (!done)
+        {
+            Report(wxT("generating the MS HTML Help files failed"));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+int heAppCore::DoExit()
+{
+    if (m_projectManager)
+    {
+        m_projectManager->DeleteTemporaryFiles();
+        SaveConfig();
+        {
+            wxFileConfig config(m_settings.GetAppName(), wxT("Corvantic Software"), wxEmptyString,
+                                wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                                wxConvAuto());
+            config.SetExpandEnvVars(false);
+            config.SetPath(wxT("FileHistory/"));
+            m_projectManager->GetFileHistory().Save(config);
+        }
+    }
+    Release();
+    return 0;
+}
+
+bool heAppCore::LoadConfig()
+{
+    return m_settings.LoadConfig(m_markRunning);
+}
+
+bool heAppCore::SaveConfig()
+{
+    return m_settings.SaveConfig();
+}
+
+bool heAppCore::GetSettingBool(const wxString& key, bool defaultValue) const
+{
+    for (const BoolSetting& setting : kBoolSettings)
+        if (key == setting.key)
+            return m_settings.*setting.field;
+    return defaultValue;
+}
+
+// ---- the application objects ----
+
+wxBEGIN_EVENT_TABLE(HtmlEditorApp, wxApp)
+wxEND_EVENT_TABLE()
+
+bool HtmlEditorApp::OnInit()
+{
+    return DoInit(argc, argv, true);
+}
+
+int HtmlEditorApp::OnExit()
+{
+    DoExit();
+    return wxApp::OnExit();
+}
+
+void HtmlEditorApp::MacOpenFile(const wxString& fileName)
+{
+    if (m_projectManager)
+        m_projectManager->Open(fileName, true);
+}
+
+bool heConsoleApp::OnInit()
+{
+    return DoInit(argc, argv, false);
+}
+
+int heConsoleApp::OnExit()
+{
+    DoExit();
+    return wxAppConsole::OnExit();
+}
+
+HtmlEditorApp& wxGetApp()
+{
+    return *static_cast<HtmlEditorApp*>(wxApp::GetInstance());
+}
+
+heAppCore* heGetAppCore()
+{
+    return dynamic_cast<heAppCore*>(wxAppConsole::GetInstance());
+}
+
+wxAppConsole* wxCreateApp()
+{
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
+    return new HtmlEditorApp;
+}
+
+namespace
+{
+
+wxAppConsole* CreateConsoleApp()
+{
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
+    return new heConsoleApp;
+}
+
+bool DisplayNamed()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+} // namespace
+
+int heRunApplication(int argc, char** argv)
+{
+    bool started = false;
+    if (DisplayNamed())
+    {
+        // A display that cannot be opened is not an error: the command line
+        // runs without one.
+        wxLogNull quiet;
+        wxApp::SetInitializerFunction(wxCreateApp);
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started)
+    {
+        wxApp::SetInitializerFunction(CreateConsoleApp);
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started)
+    {
+        std::fprintf(stderr, "Quillstack: the toolkit could not be started\n");
+        return heAppCore::ExitFailed;
+    }
+
+    int status;
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app->CallOnInit())
+    {
+        status = app->OnRun();
+        app->OnExit();
+    }
+    else
+    {
+        heAppCore* core = heGetAppCore();
+        status = core ? core->GetExitCode() : heAppCore::ExitFailed;
+    }
+    wxEntryCleanup();
+    return status;
+}

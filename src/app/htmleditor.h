@@ -1,0 +1,178 @@
+#ifndef QS_APP_HTMLEDITOR_H
+#define QS_APP_HTMLEDITOR_H
+
+// The application object: start-up, the command line and batch generation,
+// exit, the application folder with its resources, and the document types.
+// The state lives in heAppCore so that the same start-up runs on a windowed
+// application object (HtmlEditorApp) and, when no display can be opened, on a
+// console one (heConsoleApp) for help, version and batch runs.
+
+#include "app/appsettings.h"
+#include "help/heservices.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/cmdline.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+class heProject;
+class heProjectManager;
+class pmHTMLFolderTemplate;
+class wxFileSystem;
+class wxHtmlHelpController;
+
+extern const wxCmdLineEntryDesc g_cmdLineDesc[];
+
+// "Quillstack Version 1.25 Dec 14 2020".
+wxString heVersionBanner();
+
+// What the command line asks for.
+struct heCommandLine
+{
+    enum Outcome
+    {
+        Run,    // a batch run or the interactive start
+        Help,   // the usage text was asked for
+        Version,
+        Error   // a parse error; the parser has printed its message and the usage
+    };
+
+    Outcome outcome = Run;
+    bool rebuild = false;   // "-r"
+    bool wxhtml = false;    // "-w"
+    bool chm = false;       // "-c"
+    wxString inputFile;     // absolute, empty when none was given
+
+    bool IsBatch() const { return !inputFile.empty() && (rebuild || wxhtml || chm); }
+};
+
+// Parses the arguments (argv[0] is the program) against g_cmdLineDesc; a
+// relative input file is made absolute against cwd. Parse errors and the
+// usage text go to the toolkit's message output.
+heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd);
+
+class heAppCore : public heAppServices, public heSettingsHost
+{
+public:
+    // Exit statuses of runs that end in start-up.
+    enum
+    {
+        ExitOk = 0,
+        ExitFailed = 1,   // a batch step failed
+        ExitUsage = 2     // a bad command line
+    };
+
+    heAppCore();
+    ~heAppCore() override;
+    heAppCore(const heAppCore&) = delete;
+    heAppCore& operator=(const heAppCore&) = delete;
+
+    // The start-up; true when the event loop should run. gui says whether a
+    // display is open. When it returns false, GetExitCode says how the
+    // process ends.
+    bool DoInit(int argc, wxChar** argv, bool gui);
+    // The exit steps after a run that entered the event loop.
+    int DoExit();
+    int GetExitCode() const { return m_exitCode; }
+
+    // The batch steps on one project file: open it, then "-r", "-w", "-c" in
+    // this order, each only when asked. False when anything failed; the
+    // reason is on standard error. The working folder is left as it was.
+    bool RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, bool chm);
+
+    // ---- accessors ----
+    wxString GetAppDir() const override { return m_appDir; }
+    void SetAppDir(const wxString& dir) { m_appDir = dir; }
+    heSettings* GetSettings() { return &m_settings; }
+    heProjectManager* GetProjectManager() const { return m_projectManager; }
+    wxHtmlHelpController* GetHelpController() const { return m_helpController; }
+    wxFileSystem* GetFileSystem() const { return m_fileSystem; }
+    bool UsingTooltips() const { return m_settings.m_showToolTips; }
+
+    // ---- the application folder and its resources ----
+    wxString GetFullAppPath(const wxString& name) override;
+    virtual wxString GetAppResourcesFilename();
+    wxString GetTemplateFolder();
+    virtual bool LoadBitmapResource(wxBitmap& bitmap, const wxString& name, wxBitmapType type,
+                                    bool addToMemoryFS);
+    virtual bool LoadImageResource(wxImage& image, const wxString& name, wxBitmapType type,
+                                   bool addToMemoryFS);
+    bool LoadTextResource(wxString& text, const wxString& name, bool addToMemoryFS) override;
+    virtual bool CopyTextResourceToFile(const wxString& name, const wxString& filename);
+    bool GetMemoryTextResource(const wxString&, wxString&) { return false; }
+
+    virtual bool LoadConfig();
+    virtual bool SaveConfig();
+
+    // Start-up steps: the manager's names and logo; the document types.
+    bool AddResources();
+    bool AddTemplates();
+
+    // ---- what the help project asks of the application ----
+    bool GetSettingBool(const wxString& key, bool defaultValue) const override;
+
+    // Makes the project manager and the file system (start-up step 2), and
+    // installs this object's services; also used by tests that drive the
+    // steps one by one.
+    void CreateManager();
+    // Frees what start-up built, saving nothing.
+    void Release();
+
+protected:
+    wxString m_appDir;
+    heProjectManager* m_projectManager;
+    wxHtmlHelpController* m_helpController;
+    wxHtmlHelpController* m_internalHelpViewer;
+    wxFileSystem* m_fileSystem;
+    heSettings m_settings;
+    pmHTMLFolderTemplate* m_helpFilesTemplate;
+    pmHTMLFolderTemplate* m_resourcesTemplate;
+    bool m_gui;
+    bool m_markRunning;
+    bool m_installed;
+    heAppServices* m_previousServices;
+    heSettingsHost* m_previousHost;
+    int m_exitCode;
+};
+
+class HtmlEditorApp : public wxApp, public heAppCore
+{
+public:
+    HtmlEditorApp() = default;
+
+    bool OnInit() override;
+    int OnExit() override;
+    // The system's requests to open and to print a file (hooks of the
+    // toolkit on some platforms).
+    void MacOpenFile(const wxString& fileName);
+    void MacPrintFile(const wxString&) {}
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The application object of runs without a display: the command line only.
+class heConsoleApp : public wxAppConsole, public heAppCore
+{
+public:
+    heConsoleApp() = default;
+
+    bool OnInit() override;
+    int OnExit() override;
+};
+
+// The factory of the windowed application object.
+wxAppConsole* wxCreateApp();
+
+// The running windowed application object. Only valid in a windowed run.
+HtmlEditorApp& wxGetApp();
+
+// The running application's state, windowed or console; null when the
+// process has no application object of ours (tests).
+heAppCore* heGetAppCore();
+
+// The process entry: runs the windowed application when a display can be
+// opened, else the console one; returns the exit status.
+int heRunApplication(int argc, char** argv);
+
+#endif

@@ -1,0 +1,259 @@
+// The application folder, the resource archive with plain files beside it
+// as stand-ins, the project manager's names, and the document types.
+
+#include "app/htmleditor.h"
+
+#include "framework/pmapppath.h"
+#include "framework/pmdoctemplate.h"
+#include "framework/pmroot.h"
+#include "help/heprojman.h"
+#include "help/texteditor.h"
+#include "workspace/pmhtmldoc.h"
+#include "workspace/pmhtmlfolder.h"
+#include "workspace/pmtextnote.h"
+#include "workspace/pmurl.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_mem.h>
+#include <wx/wfstream.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+const wxChar kAppURL[] = wxT("https://quillstack.example.org/");
+
+// Reads a whole stream; false when it could not be read completely.
+bool ReadAll(wxInputStream& stream, std::string& bytes)
+{
+    bytes.clear();
+    char buffer[16384];
+    while (!stream.Eof())
+    {
+        stream.Read(buffer, sizeof buffer);
+        size_t got = stream.LastRead();
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    return stream.GetLastError() == wxSTREAM_NO_ERROR || stream.GetLastError() == wxSTREAM_EOF;
+}
+
+// Each byte becomes the character of the same code, up to the first zero byte.
+wxString BytesToText(const std::string& bytes)
+{
+    std::string::size_type end = bytes.find('\0');
+    std::string kept = end == std::string::npos ? bytes : bytes.substr(0, end);
+    return wxString(kept.data(), wxConvISO8859_1, kept.size());
+}
+
+void EnsureMemoryHandler()
+{
+    static bool added = false;
+    if (!added)
+    {
+        wxFileSystem::AddHandler(new wxMemoryFSHandler);
+        added = true;
+    }
+}
+} // namespace
+
+wxString heAppCore::GetFullAppPath(const wxString& name)
+{
+    wxString path = m_appDir;
+    if (!path.EndsWith(wxT("/")) && !name.StartsWith(wxT("/")))
+        path += wxT("/");
+    return path + name;
+}
+
+wxString heAppCore::GetAppResourcesFilename()
+{
+    return GetFullAppPath(wxT("quillstack.bin"));
+}
+
+wxString heAppCore::GetTemplateFolder()
+{
+    return GetFullAppPath(wxT("Templates"));
+}
+
+bool heAppCore::LoadBitmapResource(wxBitmap& bitmap, const wxString& name, wxBitmapType type,
+                                   bool addToMemoryFS)
+{
+    if (m_fileSystem)
+    {
+        std::unique_ptr<wxFSFile> file(
+            m_fileSystem->OpenFile(GetAppResourcesFilename() + wxT("#zip:") + name));
+        if (file && file->GetStream())
+        {
+            wxImage image(*file->GetStream(), type, -1);
+            if (image.IsOk())
+                bitmap = wxBitmap(image);
+        }
+    }
+    if (!bitmap.IsOk() && wxFileName::FileExists(GetFullAppPath(name)))
+        bitmap.LoadFile(GetFullAppPath(name), type);
+    if (bitmap.IsOk() && addToMemoryFS)
+    {
+        EnsureMemoryHandler();
+        wxMemoryFSHandler::AddFile(name, bitmap, type);
+    }
+    return bitmap.IsOk();
+}
+
+bool heAppCore::LoadImageResource(wxImage& image, const wxString& name, wxBitmapType type,
+                                  bool addToMemoryFS)
+{
+    if (m_fileSystem)
+    {
+        std::unique_ptr<wxFSFile> file(m_fileSystem->OpenFile(
+            pmNativePathToURL(GetAppResourcesFilename()) + wxT("#zip:") + name));
+        if (file && file->GetStream())
+            image.LoadFile(*file->GetStream(), type, -1);
+    }
+    if (!image.IsOk() && wxFileName::FileExists(GetFullAppPath(name)))
+        image.LoadFile(GetFullAppPath(name), type, -1);
+    if (image.IsOk() && addToMemoryFS)
+    {
+        EnsureMemoryHandler();
+        wxMemoryFSHandler::AddFile(name, image, type);
+    }
+    return image.IsOk();
+}
+
+bool heAppCore::LoadTextResource(wxString& text, const wxString& name, bool addToMemoryFS)
+{
+    bool found = false;
+    std::string bytes;
+    if (m_fileSystem)
+    {
+        std::unique_ptr<wxFSFile> file(m_fileSystem->OpenFile(
+            pmNativePathToURL(GetAppResourcesFilename()) + wxT("#zip:") + name));
+        if (file && file->GetStream() && ReadAll(*file->GetStream(), bytes))
+            found = true;
+    }
+    if (!found)
+    {
+        wxString path = GetFullAppPath(name);
+        if (wxFileName::FileExists(path))
+        {
+            wxFFileInputStream stream(path, wxT("rb"));
+            found = stream.IsOk() && ReadAll(stream, bytes);
+        }
+    }
+    if (!found)
+        return false;
+    text = BytesToText(bytes);
+    if (addToMemoryFS)
+    {
+        EnsureMemoryHandler();
+        wxMemoryFSHandler::AddFile(name, text);
+    }
+    return true;
+}
+
+bool heAppCore::CopyTextResourceToFile(const wxString& name, const wxString& filename)
+{
+    if (!m_fileSystem)
+        return false;
+    std::unique_ptr<wxFSFile> file(m_fileSystem->OpenFile(
+        pmNativePathToURL(GetAppResourcesFilename()) + wxT("#zip:") + name));
+    std::string bytes;
+    if (!file || !file->GetStream() || !ReadAll(*file->GetStream(), bytes))
+        return false;
+    wxFileOutputStream out(filename);
+    if (!out.IsOk())
+        return false;
+    out.Write(bytes.data(), bytes.size());
+    return out.LastWrite() == bytes.size() && out.Close();
+}
+
+bool heAppCore::AddResources()
+{
+    if (!m_projectManager)
+        return false;
+    m_projectManager->SetAppTitle(m_settings.GetAppName());
+    m_projectManager->SetProjectExtension(wxT("qsx"));
+    m_projectManager->SetAppURL(kAppURL);
+    // Icons and the logo are pictures: only a run with a display has use
+    // for them (and can make them).
+    if (m_gui)
+    {
+        wxBitmap logo;
+        if (LoadBitmapResource(logo, wxT("splash.png"), wxBITMAP_TYPE_PNG, false))
+            m_projectManager->SetLogoBitmap(logo);
+    }
+    return true;
+}
+
+bool heAppCore::AddTemplates()
+{
+    if (!m_projectManager)
+        return false;
+    m_projectManager->SetResourcePrefix(pmNativePathToURL(GetAppResourcesFilename()) +
+                                        wxT("#zip:"));
+
+    // The views of the note and page types come with the windows; until then
+    // their documents open, save and generate without one.
+    m_projectManager->AddTemplate(new pmTextNoteTemplate(
+        wxCLASSINFO(pmTextNoteDocument), nullptr, wxT("Text document"), wxT("text-document"),
+        wxT("txt")));
+    m_projectManager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmDataDocument), nullptr,
+                                                         wxT("Data document"),
+                                                         wxT("data-document"), wxEmptyString,
+                                                         false));
+
+    auto addFolder = [this](wxClassInfo* doc, wxClassInfo* view, const wxChar* name,
+                            const wxChar* type, bool visible) {
+        pmHTMLFolderTemplate* temp =
+            new pmHTMLFolderTemplate(doc, view, name, type, wxEmptyString, visible);
+        m_projectManager->AddTemplate(temp);
+        temp->SetVerticalAlignment(1);
+        return temp;
+    };
+    pmHTMLFolderTemplate* folder =
+        addFolder(wxCLASSINFO(pmHTMLFolderDocument), wxCLASSINFO(pmHTMLFolderView), wxT("Folder"),
+                  wxT("html-folder-document"), true);
+    pmHTMLFolderTemplate* root = addFolder(wxCLASSINFO(pmRootDocument), wxCLASSINFO(pmRootView),
+                                           wxT("Root node"), wxT("root-document"), false);
+    pmHTMLFolderTemplate* projectRoot =
+        addFolder(wxCLASSINFO(pmProjectRootNode), wxCLASSINFO(pmRootView),
+                  wxT("Project Root node"), wxT("project-root-document"), false);
+    m_helpFilesTemplate =
+        addFolder(wxCLASSINFO(pmHTMLFolderDocument), wxCLASSINFO(pmHTMLFolderView),
+                  wxT("Help Files Folder"), wxT("html-folder-document"), false);
+    m_resourcesTemplate =
+        addFolder(wxCLASSINFO(pmHTMLFolderDocument), wxCLASSINFO(pmHTMLFolderView),
+                  wxT("Resources Folder"), wxT("html-folder-document"), false);
+
+    m_projectManager->AddTemplate(new pmDocumentTemplate(
+        wxCLASSINFO(heTextEditorDocument), nullptr, wxT("HTML document"),
+        wxT("text-editor-document"), wxT("htd"), true));
+    m_projectManager->AddTemplate(new pmURLNoteTemplate(
+        wxCLASSINFO(pmURLDocument), nullptr, wxT("URL document"), wxT("url-document"), wxT("qsu")));
+    m_projectManager->AddTemplate(new pmDocumentTemplate(
+        wxCLASSINFO(pmHTMLDocument), nullptr, wxT("HTML information document"),
+        wxT("html-document"), wxT("htn"), false));
+
+    const struct
+    {
+        pmHTMLFolderTemplate* temp;
+        const wxChar* page;
+    } pages[] = {
+        {root, wxT("root.htm")},
+        {projectRoot, wxT("project.htm")},
+        {folder, wxT("folder.htm")},
+        {m_helpFilesTemplate, wxT("helpfiles2.htm")},
+        {m_resourcesTemplate, wxT("resources2.htm")},
+    };
+    for (const auto& entry : pages)
+    {
+        wxString text;
+        LoadTextResource(text, entry.page, false);
+        entry.temp->SetHTMLText(text);
+        pmHTMLFolderTemplate::SetHtmlBorderStyle(wxBORDER_NONE);
+        entry.temp->SetCwd(m_appDir);
+    }
+    return true;
+}

@@ -1,0 +1,6 @@
+#include "app/htmleditor.h"
+
+int main(int argc, char** argv)
+{
+    return heRunApplication(argc, argv);
+}
