@@ -34,8 +34,8 @@ protected:
     void SetUp() override
     {
         DocFixture::SetUp();
-        static const bool handlers = (wxInitAllImageHandlers(), true);
-        (void)handlers;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+            wxInitAllImageHandlers();
         manager.reset();
         settings = new pmPreviewSettingManager;
         manager.reset(settings);

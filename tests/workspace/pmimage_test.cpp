@@ -3,6 +3,7 @@
 #include "framework/pmimageblock.h"
 
 #include <wx/base64.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/log.h>
@@ -148,7 +149,8 @@ TEST_F(ImageFixture, NewNotesAreNamedAfterTheirPictureType)
 
 TEST_F(ImageFixture, PreviewLiesBesideAProjectPictureAndInsideTheProjectForALinkedOne)
 {
-    pmProject* project = NewProject(wxT("previews.qsx"));
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("Proj"))));
+    pmProject* project = NewProject(wxT("Proj/previews.qsx"));
     const wxString folder = project->GetProjectFolder();
     qsTempDir elsewhere;
     const struct
@@ -175,7 +177,9 @@ TEST_F(ImageFixture, PreviewLiesBesideAProjectPictureAndInsideTheProjectForALink
     const wxString linked[] = {elsewhere.File(wxT("a/pic.png")), elsewhere.File(wxT("b/pic.png")),
                                wxT("../") + wxFileName(elsewhere.Path()).GetFullName() +
                                    wxT("/c/pic.png"),
-                               folder + wxT("2/pic.png")};
+                               folder + wxT("2/pic.png"),
+                               // another folder to an exact comparison
+                               dir.File(wxT("PROJ/pic.png"))};
     wxArrayString seen;
     for (const wxString& name : linked)
     {
@@ -360,6 +364,22 @@ TEST_F(ImageFixture, FailedPictureWriteKeepsTheNoteModified)
         {{wxNO, wxNO}, 1},                  // continue anyway
         {{wxNO, wxYES, wxNO, wxCANCEL}, 2}, // retry, then cancel
     };
+    // Temporary files go to a folder of this test's own, checked empty at the end.
+    qsTempDir temporary;
+    const std::string previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", std::string(temporary.Path().fn_str()).c_str(), 1);
+    struct Restore
+    {
+        std::string value;
+        ~Restore()
+        {
+            if (value.empty())
+                unsetenv("TMPDIR");
+            else
+                setenv("TMPDIR", value.c_str(), 1);
+        }
+    } restore{previousTmp};
+
     pmProject* project = NewProject(wxT("fail.qsx"));
     pmImageNoteDocument* note = AddImage(project, Quarters(40, 30));
     ASSERT_NE(note, nullptr);
@@ -398,6 +418,9 @@ TEST_F(ImageFixture, FailedPictureWriteKeepsTheNoteModified)
         EXPECT_TRUE(other.IsModified());
         EXPECT_EQ(qsReadBytes(other.GetFullPath()), "original bytes");
     }
+    wxArrayString left;
+    wxDir::GetAllFiles(temporary.Path(), &left);
+    EXPECT_EQ(left.GetCount(), 0u) << (left.IsEmpty() ? wxString() : left[0]);
 }
 
 TEST_F(ImageFixture, FailedPreviewWriteIsReported)
