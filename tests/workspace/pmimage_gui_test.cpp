@@ -30,7 +30,7 @@ void PutText(const wxString& text)
 }
 } // namespace
 
-TEST_F(ImageFixture, BitmapTravelsThroughTheClipboardIntoANote)
+TEST_F(ImageFixture, BitmapsTravelThroughTheClipboardAndNothingElseDoes)
 {
     pmProject* project = NewProject(wxT("clip.qsx"));
     const wxImage picture = Quarters(48, 32);
@@ -67,10 +67,10 @@ TEST_F(ImageFixture, BitmapTravelsThroughTheClipboardIntoANote)
     EXPECT_EQ(pasted->GetName(), wxT("Untitled"));
     EXPECT_TRUE(pasted->IsModified());
     EXPECT_TRUE(SamePixels(pasted->GetBitmap().ConvertToImage(), picture));
-}
 
-TEST_F(ImageFixture, ClipboardWithoutABitmapOrAlreadyOpenGivesNothing)
-{
+    // Without a bitmap there, or with the clipboard already open, nothing
+    // is exchanged. (One test: parallel GUI tests share one display, and so
+    // one clipboard.)
     pmImageNoteDocument note(wxT("Note"));
     note.SetBitmap(wxBitmap(Quarters(8, 8)));
 
