@@ -1,0 +1,111 @@
+// The sample project shipped with the program opens through the project
+// manager and gives every help output, with its macros expanded.
+
+#include "helpfixture.h"
+
+#include "workspace/pmhtmldoc.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+namespace
+{
+void CollectPages(pmDocument* doc, std::vector<heTextEditorDocument*>& pages)
+{
+    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+        pages.push_back(page);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        CollectPages(static_cast<pmDocument*>(node->GetData()), pages);
+}
+// The macro header continues a body on the next line, so expansions come
+// with line breaks around them; compare with whitespace runs made one blank.
+std::string Squashed(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (blank && (out.empty() || out.back() == ' '))
+            continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+} // namespace
+
+class SampleProject : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
+                                                    wxT("HTML information document"),
+                                                    wxT("html-document"), wxT("htn"), false));
+        // A copy: generating writes beside the sources.
+        folder = dir.File(wxT("Taletracks"));
+        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
+                                std::string(folder.utf8_str())}),
+                  0);
+        project = wxDynamicCast(manager->Open(folder + wxT("/taletracks.qsx"), false), heProject);
+        ASSERT_NE(project, nullptr);
+        ASSERT_NE(project->GetHelpRootNode(), nullptr);
+        CollectPages(project->GetHelpRootNode(), pages);
+    }
+
+    heTextEditorDocument* Page(const wxString& title)
+    {
+        for (heTextEditorDocument* page : pages)
+            if (page->GetName() == title)
+                return page;
+        return nullptr;
+    }
+
+    wxString folder;
+    heProject* project = nullptr;
+    std::vector<heTextEditorDocument*> pages;
+};
+
+TEST_F(SampleProject, OpensWithItsPagesMacrosKeywordsAndContentsPage)
+{
+    EXPECT_EQ(project->GetProjectName(), wxT("Taletracks Help"));
+    EXPECT_GE(pages.size(), 10u);
+    EXPECT_EQ(project->GetMacroDb().GetMacroCount(), 5u);
+    EXPECT_NE(project->GetMacroDb().FindMacro(wxT("APPNAME")), nullptr);
+    EXPECT_GE(project->GetKeywordIndex().GetKeywordCount(), 5u);
+    ASSERT_NE(project->GetIndexDocument(), nullptr);
+    EXPECT_EQ(project->GetIndexDocument()->GetName(), wxT("Welcome to Taletracks"));
+    int folders = 0;
+    for (heTextEditorDocument* page : pages)
+    {
+        EXPECT_TRUE(wxFileExists(page->GetFullPath())) << page->GetName();
+        folders += page->IsFolder() ? 1 : 0;
+    }
+    EXPECT_GE(folders, 2);
+    EXPECT_TRUE(wxFileExists(folder + wxT("/images/taletracks.png")));
+}
+
+TEST_F(SampleProject, PageOutputsHoldTheExpandedMacros)
+{
+    ASSERT_TRUE(project->UpdateHTML(true));
+    for (heTextEditorDocument* page : pages)
+    {
+        std::string out = qsReadBytes(page->GetOutputHtmlFilename());
+        ASSERT_FALSE(out.empty()) << page->GetName();
+        for (const char* name : {"APPNAME", "APPVERSION", "TIP(", "MENU(", "KEY(", "_HREF(", "_HELP_"})
+            EXPECT_EQ(out.find(name), std::string::npos) << name << " in " << page->GetName() << "\n" << out;
+    }
+    ASSERT_TRUE(Page(wxT("Welcome to Taletracks")) && Page(wxT("Your First Story")) &&
+                Page(wxT("Installing Taletracks")));
+    std::string welcome = Squashed(qsReadBytes(Page(wxT("Welcome to Taletracks"))->GetOutputHtmlFilename()));
+    EXPECT_NE(welcome.find("<B>Taletracks</B> 2.1 helps you"), std::string::npos) << welcome;
+    EXPECT_NE(welcome.find("<IMG SRC=\"images/taletracks.png\""), std::string::npos) << welcome;
+    std::string first = Squashed(qsReadBytes(Page(wxT("Your First Story"))->GetOutputHtmlFilename()));
+    EXPECT_NE(first.find("<B>File &gt; New Story</B>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<KBD>Ctrl+S</KBD>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<a href=\"writing-chapters.htm\">chapters and scenes</a>"), std::string::npos)
+        << first;
+    std::string installing = Squashed(qsReadBytes(Page(wxT("Installing Taletracks"))->GetOutputHtmlFilename()));
+    EXPECT_NE(installing.find("<P CLASS=\"tip\"><I>Tip:</I> You can keep"), std::string::npos) << installing;
+}
