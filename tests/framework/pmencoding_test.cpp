@@ -1,4 +1,5 @@
 #include "framework/pmencoding.h"
+#include "support/logcapture.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,6 @@
 
 namespace
 {
-
-// Collects what is logged at error level, unformatted.
-class LogCapture : public wxLog
-{
-public:
-    LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
 
 // The bytes of a UTF-8 text in another encoding, made by iconv.
 std::string Encode(const std::string& utf8, const std::string& encoding)
@@ -55,7 +37,7 @@ wxString U(const std::string& utf8)
 wxString Convert(std::string bytes, const wxString& encoding, int quiet, bool* ok,
                  std::vector<wxString>* errors)
 {
-    LogCapture log;
+    qsLogCapture log;
     size_t size = bytes.size();
     bytes.push_back('\0');
     wxString text = wxT("unchanged");
@@ -180,7 +162,7 @@ TEST(EncodingConversion, ReadingAFileDecodesItWholeOrLeavesTheTextAlone)
         {
             ASSERT_TRUE(qsWriteBytes(path, row.bytes));
         }
-        LogCapture log;
+        qsLogCapture log;
         wxString text = wxT("unchanged");
         EXPECT_EQ(pmReadText(path, text, wxString::FromUTF8(row.encoding), 0), row.ok);
         EXPECT_EQ(text, U(row.expected));

@@ -1,4 +1,5 @@
 #include "framework/pmxmlconfig.h"
+#include "support/logcapture.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +17,6 @@
 namespace
 {
 const char* const kDeclaration = "<?xml version=\"1.0\" ?>\n\n";
-
-// Collects error messages instead of printing them.
-class CapturedErrors : public wxLog
-{
-public:
-    CapturedErrors() { m_previous = wxLog::SetActiveTarget(this); }
-    ~CapturedErrors() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
 
 std::unique_ptr<pmXMLConfig> Open(const wxString& file)
 {
@@ -459,7 +441,7 @@ TEST(XMLConfig, AFailedFlushIsReported)
 {
     qsTempDir dir;
     const wxString file = dir.File(wxT("missing/folder/cfg.xml"));
-    CapturedErrors log;
+    qsLogCapture log;
     {
         auto config = Open(file);
         config->Write(wxT("/g/k"), wxT("v"));

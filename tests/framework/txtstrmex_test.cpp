@@ -1,4 +1,5 @@
 #include "framework/txtstrmex.h"
+#include "support/logcapture.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -19,26 +20,6 @@ std::string Bytes(wxMemoryOutputStream& out)
     return bytes;
 }
 
-// Collects what is logged while it lives.
-class CapturedLog : public wxLog
-{
-public:
-    CapturedLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~CapturedLog() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<wxLogLevel> levels;
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        levels.push_back(level);
-        messages.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
 } // namespace
 
 TEST(TextOutputStreamEx, LineFeedsFollowTheLineEndMode)
@@ -119,7 +100,7 @@ TEST(TextOutputStreamEx, TextIsWrittenInTheStreamsOwnEncoding)
 
 TEST(TextOutputStreamEx, TextTheEncodingCannotHoldIsRefusedAndLogged)
 {
-    CapturedLog log;
+    qsLogCapture log;
     wxCSConv latin1(wxT("ISO-8859-1"));
     wxMemoryOutputStream out;
     {

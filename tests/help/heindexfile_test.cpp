@@ -1,4 +1,5 @@
 #include "help/heindexfile.h"
+#include "support/logcapture.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,6 @@
 
 namespace
 {
-class CapturedLog : public wxLog
-{
-public:
-    CapturedLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~CapturedLog() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
-
 std::string Golden(const char* name)
 {
     return qsReadBytes(qsTestData(wxString(wxT("help/")) + name));
@@ -283,7 +265,7 @@ TEST(IndexFileWrite, RoundTripKeepsTitlesAccentsAndMarkup)
     for (const char* encoding : {"utf-8", "iso-8859-1", "windows-1252"})
     {
         heIndexFile index = MakeIndex(keywords);
-        CapturedLog log;
+        qsLogCapture log;
         ASSERT_TRUE(index.SaveFile(path, encoding, 0)) << encoding;
         EXPECT_TRUE(log.errors.empty()) << encoding;
         heIndexFile reread;
@@ -304,7 +286,7 @@ TEST(IndexFileWrite, FontCarriesTheCharsetAndUnconvertibleTextFallsBackToUtf8)
     heIndexFile index = MakeIndex({{"euro \xe2\x82\xac", {}}});
 
     {
-        CapturedLog log;
+        qsLogCapture log;
         ASSERT_TRUE(index.SaveFile(path, wxT("utf-8"), 0));
         EXPECT_TRUE(log.errors.empty());
     }
@@ -313,7 +295,7 @@ TEST(IndexFileWrite, FontCarriesTheCharsetAndUnconvertibleTextFallsBackToUtf8)
     EXPECT_NE(std::string::npos, bytes.find("euro \xe2\x82\xac"));
 
     {
-        CapturedLog log;
+        qsLogCapture log;
         ASSERT_TRUE(index.SaveFile(path, wxT("iso-8859-1"), 204));
         ASSERT_EQ(1u, log.errors.size());
         EXPECT_EQ(wxT("Sorry, could not convert text in the HHK file to iso-8859-1. Writing in UTF-8 "
@@ -352,7 +334,7 @@ TEST(IndexFileRead, UnreadableFileIsReportedAndNeverOverwrittenByAnEmptyIndex)
     {
         ASSERT_TRUE(qsWriteBytes(path, c.bytes));
         heIndexFile index = MakeIndex({{"stale", {}}});
-        CapturedLog log;
+        qsLogCapture log;
         EXPECT_TRUE(index.LoadFile(path, wxT("utf-8"))) << c.what;
         EXPECT_EQ(0u, index.GetKeywordCount()) << c.what;
         EXPECT_EQ(c.failed, index.GetLoadFailed()) << c.what;
@@ -367,7 +349,7 @@ TEST(IndexFileRead, UnreadableFileIsReportedAndNeverOverwrittenByAnEmptyIndex)
 
     // A missing file is simply an empty index.
     heIndexFile index;
-    CapturedLog log;
+    qsLogCapture log;
     EXPECT_TRUE(index.LoadFile(dir.File(wxT("none.hhk")), wxT("utf-8")));
     EXPECT_FALSE(index.GetLoadFailed());
     EXPECT_TRUE(log.errors.empty());

@@ -2,6 +2,7 @@
 // guard on options that come from a project.
 
 #include "help/hepreprocess.h"
+#include "support/logcapture.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,6 @@
 
 namespace
 {
-// Collects what is logged while it lives.
-class LogCapture : public wxLog
-{
-public:
-    LogCapture() { m_previous = wxLog::SetActiveTarget(this); }
-    ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<std::pair<wxLogLevel, wxString>> lines;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        lines.emplace_back(level, msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
-
 wxArrayString Split(const wxString& s, bool keep = false) { return heConvertStringToArgs(s.wc_str(), keep); }
 
 TEST(HePreprocessSplit, ArgumentsFollowQuotesAndBackslashes)
@@ -101,19 +84,19 @@ TEST(HePreprocess, CustomOptionsCannotNameAnotherOutputOrInput)
     wxString other = p.dir.File("other.htm");
     wxString stray = p.dir.File("stray.txt");
     qsWriteBytes(stray, "stray input\n");
-    LogCapture log;
+    qsLogCapture log;
     EXPECT_EQ(p.Run("-D Y=2 -o \"" + other + "\" -O \"" + other + "\" \"" + stray + "\" -DZ=3"), "1\n");
     EXPECT_FALSE(wxFileName::Exists(other));
     int refused = 0;
-    for (const auto& l : log.lines)
-        if (l.second.Contains("ignored"))
+    for (const wxString& m : log.messages)
+        if (m.Contains("ignored"))
             ++refused;
     EXPECT_EQ(refused, 3);
     // Parameters of allowed options are not taken for file names.
-    LogCapture quiet;
+    qsLogCapture quiet;
     EXPECT_EQ(p.Run("-D W -warninglevel 2 -c \"/*\" +c \"{\" \"}\""), "1\n");
-    for (const auto& l : quiet.lines)
-        EXPECT_FALSE(l.second.Contains("ignored")) << l.second;
+    for (const wxString& m : quiet.messages)
+        EXPECT_FALSE(m.Contains("ignored")) << m;
 }
 
 TEST(HePreprocess, AnUnbalancedQuoteInOptionsDoesNotSwallowTheInput)
@@ -137,21 +120,21 @@ TEST(HePreprocess, ProjectsInFoldersWithNonAsciiNamesGenerate)
 TEST(HePreprocess, EngineDiagnosticsAreLoggedAsErrorsWithFileAndLine)
 {
     Page p("a\n#include \"\"\n");
-    LogCapture log;
+    qsLogCapture log;
     p.Run("");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].first, wxLOG_Error);
-    EXPECT_EQ(log.lines[0].second.ToStdString(), (p.in + ":4: error: Missing file name in #include.").ToStdString());
-    LogCapture warn;
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.levels[0], wxLOG_Error);
+    EXPECT_EQ(log.messages[0].ToStdString(), (p.in + ":4: error: Missing file name in #include.").ToStdString());
+    qsLogCapture warn;
     Page q("#undef A B\n");
     q.Run("");
-    ASSERT_EQ(warn.lines.size(), 1u);
-    EXPECT_EQ(warn.lines[0].second.ToStdString(), (q.in + ":3: warning: Extra argument to #undef ignored.").ToStdString());
+    ASSERT_EQ(warn.messages.size(), 1u);
+    EXPECT_EQ(warn.messages[0].ToStdString(), (q.in + ":3: warning: Extra argument to #undef ignored.").ToStdString());
     // Percent signs in messages are text, not format.
-    LogCapture pct;
+    qsLogCapture pct;
     Page r("#include \"%s%d\"\n");
     r.Run("");
-    ASSERT_EQ(pct.lines.size(), 1u);
-    EXPECT_TRUE(pct.lines[0].second.EndsWith("Requested include file not found."));
+    ASSERT_EQ(pct.messages.size(), 1u);
+    EXPECT_TRUE(pct.messages[0].EndsWith("Requested include file not found."));
 }
 }   // namespace

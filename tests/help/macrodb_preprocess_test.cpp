@@ -3,6 +3,7 @@
 
 #include "help/hepreprocess.h"
 #include "help/macrodb.h"
+#include "support/logcapture.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,6 @@
 
 namespace
 {
-class CapturedLog : public wxLog
-{
-public:
-    CapturedLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~CapturedLog() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
-
 // A definition value inside the option text, as a page puts it there.
 wxString OptionValue(const wxString& value)
 {
@@ -87,7 +69,7 @@ TEST(MacroHeaderPreprocessed, AccentsColoursAndTitlesSurviveWhateverTheQuoteSymb
     for (const wxChar* quote : {wxT(""), wxT("\\"), wxT("$"), wxT("!")})
     {
         qsTempDir dir;
-        CapturedLog log;
+        qsLogCapture log;
         const std::string out =
             RunPage(dir, PageMacros(), quote,
                     wxString::FromUTF8("[CAFE][COLOUR][HEX][NOTE(1,2)][MIXED(z)][HEADING]"

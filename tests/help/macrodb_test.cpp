@@ -1,5 +1,6 @@
 #include "help/macrodb.h"
 #include "framework/pmattributes.h"
+#include "support/logcapture.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,6 @@
 
 namespace
 {
-class CapturedLog : public wxLog
-{
-public:
-    CapturedLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~CapturedLog() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
-
 std::string Golden(const char* name)
 {
     return qsReadBytes(qsTestData(wxString(wxT("help/")) + name));
@@ -315,7 +297,7 @@ TEST(MacroDbFile, DamagedDataKeepsWhatWasReadAndStopsAtTheEnd)
     for (const Case& c : cases)
     {
         ASSERT_TRUE(qsWriteBytes(path, c.bytes));
-        CapturedLog log;
+        qsLogCapture log;
         heMacroDb db;
         EXPECT_TRUE(db.LoadFile(path)) << c.what;
         EXPECT_EQ(c.macros, db.GetMacroCount()) << c.what;
@@ -357,7 +339,7 @@ TEST(MacroDbFile, MissingOrForeignFileIsReportedAndNeverOverwrittenByAnEmptyData
     // Opening a project writes the header when it is missing: that save must
     // not replace the unreadable file.
     {
-        CapturedLog log;
+        qsLogCapture log;
         EXPECT_FALSE(db.SaveFile(path));
         EXPECT_EQ(1u, log.errors.size());
     }

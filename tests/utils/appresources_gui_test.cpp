@@ -1,3 +1,4 @@
+#include "support/logcapture.h"
 #include "support/testenv.h"
 #include "utils/appresources.h"
 
@@ -16,24 +17,6 @@
 
 namespace
 {
-
-class LogCapture : public wxLog
-{
-public:
-    LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
 
 std::string PngBytes(int width, int height)
 {
@@ -88,7 +71,7 @@ TEST_F(AppResourcesGui, BitmapsComeFromTheArchiveElseThePlainFileAfterALoggedErr
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        LogCapture log;
+        qsLogCapture log;
         wxBitmap bitmap(3, 3);
         wxString name = wxString::FromUTF8(row.name);
         EXPECT_EQ(resources.LoadBitmapResource(bitmap, name, wxBITMAP_TYPE_PNG), row.ok);
@@ -110,7 +93,7 @@ TEST_F(AppResourcesGui, BitmapsComeFromTheArchiveElseThePlainFileAfterALoggedErr
 
 TEST_F(AppResourcesGui, IconsComeFromTheArchiveOrThePlainFileWithoutAMessage)
 {
-    LogCapture log;
+    qsLogCapture log;
     wxIcon icon;
     EXPECT_TRUE(resources.LoadIconResource(icon, wxT("art/logo.png"), wxBITMAP_TYPE_PNG));
     EXPECT_EQ(icon.GetWidth(), 6);

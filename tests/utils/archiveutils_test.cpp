@@ -1,5 +1,6 @@
 #include "utils/archiveutils.h"
 
+#include "support/logcapture.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -28,21 +29,6 @@ std::string Str(const wxString& s)
 {
     return std::string(s.utf8_str());
 }
-
-// Collects what the code under test logs.
-class LogCapture : public wxLog
-{
-public:
-    LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
-    wxString text;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { text << msg << wxT("\n"); }
-
-private:
-    wxLog* m_previous;
-};
 
 struct ZipItem
 {
@@ -217,7 +203,7 @@ TEST(ArchiveExtraction, CraftedEntriesNeverWriteOutsideTheTargetFolder)
         c.make(archive, root.Path());
         ASSERT_TRUE(wxFileExists(archive));
 
-        LogCapture log;
+        qsLogCapture log;
         bool answer = c.tar ? ArchiveUtilities::UntarTo(archive, target, nullptr)
                             : ArchiveUtilities::UnzipTo(archive, target, nullptr);
         EXPECT_EQ(c.answer, answer);
@@ -234,7 +220,7 @@ TEST(ArchiveExtraction, CraftedEntriesNeverWriteOutsideTheTargetFolder)
             logged = outsideAbs(root.Path()).substr(1);    // as the toolkit names it
         if (!logged.empty())
         {
-            EXPECT_NE(wxString::npos, log.text.find(wxString::FromUTF8(logged))) << log.text;
+            EXPECT_NE(wxString::npos, log.Text().find(wxString::FromUTF8(logged))) << log.Text();
         }
     }
 }
@@ -256,15 +242,15 @@ TEST(ArchiveExtraction, LinksAlreadyInTheTargetFolderAreNeverWrittenThrough)
     for (bool isTar : {false, true})
     {
         SCOPED_TRACE(isTar ? "tar" : "zip");
-        LogCapture log;
+        qsLogCapture log;
         bool answer = isTar ? ArchiveUtilities::UntarTo(tar, target, nullptr)
                             : ArchiveUtilities::UnzipTo(zip, target, nullptr);
         EXPECT_FALSE(answer);
         EXPECT_EQ(std::vector<std::string>{"f.txt"}, Contents(outside));
         EXPECT_EQ("keep", qsReadBytes(outside + wxT("/f.txt")));
         EXPECT_EQ("ok", qsReadBytes(target + wxT("/good.txt")));
-        EXPECT_NE(wxString::npos, log.text.find(wxT("dirlink/new.txt")));
-        EXPECT_NE(wxString::npos, log.text.find(wxT("symbolic link")));
+        EXPECT_NE(wxString::npos, log.Text().find(wxT("dirlink/new.txt")));
+        EXPECT_NE(wxString::npos, log.Text().find(wxT("symbolic link")));
     }
 }
 

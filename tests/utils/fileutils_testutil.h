@@ -3,6 +3,8 @@
 
 // Small helpers shared by the FileUtilities tests.
 
+#include "support/logcapture.h"
+
 #include <wx/dir.h>
 #include <wx/log.h>
 #include <wx/string.h>
@@ -12,30 +14,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-// Collects log messages while it lives.
-class qsLogCapture : public wxLog
-{
-public:
-    qsLogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~qsLogCapture() override { wxLog::SetActiveTarget(m_previous); }
-
-    bool Contains(const wxString& part) const
-    {
-        for (const wxString& m : messages)
-            if (m.Contains(part))
-                return true;
-        return false;
-    }
-
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { messages.push_back(msg); }
-
-private:
-    wxLog* m_previous;
-};
 
 // Names in a folder, hidden ones included, sorted.
 inline std::vector<std::string> qsListFolder(const wxString& folder)
