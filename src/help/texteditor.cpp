@@ -146,7 +146,9 @@ bool heTextEditorDocument::Load()
     wxString path = GetFullPath();
     if (path.empty())
         return false;
-    if (!wxFileExists(path))
+    // Only a page that has no file yet starts empty; a folder or other
+    // non-file under the name is a source that cannot be read.
+    if (!wxFileName::Exists(path))
     {
         m_text.clear();
         SetLoaded(true);
@@ -158,12 +160,13 @@ bool heTextEditorDocument::Load()
     bool read = false;
     {
         wxLogNull quiet;
-        if (file.Open(path, wxT("rb")))
+        if (wxFileExists(path) && file.Open(path, wxT("rb")))
         {
             wxFileOffset size = file.Length();
-            if (size >= 0)
+            void* target = size >= 0 ? buffer.GetWriteBuf(size_t(size) + 1) : nullptr;
+            if (target)
             {
-                size_t count = file.Read(buffer.GetWriteBuf(size_t(size) + 1), size_t(size));
+                size_t count = file.Read(target, size_t(size));
                 buffer.UngetWriteBuf(count);
                 read = count == size_t(size) && !file.Error();
             }

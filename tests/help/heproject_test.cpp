@@ -1,5 +1,7 @@
 #include "helpfixture.h"
 
+#include "support/logcapture.h"
+
 #include "workspace/pmhtmldoc.h"
 
 #include <wx/filename.h>
@@ -231,4 +233,42 @@ TEST_F(HelpProjectLife, DeletingADocumentTellsTheFindDialog)
     project.OnDeleteDocument(&doc);
     ASSERT_EQ(services.calls.size(), 1u);
     EXPECT_EQ(services.calls[0], wxT("forget-find"));
+}
+
+TEST_F(HelpProjectLife, UnreadableMacrosAndKeywordIndexAreLoggedAndKeptWhenOpening)
+{
+    const wxString file = dir.File(wxT("help.qsx"));
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_NE(AddPage(project->GetHelpRootNode(), wxT("Page"), wxT("<P>x</P>")), nullptr);
+    ASSERT_TRUE(project->Save());
+    const wxString macros = project->GetMacroFilename();
+    const wxString header = project->GetMacroHeaderFilename();
+    const wxString keywords = project->GetKeywordIndexFilename();
+    ASSERT_TRUE(manager->Close(true));
+
+    // Files damaged by another program; the missing header makes opening
+    // write the macro files.
+    const std::string badMacros = "not a macro database";
+    const std::string badIndex = "<HTML>notes, but no keyword list</HTML>";
+    ASSERT_TRUE(qsWriteBytes(macros, badMacros));
+    ASSERT_TRUE(qsWriteBytes(keywords, badIndex));
+    ASSERT_TRUE(wxRemoveFile(header));
+
+    qsLogCapture log;
+    project = wxDynamicCast(manager->Open(file, false), heProject);
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->GetMacroDb().GetLoadFailed());
+    EXPECT_TRUE(project->GetKeywordIndex().GetLoadFailed());
+    EXPECT_GE(log.errors.size(), 2u) << log.Text();
+    EXPECT_TRUE(log.Contains(keywords)) << log.Text();
+    EXPECT_TRUE(log.Contains(macros)) << log.Text();
+
+    // Saving the empty database or index later replaces nothing.
+    EXPECT_FALSE(project->SaveMacros());
+    EXPECT_FALSE(project->GetKeywordIndex().SaveFile(keywords, project->GetKeywordIndexEncoding(),
+                                                     project->GetCHMContentsEncoding()));
+    ASSERT_TRUE(project->Save());
+    EXPECT_EQ(qsReadBytes(macros), badMacros);
+    EXPECT_EQ(qsReadBytes(keywords), badIndex);
 }

@@ -3,6 +3,8 @@
 
 #include "helpfixture.h"
 
+#include "support/logcapture.h"
+
 #include <wx/filename.h>
 
 namespace
@@ -250,4 +252,31 @@ TEST_F(PageOutput, AnUnreadableSourceKeepsTheOldOutput)
     child->SetLoaded(false);
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
     EXPECT_EQ(Output(child), "old output");
+}
+
+TEST_F(PageOutput, AccentsAndHashesComeOutAsWrittenWhateverTheQuoteSymbol)
+{
+    project->m_pageHeader = wxT("<TITLE>_HELP_TITLE</TITLE>\n");
+    project->m_pageFooter = wxT("\n");
+    heMacroDb& macros = project->GetMacroDb();
+    macros.AddMacro(new heMacroDef(wxT("CAFE"), wxT("caf\u00e9")));
+    macros.AddMacro(new heMacroDef(wxT("SHADE"), wxT("<font color=#1A2B3C>")));
+    macros.AddMacro(new heMacroDef(wxT("BOX"), wxT("<b>x #1 \u00e8</b>"), wxT("x")));
+    child->SetName(wxT("Step #1 na\u00efve"));
+    child->SetText(wxT("[CAFE][SHADE][BOX(z)][cr\u00e8me #1 #1A2B3C]\n"));
+    child->SetModified(true);
+    for (const wxChar* quote : {wxT("\\"), wxT("`"), wxT("$"), wxT("!")})
+    {
+        project->m_quoteSymbol = quote;
+        ASSERT_TRUE(project->SaveMacros()) << quote;
+        qsLogCapture log;
+        EXPECT_TRUE(child->MakeHtmlOutputFile(true)) << quote;
+        EXPECT_TRUE(log.errors.empty()) << quote << ": " << log.Text();
+        const std::string out = Output(child);
+        for (const char* expected :
+             {"<TITLE>Step #1 na&#239;ve</TITLE>", "caf&#233;", "<font color=#1A2B3C>",
+              "<b>z #1 &#232;</b>", "[cr&#232;me #1 #1A2B3C]"})
+            EXPECT_NE(out.find(expected), std::string::npos)
+                << "quote " << wxString(quote) << " wants " << expected << " in:\n" << out;
+    }
 }

@@ -1,5 +1,8 @@
 #include "helpfixture.h"
 
+#include "framework/pmencoding.h"
+#include "support/logcapture.h"
+
 #include <wx/filename.h>
 #include <wx/txtstrm.h>
 #include <wx/sstream.h>
@@ -37,6 +40,23 @@ TEST_F(HelpPage, NewPageGetsANumberedSourceFileFromTheBaseName)
         EXPECT_NE(project->GetAddList().Index(page->GetOutputHtmlFilename()), wxNOT_FOUND);
         EXPECT_FALSE(page->IsModified());
     }
+}
+
+TEST_F(HelpPage, PageNumbersArePaddedToFourDigits)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    // The two special documents took doc-0001 and doc-0002.
+    wxArrayString names;
+    for (int i = 0; i < 5; ++i)
+    {
+        heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Page"), wxT("x"));
+        ASSERT_NE(page, nullptr);
+        names.Add(page->GetFilename());
+    }
+    EXPECT_EQ(names[0], wxT("doc-0003.htd"));
+    EXPECT_EQ(names[4], wxT("doc-0007.htd"));
+    EXPECT_TRUE(wxFileExists(dir.File(wxT("doc-0007.htd"))));
 }
 
 TEST_F(HelpPage, AttributesRoundTripAndMissingOnesKeepTheirDefaults)
@@ -189,6 +209,90 @@ TEST_F(HelpPage, ASourceThatCannotBeDecodedIsNotLoadedAndNeverOverwritten)
     page->SetModified(true);
     EXPECT_TRUE(page->Save());
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), bad);
+}
+
+TEST_F(HelpPage, ASourceThatIsNoFileIsNotLoadedAndNeverReplaced)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), wxT("x"));
+    ASSERT_NE(page, nullptr);
+    // A folder where the source should be: nothing there can be read.
+    ASSERT_TRUE(wxRemoveFile(page->GetFullPath()));
+    ASSERT_TRUE(wxFileName::Mkdir(page->GetFullPath()));
+    page->SetText(wxEmptyString);
+    page->SetLoaded(false);
+    qsLogCapture log;
+    EXPECT_FALSE(page->Load());
+    EXPECT_FALSE(page->IsLoaded());
+    EXPECT_EQ(log.errors.size(), 1u);
+    page->SetModified(true);
+    page->Save();
+    EXPECT_TRUE(wxFileName::DirExists(page->GetFullPath()));
+
+    // A page whose file does not exist yet starts empty.
+    ASSERT_TRUE(wxFileName::Rmdir(page->GetFullPath()));
+    page->SetLoaded(false);
+    EXPECT_TRUE(page->Load());
+    EXPECT_TRUE(page->IsLoaded());
+    EXPECT_TRUE(page->GetText().empty());
+}
+
+namespace
+{
+std::vector<wxString> s_offeredReadOnly;
+bool s_makeWritable = false;
+
+bool OfferReadOnly(pmProject*, const wxString& fileName)
+{
+    s_offeredReadOnly.push_back(fileName);
+    if (!s_makeWritable)
+        return false;
+    return qsRunProgram({"chattr", "-i", std::string(fileName.utf8_str())}) == 0;
+}
+} // namespace
+
+TEST_F(HelpPage, AReadOnlySourceKeepsTheEditsModifiedAndSaysSo)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), wxT("old"));
+    ASSERT_NE(page, nullptr);
+    const std::string path(page->GetFullPath().utf8_str());
+    // Root writes any file mode: only an immutable file is read-only here.
+    if (qsRunProgram({"chattr", "+i", path}) != 0)
+        GTEST_SKIP() << "this file system cannot make a file immutable";
+    struct Restore
+    {
+        std::string path;
+        pmReadOnlyHandler previous;
+        ~Restore()
+        {
+            pmSetReadOnlyHandler(previous);
+            qsRunProgram({"chattr", "-i", path});
+        }
+    } restore{path, pmSetReadOnlyHandler(OfferReadOnly)};
+    ASSERT_TRUE(pmIsReadOnly(page->GetFullPath()));
+    s_offeredReadOnly.clear();
+    s_makeWritable = false;
+
+    page->SetText(wxT("edited"));
+    page->SetModified(true);
+    {
+        qsLogCapture log;
+        EXPECT_FALSE(page->Save());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_TRUE(log.errors[0].Contains(wxT("read-only"))) << log.errors[0];
+    }
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_EQ(page->GetText(), wxT("edited"));
+    EXPECT_EQ(s_offeredReadOnly.size(), 1u);
+
+    // Made writable when offered (checked out, say), the edits are written.
+    s_makeWritable = true;
+    EXPECT_TRUE(page->Save());
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), "edited");
 }
 
 TEST_F(HelpPage, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
