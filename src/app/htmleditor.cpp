@@ -191,10 +191,8 @@ void heAppCore::Release()
     }
     m_helpFilesTemplate = nullptr;
     m_resourcesTemplate = nullptr;
-    delete m_helpController;
-    m_helpController = nullptr;
-    delete m_internalHelpViewer;
-    m_internalHelpViewer = nullptr;
+    ClearHelpController();
+    CleanUpInternalHelpViewer();
     if (m_installed)
     {
         if (&heGetAppServices() == this)
@@ -438,14 +436,16 @@ heAppCore* heGetAppCore()
     return dynamic_cast<heAppCore*>(wxAppConsole::GetInstance());
 }
 
-wxAppConsole* wxCreateApp()
+namespace
+{
+// Not the toolkit's wxCreateApp: programs that link this library with an
+// application object of their own (the GUI tests) define that one.
+wxAppConsole* heCreateApp()
 {
     wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
     return new HtmlEditorApp;
 }
 
-namespace
-{
 
 wxAppConsole* CreateConsoleApp()
 {
@@ -469,7 +469,7 @@ int heRunApplication(int argc, char** argv)
         // A display that cannot be opened is not an error: the command line
         // runs without one.
         wxLogNull quiet;
-        wxApp::SetInitializerFunction(wxCreateApp);
+        wxApp::SetInitializerFunction(heCreateApp);
         started = wxEntryStart(argc, argv);
     }
     if (!started)

@@ -109,8 +109,19 @@ public:
     bool AddResources();
     bool AddTemplates();
 
-    // ---- what the help project asks of the application ----
+    // ---- what the help project and the settings ask of the application ----
     bool GetSettingBool(const wxString& key, bool defaultValue) const override;
+    void SetDefaultImageType(int type) override;
+    void ShowHelp(const wxString& topic, wxWindow*) override { ShowHelp(topic); }
+
+    // ---- help ----
+    // An empty topic shows the contents of the application's help book.
+    bool ShowHelp(const wxString& topic);
+    void ClearHelpController();
+    // A fresh viewer for generated books (the previous one goes); null
+    // without a display.
+    wxHtmlHelpController* GetInternalHelpViewer();
+    void CleanUpInternalHelpViewer();
 
     // Makes the project manager and the file system (start-up step 2), and
     // installs this object's services; also used by tests that drive the
@@ -160,9 +171,6 @@ public:
     bool OnInit() override;
     int OnExit() override;
 };
-
-// The factory of the windowed application object.
-wxAppConsole* wxCreateApp();
 
 // The running windowed application object. Only valid in a windowed run.
 HtmlEditorApp& wxGetApp();

@@ -10,12 +10,14 @@
 #include "help/texteditor.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmhtmlfolder.h"
+#include "workspace/pmimage.h"
 #include "workspace/pmtextnote.h"
 #include "workspace/pmurl.h"
 
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
+#include <wx/html/helpctrl.h>
 #include <wx/wfstream.h>
 
 #include <memory>
@@ -169,6 +171,39 @@ bool heAppCore::CopyTextResourceToFile(const wxString& name, const wxString& fil
     return out.LastWrite() == bytes.size() && out.Close();
 }
 
+void heAppCore::SetDefaultImageType(int type)
+{
+    pmImageNoteDocument::SetDefaultImageType(type);
+}
+
+bool heAppCore::ShowHelp(const wxString& topic)
+{
+    if (!m_helpController)
+        return false;
+    return topic.empty() ? m_helpController->DisplayContents()
+                         : m_helpController->DisplaySection(topic);
+}
+
+void heAppCore::ClearHelpController()
+{
+    delete m_helpController;
+    m_helpController = nullptr;
+}
+
+wxHtmlHelpController* heAppCore::GetInternalHelpViewer()
+{
+    CleanUpInternalHelpViewer();
+    if (m_gui)
+        m_internalHelpViewer = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+    return m_internalHelpViewer;
+}
+
+void heAppCore::CleanUpInternalHelpViewer()
+{
+    delete m_internalHelpViewer;
+    m_internalHelpViewer = nullptr;
+}
+
 bool heAppCore::AddResources()
 {
     if (!m_projectManager)
@@ -232,6 +267,11 @@ bool heAppCore::AddTemplates()
         wxT("text-editor-document"), wxT("htd"), true));
     m_projectManager->AddTemplate(new pmURLNoteTemplate(
         wxCLASSINFO(pmURLDocument), nullptr, wxT("URL document"), wxT("url-document"), wxT("qsu")));
+    pmImageNoteTemplate* images = new pmImageNoteTemplate(
+        wxCLASSINFO(pmImageNoteDocument), nullptr, wxT("Image document"), wxT("image-document"),
+        wxT("qsi"));
+    images->SetUseFileNameAsTitle(true);
+    m_projectManager->AddTemplate(images);
     m_projectManager->AddTemplate(new pmDocumentTemplate(
         wxCLASSINFO(pmHTMLDocument), nullptr, wxT("HTML information document"),
         wxT("html-document"), wxT("htn"), false));

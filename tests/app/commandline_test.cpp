@@ -2,81 +2,10 @@
 // help, version, bad switches, batch rebuilding and generation, and what a
 // run leaves behind (exit status, settings, working folder).
 
+#include "app/batchfixture.h"
 #include "app/htmleditor.h"
-#include "help/helpfixture.h"
 
-#include <wx/dir.h>
-#include <wx/filename.h>
 #include <wx/utils.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-namespace
-{
-std::string Utf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
-}
-
-std::string ProgramPath()
-{
-    const char* build = std::getenv("QS_BUILD_DIR");
-    return std::string(build ? build : QS_BINARY_DIR) + "/bin/quillstack";
-}
-
-struct ProgramRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::string All() const { return out + err; }
-};
-
-// Runs the program in folder cwd with HOME at home and no display.
-ProgramRun RunProgram(const std::vector<std::string>& args, const wxString& cwd, const wxString& home)
-{
-    std::vector<std::string> argv = {"env",
-                                     "-u", "DISPLAY",
-                                     "-u", "WAYLAND_DISPLAY",
-                                     "-u", "QUILLSTACKDIR",
-                                     "-C", Utf8(cwd),
-                                     "HOME=" + Utf8(home),
-                                     "XDG_CONFIG_HOME=" + Utf8(home) + "/.config",
-                                     ProgramPath()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    ProgramRun run;
-    run.status = qsRunProgram(argv, &run.out, &run.err);
-    return run;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-// The files below a folder, one a line. (Folders are left out: on GTK the
-// toolkit's recent-files list makes its data folder when a project opens.)
-std::string Listing(const wxString& folder)
-{
-    std::string found;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::string(folder.utf8_str())))
-        if (!entry.is_directory())
-            found += entry.path().string() + "\n";
-    return found;
-}
-
-std::filesystem::file_time_type Stamp(const wxString& path)
-{
-    return std::filesystem::last_write_time(std::string(path.utf8_str()));
-}
-} // namespace
 
 // ---- switches that end before any project is touched ----
 
@@ -167,52 +96,6 @@ TEST(CommandLine, InputFileIsMadeAbsoluteAgainstTheWorkingFolder)
 }
 
 // ---- batch runs on a help project ----
-
-class BatchRun : public HelpFixture
-{
-protected:
-    void SetUp() override
-    {
-        HelpFixture::SetUp();
-        heProject* project = NewProject(wxT("proj/help.qsx"));
-        ASSERT_NE(project, nullptr);
-        pmDocument* root = project->GetHelpRootNode();
-        contents = AddPage(root, wxT("Contents"), wxT("<P>Welcome</P>\n"));
-        heTextEditorDocument* folder = AddPage(root, wxT("Chapter"), wxT("<P>Chapter</P>\n"));
-        ASSERT_TRUE(contents && folder);
-        heTextEditorDocument* child = AddPage(folder, wxT("Section"), wxT("<P>_HELP_TITLE</P>\n"));
-        ASSERT_NE(child, nullptr);
-        contents->SetDefaultPage(true);
-        folder->SetFolder(true);
-        ASSERT_TRUE(project->Save());
-        projectFile = project->GetFilename();
-        for (heTextEditorDocument* page : {contents, folder, child})
-            outputs.push_back(page->GetOutputHtmlFilename());
-        // The program opens the files itself; this process lets go of them.
-        manager.reset();
-        pmModule::CleanUpModules();
-        for (const wxString& output : outputs)
-            ASSERT_FALSE(wxFileExists(output)) << output;
-    }
-
-public:
-    wxString Book() const { return dir.File(wxT("proj/help.htb")); }
-    wxString HelpProject() const { return dir.File(wxT("proj/help.hhp")); }
-
-protected:
-
-    // The output driver is still the stand-in that writes nothing.
-    static bool OutputDriverMissing(const ProgramRun& run)
-    {
-        return run.err.find("help book failed") != std::string::npos ||
-               run.err.find("Help files failed") != std::string::npos;
-    }
-
-    heTextEditorDocument* contents = nullptr;
-    wxString projectFile;
-    std::vector<wxString> outputs;
-    qsTempDir home;
-};
 
 TEST_F(BatchRun, RebuildWritesEveryPageAndLeavesNoSettings)
 {

@@ -1,0 +1,122 @@
+#ifndef QS_TESTS_APP_BATCHFIXTURE_H
+#define QS_TESTS_APP_BATCHFIXTURE_H
+
+// Running the program as a separate process, and a small help project
+// written with the API for it to work on.
+
+#include "help/helpfixture.h"
+
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+inline std::string ProgramPath()
+{
+    // Set by the test mains.
+    const char* build = std::getenv("QS_BUILD_DIR");
+    return std::string(build ? build : ".") + "/bin/quillstack";
+}
+
+struct ProgramRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::string All() const { return out + err; }
+};
+
+// Runs the program in folder cwd with HOME at home, without a display
+// unless keepDisplay is set.
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const wxString& cwd,
+                             const wxString& home, bool keepDisplay = false)
+{
+    std::vector<std::string> argv = {"env", "-u", "QUILLSTACKDIR", "-C", Utf8(cwd)};
+    if (!keepDisplay)
+        argv.insert(argv.end(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+    argv.insert(argv.end(), {"HOME=" + Utf8(home), "XDG_CONFIG_HOME=" + Utf8(home) + "/.config",
+                             ProgramPath()});
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProgramRun run;
+    run.status = qsRunProgram(argv, &run.out, &run.err);
+    return run;
+}
+
+inline size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The files below a folder, one a line. (Folders are left out: on GTK the
+// toolkit's recent-files list makes its data folder when a project opens.)
+inline std::string Listing(const wxString& folder)
+{
+    std::string found;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(folder.utf8_str())))
+        if (!entry.is_directory())
+            found += entry.path().string() + "\n";
+    return found;
+}
+
+inline std::filesystem::file_time_type Stamp(const wxString& path)
+{
+    return std::filesystem::last_write_time(std::string(path.utf8_str()));
+}
+
+class BatchRun : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        heProject* project = NewProject(wxT("proj/help.qsx"));
+        ASSERT_NE(project, nullptr);
+        pmDocument* root = project->GetHelpRootNode();
+        contents = AddPage(root, wxT("Contents"), wxT("<P>Welcome</P>\n"));
+        heTextEditorDocument* folder = AddPage(root, wxT("Chapter"), wxT("<P>Chapter</P>\n"));
+        ASSERT_TRUE(contents && folder);
+        heTextEditorDocument* child = AddPage(folder, wxT("Section"), wxT("<P>_HELP_TITLE</P>\n"));
+        ASSERT_NE(child, nullptr);
+        contents->SetDefaultPage(true);
+        folder->SetFolder(true);
+        ASSERT_TRUE(project->Save());
+        projectFile = project->GetFilename();
+        for (heTextEditorDocument* page : {contents, folder, child})
+            outputs.push_back(page->GetOutputHtmlFilename());
+        // The program opens the files itself; this process lets go of them.
+        manager.reset();
+        pmModule::CleanUpModules();
+        for (const wxString& output : outputs)
+            ASSERT_FALSE(wxFileExists(output)) << output;
+    }
+
+public:
+    wxString Book() const { return dir.File(wxT("proj/help.htb")); }
+    wxString HelpProject() const { return dir.File(wxT("proj/help.hhp")); }
+
+protected:
+    // The output driver is still the stand-in that writes nothing.
+    static bool OutputDriverMissing(const ProgramRun& run)
+    {
+        return run.err.find("help book failed") != std::string::npos ||
+               run.err.find("Help files failed") != std::string::npos;
+    }
+
+    heTextEditorDocument* contents = nullptr;
+    wxString projectFile;
+    std::vector<wxString> outputs;
+    qsTempDir home;
+};
+
+#endif
