@@ -10,8 +10,14 @@
 #include "help/heindexfile.h"
 #include "help/macrodb.h"
 
+#include <functional>
+#include <memory>
+
 class heTextEditorDocument;
 class wxFile;
+class wxSimpleHtmlTag;
+class wxTextFile;
+class wxWindow;
 
 class heProject : public pmProject
 {
@@ -55,6 +61,47 @@ public:
     bool GenerateMonolithicHtmlFile(int code, const wxString& target);
     bool GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int code);
     bool OutputPegHelpKeywords(wxString& text, const wxString& targetName, pmDocument* doc);
+
+    // Imports. The dialogs in front of them belong to the windows, which pass
+    // what was chosen.
+
+    // A new project made from an MS HTML Help project file (".hhp").
+    bool ImportFromHHP(const wxString& path);
+    static bool GetHHPValue(wxTextFile& file, const wxString& section, const wxString& key,
+                            wxString& value);
+    static bool GetHHPEntries(wxTextFile& file, const wxString& section, wxArrayString& entries);
+    wxSimpleHtmlTag* ParseHHCList(wxSimpleHtmlTag* node, pmDocument* parent,
+                                  wxArrayString& oldNames, wxArrayString& newNames);
+    bool CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
+                      const wxArrayString& entries, wxArrayString& unlisted);
+    void AssignNodeStatus(pmDocument* doc, const wxString& defaultTopic);
+    void ReplaceHHPStrings(pmDocument* doc, const wxArrayString& oldNames,
+                           const wxArrayString& newNames);
+    static void NormalizeLocalFilename(wxString& name);
+    // Whether a contents "Local" name (cut at "#") may name a file below the
+    // contents file's folder: not absolute, no "..", no backslash, no drive.
+    static bool IsSafeLocalName(const wxString& name);
+
+    // Offered the names of the HTML files found, fills the chosen ones;
+    // false when the user cancels.
+    typedef std::function<bool(const wxArrayString& names, wxArrayString& chosen)> heChooseFiles;
+    // Pages made from the chosen HTML files of a folder. False when the
+    // folder cannot be read, holds no HTML file, or a copy failed.
+    bool ImportHtmlFiles(wxWindow* parent, const wxString& folder, const heChooseFiles& choose);
+    // The ".htm" and ".html" files directly in a folder, sorted; false when
+    // the folder cannot be opened.
+    static bool FindHtmlFiles(const wxString& folder, wxArrayString& names);
+    // Image notes for the chosen image files, in order.
+    bool ImportImages(wxWindow* parent, const wxArrayString& paths);
+    bool ImportImage(const wxString& path);
+    // An image note titled title for a file of the project folder, as the
+    // last child of parent; not modified.
+    pmDocument* AddImageNote(pmDocument* parent, const wxString& title, const wxString& filename);
+    // Appends the macros of a macro database to the project's or replaces
+    // them (asked); true when macros were imported.
+    bool ImportMacros(wxWindow* parent, const wxString& path);
+    // The text of a file's TITLE element, or empty.
+    static wxString ExtractHTMLTitle(const wxString& path);
 
     heMacroDb& GetMacroDb() { return m_macroDb; }
     heIndexFile& GetKeywordIndex() { return m_keywordIndex; }
@@ -137,6 +184,9 @@ private:
     pmDocument* m_resourceRootNode;
     int m_currentHelpFormat;
     wxString m_targetFilename;
+    // What an HHP import keeps between its steps; only while it runs.
+    std::shared_ptr<struct heHHPImportState> m_hhpImport;
+    heHHPImportState& GetHHPImportState();
 };
 
 #endif

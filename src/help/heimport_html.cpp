@@ -1,0 +1,124 @@
+// A folder's HTML files imported as help pages, and the title reader that
+// names them.
+
+#include "help/heproject.h"
+
+#include "framework/pmprojman.h"
+#include "help/texteditor.h"
+#include "utils/fileutils.h"
+#include "utils/htmlparser.h"
+#include "utils/prompt.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+wxString heProject::ExtractHTMLTitle(const wxString& path)
+{
+    wxSimpleHtmlParser parser;
+    {
+        wxLogNull quiet;
+        if (!parser.ParseFile(path, wxEmptyString))
+            return wxEmptyString;
+    }
+    wxSimpleHtmlTag* top = parser.GetTopLevelTag();
+    for (wxSimpleHtmlTag* node = top ? top->GetChildren() : nullptr; node; node = node->GetNext())
+    {
+        if (node->IsOpen() && node->NameIs(wxT("TITLE")))
+        {
+            wxSimpleHtmlTag* text = node->GetNext();
+            if (text && text->GetType() == wxSIMPLEHTML_TEXT)
+                return text->GetText();
+            return wxEmptyString;
+        }
+    }
+    return wxEmptyString;
+}
+
+bool heProject::FindHtmlFiles(const wxString& folder, wxArrayString& names)
+{
+    wxLogNull quiet;
+    wxDir dir(folder);
+    if (!dir.IsOpened())
+        return false;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
+    {
+        wxString ext = wxFileName(name).GetExt();
+        if (ext.CmpNoCase(wxT("htm")) == 0 || ext.CmpNoCase(wxT("html")) == 0)
+            names.Add(name);
+    }
+    // The folder's own order is arbitrary; the list is shown sorted.
+    names.Sort();
+    return true;
+}
+
+bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const heChooseFiles& choose)
+{
+    if (folder.empty() || !wxFileName::DirExists(folder))
+        return true;
+    wxArrayString names;
+    if (!FindHtmlFiles(folder, names))
+        return false;
+    pmProjectManager* manager = pmGetProjectManager();
+    if (names.IsEmpty())
+    {
+        const wxString message = _("No HTML files were found.");
+        if (manager)
+            manager->MsgBox(message, _("Import HTML Files"), wxOK | wxICON_EXCLAMATION, parent, -1, -1);
+        else
+            qsAsk(message, _("Import HTML Files"), wxOK | wxICON_EXCLAMATION, parent);
+        return false;
+    }
+    wxArrayString chosen;
+    if (!choose || !choose(names, chosen))
+        return true;
+
+    pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
+    const wxString projectFolder = GetProjectFolder();
+    bool allCopied = true;
+    for (const wxString& name : chosen)
+    {
+        // Only what was offered: a name is never a way out of the folder.
+        if (names.Index(name, true) == wxNOT_FOUND)
+            continue;
+        const wxString source = folder + wxT("/") + name;
+        wxString pageFile = name;
+        FileUtilities::StripExtension(pageFile, wxEmptyString);
+        pageFile += wxT(".htd");
+        const wxString target = projectFolder + wxT("/") + pageFile;
+        if (wxFileName::Exists(target))
+            continue;
+        bool copied;
+        {
+            wxLogNull quiet;
+            copied = FileUtilities::CopyFile(source, target, FileUtilities::CopyFile_Overwrite |
+                                                                 FileUtilities::CopyFile_IgnorePermissions);
+        }
+        if (!copied)
+        {
+            // A page without its file would be an empty page that looks imported.
+            wxLogError(_("Could not copy %s to %s"), source, target);
+            allCopied = false;
+            continue;
+        }
+        wxString title = ExtractHTMLTitle(source);
+        if (title.empty())
+            title = _("Untitled");
+        heTextEditorDocument* page = new heTextEditorDocument(title);
+        if (helpRoot)
+            helpRoot->AddChild(page, nullptr);
+        page->SetProject(this);
+        page->SetLoaded(false);
+        page->SetCreationDate(wxDateTime::Now());
+        page->SetFilename(pageFile);
+        page->SetVisibleInContents(true);
+        AppendToAddList(target);
+        if (manager)
+            manager->AssociateDocument(page, helpRoot);
+    }
+    if (!chosen.IsEmpty())
+        SetModified(true);
+    return allCopied;
+}

@@ -1,0 +1,90 @@
+#ifndef QS_TESTS_HELP_IMPORTFIXTURE_H
+#define QS_TESTS_HELP_IMPORTFIXTURE_H
+
+// What the import tests share: files written with their folders, the help
+// tree as an outline, a log that keeps what was reported, and a snapshot of
+// every file below a folder.
+
+#include "helpfixture.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class ImportLog : public wxLog
+{
+public:
+    ImportLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~ImportLog() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> errors;
+    std::vector<wxString> warnings;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Error)
+            errors.push_back(msg);
+        else if (level == wxLOG_Warning)
+            warnings.push_back(msg);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+inline bool WriteFileAt(const wxString& path, const std::string& bytes)
+{
+    wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return qsWriteBytes(path, bytes);
+}
+
+// One line per document below doc: indent, title, [file name] and the flags
+// F (shown as folder), D (default page), H (hidden from the contents).
+inline wxString Outline(pmDocument* doc, int depth = 0)
+{
+    wxString text;
+    if (!doc)
+        return text;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        pmDocument* child = static_cast<pmDocument*>(node->GetData());
+        text += wxString(wxT(' '), size_t(depth * 2)) + child->GetName() + wxT(" [") +
+                child->GetFilename() + wxT("]");
+        if (heTextEditorDocument* page = wxDynamicCast(child, heTextEditorDocument))
+        {
+            if (page->IsFolder())
+                text += wxT(" F");
+            if (page->IsDefaultPage())
+                text += wxT(" D");
+            if (!page->IsVisibleInContents())
+                text += wxT(" H");
+        }
+        text += wxT("\n");
+        text += Outline(child, depth + 1);
+    }
+    return text;
+}
+
+// Every file below folder (relative name with "/") with its bytes.
+inline std::map<wxString, std::string> Snapshot(const wxString& folder, const wxString& skip = wxString())
+{
+    std::map<wxString, std::string> files;
+    wxArrayString paths;
+    wxDir::GetAllFiles(folder, &paths, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    for (const wxString& path : paths)
+    {
+        wxString relative = path.Mid(folder.length() + 1);
+        if (!skip.empty() && relative.StartsWith(skip + wxT("/")))
+            continue;
+        files[relative] = qsReadBytes(path);
+    }
+    return files;
+}
+
+#endif
