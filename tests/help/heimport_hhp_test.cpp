@@ -196,7 +196,7 @@ TEST(HHPReading, LocalNamesAreNormalisedAndUnsafeOnesRefused)
     }
 }
 
-TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksAndKeywords)
+TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsAndPictures)
 {
     WriteCraftedBook();
     ImportLog log;
@@ -244,6 +244,14 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksAndKeywor
     heIndexFile reread;
     reread.LoadFile(ProjectFile(wxT("help.hhk")), project->GetKeywordIndexEncoding());
     EXPECT_TRUE(reread == keys);
+
+    // Pictures directly beside the project file, gif before png, hidden and
+    // sub-folder ones left out.
+    EXPECT_EQ(Outline(project->GetResourceRootNode()), wxT("pic [pic.gif]\nlogo [logo.png]\n"));
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("pic.gif"))), "GIF89a-pic");
+    EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT(".hidden.png"))));
+    EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("inner.png"))));
+    EXPECT_NE(project->GetAddList().Index(ProjectFile(wxT("logo.png"))), wxNOT_FOUND);
 
     for (pmDocument* doc = manager->FindNextDocument(project->GetHelpRootNode(),
                                                      project->GetHelpRootNode());
