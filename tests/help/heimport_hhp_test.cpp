@@ -4,6 +4,7 @@
 
 #include <wx/textfile.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace
@@ -199,7 +200,7 @@ TEST(HHPReading, LocalNamesAreNormalisedAndUnsafeOnesRefused)
 TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsAndPictures)
 {
     WriteCraftedBook();
-    ImportLog log;
+    qsLogCapture log;
     ASSERT_TRUE(project->ImportFromHHP(source + wxT("/book.hhp")));
     EXPECT_TRUE(prompter->Asked().empty());
 
@@ -337,7 +338,7 @@ TEST_F(HHPImport, CraftedLocalNamesNeverReachOutsideTheFolders)
     Write(wxT("sub/evil.htm"), "SECRET-sub");
 
     const std::map<wxString, std::string> before = Snapshot(dir.Path(), wxT("project"));
-    ImportLog log;
+    qsLogCapture log;
     ASSERT_TRUE(project->ImportFromHHP(source + wxT("/evil.hhp")));
     EXPECT_EQ(Snapshot(dir.Path(), wxT("project")), before);
 
@@ -353,7 +354,8 @@ TEST_F(HHPImport, CraftedLocalNamesNeverReachOutsideTheFolders)
         EXPECT_TRUE(pmProject::IsSafeRelativeName(page->GetFilename())) << locals[i];
         EXPECT_EQ(page->GetFilename().Find(wxT('/')), wxNOT_FOUND) << locals[i];
     }
-    EXPECT_EQ(log.warnings.size(), WXSIZEOF(locals) - 1);
+    EXPECT_EQ(size_t(std::count(log.levels.begin(), log.levels.end(), wxLOG_Warning)),
+              WXSIZEOF(locals) - 1);
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("ok.htd"))), "fine");
     for (const auto& file : Snapshot(project->GetProjectFolder()))
         EXPECT_EQ(file.second.find("SECRET"), std::string::npos) << file.first;

@@ -156,7 +156,7 @@ TEST_F(HtmlImport, FailedCopyIsReportedAndMakesNoPage)
 {
     Write(wxT("good.htm"), "<title>Good</title>");
     ASSERT_EQ(symlink("/nonexistent/target.htm", (folder + wxT("/broken.htm")).fn_str()), 0);
-    ImportLog log;
+    qsLogCapture log;
     EXPECT_FALSE(project->ImportHtmlFiles(nullptr, folder, Pick(Names({wxT("broken.htm"), wxT("good.htm")}))));
     EXPECT_EQ(Outline(project->GetHelpRootNode()), wxT("Good [good.htd]\n"));
     ASSERT_EQ(log.errors.size(), 1u);

@@ -135,7 +135,7 @@ TEST_F(ImageImport, FailedCopyIsLoggedAndTheOtherPicturesStillCome)
     paths.Add(pictures + wxT("/missing.png"));
     paths.Add(pictures);  // a folder is no picture
     paths.Add(Picture(wxT("two.jpg"), "2"));
-    ImportLog log;
+    qsLogCapture log;
     EXPECT_TRUE(project->ImportImages(nullptr, paths));
     EXPECT_EQ(Outline(project->GetResourceRootNode()), wxT("one [one.png]\ntwo [two.jpg]\n"));
     ASSERT_EQ(log.errors.size(), 2u);

@@ -111,7 +111,7 @@ TEST_F(MacroImport, NothingChangesWhenCancelledMissingOrUnreadable)
         script.SetDefaultAnswer(wxOK);
         if (c.answer)
             script.Answer(c.answer);
-        ImportLog log;
+        qsLogCapture log;
         EXPECT_FALSE(project->ImportMacros(nullptr, c.path)) << c.path;
         EXPECT_EQ(Names(), wxT("FOO,KEEP")) << c.path;
         if (c.failure)

@@ -2,40 +2,17 @@
 #define QS_TESTS_HELP_IMPORTFIXTURE_H
 
 // What the import tests share: files written with their folders, the help
-// tree as an outline, a log that keeps what was reported, and a snapshot of
-// every file below a folder.
+// tree as an outline, and a snapshot of every file below a folder.
 
 #include "helpfixture.h"
+#include "support/logcapture.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 
 #include <map>
 #include <string>
 #include <vector>
-
-class ImportLog : public wxLog
-{
-public:
-    ImportLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~ImportLog() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<wxString> errors;
-    std::vector<wxString> warnings;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(msg);
-        else if (level == wxLOG_Warning)
-            warnings.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
 
 inline bool WriteFileAt(const wxString& path, const std::string& bytes)
 {
