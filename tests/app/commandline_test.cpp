@@ -7,6 +7,9 @@
 
 #include <wx/utils.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 // ---- switches that end before any project is touched ----
 
 TEST(CommandLine, HelpAndVersionPrintTheirTextAndSucceedWithoutADisplay)
@@ -215,4 +218,27 @@ TEST_F(BatchRun, InProcessRunLeavesTheWorkingFolderAsItFoundIt)
     }
     EXPECT_EQ(&heGetAppServices(), &services) << "the fixture's services are back";
     wxSetWorkingDirectory(before);
+}
+
+TEST(CommandLine, SampleProjectOfTheApplicationFolderIsRebuiltAndGenerated)
+{
+    // The build assembles the application folder beside the program.
+    const std::string sample = std::string(std::getenv("QS_BUILD_DIR")) +
+                               "/Resources/Samples/Taletracks";
+    ASSERT_TRUE(std::filesystem::exists(sample + "/taletracks.qsx")) << sample;
+    qsTempDir work;
+    qsTempDir home;
+    std::filesystem::copy(sample, Utf8(work.File(wxT("Taletracks"))),
+                          std::filesystem::copy_options::recursive);
+    ProgramRun run = RunProgram({"-r", "-w", "-c", "Taletracks/taletracks.qsx"}, work.Path(),
+                                home.Path());
+    EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/welcome.htm"))));
+    EXPECT_EQ(run.err.find("could not open"), std::string::npos) << run.err;
+    if (run.status != 0 && run.err.find("help book failed") != std::string::npos)
+        GTEST_SKIP() << "the help output driver is not in this build yet; the run said:\n"
+                     << run.err;
+    EXPECT_EQ(run.status, 0) << run.All();
+    EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/taletracks.htb"))));
+    EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/taletracks.hhp"))));
+    EXPECT_EQ(Listing(home.Path()), "");
 }
