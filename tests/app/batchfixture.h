@@ -69,6 +69,20 @@ inline std::string Listing(const wxString& folder)
     return found;
 }
 
+// While the help output driver is still the stand-in that writes nothing,
+// the generation checks report what the run said and skip; they run in full
+// as soon as the real driver is in the sources.
+inline bool OutputDriverIsStandIn()
+{
+#ifdef QS_SOURCE_DIR
+    std::string source;
+    return qsReadBytes(wxT(QS_SOURCE_DIR "/src/help/heproject_output.cpp"), source) &&
+           source.find("placeholder") != std::string::npos;
+#else
+    return false;
+#endif
+}
+
 inline std::filesystem::file_time_type Stamp(const wxString& path)
 {
     return std::filesystem::last_write_time(std::string(path.utf8_str()));
@@ -106,13 +120,6 @@ public:
     wxString HelpProject() const { return dir.File(wxT("proj/help.hhp")); }
 
 protected:
-    // The output driver is still the stand-in that writes nothing.
-    static bool OutputDriverMissing(const ProgramRun& run)
-    {
-        return run.err.find("help book failed") != std::string::npos ||
-               run.err.find("Help files failed") != std::string::npos;
-    }
-
     heTextEditorDocument* contents = nullptr;
     wxString projectFile;
     std::vector<wxString> outputs;

@@ -167,7 +167,7 @@ TEST_F(BatchRun, WxHtmlBookAndHelpProjectAreWrittenAndTheRunSucceeds)
     for (const auto& c : cases)
     {
         ProgramRun run = RunProgram({c.flag, Utf8(projectFile)}, dir.Path(), home.Path());
-        if (run.status != 0 && OutputDriverMissing(run))
+        if (run.status != 0 && OutputDriverIsStandIn())
             GTEST_SKIP() << "the help output driver is not in this build yet; the run said:\n"
                          << run.err;
         EXPECT_EQ(run.status, 0) << c.flag << "\n" << run.All();
@@ -183,22 +183,30 @@ TEST_F(BatchRun, StepsRunRebuildThenBookThenHelpProjectWhateverTheSwitchOrder)
     // The rebuild runs whatever becomes of the later steps.
     for (const wxString& output : outputs)
         EXPECT_TRUE(wxFileExists(output)) << output;
-    if (run.status != 0 && OutputDriverMissing(run))
-    {
-        // Each failed step is named, and the run reports failure.
-        EXPECT_NE(run.err.find("generating the wxHTML help book failed"), std::string::npos)
-            << run.err;
-        EXPECT_NE(run.err.find("generating the MS HTML Help files failed"), std::string::npos)
-            << run.err;
+    if (run.status != 0 && OutputDriverIsStandIn())
         GTEST_SKIP() << "the help output driver is not in this build yet; the run said:\n"
                      << run.err;
-    }
     ASSERT_EQ(run.status, 0) << run.All();
     ASSERT_TRUE(wxFileExists(Book()));
     ASSERT_TRUE(wxFileExists(HelpProject()));
     for (const wxString& output : outputs)
         EXPECT_LE(Stamp(output), Stamp(Book())) << output;
     EXPECT_LE(Stamp(Book()), Stamp(HelpProject()));
+}
+
+TEST_F(BatchRun, GenerationThatCannotWriteFailsTheRunAndNamesEachFailedStep)
+{
+    // Folders where the book and the help project file should go.
+    ASSERT_TRUE(wxFileName::Mkdir(Book()));
+    ASSERT_TRUE(wxFileName::Mkdir(HelpProject()));
+    ProgramRun run = RunProgram({"-w", "-c", "-r", Utf8(projectFile)}, dir.Path(), home.Path());
+    EXPECT_NE(run.status, 0) << run.All();
+    EXPECT_NE(run.err.find("generating the wxHTML help book failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("generating the MS HTML Help files failed"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("rebuilding"), std::string::npos) << run.err;
+    for (const wxString& output : outputs)
+        EXPECT_TRUE(wxFileExists(output)) << "the rebuild still ran: " << output;
 }
 
 TEST_F(BatchRun, InProcessRunLeavesTheWorkingFolderAsItFoundIt)
@@ -234,7 +242,7 @@ TEST(CommandLine, SampleProjectOfTheApplicationFolderIsRebuiltAndGenerated)
                                 home.Path());
     EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/welcome.htm"))));
     EXPECT_EQ(run.err.find("could not open"), std::string::npos) << run.err;
-    if (run.status != 0 && run.err.find("help book failed") != std::string::npos)
+    if (run.status != 0 && OutputDriverIsStandIn())
         GTEST_SKIP() << "the help output driver is not in this build yet; the run said:\n"
                      << run.err;
     EXPECT_EQ(run.status, 0) << run.All();
