@@ -13,11 +13,23 @@
 #include <functional>
 #include <memory>
 
+#include <wx/dynarray.h>
+
 class heTextEditorDocument;
 class wxFile;
 class wxSimpleHtmlTag;
 class wxTextFile;
 class wxWindow;
+
+// Makes a topic name usable as a C identifier-like alias: blanks and "-"
+// become "_", quotes and punctuation go.
+void heEnsureTopicValid(wxString& topic);
+
+// Writes a zip archive: entry names[i] holds the file sources[i]. Sources
+// that do not exist are skipped; a file that cannot be added, or a name that
+// would lead out of the archive's folder, makes the result false.
+bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
+                      const wxArrayString& names);
 
 class heProject : public pmProject
 {
@@ -55,6 +67,43 @@ public:
     // 3 MS HTML Help project, 4 PegHelp file.
     bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                           const wxString& bookName);
+
+    // Appends, from doc down, every page with a topic name: its cleaned
+    // topic, its relative output name and the next id (which then rises).
+    void GenerateTopicMapping(pmDocument* doc, wxArrayString& topics, wxArrayString& files,
+                              wxArrayInt& ids, int& nextId);
+    // Writes "<base>_alias.h" and "<base>_ids.h"; false when either could not
+    // be written whole.
+    bool GenerateAliasAndMap(const wxArrayString& topics, const wxArrayString& files,
+                             const wxArrayInt& ids);
+    // The page whose relative output name (with "/") is name, searched from
+    // start (the help root when null).
+    heTextEditorDocument* GetDocumentForHtmlFile(const wxString& name, pmDocument* start = nullptr);
+    // Shows a generated output: a book in the program the system knows for
+    // ".htb", else in the application's internal help viewer; anything else
+    // in the program associated with its extension.
+    static bool ShowHelpFile(const wxString& file, bool isBook, bool forceInternal);
+    // Writes the keyword index file in the keyword index encoding.
+    bool SaveKeywordIndex();
+
+    // MS HTML Help project (".hhp") and contents (".hhc") files; codes 2 and 3.
+    bool GenerateHHPFile(int code);
+    bool GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids);
+    bool GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
+                         const wxArrayString& topics, const wxArrayInt& ids);
+
+    // What goes into a help book: page outputs (with the images they show
+    // when scanImages), and for a project template the project's own files.
+    bool GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages);
+    bool GetProjectFiles(pmDocument* doc, wxArrayString& list);
+    bool GetProjectFiles1(pmDocument* doc, wxArrayString& list);
+    // Every page's name and relative output name under the help root.
+    bool GetProjectURLs(wxArrayString& titles, wxArrayString& urls);
+    bool GetProjectURLs1(pmDocument* doc, wxArrayString& titles, wxArrayString& urls);
+
+    // The project file's name without folder and extension; generated files
+    // are named after it.
+    wxString GetOutputBaseName() const;
 
     // The single-file outputs (codes 1 and 4): header, the outputs of every
     // visible page, footer.
@@ -176,6 +225,12 @@ public:
     static wxString GetDefaultPageHeader();
 
 private:
+    // Creates or truncates a generated file; tells the user when it cannot.
+    static bool OpenOutputFile(wxFile& file, const wxString& path);
+    // Writes the bytes and closes; logs and returns false when either fails.
+    static bool FinishOutputFile(wxFile& file, const wxString& path, const char* data,
+                                 size_t length);
+
     void LoadSpecialTexts(wxString& helpText, wxString& resourceText);
 
     heMacroDb m_macroDb;

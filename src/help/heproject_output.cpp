@@ -1,9 +1,319 @@
-// Output driver. Being written; placeholder so the command line links
-// meanwhile.
+// Output driver: brings the page outputs up to date, numbers the topics,
+// writes the alias and id headers and has the format writers do the rest.
 
 #include "help/heproject.h"
 
-bool heProject::GenerateHelpFile(int, bool, bool, const wxString&)
+#include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
+#include "help/heservices.h"
+#include "help/heutils.h"
+#include "help/texteditor.h"
+#include "utils/busy.h"
+#include "utils/fileutils.h"
+#include "utils/prompt.h"
+
+#include <wx/app.h>
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/log.h>
+#include <wx/mimetype.h>
+
+namespace
 {
-    return false;
+wxWindow* TopWindow()
+{
+    // dynamic_cast: a console run has an application object that is no wxApp.
+    wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+    return app ? app->GetTopWindow() : nullptr;
+}
+
+// Every way out of the driver leaves the project in the book format, which
+// is what the page definitions expect between generations.
+class heFormatReset
+{
+public:
+    explicit heFormatReset(heProject* project) : m_project(project) {}
+    ~heFormatReset() { m_project->SetCurrentHelpFormat(2); }
+    heFormatReset(const heFormatReset&) = delete;
+    heFormatReset& operator=(const heFormatReset&) = delete;
+
+private:
+    heProject* m_project;
+};
+
+// Puts the process's working folder back however the book step ends.
+class heWorkingDirectoryKeeper
+{
+public:
+    heWorkingDirectoryKeeper() : m_saved(wxGetCwd()) {}
+    ~heWorkingDirectoryKeeper()
+    {
+        if (!m_saved.empty())
+            wxSetWorkingDirectory(m_saved);
+    }
+    heWorkingDirectoryKeeper(const heWorkingDirectoryKeeper&) = delete;
+    heWorkingDirectoryKeeper& operator=(const heWorkingDirectoryKeeper&) = delete;
+
+private:
+    wxString m_saved;
+};
+} // namespace
+
+bool heProject::OpenOutputFile(wxFile& file, const wxString& path)
+{
+    bool opened;
+    {
+        wxLogNull quiet;
+        opened = file.Create(path, true);
+    }
+    if (!opened)
+    {
+        qsAsk(wxString::Format(_("Sorry, could not open %s"), path), _("File Export Problem"),
+              wxOK | wxICON_EXCLAMATION, TopWindow());
+        return false;
+    }
+    return true;
+}
+
+bool heProject::FinishOutputFile(wxFile& file, const wxString& path, const char* data, size_t length)
+{
+    bool written = length == 0 || (data && file.Write(data, length) == length);
+    {
+        wxLogNull quiet;
+        written = file.Close() && written;
+    }
+    if (!written)
+        wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
+    return written;
+}
+
+wxString heProject::GetOutputBaseName() const
+{
+    wxString base = wxFileNameFromPath(GetFilename());
+    FileUtilities::StripExtension(base, wxEmptyString);
+    return base;
+}
+
+void heEnsureTopicValid(wxString& topic)
+{
+    topic.Replace(wxT(" "), wxT("_"));
+    topic.Replace(wxT("\""), wxEmptyString);
+    topic.Replace(wxT("-"), wxT("_"));
+    topic.Replace(wxT("'"), wxEmptyString);
+    static const wxChar* const removed[] = {wxT("?"), wxT("!"), wxT("+"), wxT("<"), wxT(">"),
+                                            wxT("/"), wxT("\\"), wxT(":"), wxT(";"), wxT("."),
+                                            wxT(",")};
+    for (const wxChar* text : removed)
+        topic.Replace(text, wxEmptyString);
+}
+
+void heProject::GenerateTopicMapping(pmDocument* doc, wxArrayString& topics, wxArrayString& files,
+                                     wxArrayInt& ids, int& nextId)
+{
+    if (!doc)
+        return;
+    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    {
+        if (!page->GetTopicName().empty())
+        {
+            wxString topic = page->GetTopicName();
+            heEnsureTopicValid(topic);
+            topics.Add(topic);
+            files.Add(page->GetRelativeOutputHtmlFilename(true));
+            ids.Add(nextId);
+            nextId++;
+        }
+    }
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        GenerateTopicMapping(static_cast<pmDocument*>(node->GetData()), topics, files, ids, nextId);
+}
+
+bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArrayString& files,
+                                    const wxArrayInt& ids)
+{
+    const wxString folder = GetProjectFolder();
+    const wxString base = GetOutputBaseName();
+
+    wxString aliasText, idText;
+    for (size_t i = 0; i < topics.GetCount(); i++)
+    {
+        aliasText << topics[i] << wxT("=") << (i < files.GetCount() ? files[i] : wxString())
+                  << wxT("\n");
+        idText << wxT("#define ") << topics[i] << wxT(" ")
+               << wxString::Format(wxT("%d"), i < ids.GetCount() ? ids[i] : 0) << wxT("\n");
+    }
+
+    const wxString paths[2] = {folder + wxT("/") + base + wxT("_alias.h"),
+                               folder + wxT("/") + base + wxT("_ids.h")};
+    const wxString* texts[2] = {&aliasText, &idText};
+    bool ok = true;
+    for (int i = 0; i < 2; i++)
+    {
+        wxFile file;
+        if (!OpenOutputFile(file, paths[i]))
+            return false;
+        wxCharBuffer bytes;
+        {
+            wxLogNull quiet;
+            bytes = texts[i]->mb_str(wxCSConv(wxFONTENCODING_ISO8859_1));
+        }
+        if (!texts[i]->empty() && bytes.length() == 0)
+        {
+            // The header stays empty: a partial list of topics would be worse.
+            file.Close();
+            wxLogError(_("Sorry, could not convert text in %s to %s."), paths[i],
+                       wxT("iso-8859-1"));
+            ok = false;
+            continue;
+        }
+        if (!FinishOutputFile(file, paths[i], bytes.data(), bytes.length()))
+            ok = false;
+    }
+    return ok;
+}
+
+bool heProject::SaveKeywordIndex()
+{
+    return m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding(),
+                                   m_chmContentsEncoding);
+}
+
+bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
+                                 const wxString& bookName)
+{
+    qsBusyCursor busy;
+    heFormatReset reset(this);
+
+    wxArrayString topics, files;
+    wxArrayInt ids;
+    int nextId = m_topicIdStart;
+    const wxString folder = GetProjectFolder();
+    const wxString base = GetOutputBaseName();
+    m_currentHelpFormat = code;
+
+    if (code == 1 || code == 4)
+    {
+        wxString target = m_singlePageFilename;
+        if (target.empty())
+            target = folder + wxT("/") + base +
+                     (code == 4 ? wxT("_peghelp.htm") : wxT("_monolithic.html"));
+        SetTargetFilename(target);
+        UpdateHTML(true);
+        GenerateMonolithicHtmlFile(code, target);
+        // Back to multi-file form, so the page outputs serve the other formats.
+        m_currentHelpFormat = 2;
+        UpdateHTML(true);
+        return true;
+    }
+    if (code != 2 && code != 3)
+        return false;
+
+    UpdateHTML(false);
+    GenerateTopicMapping(GetProjectRootNode(), topics, files, ids, nextId);
+    bool ok = GenerateAliasAndMap(topics, files, ids);
+
+    // The index file's own name, so a project with a separate data folder
+    // never has its index replaced by the page titles.
+    const wxString indexFile = GetKeywordIndexFilename();
+    if (!wxFileExists(indexFile))
+    {
+        m_keywordIndex.Clear();
+        wxArrayString titles, urls;
+        GetProjectURLs(titles, urls);
+        m_keywordIndex.AddAllTitles(titles, urls);
+        if (!SaveKeywordIndex())
+            ok = false;
+    }
+
+    if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
+        return false;
+    if (code == 3)
+        return ok;
+
+    qsBusyCursor busyBook;
+    heWorkingDirectoryKeeper keeper;
+    wxSetWorkingDirectory(folder);
+
+    wxString book = folder + wxT("/") + base + wxT(".htb");
+    if (includeProjectFiles && !bookName.empty())
+    {
+        // A relative name means the project folder, as it always has.
+        wxFileName name(bookName);
+        if (name.IsRelative())
+            name.MakeAbsolute(folder);
+        book = name.GetFullPath();
+    }
+    if (wxFileExists(book))
+    {
+        wxLogNull quiet;
+        wxRemoveFile(book);
+    }
+
+    wxArrayString names;
+    GetHTMLFiles(m_helpRootNode, names, true);
+    if (includeProjectFiles)
+        GetProjectFiles(GetProjectRootNode(), names);
+    names.Add(base + wxT(".hhp"));
+    names.Add(base + wxT(".hhc"));
+    wxArrayString sources;
+    for (const wxString& name : names)
+        sources.Add(folder + wxT("/") + name);
+    if (wxFileExists(indexFile))
+    {
+        names.Add(base + wxT(".hhk"));
+        sources.Add(indexFile);
+    }
+
+    const bool archived = CreateZipArchive(book, sources, names);
+    ok = archived && ok;
+    if (ok && show)
+        ShowHelpFile(book, true, false);
+    return ok;
+}
+
+heTextEditorDocument* heProject::GetDocumentForHtmlFile(const wxString& name, pmDocument* start)
+{
+    if (!start)
+        start = m_helpRootNode;
+    if (!start)
+        return nullptr;
+    heTextEditorDocument* page = wxDynamicCast(start, heTextEditorDocument);
+    if (page && page->GetRelativeOutputHtmlFilename(true) == name)
+        return page;
+    for (wxList::compatibility_iterator node = start->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        if (heTextEditorDocument* found =
+                GetDocumentForHtmlFile(name, static_cast<pmDocument*>(node->GetData())))
+            return found;
+    }
+    return nullptr;
+}
+
+bool heProject::ShowHelpFile(const wxString& file, bool isBook, bool forceInternal)
+{
+    if (!isBook)
+        return heInvokeAppForFile(file);
+
+    if (!forceInternal && wxTheMimeTypesManager)
+    {
+        wxFileType* type = wxTheMimeTypesManager->GetFileTypeFromExtension(wxT("htb"));
+        if (type)
+        {
+            delete type;
+            if (heInvokeAppForFile(file))
+                return true;
+        }
+    }
+
+    wxHtmlHelpController* viewer = heGetAppServices().GetInternalHelpViewer();
+    if (!viewer)
+        return false;
+    if (!viewer->AddBook(wxFileName(file), false))
+        return false;
+    viewer->DisplayContents();
+    return true;
 }

@@ -13,6 +13,7 @@ class heProject;
 class pmDocument;
 class pmFrame;
 class pmView;
+class wxHtmlHelpController;
 class wxRect;
 class wxWindow;
 
@@ -36,6 +37,10 @@ public:
 
     // A new frame of the application's frame class, not shown; null headless.
     virtual pmFrame* CreateAppFrame(wxRect*) { return nullptr; }
+
+    // A fresh viewer for generated help books, owned by the application;
+    // null headless.
+    virtual wxHtmlHelpController* GetInternalHelpViewer() { return nullptr; }
 
     // The page view (shows and edits a help page); null headless.
     virtual pmView* CreatePageView() { return nullptr; }

@@ -1,0 +1,443 @@
+// The output driver and the MS HTML Help and book writers: golden files,
+// topic mapping, what is (not) written, and failures that must not pass as
+// success.
+
+#include "outputfixture.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace
+{
+std::string Golden(const char* name)
+{
+    return qsReadBytes(qsTestData(wxString(wxT("help/output/")) + wxString::FromUTF8(name)));
+}
+
+// Every file under the folder with its bytes, to see that nothing changed.
+std::map<wxString, std::string> Snapshot(const wxString& folder)
+{
+    std::map<wxString, std::string> files;
+    wxArrayString names;
+    wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+    for (const wxString& name : names)
+        files[name] = qsReadBytes(name);
+    return files;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+void SetTime(const wxString& path, const wxDateTime& when)
+{
+    ASSERT_TRUE(wxFileName(path).SetTimes(&when, &when, nullptr)) << path;
+}
+} // namespace
+
+class HelpOutput : public OutputFixture
+{
+};
+
+TEST_F(HelpOutput, TopicNamesAreCleanedCharacterByCharacter)
+{
+    struct Case
+    {
+        const wchar_t* in;
+        const wchar_t* out;
+    } cases[] = {
+        {L"Main Topic-1: Intro (ver 2.0)", L"Main_Topic_1_Intro_(ver_20)"},
+        {L"say \"hi\" it's", L"say_hi_its"},
+        {L"a?b!c+d<e>f/g\\h", L"abcdefgh"},
+        {L"x:y;z.w,v", L"xyzwv"},
+        {L"Keep_[these]{}*&%#=\u00e9", L"Keep_[these]{}*&%#=\u00e9"},
+        {L"  --  ", L"______"},
+        {L"MiXeD Case", L"MiXeD_Case"},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+    {
+        wxString topic(c.in);
+        heEnsureTopicValid(topic);
+        EXPECT_EQ(topic, wxString(c.out)) << wxString(c.in);
+    }
+}
+
+TEST_F(HelpOutput, TopicMappingNumbersPagesWithTopicsFromTheIdStart)
+{
+    wxArrayString topics, files;
+    wxArrayInt ids;
+    int next = project->GetTopicIdStart();
+    project->GenerateTopicMapping(project->GetProjectRootNode(), topics, files, ids, next);
+
+    // Hidden has no topic name: it gets no id and uses none up.
+    ASSERT_EQ(4u, topics.GetCount());
+    const wxString expectTopics[] = {wxT("Main_Topic_1_Intro_(ver_20)"), wxT("A_b"), wxT("A_b"),
+                                     wxT("Grand")};
+    heTextEditorDocument* pages[] = {welcome, chapter, child, grand};
+    for (size_t i = 0; i < 4; i++)
+    {
+        EXPECT_EQ(expectTopics[i], topics[i]);
+        EXPECT_EQ(pages[i]->GetRelativeOutputHtmlFilename(true), files[i]);
+        EXPECT_EQ(500 + int(i), ids[i]);
+    }
+    EXPECT_EQ(504, next);
+    // The page keeps its own topic name; only the copy is cleaned.
+    EXPECT_EQ(wxString(wxT("Main Topic-1: Intro (ver 2.0)")), welcome->GetTopicName());
+}
+
+TEST_F(HelpOutput, PageForOutputNameIsFoundExactly)
+{
+    EXPECT_EQ(grand, project->GetDocumentForHtmlFile(grand->GetRelativeOutputHtmlFilename(true)));
+    EXPECT_EQ(child, project->GetDocumentForHtmlFile(child->GetRelativeOutputHtmlFilename(true),
+                                                     chapter));
+    EXPECT_EQ(nullptr, project->GetDocumentForHtmlFile(welcome->GetRelativeOutputHtmlFilename(true),
+                                                       chapter));
+    EXPECT_EQ(nullptr,
+              project->GetDocumentForHtmlFile(grand->GetRelativeOutputHtmlFilename(true).Upper()));
+    EXPECT_EQ(nullptr, project->GetDocumentForHtmlFile(wxT("none.htm")));
+}
+
+// The files of both MS HTML Help codes against goldens written from the
+// formats' tables.
+TEST_F(HelpOutput, MSHelpProjectFilesMatchTheGoldenFiles)
+{
+    ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    EXPECT_EQ(2, project->GetCurrentHelpFormat());
+    EXPECT_EQ(Golden("guide_code3.hhp"), Read("guide.hhp"));
+    EXPECT_EQ(Golden("guide_code3.hhc"), Read("guide.hhc"));
+    EXPECT_EQ(Golden("guide.hhk"), Read("guide.hhk"));
+    EXPECT_EQ(Golden("guide_alias.h"), Read("guide_alias.h"));
+    EXPECT_EQ(Golden("guide_ids.h"), Read("guide_ids.h"));
+    EXPECT_FALSE(wxFileExists(dir.File(wxT("guide.htb"))));
+    EXPECT_FALSE(wxFileExists(dir.File(wxT("guide.chm"))));
+}
+
+TEST_F(HelpOutput, BookProjectFilesMatchTheGoldenFiles)
+{
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    EXPECT_EQ(2, project->GetCurrentHelpFormat());
+    EXPECT_EQ(Golden("guide_code2.hhp"), Read("guide.hhp"));
+    EXPECT_EQ(Golden("guide_code2.hhc"), Read("guide.hhc"));
+    EXPECT_EQ(Golden("guide.hhk"), Read("guide.hhk"));
+    EXPECT_EQ(Golden("guide_alias.h"), Read("guide_alias.h"));
+    EXPECT_EQ(Golden("guide_ids.h"), Read("guide_ids.h"));
+    EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.htb"))));
+}
+
+TEST_F(HelpOutput, ProjectWithoutPagesWritesEmptyListsAndNoIndexField)
+{
+    heProject* empty = NewProject(wxT("empty.qsx"));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(empty->GenerateHHPFile(2));
+    ASSERT_TRUE(empty->GenerateHHCFile(2, wxArrayString(), wxArrayInt()));
+    const std::string hhp = Read("empty.hhp");
+    EXPECT_NE(std::string::npos, hhp.find("\nDefault topic=\n")) << hhp;
+    EXPECT_NE(std::string::npos, hhp.find("Help=,\"empty.hhc\",,\"\",,,,,,0x2420,")) << hhp;
+    EXPECT_EQ(std::string::npos, hhp.find("Index file=")) << hhp;
+    EXPECT_NE(std::string::npos, hhp.find("[FILES]\n\n[ALIAS]")) << hhp;
+    EXPECT_NE(std::string::npos, Read("empty.hhc").find("<UL>\n</UL>\n")) << Read("empty.hhc");
+}
+
+TEST_F(HelpOutput, DefaultTopicIsTheContentsPage)
+{
+    struct Case
+    {
+        const char* what;
+        bool defaultWelcome, defaultGrand, linkWelcome;
+        heTextEditorDocument** expected;
+    } cases[] = {
+        // Two default pages: the later one in depth-first order.
+        {"two defaults", true, true, true, &grand},
+        // No default page: the first page whose icon is linked to it.
+        {"first linked", false, false, true, &welcome},
+        {"skips unlinked", false, false, false, &child},
+    };
+    for (const Case& c : cases)
+    {
+        welcome->SetDefaultPage(c.defaultWelcome);
+        grand->SetDefaultPage(c.defaultGrand);
+        welcome->SetIconLinkedToPage(c.linkWelcome);
+        ASSERT_TRUE(project->GenerateHHPFile(3));
+        const std::string expected = "\nDefault topic=" + Rel(*c.expected) + "\n";
+        EXPECT_NE(std::string::npos, Read("guide.hhp").find(expected)) << c.what;
+    }
+    // No contents page at all: the first page listed.
+    for (heTextEditorDocument* page : {welcome, chapter, child, hidden, grand})
+    {
+        page->SetDefaultPage(false);
+        page->SetIconLinkedToPage(false);
+    }
+    ASSERT_TRUE(project->GenerateHHPFile(3));
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nDefault topic=" + Rel(welcome) + "\n"));
+}
+
+TEST_F(HelpOutput, LanguageLineForAnUnknownCodeEndsAfterTheBlank)
+{
+    project->SetCHMContentsLannguage(0x7777);
+    ASSERT_TRUE(project->GenerateHHPFile(3));
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nLanguage=0x7777 \nDefault Font=")) << Read("guide.hhp");
+    project->SetCHMContentsLannguage(1033);
+    ASSERT_TRUE(project->GenerateHHPFile(3));
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nLanguage=0x409 English (United States)\n"));
+}
+
+TEST_F(HelpOutput, ProjectFileEncodingFollowsTheCode)
+{
+    project->SetTitle(wxT("Caf\u00e9 \u0416"));
+    // The book's project file is in the pages' encoding, the system one included.
+    project->SetHTMLEncoding(wxT("utf-8"));
+    ASSERT_TRUE(project->GenerateHHPFile(2));
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
+    project->SetHTMLEncoding(wxT("<System>"));
+    ASSERT_TRUE(project->GenerateHHPFile(2));
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
+    // The MS compiler's file is Latin-1, which cannot hold the title: not written.
+    CapturedErrors log;
+    EXPECT_FALSE(project->GenerateHHPFile(3));
+    EXPECT_EQ("", Read("guide.hhp"));
+    EXPECT_EQ(1u, log.errors.size());
+    project->SetTitle(wxT("Caf\u00e9"));
+    ASSERT_TRUE(project->GenerateHHPFile(3));
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xe9\n"));
+}
+
+TEST_F(HelpOutput, GeneratingTheBookTwiceRemakesNothingAndKeepsTheIndex)
+{
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    const std::string index = Read("guide.hhk");
+    const std::vector<std::string> entries = ZipEntries(dir.File(wxT("guide.htb")));
+    ASSERT_FALSE(entries.empty());
+
+    // Outputs newer than their sources and the macro header stay as they are.
+    const wxDateTime base = wxDateTime::Now() - wxTimeSpan::Hours(1);
+    SetTime(project->GetMacroHeaderFilename(), base);
+    std::map<heTextEditorDocument*, std::string> before;
+    for (heTextEditorDocument* page : {welcome, chapter, child, hidden, grand})
+    {
+        SetTime(page->GetFullPath(), base);
+        SetTime(page->GetOutputHtmlFilename(), base + wxTimeSpan::Minutes(1));
+        before[page] = qsReadBytes(page->GetOutputHtmlFilename());
+    }
+    // A keyword index the user edited since is not replaced by page titles.
+    project->GetKeywordIndex().Clear();
+    heKeywordDef* def = new heKeywordDef(wxT("compost"));
+    def->AddURL(wxT("Welcome"), welcome->GetRelativeOutputHtmlFilename(true));
+    project->GetKeywordIndex().AddKeyword(def);
+    ASSERT_TRUE(project->SaveKeywordIndex());
+    const std::string edited = Read("guide.hhk");
+    ASSERT_NE(index, edited);
+
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    EXPECT_EQ(edited, Read("guide.hhk"));
+    for (heTextEditorDocument* page : {welcome, chapter, child, hidden, grand})
+    {
+        wxDateTime modified;
+        ASSERT_TRUE(wxFileName(page->GetOutputHtmlFilename()).GetTimes(nullptr, &modified, nullptr));
+        EXPECT_EQ(base + wxTimeSpan::Minutes(1), modified) << page->GetName();
+        EXPECT_EQ(before[page], qsReadBytes(page->GetOutputHtmlFilename()));
+    }
+    EXPECT_EQ(entries, ZipEntries(dir.File(wxT("guide.htb"))));
+}
+
+TEST_F(HelpOutput, UnknownCodesWriteNothing)
+{
+    const auto before = Snapshot(dir.Path());
+    for (int code : {0, 5, -1})
+    {
+        EXPECT_FALSE(project->GenerateHelpFile(code, true, true, dir.File(wxT("t.htb")))) << code;
+        EXPECT_EQ(2, project->GetCurrentHelpFormat());
+    }
+    EXPECT_EQ(before, Snapshot(dir.Path()));
+}
+
+TEST_F(HelpOutput, BookEntriesArePagesImagesOnceAndTheHelpFiles)
+{
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    // pic.png is referred to three times, Pic.png is another file, the empty
+    // and missing SRC add nothing, and sub/missing.png does not exist.
+    const std::vector<std::string> expected = {
+        Rel(welcome), "pic.png", Rel(chapter), Rel(child), "Pic.png", Rel(hidden), Rel(grand),
+        "guide.hhp",  "guide.hhc", "guide.hhk"};
+    EXPECT_EQ(expected, ZipEntries(dir.File(wxT("guide.htb"))));
+
+    wxArrayString listed;
+    project->GetHTMLFiles(project->GetHelpRootNode(), listed, true);
+    EXPECT_NE(wxNOT_FOUND, listed.Index(wxT("sub/missing.png")));
+    EXPECT_EQ(1u, std::count(listed.begin(), listed.end(), wxString(wxT("pic.png"))));
+
+    wxArrayString pagesOnly;
+    project->GetHTMLFiles(project->GetHelpRootNode(), pagesOnly, false);
+    EXPECT_EQ(5u, pagesOnly.GetCount());
+}
+
+TEST_F(HelpOutput, TemplateHoldsTheProjectFilesOnceEach)
+{
+    project->SaveIndex(project->GetFilename());
+    const wxString target = dir.File(wxT("export/guide-template.htb"));
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("export"))));
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, true, target));
+    EXPECT_FALSE(wxFileExists(dir.File(wxT("guide.htb"))));
+    const std::vector<std::string> entries = ZipEntries(target);
+    for (const char* name : {"guide.qsx", "macros.db", "macros.h", "pic.png", "guide.hhp",
+                             "guide.hhc", "guide.hhk"})
+        EXPECT_EQ(1, std::count(entries.begin(), entries.end(), std::string(name))) << name;
+    for (heTextEditorDocument* page : {welcome, chapter, child, hidden, grand})
+    {
+        EXPECT_TRUE(Contains(entries, Rel(page)));
+        EXPECT_TRUE(Contains(entries, std::string(page->GetFilename().utf8_str())));
+    }
+    // Every document file of the project tree is in it, also the special ones.
+    wxArrayString files;
+    project->GetProjectFiles1(project->GetProjectRootNode(), files);
+    for (const wxString& name : files)
+        EXPECT_TRUE(Contains(entries, std::string(name.utf8_str()))) << name;
+    std::set<std::string> unique(entries.begin(), entries.end());
+    EXPECT_EQ(unique.size(), entries.size());
+
+    // The first entries are still the book's, then the project's own files.
+    wxArrayString list;
+    project->GetProjectFiles(project->GetProjectRootNode(), list);
+    ASSERT_GE(list.GetCount(), 3u);
+    EXPECT_EQ(wxString(wxT("macros.db")), list[0]);
+    EXPECT_EQ(wxString(wxT("macros.h")), list[1]);
+    EXPECT_EQ(wxString(wxT("guide.qsx")), list[2]);
+}
+
+TEST_F(HelpOutput, GenerationLeavesTheWorkingFolderAsItWas)
+{
+    const wxString start = wxGetCwd();
+    ASSERT_NE(start, dir.Path());
+    EXPECT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    EXPECT_EQ(start, wxGetCwd());
+    EXPECT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    EXPECT_EQ(start, wxGetCwd());
+    // The book step failing (a folder where the book goes) changes nothing either.
+    ASSERT_TRUE(wxRemoveFile(dir.File(wxT("guide.htb"))));
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("guide.htb"))));
+    EXPECT_FALSE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    EXPECT_EQ(start, wxGetCwd());
+}
+
+// Each file the driver writes, replaced by a folder: the result is false.
+TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
+{
+    struct Case
+    {
+        const char* blocked;
+        int code;
+        bool askedToOpen;  // the "could not open" message names the file
+        bool laterWritten; // the files after it are still written
+    } cases[] = {
+        {"guide_alias.h", 3, true, true},
+        {"guide_ids.h", 2, true, true},
+        {"guide.hhp", 3, true, false},
+        {"guide.hhc", 2, true, false},
+        {"guide.htb", 2, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.blocked);
+        for (const char* name : {"guide_alias.h", "guide_ids.h", "guide.hhp", "guide.hhc", "guide.htb"})
+            if (wxFileExists(dir.File(name)))
+                wxRemoveFile(dir.File(name));
+        const wxString blocked = dir.File(wxString::FromUTF8(c.blocked));
+        ASSERT_TRUE(wxFileName::Mkdir(blocked));
+        const size_t asked = prompter->Asked().size();
+        CapturedErrors log;
+        EXPECT_FALSE(project->GenerateHelpFile(c.code, true, false, wxEmptyString));
+        EXPECT_EQ(2, project->GetCurrentHelpFormat());
+        if (c.askedToOpen)
+        {
+            ASSERT_EQ(asked + 1, prompter->Asked().size());
+            EXPECT_EQ(wxT("Sorry, could not open ") + blocked, prompter->Asked().back().message);
+            EXPECT_EQ(wxString(wxT("File Export Problem")), prompter->Asked().back().caption);
+        }
+        if (c.laterWritten)
+            EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.hhc"))));
+        else
+            EXPECT_FALSE(wxFileExists(dir.File(c.code == 2 ? wxT("guide.htb") : wxT("guide.hhc"))));
+        ASSERT_TRUE(wxFileName::Rmdir(blocked));
+    }
+}
+
+TEST_F(HelpOutput, TopicOutsideLatin1LeavesTheHeaderEmptyAndFails)
+{
+    grand->SetTopicName(wxT("\u0416ar"));
+    CapturedErrors log;
+    EXPECT_FALSE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    EXPECT_EQ("", Read("guide_alias.h"));
+    EXPECT_EQ("", Read("guide_ids.h"));
+    EXPECT_FALSE(log.errors.empty());
+    // The help files themselves are still written.
+    EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.hhc"))));
+}
+
+TEST_F(HelpOutput, ImagesOutsideTheProjectNeverBecomeEntries)
+{
+    // The project lives one folder down, so "../" leads to a real file.
+    heProject* inner = NewProject(wxT("inner/inner.qsx"));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("outside.png")), "secret"));
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("inner/in.png")), "in"));
+    const wxString absolute = dir.File(wxT("outside.png"));
+    heTextEditorDocument* page =
+        AddPage(inner->GetHelpRootNode(), wxT("Page"),
+                wxT("<img src=\"../outside.png\"><img src=\"") + absolute +
+                    wxT("\"><img src=\"sub/../in.png\"><img src=\"in.png\">\n"));
+    ASSERT_NE(page, nullptr);
+
+    CapturedErrors log;
+    EXPECT_FALSE(inner->GenerateHelpFile(2, true, false, wxEmptyString));
+    const std::vector<std::string> entries = ZipEntries(dir.File(wxT("inner/inner.htb")));
+    EXPECT_TRUE(Contains(entries, "in.png"));
+    
+    EXPECT_TRUE(Contains(entries, "inner.hhp"));
+    for (const std::string& entry : entries)
+    {
+        EXPECT_NE(0u, entry.find("..")) << entry;
+        EXPECT_NE('/', entry[0]) << entry;
+    }
+    const auto said = [&](const wxString& path) {
+        return std::find(log.errors.begin(), log.errors.end(),
+                         wxT("Could not add ") + path + wxT(" to archive.")) != log.errors.end();
+    };
+    EXPECT_TRUE(said(dir.File(wxT("inner")) + wxT("/../outside.png")));
+    EXPECT_TRUE(said(dir.File(wxT("inner")) + wxT("/") + absolute));
+}
+
+TEST_F(HelpOutput, ZipArchiveSkipsMissingSourcesAndReplacesTheOldArchive)
+{
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("a.txt")), "alpha"));
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("out.zip")), "old archive bytes"));
+    wxArrayString sources, names;
+    sources.Add(dir.File(wxT("a.txt")));
+    names.Add(wxT("first/a.txt"));
+    sources.Add(dir.File(wxT("none.txt")));
+    names.Add(wxT("none.txt"));
+    sources.Add(dir.File(wxT("a.txt")));
+    names.Add(wxT("caf\u00e9.txt"));
+    ASSERT_TRUE(CreateZipArchive(dir.File(wxT("out.zip")), sources, names));
+    const std::vector<std::string> expected = {"first/a.txt", "caf\xc3\xa9.txt"};
+    EXPECT_EQ(expected, ZipEntries(dir.File(wxT("out.zip"))));
+    EXPECT_FALSE(CreateZipArchive(dir.File(wxT("missing/out.zip")), sources, names));
+}
+
+TEST_F(HelpOutput, ShowingAFileThatIsNoBookUsesTheAssociatedProgram)
+{
+    qsRecordingLauncher launcher;
+    // No program is known for the extension: the user is told.
+    const size_t asked = prompter->Asked().size();
+    EXPECT_FALSE(heProject::ShowHelpFile(dir.File(wxT("guide.qsnone")), false, false));
+    ASSERT_EQ(asked + 1, prompter->Asked().size());
+    EXPECT_EQ(wxString(wxT("Application Invocation")), prompter->Asked().back().caption);
+    // A book with no viewer available headless: false, nothing started.
+    EXPECT_FALSE(heProject::ShowHelpFile(dir.File(wxT("guide.htb")), true, true));
+    EXPECT_TRUE(launcher.runs.empty());
+}
