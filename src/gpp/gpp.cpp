@@ -12,7 +12,7 @@ namespace gpp
 
 namespace
 {
-const size_t kReadChunk = 65536;
+const size_t kReadChunk = 4096;
 const size_t kFlushAt = 65536;
 }   // namespace
 

@@ -242,6 +242,10 @@ private:
     // What an HHP import keeps between its steps; only while it runs.
     std::shared_ptr<struct heHHPImportState> m_hhpImport;
     heHHPImportState& GetHHPImportState();
+    // While a page walk runs, the contents page found at its start: every
+    // page asks for it, and finding it walks the whole help tree.
+    heTextEditorDocument* m_walkIndexDocument = nullptr;
+    bool m_inPageWalk = false;
 };
 
 #endif

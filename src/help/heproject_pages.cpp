@@ -7,6 +7,8 @@
 
 heTextEditorDocument* heProject::GetIndexDocument()
 {
+    if (m_inPageWalk)
+        return m_walkIndexDocument;
     pmProjectManager* manager = pmGetProjectManager();
     pmDocument* root = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     if (!manager || !root)
@@ -35,10 +37,18 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
 {
     if (!doc)
         return true;
+    const bool outermost = !m_inPageWalk;
+    if (outermost)
+    {
+        m_walkIndexDocument = GetIndexDocument();
+        m_inPageWalk = true;
+    }
     if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
         page->MakeHtmlOutputFile(force);
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())
         UpdateHTML(static_cast<pmDocument*>(node->GetData()), force);
+    if (outermost)
+        m_inPageWalk = false;
     return true;
 }

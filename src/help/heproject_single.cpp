@@ -125,10 +125,11 @@ bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int co
     return true;
 }
 
-bool heProject::OutputPegHelpKeywords(wxString& text, const wxString& targetName, pmDocument* doc)
+namespace
 {
-    if (!doc)
-        return true;
+void AppendKeywordLines(wxString& text, const wxString& targetName, pmDocument* doc,
+                        const heTextEditorDocument* index)
+{
     if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
     {
         wxString value = page->GetName();
@@ -136,10 +137,17 @@ bool heProject::OutputPegHelpKeywords(wxString& text, const wxString& targetName
         // The anchor each page output carries in the single file.
         text << wxT("<KEYWORD VALUE=\"") << AttributeText(value) << wxT("\" TITLE=\"")
              << AttributeText(page->GetName()) << wxT("\" HREF=\"") << AttributeText(targetName)
-             << wxT("#") << AttributeText(page->GetSingleFileTopicName()) << wxT("\">\n");
+             << wxT("#") << AttributeText(page->GetSingleFileTopicName(index)) << wxT("\">\n");
     }
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())
-        OutputPegHelpKeywords(text, targetName, static_cast<pmDocument*>(node->GetData()));
+        AppendKeywordLines(text, targetName, static_cast<pmDocument*>(node->GetData()), index);
+}
+} // namespace
+
+bool heProject::OutputPegHelpKeywords(wxString& text, const wxString& targetName, pmDocument* doc)
+{
+    if (doc)
+        AppendKeywordLines(text, targetName, doc, GetIndexDocument());
     return true;
 }

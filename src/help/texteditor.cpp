@@ -276,7 +276,7 @@ void heTextEditorDocument::Release(bool wasLoaded)
 {
     if (!GetView() && !wasLoaded && IsLoaded())
     {
-        m_text.clear();
+        wxString().swap(m_text); // clear() would keep the storage
         SetLoaded(false);
     }
 }

@@ -63,6 +63,8 @@ public:
     // contents page, else the stored file name without folder and extension,
     // blanks made "_". Links into the single file use the same name.
     wxString GetSingleFileTopicName() const;
+    // The same for callers that already know the contents page (or null).
+    wxString GetSingleFileTopicName(const heTextEditorDocument* index) const;
 
     // Brings the output file up to date (always remade with force). False
     // only when the source file does not exist.

@@ -74,7 +74,8 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
         return true;
     }
 
-    if (!IsLoaded())
+    const bool wasLoaded = IsLoaded();
+    if (!wasLoaded)
     {
         // Without the body the old output is better than an empty one.
         if (!Load())
@@ -94,6 +95,9 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (frame)
         text += heConvertEntities(single ? project->GetPageFooterSinglePage() : project->GetPageFooter(),
                                   false);
+    // A body read only for this gives its memory back: a run over every
+    // page of a large project would otherwise hold them all.
+    Release(wasLoaded);
 
     {
         wxLogNull quiet;
@@ -127,7 +131,12 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
 wxString heTextEditorDocument::GetSingleFileTopicName() const
 {
     heProject* project = GetHelpProject();
-    if (project && project->GetIndexDocument() == this)
+    return GetSingleFileTopicName(project ? project->GetIndexDocument() : nullptr);
+}
+
+wxString heTextEditorDocument::GetSingleFileTopicName(const heTextEditorDocument* index) const
+{
+    if (index == this)
         return wxT("Main_Contents");
     wxString topic = wxFileName(GetFilename()).GetName();
     topic.Replace(wxT(" "), wxT("_"));
@@ -158,7 +167,7 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
     };
     // In the single file another page is reached at its anchor there.
     auto topicOf = [&](heTextEditorDocument* page) {
-        return entities(single ? page->GetSingleFileTopicName() : page->GetEffectiveTopicName());
+        return entities(single ? page->GetSingleFileTopicName(index) : page->GetEffectiveTopicName());
     };
 
     if (m_pageBreak && index != this)
@@ -208,7 +217,7 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
     {
         add(format == 1 ? wxT("_FORMAT_HTML") : wxT("_FORMAT_PEGHELP"), wxT("1"));
         add(wxT("_FORMAT_SINGLE_FILE"), wxT("1"));
-        add(wxT("_TOPIC_NAME"), GetSingleFileTopicName());
+        add(wxT("_TOPIC_NAME"), GetSingleFileTopicName(index));
     }
     else if (format == 2 || format == 3)
     {

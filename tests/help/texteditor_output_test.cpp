@@ -280,3 +280,34 @@ TEST_F(PageOutput, AccentsAndHashesComeOutAsWrittenWhateverTheQuoteSymbol)
                 << "quote " << wxString(quote) << " wants " << expected << " in:\n" << out;
     }
 }
+
+TEST_F(PageOutput, ARunGivesUnshownBodiesBackAndFindsTheContentsPageAfresh)
+{
+    // Saved and read back: not loaded until the run needs the body.
+    for (heTextEditorDocument* page : {contents, folder, child, hidden})
+    {
+        page->SetModified(false);
+        page->SetLoaded(false);
+        page->SetText(wxEmptyString);
+    }
+    folder->SetText(wxT("<P>Edited, not saved</P>\n"));
+    folder->SetLoaded(true);
+    folder->SetModified(true);
+
+    ASSERT_TRUE(project->UpdateHTML(true));
+    EXPECT_FALSE(contents->IsLoaded());
+    EXPECT_TRUE(contents->GetText().empty());
+    EXPECT_NE(Output(contents).find("Welcome to the caf&#233;."), std::string::npos) << Output(contents);
+    // The page being edited keeps its unsaved text.
+    EXPECT_TRUE(folder->IsLoaded());
+    EXPECT_EQ(folder->GetText(), wxT("<P>Edited, not saved</P>\n"));
+    EXPECT_NE(Output(folder).find("Edited, not saved"), std::string::npos);
+
+    // The contents page found for one run is not kept for the next.
+    contents->SetDefaultPage(false);
+    contents->SetIconLinkedToPage(false);
+    folder->SetDefaultPage(true);
+    ASSERT_TRUE(project->UpdateHTML(true));
+    EXPECT_EQ(project->GetIndexDocument(), folder);
+    EXPECT_NE(Output(child).find("INDEX=" + Rel(folder)), std::string::npos) << Output(child);
+}
