@@ -1,6 +1,6 @@
 #include "help/heindexfile.h"
 
-#include "framework/pmsafesave.h"
+#include "help/heutils.h"
 #include "utils/busy.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
@@ -441,22 +441,6 @@ bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int c
     }
 
     const wxString text = GetFileText(charsetCode);
-
-    const wxString tempPath = path + wxT(".tmp");
-    wxFile* file = new wxFile;
-    bool opened;
-    {
-        wxLogNull quiet;
-        opened = file->Create(tempPath, true);
-    }
-    if (!opened)
-    {
-        delete file;
-        qsAsk(wxString::Format(_("Sorry, could not open %s"), path), _("File Export Problem"),
-              wxOK | wxICON_EXCLAMATION, TopWindow());
-        return false;
-    }
-
     wxCharBuffer bytes;
     {
         wxLogNull quiet;
@@ -471,17 +455,17 @@ bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int c
         bytes = text.utf8_str();
     }
 
-    bool written = file->Write(bytes.data(), bytes.length()) == bytes.length();
-    written = pmSafelyCloseFile(&file) && written;
-    if (!written)
+    switch (heWriteFileThroughTemp(path, bytes.data(), bytes.length(), false))
     {
-        wxLogNull quiet;
-        wxRemoveFile(tempPath);
-        wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
+    case heWRITE_DONE:
+        break;
+    case heWRITE_NOT_CREATED:
+        qsAsk(wxString::Format(_("Sorry, could not open %s"), path), _("File Export Problem"),
+              wxOK | wxICON_EXCLAMATION, TopWindow());
+        return false;
+    case heWRITE_FAILED:
         return false;
     }
-    if (!pmSafelyCopyFile(tempPath, path, wxEmptyString, false))
-        return false;
 
     m_modified = false;
     m_loadFailed = false;

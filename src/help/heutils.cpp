@@ -1,6 +1,7 @@
 #include "help/heutils.h"
 
 #include "framework/pmapppath.h"
+#include "framework/pmsafesave.h"
 #include "utils/fileutils.h"
 #include "utils/launcher.h"
 
@@ -8,6 +9,8 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/splitter.h>
 #include <wx/tokenzr.h>
 
@@ -107,6 +110,65 @@ bool heCopyFromZip(const wxString& location, const wxString& target)
     if (!out.Close())
         ok = false;
     return ok;
+}
+
+// ---- safe writes ----
+
+heWriteResult heWriteFileThroughTemp(const wxString& path, const char* data, size_t length,
+                                     bool askToRetry, const wxString& message,
+                                     const wxString& caption)
+{
+    const wxString tempPath = path + wxT(".tmp");
+    if (wxFileName::FileExists(tempPath))
+    {
+        wxLogNull quiet;
+        wxRemoveFile(tempPath);
+    }
+
+    wxFile* file = nullptr;
+    if (askToRetry)
+    {
+        // The question says it; the toolkit's own log line would repeat it.
+        wxLogNull quiet;
+        if (!pmSafelyCreateFile(&file, tempPath, nullptr, message, caption))
+            return heWRITE_NOT_CREATED;
+    }
+    else
+    {
+        file = new wxFile;
+        bool created;
+        {
+            wxLogNull quiet;
+            created = file->Create(tempPath, true);
+        }
+        if (!created)
+        {
+            delete file;
+            return heWRITE_NOT_CREATED;
+        }
+    }
+
+    bool written = length == 0 || file->Write(data, length) == length;
+    written = pmSafelyCloseFile(&file) && written;
+    if (!written)
+    {
+        {
+            wxLogNull quiet;
+            wxRemoveFile(tempPath);
+        }
+        wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
+        return heWRITE_FAILED;
+    }
+    if (!pmSafelyCopyFile(tempPath, path, wxEmptyString, false))
+    {
+        if (wxFileName::FileExists(tempPath))
+        {
+            wxLogNull quiet;
+            wxRemoveFile(tempPath);
+        }
+        return heWRITE_FAILED;
+    }
+    return heWRITE_DONE;
 }
 
 // ---- file names ----

@@ -43,6 +43,24 @@ bool heInvokeAppForFile(const wxString& path);
 // source cannot be opened (the target is then left empty) or the copy fails.
 bool heCopyFromZip(const wxString& location, const wxString& target);
 
+// How heWriteFileThroughTemp ended.
+enum heWriteResult
+{
+    heWRITE_DONE,
+    heWRITE_NOT_CREATED, // the temporary file could not be made; nothing changed
+    heWRITE_FAILED       // logged; the old file is as it was
+};
+
+// Writes length bytes to path through path + ".tmp", so that the old file
+// stays until the new one is complete and has replaced it. With askToRetry
+// the user may try again when the temporary file cannot be made (message and
+// caption as pmSafelyCreateFile takes them); without, that is only the
+// result. A failed write, close or replacement leaves no temporary file, and
+// a failed write or close is logged as "Could not save %s (%s).".
+heWriteResult heWriteFileThroughTemp(const wxString& path, const char* data, size_t length,
+                                     bool askToRetry, const wxString& message = wxEmptyString,
+                                     const wxString& caption = wxEmptyString);
+
 // Whether the name's extension equals extension, ignoring letter case.
 bool heHasExtension(const wxString& fileName, const wxString& extension);
 

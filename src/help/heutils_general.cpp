@@ -28,22 +28,20 @@
 
 wxBitmapType heDetermineImageType(const wxString& fileName)
 {
-    wxString ext;
-    wxFileName::SplitPath(fileName, nullptr, nullptr, &ext);
-    ext.MakeLower();
-    if (ext == wxT("jpg") || ext == wxT("jpeg"))
-        return wxBITMAP_TYPE_JPEG;
-    if (ext == wxT("gif"))
-        return wxBITMAP_TYPE_GIF;
-    if (ext == wxT("bmp"))
-        return wxBITMAP_TYPE_BMP;
-    if (ext == wxT("png"))
-        return wxBITMAP_TYPE_PNG;
-    if (ext == wxT("pcx"))
-        return wxBITMAP_TYPE_PCX;
-    if (ext == wxT("tif") || ext == wxT("tiff"))
-        return wxBITMAP_TYPE_TIFF;
-    return wxBITMAP_TYPE_INVALID;
+    // The framework's table knows a few types more than this one.
+    const int type = pmDetermineImageType(fileName);
+    switch (type)
+    {
+    case wxBITMAP_TYPE_JPEG:
+    case wxBITMAP_TYPE_GIF:
+    case wxBITMAP_TYPE_BMP:
+    case wxBITMAP_TYPE_PNG:
+    case wxBITMAP_TYPE_PCX:
+    case wxBITMAP_TYPE_TIFF:
+        return static_cast<wxBitmapType>(type);
+    default:
+        return wxBITMAP_TYPE_INVALID;
+    }
 }
 
 bool hePtInRect(const wxPoint& point, const wxRect& rect)

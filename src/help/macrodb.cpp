@@ -1,7 +1,7 @@
 #include "help/macrodb.h"
 
 #include "framework/pmattributes.h"
-#include "framework/pmsafesave.h"
+#include "help/heutils.h"
 #include "utils/busy.h"
 #include "utils/prompt.h"
 
@@ -9,10 +9,10 @@
 #include <wx/intl.h>
 #include <wx/listimpl.cpp>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/msgdlg.h>
 #include <wx/tokenzr.h>
 #include <wx/txtstrm.h>
-#include <wx/wfstream.h>
 
 WX_DEFINE_LIST(heMacroDefList);
 
@@ -405,30 +405,18 @@ bool heMacroDb::SaveFile(const wxString& path, const wxString& quoteSymbol)
         return false;
     }
 
-    const wxString tempPath = path + wxT(".tmp");
-    if (wxFileName::FileExists(tempPath))
+    wxMemoryOutputStream bytes;
     {
-        wxLogNull quiet;
-        wxRemoveFile(tempPath);
+        wxDataOutputStream data(bytes, wxConvUTF8);
+        if (!DoSaveFile(data))
+        {
+            wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
+            return false;
+        }
     }
-
-    wxFileOutputStream* file = nullptr;
-    if (!pmSafelyCreateFileOutputStream(&file, tempPath))
-        return false;
-    bool written;
-    {
-        wxDataOutputStream data(*file, wxConvUTF8);
-        written = DoSaveFile(data);
-    }
-    written = pmSafelyCloseFileOutputStream(&file) && written;
-    if (!written)
-    {
-        wxLogNull quiet;
-        wxRemoveFile(tempPath);
-        wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
-        return false;
-    }
-    if (!pmSafelyCopyFile(tempPath, path, wxEmptyString, false))
+    const wxStreamBuffer* buffer = bytes.GetOutputStreamBuffer();
+    if (heWriteFileThroughTemp(path, static_cast<const char*>(buffer->GetBufferStart()),
+                               bytes.GetSize(), true) != heWRITE_DONE)
         return false;
 
     m_modified = false;
@@ -489,19 +477,7 @@ wxString heMacroDb::GetMacroHeaderText(const wxString& quoteSymbol) const
 
 bool heMacroDb::SaveMacroHeaderFile(const wxString& path, const wxString& quoteSymbol) const
 {
-    const wxString tempPath = path + wxT(".tmp");
-    wxFileOutputStream* file = nullptr;
-    if (!pmSafelyCreateFileOutputStream(&file, tempPath))
-        return false;
     const wxString text = GetMacroHeaderText(quoteSymbol);
     const wxScopedCharBuffer bytes = text.utf8_str();
-    file->Write(bytes.data(), bytes.length());
-    if (!pmSafelyCloseFileOutputStream(&file))
-    {
-        wxLogNull quiet;
-        wxRemoveFile(tempPath);
-        wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
-        return false;
-    }
-    return pmSafelyCopyFile(tempPath, path, wxEmptyString, false);
+    return heWriteFileThroughTemp(path, bytes.data(), bytes.length(), true) == heWRITE_DONE;
 }

@@ -5,6 +5,7 @@
 #include "framework/pmsafesave.h"
 #include "help/heproject.h"
 #include "help/heservices.h"
+#include "help/heutils.h"
 #include "utils/fileutils.h"
 
 #include <wx/ffile.h>
@@ -114,29 +115,9 @@ bool heTextEditorDocument::Save()
         }
     }
 
-    wxString temp = path + wxT(".tmp");
-    if (wxFileExists(temp))
-        wxRemoveFile(temp);
-    wxFileOutputStream* file = nullptr;
-    {
-        wxLogNull quiet;
-        if (!pmSafelyCreateFileOutputStream(&file, temp, nullptr, _("Could not save %s.\nTry again?"),
-                                            _("File Save Problem")))
-            return false;
-    }
-    if (length)
-        file->Write(bytes.data(), length);
-    if (!pmSafelyCloseFileOutputStream(&file))
-    {
-        wxRemoveFile(temp);
-        wxLogError(_("Could not save %s."), path);
+    if (heWriteFileThroughTemp(path, bytes.data(), length, true, _("Could not save %s.\nTry again?"),
+                               _("File Save Problem")) != heWRITE_DONE)
         return false;
-    }
-    if (!pmSafelyCopyFile(temp, path, wxEmptyString, false, nullptr))
-    {
-        wxLogError(_("Could not save %s."), path);
-        return false;
-    }
     SetModified(false);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "framework/pmapppath.h"
 
+#include "support/envguard.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -9,32 +10,6 @@
 
 namespace
 {
-// Sets or unsets an environment variable for the life of the guard.
-class EnvGuard
-{
-public:
-    EnvGuard(const wxString& name, const wxString* value) : m_name(name)
-    {
-        m_had = wxGetEnv(name, &m_old);
-        if (value)
-            wxSetEnv(name, *value);
-        else
-            wxUnsetEnv(name);
-    }
-    ~EnvGuard()
-    {
-        if (m_had)
-            wxSetEnv(m_name, m_old);
-        else
-            wxUnsetEnv(m_name);
-    }
-
-private:
-    wxString m_name;
-    wxString m_old;
-    bool m_had = false;
-};
-
 void RegisterTestFileTypes()
 {
     static bool done = false;
@@ -61,7 +36,7 @@ void RegisterTestFileTypes()
 TEST(FindAppPath, TheEnvironmentVariableWinsEvenForAMissingFolder)
 {
     const wxString value = wxT("/no/such/quillstack/folder");
-    EnvGuard env(wxT("QUILLSTACKDIR"), &value);
+    qsEnvGuard env(wxT("QUILLSTACKDIR"), &value);
     EXPECT_EQ(pmFindAppPath(wxT("/usr/bin/quillstack"), wxT("/tmp"), wxT("QUILLSTACKDIR"),
                             wxT("Quillstack")),
               value);
@@ -81,7 +56,7 @@ TEST(FindAppPath, WithoutTheVariableTheProgramPathIsWorkedOut)
 
     const wxString emptyValue;
     const wxString pathValue = wxT("/nonexistent:") + dir.File(wxT("path/tools"));
-    EnvGuard path(wxT("PATH"), &pathValue);
+    qsEnvGuard path(wxT("PATH"), &pathValue);
     const wxString& d = dir.Path();
 
     const struct
@@ -106,7 +81,7 @@ TEST(FindAppPath, WithoutTheVariableTheProgramPathIsWorkedOut)
     };
     for (const auto& c : cases)
     {
-        EnvGuard env(wxT("QUILLSTACKDIR"), c.variable);
+        qsEnvGuard env(wxT("QUILLSTACKDIR"), c.variable);
         EXPECT_EQ(pmFindAppPath(c.argv0, c.cwd, wxT("QUILLSTACKDIR"), c.appName), c.expected)
             << c.argv0 << " in " << c.cwd;
     }

@@ -4,6 +4,7 @@
 #include "help/heutils.h"
 
 #include "framework/pmattributes.h"
+#include "support/envguard.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,6 @@
 
 namespace
 {
-// Sets an environment variable for one test and puts the old value back.
-class EnvGuard
-{
-public:
-    explicit EnvGuard(const wxString& name) : m_name(name), m_had(wxGetEnv(name, &m_old)) {}
-    ~EnvGuard()
-    {
-        if (m_had)
-            wxSetEnv(m_name, m_old);
-        else
-            wxUnsetEnv(m_name);
-    }
-
-private:
-    wxString m_name;
-    wxString m_old;
-    bool m_had;
-};
-
 std::string Bytes(wxMemoryOutputStream& out)
 {
     std::string bytes(out.GetSize(), '\0');
@@ -261,8 +243,8 @@ TEST(HeMatchString, WholeWordsNeedNoLetterOrDigitOnEitherSide)
 
 TEST(HeFolders, TempFolderFollowsTmpThenTempAndAppPathTheEnvironmentFirst)
 {
-    EnvGuard tmp(wxT("TMP"));
-    EnvGuard temp(wxT("TEMP"));
+    qsEnvGuard tmp(wxT("TMP"));
+    qsEnvGuard temp(wxT("TEMP"));
     wxSetEnv(wxT("TMP"), wxT("/t/one"));
     wxSetEnv(wxT("TEMP"), wxT("/t/two"));
     EXPECT_EQ(wxGetTempDir(), wxT("/t/one"));
@@ -274,7 +256,7 @@ TEST(HeFolders, TempFolderFollowsTmpThenTempAndAppPathTheEnvironmentFirst)
     qsTempDir dir;
     ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("bin"))));
     ASSERT_TRUE(qsWriteBytes(dir.File(wxT("bin/prog")), "#!/bin/sh\n"));
-    EnvGuard app(wxT("QS_TEST_APPDIR"));
+    qsEnvGuard app(wxT("QS_TEST_APPDIR"));
     wxSetEnv(wxT("QS_TEST_APPDIR"), wxT("/opt/app"));
     EXPECT_EQ(heFindAppPath(wxT("prog"), dir.Path(), wxT("QS_TEST_APPDIR")), wxT("/opt/app"));
     wxUnsetEnv(wxT("QS_TEST_APPDIR"));

@@ -5,6 +5,7 @@
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/mimetype.h>
@@ -234,6 +235,58 @@ TEST_F(HeCopyFromZip, AnEntryNamedWithDotDotCannotLeaveTheProjectFolder)
     const wxString entry = wxT("../escape.htd");
     EXPECT_FALSE(heCopyFromZip(ZipLocation(m_zip, entry), m_dir.File(wxT("project/")) + entry));
     EXPECT_FALSE(wxFileExists(m_dir.File(wxT("escape.htd"))));
+}
+
+// ---- safe writes ----
+
+TEST(HeWriteFileThroughTemp, TheOldFileStaysUntilTheNewOneHasReplacedIt)
+{
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("macros.db"));
+    ASSERT_TRUE(qsWriteBytes(path, "old"));
+    ASSERT_TRUE(qsWriteBytes(path + wxT(".tmp"), "stale"));
+    EXPECT_EQ(heWriteFileThroughTemp(path, "new\0bytes", 9, true), heWRITE_DONE);
+    EXPECT_EQ(qsReadBytes(path), std::string("new\0bytes", 9));
+    EXPECT_FALSE(wxFileName::Exists(path + wxT(".tmp")));
+    EXPECT_EQ(heWriteFileThroughTemp(path, nullptr, 0, false), heWRITE_DONE);
+    EXPECT_EQ(qsReadBytes(path), "");
+
+    const struct
+    {
+        const char* what;
+        bool askToRetry;
+        size_t questions;
+    } cases[] = {{"without a question", false, 0}, {"after the user gives up", true, 1}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(path, "old"));
+        // A folder where the temporary file should go.
+        ASSERT_TRUE(wxFileName::Mkdir(path + wxT(".tmp")));
+        qsScriptedPrompter prompter;
+        prompter.SetDefaultAnswer(wxNO);
+        if (c.askToRetry)
+            prompter.Answer(wxNO);
+        EXPECT_EQ(heWriteFileThroughTemp(path, "new", 3, c.askToRetry, wxT("Cannot write %s"),
+                                         wxT("Saving")),
+                  heWRITE_NOT_CREATED)
+            << c.what;
+        EXPECT_EQ(prompter.Asked().size(), c.questions) << c.what;
+        if (c.questions)
+        {
+            EXPECT_EQ(prompter.Asked()[0].message, wxT("Cannot write ") + path + wxT(".tmp"));
+        }
+        EXPECT_EQ(qsReadBytes(path), "old") << c.what;
+        ASSERT_TRUE(wxFileName::Rmdir(path + wxT(".tmp")));
+    }
+
+    // A destination that is no file is not replaced, and no temporary file stays.
+    const wxString folder = dir.File(wxT("folder"));
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    qsScriptedPrompter prompter;
+    prompter.SetDefaultAnswer(wxNO);
+    EXPECT_EQ(heWriteFileThroughTemp(folder, "new", 3, false), heWRITE_FAILED);
+    EXPECT_TRUE(wxFileName::DirExists(folder));
+    EXPECT_FALSE(wxFileName::Exists(folder + wxT(".tmp")));
 }
 
 // ---- file names ----

@@ -1,3 +1,4 @@
+#include "support/envguard.h"
 #include "support/testenv.h"
 #include "utils/fileutils.h"
 #include "utils/fileutils_testutil.h"
@@ -29,25 +30,6 @@ bool Touch(const wxString& path, const std::string& bytes = "x")
 {
     return qsWriteBytes(path, bytes);
 }
-
-// Restores an environment variable when the test ends.
-class EnvGuard
-{
-public:
-    explicit EnvGuard(const wxString& name) : m_name(name), m_had(wxGetEnv(name, &m_value)) {}
-    ~EnvGuard()
-    {
-        if (m_had)
-            wxSetEnv(m_name, m_value);
-        else
-            wxUnsetEnv(m_name);
-    }
-
-private:
-    wxString m_name;
-    wxString m_value;
-    bool m_had;
-};
 
 } // namespace
 
@@ -417,8 +399,8 @@ TEST(Commands, SplitCommandHonoursQuotesAndBackslashes)
 TEST(Commands, FindInPathAndFindAppPath)
 {
     qsTempDir tmp;
-    EnvGuard path(wxT("PATH"));
-    EnvGuard var(wxT("QS_TEST_APPDIR"));
+    qsEnvGuard path(wxT("PATH"));
+    qsEnvGuard var(wxT("QS_TEST_APPDIR"));
     ASSERT_TRUE(wxMkdir(tmp.File(wxT("bin"))));
     ASSERT_TRUE(Touch(tmp.File(wxT("bin/tool"))));
     wxSetEnv(wxT("PATH"), tmp.File(wxT("empty")) + wxT(":") + tmp.File(wxT("bin")));
