@@ -199,7 +199,7 @@ TEST_F(HelpOutput, ProjectFileEncodingFollowsTheCode)
     ASSERT_TRUE(project->GenerateHHPFile(2));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
     // The MS compiler's file is Latin-1, which cannot hold the title: not written.
-    CapturedErrors log;
+    qsLogCapture log;
     EXPECT_FALSE(project->GenerateHHPFile(3));
     EXPECT_EQ("", Read("guide.hhp"));
     EXPECT_EQ(1u, log.errors.size());
@@ -244,6 +244,28 @@ TEST_F(HelpOutput, GeneratingTheBookTwiceRemakesNothingAndKeepsTheIndex)
         EXPECT_EQ(before[page], qsReadBytes(page->GetOutputHtmlFilename()));
     }
     EXPECT_EQ(entries, ZipEntries(dir.File(wxT("guide.htb"))));
+}
+
+TEST_F(HelpOutput, SingleFileCodesLeaveThePagesInMultiFileForm)
+{
+    project->m_pageHeader = wxT("#ifdef _FORMAT_SINGLE_FILE\nSINGLE\n#endif\n")
+                            wxT("#ifdef _FORMAT_MULTI_FILE\nMULTI\n#endif\n");
+    project->m_pageFooter = wxEmptyString;
+    for (int code : {1, 4})
+    {
+        EXPECT_TRUE(project->GenerateHelpFile(code, true, false, wxEmptyString)) << code;
+        EXPECT_EQ(2, project->GetCurrentHelpFormat());
+        for (heTextEditorDocument* page : {welcome, chapter, child, hidden, grand})
+        {
+            const std::string out = qsReadBytes(page->GetOutputHtmlFilename());
+            EXPECT_NE(std::string::npos, out.find("MULTI")) << code << out;
+            EXPECT_EQ(std::string::npos, out.find("SINGLE")) << code << out;
+        }
+    }
+    EXPECT_EQ(dir.File(wxT("guide_peghelp.htm")), project->GetTargetFilename());
+    // No book and no MS HTML Help files for these codes.
+    EXPECT_FALSE(wxFileExists(dir.File(wxT("guide.hhp"))));
+    EXPECT_FALSE(wxFileExists(dir.File(wxT("guide.htb"))));
 }
 
 TEST_F(HelpOutput, UnknownCodesWriteNothing)
@@ -350,7 +372,7 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
         const wxString blocked = dir.File(wxString::FromUTF8(c.blocked));
         ASSERT_TRUE(wxFileName::Mkdir(blocked));
         const size_t asked = prompter->Asked().size();
-        CapturedErrors log;
+        qsLogCapture log;
         EXPECT_FALSE(project->GenerateHelpFile(c.code, true, false, wxEmptyString));
         EXPECT_EQ(2, project->GetCurrentHelpFormat());
         if (c.askedToOpen)
@@ -370,7 +392,7 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
 TEST_F(HelpOutput, TopicOutsideLatin1LeavesTheHeaderEmptyAndFails)
 {
     grand->SetTopicName(wxT("\u0416ar"));
-    CapturedErrors log;
+    qsLogCapture log;
     EXPECT_FALSE(project->GenerateHelpFile(3, false, false, wxEmptyString));
     EXPECT_EQ("", Read("guide_alias.h"));
     EXPECT_EQ("", Read("guide_ids.h"));
@@ -393,7 +415,7 @@ TEST_F(HelpOutput, ImagesOutsideTheProjectNeverBecomeEntries)
                     wxT("\"><img src=\"sub/../in.png\"><img src=\"in.png\">\n"));
     ASSERT_NE(page, nullptr);
 
-    CapturedErrors log;
+    qsLogCapture log;
     EXPECT_FALSE(inner->GenerateHelpFile(2, true, false, wxEmptyString));
     const std::vector<std::string> entries = ZipEntries(dir.File(wxT("inner/inner.htb")));
     EXPECT_TRUE(Contains(entries, "in.png"));

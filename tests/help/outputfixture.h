@@ -6,32 +6,13 @@
 // topic names that need cleaning, one of them given twice.
 
 #include "helpfixture.h"
+#include "support/logcapture.h"
 
-#include <wx/log.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
 #include <string>
 #include <vector>
-
-class CapturedErrors : public wxLog
-{
-public:
-    CapturedErrors() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~CapturedErrors() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(msg);
-    }
-
-private:
-    wxLog* m_previous;
-};
 
 class OutputFixture : public HelpFixture
 {
