@@ -412,6 +412,9 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
             current = page;
 
             wxString oldName = local.BeforeFirst(wxT('#'));
+            // "#anchor" alone names no file.
+            if (oldName.empty())
+                hasLocal = false;
             if (hasLocal && !IsSafeLocalName(oldName))
             {
                 wxLogWarning(_("The contents entry \"%s\" names a file outside the project; "

@@ -32,6 +32,8 @@ const char* const kContents =
     "  <LI> <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Page One\">"
     "<param name=\"Local\" value=\"Page One.html#top\"></OBJECT>\n"
     "  <LI> <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"No file\"></OBJECT>\n"
+    "  <LI> <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Anchor\">"
+    "<param name=\"Local\" value=\"#only\"></OBJECT>\n"
     "  <LI> <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Again\">"
     "<param name=\"Local\" value=\"intro.htm\"></OBJECT>\n"
     " </UL>\n"
@@ -209,6 +211,7 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsA
                   "Intro [intro.htd] F D\n"
                   "  Page One [Page One.htd]\n"
                   "  No file [doc-####.htd]\n"
+                  "  Anchor [doc-####.htd]\n"
                   "  Again [intro-####.htd]\n"
                   "A [a.htd]\n"
                   "Deep [topics/deep.htd]\n"
@@ -261,7 +264,7 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsA
         EXPECT_EQ(doc->GetProject(), project) << doc->GetName();
         EXPECT_TRUE(doc->GetCreationDate().IsValid()) << doc->GetName();
     }
-    EXPECT_TRUE(log.errors.empty());
+    EXPECT_TRUE(log.messages.empty()) << log.Text();
 }
 
 TEST_F(HHPImport, MissingContentsKeyUsesTheProjectNameAndMissingFilesSectionAddsNoPages)
