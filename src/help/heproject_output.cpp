@@ -202,11 +202,12 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                      (code == 4 ? wxT("_peghelp.htm") : wxT("_monolithic.html"));
         SetTargetFilename(target);
         UpdateHTML(true);
-        GenerateMonolithicHtmlFile(code, target);
+        // A single file that could not be written is no generated file.
+        const bool written = GenerateMonolithicHtmlFile(code, target);
         // Back to multi-file form, so the page outputs serve the other formats.
         m_currentHelpFormat = 2;
         UpdateHTML(true);
-        return true;
+        return written;
     }
     if (code != 2 && code != 3)
         return false;

@@ -235,3 +235,32 @@ TEST_F(SingleFile, TargetThatCannotBeWrittenIsNeverReportedAsWritten)
     EXPECT_TRUE(wxDirExists(dir.File(wxT("taken.html"))));
     EXPECT_FALSE(wxDirExists(dir.File(wxT("missing"))));
 }
+
+TEST_F(SingleFile, OutputDriverWritesBothFormatsBesideTheProjectAndRestoresThePages)
+{
+    struct Case
+    {
+        int code;
+        const char* golden;
+    } cases[] = {
+        {1, "guide_monolithic.html"},
+        {4, "guide_peghelp.htm"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(project->GenerateHelpFile(c.code, false, false, wxEmptyString)) << c.code;
+        EXPECT_EQ(Golden(c.golden), qsReadBytes(dir.File(c.golden))) << c.golden;
+        EXPECT_EQ(project->GetCurrentHelpFormat(), 2);
+        // The page outputs are in multi-file form again.
+        std::string page = qsReadBytes(steps->GetOutputHtmlFilename());
+        EXPECT_EQ(page.find("<A NAME="), std::string::npos) << page;
+        EXPECT_NE(page.find("<HTML>"), std::string::npos) << page;
+    }
+
+    // A single-page file name of the project's own that cannot be written.
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("in-the-way.html"))));
+    project->SetSingleFileTargetFilename(dir.File(wxT("in-the-way.html")));
+    wxLogNull quiet;
+    for (int code : {1, 4})
+        EXPECT_FALSE(project->GenerateHelpFile(code, false, false, wxEmptyString)) << code;
+}

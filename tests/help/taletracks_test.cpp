@@ -109,3 +109,37 @@ TEST_F(SampleProject, PageOutputsHoldTheExpandedMacros)
     std::string installing = Squashed(qsReadBytes(Page(wxT("Installing Taletracks"))->GetOutputHtmlFilename()));
     EXPECT_NE(installing.find("<P CLASS=\"tip\"><I>Tip:</I> You can keep"), std::string::npos) << installing;
 }
+
+TEST_F(SampleProject, GivesEveryHelpOutput)
+{
+    struct Case
+    {
+        int code;
+        const wxChar* file;
+    } cases[] = {
+        {1, wxT("taletracks_monolithic.html")},
+        {2, wxT("taletracks.htb")},
+        {3, wxT("taletracks.hhp")},
+        {4, wxT("taletracks_peghelp.htm")},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(project->GenerateHelpFile(c.code, false, false, wxEmptyString)) << c.code;
+        EXPECT_GT(wxFileName::GetSize(folder + wxT("/") + c.file), 0u) << c.code;
+    }
+    std::string single = Squashed(qsReadBytes(folder + wxT("/taletracks_monolithic.html")));
+    EXPECT_NE(single.find("<B>Taletracks</B> 2.1 helps you"), std::string::npos) << single;
+    EXPECT_NE(single.find("<a href=\"#writing-chapters\">chapters and scenes</a>"), std::string::npos) << single;
+    EXPECT_NE(single.find("<A NAME=\"writing-chapters\">"), std::string::npos) << single;
+    std::string err;
+    EXPECT_EQ(qsRunProgram({"xmllint", "--html", "--noout",
+                            std::string((folder + wxT("/taletracks_monolithic.html")).utf8_str())},
+                           nullptr, &err),
+              0)
+        << err;
+    std::string list;
+    ASSERT_EQ(qsRunProgram({"unzip", "-l", std::string((folder + wxT("/taletracks.htb")).utf8_str())}, &list), 0);
+    for (const char* entry : {"welcome.htm", "writing-chapters.htm", "images/taletracks.png", "taletracks.hhc",
+                              "taletracks.hhk"})
+        EXPECT_NE(list.find(entry), std::string::npos) << entry << "\n" << list;
+}
