@@ -69,20 +69,6 @@ inline std::string Listing(const wxString& folder)
     return found;
 }
 
-// While the help output driver is still the stand-in that writes nothing,
-// the generation checks report what the run said and skip; they run in full
-// as soon as the real driver is in the sources.
-inline bool OutputDriverIsStandIn()
-{
-#ifdef QS_SOURCE_DIR
-    std::string source;
-    return qsReadBytes(wxT(QS_SOURCE_DIR "/src/help/heproject_output.cpp"), source) &&
-           source.find("placeholder") != std::string::npos;
-#else
-    return false;
-#endif
-}
-
 inline std::filesystem::file_time_type Stamp(const wxString& path)
 {
     return std::filesystem::last_write_time(std::string(path.utf8_str()));

@@ -167,9 +167,6 @@ TEST_F(BatchRun, WxHtmlBookAndHelpProjectAreWrittenAndTheRunSucceeds)
     for (const auto& c : cases)
     {
         ProgramRun run = RunProgram({c.flag, Utf8(projectFile)}, dir.Path(), home.Path());
-        if (run.status != 0 && OutputDriverIsStandIn())
-            GTEST_SKIP() << "the help output driver is not in this build yet; the run said:\n"
-                         << run.err;
         EXPECT_EQ(run.status, 0) << c.flag << "\n" << run.All();
         EXPECT_TRUE(wxFileExists((this->*c.target)())) << c.flag;
         EXPECT_TRUE(wxFileExists(outputs[0])) << "pages are brought up to date first";
@@ -183,9 +180,6 @@ TEST_F(BatchRun, StepsRunRebuildThenBookThenHelpProjectWhateverTheSwitchOrder)
     // The rebuild runs whatever becomes of the later steps.
     for (const wxString& output : outputs)
         EXPECT_TRUE(wxFileExists(output)) << output;
-    if (run.status != 0 && OutputDriverIsStandIn())
-        GTEST_SKIP() << "the help output driver is not in this build yet; the run said:\n"
-                     << run.err;
     ASSERT_EQ(run.status, 0) << run.All();
     ASSERT_TRUE(wxFileExists(Book()));
     ASSERT_TRUE(wxFileExists(HelpProject()));
@@ -242,9 +236,6 @@ TEST(CommandLine, SampleProjectOfTheApplicationFolderIsRebuiltAndGenerated)
                                 home.Path());
     EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/welcome.htm"))));
     EXPECT_EQ(run.err.find("could not open"), std::string::npos) << run.err;
-    if (run.status != 0 && OutputDriverIsStandIn())
-        GTEST_SKIP() << "the help output driver is not in this build yet; the run said:\n"
-                     << run.err;
     EXPECT_EQ(run.status, 0) << run.All();
     EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/taletracks.htb"))));
     EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/taletracks.hhp"))));
