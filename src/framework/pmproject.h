@@ -80,6 +80,8 @@ public:
     virtual bool OpenIndex(wxList& documents, std::map<long, pmDocument*>& table,
                            wxConfigBase& config);
     virtual bool OpenIndexXML(const wxString& filename);
+    // The XML form read from a stream (a project template's entry).
+    bool OpenIndexXML(wxInputStream& stream);
     virtual bool SaveIndexXML(const wxString& filename);
     virtual int GetFileType(const wxString& filename, int* subKind);
     virtual bool OpenIndex(wxInputStream& stream, pmDataInputStream& data);

@@ -317,9 +317,14 @@ bool pmProject::OpenIndexXML(const wxString& filename)
     if (!file.IsOk())
         return false;
     wxBufferedInputStream buffered(file);
+    return OpenIndexXML(buffered);
+}
+
+bool pmProject::OpenIndexXML(wxInputStream& stream)
+{
     wxLogNull quiet;
     wxXmlDocument xml;
-    if (!xml.Load(buffered, wxT("UTF-8")))
+    if (!xml.Load(stream, wxT("UTF-8")))
         return false;
     wxXmlNode* root = xml.GetRoot();
     if (!root || root->GetType() != wxXML_ELEMENT_NODE || root->GetName() != wxT("corvantic-project"))

@@ -51,6 +51,10 @@ public:
     bool CreateSpecialDocuments() override;
 
     bool SaveMacros();
+    // Fills the new project from a project template (a ".htb" zip): its
+    // index, documents' files and macros; keeps the title, author and
+    // description already set.
+    bool LoadFromTemplate(const wxString& templatePath);
     bool ResetSpecialDocuments();
     bool DoFindReplace(bool replace);
 

@@ -263,6 +263,14 @@ bool ArchiveUtilities::GUnzipTo(const wxString& gzipFile, const wxString& output
     return out.Close() && ok;
 }
 
+bool ArchiveUtilities::AcceptZipEntry(const wxString& zipFile, const wxZipEntry& entry,
+                                      const wxString& folder)
+{
+    wxFile raw(zipFile);
+    return AcceptEntry(folder, entry.GetInternalName(), zipFile,
+                       RawZipNameIsAbsolute(raw, entry.GetOffset()));
+}
+
 int ArchiveUtilities::GetZipEntryCount(const wxString& zipFile)
 {
     wxFFileInputStream in(zipFile, wxT("rb"));

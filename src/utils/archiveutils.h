@@ -46,6 +46,11 @@ public:
     // Decompresses a gzip or zlib file.
     static bool GUnzipTo(const wxString& gzipFile, const wxString& outputFile);
 
+    // The check extraction makes of one zip entry before writing it under
+    // folder; a refusal is logged.
+    static bool AcceptZipEntry(const wxString& zipFile, const wxZipEntry& entry,
+                               const wxString& folder);
+
     // Entries in the central directory, folders included; 0 when unreadable.
     static int GetZipEntryCount(const wxString& zipFile);
     // The location may point into an archive ("book.zip#zip:pic.png").

@@ -1,0 +1,273 @@
+// A new project filled from a project template: a zip archive holding a
+// project index, the documents' files, the macros and the help files.
+//
+// A template may come from anyone, so its entries are outside input: nothing
+// it names is written outside the new project's folder, no file mode it
+// carries is applied, and documents whose files would lie outside the folder
+// are left out of the project.
+
+#include "help/heproject.h"
+
+#include "framework/pmattributes.h"
+#include "framework/pmprojman.h"
+#include "help/heutils.h"
+#include "utils/archiveutils.h"
+#include "utils/fileutils.h"
+#include "utils/prompt.h"
+#include "workspace/pmhtmldoc.h"
+
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <fcntl.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+typedef std::unique_ptr<wxZipEntry> EntryPtr;
+
+void ShowTemplateMessage(const wxString& message)
+{
+    qsAsk(message, _("Create from template"), wxOK | wxICON_EXCLAMATION, nullptr);
+}
+
+// Copies the entry into a new file at path. The file gets the default mode,
+// whatever the archive says (a link entry becomes a plain file holding the
+// link's text), and a symbolic link at path is not followed.
+bool CopyEntry(wxZipInputStream& zip, wxZipEntry& entry, const wxString& path)
+{
+    if (!zip.OpenEntry(entry))
+        return false;
+    int flags = O_WRONLY | O_CREAT | O_TRUNC;
+#ifdef O_NOFOLLOW
+    flags |= O_NOFOLLOW;
+#endif
+#ifdef O_CLOEXEC
+    flags |= O_CLOEXEC;
+#endif
+    const int fd = ::open(path.fn_str(), flags, 0666);
+    if (fd < 0)
+        return false;
+    wxFile file(fd);
+    wxFileOutputStream out(file);
+    FileUtilities::BufferedCopy(zip, out);
+    bool ok = out.IsOk() && zip.GetLastError() != wxSTREAM_READ_ERROR;
+    return file.Close() && ok;
+}
+
+// Reads the whole entry; false when it cannot be opened (openFailed set) or
+// is damaged.
+bool ReadEntry(wxZipInputStream& zip, wxZipEntry& entry, wxMemoryOutputStream& out,
+               bool& openFailed)
+{
+    openFailed = !zip.OpenEntry(entry);
+    if (openFailed)
+        return false;
+    FileUtilities::BufferedCopy(zip, out);
+    return zip.GetLastError() != wxSTREAM_READ_ERROR;
+}
+
+bool IsBinaryIndexMagic(const wxString& magic)
+{
+    return magic == wxT("guide-utf8") || magic == wxT("guide") || magic == wxT("projtree");
+}
+
+// The index in either form the program writes: XML, or binary.
+bool ReadTemplateIndex(pmProject& project, const void* bytes, size_t size)
+{
+    const char* text = static_cast<const char*>(bytes);
+    if (size >= 2 && text[0] == '<' && text[1] == '?')
+    {
+        wxMemoryInputStream xml(bytes, size);
+        return project.OpenIndexXML(xml);
+    }
+    {
+        wxMemoryInputStream probe(bytes, size);
+        pmDataInputStream data(probe, wxConvUTF8);
+        wxString magic;
+        if (!data.ReadStringEx(magic, true) || !IsBinaryIndexMagic(magic))
+            return false;
+    }
+    wxMemoryInputStream binary(bytes, size);
+    pmDataInputStream data(binary, wxConvUTF8);
+    return project.OpenIndex(binary, data);
+}
+
+// Documents whose file would lie outside the project folder are left out.
+void DropOutsideDocuments(pmDocument* parent, const wxString& templatePath)
+{
+    wxList::compatibility_iterator node = parent->GetChildren().GetFirst();
+    while (node)
+    {
+        pmDocument* doc = static_cast<pmDocument*>(node->GetData());
+        node = node->GetNext();
+        DropOutsideDocuments(doc, templatePath);
+        const wxString name = doc->GetFilename();
+        if (name.empty() || pmProject::IsSafeRelativeName(name))
+            continue;
+        wxLogWarning(_("Left out the document %s of %s: its file %s lies outside the project folder."),
+                     doc->GetName(), templatePath, name);
+        // Its children stay, in its place.
+        while (wxList::compatibility_iterator child = doc->GetChildren().GetFirst())
+        {
+            pmDocument* moved = static_cast<pmDocument*>(child->GetData());
+            doc->RemoveChild(moved);
+            parent->AddChild(moved, doc);
+        }
+        parent->RemoveChild(doc);
+        delete doc;
+    }
+}
+} // namespace
+
+bool heProject::LoadFromTemplate(const wxString& templatePath)
+{
+    const wxString folder = GetProjectFolder();
+    const wxString title = GetTitle();
+    const wxString author = GetAuthor();
+    const wxString description = GetDescription();
+
+    // The entries in the archive's order; the last index entry is the one.
+    std::vector<EntryPtr> entries;
+    wxZipEntry* indexEntry = nullptr;
+    std::unique_ptr<wxFFileInputStream> file;
+    std::unique_ptr<wxZipInputStream> zip;
+    if (wxFileName::FileExists(templatePath))
+    {
+        wxLogNull quiet;
+        file.reset(new wxFFileInputStream(templatePath, wxT("rb")));
+        if (file->IsOk())
+            zip.reset(new wxZipInputStream(*file, wxConvUTF8));
+    }
+    if (zip && zip->IsOk())
+    {
+        wxLogNull quiet;
+        while (wxZipEntry* entry = zip->GetNextEntry())
+        {
+            entries.emplace_back(entry);
+            if (!entry->IsDir() && heHasExtension(entry->GetInternalName(), wxT("qsx")))
+                indexEntry = entry;
+        }
+    }
+    if (!indexEntry)
+    {
+        ShowTemplateMessage(_("Sorry, could not find the template index."));
+        return false;
+    }
+
+    wxMemoryOutputStream index;
+    bool openFailed = false;
+    bool readOk;
+    {
+        wxLogNull quiet;
+        readOk = ReadEntry(*zip, *indexEntry, index, openFailed);
+    }
+    if (openFailed)
+    {
+        ShowTemplateMessage(_("Sorry, could not open the template index."));
+        return false;
+    }
+    wxStreamBuffer* buffer = index.GetOutputStreamBuffer();
+    if (!readOk || !ReadTemplateIndex(*this, buffer->GetBufferStart(), buffer->GetIntPosition()))
+        return false;
+    DropOutsideDocuments(GetProjectRootNode(), templatePath);
+    if (GetDataRootNode())
+        DropOutsideDocuments(GetDataRootNode(), templatePath);
+
+    // The wizard names the project without making its folder.
+    if (!folder.empty() && !wxFileName::DirExists(folder))
+        FileUtilities::MkDirRecursively(folder);
+
+    // The keyword index travels under the template project's name.
+    wxString keywordEntry = indexEntry->GetInternalName();
+    FileUtilities::StripExtension(keywordEntry, wxEmptyString);
+    keywordEntry += wxT(".hhk");
+
+    const wxString macroName = wxFileNameFromPath(GetMacroFilename());
+    bool macrosCopied = false;
+    bool keywordsCopied = false;
+    for (const EntryPtr& entry : entries)
+    {
+        const wxString name = entry->GetInternalName();
+        if (entry.get() == indexEntry || entry->IsDir() || heHasExtension(name, wxT("qsx")) ||
+            heHasExtension(name, wxT("hhc")) || heHasExtension(name, wxT("hhp")))
+            continue;
+        wxString target;
+        if (heHasExtension(name, wxT("hhk")))
+        {
+            if (name != keywordEntry)
+                continue;
+            target = GetKeywordIndexFilename();
+        }
+        else
+        {
+            if (!ArchiveUtilities::AcceptZipEntry(templatePath, *entry, folder))
+                continue;
+            target = folder + wxT("/") + name;
+            // Pages may sit in sub-folders of the project folder.
+            const wxString path = wxPathOnly(target);
+            if (!wxFileName::DirExists(path) && !FileUtilities::MkDirRecursively(path))
+            {
+                wxLogWarning(_("Could not extract %s from %s."), name, templatePath);
+                continue;
+            }
+        }
+        bool copied;
+        {
+            wxLogNull quiet;
+            copied = CopyEntry(*zip, *entry, target);
+        }
+        if (!copied)
+        {
+            wxLogWarning(_("Could not extract %s from %s."), name, templatePath);
+            continue;
+        }
+        if (name == macroName)
+            macrosCopied = true;
+        else if (name == keywordEntry)
+            keywordsCopied = true;
+    }
+
+    // The template's macros become the project's, so that saving them
+    // afterwards keeps them.
+    if (macrosCopied)
+        m_macroDb.LoadFile(GetMacroFilename());
+    if (keywordsCopied)
+        m_keywordIndex.LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
+
+    SetTitle(title);
+    SetAuthor(author);
+    SetDescription(description);
+
+    pmDocument* root = GetProjectRootNode();
+    m_helpRootNode = root;
+    m_resourceRootNode = root;
+    if (root)
+    {
+        for (wxList::compatibility_iterator node = root->GetChildren().GetFirst(); node;
+             node = node->GetNext())
+        {
+            pmDocument* child = static_cast<pmDocument*>(node->GetData());
+            if (!wxDynamicCast(child, pmHTMLDocument))
+                continue;
+            if (child->GetName() == wxT("Help Files"))
+                m_helpRootNode = child;
+            else if (child->GetName() == wxT("Resources"))
+                m_resourceRootNode = child;
+        }
+    }
+    ResetSpecialDocuments();
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && m_helpRootNode && !m_helpRootNode->GetChildren().IsEmpty())
+        manager->ExpandDocument(manager->GetTreeCtrl(), m_helpRootNode, 1);
+
+    SetModified(true);
+    return true;
+}
