@@ -4,7 +4,6 @@
 #include "helpfixture.h"
 #include "support/logcapture.h"
 
-#include "utils/archiveutils.h"
 #include "workspace/pmhtmldoc.h"
 
 #include <wx/filename.h>
@@ -152,39 +151,10 @@ protected:
         return project;
     }
 
-    // The template as the export writes it: page outputs with their images,
-    // the macros, the index, every document file, then the help files.
-    bool ExportTemplate(heProject* project, const wxString& path, const wxArrayString& images)
+    // The template export of the help book output.
+    bool ExportTemplate(heProject* project, const wxString& path)
     {
-        if (!project->UpdateHTML(true))
-            return false;
-        wxString folder = project->GetProjectFolder();
-        wxFileName base(project->GetFilename());
-        wxArrayString names;
-        wxArrayString docs;
-        DocumentFiles(project->GetHelpRootNode(), docs);
-        for (const wxString& name : docs)
-            if (name.EndsWith(wxT(".htm")))
-                names.Add(name);
-        for (const wxString& image : images)
-            names.Add(image);
-        names.Add(wxT("macros.db"));
-        names.Add(wxT("macros.h"));
-        names.Add(base.GetFullName());
-        docs.Clear();
-        DocumentFiles(project->GetProjectRootNode(), docs);
-        for (const wxString& name : docs)
-            if (!name.EndsWith(wxT(".htm")) && names.Index(name) == wxNOT_FOUND)
-                names.Add(name);
-        qsWriteBytes(folder + wxT("/") + base.GetName() + wxT(".hhp"), "[OPTIONS]\n");
-        qsWriteBytes(folder + wxT("/") + base.GetName() + wxT(".hhc"), "<HTML></HTML>\n");
-        names.Add(base.GetName() + wxT(".hhp"));
-        names.Add(base.GetName() + wxT(".hhc"));
-        names.Add(base.GetName() + wxT(".hhk"));
-        wxArrayString sources;
-        for (const wxString& name : names)
-            sources.Add(folder + wxT("/") + name);
-        return ArchiveUtilities::CreateZipArchive(path, sources, names);
+        return project->GenerateHelpFile(2, false, true, path);
     }
 };
 
@@ -234,7 +204,7 @@ TEST_P(ProjectTemplateRoundTrip, KeepsPagesFoldersImagesMacrosAndKeywords)
     ASSERT_TRUE(source->SaveIndex(source->GetFilename()));
 
     wxString templatePath = dir.File(wxT("manual.htb"));
-    ASSERT_TRUE(ExportTemplate(source, templatePath, wxArrayString(1, wxT("pic.png"))));
+    ASSERT_TRUE(ExportTemplate(source, templatePath));
 
     heProject* made = MakeTarget(dir.File(wxT("new/fresh.qsx")));
     qsLogCapture log;
