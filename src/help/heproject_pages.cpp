@@ -43,12 +43,14 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
         m_walkIndexDocument = GetIndexDocument();
         m_inPageWalk = true;
     }
+    // Every page is tried; the result says whether all of them were made.
+    bool ok = true;
     if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
-        page->MakeHtmlOutputFile(force);
+        ok = page->MakeHtmlOutputFile(force);
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())
-        UpdateHTML(static_cast<pmDocument*>(node->GetData()), force);
+        ok = UpdateHTML(static_cast<pmDocument*>(node->GetData()), force) && ok;
     if (outermost)
         m_inPageWalk = false;
-    return true;
+    return ok;
 }

@@ -70,16 +70,16 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
 
     if (!project->GetUsePreprocessor())
     {
-        wxCopyFile(source, output, true);
-        return true;
+        return wxCopyFile(source, output, true);
     }
 
     const bool wasLoaded = IsLoaded();
     if (!wasLoaded)
     {
-        // Without the body the old output is better than an empty one.
+        // Without the body the old output is better than an empty one, but
+        // the page was not made.
         if (!Load())
-            return true;
+            return false;
     }
     else if (IsModified() && GetView())
         GetView()->TransferDataToDocument(this);
@@ -99,19 +99,25 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // page of a large project would otherwise hold them all.
     Release(wasLoaded);
 
+    bool written = false;
     {
         wxLogNull quiet;
         wxFFile file(temp, wxT("wb"));
         if (file.IsOpened())
         {
             wxCSConv conv(project->GetEffectiveHTMLEncoding());
-            file.Write(text, conv.IsOk() ? static_cast<const wxMBConv&>(conv)
-                                         : static_cast<const wxMBConv&>(wxConvUTF8));
-            file.Close();
+            written = file.Write(text, conv.IsOk() ? static_cast<const wxMBConv&>(conv)
+                                                   : static_cast<const wxMBConv&>(wxConvUTF8));
+            written = file.Close() && written;
         }
     }
-    if (!wxFileExists(temp))
-        return true;
+    if (!written)
+    {
+        if (wxFileExists(temp))
+            wxRemoveFile(temp);
+        wxLogError(_("Could not save %s (%s)."), temp.c_str(), wxT("write failed"));
+        return false;
+    }
 
     wxArrayString names, values;
     MakeDefines(names, values);
@@ -122,10 +128,10 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (!custom.empty())
         options += custom + wxT(" ");
 
-    hePreprocess(project->GetProjectFolder(), temp, output, options, project->GetQuoteSymbol(),
-                 project->GetUseCStyleComments());
+    bool made = hePreprocess(project->GetProjectFolder(), temp, output, options,
+                             project->GetQuoteSymbol(), project->GetUseCStyleComments());
     wxRemoveFile(temp);
-    return true;
+    return made;
 }
 
 wxString heTextEditorDocument::GetSingleFileTopicName() const

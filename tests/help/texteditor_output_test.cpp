@@ -4,6 +4,7 @@
 #include "helpfixture.h"
 
 #include "support/logcapture.h"
+#include "utils/fileutils.h"
 
 #include <wx/filename.h>
 
@@ -243,14 +244,14 @@ TEST_F(PageOutput, AMissingSourceLeavesTheOutputAlone)
     EXPECT_EQ(Output(child), "old output");
 }
 
-TEST_F(PageOutput, AnUnreadableSourceKeepsTheOldOutput)
+TEST_F(PageOutput, AnUnreadableSourceKeepsTheOldOutputAndIsReported)
 {
     project->SetHTMLEncoding(wxT("utf-8"));
     ASSERT_TRUE(qsWriteBytes(child->GetOutputHtmlFilename(), "old output"));
     ASSERT_TRUE(qsWriteBytes(child->GetFullPath(), "\xff\xfe"));
     child->SetText(wxEmptyString);
     child->SetLoaded(false);
-    EXPECT_TRUE(child->MakeHtmlOutputFile(true));
+    EXPECT_FALSE(child->MakeHtmlOutputFile(true));
     EXPECT_EQ(Output(child), "old output");
 }
 
@@ -310,4 +311,20 @@ TEST_F(PageOutput, ARunGivesUnshownBodiesBackAndFindsTheContentsPageAfresh)
     ASSERT_TRUE(project->UpdateHTML(true));
     EXPECT_EQ(project->GetIndexDocument(), folder);
     EXPECT_NE(Output(child).find("INDEX=" + Rel(folder)), std::string::npos) << Output(child);
+}
+
+TEST_F(PageOutput, UpdateHTMLReportsAPageThatCouldNotBeMadeAndStillMakesTheOthers)
+{
+    // A folder where the page's working copy goes: that page cannot be made.
+    wxString temp = child->GetOutputHtmlFilename();
+    FileUtilities::StripExtension(temp, wxEmptyString);
+    ASSERT_TRUE(wxMkdir(temp + wxT(".tmp")));
+    qsLogCapture log;
+    EXPECT_FALSE(project->UpdateHTML(true));
+    EXPECT_TRUE(log.Contains(wxT("Could not save")));
+    EXPECT_FALSE(wxFileExists(child->GetOutputHtmlFilename()));
+    for (heTextEditorDocument* page : {contents, folder, hidden})
+        EXPECT_TRUE(wxFileExists(page->GetOutputHtmlFilename())) << page->GetName();
+    ASSERT_TRUE(wxRmdir(temp + wxT(".tmp")));
+    EXPECT_TRUE(project->UpdateHTML(true));
 }
