@@ -325,17 +325,7 @@ bool heProject::ImportFromHHP(const wxString& path)
     const wxString projectFolder = GetProjectFolder();
     for (const wxString& pageFile : unlisted)
     {
-        wxString title = ExtractHTMLTitle(projectFolder + wxT("/") + pageFile);
-        if (title.empty())
-            title = _("Untitled");
-        heTextEditorDocument* page = new heTextEditorDocument(title);
-        if (helpRoot)
-            helpRoot->AddChild(page, nullptr);
-        page->SetProject(this);
-        page->SetLoaded(false);
-        page->SetCreationDate(wxDateTime::Now());
-        page->SetFilename(pageFile);
-        page->SetVisibleInContents(false);
+        AddImportedPage(helpRoot, projectFolder + wxT("/") + pageFile, pageFile, false);
     }
 
     AssignNodeStatus(helpRoot, defaultTopic);

@@ -54,6 +54,23 @@ bool heProject::FindHtmlFiles(const wxString& folder, wxArrayString& names)
     return true;
 }
 
+heTextEditorDocument* heProject::AddImportedPage(pmDocument* parent, const wxString& htmlPath,
+                                                 const wxString& pageFile, bool visible)
+{
+    wxString title = ExtractHTMLTitle(htmlPath);
+    if (title.empty())
+        title = _("Untitled");
+    heTextEditorDocument* page = new heTextEditorDocument(title);
+    if (parent)
+        parent->AddChild(page, nullptr);
+    page->SetProject(this);
+    page->SetLoaded(false);
+    page->SetCreationDate(wxDateTime::Now());
+    page->SetFilename(pageFile);
+    page->SetVisibleInContents(visible);
+    return page;
+}
+
 bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const heChooseFiles& choose)
 {
     if (folder.empty() || !wxFileName::DirExists(folder))
@@ -103,17 +120,7 @@ bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const 
             allCopied = false;
             continue;
         }
-        wxString title = ExtractHTMLTitle(source);
-        if (title.empty())
-            title = _("Untitled");
-        heTextEditorDocument* page = new heTextEditorDocument(title);
-        if (helpRoot)
-            helpRoot->AddChild(page, nullptr);
-        page->SetProject(this);
-        page->SetLoaded(false);
-        page->SetCreationDate(wxDateTime::Now());
-        page->SetFilename(pageFile);
-        page->SetVisibleInContents(true);
+        heTextEditorDocument* page = AddImportedPage(helpRoot, source, pageFile, true);
         AppendToAddList(target);
         if (manager)
             manager->AssociateDocument(page, helpRoot);

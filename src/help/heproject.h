@@ -236,6 +236,14 @@ private:
                                  size_t length);
 
     void LoadSpecialTexts(wxString& helpText, wxString& resourceText);
+    // Points the help and resource roots at the root's "Help Files" and
+    // "Resources" documents (the project root when missing), then expands
+    // the help root.
+    void FindSpecialDocuments(bool foldersToo);
+    // A page for an imported HTML file, titled from that file, appended to
+    // parent; its source file pageFile is already in place.
+    heTextEditorDocument* AddImportedPage(pmDocument* parent, const wxString& htmlPath,
+                                          const wxString& pageFile, bool visible);
 
     heMacroDb m_macroDb;
     heIndexFile m_keywordIndex;

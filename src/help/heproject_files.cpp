@@ -58,6 +58,12 @@ bool heProject::OpenIndex(const wxString& filename)
     if (wxFileExists(GetKeywordIndexFilename()))
         m_keywordIndex.LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
 
+    FindSpecialDocuments(true);
+    return true;
+}
+
+void heProject::FindSpecialDocuments(bool foldersToo)
+{
     pmDocument* root = GetProjectRootNode();
     m_helpRootNode = root;
     m_resourceRootNode = root;
@@ -67,7 +73,8 @@ bool heProject::OpenIndex(const wxString& filename)
              node = node->GetNext())
         {
             pmDocument* child = static_cast<pmDocument*>(node->GetData());
-            if (!wxDynamicCast(child, pmHTMLDocument) && !wxDynamicCast(child, pmHTMLFolderDocument))
+            if (!wxDynamicCast(child, pmHTMLDocument) &&
+                !(foldersToo && wxDynamicCast(child, pmHTMLFolderDocument)))
                 continue;
             if (child->GetName() == wxT("Help Files"))
                 m_helpRootNode = child;
@@ -80,7 +87,6 @@ bool heProject::OpenIndex(const wxString& filename)
     pmProjectManager* manager = pmGetProjectManager();
     if (manager && m_helpRootNode && !m_helpRootNode->GetChildren().IsEmpty())
         manager->ExpandDocument(manager->GetTreeCtrl(), m_helpRootNode, 1);
-    return true;
 }
 
 void heProject::LoadSpecialTexts(wxString& helpText, wxString& resourceText)

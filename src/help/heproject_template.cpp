@@ -246,27 +246,7 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
     SetAuthor(author);
     SetDescription(description);
 
-    pmDocument* root = GetProjectRootNode();
-    m_helpRootNode = root;
-    m_resourceRootNode = root;
-    if (root)
-    {
-        for (wxList::compatibility_iterator node = root->GetChildren().GetFirst(); node;
-             node = node->GetNext())
-        {
-            pmDocument* child = static_cast<pmDocument*>(node->GetData());
-            if (!wxDynamicCast(child, pmHTMLDocument))
-                continue;
-            if (child->GetName() == wxT("Help Files"))
-                m_helpRootNode = child;
-            else if (child->GetName() == wxT("Resources"))
-                m_resourceRootNode = child;
-        }
-    }
-    ResetSpecialDocuments();
-    pmProjectManager* manager = pmGetProjectManager();
-    if (manager && m_helpRootNode && !m_helpRootNode->GetChildren().IsEmpty())
-        manager->ExpandDocument(manager->GetTreeCtrl(), m_helpRootNode, 1);
+    FindSpecialDocuments(false);
 
     SetModified(true);
     return true;
