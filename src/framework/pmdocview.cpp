@@ -941,3 +941,23 @@ bool pmDocument::SaveWithRetry(const wxString& path, const std::function<bool()>
     }
     return true;
 }
+
+bool pmDocument::StartNewFile(const wxString& prefix, const wxString& extension)
+{
+    pmProject* project = GetProject();
+    if (!project)
+        return false;
+    SetFilename(project->GenerateDocumentFilename(prefix, extension));
+    SetCreationDate(wxDateTime::Now());
+    project->SetModified(true);
+    project->AppendToAddList(GetFullPath());
+    project->RemoveFromDeleteList(GetFullPath());
+    return true;
+}
+
+void pmDocument::QueueOwnFileForDeletion()
+{
+    // Without a file name the full path would be the project folder itself.
+    if (GetOwnsFile() && !m_filename.empty() && GetProject())
+        GetProject()->AppendToDeleteList(GetFullPath());
+}

@@ -159,6 +159,12 @@ public:
     wxString GetHTMLIconName(const wxString& key) const;
 
 protected:
+    // A new note's file: a fresh numbered name in the project, registered as
+    // added (and no longer to be deleted). False without a project.
+    bool StartNewFile(const wxString& prefix, const wxString& extension);
+    // Puts the note's own file on the project's delete list.
+    void QueueOwnFileForDeletion();
+
     void InternalSetName(const wxString& name, bool force);
     void InternalSetFilename(const wxString& filename);
     void InternalSetModified(bool modified);

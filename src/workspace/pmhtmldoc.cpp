@@ -30,14 +30,8 @@ void pmHTMLDocument::CopyObject(const pmHTMLDocument& other)
 
 bool pmHTMLDocument::CreateNewDocument()
 {
-    pmProject* project = GetProject();
-    if (!project)
+    if (!StartNewFile(wxT("doc-"), wxT("htn")))
         return false;
-    SetFilename(project->GenerateDocumentFilename(wxT("doc-"), wxT("htn")));
-    SetCreationDate(wxDateTime::Now());
-    project->SetModified(true);
-    project->AppendToAddList(GetFullPath());
-    project->RemoveFromDeleteList(GetFullPath());
     SetLoaded(true);
     SetModified(true);
     if (!CopyOriginalFile())
@@ -47,8 +41,7 @@ bool pmHTMLDocument::CreateNewDocument()
 
 bool pmHTMLDocument::RemoveFile()
 {
-    if (GetOwnsFile() && GetProject())
-        GetProject()->AppendToDeleteList(GetFullPath());
+    QueueOwnFileForDeletion();
     return true;
 }
 

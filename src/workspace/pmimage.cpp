@@ -259,15 +259,8 @@ bool pmImageNoteDocument::CreateNewDocument()
     if (ext.empty())
         ext = wxT("png");
 
-    SetFilename(project->GenerateDocumentFilename(wxT("image"), ext));
-    SetCreationDate(wxDateTime::Now());
-
-    project->SetModified(true);
-    const wxString path = GetFullPath();
-    project->AppendToAddList(path);
-    project->RemoveFromDeleteList(path);
-    const wxString preview = GetPreviewFilename();
-    project->RemoveFromDeleteList(preview);
+    StartNewFile(wxT("image"), ext);
+    project->RemoveFromDeleteList(GetPreviewFilename());
 
     if (GetUseFileNameAsTitle())
         SetName(GetFilename(), true);

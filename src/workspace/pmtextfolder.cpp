@@ -20,14 +20,8 @@ pmTextFolderDocument::pmTextFolderDocument(const wxString& title)
 
 bool pmTextFolderDocument::CreateNewDocument()
 {
-    pmProject* project = GetProject();
-    if (!project)
+    if (!StartNewFile(wxT("doc-"), wxT("fol")))
         return false;
-    SetFilename(project->GenerateDocumentFilename(wxT("doc-"), wxT("fol")));
-    SetCreationDate(wxDateTime::Now());
-    project->SetModified(true);
-    project->AppendToAddList(GetFullPath());
-    project->RemoveFromDeleteList(GetFullPath());
     SetModified(true);
     SetLoaded(true);
     Save();
@@ -36,8 +30,7 @@ bool pmTextFolderDocument::CreateNewDocument()
 
 bool pmTextFolderDocument::RemoveFile()
 {
-    if (GetOwnsFile() && GetProject())
-        GetProject()->AppendToDeleteList(GetFullPath());
+    QueueOwnFileForDeletion();
     return true;
 }
 

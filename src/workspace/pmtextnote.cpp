@@ -58,14 +58,8 @@ pmTextNoteDocument::pmTextNoteDocument(const wxString& title)
 
 bool pmTextNoteDocument::CreateNewDocument()
 {
-    pmProject* project = GetProject();
-    if (!project)
+    if (!StartNewFile(wxT("doc-"), wxT("txt")))
         return false;
-    SetFilename(project->GenerateDocumentFilename(wxT("doc-"), wxT("txt")));
-    SetCreationDate(wxDateTime::Now());
-    project->SetModified(true);
-    project->AppendToAddList(GetFullPath());
-    project->RemoveFromDeleteList(GetFullPath());
     SetModified(true);
     SetLoaded(true);
     if (!CopyOriginalFile())
@@ -75,8 +69,7 @@ bool pmTextNoteDocument::CreateNewDocument()
 
 bool pmTextNoteDocument::RemoveFile()
 {
-    if (GetOwnsFile() && GetProject())
-        GetProject()->AppendToDeleteList(GetFullPath());
+    QueueOwnFileForDeletion();
     return true;
 }
 

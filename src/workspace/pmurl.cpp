@@ -47,14 +47,8 @@ pmURLDocument::pmURLDocument(const wxString& title, const wxString& text)
 
 bool pmURLDocument::CreateNewDocument()
 {
-    pmProject* project = GetProject();
-    if (!project)
+    if (!StartNewFile(wxT("url"), wxT("prl")))
         return false;
-    SetFilename(project->GenerateDocumentFilename(wxT("url"), wxT("prl")));
-    SetCreationDate(wxDateTime::Now());
-    project->SetModified(true);
-    project->AppendToAddList(GetFullPath());
-    project->RemoveFromDeleteList(GetFullPath());
     SetModified(true);
     SetLoaded(true);
     Save();
@@ -63,8 +57,7 @@ bool pmURLDocument::CreateNewDocument()
 
 bool pmURLDocument::RemoveFile()
 {
-    if (GetOwnsFile() && !m_filename.empty() && GetProject())
-        GetProject()->AppendToDeleteList(GetFullPath());
+    QueueOwnFileForDeletion();
     return true;
 }
 
