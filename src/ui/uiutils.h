@@ -3,7 +3,10 @@
 
 // Static helpers shared by the windows of the application.
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
+
+class wxWindow;
 
 class UIUtilities
 {
@@ -13,8 +16,43 @@ public:
     // URL. False only when the browser could not be started.
     static bool ViewHTMLFile(const wxString& location);
 
+    // Gives a window the variant named by the "WindowVariant" system option,
+    // else the small one. Call it before the window is created.
+    static bool SetStandardWindowVariant(wxWindow* window);
+
+    // The border style of the editing controls: the themed border.
+    static long GetControlBorderStyle();
+
+    // A menu label with its accelerator after a tab; the alternative
+    // accelerator is not part of the label.
+    static wxString MakeAccelerator(const wxString& label, const wxString& alternativeAccelerator,
+                                    const wxString& accelerator);
+
 private:
     UIUtilities() = delete;
+};
+
+// The maker-prefixed home of some UIUtilities operations.
+class CorvanticUI
+{
+public:
+    static long GetControlBorderStyle();
+    static wxString MakeAccelerator(const wxString& label, const wxString& alternativeAccelerator,
+                                    const wxString& accelerator);
+
+private:
+    CorvanticUI() = delete;
+};
+
+// Pixel scaling. This platform scales for the program, so sizes pass unchanged.
+class HiDPI
+{
+public:
+    static int Scale(int value, const wxWindow* window = nullptr);
+    static wxSize Scale(const wxSize& size, const wxWindow* window = nullptr);
+
+private:
+    HiDPI() = delete;
 };
 
 #endif

@@ -66,3 +66,40 @@ TEST(ViewHTMLFile, TheDefaultLauncherPassesTheURLAsOneArgument)
     EXPECT_EQ(recorder.runs[0][0], wxT("xdg-open"));
     EXPECT_EQ(recorder.runs[0][1], wxT("file:///tmp/a%20b%3b%20echo%20x.htm"));
 }
+
+TEST(MakeAccelerator, TheAcceleratorFollowsATabAndTheAlternativeIsNeverShown)
+{
+    struct Row
+    {
+        wxString label, alternative, accelerator, expected;
+    };
+    const std::vector<Row> rows = {
+        {wxT("&Delete Document"), wxT("Alt+Del"), wxEmptyString, wxT("&Delete Document")},
+        {wxT("&Open"), wxEmptyString, wxT("Ctrl+O"), wxT("&Open\tCtrl+O")},
+        {wxT("&Open"), wxT("Alt+O"), wxT("Ctrl+O"), wxT("&Open\tCtrl+O")},
+        {wxEmptyString, wxEmptyString, wxT("F1"), wxT("\tF1")},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label.utf8_str());
+        EXPECT_EQ(UIUtilities::MakeAccelerator(row.label, row.alternative, row.accelerator),
+                  row.expected);
+        EXPECT_EQ(CorvanticUI::MakeAccelerator(row.label, row.alternative, row.accelerator),
+                  row.expected);
+    }
+}
+
+TEST(UIUtilities, ControlsUseTheThemedBorder)
+{
+    EXPECT_EQ(UIUtilities::GetControlBorderStyle(), static_cast<long>(wxBORDER_THEME));
+    EXPECT_EQ(CorvanticUI::GetControlBorderStyle(), 0x10000000L);
+}
+
+TEST(HiDPI, SizesPassUnchanged)
+{
+    for (int value : {0, 1, 200, -5})
+        EXPECT_EQ(HiDPI::Scale(value, nullptr), value);
+    EXPECT_EQ(HiDPI::Scale(wxDefaultSize), wxDefaultSize);
+    EXPECT_EQ(HiDPI::Scale(wxSize(300, -1)), wxSize(300, -1));
+    EXPECT_EQ(HiDPI::Scale(wxSize(16, 16)), wxSize(16, 16));
+}
