@@ -144,11 +144,23 @@ void Engine::FlushOutput(Output& o)
 {
     if (o.memory || o.data.empty())
         return;
+    bool ok = true;
     if (o.file)
-        std::fwrite(o.data.data(), 1, o.data.size(), o.file);
-    if (o.alsoStdout)
-        std::fwrite(o.data.data(), 1, o.data.size(), stdout);
+        ok = std::fwrite(o.data.data(), 1, o.data.size(), o.file) == o.data.size();
+    if (o.alsoStdout && std::fwrite(o.data.data(), 1, o.data.size(), stdout) != o.data.size())
+        ok = false;
     o.data.clear();
+    if (!ok)
+        OutputFailed();
+}
+
+void Engine::OutputFailed()
+{
+    // A cut output must never pass for a whole one: report it once and stop.
+    if (!m_stopped)
+        Bug("Cannot write output file");
+    m_failed = true;
+    m_stopped = true;
 }
 
 void Engine::OutChar(char ch)
@@ -236,14 +248,18 @@ bool Engine::OpenOutput(const char* name, bool alsoStdout)
 void Engine::CloseOutput()
 {
     FlushOutput(m_mainOut);
+    bool ok = true;
     if (m_mainOut.ownsFile && m_mainOut.file)
-        std::fclose(m_mainOut.file);
+        ok = std::fclose(m_mainOut.file) == 0;
     else if (m_mainOut.file)
-        std::fflush(m_mainOut.file);
-    if (m_mainOut.alsoStdout)
-        std::fflush(stdout);
+        ok = std::fflush(m_mainOut.file) == 0 && !std::ferror(m_mainOut.file);
+    if (m_mainOut.alsoStdout && std::fflush(stdout) != 0)
+        ok = false;
     m_mainOut.file = nullptr;
     m_mainOut.ownsFile = false;
+    m_mainOut.alsoStdout = false;
+    if (!ok)
+        OutputFailed();
 }
 
 void Engine::WriteIncludeMarker(int line, const std::string& file, const char* flag)
@@ -580,7 +596,10 @@ int Engine::Main(int argc, char** argv)
             top.rpos = 0;
             top.lineno = 1;
             if (!top.in)
+            {
                 Bug("Cannot open input file");
+                m_failed = true;
+            }
         }
     }
     if (m_stopped)
@@ -605,7 +624,7 @@ int Engine::Main(int argc, char** argv)
     ProcessContext();
     C = &top;
     CloseOutput();
-    return m_stopped ? 1 : 0;
+    return m_stopped || m_failed ? 1 : 0;
 }
 
 }   // namespace gpp

@@ -8,7 +8,12 @@
 // program that links the engine must define.
 
 // argv[0] is a program name and is not read; argv[argc] is a null entry.
-// Returns 0, or 1 when the run had to stop early (no output file, out of memory).
+// Returns 0 when the output is whole, or 1 when it is not what the input asked
+// for: the input or an included file could not be opened, the output could not
+// be created or written, or the run had to stop early (nesting or expansion
+// limit, out of memory). Each of these has been reported through gppBugMessage.
+// Other errors (syntax faults in the text) are reported and the run goes on to a
+// result of 0.
 int gppMain(int argc, char** argv);
 
 extern "C" {

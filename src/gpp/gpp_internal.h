@@ -146,6 +146,7 @@ public:
     void LeaveNested() { --m_depth; }
     void WriteIncludeMarker(int line, const std::string& file, const char* flag);
     void FlushOutput(Output& o);
+    void OutputFailed();
     bool OpenOutput(const char* name, bool alsoStdout);
     void CloseOutput();
 
@@ -244,6 +245,7 @@ public:
 
     Output m_mainOut;
     bool m_stopped = false;   // the run ended early; everything unwinds
+    bool m_failed = false;    // the output is not what the input asked for (missing input or include, failed write)
     int m_depth = 0;
     long m_expansions = 0;
     unsigned long long m_written = 0;   // characters written to files ("produced nothing" checks)

@@ -704,6 +704,7 @@ bool Engine::DoInclude(const std::string& name)
     if (!f)
     {
         Bug("Requested include file not found");
+        m_failed = true;
         return false;
     }
     if (!EnterNested())

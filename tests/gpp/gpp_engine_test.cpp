@@ -228,6 +228,58 @@ TEST(GppOutput, UnwritableOutputIsReportedAndNothingIsWritten)
     EXPECT_FALSE(wxFileName::Exists(dir.File("missing/out.txt")));
 }
 
+TEST(GppResultCode, TheResultFailsExactlyWhenTheOutputIsNotWhole)
+{
+    struct Case
+    {
+        const char* what;
+        std::string input;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* error;   // the one error reported, or null
+        int code;
+        std::string outputEnd;
+    };
+    const Case cases[] = {
+        {"a clean run", "#define X 1\nX\n", {}, nullptr, 0, "1\n"},
+        {"a syntax fault is reported and the run goes on", "#else\nb\n", {}, "#else without #if", 0, "b\n"},
+        {"a missing include fails the run after the rest was written", "#include \"nope.h\"\nafter\n", {},
+         "Requested include file not found", 1, "after\n"},
+        {"a missing include inside an included file", "#include \"a.h\"\nafter\n",
+         {{"a.h", "#include \"gone.h\"\nin a\n"}}, "Requested include file not found", 1, "in a\nafter\n"},
+        {"the nesting limit", "#define X X\nX\n", {}, "Too many nested macro calls or includes", 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        GppResult r = gppRunPage(c.input, {}, c.files);
+        EXPECT_EQ(r.code, c.code) << c.what;
+        if (c.error)
+            EXPECT_EQ(r.errors, std::vector<std::string>{c.error}) << c.what;
+        else
+            EXPECT_TRUE(r.errors.empty()) << c.what;
+        ASSERT_GE(r.out.size(), c.outputEnd.size()) << c.what;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.outputEnd.size()), c.outputEnd) << c.what;
+    }
+    qsTempDir dir;
+    std::string out(dir.File("out.txt").utf8_str());
+    EXPECT_EQ(gppRunArgs({"-o", out, std::string(dir.File("missing.txt").utf8_str())}).code, 1) << "missing input";
+}
+
+TEST(GppResultCode, AnOutputThatCannotBeWrittenFailsTheRunWithOneMessage)
+{
+    if (!wxFileName::Exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    qsTempDir dir;
+    wxString in = dir.File("in.txt");
+    // A small output fails only when the file is closed, a large one while it is written.
+    for (size_t size : {size_t(10), size_t(1) << 20})
+    {
+        qsWriteBytes(in, "#define X x\n" + std::string(size, 'a') + "\nX\n");
+        GppResult r = gppRunArgs({"-o", "/dev/full", std::string(in.utf8_str())});
+        EXPECT_EQ(r.code, 1) << size;
+        EXPECT_EQ(r.errors, std::vector<std::string>{"Cannot write output file"}) << size;
+    }
+}
+
 TEST(GppOutput, IncludeMarkersFollowTheFormat)
 {
     GppResult r = gppRunPage("#define X 7\n#include \"inc.h\"\nX\n", {"-includemarker", "# % \"%\" %"},
