@@ -1,0 +1,59 @@
+#include "support/screenshot.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+void qsLetWindowsSettle(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+    {
+        if (wxTheApp)
+        {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessIdle();
+        }
+        wxMilliSleep(10);
+    }
+}
+
+wxString qsSaveScreenshot(wxWindow* window, const wxString& name)
+{
+    if (!window)
+        return wxEmptyString;
+    if (wxTopLevelWindow* top = wxDynamicCast(wxGetTopLevelParent(window), wxTopLevelWindow))
+        top->Raise();
+    window->Refresh();
+    window->Update();
+    qsLetWindowsSettle(20);
+
+    const wxSize size = window->GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return wxEmptyString;
+    const wxString folder = wxT(QS_BINARY_DIR) + wxString(wxT("/screenshots"));
+    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return wxEmptyString;
+
+    // The display holds what the window and its children painted; the client
+    // DC reads it back (Xvfb keeps every pixel, nothing is composited away).
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC memory(bitmap);
+        wxClientDC client(window);
+        if (!memory.Blit(0, 0, size.x, size.y, &client, 0, 0))
+            return wxEmptyString;
+    }
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxString path = folder + wxT("/") + name + wxT(".png");
+    wxLogNull quiet;
+    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+}

@@ -1,0 +1,20 @@
+#ifndef QS_TESTS_SCREENSHOT_H
+#define QS_TESTS_SCREENSHOT_H
+
+// Pictures of windows for a person to look at: the client area of a shown
+// window, copied from the display into <build>/screenshots/<name>.png.
+// Tests never compare these pictures; they check state.
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// Lets the window paint (pending events and idle time are processed), then
+// saves its client area. Returns the file written, or an empty string.
+wxString qsSaveScreenshot(wxWindow* window, const wxString& name);
+
+// Processes pending events and idle time for a while, so that windows paint
+// and deferred work runs, as between two user actions.
+void qsLetWindowsSettle(int rounds = 10);
+
+#endif
