@@ -4,6 +4,7 @@
 // File-system functions of the utility library: static operations only.
 
 #include <wx/arrstr.h>
+#include <wx/datstrm.h>
 #include <wx/filename.h>
 #include <wx/longlong.h>
 #include <wx/string.h>
@@ -189,8 +190,47 @@ public:
     static void ApplyTextFileType(wxString& text, TextFileType type);
     static wxString LoadTextFileIntoString(const wxString& path, const wxMBConv& conv);
 
+    // ---- URL and text conversions ----
+
+    static wxString URLToNativePath(const wxString& url);
+    static wxString NativePathToURL(const wxString& path);
+    // Percent-decodes (UTF-8, else ISO-8859-1); "" for a malformed escape.
+    static wxString UnescapeURI(const wxString& text);
+    // Decodes "%" followed by a decimal digit and a hexadecimal digit into
+    // one character; any other "%" stays as it is.
+    static wxString ConvertFromPercentEncoding(const wxString& text);
+    // Splits at the last "#" unless it begins a numeric character reference;
+    // true when an anchor was split off.
+    static bool SplitURLAnchor(const wxString& url, wxString& file, wxString& anchor);
+    // Re-indents an XML file; the file is replaced only by the finished copy.
+    static bool TidyXML(const wxString& path);
+    // Writes the input's bytes as a C array named after the input file.
+    static bool ConvertFileToCData(const wxString& input, const wxString& output,
+                                   bool constant, bool appendZero);
+
 private:
     FileUtilities() = delete;
+};
+
+// With it on a "%", decodes the two hexadecimal digits after it and leaves it
+// on the second one; -1 when either is missing or no hexadecimal digit.
+int wxURIDecodeEscape(wxString::const_iterator& it, const wxString::const_iterator& end);
+// 0 to 15 for a hexadecimal digit in either case, else -1.
+int wxURICharToHex(wxUniChar ch);
+
+// A data reader that also reads the older string form: a byte count and that
+// many ISO-8859-1 bytes. Counts are checked against what the stream holds.
+class wxDataInputStreamEx : public wxDataInputStream
+{
+public:
+    wxDataInputStreamEx(wxInputStream& stream, const wxMBConv& conv = wxConvUTF8)
+        : wxDataInputStream(stream, conv)
+    {
+    }
+
+    // true: the toolkit's form in the stream's conversion; false: the older
+    // 8-bit form. "" when the stream ends before the count is read.
+    wxString ReadStringEx(bool utf8);
 };
 
 // The text writer behind FileUtilities::WriteText: writes once, no questions.
