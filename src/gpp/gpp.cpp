@@ -65,45 +65,76 @@ void Engine::Warning(const char* message)
 
 // ---------------------------------------------------------------- input
 
-int Engine::GetChar(Context& c, size_t pos)
+int Engine::ReadAt(Context& c, size_t want)
 {
-    size_t want = c.off + pos;
-    if (want < c.buf.size())
-        return static_cast<unsigned char>(c.buf[want]);
     if (m_stopped)
         return 0;
-    while (want >= c.buf.size() && !c.inEnded)
+    if (!c.in)
     {
-        if (c.rpos >= c.rbuf.size())
+        c.end = c.buf.size();
+        return want < c.end ? static_cast<unsigned char>(c.buf[want]) : 0;
+    }
+    while (want >= c.buf.size() && !c.inEnded)
+        TakeIn(c);
+    MarkRead(c, want + 1);
+    return want < c.end ? static_cast<unsigned char>(c.buf[want]) : 0;
+}
+
+void Engine::TakeIn(Context& c)
+{
+    const size_t old = c.buf.size();
+    c.buf.resize(old + kReadChunk);
+    char* p = &c.buf[old];
+    const size_t n = std::fread(p, 1, kReadChunk, c.in);
+    // Carriage returns are dropped and a NUL byte ends the input.
+    size_t w = n;
+    if (std::memchr(p, '\r', n) || std::memchr(p, 0, n))
+        w = 0;
+    for (size_t r = w; r < n; ++r)
+    {
+        char ch = p[r];
+        if (ch == '\r')
+            continue;
+        if (ch == 0)
         {
-            c.rbuf.resize(kReadChunk);
-            size_t n = std::fread(c.rbuf.data(), 1, kReadChunk, c.in);
-            c.rbuf.resize(n);
-            c.rpos = 0;
-            if (n == 0)
-            {
-                c.inEnded = true;
-                break;
-            }
+            c.inEnded = true;
+            break;
         }
-        // Take in bytes up to the one asked for; carriage returns are dropped
-        // and a NUL byte ends the input.
-        while (c.rpos < c.rbuf.size() && want >= c.buf.size())
+        p[w++] = ch;
+    }
+    c.buf.resize(old + w);
+    if (n == 0)
+    {
+        c.inEnded = true;
+        if (std::ferror(c.in))
         {
-            char ch = c.rbuf[c.rpos++];
-            if (ch == '\r')
-                continue;
-            if (ch == 0)
-            {
-                c.inEnded = true;
-                break;
-            }
-            if (ch == '\n')
-                ++c.lineno;
-            c.buf.push_back(ch);
+            // A file that cannot be read (a folder, a failing disk) must not pass for an empty one.
+            Bug("Cannot read input file");
+            m_failed = true;
         }
     }
-    return want < c.buf.size() ? static_cast<unsigned char>(c.buf[want]) : 0;
+}
+
+void Engine::MarkRead(Context& c, size_t upTo)
+{
+    if (upTo > c.buf.size())
+        upTo = c.buf.size();
+    if (upTo <= c.end)
+        return;
+    const char* b = c.buf.data();
+    if (upTo - c.end < 16)
+    {
+        for (size_t i = c.end; i < upTo; ++i)
+            c.lineno += b[i] == '\n';
+        c.end = upTo;
+        return;
+    }
+    for (const char* p = b + c.end; (p = static_cast<const char*>(std::memchr(p, '\n', b + upTo - p)));)
+    {
+        ++c.lineno;
+        ++p;
+    }
+    c.end = upTo;
 }
 
 void Engine::ShiftIn(size_t n)
@@ -113,13 +144,14 @@ void Engine::ShiftIn(size_t n)
     Context& c = *C;
     // Make sure what is consumed has been read, then keep character n-1 as position 0.
     GetChar(c, n - 1);
-    size_t have = c.buf.size() - c.off;
+    size_t have = c.end - c.off;
     if (n - 1 >= have)
         n = have;   // ran past the end: keep the last character
     c.off += n - 1;
     if (c.off > 4096 && c.off * 2 > c.buf.size())
     {
         c.buf.erase(0, c.off);
+        c.end -= c.off;
         c.off = 0;
     }
 }
@@ -130,7 +162,7 @@ std::string Engine::Substr(size_t from, size_t to)
         return std::string();
     GetChar(to - 1);
     Context& c = *C;
-    size_t have = c.buf.size() - c.off;
+    size_t have = c.end - c.off;
     if (from >= have)
         return std::string();
     if (to > have)
@@ -206,10 +238,25 @@ void Engine::SendOut(const char* s, size_t n)
     if (m_stopped || (m_commented[m_iflevel] && !m_hasMarker))
         return;
     Output& o = *C->out;
-    if (o.memory && !m_commented[m_iflevel] && o.data.size() + n < kMaxMemoryOutput)
+    if (!m_commented[m_iflevel])
     {
-        o.data.append(s, n);
-        return;
+        // Whole runs where no character needs OutChar's care.
+        if (o.memory)
+        {
+            if (o.data.size() + n < kMaxMemoryOutput)
+            {
+                o.data.append(s, n);
+                return;
+            }
+        }
+        else if (!m_dosMode && m_written + n <= kMaxOutput && !std::memchr(s, '\r', n))
+        {
+            m_written += n;
+            o.data.append(s, n);
+            if (o.data.size() >= kFlushAt)
+                FlushOutput(o);
+            return;
+        }
     }
     for (size_t i = 0; i < n && !m_stopped; ++i)
         OutChar(s[i]);
@@ -217,18 +264,32 @@ void Engine::SendOut(const char* s, size_t n)
 
 void Engine::SendOutQuoted(size_t from, size_t to)
 {
+    if (to <= from)
+        return;
     int q = S().user.quote;
+    GetChar(to - 1);
+    Context& c = *C;
     for (size_t p = from; p < to; ++p)
     {
-        int c = GetChar(p);
-        if (q && c == q)
+        size_t run = p;
+        while (run < to && c.off + run < c.end && static_cast<unsigned char>(c.buf[c.off + run]) != q)
+            ++run;
+        if (run > p)
+        {
+            SendOut(c.buf.data() + c.off + p, run - p);
+            p = run;
+            if (p >= to)
+                break;
+        }
+        int ch = GetChar(p);
+        if (q && ch == q)
         {
             ++p;
             if (p >= to)
                 break;
-            c = GetChar(p);
+            ch = GetChar(p);
         }
-        OutChar(static_cast<char>(c));
+        OutChar(static_cast<char>(ch));
     }
 }
 
@@ -307,7 +368,10 @@ void Engine::ProcessContext()
 {
     Context& c = *C;
     if (c.buf.size() == c.off)
+    {
         c.buf.push_back('\n');
+        c.end = c.buf.size();
+    }
     while (!c.eof && !m_stopped)
         ParseText();
     if (c.in)
@@ -347,9 +411,115 @@ std::string Engine::ProcessText(const std::string& text, int ambience)
     return std::move(out.data);
 }
 
+bool g_plainRuns = true;
+
+// Copies a run of text in which nothing can start at any step: every step
+// there would write one delimiter or one identifier that names no macro.
+// Returns false when the first step needs the full treatment.
+bool Engine::ScanPlain()
+{
+    Context& c = *C;
+    Specs& s = *m_specs.back();
+    const ScanCache& sc = Scan(s);
+    const bool refs = c.mayHaveArgs && !s.user.argRef.empty();
+    const unsigned char* kind = sc.kinds[c.ambience][c.inComment ? 1 : 0][refs ? 1 : 0];
+    const bool names = sc.userAtName;
+    if (!c.in)
+        c.end = c.buf.size();
+    else if (!c.inEnded && c.buf.size() - c.off < kReadChunk)
+        TakeIn(c);
+    const char* b = c.buf.data();
+    const size_t n = c.buf.size();
+    const bool whole = !c.in || c.inEnded;   // nothing lies beyond n
+    size_t i = c.off + 1;
+    size_t seen = i;
+    while (i < n)
+    {
+        const unsigned char k = kind[static_cast<unsigned char>(b[i])];
+        seen = i;
+        if (k & kScanTrigger)
+            break;
+        if (!(k & kScanName))
+        {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < n && !(kind[static_cast<unsigned char>(b[j])] & kScanNameEnd))
+            ++j;
+        if (j < n)
+        {
+            seen = j;
+            if (static_cast<unsigned char>(b[j]) == s.user.quote)
+                break;
+        }
+        else if (!whole)
+            break;   // the identifier may go on in what is not taken in yet
+        else
+            seen = n - 1;
+        if (names && (MayBeMacro(b + i, j - i) || IsArgName(c, b + i, j - i)))
+            break;
+        i = j;
+    }
+    const size_t start = c.off + 1;
+    if (i == start)
+        return false;
+    MarkRead(c, seen + 1);
+    SendOut(b + start, i - start);
+    ShiftIn(i - c.off);
+    return true;
+}
+
+// Steps over what an argument scan would step over one by one: delimiters
+// that cannot start anything there, and whole identifiers. Returns the
+// position where a closer look is needed.
+size_t Engine::SkipPlain(const bool* skip, size_t pos)
+{
+    Context& c = *C;
+    if (m_stopped)
+        return pos;
+    if (!c.in)
+        c.end = c.buf.size();
+    else if (!c.inEnded && c.off + pos + kReadChunk / 2 > c.buf.size())
+        TakeIn(c);
+    const char* b = c.buf.data();
+    const size_t n = c.buf.size();
+    const bool whole = !c.in || c.inEnded;
+    size_t i = c.off + pos;
+    if (i >= n)
+        return pos;
+    size_t seen = i;
+    while (i < n)
+    {
+        const unsigned char ch = static_cast<unsigned char>(b[i]);
+        seen = i;
+        if (!skip[ch])
+            break;
+        if (IsDelim(ch))
+        {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < n && !IsDelim(static_cast<unsigned char>(b[j])))
+            ++j;
+        if (j < n)
+            seen = j;
+        else if (!whole)
+            break;
+        else
+            seen = n - 1;
+        i = j;
+    }
+    MarkRead(c, seen + 1);
+    return i - c.off;
+}
+
 // One step at position 1 of the current context.
 void Engine::ParseText()
 {
+    if (g_plainRuns && ScanPlain())
+        return;
     int c = GetChar(1);
     if (c == 0)
     {
@@ -419,9 +589,9 @@ int Engine::Main(int argc, char** argv)
     m_specs.push_back(first);
     SetStandardMode(*first, "default");
 
-    auto stdinName = std::make_shared<const std::string>("stdin");
     Context top;
-    top.fileName = stdinName;
+    top.name = "stdin";
+    top.fileName = &top.name;
     top.in = stdin;
     top.inEnded = false;
     top.lineno = 1;
@@ -589,11 +759,9 @@ int Engine::Main(int argc, char** argv)
         {
             if (top.in && top.in != stdin)
                 std::fclose(top.in);
-            top.fileName = std::make_shared<const std::string>(a);
+            top.name = a;
             top.in = std::fopen(a, "rb");
             top.inEnded = top.in == nullptr;
-            top.rbuf.clear();
-            top.rpos = 0;
             top.lineno = 1;
             if (!top.in)
             {

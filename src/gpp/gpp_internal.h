@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,41 @@ struct Charset
     bool Has(unsigned char c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
     void Add(unsigned char c) { bits[c >> 6] |= uint64_t(1) << (c & 63); }
     void Clear() { bits[0] = bits[1] = bits[2] = bits[3] = 0; }
+    void AddAll(const Charset& o)
+    {
+        for (int i = 0; i < 4; ++i)
+            bits[i] |= o.bits[i];
+    }
+};
+
+// What the plain-text scanner needs to know of a syntax record: the characters
+// that may start a comment, string, meta-macro, macro call or argument
+// reference at the position being looked at. A copied record has to work it out
+// again, so copying yields an empty cache.
+enum : unsigned char
+{
+    kScanTrigger = 1,   // may start something at a step
+    kScanName = 2,      // starts an identifier
+    kScanNameEnd = 4    // ends an identifier (a delimiter or the quote character)
+};
+
+struct ScanCache
+{
+    bool ready = false;
+    bool userAtName = false;   // a macro name may start right at the position
+    // Per character, for [ambience][comment recognition off][argument references allowed].
+    unsigned char kinds[3][2][2][256];
+    // Characters an argument scan may step over without a closer look: user
+    // macro arguments in ambience 0 and 1, then meta-macro arguments.
+    bool argSkip[3][256];
+
+    ScanCache() = default;
+    ScanCache(const ScanCache&) {}
+    ScanCache& operator=(const ScanCache&)
+    {
+        ready = false;
+        return *this;
+    }
 };
 
 struct Mode
@@ -66,6 +102,7 @@ struct Specs
     std::vector<Comment> comments;   // oldest first; tried newest first
     bool preserveLF = false;
     Charset op, par, id;
+    ScanCache scan;
 };
 using SpecsPtr = std::shared_ptr<Specs>;
 
@@ -94,14 +131,18 @@ enum Ambience { kAmbMeta = 0, kAmbUserArgs = 1, kAmbFile = 2 };
 
 struct Context
 {
-    std::string buf;          // read-ahead; position p is buf[off + p]
+    // Position p is buf[off + p]. A file's bytes are taken into buf in chunks,
+    // but only those below `end` count as read: line feeds are counted as the
+    // reading reaches them, so that messages give the same line numbers however
+    // far the chunks run ahead. A text in memory is read whole.
+    std::string buf;
     size_t off = 0;
+    size_t end = 0;
     int lineno = 1;
-    std::shared_ptr<const std::string> fileName;
+    const std::string* fileName = nullptr;   // the file's own name or that of the one it came from
+    std::string name;                        // a file's name
     FILE* in = nullptr;
-    bool inEnded = true;      // no more bytes to read from the file
-    std::vector<char> rbuf;   // raw file bytes not yet taken in
-    size_t rpos = 0;
+    bool inEnded = true;      // no more bytes to take in from the file
     const std::vector<std::string>* args = nullptr;
     const std::vector<std::string>* namedArgs = nullptr;
     Output* out = nullptr;
@@ -128,8 +169,17 @@ public:
     void Warning(const char* message);
 
     // --- input and output (gpp.cpp)
-    int GetChar(Context& c, size_t pos);
+    int GetChar(Context& c, size_t pos)
+    {
+        size_t want = c.off + pos;
+        return want < c.end ? static_cast<unsigned char>(c.buf[want]) : ReadAt(c, want);
+    }
     int GetChar(size_t pos) { return GetChar(*C, pos); }
+    int ReadAt(Context& c, size_t want);
+    void TakeIn(Context& c);
+    void MarkRead(Context& c, size_t upTo);
+    bool ScanPlain();
+    size_t SkipPlain(const bool* skip, size_t pos);
     void ShiftIn(size_t n);
     void OutChar(char ch);
     void SendOut(const char* s, size_t n);
@@ -157,7 +207,11 @@ public:
         return ParseSpecifier(text, std::char_traits<char>::length(text), false, checkStart);
     }
     void MakeCharsetSubset(Charset& set, const std::string& spec);
-    bool ClassHasOne(unsigned char item, int c) const;
+    bool ClassHasOne(unsigned char item, int c) const { return ClassHasOne(item, c, *m_specs.back()); }
+    static bool ClassHasOne(unsigned char item, int c, const Specs& s);
+    static Charset FirstChars(const std::string& seq, size_t from, const Charset& tail, const Specs& s);
+    const ScanCache& Scan(Specs& s) { return s.scan.ready ? s.scan : ComputeScan(s); }
+    const ScanCache& ComputeScan(Specs& s);
     bool MatchSequence(Context& c, const std::string& seq, size_t pos, size_t& end, size_t from = 0);
     bool MatchStartSequence(Context& c, const std::string& seq, size_t pos, size_t& end);
     bool MatchEndSequence(Context& c, const std::string& seq, size_t pos, size_t& end);
@@ -184,6 +238,21 @@ public:
     bool ParsePossibleUser();
     size_t IdentEnd(Context& c, size_t pos, bool withQuote);
     MacroPtr FindMacro(std::string_view name) const;
+    // Cheap test before the table is searched: is there a macro with this
+    // first character and length?
+    bool MayBeMacro(const char* name, size_t len) const
+    {
+        return (m_nameShapes[static_cast<unsigned char>(name[0])] >> (len < 63 ? len : 63)) & 1;
+    }
+    void CountShape(std::string_view name, int delta);
+    static bool IsArgName(const Context& c, const char* name, size_t len)
+    {
+        if (c.namedArgs)
+            for (const std::string& a : *c.namedArgs)
+                if (a.size() == len && std::memcmp(a.data(), name, len) == 0)
+                    return true;
+        return false;
+    }
     void DefineMacro(std::shared_ptr<Macro> m);
     bool DeleteMacro(std::string_view name);
     int LookupArgRefs(const std::string& body, const Specs& s) const;
@@ -225,6 +294,8 @@ public:
 
     std::vector<std::shared_ptr<Macro>> m_macros;
     std::unordered_map<std::string_view, size_t> m_macroIndex;
+    uint64_t m_nameShapes[256] = {};   // bit n: some name of length n (63: longer) starts with the character
+    std::unordered_map<uint32_t, uint32_t> m_shapeCounts;
 
     static const int kMaxIfLevels = 50;
     bool m_commented[kMaxIfLevels];
@@ -258,6 +329,9 @@ inline bool IsDelim(int c)
     return u < 128 && !((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_');
 }
 bool IsIdentifier(const std::string& s);
+
+// Off in tests only: every character then goes through the full step.
+extern bool g_plainRuns;
 std::string Trim(const std::string& s);
 
 // Limits that keep hostile input from exhausting the stack, the time or the memory.

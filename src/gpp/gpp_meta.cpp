@@ -75,11 +75,26 @@ MacroPtr Engine::FindMacro(std::string_view name) const
     return it == m_macroIndex.end() ? MacroPtr() : m_macros[it->second];
 }
 
+void Engine::CountShape(std::string_view name, int delta)
+{
+    if (name.empty())
+        return;
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    const uint32_t len = name.size() < 63 ? static_cast<uint32_t>(name.size()) : 63;
+    uint32_t& n = m_shapeCounts[first << 8 | len];
+    n += delta;
+    if (n)
+        m_nameShapes[first] |= uint64_t(1) << len;
+    else
+        m_nameShapes[first] &= ~(uint64_t(1) << len);
+}
+
 void Engine::DefineMacro(std::shared_ptr<Macro> m)
 {
     DeleteMacro(m->name);
     m_macros.push_back(std::move(m));
     m_macroIndex[std::string_view(m_macros.back()->name)] = m_macros.size() - 1;
+    CountShape(m_macros.back()->name, 1);
 }
 
 bool Engine::DeleteMacro(std::string_view name)
@@ -89,6 +104,7 @@ bool Engine::DeleteMacro(std::string_view name)
         return false;
     size_t idx = it->second;
     m_macroIndex.erase(it);
+    CountShape(m_macros[idx]->name, -1);
     size_t last = m_macros.size() - 1;
     if (idx != last)
     {
@@ -222,8 +238,11 @@ bool Engine::CollectArgs(const Mode& m, size_t pos, int ambience, std::vector<Ra
         }
         out.push_back(Range{start, e});
     };
+    // The mode is the current record's user syntax.
+    const bool* skip = Scan(*m_specs.back()).argSkip[ambience == kAmbUserArgs ? 1 : 0];
     for (;;)
     {
+        pos = SkipPlain(skip, pos);
         int c = GetChar(pos);
         if (c == 0)
             return false;
@@ -299,7 +318,14 @@ bool Engine::FindMetaArgs(int keyword, size_t pos, MetaArgs& a)
     }
     // Steps over what cannot hold a separator; returns false at the end of the input.
     int depth = 0;
+    const bool* skip = Scan(*keep).argSkip[2];
     auto step = [&](size_t& at) -> bool {
+        size_t to = SkipPlain(skip, at);
+        if (to != at)
+        {
+            at = to;
+            return true;
+        }
         int c = GetChar(at);
         if (c == 0)
             return false;
@@ -714,7 +740,8 @@ bool Engine::DoInclude(const std::string& name)
     }
     WriteIncludeMarker(1, path, "1");
     Context ctx;
-    ctx.fileName = std::make_shared<const std::string>(path);
+    ctx.name = path;
+    ctx.fileName = &ctx.name;
     ctx.in = f;
     ctx.inEnded = false;
     ctx.lineno = 0;

@@ -184,16 +184,126 @@ Specs& Engine::MutableSpecsAt(size_t index)
     SpecsPtr& p = m_specs[index];
     if (p.use_count() > 1)
         p = std::make_shared<Specs>(*p);
+    p->scan.ready = false;   // the caller is about to change it
     return *p;
+}
+
+Charset Engine::FirstChars(const std::string& seq, size_t from, const Charset& tail, const Specs& s)
+{
+    // Every character that MatchSequence could accept at the first position,
+    // so that any other one makes it fail after looking at that position only.
+    Charset r;
+    for (size_t k = from; k < seq.size(); ++k)
+    {
+        const unsigned char x = static_cast<unsigned char>(seq[k]);
+        const bool mayBeEmpty = x == kBlanks0 || x == kSpaces0;
+        if (!IsClassItem(x))
+            r.Add(x);
+        else if (x == kBlanks1 || x == kBlanks0)
+        {
+            r.Add(' ');
+            r.Add('\t');
+        }
+        else if (x == kSpaces1 || x == kSpaces0)
+        {
+            r.Add(' ');
+            r.Add('\t');
+            r.Add('\n');
+        }
+        else
+            for (int c = 1; c < 256; ++c)
+                if (ClassHasOne(x, c, s))
+                    r.Add(static_cast<unsigned char>(c));
+        if (!mayBeEmpty)
+            return r;
+    }
+    r.AddAll(tail);
+    return r;
+}
+
+const ScanCache& Engine::ComputeScan(Specs& s)
+{
+    ScanCache& sc = s.scan;
+    Charset all, none, idStart, refTail;
+    for (int c = 0; c < 256; ++c)
+    {
+        all.Add(static_cast<unsigned char>(c));
+        if (!IsDelim(c))
+            idStart.Add(static_cast<unsigned char>(c));
+    }
+    for (int c = '1'; c <= '9'; ++c)
+        refTail.Add(static_cast<unsigned char>(c));
+    // A start sequence that begins with a class looks at the character before
+    // the position for it; the rest is matched from the position.
+    auto startChars = [&](const std::string& seq, const Charset& tail) {
+        if (seq.empty())
+            return tail;
+        return FirstChars(seq, IsClassItem(static_cast<unsigned char>(seq[0])) ? 1 : 0, tail, s);
+    };
+    Charset base;
+    base.Add(0);
+    if (s.user.quote)
+        base.Add(static_cast<unsigned char>(s.user.quote));
+    base.AddAll(startChars(s.meta.start, idStart));
+    base.AddAll(startChars(s.user.start, none));
+    Charset userEmpty = startChars(s.user.start, all);
+    sc.userAtName = userEmpty.Has(0);   // only the tail holds 0
+    Charset refs = FirstChars(s.user.argRef, 0, refTail, s);
+    for (int amb = 0; amb < 3; ++amb)
+    {
+        Charset comments;
+        for (const Comment& cm : s.comments)
+            if (cm.flags[amb] != 'i')
+                comments.AddAll(startChars(cm.start, all));
+        for (int off = 0; off < 2; ++off)
+            for (int withRefs = 0; withRefs < 2; ++withRefs)
+            {
+                Charset t = base;
+                if (!off)
+                    t.AddAll(comments);
+                if (withRefs)
+                    t.AddAll(refs);
+                unsigned char* k = sc.kinds[amb][off][withRefs];
+                for (int c = 0; c < 256; ++c)
+                {
+                    const unsigned char u = static_cast<unsigned char>(c);
+                    k[c] = static_cast<unsigned char>((t.Has(u) ? kScanTrigger : 0) |
+                                                      (IsDelim(c) ? kScanNameEnd : kScanName) |
+                                                      (c == s.user.quote ? kScanNameEnd : 0));
+                }
+            }
+    }
+    auto argStops = [&](const Mode& m, int amb, bool* skip) {
+        Charset stop;
+        stop.Add(0);
+        if (s.user.quote)
+            stop.Add(static_cast<unsigned char>(s.user.quote));
+        if (!m.argSep.empty())
+            stop.AddAll(FirstChars(m.argSep, 0, all, s));
+        stop.AddAll(FirstChars(m.argEnd, 0, all, s));
+        for (const Comment& cm : s.comments)
+            if (cm.flags[amb] != 'i')
+                stop.AddAll(startChars(cm.start, all));
+        for (char ch : m.stack)
+            stop.Add(static_cast<unsigned char>(ch));
+        for (char ch : m.unstack)
+            stop.Add(static_cast<unsigned char>(ch));
+        for (int c = 0; c < 256; ++c)
+            skip[c] = !stop.Has(static_cast<unsigned char>(c));
+    };
+    argStops(s.user, kAmbMeta, sc.argSkip[0]);
+    argStops(s.user, kAmbUserArgs, sc.argSkip[1]);
+    argStops(s.meta, kAmbMeta, sc.argSkip[2]);
+    sc.ready = true;
+    return sc;
 }
 
 // ---------------------------------------------------------------- matching
 
-bool Engine::ClassHasOne(unsigned char item, int c) const
+bool Engine::ClassHasOne(unsigned char item, int c, const Specs& s)
 {
     if (item & kNegated)
-        return c != 0 && !ClassHasOne(static_cast<unsigned char>(item & ~kNegated), c);
-    const Specs& s = *m_specs.back();
+        return c != 0 && !ClassHasOne(static_cast<unsigned char>(item & ~kNegated), c, s);
     switch (item)
     {
     case kBlanks1: return c == ' ' || c == '\t';
