@@ -61,7 +61,8 @@ public:
     wxSimpleHtmlTag(const wxString& tagName, int tagType);
     wxSimpleHtmlTag();
     wxSimpleHtmlTag(const wxSimpleHtmlTag& tag);
-    ~wxSimpleHtmlTag();
+    // Virtual: style sheets and rules are nodes that own more than a node.
+    virtual ~wxSimpleHtmlTag();
 
     wxSimpleHtmlTag& operator=(const wxSimpleHtmlTag&) = delete;
 
