@@ -169,12 +169,12 @@ bool ArchiveUtilities::CopyEntryToText(wxZipInputStream& zip, wxString& text, wx
 }
 
 bool ArchiveUtilities::UnzipTo(const wxString& zipFile, const wxString& folder,
-                               wxProgressDialog* progress)
+                               wxProgressDialog* progress, wxMBConv& names)
 {
     wxFFileInputStream in(zipFile, wxT("rb"));
     if (!in.IsOk())
         return false;
-    wxZipInputStream zip(in, wxConvUTF8);
+    wxZipInputStream zip(in, names);
     if (!zip.IsOk())
         return false;
     wxFile raw(zipFile);
@@ -271,12 +271,12 @@ bool ArchiveUtilities::AcceptZipEntry(const wxString& zipFile, const wxZipEntry&
                        RawZipNameIsAbsolute(raw, entry.GetOffset()));
 }
 
-int ArchiveUtilities::GetZipEntryCount(const wxString& zipFile)
+int ArchiveUtilities::GetZipEntryCount(const wxString& zipFile, wxMBConv& names)
 {
     wxFFileInputStream in(zipFile, wxT("rb"));
     if (!in.IsOk())
         return 0;
-    wxZipInputStream zip(in, wxConvUTF8);
+    wxZipInputStream zip(in, names);
     return zip.GetTotalEntries();
 }
 

@@ -11,6 +11,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/gdicmn.h>
+#include <wx/strconv.h>
 #include <wx/string.h>
 
 class wxImage;
@@ -38,8 +39,9 @@ public:
 
     // Extract every file under the folder. The progress dialog (may be null,
     // its range set by the caller) gets one step per entry; cancelling stops.
+    // Entry names are read with the given conversion.
     static bool UnzipTo(const wxString& zipFile, const wxString& folder,
-                        wxProgressDialog* progress);
+                        wxProgressDialog* progress, wxMBConv& names = wxConvUTF8);
     // Regular files only, with their permission bits but never setuid/setgid.
     static bool UntarTo(const wxString& tarFile, const wxString& folder,
                         wxProgressDialog* progress);
@@ -52,7 +54,7 @@ public:
                                const wxString& folder);
 
     // Entries in the central directory, folders included; 0 when unreadable.
-    static int GetZipEntryCount(const wxString& zipFile);
+    static int GetZipEntryCount(const wxString& zipFile, wxMBConv& names = wxConvUTF8);
     // The location may point into an archive ("book.zip#zip:pic.png").
     static bool ExtractImage(const wxString& location, wxImage& image, wxBitmapType type);
 
