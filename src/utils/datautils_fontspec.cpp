@@ -82,40 +82,46 @@ double ParseFactor(const wxString& text)
     return 1.0;
 }
 
-// Family names without "default", which the caller takes from the base font.
+struct NamedValue
+{
+    const wchar_t* name;
+    int value;
+};
+
+// A name in its old ("wxBOLD") or current ("wxFONTWEIGHT_BOLD") form; the
+// fallback for any other text. "default" is the caller's to handle.
+template <size_t N>
+int ParseNamed(const wxString& field, const wxString& prefix, const NamedValue (&names)[N],
+               int fallback)
+{
+    for (const NamedValue& named : names)
+        if (field == wxString(wxT("wx")) + named.name || field == prefix + wxT("_") + named.name)
+            return named.value;
+    return fallback;
+}
+
 int ParseFamily(const wxString& field)
 {
-    static const struct
-    {
-        const wchar_t* name;
-        wxFontFamily family;
-    } kFamilies[] = {
+    static const NamedValue kFamilies[] = {
         { L"SWISS", wxFONTFAMILY_SWISS },   { L"DECORATIVE", wxFONTFAMILY_DECORATIVE },
         { L"ROMAN", wxFONTFAMILY_ROMAN },   { L"SCRIPT", wxFONTFAMILY_SCRIPT },
         { L"MODERN", wxFONTFAMILY_MODERN },
     };
-    for (const auto& f : kFamilies)
-        if (field == wxString(wxT("wx")) + f.name || field == wxString(wxT("wxFONTFAMILY_")) + f.name)
-            return f.family;
-    return wxFONTFAMILY_DEFAULT;
+    return ParseNamed(field, wxT("wxFONTFAMILY"), kFamilies, wxFONTFAMILY_DEFAULT);
 }
 
 int ParseStyle(const wxString& field)
 {
-    if (field == wxT("wxSLANT") || field == wxT("wxFONTSTYLE_SLANT"))
-        return wxFONTSTYLE_SLANT;
-    if (field == wxT("wxITALIC") || field == wxT("wxFONTSTYLE_ITALIC"))
-        return wxFONTSTYLE_ITALIC;
-    return wxFONTSTYLE_NORMAL;
+    static const NamedValue kStyles[] = { { L"SLANT", wxFONTSTYLE_SLANT },
+                                          { L"ITALIC", wxFONTSTYLE_ITALIC } };
+    return ParseNamed(field, wxT("wxFONTSTYLE"), kStyles, wxFONTSTYLE_NORMAL);
 }
 
 int ParseWeight(const wxString& field)
 {
-    if (field == wxT("wxLIGHT") || field == wxT("wxFONTWEIGHT_LIGHT"))
-        return wxFONTWEIGHT_LIGHT;
-    if (field == wxT("wxBOLD") || field == wxT("wxFONTWEIGHT_BOLD"))
-        return wxFONTWEIGHT_BOLD;
-    return wxFONTWEIGHT_NORMAL;
+    static const NamedValue kWeights[] = { { L"LIGHT", wxFONTWEIGHT_LIGHT },
+                                           { L"BOLD", wxFONTWEIGHT_BOLD } };
+    return ParseNamed(field, wxT("wxFONTWEIGHT"), kWeights, wxFONTWEIGHT_NORMAL);
 }
 
 // Splits "prefix:list" when there is a ":"; the prefix is stored in

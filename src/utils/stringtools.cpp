@@ -94,15 +94,40 @@ wxUniChar wxStringParser::ConsumeFirst()
     return first;
 }
 
-void wxStringParser::TakeBackslash(wxString& out)
+bool wxStringParser::ConsumeUntil(wxString& out, const wxString& stop, bool quoted, bool symbol)
 {
-    if (m_text.length() >= 2 && m_text[1] == wxT('"'))
+    while (!m_text.empty())
     {
-        out += wxT('"');
-        m_text.erase(0, 1);  // the quote goes with the caller's step
+        if (!stop.empty() && m_text.StartsWith(stop))
+            break;
+        const wxUniChar ch = m_text[0];
+        if (ch == wxT('"') && !symbol)
+        {
+            ConsumeFirst();
+            break;
+        }
+        if (ch == wxT(' ') && !quoted)
+        {
+            // A symbol takes the blank that ends it; a string leaves it.
+            if (symbol)
+                ConsumeFirst();
+            break;
+        }
+        if (ch == wxT('\\'))
+        {
+            if (m_text.length() >= 2 && m_text[1] == wxT('"'))
+            {
+                out += wxT('"');
+                m_text.erase(0, 1);  // the quote goes below
+            }
+            else
+                out += wxT('\\');
+        }
+        else
+            out += ch;
+        ConsumeFirst();
     }
-    else
-        out += wxT('\\');
+    return true;
 }
 
 bool wxStringParser::ConsumeString(wxString& out, const wxString& stop)
@@ -111,48 +136,14 @@ bool wxStringParser::ConsumeString(wxString& out, const wxString& stop)
     const bool quoted = StartCharacterIs(wxT('"'));
     if (quoted)
         ConsumeFirst();
-    while (!m_text.empty())
-    {
-        if (!stop.empty() && m_text.StartsWith(stop))
-            break;
-        const wxUniChar ch = m_text[0];
-        if (ch == wxT('"'))
-        {
-            ConsumeFirst();
-            break;
-        }
-        if (ch == wxT(' ') && !quoted)
-            break;
-        if (ch == wxT('\\'))
-            TakeBackslash(out);
-        else
-            out += ch;
-        ConsumeFirst();
-    }
-    return true;
+    return ConsumeUntil(out, stop, quoted, false);
 }
 
 bool wxStringParser::ConsumeSymbol(wxString& out, const wxString& stop)
 {
     out.clear();
     ConsumeSpace();
-    while (!m_text.empty())
-    {
-        if (!stop.empty() && m_text.StartsWith(stop))
-            break;
-        const wxUniChar ch = m_text[0];
-        if (ch == wxT(' '))
-        {
-            ConsumeFirst();
-            break;
-        }
-        if (ch == wxT('\\'))
-            TakeBackslash(out);
-        else
-            out += ch;
-        ConsumeFirst();
-    }
-    return true;
+    return ConsumeUntil(out, stop, false, true);
 }
 
 bool wxStringParser::ConsumeSpace()

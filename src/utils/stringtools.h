@@ -66,8 +66,8 @@ public:
     bool ConsumeSpace();
 
 private:
-    // One step of ConsumeString and ConsumeSymbol over a backslash.
-    void TakeBackslash(wxString& out);
+    // The loop of ConsumeString and ConsumeSymbol.
+    bool ConsumeUntil(wxString& out, const wxString& stop, bool quoted, bool symbol);
 
     wxString m_text;
 };

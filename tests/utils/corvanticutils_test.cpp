@@ -3,6 +3,7 @@
 #include "support/envguard.h"
 #include "support/testenv.h"
 #include "utils/fileutils_testutil.h"
+#include "utils/strings_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-std::string Join(const wxArrayString& array)
-{
-    std::string joined;
-    for (size_t i = 0; i < array.size(); ++i)
-        joined += (i ? "|" : "") + std::string(array[i].utf8_str());
-    return joined;
-}
-
-wxArrayString Array(const std::vector<const char*>& items)
-{
-    wxArrayString array;
-    for (const char* item : items)
-        array.Add(wxString::FromUTF8(item));
-    return array;
-}
-
-} // namespace
 
 TEST(CorvanticFileUtilities, TempDirectoryComesFromTheEnvironment)
 {
@@ -123,7 +103,7 @@ TEST(CorvanticFileUtilities, SharedOperationsBehaveAsTheNamesakes)
     EXPECT_TRUE(CorvanticFileUtilities::StripExtension(path));
     EXPECT_EQ(path, wxT("x"));
     EXPECT_TRUE(CorvanticFileUtilities::HasExtension(wxT("a.HTM"), wxT("htm")));
-    EXPECT_EQ(Join(CorvanticFileUtilities::SplitCommand(wxT("a \"b c\""))), "a|b c");
+    EXPECT_EQ(qsJoin(CorvanticFileUtilities::SplitCommand(wxT("a \"b c\""))), "a|b c");
 
     qsTempDir dir;
     const wxString a = dir.File(wxT("a"));
@@ -260,8 +240,8 @@ TEST_F(CorvanticAutoSaveTest, RecoveringFromAMissingGroupGivesNothing)
     // values without "|" give the whole value for both parts
     m_config->Write(wxT("/Odd/AutoSave0"), wxT("/plain.htm"));
     EXPECT_TRUE(CorvanticAutoSave::GetAutoSaveFilesToRecover(wxT("Odd"), *m_config, docs, copies));
-    EXPECT_EQ(Join(docs), "/plain.htm");
-    EXPECT_EQ(Join(copies), "/plain.htm");
+    EXPECT_EQ(qsJoin(docs), "/plain.htm");
+    EXPECT_EQ(qsJoin(copies), "/plain.htm");
 }
 
 TEST(CorvanticAutoSave, NamesCopiesBesideTheDocument)
@@ -315,8 +295,8 @@ TEST(CorvanticDataUtilities, DedupeSortsAndRemovesRepeats)
     };
     for (const Case& c : cases)
     {
-        wxArrayString array = Array(c.items);
+        wxArrayString array = qsArray(c.items);
         EXPECT_EQ(CorvanticDataUtilities::Dedupe(array), c.changed) << c.result;
-        EXPECT_EQ(Join(array), c.result);
+        EXPECT_EQ(qsJoin(array), c.result);
     }
 }

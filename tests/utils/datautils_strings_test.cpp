@@ -1,5 +1,7 @@
 #include "utils/datautils.h"
 
+#include "utils/strings_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,22 +13,6 @@ namespace
 wxString U8(const char* text)
 {
     return wxString::FromUTF8(text);
-}
-
-wxArrayString Array(const std::vector<const char*>& items)
-{
-    wxArrayString array;
-    for (const char* item : items)
-        array.Add(U8(item));
-    return array;
-}
-
-std::string Join(const wxArrayString& array)
-{
-    std::string joined;
-    for (size_t i = 0; i < array.size(); ++i)
-        joined += (i ? "|" : "") + std::string(array[i].utf8_str());
-    return joined;
 }
 
 } // namespace
@@ -94,8 +80,8 @@ TEST(DataUtilitiesStrings, NormaliseAndRemoveBadCharacters)
 
 TEST(DataUtilitiesStrings, StringToLinesCutsAtLineFeedsOnly)
 {
-    EXPECT_EQ(Join(DataUtilities::StringToLines(wxT("a\r\nb\n"))), "a\r|b");
-    EXPECT_EQ(Join(DataUtilities::StringToLines(wxT("a\n\nb"))), "a||b");
+    EXPECT_EQ(qsJoin(DataUtilities::StringToLines(wxT("a\r\nb\n"))), "a\r|b");
+    EXPECT_EQ(qsJoin(DataUtilities::StringToLines(wxT("a\n\nb"))), "a||b");
     EXPECT_TRUE(DataUtilities::StringToLines(wxEmptyString).empty());
     EXPECT_EQ(DataUtilities::StringToLines(wxT("\n")).size(), 1u);
 }
@@ -182,11 +168,11 @@ TEST(DataUtilitiesStrings, CountsAndLooksUpArrayElements)
     EXPECT_EQ(DataUtilities::Freq(wxT("banana"), wxT('a')), 3);
     EXPECT_EQ(DataUtilities::Freq(wxEmptyString, wxT('a')), 0);
 
-    const wxArrayString words = Array({ "Foo", "bar" });
+    const wxArrayString words = qsArray({ "Foo", "bar" });
     EXPECT_EQ(DataUtilities::ArrayElementsInString(wxT("a bar here"), words), 1);
     EXPECT_EQ(DataUtilities::ArrayElementsInString(wxT("FOO"), words), -1);
     EXPECT_EQ(DataUtilities::ArrayElementsInString(wxT("FOO"), words, true), 0);
-    EXPECT_EQ(DataUtilities::ArrayElementsInString(wxT("x"), Array({ "y", "" })), 1);
+    EXPECT_EQ(DataUtilities::ArrayElementsInString(wxT("x"), qsArray({ "y", "" })), 1);
 
     EXPECT_EQ(DataUtilities::FindCaseInsensitive(words, wxT("BAR")), 1);
     EXPECT_EQ(DataUtilities::FindCaseInsensitive(words, wxT("baz")), -1);
@@ -194,11 +180,11 @@ TEST(DataUtilitiesStrings, CountsAndLooksUpArrayElements)
 
 TEST(DataUtilitiesStrings, JoinsAndSplits)
 {
-    EXPECT_EQ(DataUtilities::ArrayToString(Array({ "", "a", "b" }), wxT(",")), wxT("a,b"));
-    EXPECT_EQ(DataUtilities::ArrayToString(Array({ "a", "", "b" }), wxT(",")), wxT("a,,b"));
+    EXPECT_EQ(DataUtilities::ArrayToString(qsArray({ "", "a", "b" }), wxT(",")), wxT("a,b"));
+    EXPECT_EQ(DataUtilities::ArrayToString(qsArray({ "a", "", "b" }), wxT(",")), wxT("a,,b"));
     EXPECT_EQ(DataUtilities::ArrayToString(wxArrayString(), wxT(",")), wxEmptyString);
 
-    EXPECT_EQ(Join(DataUtilities::StringToArray(wxT(" a , b;;c "), wxT(",;"))), "a|b||c");
+    EXPECT_EQ(qsJoin(DataUtilities::StringToArray(wxT(" a , b;;c "), wxT(",;"))), "a|b||c");
 
     struct Case
     {
@@ -219,25 +205,25 @@ TEST(DataUtilitiesStrings, JoinsAndSplits)
     {
         const wxArrayString pieces = DataUtilities::SplitString(U8(c.text), U8(c.separator));
         EXPECT_EQ(pieces.size(), c.count) << c.text;
-        EXPECT_EQ(Join(pieces), c.pieces) << c.text;
+        EXPECT_EQ(qsJoin(pieces), c.pieces) << c.text;
     }
 }
 
 TEST(DataUtilitiesStrings, ArraySetOperations)
 {
-    wxArrayString dest = Array({ "a" });
-    DataUtilities::MergeArrays(dest, Array({ "b", "a", "b", "A" }));
-    EXPECT_EQ(Join(dest), "a|b|A");
+    wxArrayString dest = qsArray({ "a" });
+    DataUtilities::MergeArrays(dest, qsArray({ "b", "a", "b", "A" }));
+    EXPECT_EQ(qsJoin(dest), "a|b|A");
 
-    wxArrayString dupes = Array({ "b", "a", "b", "A" });
+    wxArrayString dupes = qsArray({ "b", "a", "b", "A" });
     DataUtilities::RemoveDuplicates(dupes);
-    EXPECT_EQ(Join(dupes), "b|a|A");
+    EXPECT_EQ(qsJoin(dupes), "b|a|A");
 
-    wxArrayString appended = Array({ "x" });
-    DataUtilities::AppendArray(appended, Array({ "x", "y" }));
-    EXPECT_EQ(Join(appended), "x|x|y");
+    wxArrayString appended = qsArray({ "x" });
+    DataUtilities::AppendArray(appended, qsArray({ "x", "y" }));
+    EXPECT_EQ(qsJoin(appended), "x|x|y");
 
-    EXPECT_EQ(Join(DataUtilities::ReverseArray(Array({ "1", "2", "3" }))), "3|2|1");
+    EXPECT_EQ(qsJoin(DataUtilities::ReverseArray(qsArray({ "1", "2", "3" }))), "3|2|1");
     EXPECT_TRUE(DataUtilities::ReverseArray(wxArrayString()).empty());
 }
 

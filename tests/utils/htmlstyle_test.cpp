@@ -1,5 +1,7 @@
 #include "utils/htmlstyle.h"
 
+#include "utils/strings_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/richtext/richtextbuffer.h>
@@ -22,14 +24,6 @@ std::string Describe(const wxSimpleHtmlTag& sheet)
         text += "}";
     }
     return text;
-}
-
-std::string Join(const wxArrayString& array)
-{
-    std::string joined;
-    for (size_t i = 0; i < array.size(); ++i)
-        joined += (i ? "|" : "") + std::string(array[i].utf8_str());
-    return joined;
 }
 
 } // namespace
@@ -120,9 +114,9 @@ TEST(CssStyleSheet, FindsClassesWithAndWithoutParents)
     wxArrayString parents;
     parents.Add(wxT("untouched"));
     EXPECT_EQ(sheet.FindClass(wxT("tip"), parents), sheet.GetChild(1));
-    EXPECT_EQ(Join(parents), "untouched");
+    EXPECT_EQ(qsJoin(parents), "untouched");
     EXPECT_EQ(sheet.FindClass(wxT("note"), parents), sheet.GetChild(0));
-    EXPECT_EQ(Join(parents), "p");
+    EXPECT_EQ(qsJoin(parents), "p");
     EXPECT_EQ(sheet.FindClass(wxT("p"), parents), nullptr);
 }
 
@@ -227,11 +221,11 @@ TEST(CssSelector, TakesSelectorsApart)
     wxSimpleHtmlSelector classes(wxT("p.note.tip"));
     classes.Parse(0);
     EXPECT_TRUE(classes.HasParentClasses());
-    EXPECT_EQ(Join(classes.GetAllClasses()), "p|note|tip");
+    EXPECT_EQ(qsJoin(classes.GetAllClasses()), "p|note|tip");
     EXPECT_EQ(classes.GetLeafClass(), wxT("tip"));
     wxSimpleHtmlSelector leading(wxT(".solo"));
     leading.Parse(0);
-    EXPECT_EQ(Join(leading.GetAllClasses()), "|solo");
+    EXPECT_EQ(qsJoin(leading.GetAllClasses()), "|solo");
     EXPECT_EQ(leading.GetLeafClass(), wxT("solo"));
     wxSimpleHtmlSelector trailing(wxT("p."));
     trailing.Parse(0);
@@ -277,7 +271,7 @@ TEST(CssPropertyParser, SplitsValuesIntoAlternatives)
     wxArrayString values;
     values.Add(wxT("kept"));
     EXPECT_EQ(fonts.GetFirstAlternativePropertyValues(wxEmptyString, values), 2u);
-    EXPECT_EQ(Join(values), "kept|Times New Roman");
+    EXPECT_EQ(qsJoin(values), "kept|Times New Roman");
     wxCSSPropertyParser empty;
     wxArrayString none;
     EXPECT_EQ(empty.GetFirstAlternativePropertyValues(wxEmptyString, none), 0u);

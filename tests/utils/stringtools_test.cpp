@@ -1,6 +1,7 @@
 #include "utils/stringtools.h"
 
 #include "support/testenv.h"
+#include "utils/strings_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,6 @@
 
 namespace
 {
-
-std::string Join(const wxArrayString& array)
-{
-    std::string joined;
-    for (size_t i = 0; i < array.size(); ++i)
-        joined += (i ? "|" : "") + std::string(array[i].utf8_str());
-    return joined;
-}
-
-wxArrayString Array(const std::vector<const char*>& items)
-{
-    wxArrayString array;
-    for (const char* item : items)
-        array.Add(wxString::FromUTF8(item));
-    return array;
-}
 
 // Keeps the process-wide ordering mode as it was.
 class SorterSettings
@@ -99,7 +84,7 @@ TEST(StringMatch, MatchesAnyPatternOfTheList)
 TEST(StringMatch, SeparatorsTrimmingAndCopies)
 {
     wxStringMatch semicolons(wxT(" *.a ; *.b "), wxT(";"), true);
-    EXPECT_EQ(Join(semicolons.GetPatterns()), "*.a|*.b");
+    EXPECT_EQ(qsJoin(semicolons.GetPatterns()), "*.a|*.b");
     EXPECT_TRUE(semicolons.Matches(wxT("x.b")));
 
     // an empty piece between separators counts, a trailing one does not
@@ -193,9 +178,9 @@ TEST(StringSorter, SortsByNumbers)
     for (const Case& c : cases)
     {
         SorterSettings settings(c.ordering, c.fullPath);
-        wxArrayString names = Array(c.names);
+        wxArrayString names = qsArray(c.names);
         wxStringSorter::Sort(names);
-        EXPECT_EQ(Join(names), c.sorted) << "ordering " << c.ordering;
+        EXPECT_EQ(qsJoin(names), c.sorted) << "ordering " << c.ordering;
     }
 }
 
