@@ -3,12 +3,26 @@
 
 // Static helpers shared by the windows of the application.
 
+#include "ui/uiutils_colours.h"
+#include "ui/uiutils_display.h"
+#include "ui/uiutils_exec.h"
+#include "ui/uiutils_hidpi.h"
+#include "ui/uiutils_menus.h"
+#include "ui/uiutils_text.h"
+#include "ui/uiutils_windows.h"
+
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxWindow;
 
-class UIUtilities
+// The operations by concern live in the bases (uiutils_*.h).
+class UIUtilities : public UIMenuUtilities,
+                    public UIWindowUtilities,
+                    public UIColourUtilities,
+                    public UITextUtilities,
+                    public UIDisplayUtilities,
+                    public UIExecUtilities
 {
 public:
     // Shows a local HTML file or a web address in the user's browser. A
@@ -33,7 +47,9 @@ private:
 };
 
 // The maker-prefixed home of some UIUtilities operations.
-class CorvanticUI
+class CorvanticUI : public UIAcceleratorUtilities,
+                    public UIWindowPointUtilities,
+                    public UICharacterSetUtilities
 {
 public:
     static long GetControlBorderStyle();
@@ -45,7 +61,7 @@ private:
 };
 
 // Pixel scaling. This platform scales for the program, so sizes pass unchanged.
-class HiDPI
+class HiDPI : public HiDPIUtilities
 {
 public:
     static int Scale(int value, const wxWindow* window = nullptr);
