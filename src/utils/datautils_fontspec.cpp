@@ -9,6 +9,8 @@
 #include <wx/settings.h>
 #include <wx/tokenzr.h>
 
+#include <climits>
+
 namespace
 {
 
@@ -37,10 +39,30 @@ wxString Trimmed(const wxString& text)
     return result.Trim(true).Trim(false);
 }
 
-// A whole number and nothing else.
-bool ReadWholeNumber(const wxString& text, long& value)
+enum TokenKind
 {
-    return !text.empty() && text.ToLong(&value);
+    NotOneToken,  // a list, with or without a system font prefix
+    SystemFontToken,
+    PointSizeToken,
+    UnreadableToken
+};
+
+// Sorts a text without "," and ":" into its one-token forms; token receives
+// the trimmed text and size a readable point size (-1 or above 0).
+TokenKind ClassifyOneToken(const wxString& spec, wxString& token, int& size)
+{
+    if (spec.Contains(wxT(",")) || spec.Contains(wxT(":")))
+        return NotOneToken;
+    token = Trimmed(spec);
+    if (wbCheckSystemFontName(token))
+        return SystemFontToken;
+    long value;
+    if (!token.empty() && token.ToLong(&value) && (value == -1 || (value > 0 && value <= INT_MAX)))
+    {
+        size = static_cast<int>(value);
+        return PointSizeToken;
+    }
+    return UnreadableToken;
 }
 
 // The leading whole number of the text, 0 when there is none.
@@ -205,10 +227,11 @@ bool wbFontSpecToFont(const wxString& spec, int& pointSize, int& family, int& st
     if (spec.empty())
         return false;
 
-    if (!spec.Contains(wxT(",")) && !spec.Contains(wxT(":")))
+    wxString token;
+    int size;
+    switch (ClassifyOneToken(spec, token, size))
     {
-        const wxString token = Trimmed(spec);
-        if (wbCheckSystemFontName(token))
+        case SystemFontToken:
         {
             const wxFont font = wbSystemFontNameToFont(token);
             systemFontName = token;
@@ -220,13 +243,13 @@ bool wbFontSpecToFont(const wxString& spec, int& pointSize, int& family, int& st
             faceName = font.GetFaceName();
             return true;
         }
-        long size;
-        if (ReadWholeNumber(token, size) && (size == -1 || size > 0) && size <= 0x7fffffff)
-        {
-            pointSize = static_cast<int>(size);
+        case PointSizeToken:
+            pointSize = size;
             return true;
-        }
-        return false;
+        case UnreadableToken:
+            return false;
+        case NotOneToken:
+            break;
     }
 
     bool prefixFound;
@@ -293,22 +316,21 @@ bool wbFontSpecToFont(const wxString& spec, wxString& pointSize, wxString& famil
     if (spec.empty())
         return false;
 
-    if (!spec.Contains(wxT(",")) && !spec.Contains(wxT(":")))
+    wxString token;
+    int size;
+    switch (ClassifyOneToken(spec, token, size))
     {
-        const wxString token = Trimmed(spec);
-        if (wbCheckSystemFontName(token))
-        {
+        case SystemFontToken:
             systemFontName = token;
             pointSize = family = style = weight = underlined = faceName = wxT("default");
             return true;
-        }
-        long size;
-        if (ReadWholeNumber(token, size) && (size == -1 || size > 0))
-        {
+        case PointSizeToken:
             pointSize = spec;
             return true;
-        }
-        return false;
+        case UnreadableToken:
+            return false;
+        case NotOneToken:
+            break;
     }
 
     bool prefixFound;

@@ -33,29 +33,36 @@ void AppendHexByte(wxString& out, unsigned value)
 
 // ---- white space and lines ----
 
-wxString DataUtilities::StripWhitespace(const wxString& text, int sides, bool lineEndsOnly)
+namespace
 {
-    size_t start = 0;
-    size_t end = text.length();
-    if (sides & StripStart)
+
+// The part of text left after stripping white space at the chosen sides.
+void WhitespaceBounds(const wxString& text, int sides, bool lineEndsOnly, size_t& start,
+                      size_t& end)
+{
+    start = 0;
+    end = text.length();
+    if (sides & DataUtilities::StripStart)
         while (start < end && IsWhitespaceChar(text[start], lineEndsOnly))
             ++start;
-    if (sides & StripEnd)
+    if (sides & DataUtilities::StripEnd)
         while (end > start && IsWhitespaceChar(text[end - 1], lineEndsOnly))
             --end;
+}
+
+} // namespace
+
+wxString DataUtilities::StripWhitespace(const wxString& text, int sides, bool lineEndsOnly)
+{
+    size_t start, end;
+    WhitespaceBounds(text, sides, lineEndsOnly, start, end);
     return text.substr(start, end - start);
 }
 
 wxString DataUtilities::GetAndStripWhitespace(wxString& text, int sides)
 {
-    size_t start = 0;
-    size_t end = text.length();
-    if (sides & StripStart)
-        while (start < end && IsWhitespaceChar(text[start], false))
-            ++start;
-    if (sides & StripEnd)
-        while (end > start && IsWhitespaceChar(text[end - 1], false))
-            --end;
+    size_t start, end;
+    WhitespaceBounds(text, sides, false, start, end);
     wxString removed = text.substr(end) + text.substr(0, start);
     if (end - start < text.length())
         text = text.substr(start, end - start);
