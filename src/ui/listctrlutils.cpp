@@ -1,0 +1,40 @@
+#include "ui/listctrlutils.h"
+
+#include <wx/listctrl.h>
+
+wxString ListCtrlUtilities::GetItemTextColumn(wxListCtrl& list, long item, int column)
+{
+    wxListItem info;
+    info.SetId(item);
+    info.SetColumn(column);
+    info.SetMask(wxLIST_MASK_TEXT);
+    if (item < 0 || item >= list.GetItemCount() || !list.GetItem(info))
+        return wxEmptyString;
+    return info.GetText();
+}
+
+void ListCtrlUtilities::SelectItem(wxListCtrl& list, long item, bool deselectOthers)
+{
+    if (deselectOthers)
+        for (long i = list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+             i = list.GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            list.SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    list.SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+long ListCtrlUtilities::GetSelection(wxListCtrl& list)
+{
+    return list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+int ListCtrlUtilities::FindColumn(wxListCtrl& list, int columnCount, int x)
+{
+    int right = 0;
+    for (int column = 0; column < columnCount; ++column)
+    {
+        right += list.GetColumnWidth(column);
+        if (right >= x)
+            return column;
+    }
+    return 0;
+}
