@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Full batch rebuild with the help book (every page remade through the
 # preprocessor, then the wxHTML book written) on synthetic projects of pages
-# of about 4 KB with macros, against Debian's gpp preprocessing the same page
-# bytes as one file; and how time and memory grow from 1,000 to 10,000 pages.
+# of about 4 KB with macros, against Debian's gpp and our own engine
+# (tools/gppdriver) preprocessing the same page bytes as one file; and how
+# time and memory grow from 1,000 to 10,000 pages.
 # Targets: 2,000 pages within 2x of gpp; 10,000 pages within 11x of 1,000
 # pages and under 200 MB of peak memory.
 # Usage: bench/helpbook_bench.sh [build folder]
@@ -12,14 +13,16 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 BENCH=$BUILD/bench/bench_helpbook
 APP=$BUILD/bin/quillstack
+DRIVER=$BUILD/tools/gppdriver
 REFERENCE=/usr/bin/gpp
-[ -x "$BENCH" ] && [ -x "$APP" ] || { echo "no $BENCH or $APP (build first)" >&2; exit 2; }
+[ -x "$BENCH" ] && [ -x "$APP" ] && [ -x "$DRIVER" ] || { echo "no $BENCH, $APP or $DRIVER (build first)" >&2; exit 2; }
 [ -x "$REFERENCE" ] || { echo "Debian gpp is not installed" >&2; exit 2; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
 # The help pages' syntax (see bench/gpp_bench.sh).
+PAGE_OURS=(+n -M '\n#\w' '\n' ' ' ' ' '\n' '' '' -U '' '' '(' ',' ')' '(' ')' '#' '\')
 PAGE_REF=(+n -U '' '' '(' ',' ')' '(' ')' '#' '\' -M '\n#\w' '\n' ' ' ' ' '\n' '' '')
 
 # Prints "seconds peak_kb" of one rebuild of the project in $1.
@@ -43,11 +46,15 @@ best_rebuild() {   # best of three: seconds, and the peak memory of that run
   echo "$best"
 }
 
-best_gpp() {
+# Best of three wall times of a preprocessor on one file. The timer writes to
+# its own file: the program's messages go to /dev/null without taking the
+# timer's figure with them.
+best_one_file() {   # program, then its syntax options, then the input last
   local b="" t
   for _ in 1 2 3; do
-    t=$( { /usr/bin/time -f '%e' "$REFERENCE" "${PAGE_REF[@]}" -D _FORMAT_WXHTML=1 \
-           -o "$WORK/gpp.out" "$1" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    /usr/bin/time -f '%e' -o "$WORK/time" "${@:1:$#-1}" -D _FORMAT_WXHTML=1 \
+      -o "$WORK/one.out" "${!#}" >/dev/null 2>&1 || true
+    t=$(tail -1 "$WORK/time")
     if [ -z "$b" ] || awk -v t="$t" -v b="$b" 'BEGIN { exit !(t < b) }'; then b=$t; fi
   done
   echo "$b"
@@ -59,16 +66,33 @@ done
 
 r=$(best_rebuild "$WORK/p2000")
 read -r t2000 m2000 <<<"$r"
-g2000=$(best_gpp "$WORK/p2000/all.txt")
+g2000=$(best_one_file "$REFERENCE" "${PAGE_REF[@]}" "$WORK/p2000/all.txt")
+o2000=$(best_one_file "$DRIVER" "${PAGE_OURS[@]}" "$WORK/p2000/all.txt")
 [ -s "$WORK/p2000/project.htb" ] || { echo "no book written" >&2; exit 1; }
-printf '2,000 pages (%s bytes of page input): rebuild with book %s s, gpp on one file %s s, ratio %.2f (target <= 2)\n' \
-  "$(stat -c %s "$WORK/p2000/all.txt")" "$t2000" "$g2000" "$(awk -v a="$t2000" -v b="$g2000" 'BEGIN { print a / b }')"
+
+check() {   # figure, limit: the verdict of figure <= limit
+  if awk -v x="$1" -v t="$2" 'BEGIN { exit !(x <= t) }'; then echo ok; else echo MISSED; fi
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+vs_gpp=$(ratio "$t2000" "$g2000")
+vs_ours=$(ratio "$t2000" "$o2000")
+printf '2,000 pages (%s bytes of page input): rebuild with book %s s\n' "$(stat -c %s "$WORK/p2000/all.txt")" "$t2000"
+v1=$(check "$vs_gpp" 2)
+printf '  against gpp on one file (%s s): %s (target <= 2) %s\n' "$g2000" "$vs_gpp" "$v1"
+printf '  against our engine on one file (%s s): %s\n' "$o2000" "$vs_ours"
 
 r=$(best_rebuild "$WORK/p1000")
 read -r t1000 m1000 <<<"$r"
 r=$(best_rebuild "$WORK/p10000")
 read -r t10000 m10000 <<<"$r"
+growth=$(ratio "$t10000" "$t1000")
 printf '1,000 pages: %s s, peak %d KB\n' "$t1000" "$m1000"
-printf '10,000 pages: %s s, peak %d KB; growth %.2fx (target <= 11), peak under 200 MB: %s\n' \
-  "$t10000" "$m10000" "$(awk -v a="$t10000" -v b="$t1000" 'BEGIN { print a / b }')" \
-  "$([ "$m10000" -lt 204800 ] && echo yes || echo NO)"
+v2=$(check "$growth" 11)
+v3=$(check "$m10000" 204799)
+printf '10,000 pages: %s s, growth %sx (target <= 11) %s; peak %d KB (target < 204800) %s\n' \
+  "$t10000" "$growth" "$v2" "$m10000" "$v3"
+failed=0
+case "$v1 $v2 $v3" in *MISSED*) failed=1 ;; esac
+if [ "$failed" = 0 ]; then echo "verdict: all targets met"; else echo "verdict: a target was MISSED"; fi
+exit "$failed"

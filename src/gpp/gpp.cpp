@@ -36,7 +36,7 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
-Engine::Engine()
+Engine::Engine(gppIncludeCache* cache) : m_cache(cache)
 {
     for (bool& b : m_commented)
         b = false;
@@ -53,6 +53,7 @@ void Engine::Bug(const char* message)
 {
     if (m_stopped)
         return;
+    NoteMessage(true, message);
     gppBugMessage(message, C && C->fileName ? C->fileName->c_str() : "stdin", C ? C->lineno : 0);
 }
 
@@ -60,6 +61,7 @@ void Engine::Warning(const char* message)
 {
     if (m_stopped)
         return;
+    NoteMessage(false, message);
     gppWarningMessage(message, C && C->fileName ? C->fileName->c_str() : "stdin", C ? C->lineno : 0);
 }
 
@@ -227,8 +229,8 @@ void Engine::OutChar(char ch)
         return;
     }
     if (ch == '\n' && m_dosMode)
-        o.data.push_back('\r');
-    o.data.push_back(ch);
+        o.Put('\r');
+    o.Put(ch);
     if (o.data.size() >= kFlushAt)
         FlushOutput(o);
 }
@@ -252,7 +254,7 @@ void Engine::SendOut(const char* s, size_t n)
         else if (!m_dosMode && m_written + n <= kMaxOutput && !std::memchr(s, '\r', n))
         {
             m_written += n;
-            o.data.append(s, n);
+            o.Put(s, n);
             if (o.data.size() >= kFlushAt)
                 FlushOutput(o);
             return;
@@ -457,7 +459,9 @@ bool Engine::ScanPlain()
             break;   // the identifier may go on in what is not taken in yet
         else
             seen = n - 1;
-        if (names && (MayBeMacro(b + i, j - i) || IsArgName(c, b + i, j - i)))
+        // A file being recorded looks up every name, so that its record knows
+        // which macros it would have called.
+        if (names && (m_recording || MayBeMacro(b + i, j - i) || IsArgName(c, b + i, j - i)))
             break;
         i = j;
     }
@@ -799,10 +803,15 @@ int Engine::Main(int argc, char** argv)
 
 int gppMain(int argc, char** argv)
 {
+    return gppMainCached(nullptr, argc, argv);
+}
+
+int gppMainCached(gppIncludeCache* cache, int argc, char** argv)
+{
     int result = 1;
     try
     {
-        gpp::Engine engine;
+        gpp::Engine engine(cache);
         result = engine.Main(argc, argv);
     }
     catch (const std::bad_alloc&)

@@ -16,6 +16,21 @@
 // result of 0.
 int gppMain(int argc, char** argv);
 
+// Runs that preprocess one page after another all include the same macro
+// header first. A cache given to gppMainCached keeps what such a file,
+// included at the top level of the input, gave: its macros, its output, its
+// messages and the conditional state it left. A later run that includes the
+// same path with the same bytes, in the same state (options, syntax,
+// conditionals, and every macro the file looked up before defining it),
+// takes all of that from the cache instead of reading the file again; in any
+// other state it reads the file and keeps the new result. Either way the
+// output, the messages and the result are those of gppMain.
+struct gppIncludeCache;
+gppIncludeCache* gppNewIncludeCache();
+void gppDeleteIncludeCache(gppIncludeCache* cache);
+// gppMain that uses and fills the cache; a null cache is none.
+int gppMainCached(gppIncludeCache* cache, int argc, char** argv);
+
 extern "C" {
 // Error and warning reports: the message (no final full stop), the file name
 // and the line of the input being read.

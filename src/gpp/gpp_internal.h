@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+struct gppIncludeCache;
 
 namespace gpp
 {
@@ -124,7 +128,50 @@ struct Output
     bool ownsFile = false;
     bool alsoStdout = false;
     bool memory = false;
-    std::string data;   // memory text, or file bytes not yet written
+    std::string data;           // memory text, or file bytes not yet written
+    std::string* tap = nullptr;   // also gets every byte meant for the file
+    void Put(char c)
+    {
+        data.push_back(c);
+        if (tap)
+            tap->push_back(c);
+    }
+    void Put(const char* s, size_t n)
+    {
+        data.append(s, n);
+        if (tap)
+            tap->append(s, n);
+    }
+};
+
+// What including one file at the top level of the input did, kept so that a
+// later run can take it instead of reading the file again. It holds only when
+// that run includes the same bytes in the same state.
+struct IncludeRecord
+{
+    bool usable = false;   // not when the file included others or ended the run
+    std::string bytes;
+    // The state it was included in.
+    std::string settings;
+    Specs syntax;
+    std::vector<bool> levels;   // skipping flags up to the current conditional level
+    int ifOverflow = 0;
+    std::vector<std::pair<std::string, MacroPtr>> uses;   // macros it looked up before it changed them
+    // What it did.
+    std::string out;
+    unsigned long long written = 0;
+    long expansions = 0;
+    struct Message
+    {
+        bool error;
+        std::string text, file;
+        int line;
+    };
+    std::vector<Message> messages;
+    std::vector<std::pair<std::string, std::shared_ptr<Macro>>> changed;   // final definitions; null: deleted
+    std::vector<bool> levelsAfter;
+    int ifOverflowAfter = 0;
+    bool failed = false;
 };
 
 enum Ambience { kAmbMeta = 0, kAmbUserArgs = 1, kAmbFile = 2 };
@@ -160,7 +207,7 @@ struct Range
 class Engine
 {
 public:
-    Engine();
+    explicit Engine(gppIncludeCache* cache = nullptr);
     ~Engine();
     int Main(int argc, char** argv);
 
@@ -237,7 +284,8 @@ public:
     bool ParsePossibleMeta();
     bool ParsePossibleUser();
     size_t IdentEnd(Context& c, size_t pos, bool withQuote);
-    MacroPtr FindMacro(std::string_view name) const;
+    MacroPtr FindMacro(std::string_view name);   // noted while a file is recorded
+    MacroPtr PeekMacro(std::string_view name) const;
     // Cheap test before the table is searched: is there a macro with this
     // first character and length?
     bool MayBeMacro(const char* name, size_t len) const
@@ -272,6 +320,15 @@ public:
     bool OpenLevel(const char* message);
     FILE* OpenInclude(const std::string& name, std::string& path);
 
+    // --- files included at the top level, kept across runs (gpp_cache.cpp)
+    std::string SettingsKey() const;
+    bool RecordHolds(const IncludeRecord& r);
+    void Replay(const IncludeRecord& r);
+    void StartRecording(IncludeRecord& r);
+    void FinishRecording(IncludeRecord& r);
+    void NoteMessage(bool error, const char* message);
+    void NoteChange(std::string_view name);
+
     // --- arithmetic (gpp_eval.cpp)
     std::string ArithmEval(const std::string& text);
     bool DoArithmEval(const std::string& s, size_t start, size_t end, int32_t& result);
@@ -291,6 +348,14 @@ public:
     Context* C = nullptr;
     std::vector<SpecsPtr> m_specs;
     size_t m_specsFloor = 0;   // lowest record a "#mode restore" may drop is above this
+
+    gppIncludeCache* m_cache = nullptr;
+    IncludeRecord* m_recording = nullptr;
+    std::unordered_set<std::string> m_noted;     // names used or changed by the file being recorded
+    std::unordered_set<std::string> m_changed;   // names it changed
+    unsigned long long m_recordWritten = 0;
+    long m_recordExpansions = 0;
+    bool m_failedBeforeRecord = false;
 
     std::vector<std::shared_ptr<Macro>> m_macros;
     std::unordered_map<std::string_view, size_t> m_macroIndex;
@@ -347,6 +412,15 @@ const size_t kMaxMemoryOutput = size_t(512) << 20;
 const unsigned long long kMaxOutput = 4ull << 30;
 #endif
 
+bool SameSpecs(const Specs& a, const Specs& b);
+bool SameMacro(const Macro* a, const Macro* b);
+
 }   // namespace gpp
+
+struct gppIncludeCache
+{
+    std::map<std::string, gpp::IncludeRecord> records;   // by the path the file was opened under
+    long reused = 0;                                      // includes taken from here
+};
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace gpp
 {
 
@@ -32,14 +34,15 @@ Keyword FindKeyword(const char* s, size_t n)
 {
     static const struct
     {
-        const char* name;
+        std::string_view name;
         Keyword kw;
     } table[] = {{"define", kDefine}, {"undef", kUndef},   {"ifdef", kIfdef}, {"ifndef", kIfndef},
                  {"else", kElse},     {"endif", kEndif},   {"include", kInclude}, {"exec", kExec},
                  {"defeval", kDefeval}, {"ifeq", kIfeq},  {"ifneq", kIfneq}, {"eval", kEval},
                  {"if", kIf},         {"mode", kModeKw}};
+    const std::string_view word(s, n);
     for (const auto& e : table)
-        if (std::strlen(e.name) == n && std::memcmp(e.name, s, n) == 0)
+        if (e.name == word)
             return e.kw;
     return kNone;
 }
@@ -69,10 +72,19 @@ std::string PlainText(const std::string& seq)
 
 // ---------------------------------------------------------------- macro table
 
-MacroPtr Engine::FindMacro(std::string_view name) const
+MacroPtr Engine::PeekMacro(std::string_view name) const
 {
     auto it = m_macroIndex.find(name);
     return it == m_macroIndex.end() ? MacroPtr() : m_macros[it->second];
+}
+
+MacroPtr Engine::FindMacro(std::string_view name)
+{
+    MacroPtr m = PeekMacro(name);
+    // A recorded file depends on what it finds under names it has not set itself.
+    if (m_recording && m_noted.insert(std::string(name)).second)
+        m_recording->uses.emplace_back(std::string(name), m);
+    return m;
 }
 
 void Engine::CountShape(std::string_view name, int delta)
@@ -91,6 +103,7 @@ void Engine::CountShape(std::string_view name, int delta)
 
 void Engine::DefineMacro(std::shared_ptr<Macro> m)
 {
+    NoteChange(m->name);
     DeleteMacro(m->name);
     m_macros.push_back(std::move(m));
     m_macroIndex[std::string_view(m_macros.back()->name)] = m_macros.size() - 1;
@@ -99,6 +112,7 @@ void Engine::DefineMacro(std::shared_ptr<Macro> m)
 
 bool Engine::DeleteMacro(std::string_view name)
 {
+    NoteChange(name);
     auto it = m_macroIndex.find(name);
     if (it == m_macroIndex.end())
         return false;
@@ -303,9 +317,10 @@ bool Engine::BlankOnly(const Range& r)
 
 bool Engine::FindMetaArgs(int keyword, size_t pos, MetaArgs& a)
 {
-    SpecsPtr keep = m_specs.back();
-    const Mode& M = keep->meta;
-    const Mode& U = keep->user;
+    // Nothing is processed while the arguments are found, so the record stays.
+    Specs& cur = *m_specs.back();
+    const Mode& M = cur.meta;
+    const Mode& U = cur.user;
     const int q = U.quote;
     size_t p, e;
     if (!MatchSequence(M.argStart, pos, p))
@@ -318,7 +333,7 @@ bool Engine::FindMetaArgs(int keyword, size_t pos, MetaArgs& a)
     }
     // Steps over what cannot hold a separator; returns false at the end of the input.
     int depth = 0;
-    const bool* skip = Scan(*keep).argSkip[2];
+    const bool* skip = Scan(cur).argSkip[2];
     auto step = [&](size_t& at) -> bool {
         size_t to = SkipPlain(skip, at);
         if (to != at)
@@ -459,9 +474,9 @@ bool Engine::OpenLevel(const char* message)
 
 bool Engine::ParsePossibleMeta()
 {
-    SpecsPtr keep = m_specs.back();
+    const Specs& cur = *m_specs.back();
     size_t p;
-    if (!MatchStartSequence(keep->meta.start, 1, p))
+    if (!MatchStartSequence(cur.meta.start, 1, p))
         return false;
     size_t ke = IdentEnd(*C, p, false);
     if (ke == p)
@@ -469,12 +484,14 @@ bool Engine::ParsePossibleMeta()
     Keyword kw = FindKeyword(C->buf.data() + C->off + p, ke - p);
     if (kw == kNone)
         return false;
+    // Taken now: what the meta-macro does may change the syntax.
+    const bool endsAtNewline = !cur.meta.argEnd.empty() && cur.meta.argEnd[0] == '\n';
 
     size_t copyIndex = 0;
     if (kw == kModeKw)
     {
         // While #mode reads its arguments, double-quoted strings hold together.
-        auto copy = std::make_shared<Specs>(*keep);
+        auto copy = std::make_shared<Specs>(cur);
         copy->preserveLF = true;
         Comment str;
         str.start = "\"";
@@ -691,8 +708,7 @@ bool Engine::ParsePossibleMeta()
     if (kw == kModeKw)
         PopSpecsTo(copyIndex);
     // An include has written its markers, yet its own line still needs one.
-    if (m_hasMarker && (m_written == writtenBefore || kw == kInclude) && !S().preserveLF && !keep->meta.argEnd.empty() &&
-        keep->meta.argEnd[0] == '\n')
+    if (m_hasMarker && (m_written == writtenBefore || kw == kInclude) && !S().preserveLF && endsAtNewline)
         OutChar('\n');
     return true;
 }
@@ -723,6 +739,25 @@ FILE* Engine::OpenInclude(const std::string& name, std::string& path)
     return nullptr;
 }
 
+namespace
+{
+// The whole of a regular file of reasonable size, read from the start; the
+// file is then rewound for the normal reading.
+bool ReadWhole(FILE* f, std::string& bytes)
+{
+    const size_t kMaxCached = size_t(16) << 20;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > kMaxCached)
+        return false;
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    const size_t n = std::fread(&bytes[0], 1, bytes.size(), f);
+    bytes.resize(n);
+    const bool whole = n <= kMaxCached && !std::ferror(f);
+    std::clearerr(f);
+    return std::fseek(f, 0, SEEK_SET) == 0 && whole;
+}
+}   // namespace
+
 bool Engine::DoInclude(const std::string& name)
 {
     std::string path;
@@ -737,6 +772,29 @@ bool Engine::DoInclude(const std::string& name)
     {
         std::fclose(f);
         return false;
+    }
+    if (m_recording)
+        m_recording->usable = false;   // it would depend on this file too
+    // A file included at the top level of the input into the output file may
+    // be known from an earlier run.
+    IncludeRecord* record = nullptr;
+    std::string bytes;
+    if (m_cache && !m_recording && m_depth == 1 && C->out == &m_mainOut && ReadWhole(f, bytes))
+    {
+        auto known = m_cache->records.find(path);
+        if (known != m_cache->records.end() && known->second.bytes == bytes && RecordHolds(known->second))
+        {
+            std::fclose(f);
+            Replay(known->second);
+            ++m_cache->reused;
+            LeaveNested();
+            WriteIncludeMarker(C->lineno, *C->fileName, "2");
+            return true;
+        }
+        record = &m_cache->records[path];
+        *record = IncludeRecord();
+        record->bytes = std::move(bytes);
+        StartRecording(*record);
     }
     WriteIncludeMarker(1, path, "1");
     Context ctx;
@@ -757,6 +815,8 @@ bool Engine::DoInclude(const std::string& name)
     RunContext(ctx);
     PopSpecsTo(savedSize);
     m_specsFloor = savedFloor;
+    if (record)
+        FinishRecording(*record);
     LeaveNested();
     WriteIncludeMarker(C->lineno, *C->fileName, "2");
     return true;
@@ -766,8 +826,9 @@ bool Engine::DoInclude(const std::string& name)
 
 bool Engine::ParsePossibleUser()
 {
-    SpecsPtr keep = m_specs.back();
-    const Mode& U = keep->user;
+    // Processing the arguments may change the current record; nothing of it
+    // is looked at after that but whether its end sequence was empty.
+    const Mode& U = m_specs.back()->user;
     size_t p;
     if (!MatchStartSequence(U.start, 1, p))
         return false;
@@ -831,6 +892,7 @@ bool Engine::ParsePossibleUser()
         m_stopped = true;
         return true;
     }
+    const bool userEndEmpty = U.end.empty();
     std::vector<std::string> raw;
     raw.reserve(ranges.size());
     for (const Range& r : ranges)
@@ -841,8 +903,8 @@ bool Engine::ParsePossibleUser()
     for (const std::string& r : raw)
         vals.push_back(ProcessText(r, kAmbUserArgs));
 
-    const Specs& ms = m->specs ? *m->specs : *keep;
-    const bool passOn = m->argMode == -1 && haveArgs && U.end.empty();
+    const SpecsPtr& ms = m->specs ? m->specs : m_specs.back();
+    const bool passOn = m->argMode == -1 && haveArgs && userEndEmpty;
     Context ctx;
     ctx.buf.push_back('\n');
     if (passOn)
@@ -851,14 +913,14 @@ bool Engine::ParsePossibleUser()
         while (!body.empty() && IsWhite(static_cast<unsigned char>(body.back())))
             body.pop_back();
         ctx.buf += body;
-        ctx.buf += PlainText(ms.user.argStart);
+        ctx.buf += PlainText(ms->user.argStart);
         for (size_t i = 0; i < vals.size(); ++i)
         {
             if (i)
-                ctx.buf += PlainText(ms.user.argSep);
+                ctx.buf += PlainText(ms->user.argSep);
             ctx.buf += vals[i];
         }
-        ctx.buf += PlainText(ms.user.argEnd);
+        ctx.buf += PlainText(ms->user.argEnd);
     }
     else
         ctx.buf += m->body;
@@ -874,7 +936,7 @@ bool Engine::ParsePossibleUser()
         return true;
     const size_t savedSize = m_specs.size();
     const size_t savedFloor = m_specsFloor;
-    PushSpecs(m->specs ? m->specs : keep);
+    PushSpecs(ms);
     m_specsFloor = m_specs.size() - 1;
     RunContext(ctx);
     PopSpecsTo(savedSize);

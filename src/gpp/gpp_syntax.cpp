@@ -523,8 +523,9 @@ size_t Engine::SkipComment(Context& ctx, size_t pos, int ambience)
 
 bool Engine::TryComment()
 {
-    SpecsPtr keep = m_specs.back();
-    const std::vector<Comment>& cs = keep->comments;
+    // Processing a comment's text may change the record: nothing of it is
+    // looked at after that.
+    const std::vector<Comment>& cs = m_specs.back()->comments;
     const int amb = C->ambience;
     for (size_t i = cs.size(); i-- > 0;)
     {
