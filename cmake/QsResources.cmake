@@ -1,11 +1,12 @@
 # Assembles the application folder: resources/ copied to DST, except
-# resources/archive/, whose files become the resource archive quillstack.bin.
+# resources/archive/, whose files become the resource archive quillstack.bin,
+# and the catalog source resources/catalog/, which tools/make_tagdb compiles.
 # Run with -DSRC=<resources> -DDST=<build>/Resources -DSTAMP=<file>.
 file(REMOVE_RECURSE ${DST})
 file(MAKE_DIRECTORY ${DST})
 file(GLOB entries RELATIVE ${SRC} ${SRC}/*)
 foreach(entry IN LISTS entries)
-  if(NOT entry STREQUAL "archive")
+  if(NOT entry MATCHES "^(archive|catalog)$")
     file(COPY ${SRC}/${entry} DESTINATION ${DST})
   endif()
 endforeach()
