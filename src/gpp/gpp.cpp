@@ -415,6 +415,18 @@ std::string Engine::ProcessText(const std::string& text, int ambience)
 
 bool g_plainRuns = true;
 
+namespace
+{
+// End of the identifier that starts at i: the next delimiter or stop character.
+size_t NameEnd(const char* b, size_t i, size_t n, char stop)
+{
+    size_t j = i + 1;
+    while (j < n && !IsDelim(b[j]) && b[j] != stop)
+        ++j;
+    return j;
+}
+}   // namespace
+
 // Copies a run of text in which nothing can start at any step: every step
 // there would write one delimiter or one identifier that names no macro.
 // Returns false when the first step needs the full treatment.
@@ -424,8 +436,9 @@ bool Engine::ScanPlain()
     Specs& s = *m_specs.back();
     const ScanCache& sc = Scan(s);
     const bool refs = c.mayHaveArgs && !s.user.argRef.empty();
-    const unsigned char* kind = sc.kinds[c.ambience][c.inComment ? 1 : 0][refs ? 1 : 0];
+    const Charset& trig = sc.triggers[c.ambience][c.inComment ? 1 : 0][refs ? 1 : 0];
     const bool names = sc.userAtName;
+    const char q = static_cast<char>(s.user.quote);
     if (!c.in)
         c.end = c.buf.size();
     else if (!c.inEnded && c.buf.size() - c.off < kReadChunk)
@@ -434,31 +447,24 @@ bool Engine::ScanPlain()
     const size_t n = c.buf.size();
     const bool whole = !c.in || c.inEnded;   // nothing lies beyond n
     size_t i = c.off + 1;
-    size_t seen = i;
     while (i < n)
     {
-        const unsigned char k = kind[static_cast<unsigned char>(b[i])];
-        seen = i;
-        if (k & kScanTrigger)
+        const unsigned char ch = static_cast<unsigned char>(b[i]);
+        if (trig.Has(ch))
             break;
-        if (!(k & kScanName))
+        if (IsDelim(ch))
         {
             ++i;
             continue;
         }
-        size_t j = i + 1;
-        while (j < n && !(kind[static_cast<unsigned char>(b[j])] & kScanNameEnd))
-            ++j;
+        const size_t j = NameEnd(b, i, n, q);
         if (j < n)
         {
-            seen = j;
-            if (static_cast<unsigned char>(b[j]) == s.user.quote)
-                break;
+            if (b[j] == q)
+                break;   // the quote character joins what follows to the identifier
         }
         else if (!whole)
             break;   // the identifier may go on in what is not taken in yet
-        else
-            seen = n - 1;
         // A file being recorded looks up every name, so that its record knows
         // which macros it would have called.
         if (names && (m_recording || MayBeMacro(b + i, j - i) || IsArgName(c, b + i, j - i)))
@@ -468,7 +474,6 @@ bool Engine::ScanPlain()
     const size_t start = c.off + 1;
     if (i == start)
         return false;
-    MarkRead(c, seen + 1);
     SendOut(b + start, i - start);
     ShiftIn(i - c.off);
     return true;
@@ -477,7 +482,7 @@ bool Engine::ScanPlain()
 // Steps over what an argument scan would step over one by one: delimiters
 // that cannot start anything there, and whole identifiers. Returns the
 // position where a closer look is needed.
-size_t Engine::SkipPlain(const bool* skip, size_t pos)
+size_t Engine::SkipPlain(const Charset& stops, size_t pos)
 {
     Context& c = *C;
     if (m_stopped)
@@ -497,16 +502,14 @@ size_t Engine::SkipPlain(const bool* skip, size_t pos)
     {
         const unsigned char ch = static_cast<unsigned char>(b[i]);
         seen = i;
-        if (!skip[ch])
+        if (stops.Has(ch))
             break;
         if (IsDelim(ch))
         {
             ++i;
             continue;
         }
-        size_t j = i + 1;
-        while (j < n && !IsDelim(static_cast<unsigned char>(b[j])))
-            ++j;
+        const size_t j = NameEnd(b, i, n, 0);
         if (j < n)
             seen = j;
         else if (!whole)

@@ -121,6 +121,7 @@ void Engine::Replay(const IncludeRecord& r)
 void Engine::StartRecording(IncludeRecord& r)
 {
     r.usable = false;   // until it is complete
+    m_recordSpoiled = false;
     r.settings = SettingsKey();
     r.syntax = *m_specs.back();
     r.levels.assign(m_commented, m_commented + m_iflevel + 1);
@@ -150,7 +151,7 @@ void Engine::FinishRecording(IncludeRecord& r)
     }
     r.levelsAfter.assign(m_commented, m_commented + m_iflevel + 1);
     r.ifOverflowAfter = m_ifOverflow;
-    r.usable = !m_stopped;
+    r.usable = !m_stopped && !m_recordSpoiled;
 }
 
 void Engine::NoteMessage(bool error, const char* message)

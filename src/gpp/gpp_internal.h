@@ -60,22 +60,15 @@ struct Charset
 // that may start a comment, string, meta-macro, macro call or argument
 // reference at the position being looked at. A copied record has to work it out
 // again, so copying yields an empty cache.
-enum : unsigned char
-{
-    kScanTrigger = 1,   // may start something at a step
-    kScanName = 2,      // starts an identifier
-    kScanNameEnd = 4    // ends an identifier (a delimiter or the quote character)
-};
-
 struct ScanCache
 {
     bool ready = false;
     bool userAtName = false;   // a macro name may start right at the position
-    // Per character, for [ambience][comment recognition off][argument references allowed].
-    unsigned char kinds[3][2][2][256];
-    // Characters an argument scan may step over without a closer look: user
-    // macro arguments in ambience 0 and 1, then meta-macro arguments.
-    bool argSkip[3][256];
+    // Per [ambience][comment recognition off][argument references allowed].
+    Charset triggers[3][2][2];
+    // Where an argument scan needs a closer look: user macro arguments in
+    // ambience 0 and 1, then the first and the second argument of a meta-macro.
+    Charset argStops[4];
 
     ScanCache() = default;
     ScanCache(const ScanCache&) {}
@@ -226,7 +219,7 @@ public:
     void TakeIn(Context& c);
     void MarkRead(Context& c, size_t upTo);
     bool ScanPlain();
-    size_t SkipPlain(const bool* skip, size_t pos);
+    size_t SkipPlain(const Charset& stops, size_t pos);
     void ShiftIn(size_t n);
     void OutChar(char ch);
     void SendOut(const char* s, size_t n);
@@ -356,6 +349,7 @@ public:
     unsigned long long m_recordWritten = 0;
     long m_recordExpansions = 0;
     bool m_failedBeforeRecord = false;
+    bool m_recordSpoiled = false;   // the file included others: its record would depend on them
 
     std::vector<std::shared_ptr<Macro>> m_macros;
     std::unordered_map<std::string_view, size_t> m_macroIndex;
@@ -388,11 +382,18 @@ public:
 };
 
 inline bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n'; }
-inline bool IsDelim(int c)
+
+struct DelimTable
 {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u < 128 && !((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_');
-}
+    bool is[256];
+    constexpr DelimTable() : is()
+    {
+        for (int u = 0; u < 256; ++u)
+            is[u] = u < 128 && !((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_');
+    }
+};
+inline constexpr DelimTable kDelims;
+inline bool IsDelim(int c) { return kDelims.is[static_cast<unsigned char>(c)]; }
 bool IsIdentifier(const std::string& s);
 
 // Off in tests only: every character then goes through the full step.

@@ -253,10 +253,10 @@ bool Engine::CollectArgs(const Mode& m, size_t pos, int ambience, std::vector<Ra
         out.push_back(Range{start, e});
     };
     // The mode is the current record's user syntax.
-    const bool* skip = Scan(*m_specs.back()).argSkip[ambience == kAmbUserArgs ? 1 : 0];
+    const Charset& stops = Scan(*m_specs.back()).argStops[ambience == kAmbUserArgs ? 1 : 0];
     for (;;)
     {
-        pos = SkipPlain(skip, pos);
+        pos = SkipPlain(stops, pos);
         int c = GetChar(pos);
         if (c == 0)
             return false;
@@ -333,9 +333,9 @@ bool Engine::FindMetaArgs(int keyword, size_t pos, MetaArgs& a)
     }
     // Steps over what cannot hold a separator; returns false at the end of the input.
     int depth = 0;
-    const bool* skip = Scan(cur).argSkip[2];
+    const Charset* stops = &Scan(cur).argStops[2];
     auto step = [&](size_t& at) -> bool {
-        size_t to = SkipPlain(skip, at);
+        size_t to = SkipPlain(*stops, at);
         if (to != at)
         {
             at = to;
@@ -370,6 +370,7 @@ bool Engine::FindMetaArgs(int keyword, size_t pos, MetaArgs& a)
     auto scanSecond = [&](size_t from) {
         size_t at = from;
         depth = 0;
+        stops = &Scan(cur).argStops[3];   // separators no longer count
         for (;;)
         {
             if (depth == 0 && MatchEndSequence(M.argEnd, at, e))
@@ -774,7 +775,7 @@ bool Engine::DoInclude(const std::string& name)
         return false;
     }
     if (m_recording)
-        m_recording->usable = false;   // it would depend on this file too
+        m_recordSpoiled = true;
     // A file included at the top level of the input into the output file may
     // be known from an earlier run.
     IncludeRecord* record = nullptr;

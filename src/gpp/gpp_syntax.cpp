@@ -210,6 +210,8 @@ Charset Engine::FirstChars(const std::string& seq, size_t from, const Charset& t
             r.Add('\t');
             r.Add('\n');
         }
+        else if (x == kTab || x == kNewline)
+            r.Add(x);
         else
             for (int c = 1; c < 256; ++c)
                 if (ClassHasOne(x, c, s))
@@ -249,51 +251,41 @@ const ScanCache& Engine::ComputeScan(Specs& s)
     Charset userEmpty = startChars(s.user.start, all);
     sc.userAtName = userEmpty.Has(0);   // only the tail holds 0
     Charset refs = FirstChars(s.user.argRef, 0, refTail, s);
+    Charset comments[3];
     for (int amb = 0; amb < 3; ++amb)
     {
-        Charset comments;
         for (const Comment& cm : s.comments)
             if (cm.flags[amb] != 'i')
-                comments.AddAll(startChars(cm.start, all));
+                comments[amb].AddAll(startChars(cm.start, all));
         for (int off = 0; off < 2; ++off)
             for (int withRefs = 0; withRefs < 2; ++withRefs)
             {
-                Charset t = base;
+                Charset& t = sc.triggers[amb][off][withRefs];
+                t = base;
                 if (!off)
-                    t.AddAll(comments);
+                    t.AddAll(comments[amb]);
                 if (withRefs)
                     t.AddAll(refs);
-                unsigned char* k = sc.kinds[amb][off][withRefs];
-                for (int c = 0; c < 256; ++c)
-                {
-                    const unsigned char u = static_cast<unsigned char>(c);
-                    k[c] = static_cast<unsigned char>((t.Has(u) ? kScanTrigger : 0) |
-                                                      (IsDelim(c) ? kScanNameEnd : kScanName) |
-                                                      (c == s.user.quote ? kScanNameEnd : 0));
-                }
             }
     }
-    auto argStops = [&](const Mode& m, int amb, bool* skip) {
-        Charset stop;
+    auto argStops = [&](const Mode& m, int amb, bool withSep, Charset& stop) {
+        stop.Clear();
         stop.Add(0);
         if (s.user.quote)
             stop.Add(static_cast<unsigned char>(s.user.quote));
-        if (!m.argSep.empty())
+        if (withSep && !m.argSep.empty())
             stop.AddAll(FirstChars(m.argSep, 0, all, s));
         stop.AddAll(FirstChars(m.argEnd, 0, all, s));
-        for (const Comment& cm : s.comments)
-            if (cm.flags[amb] != 'i')
-                stop.AddAll(startChars(cm.start, all));
+        stop.AddAll(comments[amb]);
         for (char ch : m.stack)
             stop.Add(static_cast<unsigned char>(ch));
         for (char ch : m.unstack)
             stop.Add(static_cast<unsigned char>(ch));
-        for (int c = 0; c < 256; ++c)
-            skip[c] = !stop.Has(static_cast<unsigned char>(c));
     };
-    argStops(s.user, kAmbMeta, sc.argSkip[0]);
-    argStops(s.user, kAmbUserArgs, sc.argSkip[1]);
-    argStops(s.meta, kAmbMeta, sc.argSkip[2]);
+    argStops(s.user, kAmbMeta, true, sc.argStops[0]);
+    argStops(s.user, kAmbUserArgs, true, sc.argStops[1]);
+    argStops(s.meta, kAmbMeta, true, sc.argStops[2]);
+    argStops(s.meta, kAmbMeta, false, sc.argStops[3]);
     sc.ready = true;
     return sc;
 }

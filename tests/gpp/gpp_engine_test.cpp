@@ -39,7 +39,7 @@ std::vector<std::string> gppPageSyntax()
             "-U", "", "", "(", ",", ")", "(", ")", "#", "\\"};
 }
 
-GppResult gppRunArgs(const std::vector<std::string>& args)
+GppResult gppRunArgs(const std::vector<std::string>& args, gppIncludeCache* cache)
 {
     GppResult r;
     std::vector<std::string> all = {"gpp"};
@@ -49,7 +49,8 @@ GppResult gppRunArgs(const std::vector<std::string>& args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
     g_current = &r;
-    r.code = gppMain(static_cast<int>(all.size()), argv.data());
+    r.code = cache ? gppMainCached(cache, static_cast<int>(all.size()), argv.data())
+                   : gppMain(static_cast<int>(all.size()), argv.data());
     g_current = nullptr;
     return r;
 }

@@ -154,6 +154,44 @@ TEST_F(GppReference, SameOutputAsTheReferenceProgram)
     }
 }
 
+TEST_F(GppReference, LongAndTrickyTextMatchesTheReference)
+{
+    // Text long enough to be read in several pieces, with names and calls
+    // where the pieces end, and what can start or stop inside identifiers.
+    const std::string name = "L" + std::string(38, 'n');
+    std::string across = "#define " + name + " x\n#define F(a,b) <a|b>\n";
+    std::string html = "<#define T|<b>#1</b>>";
+    std::string dos;
+    for (int k = 0; k < 60; ++k)
+    {
+        across += std::string(4000 + 7 * k, 'w') + " " + name + " F(1," + name + ") " + name.substr(0, 30) + "\n";
+        html += std::string(1000 + 13 * k, 'h') + " <#T " + std::to_string(k) + "> \\<#T>\n";
+        dos += "line " + std::to_string(k) + " " + std::string(300, 'd') + "\r\n";
+    }
+    const std::vector<std::pair<std::string, std::string>> inc = {{"inc.h", across + "#define FROMINC yes\n"}};
+    const Case cases[] = {
+        {"names that share a first character and length with a macro", true, {},
+         "#define Sx 1\n#define F(a,b) [a|b]\nSy Sx Sxx S F(1,2) Fx(1) x\n", {}},
+        {"quote characters in and around identifiers", true, {}, "#define ab X\na\\b ab\\ a\\\\b \\ab ab\\\nab\n", {}},
+        {"bytes above 127 in names", true, {}, "#define \xe9t\xe9 summer\n\xe9t\xe9 \xe9t\xe9s \xff\xe9t\xe9\n", {}},
+        {"a comment start inside identifiers", true, {"+c", "/*", "*/", "-DX=1"}, "abc/*x*/def ab/*\n*/c X/**/X\n", {}},
+        {"names and calls where the pieces read end", true, {}, across, {}},
+        {"the same in plain text", false, {}, across, {}},
+        {"long HTML text with calls", false, {"-H"}, html, {}},
+        {"long lines with carriage returns", true, {"-DX=x"}, "X " + dos + "X\n", {}},
+        {"include markers after long text", true, {"--includemarker", "# % \"%\" %"},
+         across + "#include \"@DIR/inc.h\"\n" + across + "FROMINC\n", inc},
+    };
+    for (const Case& c : cases)
+    {
+        qsTempDir dir;
+        Outputs o = RunBoth(c, dir);
+        EXPECT_EQ(o.referenceCode, 0) << c.what << ": the reference program reported an error";
+        EXPECT_TRUE(o.ours == o.reference) << c.what << " (" << o.ours.size() << " bytes, reference " << o.reference.size() << ")";
+        EXPECT_EQ(o.oursCode, 0) << c.what;
+    }
+}
+
 TEST_F(GppReference, IntendedDifferences)
 {
     struct Difference

@@ -30,8 +30,11 @@ GppResult gppRun(const std::string& input, const std::vector<std::string>& optio
 GppResult gppRunPage(const std::string& input, const std::vector<std::string>& options = {},
                      const std::vector<std::pair<std::string, std::string>>& files = {});
 
-// Calls gppMain with exactly these arguments (argv[0] is added).
-GppResult gppRunArgs(const std::vector<std::string>& args);
+struct gppIncludeCache;
+
+// Calls gppMain with exactly these arguments (argv[0] is added), or
+// gppMainCached when a cache is given.
+GppResult gppRunArgs(const std::vector<std::string>& args, gppIncludeCache* cache = nullptr);
 
 // True when one of the messages equals text.
 bool gppHas(const std::vector<std::string>& messages, const std::string& text);
