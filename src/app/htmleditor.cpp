@@ -4,6 +4,7 @@
 #include "framework/pmmodule.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
+#include "framework/pmcast.h"
 
 #include <wx/cmdline.h>
 #include <wx/cshelp.h>
@@ -314,7 +315,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     {
         pmProject* opened = m_projectManager->Open(inputFile, true);
         keep.Restore();
-        project = wxDynamicCast(opened, heProject);
+        project = pmCheckedCast<heProject>(opened);
     }
     if (!project)
     {

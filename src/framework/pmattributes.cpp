@@ -17,8 +17,8 @@ const wxInt32 kTypeDouble = 2;
 const wxInt32 kTypeString = 3;
 const wxInt32 kTypeBool = 4;
 
-// Upper bound for one read when the stream cannot say how much it holds:
-// the buffer grows with the data actually read, never with the count.
+// Upper bound for one read: the buffer grows with the data actually read,
+// never with the count.
 const size_t kChunk = 64 * 1024;
 
 const wxChar kEnd[] = wxT("END");
@@ -31,26 +31,10 @@ pmDataInputStream::pmDataInputStream(wxInputStream& stream, const wxMBConv& conv
 
 bool pmDataInputStream::ReadBytes(size_t count, wxMemoryBuffer& buffer)
 {
+    // Read in pieces and check what arrived, rather than asking the stream for
+    // its length and position on every field: a lying count still ends at the
+    // end of the data, with memory for no more than was read.
     buffer.SetDataLen(0);
-    if (count == 0)
-        return true;
-
-    wxFileOffset length = m_input->GetLength();
-    wxFileOffset pos = m_input->TellI();
-    if (length != wxInvalidOffset && pos != wxInvalidOffset)
-    {
-        if (pos > length || wxFileOffset(count) > length - pos)
-            return false;
-        void* data = buffer.GetWriteBuf(count);
-        if (!data)
-            return false;
-        m_input->Read(data, count);
-        if (m_input->LastRead() != count)
-            return false;
-        buffer.UngetWriteBuf(count);
-        return true;
-    }
-
     size_t done = 0;
     while (done < count)
     {
@@ -68,12 +52,17 @@ bool pmDataInputStream::ReadBytes(size_t count, wxMemoryBuffer& buffer)
     return true;
 }
 
+bool pmDataInputStream::ReadExact(void* data, size_t count)
+{
+    m_input->Read(data, count);
+    return m_input->LastRead() == count;
+}
+
 bool pmDataInputStream::ReadInt32(wxInt32& value)
 {
-    wxMemoryBuffer buffer;
-    if (!ReadBytes(4, buffer))
+    unsigned char b[4];
+    if (!ReadExact(b, sizeof b))
         return false;
-    const unsigned char* b = static_cast<const unsigned char*>(buffer.GetData());
     wxUint32 u = wxUint32(b[0]) | (wxUint32(b[1]) << 8) | (wxUint32(b[2]) << 16) |
                  (wxUint32(b[3]) << 24);
     value = static_cast<wxInt32>(u);
@@ -82,10 +71,10 @@ bool pmDataInputStream::ReadInt32(wxInt32& value)
 
 bool pmDataInputStream::ReadExtendedDouble(double& value)
 {
-    wxMemoryBuffer buffer;
-    if (!ReadBytes(10, buffer))
+    wxInt8 bytes[10];
+    if (!ReadExact(bytes, sizeof bytes))
         return false;
-    value = wxConvertFromIeeeExtended(static_cast<const wxInt8*>(buffer.GetData()));
+    value = wxConvertFromIeeeExtended(bytes);
     return true;
 }
 

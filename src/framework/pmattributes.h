@@ -43,6 +43,8 @@ private:
     // Reads exactly count bytes, allocating no more than the stream can
     // still give.
     bool ReadBytes(size_t count, wxMemoryBuffer& buffer);
+    // Reads exactly count bytes into a buffer of that size.
+    bool ReadExact(void* data, size_t count);
 };
 
 // Writes one record. False, with nothing written, for a variant type that

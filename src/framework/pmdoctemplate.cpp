@@ -2,6 +2,7 @@
 
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
+#include "framework/pmcast.h"
 
 #include <wx/window.h>
 
@@ -43,14 +44,14 @@ pmDocument* pmDocumentTemplate::CreateDocumentForExtension(const wxString& exten
 {
     if (!m_documentClass || !m_defaultExtension.IsSameAs(extension, false))
         return nullptr;
-    return wxDynamicCast(m_documentClass->CreateObject(), pmDocument);
+    return pmCheckedCast<pmDocument>(m_documentClass->CreateObject());
 }
 
 pmDocument* pmDocumentTemplate::CreateDocument()
 {
     if (!m_documentClass)
         return nullptr;
-    pmDocument* doc = wxDynamicCast(m_documentClass->CreateObject(), pmDocument);
+    pmDocument* doc = pmCheckedCast<pmDocument>(m_documentClass->CreateObject());
     if (doc)
         doc->SetTypeName(GetTypeName());
     return doc;
@@ -71,7 +72,7 @@ pmView* pmDocumentTemplate::CreateView()
 {
     if (!m_viewClass)
         return nullptr;
-    return wxDynamicCast(m_viewClass->CreateObject(), pmView);
+    return pmCheckedCast<pmView>(m_viewClass->CreateObject());
 }
 
 wxMenu* pmDocumentTemplate::CreateMenu(pmDocument* document)

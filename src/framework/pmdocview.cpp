@@ -21,6 +21,7 @@
 #include "framework/pmmodule.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmreportctrl.h"
+#include "framework/pmcast.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(pmDocument, wxObject);
 wxIMPLEMENT_ABSTRACT_CLASS(pmView, wxEvtHandler);
@@ -181,13 +182,13 @@ void pmDocument::InternalSetModified(bool modified)
 
 wxString pmDocument::GetEffectiveName() const
 {
-    if (const pmProjectRootNode* root = wxDynamicCast(this, pmProjectRootNode))
+    if (const pmProjectRootNode* root = pmCheckedCast<pmProjectRootNode>(this))
     {
         if (root->GetProject())
             return root->GetProject()->GetProjectName();
         return m_title;
     }
-    if (wxDynamicCast(this, pmRootDocument))
+    if (pmCheckedCast<pmRootDocument>(this))
     {
         pmProjectManager* manager = pmGetProjectManager();
         return manager ? manager->GetAppTitle() : m_title;
@@ -310,9 +311,9 @@ wxString pmDocument::GetParentPath() const
     for (const pmDocument* doc = m_parent; doc; doc = doc->GetParent())
     {
         wxString name;
-        if (wxDynamicCast(doc, pmProjectRootNode))
+        if (pmCheckedCast<pmProjectRootNode>(doc))
             name = doc->GetProject() ? doc->GetProject()->GetProjectName() : doc->GetName();
-        else if (wxDynamicCast(doc, pmRootDocument))
+        else if (pmCheckedCast<pmRootDocument>(doc))
             break;
         else
             name = doc->GetName();
@@ -896,13 +897,13 @@ void pmView::RefreshTitle()
     wxString caption = manager->GetFrameTitle(m_document);
     if (m_docked)
     {
-        if (wxTopLevelWindow* top = wxDynamicCast(manager->GetMainFrame(), wxTopLevelWindow))
+        if (wxTopLevelWindow* top = pmCheckedCast<wxTopLevelWindow>(manager->GetMainFrame()))
             top->SetTitle(caption);
         if (wxFrame* frame = m_containerWindow->FindFrame())
             frame->SetTitle(caption);
         // The navigation bar's tab follows with the workspace windows.
     }
-    else if (wxTopLevelWindow* frame = wxDynamicCast(GetFrame(), wxTopLevelWindow))
+    else if (wxTopLevelWindow* frame = pmCheckedCast<wxTopLevelWindow>(GetFrame()))
         frame->SetTitle(caption);
 }
 

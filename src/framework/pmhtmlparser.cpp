@@ -332,7 +332,7 @@ void pmSimpleHtmlTag::DoWrite(wxString& out, WriteState& state)
 // pmSimpleHtmlParser
 
 pmSimpleHtmlParser::pmSimpleHtmlParser()
-    : m_topLevel(nullptr), m_pos(0), m_length(0)
+    : m_topLevel(nullptr), m_pos(0), m_length(0), m_tooDeep(false)
 {
 }
 
@@ -353,6 +353,7 @@ void pmSimpleHtmlParser::Clear()
     m_text.clear();
     m_pos = 0;
     m_length = 0;
+    m_tooDeep = false;
 }
 
 bool pmSimpleHtmlParser::ParseString(const wxString& text)
@@ -681,7 +682,10 @@ bool pmSimpleHtmlParser::ParseHtml(pmSimpleHtmlTag* current, int depth)
             if (IsCloseTagNeeded(name))
             {
                 if (depth + 1 > sm_maxDepth)
+                {
+                    m_tooDeep = true;
                     return false;
+                }
                 if (!ParseHtml(tag, depth + 1))
                     return false;
             }

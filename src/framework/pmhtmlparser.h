@@ -135,6 +135,10 @@ public:
 
     pmSimpleHtmlTag* GetTopLevelTag() const { return m_topLevel; }
 
+    // Whether the last parse stopped at sm_maxDepth: the tree holds only the
+    // part before the element that went too deep.
+    bool IsTooDeep() const { return m_tooDeep; }
+
     void Write(wxOutputStream& stream);
     bool WriteFile(const wxString& fileName);
 
@@ -173,6 +177,7 @@ private:
     int m_pos;
     int m_length;
     wxString m_text;
+    bool m_tooDeep;
 };
 
 #endif

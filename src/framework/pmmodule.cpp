@@ -1,6 +1,7 @@
 #include "framework/pmmodule.h"
 
 #include "framework/pmencoding.h"
+#include "framework/pmcast.h"
 
 #include <wx/listimpl.cpp>
 
@@ -34,7 +35,7 @@ void pmModule::RegisterModules()
         const wxClassInfo* info = *it;
         if (info == moduleInfo || !info->IsKindOf(moduleInfo) || !info->IsDynamic())
             continue;
-        pmModule* module = wxDynamicCast(info->CreateObject(), pmModule);
+        pmModule* module = pmCheckedCast<pmModule>(info->CreateObject());
         if (module)
             RegisterModule(module);
     }

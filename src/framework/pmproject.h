@@ -20,7 +20,6 @@ class wxConfigBase;
 class wxDataOutputStream;
 class wxInputStream;
 class wxMBConv;
-class wxXmlNode;
 class wxOutputStream;
 class wxTextOutputStream;
 class wxWindow;
@@ -190,9 +189,11 @@ public:
                            int level);
     bool WriteXMLAttribute(wxOutputStream& stream, const wxMBConv* conv, const wxVariant& value,
                            int level);
-    bool ReadXMLProjectAttributes(wxXmlNode* header);
-    bool ReadXMLDocuments(wxXmlNode* element, pmDocument* parent, bool dataSection);
-    bool ReadXMLAttribute(wxXmlNode* element, wxVariant& value);
+
+    // Why the last index read failed, when the reader could tell; shown with
+    // the failure, empty otherwise.
+    const wxString& GetIndexProblem() const { return m_indexProblem; }
+    void SetIndexProblem(const wxString& problem) { m_indexProblem = problem; }
 
     // Whether a file name of the project folder is one the program keeps
     // there itself (the index and its backup, macros, generated help files).
@@ -226,6 +227,7 @@ protected:
     long m_htmlIdCounter;
     wxString m_currentHTMLFilename;
     pmProjectClientDataStore m_clientData;
+    wxString m_indexProblem;
 };
 
 #endif

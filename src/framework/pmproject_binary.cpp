@@ -10,6 +10,7 @@
 #include "framework/pmmodule.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "framework/pmxmlconfig.h"
 #include "utils/busy.h"
 
 #include <wx/app.h>
@@ -17,6 +18,7 @@
 #include <wx/config.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -39,12 +41,17 @@ int ShowOpenMessage(const wxString& format, long style = wxOK | wxICON_EXCLAMATI
     return pmShowIndexMessage(format, style);
 }
 
-bool IsAncestorOrSelf(pmDocument* candidate, pmDocument* doc)
+// The general failure, with the reader's reason when it gave one.
+void ShowLoadFailure(const pmProject& project)
 {
-    for (pmDocument* p = doc; p; p = p->GetParent())
-        if (p == candidate)
-            return true;
-    return false;
+    wxString message = _("An error occurred loading the %s file.");
+    wxString problem = project.GetIndexProblem();
+    if (!problem.empty())
+    {
+        problem.Replace(wxT("%"), wxT("%%"));
+        message += wxT(" ") + problem;
+    }
+    ShowOpenMessage(message);
 }
 } // namespace
 
@@ -59,6 +66,7 @@ bool pmProject::OpenIndex(const wxString& filename)
         return false;
 
     qsBusyCursor busy;
+    SetIndexProblem(wxEmptyString);
     if (!wxFileExists(filename))
     {
         ShowOpenMessage(_("Sorry, cannot open this %s file."));
@@ -90,12 +98,12 @@ bool pmProject::OpenIndex(const wxString& filename)
             }
         }
         wxFileInputStream file(filename);
-        wxBufferedInputStream buffered(file);
+        wxBufferedInputStream buffered(file, 64 * 1024);
         pmDataInputStream data(buffered, wxConvUTF8);
         if (!file.IsOk() || !OpenIndex(buffered, data))
         {
             // A damaged file: nothing was added to the project.
-            ShowOpenMessage(_("An error occurred loading the %s file."));
+            ShowLoadFailure(*this);
             return false;
         }
     }
@@ -103,7 +111,7 @@ bool pmProject::OpenIndex(const wxString& filename)
     {
         if (!OpenIndexXML(filename))
         {
-            ShowOpenMessage(_("An error occurred loading the %s file."));
+            ShowLoadFailure(*this);
             return false;
         }
     }
@@ -116,6 +124,15 @@ bool pmProject::OpenIndex(const wxString& filename)
             return false;
         }
         config->SetExpandEnvVars(false);
+        const pmXMLConfig* store = dynamic_cast<const pmXMLConfig*>(config.get());
+        if (store && store->IsIncomplete())
+        {
+            // Reading on would lose whatever lies below the parser's limit.
+            SetIndexProblem(wxString::Format(_("It nests more than %d levels deep."),
+                                             pmSimpleHtmlParser::sm_maxDepth));
+            ShowLoadFailure(*this);
+            return false;
+        }
         if (config->Read(wxT("/Header/AppName"), wxEmptyString).empty())
         {
             ShowOpenMessage(_("Sorry, this is not a valid %s file."));
@@ -123,7 +140,7 @@ bool pmProject::OpenIndex(const wxString& filename)
         }
         if (!OpenIndex(*config))
         {
-            ShowOpenMessage(_("An error occurred loading the %s file."));
+            ShowLoadFailure(*this);
             return false;
         }
     }
@@ -178,36 +195,115 @@ void pmDiscardIndexDocuments(pmProject* project,
             delete record.first;
 }
 
-void pmLinkIndexDocuments(pmProject* project,
+wxString pmIndexTooDeepMessage()
+{
+    return wxString::Format(_("Its documents are nested more than %d levels deep."),
+                            pmMaxIndexDepth);
+}
+
+bool pmLinkIndexDocuments(pmProject* project,
                           const std::vector<std::pair<pmDocument*, long>>& records,
                           const std::unordered_map<long, pmDocument*>& table)
 {
-    pmProjectManager* manager = pmGetProjectManager();
     pmDocument* const projectRoot = project->GetProjectRootNode();
     pmDocument* const dataRoot = project->GetDataRootNode();
-    for (const auto& record : records)
+    const size_t count = records.size();
+    const long kRoot = -1;      // one of the two roots: no parent in the tree
+    const long kUnder = -2;     // goes under the project root
+
+    std::unordered_map<const pmDocument*, size_t> position;
+    position.reserve(count);
+    for (size_t i = 0; i < count; i++)
+        position[records[i].first] = i;
+    std::vector<long> parentOf(count, kUnder);
+    for (size_t i = 0; i < count; i++)
     {
-        pmDocument* doc = record.first;
+        pmDocument* doc = records[i].first;
         if (doc == projectRoot || doc == dataRoot)
+        {
+            parentOf[i] = kRoot;
+            continue;
+        }
+        auto found = table.find(records[i].second);
+        if (found == table.end())
+            continue;
+        auto at = position.find(found->second);
+        if (at != position.end())
+            parentOf[i] = long(at->second);
+    }
+
+    // Every record has one parent, so the links form chains that end at a
+    // root or close a loop. Linking in reading order, the loop is closed by
+    // the member read last: that one goes under the project root instead.
+    // Each record is walked once, which keeps deep chains linear.
+    std::vector<int> depth(count, -1);
+    std::vector<char> state(count, 0);  // 0 new, 1 on the current walk, 2 done
+    std::vector<size_t> walk;
+    auto parentDepth = [&](long parent) { return parent >= 0 ? depth[size_t(parent)] : 0; };
+    for (size_t start = 0; start < count; start++)
+    {
+        if (state[start] == 2)
+            continue;
+        walk.clear();
+        size_t at = start;
+        for (;;)
+        {
+            state[at] = 1;
+            walk.push_back(at);
+            const long parent = parentOf[at];
+            if (parent < 0 || state[size_t(parent)] == 2)
+                break;
+            if (state[size_t(parent)] == 1)
+            {
+                size_t last = size_t(parent);
+                for (size_t k = walk.size(); k-- > 0 && walk[k] != size_t(parent);)
+                    last = std::max(last, walk[k]);
+                parentOf[last] = kUnder;
+                // The loop's members above the broken link wait for their own walk.
+                while (walk.back() != last)
+                {
+                    state[walk.back()] = 0;
+                    walk.pop_back();
+                }
+                break;
+            }
+            at = size_t(parent);
+        }
+        for (size_t k = walk.size(); k-- > 0;)
+        {
+            const size_t i = walk[k];
+            const long parent = parentOf[i];
+            depth[i] = parent == kRoot ? 0 : parent == kUnder ? 1 : parentDepth(parent) + 1;
+            state[i] = 2;
+        }
+    }
+    for (size_t i = 0; i < count; i++)
+        if (depth[i] > pmMaxIndexDepth)
+        {
+            project->SetIndexProblem(pmIndexTooDeepMessage());
+            return false;
+        }
+
+    pmProjectManager* manager = pmGetProjectManager();
+    for (size_t i = 0; i < count; i++)
+    {
+        pmDocument* doc = records[i].first;
+        const long parent = parentOf[i];
+        if (parent == kRoot)
         {
             if (manager)
                 doc->SetParent(manager->GetRootNode());
             continue;
         }
-        auto found = table.find(record.second);
-        pmDocument* parent = found != table.end() ? found->second : nullptr;
-        // A record whose parent is missing, or that would close a loop, stays
-        // in the project under its root so that its file is still owned.
-        if (!parent || IsAncestorOrSelf(doc, parent))
-            parent = projectRoot;
-        if (!parent)
+        pmDocument* parentDoc = parent >= 0 ? records[size_t(parent)].first : projectRoot;
+        if (!parentDoc)
         {
             delete doc;
             continue;
         }
-        doc->SetParent(parent);
-        parent->AddChild(doc, nullptr);
+        parentDoc->AddChild(doc, nullptr);
     }
+    return true;
 }
 
 bool pmProject::OpenIndex(wxInputStream&, pmDataInputStream& data)
@@ -273,6 +369,7 @@ bool pmProject::OpenIndex(wxInputStream&, pmDataInputStream& data)
         records.emplace_back(doc, parent);
         table[id] = doc;
     }
-    pmLinkIndexDocuments(this, records, table);
+    if (!pmLinkIndexDocuments(this, records, table))
+        return discard();
     return true;
 }

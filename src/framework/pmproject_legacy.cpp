@@ -67,9 +67,12 @@ bool pmProject::OpenIndex(wxConfigBase& config)
         }
     }
     std::unordered_map<long, pmDocument*> links(table.begin(), table.end());
-    pmLinkIndexDocuments(this, Records(this, documents), links);
+    const std::vector<std::pair<pmDocument*, long>> records = Records(this, documents);
+    const bool linked = pmLinkIndexDocuments(this, records, links);
+    if (!linked)
+        pmDiscardIndexDocuments(this, records);
     config.SetPath(wxT("/"));
-    return true;
+    return linked;
 }
 
 bool pmProject::OpenIndex(wxList& documents, std::map<long, pmDocument*>& table,

@@ -9,9 +9,12 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/wfstream.h>
-#include <wx/xml/xml.h>
+
+#include <expat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -229,120 +232,443 @@ bool pmProject::SaveIndexXML(const wxString& filename)
     return file.Close() && ok;
 }
 
-bool pmProject::ReadXMLAttribute(wxXmlNode* element, wxVariant& value)
+namespace
 {
-    const wxString type = element->GetName();
-    const wxString name = element->GetAttribute(wxT("name"), wxEmptyString);
-    wxString text;
-    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-            text += StripValuePiece(child->GetContent());
-    if (type == wxT("string"))
-        value = wxVariant(text, name);
-    else if (type == wxT("bool"))
-        value = wxVariant(wxAtoi(text) != 0, name);
-    else if (type == wxT("double"))
-        value = wxVariant(wxAtof(text), name);
-    else if (type == wxT("long"))
-        value = wxVariant(wxAtol(text), name);
-    else
-        return false;
-    return true;
+// Sizes the reader accepts. What the program writes stays far below both:
+// about 500 bytes a document, and titles and page headers of a few KB.
+const wxFileOffset kMaxIndexFileBytes = wxFileOffset(256) * 1024 * 1024;
+const size_t kMaxIndexValueBytes = 16 * 1024 * 1024;
+const size_t kReadChunk = 64 * 1024;
+
+wxString TooLargeFileMessage()
+{
+    return wxString::Format(_("It is larger than %d MB."), int(kMaxIndexFileBytes >> 20));
 }
 
-bool pmProject::ReadXMLProjectAttributes(wxXmlNode* header)
+// Reads the XML form as the parser goes, keeping no tree of the file: the
+// documents are made as their elements end or their first child begins.
+class XmlIndexReader
 {
-    for (wxXmlNode* child = header->GetChildren(); child; child = child->GetNext())
-    {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        wxVariant value;
-        if (ReadXMLAttribute(child, value))
-            RecogniseAttribute(value);
-    }
-    return true;
-}
+public:
+    explicit XmlIndexReader(pmProject& project) : m_project(project) {}
 
-bool pmProject::ReadXMLDocuments(wxXmlNode* element, pmDocument* parent, bool dataSection)
-{
-    pmVariantArray values;
-    wxString title, type;
-    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+    bool Read(wxInputStream& stream)
     {
-        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() == wxT("document"))
-            continue;
-        wxVariant value;
-        if (!ReadXMLAttribute(child, value))
-            continue;
-        if (value.GetName() == wxT("title"))
-            title = value.GetString();
-        else if (value.GetName() == wxT("type"))
-            type = value.GetString();
-        values.Add(value);
-    }
-    if (type.empty())
-        return true;
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        if (!parser)
+            return false;
+        m_parser = parser;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, OnStart, OnEnd);
+        XML_SetCharacterDataHandler(parser, OnText);
+        XML_SetCdataSectionHandler(parser, OnCdataStart, OnCdataEnd);
+        XML_SetCommentHandler(parser, OnComment);
+        XML_SetProcessingInstructionHandler(parser, OnInstruction);
+        XML_SetEntityDeclHandler(parser, OnEntityDecl);
+        XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
 
-    pmDocument* sectionRoot = dataSection ? m_dataRoot : m_projectRoot;
-    pmDocument* doc = nullptr;
-    if (parent)
-    {
-        doc = pmMakeIndexDocument(this, values, wxT("text-folder-document"));
-        if (doc)
+        bool ok = true;
+        wxFileOffset total = 0;
+        std::vector<char> buffer(kReadChunk);
+        for (;;)
         {
-            parent->AddChild(doc, nullptr);
-            doc->SetParent(parent);
+            stream.Read(buffer.data(), buffer.size());
+            const size_t got = stream.LastRead();
+            total += wxFileOffset(got);
+            if (total > kMaxIndexFileBytes)
+            {
+                Fail(TooLargeFileMessage());
+                ok = false;
+                break;
+            }
+            const bool last = got == 0;
+            if (got == 0 && stream.GetLastError() != wxSTREAM_EOF &&
+                stream.GetLastError() != wxSTREAM_NO_ERROR)
+            {
+                ok = false;
+                break;
+            }
+            if (XML_Parse(parser, buffer.data(), int(got), last) != XML_STATUS_OK || m_failed)
+            {
+                ok = false;
+                break;
+            }
+            if (last)
+                break;
+        }
+        XML_ParserFree(parser);
+        m_parser = nullptr;
+        ok = ok && !m_failed && m_sawRoot;
+        if (!ok)
+            Discard();
+        return ok;
+    }
+
+private:
+    enum Kind
+    {
+        kRoot,
+        kHeader,
+        kSection,
+        kDocument,
+        kAttribute
+    };
+
+    struct Frame
+    {
+        Kind kind;
+        bool dataSection = false;
+        // a section: whether its first element was seen
+        bool sawElement = false;
+        // a document element
+        int depth = 0;
+        pmDocument* parent = nullptr;     // null for a section's root element
+        bool made = false;
+        bool ignored = false;
+        pmDocument* doc = nullptr;
+        pmVariantArray values;
+        wxString title, type;
+        // an attribute element
+        std::string tag, name;
+        wxString text;
+        std::string piece;
+        bool inCdata = false;
+        size_t size = 0;
+    };
+
+    static XmlIndexReader* Self(void* data) { return static_cast<XmlIndexReader*>(data); }
+
+    static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** atts)
+    {
+        Self(data)->Start(name, atts);
+    }
+    static void XMLCALL OnEnd(void* data, const XML_Char*) { Self(data)->End(); }
+    static void XMLCALL OnText(void* data, const XML_Char* s, int len) { Self(data)->Text(s, len); }
+    static void XMLCALL OnCdataStart(void* data) { Self(data)->Cdata(true); }
+    static void XMLCALL OnCdataEnd(void* data) { Self(data)->Cdata(false); }
+    static void XMLCALL OnComment(void* data, const XML_Char*) { Self(data)->EndPiece(); }
+    static void XMLCALL OnInstruction(void* data, const XML_Char*, const XML_Char*)
+    {
+        Self(data)->EndPiece();
+    }
+    // An index never declares entities; expanding them is how a small file
+    // becomes a huge one.
+    static void XMLCALL OnEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int,
+                                     const XML_Char*, const XML_Char*, const XML_Char*,
+                                     const XML_Char*)
+    {
+        Self(data)->Fail(_("It declares entities."));
+    }
+
+    // Single-byte encodings the parser does not know itself, through the
+    // toolkit's conversions.
+    static int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
+    {
+        wxCSConv conv(wxString::FromUTF8(name));
+        if (!conv.IsOk())
+            return XML_STATUS_ERROR;
+        for (int i = 0; i < 256; i++)
+        {
+            const char byte[2] = {char(i), 0};
+            wchar_t wide[4] = {0, 0, 0, 0};
+            const size_t n = i == 0 ? 1 : conv.ToWChar(wide, 4, byte, 1);
+            info->map[i] = n == 1 && (i == 0 || wide[0] != 0) ? int(wide[0]) : -1;
+        }
+        info->data = nullptr;
+        info->convert = nullptr;
+        info->release = nullptr;
+        return XML_STATUS_OK;
+    }
+
+    void Fail(const wxString& problem)
+    {
+        if (!m_failed)
+            m_project.SetIndexProblem(problem);
+        m_failed = true;
+        if (m_parser)
+            XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    void Start(const XML_Char* name, const XML_Char** atts)
+    {
+        if (m_failed)
+            return;
+        EndPiece();
+        if (m_skip > 0)
+        {
+            m_skip++;
+            return;
+        }
+        const std::string tag(name);
+        if (m_stack.empty())
+        {
+            if (tag != "corvantic-project")
+            {
+                Fail(wxEmptyString);
+                return;
+            }
+            m_sawRoot = true;
+            Push(kRoot);
+            return;
+        }
+        Frame& top = m_stack.back();
+        switch (top.kind)
+        {
+        case kRoot:
+            if (tag == "header")
+                Push(kHeader);
+            else if (tag == "data" || tag == "documents")
+                Push(kSection).dataSection = tag == "data";
+            else
+                m_skip = 1;
+            break;
+        case kHeader:
+            PushAttribute(tag, atts);
+            break;
+        case kSection:
+            // Only the section's first element is read, whatever its name.
+            if (top.sawElement)
+            {
+                m_skip = 1;
+                break;
+            }
+            top.sawElement = true;
+            PushDocument(nullptr, 0, top.dataSection);
+            break;
+        case kDocument:
+            if (tag == "document")
+            {
+                Make(top);
+                if (top.ignored)
+                {
+                    m_skip = 1;
+                    break;
+                }
+                // Children of a document no template knows go under the
+                // root of their section, so their files are still owned.
+                pmDocument* parent = top.doc ? top.doc : SectionRoot(top.dataSection);
+                if (!parent)
+                {
+                    m_skip = 1;
+                    break;
+                }
+                if (top.depth + 1 > pmMaxIndexDepth)
+                {
+                    Fail(pmIndexTooDeepMessage());
+                    break;
+                }
+                PushDocument(parent, top.depth + 1, top.dataSection);
+            }
+            else if (top.ignored)
+                m_skip = 1;
+            else
+                PushAttribute(tag, atts);
+            break;
+        case kAttribute:
+            // Only the attribute element's own text counts.
+            m_skip = 1;
+            break;
         }
     }
-    else
+
+    void End()
     {
-        doc = sectionRoot;
-        if (doc)
-            doc->SetName(title, false);
+        if (m_failed)
+            return;
+        if (m_skip > 0)
+        {
+            m_skip--;
+            return;
+        }
+        if (m_stack.empty())
+            return;
+        EndPiece();
+        Frame& top = m_stack.back();
+        if (top.kind == kAttribute)
+            FinishAttribute(top);
+        else if (top.kind == kDocument)
+            Make(top);
+        m_stack.pop_back();
     }
-    // Children of a document no template knows stay in the project, under
-    // the root of their section, so their files are still owned.
-    pmDocument* childParent = doc ? doc : sectionRoot;
-    if (!childParent)
-        return true;
-    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == wxT("document"))
-            ReadXMLDocuments(child, childParent, dataSection);
-    return true;
-}
+
+    void Text(const XML_Char* s, int len)
+    {
+        if (m_failed || m_skip > 0 || m_stack.empty() || m_stack.back().kind != kAttribute)
+            return;
+        Frame& top = m_stack.back();
+        top.size += size_t(len);
+        if (top.size > kMaxIndexValueBytes)
+        {
+            Fail(wxString::Format(_("It holds a value longer than %d MB."),
+                                  int(kMaxIndexValueBytes >> 20)));
+            return;
+        }
+        top.piece.append(s, size_t(len));
+    }
+
+    void Cdata(bool starts)
+    {
+        if (m_failed || m_skip > 0)
+            return;
+        EndPiece();
+        if (!m_stack.empty() && m_stack.back().kind == kAttribute)
+            m_stack.back().inCdata = starts;
+    }
+
+    // Ends a run of text: one text or CDATA node of the value. A text node of
+    // white space only does not count; of every node, one trailing line feed,
+    // then one leading and one trailing double quote are dropped.
+    void EndPiece()
+    {
+        if (m_stack.empty() || m_stack.back().kind != kAttribute)
+            return;
+        Frame& top = m_stack.back();
+        if (top.piece.empty() && !top.inCdata)
+            return;
+        const bool blank = !top.inCdata &&
+                           top.piece.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!blank)
+            top.text += StripValuePiece(wxString::FromUTF8(top.piece.data(), top.piece.size()));
+        top.piece.clear();
+    }
+
+    Frame& Push(Kind kind)
+    {
+        m_stack.emplace_back();
+        m_stack.back().kind = kind;
+        return m_stack.back();
+    }
+
+    void PushDocument(pmDocument* parent, int depth, bool dataSection)
+    {
+        Frame& frame = Push(kDocument);
+        frame.parent = parent;
+        frame.depth = depth;
+        frame.dataSection = dataSection;
+    }
+
+    void PushAttribute(const std::string& tag, const XML_Char** atts)
+    {
+        Frame& frame = Push(kAttribute);
+        frame.tag = tag;
+        for (const XML_Char** a = atts; a && a[0]; a += 2)
+            if (std::strcmp(a[0], "name") == 0)
+            {
+                frame.name = a[1];
+                break;
+            }
+    }
+
+    pmDocument* SectionRoot(bool dataSection) const
+    {
+        return dataSection ? m_project.GetDataRootNode() : m_project.GetProjectRootNode();
+    }
+
+    void FinishAttribute(Frame& attribute)
+    {
+        wxVariant value;
+        const wxString name = wxString::FromUTF8(attribute.name.c_str());
+        const std::string& type = attribute.tag;
+        if (type == "string")
+            value = wxVariant(attribute.text, name);
+        else if (type == "bool")
+            value = wxVariant(wxAtoi(attribute.text) != 0, name);
+        else if (type == "double")
+            value = wxVariant(wxAtof(attribute.text), name);
+        else if (type == "long")
+            value = wxVariant(wxAtol(attribute.text), name);
+        else
+            return;
+        Frame& owner = m_stack[m_stack.size() - 2];
+        if (owner.kind == kHeader)
+        {
+            m_project.RecogniseAttribute(value);
+            return;
+        }
+        if (owner.kind != kDocument || owner.ignored)
+            return;
+        if (!owner.made)
+        {
+            if (name == wxT("title"))
+                owner.title = value.GetString();
+            else if (name == wxT("type"))
+                owner.type = value.GetString();
+            owner.values.Add(value);
+            return;
+        }
+        // A value after the first child element: applied as it comes.
+        if (!owner.parent)
+        {
+            if (name == wxT("title") && owner.doc)
+                owner.doc->SetName(value.GetString(), false);
+        }
+        else if (owner.doc)
+            owner.doc->RecogniseAttribute(value);
+    }
+
+    // Makes the document of an element from the values read so far.
+    void Make(Frame& frame)
+    {
+        if (frame.made)
+            return;
+        frame.made = true;
+        if (frame.type.empty())
+        {
+            frame.ignored = true;
+            return;
+        }
+        if (!frame.parent)
+        {
+            frame.doc = SectionRoot(frame.dataSection);
+            if (frame.doc)
+                frame.doc->SetName(frame.title, false);
+        }
+        else
+        {
+            frame.doc = pmMakeIndexDocument(&m_project, frame.values, wxT("text-folder-document"));
+            if (frame.doc)
+            {
+                frame.parent->AddChild(frame.doc, nullptr);
+                if (frame.depth == 1)
+                    m_topLevel.push_back(frame.doc);
+            }
+        }
+        frame.values.Clear();
+    }
+
+    // After a failure the project gets none of what was read.
+    void Discard()
+    {
+        for (pmDocument* doc : m_topLevel)
+            doc->DeleteDocument(pmDELETE_OBJECTS);
+        m_topLevel.clear();
+    }
+
+    pmProject& m_project;
+    XML_Parser m_parser = nullptr;
+    std::vector<Frame> m_stack;
+    std::vector<pmDocument*> m_topLevel;
+    int m_skip = 0;
+    bool m_failed = false;
+    bool m_sawRoot = false;
+};
+} // namespace
 
 bool pmProject::OpenIndexXML(const wxString& filename)
 {
     wxFileInputStream file(filename);
     if (!file.IsOk())
         return false;
-    wxBufferedInputStream buffered(file);
-    return OpenIndexXML(buffered);
+    if (file.GetLength() > kMaxIndexFileBytes)
+    {
+        SetIndexProblem(TooLargeFileMessage());
+        return false;
+    }
+    return OpenIndexXML(file);
 }
 
 bool pmProject::OpenIndexXML(wxInputStream& stream)
 {
-    wxLogNull quiet;
-    wxXmlDocument xml;
-    if (!xml.Load(stream, wxT("UTF-8")))
-        return false;
-    wxXmlNode* root = xml.GetRoot();
-    if (!root || root->GetType() != wxXML_ELEMENT_NODE || root->GetName() != wxT("corvantic-project"))
-        return false;
-    for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
-    {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        if (child->GetName() == wxT("header"))
-            ReadXMLProjectAttributes(child);
-        else if (child->GetName() == wxT("data") || child->GetName() == wxT("documents"))
-        {
-            wxXmlNode* first = child->GetChildren();
-            while (first && first->GetType() != wxXML_ELEMENT_NODE)
-                first = first->GetNext();
-            if (first)
-                ReadXMLDocuments(first, nullptr, child->GetName() == wxT("data"));
-        }
-    }
-    return true;
+    XmlIndexReader reader(*this);
+    return reader.Read(stream);
 }

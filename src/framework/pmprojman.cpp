@@ -12,6 +12,7 @@
 #include "workspace/pmcontain.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmtreectrl.h"
+#include "framework/pmcast.h"
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
@@ -141,7 +142,7 @@ wxFrame* pmProjectManager::GetMainFrame() const
 pmMultiDocumentContainerWindow* pmProjectManager::GetMultiDocumentContainerWindowForFrame(
     wxFrame* frame)
 {
-    pmFrame* pm = wxDynamicCast(frame, pmFrame);
+    pmFrame* pm = pmCheckedCast<pmFrame>(frame);
     return pm ? pm->GetMultiDocumentContainerWindow() : nullptr;
 }
 

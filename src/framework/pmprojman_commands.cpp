@@ -6,6 +6,7 @@
 #include "framework/pmroot.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmtreectrl.h"
+#include "framework/pmcast.h"
 
 #include <wx/dc.h>
 #include <wx/font.h>
@@ -14,7 +15,7 @@ namespace
 {
 bool IsRootKind(const pmDocument* doc)
 {
-    return wxDynamicCast(doc, pmRootDocument) != nullptr;
+    return pmCheckedCast<pmRootDocument>(doc) != nullptr;
 }
 
 int CountItems(pmTreeCtrl* tree, const wxTreeItemId& item)
@@ -53,7 +54,7 @@ pmDocument* pmProjectManager::NewDocument(pmDocumentTemplate* temp,
         if (!answer.empty() && answer != title)
             title = answer;
     }
-    if (!wxDynamicCast(parent, pmProjectRootNode) && !parent->IsFolder())
+    if (!pmCheckedCast<pmProjectRootNode>(parent) && !parent->IsFolder())
         parent = parent->GetParent();
     if (!parent)
         return nullptr;
@@ -77,7 +78,7 @@ pmDocument* pmProjectManager::DetermineParentForNewNote() const
         return nullptr;
     if (doc->IsFolder() && doc != m_rootNode)
         return doc;
-    if (wxDynamicCast(doc, pmProjectRootNode))
+    if (pmCheckedCast<pmProjectRootNode>(doc))
         return doc;
     if (doc == m_rootNode)
         return nullptr;

@@ -473,6 +473,12 @@ bool pmXMLConfig::Flush(bool)
 {
     if (m_fileName.empty())
         return false;
+    if (IsIncomplete())
+    {
+        wxLogError(_("Could not save %s: it nests deeper than %d levels and was read only in part."),
+                   m_fileName, pmSimpleHtmlParser::sm_maxDepth);
+        return false;
+    }
     if (!m_parser.WriteFile(m_fileName))
     {
         const wxString reason = wxSysErrorMsgStr(wxSysErrorCode());

@@ -54,6 +54,10 @@ public:
 
     const wxString& GetFileName() const { return m_fileName; }
 
+    // True when the file nests deeper than the parser goes: the store holds
+    // only its first part and is never written back over it.
+    bool IsIncomplete() const { return m_parser.IsTooDeep(); }
+
     static pmSimpleHtmlTag* FindChildTagWithName(pmSimpleHtmlTag* parent, const wxString& tagName,
                                                  const wxString& name);
 

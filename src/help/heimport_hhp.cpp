@@ -10,6 +10,7 @@
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
+#include "framework/pmcast.h"
 
 #include <wx/convauto.h>
 #include <wx/dir.h>
@@ -579,7 +580,7 @@ void heProject::AssignNodeStatus(pmDocument* doc, const wxString& defaultTopic)
 {
     if (!doc)
         return;
-    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
     {
         page->SetFolder(!page->GetChildren().IsEmpty());
         if (!defaultTopic.empty() &&
@@ -596,7 +597,7 @@ void heProject::ReplaceHHPStrings(pmDocument* doc, const wxArrayString& oldNames
 {
     if (!doc)
         return;
-    heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument);
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
     if (page && !page->IsLoaded() && page->Load())
     {
         wxString text = ReplaceWholeNames(page->GetText(), oldNames, newNames);

@@ -6,6 +6,7 @@
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
+#include "framework/pmcast.h"
 
 #include <wx/datetime.h>
 #include <wx/filefn.h>
@@ -103,7 +104,7 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
 {
     if (!doc)
         return true;
-    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
     {
         list.Add(page->GetRelativeOutputHtmlFilename(true));
         if (scanImages)
@@ -163,7 +164,7 @@ bool heProject::GetProjectURLs1(pmDocument* doc, wxArrayString& titles, wxArrayS
 {
     if (!doc)
         return true;
-    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
     {
         titles.Add(page->GetName());
         urls.Add(page->GetRelativeOutputHtmlFilename(true));

@@ -7,6 +7,7 @@
 #include "help/heservices.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmhtmlfolder.h"
+#include "framework/pmcast.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -73,8 +74,8 @@ void heProject::FindSpecialDocuments(bool foldersToo)
              node = node->GetNext())
         {
             pmDocument* child = static_cast<pmDocument*>(node->GetData());
-            if (!wxDynamicCast(child, pmHTMLDocument) &&
-                !(foldersToo && wxDynamicCast(child, pmHTMLFolderDocument)))
+            if (!pmCheckedCast<pmHTMLDocument>(child) &&
+                !(foldersToo && pmCheckedCast<pmHTMLFolderDocument>(child)))
                 continue;
             if (child->GetName() == wxT("Help Files"))
                 m_helpRootNode = child;
@@ -133,7 +134,7 @@ bool heProject::ResetSpecialDocuments()
     wxString appDir = heGetAppServices().GetAppDir();
     for (int i = 0; i < 2; ++i)
     {
-        pmHTMLDocument* doc = wxDynamicCast(roots[i], pmHTMLDocument);
+        pmHTMLDocument* doc = pmCheckedCast<pmHTMLDocument>(roots[i]);
         if (!doc)
             continue;
         doc->SetCwd(appDir);

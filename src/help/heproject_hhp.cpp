@@ -5,6 +5,7 @@
 
 #include "help/texteditor.h"
 #include "utils/encodings.h"
+#include "framework/pmcast.h"
 
 #include <wx/file.h>
 #include <wx/intl.h>
@@ -134,7 +135,7 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
 {
     if (!doc)
         return true;
-    heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument);
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
     if (!page || !page->IsVisibleInContents())
     {
         for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;

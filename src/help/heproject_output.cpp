@@ -11,6 +11,7 @@
 #include "utils/busy.h"
 #include "utils/fileutils.h"
 #include "utils/prompt.h"
+#include "framework/pmcast.h"
 
 #include <wx/app.h>
 #include <wx/file.h>
@@ -114,7 +115,7 @@ void heProject::GenerateTopicMapping(pmDocument* doc, wxArrayString& topics, wxA
 {
     if (!doc)
         return;
-    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
     {
         if (!page->GetTopicName().empty())
         {
@@ -281,7 +282,7 @@ heTextEditorDocument* heProject::GetDocumentForHtmlFile(const wxString& name, pm
         start = m_helpRootNode;
     if (!start)
         return nullptr;
-    heTextEditorDocument* page = wxDynamicCast(start, heTextEditorDocument);
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(start);
     if (page && page->GetRelativeOutputHtmlFilename(true) == name)
         return page;
     for (wxList::compatibility_iterator node = start->GetChildren().GetFirst(); node;

@@ -4,6 +4,7 @@
 
 #include "framework/pmprojman.h"
 #include "help/texteditor.h"
+#include "framework/pmcast.h"
 
 heTextEditorDocument* heProject::GetIndexDocument()
 {
@@ -17,7 +18,7 @@ heTextEditorDocument* heProject::GetIndexDocument()
     for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
          doc = manager->FindNextDocument(doc, root))
     {
-        heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument);
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
         if (!page)
             continue;
         if (!candidate && page->GetIconLinkedToPage())
@@ -45,7 +46,7 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
     }
     // Every page is tried; the result says whether all of them were made.
     bool ok = true;
-    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
         ok = page->MakeHtmlOutputFile(force);
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())

@@ -5,6 +5,7 @@
 
 #include "help/macrodb.h"
 #include "help/texteditor.h"
+#include "framework/pmcast.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -109,7 +110,7 @@ bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int co
 {
     if (!doc)
         return true;
-    heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument);
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
     if (page && page->IsVisibleInContents())
     {
         wxString output = page->GetOutputHtmlFilename();
@@ -130,7 +131,7 @@ namespace
 void AppendKeywordLines(wxString& text, const wxString& targetName, pmDocument* doc,
                         const heTextEditorDocument* index)
 {
-    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
     {
         wxString value = page->GetName();
         value.Replace(wxT(" "), wxT(";"));

@@ -2,6 +2,7 @@
 
 #include "help/heproject.h"
 #include "help/heservices.h"
+#include "framework/pmcast.h"
 
 heProjectManager::~heProjectManager() = default;
 
@@ -58,7 +59,7 @@ bool heProjectManager::GetConfigValue(const wxString& key, wxVariant& value)
 void heProjectManager::OnSelProject(pmProject* project)
 {
     heAppServices& services = heGetAppServices();
-    if (heProject* help = wxDynamicCast(project, heProject))
+    if (heProject* help = pmCheckedCast<heProject>(project))
         services.RefreshMacrosGroup(&help->GetMacroDb());
     else
         services.DeleteMacrosGroup();

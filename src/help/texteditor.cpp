@@ -7,6 +7,7 @@
 #include "help/heservices.h"
 #include "help/heutils.h"
 #include "utils/fileutils.h"
+#include "framework/pmcast.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -31,7 +32,7 @@ heTextEditorDocument::~heTextEditorDocument() = default;
 
 heProject* heTextEditorDocument::GetHelpProject() const
 {
-    return wxDynamicCast(GetProject(), heProject);
+    return pmCheckedCast<heProject>(GetProject());
 }
 
 wxString heTextEditorDocument::GetEncoding() const

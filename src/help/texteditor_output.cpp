@@ -8,6 +8,7 @@
 #include "help/heproject.h"
 #include "help/macrodb.h"
 #include "utils/fileutils.h"
+#include "framework/pmcast.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -37,7 +38,7 @@ wxString QuoteOptionValue(const wxString& value)
 
 heTextEditorDocument* AsPage(pmDocument* doc)
 {
-    return wxDynamicCast(doc, heTextEditorDocument);
+    return pmCheckedCast<heTextEditorDocument>(doc);
 }
 
 wxDateTime ModificationTime(const wxString& path)

@@ -1,6 +1,7 @@
 #include "workspace/pmcontain.h"
 
 #include "framework/pmdocview.h"
+#include "framework/pmcast.h"
 
 pmContainerWindow::pmContainerWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                      const wxSize& size, long style)
@@ -25,7 +26,7 @@ wxFrame* pmContainerWindow::FindFrame()
 {
     for (wxWindow* w = this; w; w = w->GetParent())
     {
-        if (wxFrame* frame = wxDynamicCast(w, wxFrame))
+        if (wxFrame* frame = pmCheckedCast<wxFrame>(w))
             return frame;
     }
     return nullptr;

@@ -3,6 +3,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "framework/pmcast.h"
 
 #include <wx/settings.h>
 #include <wx/txtstrm.h>
@@ -90,7 +91,7 @@ pmHTMLFolderTemplate* FindFolderTemplate(const pmDocument* doc)
     pmProjectManager* manager = pmGetProjectManager();
     if (!manager)
         return nullptr;
-    return wxDynamicCast(manager->FindTemplateByInfo(doc->GetClassInfo()), pmHTMLFolderTemplate);
+    return pmCheckedCast<pmHTMLFolderTemplate>(manager->FindTemplateByInfo(doc->GetClassInfo()));
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "framework/pmsafesave.h"
 #include "ui/xpmwriter.h"
 #include "utils/busy.h"
+#include "framework/pmcast.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -570,7 +571,7 @@ pmDocument* pmImageNoteTemplate::PasteNewFromClipboard()
 {
     if (!CanPasteNewFromClipboard())
         return nullptr;
-    pmImageNoteDocument* doc = wxDynamicCast(CreateDocument(), pmImageNoteDocument);
+    pmImageNoteDocument* doc = pmCheckedCast<pmImageNoteDocument>(CreateDocument());
     if (!doc)
         return nullptr;
     doc->SetName(_("Untitled"), false);

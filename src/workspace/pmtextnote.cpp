@@ -4,6 +4,7 @@
 #include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
+#include "framework/pmcast.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -261,7 +262,7 @@ pmDocument* pmTextNoteTemplate::PasteNewFromClipboard()
     wxTextDataObject data;
     wxTheClipboard->GetData(data);
     wxString text = data.GetText();
-    pmTextNoteDocument* doc = wxDynamicCast(CreateDocument(), pmTextNoteDocument);
+    pmTextNoteDocument* doc = pmCheckedCast<pmTextNoteDocument>(CreateDocument());
     if (doc)
     {
         doc->SetName(TitleFromText(text), false);

@@ -1,0 +1,305 @@
+// The project index readers against hostile files: nesting depth, loops,
+// long values, entity declarations, and the XML reader's streaming details
+// (values after child elements, other encodings, pieces of text).
+
+#include "indexfixture.h"
+
+#include "framework/pmproject_index.h"
+#include "framework/pmxmlconfig.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+std::string U32(wxUint32 v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; i++)
+        s[i] = char((v >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string Str(const std::string& bytes) { return U32(wxUint32(bytes.size())) + bytes; }
+std::string StrRec(const std::string& name, const std::string& bytes)
+{
+    return Str(name) + U32(3) + Str(bytes);
+}
+std::string LongRec(const std::string& name, long v) { return Str(name) + U32(1) + U32(wxUint32(v)); }
+std::string End() { return StrRec("END", "END"); }
+
+std::string BinaryRoots()
+{
+    return StrRec("title", "D") + StrRec("type", "data-document") + LongRec("parent", 0) +
+           LongRec("id", 1) + End() + StrRec("title", "R") + StrRec("type", "root-document") +
+           LongRec("parent", 0) + LongRec("id", 2) + End();
+}
+
+std::string BinaryFolder(long n, long parent, long id)
+{
+    return StrRec("title", "f" + std::to_string(n)) + StrRec("type", "text-folder-document") +
+           LongRec("parent", parent) + LongRec("id", id) + End();
+}
+
+// A chain of depth folders under the project root, each the child of the one
+// before; reversed puts the deepest record first, so that every parent is
+// read after its child.
+std::string BinaryChain(int depth, bool reversed)
+{
+    std::string text = Str("guide-utf8") + LongRec("doc_count", depth + 2) + End() + BinaryRoots();
+    for (int k = 1; k <= depth; k++)
+    {
+        const int n = reversed ? depth + 1 - k : k;
+        text += BinaryFolder(n, n == 1 ? 2 : n + 1, n + 2);
+    }
+    return text;
+}
+
+std::string XmlHead(const std::string& encoding = "UTF-8")
+{
+    return "<?xml version=\"1.0\" encoding=\"" + encoding +
+           "\"?>\n<corvantic-project version=\"1.0.0.0\">\n<header><string name=\"title\">\"T\"</string></header>\n"
+           "<documents><document><string name=\"type\">\"root-document\"</string>"
+           "<string name=\"title\">\"R\"</string>\n";
+}
+const std::string kXmlTail = "</document></documents></corvantic-project>\n";
+
+std::string XmlChain(int depth)
+{
+    std::string text = XmlHead();
+    text.reserve(text.size() + size_t(depth) * 110);
+    for (int n = 1; n <= depth; n++)
+        text += "<document><string name=\"type\">\"text-folder-document\"</string><string "
+                "name=\"title\">\"f" +
+                std::to_string(n) + "\"</string>";
+    for (int n = 1; n <= depth; n++)
+        text += "</document>";
+    return text + kXmlTail;
+}
+
+// The older configuration form: every document in a group of its own, all
+// side by side, chained by their "parent" entries.
+std::string LegacyChain(int depth)
+{
+    std::string text = "<?xml version=\"1.0\" ?>\n\n<path name=\"Header\">\n<value name=\"AppName\" "
+                       "type=\"string\">Q</value>\n</path>\n<path name=\"projtree\">\n"
+                       "<path name=\"r\"><value name=\"type\" type=\"string\">root-document</value>"
+                       "<value name=\"parent\" type=\"Integer\">0</value><value name=\"id\" "
+                       "type=\"Integer\">2</value></path>\n";
+    for (int n = 1; n <= depth; n++)
+        text += "<path name=\"g" + std::to_string(n) +
+                "\"><value name=\"type\" type=\"string\">folder-document</value><value name=\"title\" "
+                "type=\"string\">f" +
+                std::to_string(n) + "</value><value name=\"parent\" type=\"Integer\">" +
+                std::to_string(n == 1 ? 2 : n + 1) + "</value><value name=\"id\" type=\"Integer\">" +
+                std::to_string(n + 2) + "</value></path>\n";
+    return text + "</path>\n";
+}
+
+int Depth(pmDocument* root)
+{
+    int depth = 0;
+    for (pmDocument* doc = root; doc->GetChildren().GetCount(); depth++)
+        doc = static_cast<pmDocument*>(doc->GetChildren().GetFirst()->GetData());
+    return depth;
+}
+} // namespace
+
+class IndexLimitsTest : public IndexFixture
+{
+protected:
+    // Opens the bytes as a project file; the message shown, or empty.
+    pmProject* OpenBytes(const std::string& bytes, wxString& message)
+    {
+        const wxString path = dir.File(wxT("hostile.qsx"));
+        EXPECT_TRUE(qsWriteBytes(path, bytes));
+        const size_t before = prompter->Asked().size();
+        pmProject* project = manager->Open(path, false);
+        message = prompter->Asked().size() > before ? prompter->Asked()[before].message
+                                                     : wxString();
+        return project;
+    }
+};
+
+TEST_F(IndexLimitsTest, NestingUpToTheLimitOpensAndDeeperIsRefusedWithItsMessage)
+{
+    const wxString tooDeep = wxT("An error occurred loading the project file. Its documents are "
+                                 "nested more than 1000 levels deep.");
+    const struct
+    {
+        const char* form;
+        std::function<std::string(int)> make;
+    } forms[] = {
+        {"binary", [](int depth) { return BinaryChain(depth, false); }},
+        {"binary, children first", [](int depth) { return BinaryChain(depth, true); }},
+        {"XML", XmlChain},
+        {"configuration", LegacyChain},
+    };
+    for (const auto& form : forms)
+    {
+        wxString message;
+        pmProject* project = OpenBytes(form.make(pmMaxIndexDepth), message);
+        ASSERT_TRUE(project) << form.form << ": " << message;
+        EXPECT_EQ(Depth(project->GetProjectRootNode()), pmMaxIndexDepth) << form.form;
+        project->SetModified(false);
+        ASSERT_TRUE(project->Close());
+
+        EXPECT_EQ(OpenBytes(form.make(pmMaxIndexDepth + 1), message), nullptr) << form.form;
+        EXPECT_EQ(message, tooDeep) << form.form;
+        EXPECT_EQ(manager->GetProjects().GetCount(), 0u) << form.form;
+    }
+    // A chain a hundred times deeper is refused as plainly (the linking and
+    // the depth check are linear; the benchmark times them).
+    wxString message;
+    EXPECT_EQ(OpenBytes(BinaryChain(100000, true), message), nullptr);
+    EXPECT_EQ(message, tooDeep);
+}
+
+TEST_F(IndexLimitsTest, LoopsAreBrokenAtTheRecordReadLast)
+{
+    auto note = [](const std::string& title, long parent, long id) {
+        return StrRec("title", title) + StrRec("type", "text-document") +
+               StrRec("filename", title + ".txt") + LongRec("parent", parent) +
+               LongRec("id", id) + End();
+    };
+    // a -> c -> b -> a is a loop, d hangs below b, e is its own parent.
+    wxString message;
+    pmProject* project = OpenBytes(Str("guide-utf8") + LongRec("doc_count", 7) + End() +
+                                       BinaryRoots() + note("a", 5, 3) + note("b", 3, 4) +
+                                       note("c", 4, 5) + note("d", 4, 6) + note("e", 7, 7),
+                                   message);
+    ASSERT_TRUE(project) << message;
+    pmDocument* root = project->GetProjectRootNode();
+    EXPECT_EQ(DocFixture::Titles(root), wxT("c,e"));
+    pmDocument* c = DocFixture::Child(root, 0);
+    EXPECT_EQ(DocFixture::Titles(c), wxT("a"));
+    EXPECT_EQ(DocFixture::Titles(DocFixture::Child(c, 0)), wxT("b"));
+    EXPECT_EQ(DocFixture::Titles(DocFixture::Child(DocFixture::Child(c, 0), 0)), wxT("d"));
+}
+
+TEST_F(IndexLimitsTest, XmlValuesAndDeclarationsBeyondWhatAnIndexHoldsAreRefused)
+{
+    const std::string big(16 * 1024 * 1024 + 1, 'x');
+    const std::string fine(4 * 1024 * 1024, 'y');
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"a value over 16 MB",
+         XmlHead() + "<string name=\"filename\">" + big + "</string>" + kXmlTail,
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"a value over 16 MB in pieces",
+         XmlHead() + "<string name=\"filename\">" + big.substr(0, 9000000) + "<![CDATA[" +
+             big.substr(9000000) + "]]></string>" + kXmlTail,
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"an entity declaration",
+         "<?xml version=\"1.0\"?><!--<corvantic-project-->\n<!DOCTYPE corvantic-project [<!ENTITY a \"aaaa\">]>\n"
+         "<corvantic-project><header><string name=\"title\">&a;</string></header></corvantic-project>",
+         "An error occurred loading the project file. It declares entities."},
+        {"a damaged file", XmlHead() + "<document>", "An error occurred loading the project file."},
+    };
+    for (const auto& c : cases)
+    {
+        wxString message;
+        EXPECT_EQ(OpenBytes(c.bytes, message), nullptr) << c.label;
+        EXPECT_EQ(message, wxString::FromUTF8(c.message)) << c.label;
+        EXPECT_EQ(manager->GetProjects().GetCount(), 0u) << c.label;
+    }
+    // Long values below the limit are read whole.
+    wxString message;
+    pmProject* project = OpenBytes(
+        XmlHead() + "<document><string name=\"type\">\"text-document\"</string><string "
+                    "name=\"title\">\"" + fine + "\"</string></document>" + kXmlTail,
+        message);
+    ASSERT_TRUE(project) << message;
+    ASSERT_TRUE(DocFixture::Child(project->GetProjectRootNode(), 0));
+    EXPECT_EQ(DocFixture::Child(project->GetProjectRootNode(), 0)->GetName(), wxString(fine));
+}
+
+TEST_F(IndexLimitsTest, XmlReaderKeepsTheRulesOfTheWholeTreeWhileStreaming)
+{
+    // Values after a child element still belong to their document; text and
+    // CDATA pieces are trimmed one by one; a comment splits a piece; the
+    // data root's element without a type leaves its title alone; a second
+    // element in a section and unknown types are ignored; the ISO-8859-15
+    // euro sign is byte A4.
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<corvantic-project>\n"
+        "<header><string name=\"title\">\"Caf\xe9 \xa4\"</string>"
+        "<string name=\"author\">\"A\"<!-- x -->\"B\"</string>"
+        "<colour name=\"author\">red</colour></header>\n"
+        "<data><document><string name=\"title\">\"no type\"</string></document></data>\n"
+        "<documents><document><string name=\"type\">\"root-document\"</string>\n"
+        "  <document><string name=\"type\">\"text-folder-document\"</string>\n"
+        "    <document><string name=\"type\">\"text-document\"</string>"
+        "<string name=\"title\">\"inner\"</string></document>\n"
+        "    <string name=\"title\">\"late title\"</string>\n"
+        "  </document>\n"
+        "  <document><string name=\"type\">\"text-document\"</string>"
+        "<string name=\"title\"><![CDATA[\"a<b\"]]>\"c\"\n</string></document>\n"
+        "  <document><string name=\"title\">\"typeless\"</string>"
+        "<document><string name=\"type\">\"text-document\"</string></document></document>\n"
+        "</document><document><string name=\"type\">\"root-document\"</string>"
+        "<string name=\"title\">\"second\"</string></document></documents>\n"
+        "</corvantic-project>\n";
+    wxString message;
+    pmProject* project = OpenBytes(text, message);
+    ASSERT_TRUE(project) << message;
+    EXPECT_EQ(project->GetTitle(), wxString::FromUTF8("Caf\xc3\xa9 \xe2\x82\xac"));
+    EXPECT_EQ(project->GetAuthor(), wxT("AB"));
+    EXPECT_EQ(project->GetDataRootNode()->GetName(), wxEmptyString);
+    pmDocument* root = project->GetProjectRootNode();
+    EXPECT_EQ(DocFixture::Titles(root), wxT("late title,a<bc"));
+    EXPECT_EQ(DocFixture::Titles(DocFixture::Child(root, 0)), wxT("inner"));
+}
+
+TEST_F(IndexLimitsTest, EveryCutOfAnXmlIndexLeavesTheProjectEmpty)
+{
+    pmProject* project = MakeSample(wxT("cut.qsx"));
+    ASSERT_TRUE(project);
+    project->SetFileFormat(2);
+    ASSERT_TRUE(project->SaveIndex(project->GetFilename()));
+    const std::string whole = qsReadBytes(project->GetFilename());
+    ASSERT_TRUE(project->Close());
+    for (size_t cut = 0; cut + 1 < whole.size(); cut += 7)
+    {
+        pmProject* fresh = manager->CreateProject();
+        wxMemoryInputStream mem(whole.data(), cut);
+        EXPECT_FALSE(fresh->OpenIndexXML(mem)) << "cut at " << cut;
+        EXPECT_EQ(fresh->GetProjectRootNode()->GetChildren().GetCount(), 0u) << "cut at " << cut;
+        fresh->SetModified(false);
+        ASSERT_TRUE(fresh->Close());
+    }
+}
+
+TEST_F(IndexLimitsTest, ConfigurationNestedPastTheParserIsRefusedAndNeverWrittenBack)
+{
+    std::string text = "<?xml version=\"1.0\" ?>\n\n<path name=\"Header\">\n<value name=\"AppName\" "
+                       "type=\"string\">Q</value>\n</path>\n<path name=\"projtree\">\n";
+    for (int n = 0; n < pmSimpleHtmlParser::sm_maxDepth; n++)
+        text += "<path name=\"g\">";
+    text += "<value name=\"type\" type=\"string\">folder-document</value>";
+    for (int n = 0; n <= pmSimpleHtmlParser::sm_maxDepth; n++)
+        text += "</path>";
+    wxString message;
+    EXPECT_EQ(OpenBytes(text, message), nullptr);
+    EXPECT_EQ(message,
+              wxT("An error occurred loading the project file. It nests more than 1000 levels deep."));
+    const wxString path = dir.File(wxT("hostile.qsx"));
+    EXPECT_EQ(qsReadBytes(path), text);
+
+    // The store itself keeps what it read but never writes it over the file.
+    {
+        wxLogNull quiet;
+        pmXMLConfig config(wxT("app"), wxT("vendor"), path, wxEmptyString);
+        EXPECT_TRUE(config.IsIncomplete());
+        EXPECT_EQ(config.Read(wxT("/Header/AppName"), wxEmptyString), wxT("Q"));
+        EXPECT_TRUE(config.Write(wxT("/Header/Other"), wxT("x")));
+        EXPECT_FALSE(config.Flush());
+    }
+    EXPECT_EQ(qsReadBytes(path), text);
+}
