@@ -14,12 +14,12 @@
 // picture folder, every element shown on the toolbar must have its picture.
 
 #include "pages/tagdb.h"
+#include "utils/bytestream.h"
 
 #include <wx/datstrm.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/init.h>
-#include <wx/mstream.h>
 #include <wx/tokenzr.h>
 #include <wx/wfstream.h>
 
@@ -301,7 +301,7 @@ int main(int argc, char** argv)
         return 1;
 
     // Written in one go, so a failed build leaves no half file behind.
-    wxMemoryOutputStream bytes;
+    qsByteOutputStream bytes;
     {
         wxDataOutputStream data(bytes, wxConvUTF8);
         if (!db.DoSaveFile(data))
@@ -310,9 +310,8 @@ int main(int argc, char** argv)
     const wxString temp = output + wxT(".tmp");
     {
         wxFFile out(temp, wxT("wb"));
-        const wxStreamBuffer* buffer = bytes.GetOutputStreamBuffer();
-        if (!out.IsOpened() || out.Write(buffer->GetBufferStart(), bytes.GetSize()) != bytes.GetSize() ||
-            !out.Close())
+        const std::string& data = bytes.GetBytes();
+        if (!out.IsOpened() || out.Write(data.data(), data.size()) != data.size() || !out.Close())
         {
             wxRemoveFile(temp);
             return Fail("could not write the output");

@@ -1,5 +1,7 @@
 #include "app/htmleditor.h"
 
+#include "app/heartprovider.h"
+
 #include "framework/pmapppath.h"
 #include "framework/pmmodule.h"
 #include "help/heproject.h"
@@ -255,6 +257,8 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxGIFHandler);
     wxImage::AddHandler(new wxXPMHandler);
+    if (m_gui)
+        wxArtProvider::Push(new heArtProvider);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
     wxString programPath = argc > 0 ? wxString(argv[0]) : wxString();
@@ -274,6 +278,12 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
         wxLogNull quiet;
         m_helpController->Initialize(GetFullAppPath(wxT("quillstack")));
     }
+
+    // The user's copy of the catalog comes first; start-up goes on with an
+    // empty catalog when no file can be used.
+    const wxString tagDbFile = heFindTagDbFile(m_appDir);
+    if (!tagDbFile.empty())
+        m_tagDb.LoadFile(tagDbFile);
 
     if (m_gui)
         m_projectManager->SetDocumentTitleColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));

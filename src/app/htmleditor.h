@@ -9,6 +9,7 @@
 
 #include "app/appsettings.h"
 #include "help/heservices.h"
+#include "pages/tagdb.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -85,6 +86,7 @@ public:
     wxString GetAppDir() const override { return m_appDir; }
     void SetAppDir(const wxString& dir) { m_appDir = dir; }
     heSettings* GetSettings() { return &m_settings; }
+    heTagDb* GetTagDb() { return &m_tagDb; }
     heProjectManager* GetProjectManager() const { return m_projectManager; }
     wxHtmlHelpController* GetHelpController() const { return m_helpController; }
     wxFileSystem* GetFileSystem() const { return m_fileSystem; }
@@ -137,6 +139,7 @@ protected:
     wxHtmlHelpController* m_internalHelpViewer;
     wxFileSystem* m_fileSystem;
     heSettings m_settings;
+    heTagDb m_tagDb;
     pmHTMLFolderTemplate* m_helpFilesTemplate;
     pmHTMLFolderTemplate* m_resourcesTemplate;
     bool m_gui;

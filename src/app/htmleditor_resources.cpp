@@ -3,6 +3,8 @@
 
 #include "app/htmleditor.h"
 
+#include "app/heimages.h"
+
 #include "framework/pmapppath.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmroot.h"
@@ -27,6 +29,24 @@ namespace
 {
 const wxChar kAppURL[] = wxT("https://quillstack.example.org/");
 
+// The named icons of the project tree, in the order the manager gets them;
+// "journal" is the Projects tab's.
+const struct
+{
+    const wxChar* name;
+    const wxChar* image;
+} kTreeIcons[] = {
+    {wxT("project"), wxT("project")},     {wxT("clock"), wxT("clock")},
+    {wxT("folder"), wxT("folder1")},      {wxT("htmlfolder"), wxT("helpbook")},
+    {wxT("text"), wxT("helppage")},       {wxT("htmldoc"), wxT("htmldoc")},
+    {wxT("toplevel"), wxT("yellowdiamond")}, {wxT("search"), wxT("magnify")},
+    {wxT("pushpin"), wxT("pushpin")},     {wxT("image"), wxT("easel")},
+    {wxT("url"), wxT("hyperlink")},       {wxT("helproot"), wxT("helproot")},
+    {wxT("edit_html"), wxT("edit")},      {wxT("preview_html"), wxT("preview_html")},
+    {wxT("raw_html"), wxT("raw_html")},   {wxT("seekbundles"), wxT("project")},
+    {wxT("tag"), wxT("tag")},             {wxT("journal"), wxT("journal")},
+};
+
 // Reads a whole stream; false when it could not be read completely.
 bool ReadAll(wxInputStream& stream, std::string& bytes)
 {
@@ -43,12 +63,22 @@ bool ReadAll(wxInputStream& stream, std::string& bytes)
     return stream.GetLastError() == wxSTREAM_NO_ERROR || stream.GetLastError() == wxSTREAM_EOF;
 }
 
-// Each byte becomes the character of the same code, up to the first zero byte.
+// The text up to the first zero byte, read as UTF-8 (our resources are
+// written so); bytes that are no UTF-8 are taken one character per byte.
 wxString BytesToText(const std::string& bytes)
 {
     std::string::size_type end = bytes.find('\0');
     std::string kept = end == std::string::npos ? bytes : bytes.substr(0, end);
+    if (wxConvUTF8.ToWChar(nullptr, 0, kept.data(), kept.size()) != wxCONV_FAILED)
+        return wxString::FromUTF8(kept.data(), kept.size());
     return wxString(kept.data(), wxConvISO8859_1, kept.size());
+}
+
+// An archive entry as the file system finds it; the archive's path is made
+// a URL so that folders with "#", "%" or blanks in their names work.
+wxString EntryLocation(const wxString& archive, const wxString& name)
+{
+    return pmNativePathToURL(archive) + wxT("#zip:") + name;
 }
 
 void EnsureMemoryHandler()
@@ -86,7 +116,7 @@ bool heAppCore::LoadBitmapResource(wxBitmap& bitmap, const wxString& name, wxBit
     if (m_fileSystem)
     {
         std::unique_ptr<wxFSFile> file(
-            m_fileSystem->OpenFile(GetAppResourcesFilename() + wxT("#zip:") + name));
+            m_fileSystem->OpenFile(EntryLocation(GetAppResourcesFilename(), name)));
         if (file && file->GetStream())
         {
             wxImage image(*file->GetStream(), type, -1);
@@ -109,8 +139,8 @@ bool heAppCore::LoadImageResource(wxImage& image, const wxString& name, wxBitmap
 {
     if (m_fileSystem)
     {
-        std::unique_ptr<wxFSFile> file(m_fileSystem->OpenFile(
-            pmNativePathToURL(GetAppResourcesFilename()) + wxT("#zip:") + name));
+        std::unique_ptr<wxFSFile> file(
+            m_fileSystem->OpenFile(EntryLocation(GetAppResourcesFilename(), name)));
         if (file && file->GetStream())
             image.LoadFile(*file->GetStream(), type, -1);
     }
@@ -130,8 +160,8 @@ bool heAppCore::LoadTextResource(wxString& text, const wxString& name, bool addT
     std::string bytes;
     if (m_fileSystem)
     {
-        std::unique_ptr<wxFSFile> file(m_fileSystem->OpenFile(
-            pmNativePathToURL(GetAppResourcesFilename()) + wxT("#zip:") + name));
+        std::unique_ptr<wxFSFile> file(
+            m_fileSystem->OpenFile(EntryLocation(GetAppResourcesFilename(), name)));
         if (file && file->GetStream() && ReadAll(*file->GetStream(), bytes))
             found = true;
     }
@@ -159,8 +189,8 @@ bool heAppCore::CopyTextResourceToFile(const wxString& name, const wxString& fil
 {
     if (!m_fileSystem)
         return false;
-    std::unique_ptr<wxFSFile> file(m_fileSystem->OpenFile(
-        pmNativePathToURL(GetAppResourcesFilename()) + wxT("#zip:") + name));
+    std::unique_ptr<wxFSFile> file(
+        m_fileSystem->OpenFile(EntryLocation(GetAppResourcesFilename(), name)));
     std::string bytes;
     if (!file || !file->GetStream() || !ReadAll(*file->GetStream(), bytes))
         return false;
@@ -215,6 +245,9 @@ bool heAppCore::AddResources()
     // for them (and can make them).
     if (m_gui)
     {
+        m_projectManager->SetAppIcon(heGetBuiltInIcon(wxT("book")));
+        for (const auto& icon : kTreeIcons)
+            m_projectManager->AddIcon(icon.name, heGetBuiltInIcon(icon.image));
         wxBitmap logo;
         if (LoadBitmapResource(logo, wxT("splash.png"), wxBITMAP_TYPE_PNG, false))
             m_projectManager->SetLogoBitmap(logo);

@@ -6,12 +6,12 @@
 #include "framework/pmattributes.h"
 #include "framework/pmsafesave.h"
 #include "utils/busy.h"
+#include "utils/bytestream.h"
 #include "utils/prompt.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
@@ -315,7 +315,7 @@ bool heTagDb::LoadFile(const wxString& path)
 
 bool heTagDb::SaveFile(const wxString& path)
 {
-    wxMemoryOutputStream bytes;
+    qsByteOutputStream bytes;
     {
         wxDataOutputStream data(bytes, wxConvUTF8);
         if (!DoSaveFile(data))
@@ -331,8 +331,7 @@ bool heTagDb::SaveFile(const wxString& path)
     wxFileOutputStream* out = nullptr;
     if (!pmSafelyCreateFileOutputStream(&out, temp))
         return false;
-    const wxStreamBuffer* buffer = bytes.GetOutputStreamBuffer();
-    out->Write(buffer->GetBufferStart(), bytes.GetSize());
+    out->Write(bytes.GetBytes().data(), bytes.GetBytes().size());
     if (!pmSafelyCloseFileOutputStream(&out))
     {
         wxRemoveFile(temp);

@@ -84,7 +84,9 @@ TEST_F(AppFolder, FullAppPathJoinsWithExactlyOneSeparator)
 TEST_F(AppFolder, TextResourcesComeFromTheArchiveBeforePlainFiles)
 {
     WriteZip(dir.File(wxT("quillstack.bin")),
-             {{"both.htm", "from the archive"}, {"latin.htm", std::string("caf\xe9 \xa9", 6)}});
+             {{"both.htm", "from the archive"},
+              {"latin.htm", std::string("caf\xe9 \xa9", 6)},
+              {"utf8.htm", "caf\xc3\xa9 \xc2\xa9 Quillstack"}});
     ASSERT_TRUE(qsWriteBytes(dir.File(wxT("both.htm")), "plain file"));
     ASSERT_TRUE(qsWriteBytes(dir.File(wxT("plain.htm")), "only plain"));
 
@@ -96,7 +98,8 @@ TEST_F(AppFolder, TextResourcesComeFromTheArchiveBeforePlainFiles)
     } cases[] = {
         {"both.htm", true, wxT("from the archive")},
         {"plain.htm", true, wxT("only plain")},
-        {"latin.htm", true, wxString(L"caf\u00e9 \u00a9")},
+        {"latin.htm", true, wxString(L"caf\u00e9 \u00a9")}, // no UTF-8: byte by byte
+        {"utf8.htm", true, wxString(L"caf\u00e9 \u00a9 Quillstack")},
         {"missing.htm", false, wxT("unchanged")},
     };
     for (const auto& c : cases)
@@ -104,6 +107,33 @@ TEST_F(AppFolder, TextResourcesComeFromTheArchiveBeforePlainFiles)
         wxString text = wxT("unchanged");
         EXPECT_EQ(core.LoadTextResource(text, c.name, false), c.found) << c.name;
         EXPECT_EQ(text, c.text) << c.name;
+    }
+}
+
+TEST_F(AppFolder, ResourcesAreFoundInFoldersWithBlanksHashesAndPercents)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_XPM))
+        wxImage::AddHandler(new wxXPMHandler);
+    const std::string xpm = "/* XPM */\nstatic const char* const d_xpm[] = {\n\"2 1 2 1\",\n"
+                            "\"a c #FF0000\",\n\"b c #0000FF\",\n\"ab\"};\n";
+    for (const wxChar* folder : {wxT("My Apps #1/Resources"), wxT("100% sure/Resources"),
+                                 wxT("a#b%20c d/Resources")})
+    {
+        const wxString appDir = dir.File(folder);
+        ASSERT_TRUE(wxFileName::Mkdir(appDir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        WriteZip(appDir + wxT("/quillstack.bin"), {{"page.htm", "in the archive"}, {"dot.xpm", xpm}});
+        ASSERT_TRUE(qsWriteBytes(appDir + wxT("/page.htm"), "plain file"));
+        core.SetAppDir(appDir);
+
+        wxString text;
+        EXPECT_TRUE(core.LoadTextResource(text, wxT("page.htm"), false)) << folder;
+        EXPECT_EQ(text, wxT("in the archive")) << folder;
+        wxImage image;
+        ASSERT_TRUE(core.LoadImageResource(image, wxT("dot.xpm"), wxBITMAP_TYPE_XPM, false)) << folder;
+        EXPECT_EQ(image.GetRed(0, 0), 0xFF);
+        EXPECT_EQ(image.GetBlue(1, 0), 0xFF);
+        EXPECT_TRUE(core.CopyTextResourceToFile(wxT("page.htm"), appDir + wxT("/copy.htm")));
+        EXPECT_EQ(qsReadBytes(appDir + wxT("/copy.htm")), "in the archive");
     }
 }
 
@@ -175,4 +205,84 @@ TEST_F(AppFolder, HelpProjectQuestionsAreAnsweredFromTheSettingsRecord)
     EXPECT_TRUE(core.GetSettingBool(wxT("No/SuchKey"), true));
     EXPECT_EQ(&heGetAppServices(), &core);
     EXPECT_EQ(heGetAppServices().GetAppDir(), dir.Path());
+}
+
+namespace
+{
+// The start-up steps that make pictures, without the rest of start-up.
+class PictureCore : public heAppCore
+{
+public:
+    PictureCore() { m_gui = true; }
+};
+} // namespace
+
+TEST(AppPictures, TheProjectTreeIconsAreRegisteredByName)
+{
+    qsTempDir dir;
+    PictureCore core;
+    core.SetAppDir(dir.Path());
+    core.CreateManager();
+    ASSERT_TRUE(core.AddResources());
+    heProjectManager* manager = core.GetProjectManager();
+    EXPECT_TRUE(manager->GetAppIcon().IsOk());
+
+    const char* names[] = {"project", "clock", "folder", "htmlfolder", "text", "htmldoc",
+                           "toplevel", "search", "pushpin", "image", "url", "helproot",
+                           "edit_html", "preview_html", "raw_html", "seekbundles", "tag",
+                           "journal"};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; i++)
+        EXPECT_EQ(manager->FindIconIndex(names[i]), int(i)) << names[i];
+    EXPECT_EQ(manager->GetImageList().GetImageCount(), int(sizeof names / sizeof names[0]));
+    core.Release();
+}
+
+TEST(AppPictures, TheAssembledFolderHoldsEveryPictureItNames)
+{
+    static bool handlerAdded = false;
+    if (!handlerAdded)
+    {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        handlerAdded = true;
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_XPM))
+        wxImage::AddHandler(new wxXPMHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    heAppCore core;
+    core.SetAppDir(wxT(QS_BINARY_DIR "/Resources"));
+    core.CreateManager();
+
+    // One picture per element on the formatting toolbar, in the archive.
+    heTagDb db;
+    ASSERT_TRUE(db.LoadFile(core.GetFullAppPath(wxT("tags.db"))));
+    int tools = 0;
+    for (const heTagDef* def : db.GetTags())
+    {
+        if (!def->GetShowOnToolbar())
+            continue;
+        wxImage image;
+        ASSERT_TRUE(core.LoadImageResource(image, def->GetIconName(), wxBITMAP_TYPE_XPM, false))
+            << def->GetIconName();
+        EXPECT_EQ(image.GetSize(), wxSize(16, 16)) << def->GetIconName();
+        EXPECT_FALSE(wxFileExists(core.GetFullAppPath(def->GetIconName())))
+            << "only in the archive: " << def->GetIconName();
+        tools++;
+    }
+    EXPECT_GT(tools, 20);
+
+    for (const wxChar* png : {wxT("splash.png"), wxT("newprojwizard.png")})
+    {
+        wxImage image;
+        EXPECT_TRUE(core.LoadImageResource(image, png, wxBITMAP_TYPE_PNG, false)) << png;
+    }
+    for (const wxChar* page : {wxT("about.htm"), wxT("welcome.htm"), wxT("root.htm"),
+                               wxT("project.htm"), wxT("folder.htm"), wxT("helpfiles.htm"),
+                               wxT("helpfiles2.htm"), wxT("resources.htm"), wxT("resources2.htm")})
+    {
+        wxString text;
+        EXPECT_TRUE(core.LoadTextResource(text, page, false)) << page;
+        EXPECT_TRUE(text.Contains(wxT("<html>")) || text.Contains(wxT("<HTML>"))) << page;
+    }
+    core.Release();
 }

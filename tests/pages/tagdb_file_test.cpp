@@ -8,6 +8,7 @@
 #include "support/envguard.h"
 #include "support/logcapture.h"
 #include "support/testenv.h"
+#include "utils/bytestream.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,12 @@ private:
 
 std::string Saved(const heTagDb& db)
 {
-    wxMemoryOutputStream out;
+    qsByteOutputStream out;
     {
         wxDataOutputStream data(out, wxConvUTF8);
         EXPECT_TRUE(db.DoSaveFile(data));
     }
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(&bytes[0], bytes.size());
-    return bytes;
+    return out.GetBytes();
 }
 
 // Every field set away from its default, and text beyond ASCII.
