@@ -356,12 +356,10 @@ def draw_hyperlink(cv):
     # two links of a chain
     cv.rect(1, 5, 8, 10, outline=BLUE)
     cv.rect(2, 6, 7, 9, outline=DBLUE)
-    cv.rect(2, 6, 7, 9, outline=None)
     cv.rect(7, 5, 14, 10, outline=GREEN)
     cv.rect(8, 6, 13, 9, outline=DGREEN)
     for p in ((1, 5), (8, 5), (1, 10), (8, 10), (7, 5), (14, 5), (7, 10), (14, 10)):
         cv.px[p[1]][p[0]] = None
-    cv.rect(3, 7, 6, 8, fill=None)
 
 
 def draw_helproot(cv):

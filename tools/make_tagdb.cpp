@@ -14,6 +14,7 @@
 // picture folder, every element shown on the toolbar must have its picture.
 
 #include "pages/tagdb.h"
+#include "projectmaker.h"
 #include "utils/bytestream.h"
 
 #include <wx/datstrm.h>
@@ -272,8 +273,7 @@ bool Compiler::CheckPictures(const heTagDb& db, const wxString& folder)
 
 int Fail(const char* what)
 {
-    std::fprintf(stderr, "make_tagdb: %s\n", what);
-    return 1;
+    return qsToolFail("make_tagdb", what);
 }
 } // namespace
 

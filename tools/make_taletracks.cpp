@@ -5,11 +5,7 @@
 //   build/tools/make_taletracks resources/Samples/Taletracks
 // The folder must not hold a project yet.
 
-#include "framework/pmdoctemplate.h"
-#include "help/heprojman.h"
-#include "help/heproject.h"
-#include "help/texteditor.h"
-#include "workspace/pmhtmldoc.h"
+#include "projectmaker.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -20,18 +16,9 @@
 
 namespace
 {
-struct PageSpec
-{
-    const char* parent; // file name of the parent page, empty for the help root
-    const char* file;   // page source name without ".htd"
-    const char* title;
-    bool folder;
-    const char* body;
-};
-
 // Links between pages go through the built-in _HREF, so they work in the
 // multi-file books and inside the single file alike.
-const PageSpec sm_pages[] = {
+const qsPageSpec sm_pages[] = {
     {"", "welcome", "Welcome to Taletracks", false,
      "<P><IMG SRC=\"images/taletracks.png\" WIDTH=\"32\" HEIGHT=\"32\" ALT=\"Taletracks\"></P>\n"
      "<P>APPNAME APPVERSION helps you write stories and keep track of them: chapters and\n"
@@ -83,15 +70,7 @@ const PageSpec sm_pages[] = {
      "</TABLE>\n"},
 };
 
-struct MacroSpec
-{
-    const char* name;
-    const char* parameters;
-    const char* body;
-    const char* description;
-};
-
-const MacroSpec sm_macros[] = {
+const qsMacroSpec sm_macros[] = {
     {"APPNAME", "", "<B>Taletracks</B>", "The program's name"},
     {"APPVERSION", "", "2.1", "The version this help describes"},
     {"TIP", "text", "<P CLASS=\"tip\"><I>Tip:</I> text</P>", "A tip paragraph"},
@@ -150,8 +129,7 @@ bool WriteLogo(const wxString& path)
 
 int Fail(const char* what)
 {
-    std::fprintf(stderr, "make_taletracks: %s\n", what);
-    return 1;
+    return qsToolFail("make_taletracks", what);
 }
 } // namespace
 
@@ -174,17 +152,8 @@ int main(int argc, char** argv)
     int status = 0;
     {
         heProjectManager manager;
-        manager.SetAppTitle(wxT("Quillstack"));
-        manager.SetProjectExtension(wxT("qsx"));
+        pmDocumentTemplate* pageTemplate = qsPrepareManager(manager);
         manager.SetIOMethod(1); // the XML index form, readable in a diff
-        auto* pageTemplate = new pmDocumentTemplate(wxCLASSINFO(heTextEditorDocument), nullptr,
-                                                    wxT("HTML document"),
-                                                    wxT("text-editor-document"), wxT("htd"), true);
-        manager.AddTemplate(pageTemplate);
-        manager.AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
-                                                   wxT("HTML information document"),
-                                                   wxT("html-document"), wxT("htn"), false));
-
         heProject* project = wxDynamicCast(manager.New(file, false), heProject);
         if (!project || !project->GetHelpRootNode())
             return Fail("could not make the project");
@@ -196,35 +165,11 @@ int main(int argc, char** argv)
         project->m_documentHeaderHTML =
             wxT("<HTML><HEAD><TITLE>%TITLE%</TITLE></HEAD>\n<BODY>\n");
 
-        for (const MacroSpec& m : sm_macros)
-            project->GetMacroDb().AddMacro(new heMacroDef(m.name, m.body, m.parameters, m.description));
-        if (!project->SaveMacros())
+        if (!qsAddMacros(*project, sm_macros))
             return Fail("could not write the macros");
-
         std::map<wxString, heTextEditorDocument*> pages;
-        for (const PageSpec& p : sm_pages)
-        {
-            pmDocument* parent = project->GetHelpRootNode();
-            if (*p.parent)
-                parent = pages[p.parent];
-            auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::FromUTF8(p.title),
-                                                                 pageTemplate, parent, nullptr,
-                                                                 wxEmptyString),
-                                       heTextEditorDocument);
-            if (!page)
-                return Fail("could not make a page");
-            // A readable source name in place of the generated one, so that
-            // pages can link to each other by name.
-            wxRemoveFile(page->GetFullPath());
-            page->SetFilename(wxString::FromUTF8(p.file) + wxT(".htd"));
-            page->SetText(wxString::FromUTF8(p.body));
-            page->SetFolder(p.folder);
-            page->SetLoaded(true);
-            page->SetModified(true);
-            if (!page->Save())
-                return Fail("could not write a page");
-            pages[p.file] = page;
-        }
+        if (!qsAddPages(manager, pageTemplate, *project, sm_pages, pages))
+            return Fail("could not write a page");
         pages["welcome"]->SetDefaultPage(true);
 
         if (!WriteLogo(folder + wxT("/images/taletracks.png")))

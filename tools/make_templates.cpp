@@ -4,31 +4,15 @@
 // "Topic Page.htd". Run once and commit the result:
 //   build/tools/make_templates resources/Templates
 
-#include "framework/pmdoctemplate.h"
-#include "help/heprojman.h"
-#include "help/heproject.h"
-#include "help/texteditor.h"
-#include "workspace/pmhtmldoc.h"
+#include "projectmaker.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 
-#include <cstdio>
-#include <map>
-
 namespace
 {
-struct PageSpec
-{
-    const char* parent; // file name of the parent page, empty for the help root
-    const char* file;   // page source name without ".htd"
-    const char* title;
-    bool folder;
-    const char* body;
-};
-
-const PageSpec sm_pages[] = {
+const qsPageSpec sm_pages[] = {
     {"", "welcome", "Welcome", false,
      "<P>Welcome to the help of APPNAME APPVERSION.</P>\n"
      "<P>Replace this text with a few words on what APPNAME does and who it is for, then\n"
@@ -61,15 +45,7 @@ const PageSpec sm_pages[] = {
      "<DD>Describe what to check first.</DD>\n</DL>\n"},
 };
 
-struct MacroSpec
-{
-    const char* name;
-    const char* parameters;
-    const char* body;
-    const char* description;
-};
-
-const MacroSpec sm_macros[] = {
+const qsMacroSpec sm_macros[] = {
     {"APPNAME", "", "<B>Your Program</B>", "The name of the program this help is for"},
     {"APPVERSION", "", "1.0", "The version this help describes"},
     {"NOTE", "text", "<P><I>Note:</I> text</P>", "A note paragraph"},
@@ -92,8 +68,7 @@ const char kPageTemplate[] =
 
 int Fail(const char* what)
 {
-    std::fprintf(stderr, "make_templates: %s\n", what);
-    return 1;
+    return qsToolFail("make_templates", what);
 }
 } // namespace
 
@@ -117,16 +92,7 @@ int main(int argc, char** argv)
     int status = 0;
     {
         heProjectManager manager;
-        manager.SetAppTitle(wxT("Quillstack"));
-        manager.SetProjectExtension(wxT("qsx"));
-        auto* pageTemplate = new pmDocumentTemplate(wxCLASSINFO(heTextEditorDocument), nullptr,
-                                                    wxT("HTML document"),
-                                                    wxT("text-editor-document"), wxT("htd"), true);
-        manager.AddTemplate(pageTemplate);
-        manager.AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
-                                                   wxT("HTML information document"),
-                                                   wxT("html-document"), wxT("htn"), false));
-
+        pmDocumentTemplate* pageTemplate = qsPrepareManager(manager);
         heProject* project = wxDynamicCast(manager.New(file, false), heProject);
         if (!project || !project->GetHelpRootNode())
             return Fail("could not make the project");
@@ -138,34 +104,11 @@ int main(int argc, char** argv)
         project->SetHTMLEncoding(wxT("utf-8"));
         project->m_usePageHeaderFooter = true;
 
-        for (const MacroSpec& m : sm_macros)
-            project->GetMacroDb().AddMacro(new heMacroDef(m.name, m.body, m.parameters, m.description));
-        if (!project->SaveMacros())
+        if (!qsAddMacros(*project, sm_macros))
             return Fail("could not write the macros");
-
         std::map<wxString, heTextEditorDocument*> pages;
-        for (const PageSpec& p : sm_pages)
-        {
-            pmDocument* parent = project->GetHelpRootNode();
-            if (*p.parent)
-                parent = pages[p.parent];
-            auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::FromUTF8(p.title),
-                                                                 pageTemplate, parent, nullptr,
-                                                                 wxEmptyString),
-                                       heTextEditorDocument);
-            if (!page)
-                return Fail("could not make a page");
-            // Readable source names, so that pages link to each other by name.
-            wxRemoveFile(page->GetFullPath());
-            page->SetFilename(wxString::FromUTF8(p.file) + wxT(".htd"));
-            page->SetText(wxString::FromUTF8(p.body));
-            page->SetFolder(p.folder);
-            page->SetLoaded(true);
-            page->SetModified(true);
-            if (!page->Save())
-                return Fail("could not write a page");
-            pages[p.file] = page;
-        }
+        if (!qsAddPages(manager, pageTemplate, *project, sm_pages, pages))
+            return Fail("could not write a page");
         pages["welcome"]->SetDefaultPage(true);
 
         if (!project->Save())

@@ -1,0 +1,97 @@
+#ifndef QS_TOOLS_PROJECTMAKER_H
+#define QS_TOOLS_PROJECTMAKER_H
+
+// What the tools that write our sample project and templates share: a help
+// project made through the project's own API, filled from tables of pages
+// and macros.
+
+#include "framework/pmdoctemplate.h"
+#include "help/heprojman.h"
+#include "help/heproject.h"
+#include "help/texteditor.h"
+#include "workspace/pmhtmldoc.h"
+
+#include <cstdio>
+#include <map>
+
+struct qsPageSpec
+{
+    const char* parent; // file name of the parent page, empty for the help root
+    const char* file;   // page source name without ".htd"
+    const char* title;
+    bool folder;
+    const char* body;
+};
+
+struct qsMacroSpec
+{
+    const char* name;
+    const char* parameters;
+    const char* body;
+    const char* description;
+};
+
+// Prints "<tool>: <what>" and gives the failing exit status.
+inline int qsToolFail(const char* tool, const char* what)
+{
+    std::fprintf(stderr, "%s: %s\n", tool, what);
+    return 1;
+}
+
+// A manager that knows the page types a help project's index names; the
+// page template is returned for making pages.
+inline pmDocumentTemplate* qsPrepareManager(heProjectManager& manager)
+{
+    manager.SetAppTitle(wxT("Quillstack"));
+    manager.SetProjectExtension(wxT("qsx"));
+    auto* pageTemplate = new pmDocumentTemplate(wxCLASSINFO(heTextEditorDocument), nullptr,
+                                                wxT("HTML document"), wxT("text-editor-document"),
+                                                wxT("htd"), true);
+    manager.AddTemplate(pageTemplate);
+    manager.AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
+                                               wxT("HTML information document"),
+                                               wxT("html-document"), wxT("htn"), false));
+    return pageTemplate;
+}
+
+// Adds the macros and saves them; false when they could not be written.
+template <size_t N>
+bool qsAddMacros(heProject& project, const qsMacroSpec (&macros)[N])
+{
+    for (const qsMacroSpec& m : macros)
+        project.GetMacroDb().AddMacro(new heMacroDef(m.name, m.body, m.parameters, m.description));
+    return project.SaveMacros();
+}
+
+// Makes and saves the pages, parents before children, each under a readable
+// source name so that pages can link to each other by name. The pages by
+// file name go to pages; false when one could not be made or written.
+template <size_t N>
+bool qsAddPages(heProjectManager& manager, pmDocumentTemplate* pageTemplate, heProject& project,
+                const qsPageSpec (&specs)[N], std::map<wxString, heTextEditorDocument*>& pages)
+{
+    for (const qsPageSpec& p : specs)
+    {
+        pmDocument* parent = project.GetHelpRootNode();
+        if (*p.parent)
+            parent = pages[p.parent];
+        auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::FromUTF8(p.title),
+                                                             pageTemplate, parent, nullptr,
+                                                             wxEmptyString),
+                                   heTextEditorDocument);
+        if (!page)
+            return false;
+        wxRemoveFile(page->GetFullPath());
+        page->SetFilename(wxString::FromUTF8(p.file) + wxT(".htd"));
+        page->SetText(wxString::FromUTF8(p.body));
+        page->SetFolder(p.folder);
+        page->SetLoaded(true);
+        page->SetModified(true);
+        if (!page->Save())
+            return false;
+        pages[p.file] = page;
+    }
+    return true;
+}
+
+#endif
