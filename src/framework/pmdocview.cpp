@@ -7,6 +7,8 @@
 #include "framework/pmroot.h"
 #include "framework/pmsearchdata.h"
 #include "workspace/pmcontain.h"
+#include "workspace/pmheader.h"
+#include "workspace/pmnavbar.h"
 #include "workspace/pmtreectrl.h"
 
 #include <wx/app.h>
@@ -892,25 +894,64 @@ void pmView::RefreshTitle()
     if (!m_document || !m_containerWindow)
         return;
     pmProjectManager* manager = pmGetProjectManager();
-    if (!manager || !manager->GetAutoSetFrameTitle())
+    if (!manager)
         return;
-    wxString caption = manager->GetFrameTitle(m_document);
+    const bool autoTitle = manager->GetAutoSetFrameTitle();
+    const wxString caption = manager->GetFrameTitle(m_document);
     if (m_docked)
     {
-        if (wxTopLevelWindow* top = pmCheckedCast<wxTopLevelWindow>(manager->GetMainFrame()))
-            top->SetTitle(caption);
-        if (wxFrame* frame = m_containerWindow->FindFrame())
+        if (autoTitle)
+        {
+            if (wxTopLevelWindow* top = pmCheckedCast<wxTopLevelWindow>(manager->GetMainFrame()))
+                top->SetTitle(caption);
+        }
+        wxFrame* frame = m_containerWindow->FindFrame();
+        if (frame && autoTitle)
             frame->SetTitle(caption);
-        // The navigation bar's tab follows with the workspace windows.
+        pmMultiDocumentContainerWindow* where =
+            frame ? manager->GetMultiDocumentContainerWindowForFrame(frame) : nullptr;
+        if (where && where->GetMultipleDocumentMode() && where->GetNavigationBar())
+        {
+            int index = where->GetContainerWindowIndex(m_containerWindow);
+            if (index >= 0)
+                where->GetNavigationBar()->OnChangeDocumentTitle(index);
+        }
     }
-    else if (wxTopLevelWindow* frame = pmCheckedCast<wxTopLevelWindow>(GetFrame()))
-        frame->SetTitle(caption);
+    else if (autoTitle)
+    {
+        if (wxTopLevelWindow* frame = pmCheckedCast<wxTopLevelWindow>(GetFrame()))
+            frame->SetTitle(caption);
+    }
 }
+
+namespace
+{
+// The shown title header of a view's window, or null.
+pmHeaderWindow* ShownHeader(wxWindow* window)
+{
+    pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(window);
+    pmHeaderWindow* header = panel ? panel->GetHeaderWindow() : nullptr;
+    return header && header->IsShown() ? header : nullptr;
+}
+} // namespace
 
 void pmView::RefreshHeader()
 {
-    // The title header belongs to the view container windows, which come
-    // with the workspace windows; without one there is nothing to refresh.
+    pmHeaderWindow* header = ShownHeader(m_window);
+    if (!header || !m_document)
+        return;
+    const wxString name = m_document->GetEffectiveName();
+    header->SetText(name);
+    header->Refresh();
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return;
+    if (m_document->GetTreeItem().IsOk() && manager->GetTreeCtrl())
+        manager->GetTreeCtrl()->SetItemText(m_document->GetTreeItem(), name);
+    long row = m_document->GetListItem();
+    if (row >= 0 && manager->GetListCtrl())
+        manager->GetListCtrl()->SetItem(row, 0, name,
+                                        manager->FindIconIndex(m_document->GetIconName()));
 }
 
 void pmView::RefreshAppearance()
@@ -922,13 +963,20 @@ void pmView::RefreshAppearance()
 
 bool pmView::EditTitle()
 {
-    // Editing happens in the title header of the view container window.
-    return false;
+    pmHeaderWindow* header = ShownHeader(m_window);
+    if (!header || !m_document || m_document->GetLocked())
+        return false;
+    header->ShowEditCtrl();
+    return true;
 }
 
 bool pmView::EndEditTitle()
 {
-    return false;
+    pmHeaderWindow* header = ShownHeader(m_window);
+    if (!header || !m_document || m_document->GetLocked())
+        return false;
+    header->HideEditCtrl();
+    return true;
 }
 
 bool pmDocument::SaveWithRetry(const wxString& path, const std::function<bool()>& write)

@@ -15,6 +15,7 @@
 #include "framework/pmcast.h"
 
 #include <wx/app.h>
+#include <wx/aui/framemanager.h>
 #include <wx/cmdline.h>
 #include <wx/confbase.h>
 #include <wx/filename.h>
@@ -93,6 +94,8 @@ pmProjectManager::~pmProjectManager()
         root->DeleteDocument(pmDELETE_OBJECTS);
     }
     ClearTemplates();
+    delete m_auiManager;
+    m_auiManager = nullptr;
     if (m_config && m_ownsConfig)
         delete m_config;
     m_config = nullptr;
@@ -144,36 +147,6 @@ pmMultiDocumentContainerWindow* pmProjectManager::GetMultiDocumentContainerWindo
 {
     pmFrame* pm = pmCheckedCast<pmFrame>(frame);
     return pm ? pm->GetMultiDocumentContainerWindow() : nullptr;
-}
-
-pmFrame* pmProjectManager::CreateMainFrame(int, const wxString&, const wxIcon&, long)
-{
-    return nullptr;
-}
-
-bool pmProjectManager::CreateMainFrameElements(pmFrame*, int)
-{
-    return false;
-}
-
-wxMenuBar* pmProjectManager::CreateMenuBar(wxFrame*, bool)
-{
-    return nullptr;
-}
-
-wxToolBar* pmProjectManager::CreateToolBar(wxFrame*, bool)
-{
-    return nullptr;
-}
-
-wxWindow* pmProjectManager::CreateOutputWindow(wxFrame*, wxWindow*)
-{
-    return nullptr;
-}
-
-pmFrame* pmProjectManager::CreateUndockedFrame(wxRect*)
-{
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -582,13 +555,6 @@ wxString pmProjectManager::GetHTMLIconName(const wxString& artName)
             return entry.file;
     }
     return wxT("none.gif");
-}
-
-wxString pmProjectManager::GetFrameTitle(pmDocument* doc)
-{
-    if (!doc)
-        return GetAppTitle();
-    return GetAppTitle() + wxT(" - ") + doc->GetEffectiveName();
 }
 
 // ---------------------------------------------------------------------------

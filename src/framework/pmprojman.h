@@ -221,6 +221,12 @@ public:
     virtual pmRootDocument* CreateRootNode();
     virtual bool GetConfigValue(const wxString&, wxVariant&) { return false; }
 
+    // The frame the user works in: the first frame from the active window
+    // upwards, else the main frame; its client area and current container.
+    wxFrame* GetCurrentFrame() const;
+    pmMultiDocumentContainerWindow* GetCurrentMultiDocumentContainerWindow();
+    pmContainerWindow* GetCurrentContainerWindow();
+
     // Settings: from the attached store when there is one, else from the hook
     // above. The typed readers leave the variable as it is for an absent key.
     bool GetConfigValue(const wxString& key, bool& value);
@@ -319,7 +325,8 @@ public:
     bool GetSeparateDataFolder() const { return m_separateDataFolder; }
     void SetSeparateDataFolder(bool separate) { m_separateDataFolder = separate; }
     bool GetMultiDocumentMode() const { return m_multiDocumentMode; }
-    void SetMultiDocumentMode(bool mode) { m_multiDocumentMode = mode; }
+    // Records the mode and switches the main frame's client area to it.
+    void SetMultiDocumentMode(bool mode);
     void SetMainWindowRect(const wxRect& rect) { m_mainWindowRect = rect; }
     const wxRect& GetMainWindowRect() const { return m_mainWindowRect; }
     void SetMainWindowStatus(int status) { m_mainWindowStatus = status; }
@@ -343,6 +350,8 @@ public:
     void SetExportFlags(int flags) { m_exportFlags = flags; }
     int GetExportFlags() const { return m_exportFlags; }
     wxHtmlEasyPrinting* GetHTMLPrinting() const { return m_htmlPrinting; }
+    // Made on first use: it needs the windowing system.
+    wxAuiManager& GetAuiManager();
 
     pmDocument* GetTreeClipboard() const { return m_treeClipboard; }
     pmProject* GetClipboardProject() const { return m_clipboardProject; }
@@ -414,6 +423,7 @@ protected:
     bool m_dockingAllowed;
     bool m_autoSetFrameTitle;
     int m_exportFlags;
+    wxAuiManager* m_auiManager = nullptr;
 
     static pmProjectManager* sm_projectManager;
     static int sm_processEventStyle;

@@ -133,8 +133,9 @@ pmDocument* pmProjectManager::CreateNewDocument(const wxString& title, pmDocumen
 
 bool pmProjectManager::DeleteDocument(pmMultiDocumentContainerWindow*)
 {
-    // The shown document of a container is known only to the windows; the
-    // selection stands in for it here.
+    // What the user selected in the tree goes, as with the frame's delete
+    // command: a child shown through its viewable ancestor must never take
+    // the ancestor with it.
     pmDocument* doc = GetSelectedDocument(2);
     if (!doc || doc->GetLocked() || IsRootKind(doc))
         return false;
@@ -177,9 +178,12 @@ bool pmProjectManager::EditTitle(pmContainerWindow* container)
     return true;
 }
 
-bool pmProjectManager::EditTitle(pmMultiDocumentContainerWindow*)
+bool pmProjectManager::EditTitle(pmMultiDocumentContainerWindow* where)
 {
-    return EditTitle(static_cast<pmContainerWindow*>(nullptr));
+    pmContainerWindow* container = where ? where->GetCurrentContainer() : nullptr;
+    if (where && !container)
+        return false;
+    return EditTitle(container);
 }
 
 // ---- navigation ----
@@ -343,12 +347,6 @@ bool pmProjectManager::ClearAllDocuments()
         node = next;
     }
     return true;
-}
-
-void pmProjectManager::RefreshTitles()
-{
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
-        static_cast<pmProject*>(node->GetData())->RefreshProjectTitle();
 }
 
 // ---- icons ----

@@ -4,17 +4,23 @@
 
 wxString ListCtrlUtilities::GetItemTextColumn(wxListCtrl& list, long item, int column)
 {
+    // The list asserts on a cell it does not have instead of failing.
+    if (item < 0 || item >= list.GetItemCount() || column < 0 ||
+        (list.InReportView() && column >= list.GetColumnCount()))
+        return wxEmptyString;
     wxListItem info;
     info.SetId(item);
     info.SetColumn(column);
     info.SetMask(wxLIST_MASK_TEXT);
-    if (item < 0 || item >= list.GetItemCount() || !list.GetItem(info))
+    if (!list.GetItem(info))
         return wxEmptyString;
     return info.GetText();
 }
 
 void ListCtrlUtilities::SelectItem(wxListCtrl& list, long item, bool deselectOthers)
 {
+    if (item < 0 || item >= list.GetItemCount())
+        return;
     if (deselectOthers)
         for (long i = list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
              i = list.GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))

@@ -5,6 +5,16 @@
 #include "framework/pmroot.h"
 #include "framework/pmcast.h"
 
+#include "framework/pmapppath.h"
+#include "framework/pmencoding.h"
+#include "ui/effects.h"
+#include "workspace/pmcontain.h"
+#include "workspace/pmheader.h"
+
+#include <wx/dcclient.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/html/htmlcell.h>
 #include <wx/settings.h>
 #include <wx/txtstrm.h>
 
@@ -194,8 +204,24 @@ wxColour pmHTMLFolderTemplate::GetBackgroundColour() const
     return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
 }
 
-pmHTMLFolderView::pmHTMLFolderView() : pmView(wxT("HTML Folder View")), m_displayFull(true)
+// ---------------------------------------------------------------------------
+// The view
+
+pmHTMLFolderView::pmHTMLFolderView()
+    : pmView(wxT("HTML Folder View")), m_htmlContainerWindow(nullptr), m_displayFull(true)
 {
+}
+
+bool pmHTMLFolderView::CreateWindows(pmContainerWindow* container)
+{
+    pmViewContainerWindow* panel = new pmViewContainerWindow(
+        container, wxID_ANY, wxPoint(-20, -20), wxSize(10, 10), wxNO_BORDER | wxCLIP_CHILDREN);
+    m_window = panel;
+    panel->SetView(this);
+    m_htmlContainerWindow = new pmHtmlContainerWindow(this, panel, wxID_ANY, wxDefaultPosition,
+                                                      wxSize(100, 100), pmGetControlBorderStyle());
+    panel->SetContainerClientWindow(m_htmlContainerWindow);
+    return true;
 }
 
 bool pmHTMLFolderView::Activate()
@@ -203,16 +229,31 @@ bool pmHTMLFolderView::Activate()
     pmDocument* doc = GetDocument();
     if (!doc)
         return false;
-    if (!doc->IsLoaded())
+    pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window);
+    if (m_window)
+        m_window->Show();
+    if (panel)
+    {
+        // The root nodes show their name on the page itself.
+        if (pmCheckedCast<pmRootDocument>(doc))
+            panel->HideHeader();
+        else
+            panel->ShowHeader(doc->GetEffectiveName());
+    }
+    if (doc->IsLoaded())
+        UpdateDisplay(false);
+    else
     {
         doc->Load();
+        UpdateDisplay(false);
         doc->SetModified(false);
     }
-    UpdateDisplay(false);
+    if (m_htmlContainerWindow)
+        m_htmlContainerWindow->Show();
     return true;
 }
 
-bool pmHTMLFolderView::Deactivate(bool)
+bool pmHTMLFolderView::Deactivate(bool hide)
 {
     pmDocument* doc = GetDocument();
     if (doc && doc->IsModified() && doc->IsLoaded())
@@ -220,6 +261,9 @@ bool pmHTMLFolderView::Deactivate(bool)
         doc->Save();
         doc->SetModified(false);
     }
+    if (hide && m_window)
+        m_window->Hide();
+    // A hidden page is not rebuilt at idle time.
     m_displayFull = true;
     return true;
 }
@@ -236,21 +280,20 @@ bool pmHTMLFolderView::TransferDataToView(pmDocument*)
     return true;
 }
 
-bool pmHTMLFolderView::CreateWindows(pmContainerWindow*)
-{
-    // The folder page window belongs to the workspace windows.
-    return false;
-}
-
 bool pmHTMLFolderView::DestroyWindows(pmContainerWindow*)
 {
+    if (m_window)
+        m_window->Destroy();
     m_window = nullptr;
+    m_htmlContainerWindow = nullptr;
     return true;
 }
 
 bool pmHTMLFolderView::SetFocus()
 {
-    return m_window != nullptr;
+    if (m_htmlContainerWindow && m_htmlContainerWindow->GetHtmlWindow())
+        m_htmlContainerWindow->GetHtmlWindow()->SetFocus();
+    return true;
 }
 
 bool pmHTMLFolderView::OnChangeTitle(const wxString& title)
@@ -262,12 +305,232 @@ bool pmHTMLFolderView::OnChangeTitle(const wxString& title)
 
 void pmHTMLFolderView::RefreshAppearance()
 {
-    pmView::RefreshAppearance();
+    if (!m_htmlContainerWindow)
+        return;
+    m_htmlContainerWindow->RefreshWindow();
+    m_htmlContainerWindow->DoLayout();
+}
+
+wxWindow* pmHTMLFolderView::GetFocusTextCtrl() const
+{
+    pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window);
+    pmHeaderWindow* header = panel ? panel->GetHeaderWindow() : nullptr;
+    wxWindow* focus = wxWindow::FindFocus();
+    return header && focus && focus == header->GetEditCtrl() ? focus : nullptr;
 }
 
 void pmHTMLFolderView::UpdateDisplay(bool full)
 {
+    pmHTMLFolderDocument* doc = pmCheckedCast<pmHTMLFolderDocument>(GetDocument());
     if (!GetDocument())
         return;
     m_displayFull = full;
+    if (!doc || !m_htmlContainerWindow)
+        return;
+    wxString folder;
+    pmHTMLFolderTemplate* temp = FindFolderTemplate(doc);
+    if (!doc->GetCwd().empty() && wxDirExists(doc->GetCwd()))
+        folder = doc->GetCwd();
+    else if (temp && !temp->GetCwd().empty() && wxDirExists(temp->GetCwd()))
+        folder = temp->GetCwd();
+    m_htmlContainerWindow->GetHtmlWindow()->SetPageIn(doc->GetContent(full), folder);
+    m_htmlContainerWindow->DoLayout();
+}
+
+// ---------------------------------------------------------------------------
+// Layout and links
+
+int pmParseChildLink(const wxString& href, int childCount)
+{
+    if (href.length() < 2 || href[0] != wxT('$'))
+        return -1;
+    long number = 0;
+    for (size_t i = 1; i < href.length(); i++)
+    {
+        if (href[i] < wxT('0') || href[i] > wxT('9'))
+            return -1;
+        number = number * 10 + (href[i] - wxT('0'));
+        if (number >= childCount)
+            return -1;
+    }
+    return int(number);
+}
+
+wxRect pmFolderPageRect(const wxSize& client, const wxSize& maxSize, int border, bool centred,
+                        int contentHeight)
+{
+    const int width = wxMax(0, wxMin(maxSize.x, client.x - border));
+    const int limit = wxMax(0, wxMin(maxSize.y, client.y - border));
+    const int content = wxMin(contentHeight + 18, limit);
+    const int x = (client.x - width) / 2;
+    if (centred)
+        return wxRect(x, (client.y - content) / 2, width, content);
+    return wxRect(x, 0, width, client.y);
+}
+
+pmHTMLFolderHTMLWindow::pmHTMLFolderHTMLWindow(wxWindow* parent, wxWindowID id,
+                                               const wxPoint& pos, const wxSize& size, long style)
+    : wxHtmlWindow(parent, id, pos, size, style, wxT("htmlWindow"))
+{
+    SetBorders(10);
+}
+
+void pmHTMLFolderHTMLWindow::SetPageIn(const wxString& page, const wxString& folder)
+{
+    m_baseFolder = folder;
+    if (!folder.empty())
+        m_FS->ChangePathTo(wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR), true);
+    SetPage(page);
+}
+
+void pmHTMLFolderHTMLWindow::OnLinkClicked(const wxHtmlLinkInfo& link)
+{
+    const wxString href = link.GetHref();
+    pmProjectManager* manager = pmGetProjectManager();
+    if (href.empty() || (manager && manager->OnLinkClicked(href)))
+        return;
+    if (href[0] == wxT('$'))
+    {
+        pmHtmlContainerWindow* container = pmCheckedCast<pmHtmlContainerWindow>(GetParent());
+        pmDocument* doc = container && container->GetView() ? container->GetView()->GetDocument()
+                                                            : nullptr;
+        if (!doc || !manager)
+            return;
+        const int index = pmParseChildLink(href, int(doc->GetChildren().GetCount()));
+        if (index >= 0)
+            manager->ShowDocument(static_cast<pmDocument*>(doc->GetChildren().Item(index)->GetData()),
+                                  true, nullptr);
+        return;
+    }
+    wxString target = href.BeforeFirst(wxT('#'));
+    if (target.empty())
+        return;
+    if (!target.Lower().Contains(wxT("://")))
+    {
+        wxFileName file(target, wxPATH_UNIX);
+        if (file.IsRelative() && !m_baseFolder.empty())
+            file.MakeAbsolute(m_baseFolder);
+        target = file.GetFullPath();
+    }
+    pmViewHTMLFile(target);
+}
+
+// ---------------------------------------------------------------------------
+// The page's background window
+
+wxBEGIN_EVENT_TABLE(pmHtmlContainerWindow, wxWindow)
+    EVT_PAINT(pmHtmlContainerWindow::OnPaint)
+    EVT_ERASE_BACKGROUND(pmHtmlContainerWindow::OnEraseBackground)
+    EVT_SIZE(pmHtmlContainerWindow::OnSize)
+    EVT_IDLE(pmHtmlContainerWindow::OnIdle)
+    EVT_SYS_COLOUR_CHANGED(pmHtmlContainerWindow::OnColourChange)
+wxEND_EVENT_TABLE()
+
+pmHtmlContainerWindow::pmHtmlContainerWindow(pmHTMLFolderView* view, wxWindow* parent,
+                                             wxWindowID id, const wxPoint& pos,
+                                             const wxSize& size, long style)
+    : wxWindow(parent, id, pos, size, style, wxT("panel")), m_view(view), m_htmlWindow(nullptr)
+{
+    SetThemeEnabled(false);
+    wxColour colour = GetColour();
+    if (!colour.IsOk())
+        colour = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    m_htmlWindow = new pmHTMLFolderHTMLWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              pmHTMLFolderTemplate::GetHtmlBorderStyle());
+    SetBackgroundColour(colour);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    pmProjectManager* manager = pmGetProjectManager();
+    SetHelpText(wxString::Format(_("Welcome to %s!"),
+                                 manager ? manager->GetAppTitle() : wxString()));
+}
+
+pmHTMLFolderTemplate* pmHtmlContainerWindow::GetTemplate() const
+{
+    if (!m_view || !m_view->GetDocument())
+        return nullptr;
+    return FindFolderTemplate(m_view->GetDocument());
+}
+
+wxColour pmHtmlContainerWindow::GetColour() const
+{
+    pmHTMLFolderTemplate* temp = GetTemplate();
+    return temp ? temp->GetBackgroundColour() : wxColour();
+}
+
+const wxBitmap* pmHtmlContainerWindow::GetBitmapTexture() const
+{
+    pmHTMLFolderTemplate* temp = GetTemplate();
+    if (temp && temp->GetUseBackgroundBitmap() && temp->GetBackgroundBitmap().IsOk())
+        return &temp->GetBackgroundBitmap();
+    return nullptr;
+}
+
+void pmHtmlContainerWindow::RefreshWindow()
+{
+    wxColour colour = GetColour();
+    if (!colour.IsOk())
+        colour = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    SetBackgroundColour(colour);
+    DoLayout();
+    Refresh(true);
+}
+
+void pmHtmlContainerWindow::DoLayout()
+{
+    if (!m_htmlWindow)
+        return;
+    wxSize maxSize(10000, 10000);
+    int border = 0;
+    bool centred = true;
+    if (pmHTMLFolderTemplate* temp = GetTemplate())
+    {
+        maxSize = temp->GetMaxHtmlSize();
+        border = 2 * temp->GetMinHtmlBorderSize();
+        centred = (temp->GetVerticalAlignment() & 1) == 0;
+    }
+    const wxSize client = GetClientSize();
+    int contentHeight = 0;
+    if (wxHtmlContainerCell* cell = m_htmlWindow->GetInternalRepresentation())
+    {
+        cell->Layout(wxMax(0, wxMin(maxSize.x, client.x - border)));
+        contentHeight = cell->GetHeight();
+    }
+    m_htmlWindow->SetSize(pmFolderPageRect(client, maxSize, border, centred, contentHeight));
+}
+
+void pmHtmlContainerWindow::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    if (const wxBitmap* texture = GetBitmapTexture())
+    {
+        wxEffects().TileBitmap(wxRect(size), dc, *texture);
+        return;
+    }
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(-1, -1, size.x + 2, size.y + 2);
+}
+
+void pmHtmlContainerWindow::OnEraseBackground(wxEraseEvent&)
+{
+}
+
+void pmHtmlContainerWindow::OnSize(wxSizeEvent&)
+{
+    DoLayout();
+}
+
+void pmHtmlContainerWindow::OnIdle(wxIdleEvent& event)
+{
+    if (m_view && !m_view->GetDisplayFull())
+        m_view->UpdateDisplay(true);
+    event.Skip();
+}
+
+void pmHtmlContainerWindow::OnColourChange(wxSysColourChangedEvent& event)
+{
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    RefreshWindow();
+    event.Skip();
 }

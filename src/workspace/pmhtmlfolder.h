@@ -10,6 +10,7 @@
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
+#include <wx/html/htmlwin.h>
 
 class pmHTMLFolderDocument : public pmFolderDocument
 {
@@ -80,8 +81,12 @@ private:
     static long sm_htmlBorderStyle;
 };
 
-// The view of an HTML folder. Its windows come with the workspace windows;
-// the document side (loading, saving on deactivation) works without them.
+class pmHtmlContainerWindow;
+class pmHTMLFolderHTMLWindow;
+
+// The view of an HTML folder: the folder page in an HTML window on a painted
+// background. The page shows quickly without previews when the view is
+// activated; the full page follows at the next idle time.
 class pmHTMLFolderView : public pmView
 {
     wxDECLARE_DYNAMIC_CLASS(pmHTMLFolderView);
@@ -101,9 +106,72 @@ public:
     virtual void UpdateDisplay(bool full);
 
     bool GetDisplayFull() const { return m_displayFull; }
+    pmHtmlContainerWindow* GetHtmlContainerWindow() const { return m_htmlContainerWindow; }
+    // The focused window when it is the title header's edit field.
+    wxWindow* GetFocusTextCtrl() const;
 
 protected:
+    pmHtmlContainerWindow* m_htmlContainerWindow;
     bool m_displayFull;
+};
+
+// A child link of a folder page is "$" and the child's number in decimal,
+// digits only. The number when href is one for a folder with childCount
+// children, else -1.
+int pmParseChildLink(const wxString& href, int childCount);
+
+// Where the folder page's HTML window goes in a client area: no wider than
+// maxSize and the client less twice border; centred on both axes no taller
+// than its content (plus 18 pixels), or from the top over the full height.
+wxRect pmFolderPageRect(const wxSize& client, const wxSize& maxSize, int border, bool centred,
+                        int contentHeight);
+
+// The folder page's HTML window: "$N" links show child N, other links open
+// in the browser; relative ones resolve against the page's folder.
+class pmHTMLFolderHTMLWindow : public wxHtmlWindow
+{
+public:
+    pmHTMLFolderHTMLWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                           const wxSize& size, long style);
+
+    // Shows the page with relative references resolved against folder (when
+    // not empty); the process's working folder is left alone.
+    void SetPageIn(const wxString& page, const wxString& folder);
+    const wxString& GetBaseFolder() const { return m_baseFolder; }
+
+    void OnLinkClicked(const wxHtmlLinkInfo& link) override;
+
+private:
+    wxString m_baseFolder;
+};
+
+class pmHtmlContainerWindow : public wxWindow
+{
+public:
+    pmHtmlContainerWindow(pmHTMLFolderView* view, wxWindow* parent, wxWindowID id,
+                          const wxPoint& pos, const wxSize& size, long style);
+
+    pmHTMLFolderView* GetView() const { return m_view; }
+    pmHTMLFolderHTMLWindow* GetHtmlWindow() const { return m_htmlWindow; }
+    pmHTMLFolderTemplate* GetTemplate() const;
+    // The template's background colour; invalid without a template.
+    wxColour GetColour() const;
+    const wxBitmap* GetBitmapTexture() const;
+    bool CanUseBitmapTexture() const { return GetBitmapTexture() != nullptr; }
+    void RefreshWindow();
+    void DoLayout();
+
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnColourChange(wxSysColourChangedEvent& event);
+
+private:
+    pmHTMLFolderView* m_view;
+    pmHTMLFolderHTMLWindow* m_htmlWindow;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 #endif

@@ -25,11 +25,12 @@ void qsLetWindowsSettle(int rounds)
     }
 }
 
-wxString qsSaveScreenshot(wxWindow* window, const wxString& name)
+wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise)
 {
     if (!window)
         return wxEmptyString;
-    if (wxTopLevelWindow* top = wxDynamicCast(wxGetTopLevelParent(window), wxTopLevelWindow))
+    wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    if (top && raise)
         top->Raise();
     window->Refresh();
     window->Update();

@@ -10,8 +10,10 @@
 class wxWindow;
 
 // Lets the window paint (pending events and idle time are processed), then
-// saves its client area. Returns the file written, or an empty string.
-wxString qsSaveScreenshot(wxWindow* window, const wxString& name);
+// saves its client area. Returns the file written, or an empty string. The
+// window's frame is raised first unless raise is false (to keep a popup that
+// lies over it in the picture).
+wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise = true);
 
 // Processes pending events and idle time for a while, so that windows paint
 // and deferred work runs, as between two user actions.

@@ -122,6 +122,8 @@ TEST(ListCtrlUtilities, CellsSelectionAndColumns)
     EXPECT_EQ(ListCtrlUtilities::GetItemTextColumn(*list, 2, 1), wxT("30 KB"));
     EXPECT_EQ(ListCtrlUtilities::GetItemTextColumn(*list, 9, 0), wxEmptyString);
     EXPECT_EQ(ListCtrlUtilities::GetItemTextColumn(*list, -1, 0), wxEmptyString);
+    EXPECT_EQ(ListCtrlUtilities::GetItemTextColumn(*list, 1, 2), wxEmptyString);
+    EXPECT_EQ(ListCtrlUtilities::GetItemTextColumn(*list, 1, -1), wxEmptyString);
 
     EXPECT_EQ(ListCtrlUtilities::GetSelection(*list), -1);
     ListCtrlUtilities::SelectItem(*list, 3, false);
@@ -130,6 +132,8 @@ TEST(ListCtrlUtilities, CellsSelectionAndColumns)
     EXPECT_EQ(list->GetSelectedItemCount(), 2);
     ListCtrlUtilities::SelectItem(*list, 2, true);
     EXPECT_EQ(list->GetSelectedItemCount(), 1);
+    EXPECT_EQ(ListCtrlUtilities::GetSelection(*list), 2);
+    ListCtrlUtilities::SelectItem(*list, 9, true);  // no such item: nothing changes
     EXPECT_EQ(ListCtrlUtilities::GetSelection(*list), 2);
 
     struct Row
