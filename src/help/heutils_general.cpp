@@ -7,6 +7,7 @@
 #include "framework/pmapppath.h"
 #include "framework/pmattributes.h"
 #include "framework/pmimageblock.h"
+#include "ui/uiutils.h"
 #include "utils/fileutils.h"
 
 #include <wx/bookctrl.h>
@@ -169,107 +170,9 @@ void heCopyList(wxList& to, const wxList& from)
 
 // ---- wrapped text ----
 
-namespace
-{
-// The text as lines of words; an empty word list is an empty line.
-std::vector<std::vector<wxString>> SplitIntoWords(const wxString& source)
-{
-    wxString text = source;
-    text.Replace(wxT("\r\n"), wxT("\n"));
-    std::vector<std::vector<wxString>> lines(1);
-    wxString word;
-    auto endWord = [&]() {
-        if (!word.empty())
-            lines.back().push_back(word);
-        word.clear();
-    };
-    for (size_t i = 0; i < text.length(); ++i)
-    {
-        const wxChar ch = text[i];
-        if (ch == wxT('\n') || (ch == wxT('%') && i + 1 < text.length() && text[i + 1] == wxT('n')))
-        {
-            endWord();
-            lines.emplace_back();
-            if (ch == wxT('%'))
-                ++i;
-        }
-        else if (ch == wxT(' '))
-            endWord();
-        else if (ch == wxT('%') && i + 1 < text.length())
-        {
-            word += ch;
-            word += text[++i];
-        }
-        else
-            word += ch;
-    }
-    endWord();
-    return lines;
-}
-
-// Breaks each line to the width; a word wider than the width is broken
-// character by character.
-wxArrayString WrapLines(wxDC& dc, const std::vector<std::vector<wxString>>& words, int width)
-{
-    wxArrayString lines;
-    for (const std::vector<wxString>& lineWords : words)
-    {
-        wxString line;
-        for (const wxString& word : lineWords)
-        {
-            const wxString candidate = line.empty() ? word : line + wxT(" ") + word;
-            if (dc.GetTextExtent(candidate).x <= width)
-            {
-                line = candidate;
-                continue;
-            }
-            if (!line.empty())
-                lines.Add(line);
-            line.clear();
-            for (size_t i = 0; i < word.length(); ++i)
-            {
-                const wxString longer = line + word[i];
-                if (!line.empty() && dc.GetTextExtent(longer).x > width)
-                {
-                    lines.Add(line);
-                    line = word[i];
-                }
-                else
-                    line = longer;
-            }
-        }
-        lines.Add(line);
-    }
-    return lines;
-}
-} // namespace
-
 bool heFormatText(wxDC& dc, const wxString& text, const wxRect& rect, int flags)
 {
-    const wxArrayString lines = WrapLines(dc, SplitIntoWords(text), rect.width);
-    const int lineHeight = dc.GetTextExtent(wxT("X")).y;
-    const int total = lineHeight * static_cast<int>(lines.GetCount());
-
-    int y = rect.y;
-    if (flags & heFORMAT_BOTTOM)
-        y = rect.y + rect.height - total;
-    else if (flags & heFORMAT_CENTRE_VERTICAL)
-        y = std::max(rect.y, rect.y + (rect.height - total) / 2);
-
-    wxDCClipper clip(dc, rect);
-    for (const wxString& line : lines)
-    {
-        int x = rect.x;
-        const int width = dc.GetTextExtent(line).x;
-        if (flags & heFORMAT_RIGHT)
-            x = rect.x + rect.width - width;
-        else if (flags & heFORMAT_CENTRE)
-            x = std::max(rect.x, rect.x + (rect.width - width) / 2);
-        if (!line.empty())
-            dc.DrawText(line, x, y);
-        y += lineHeight;
-    }
-    return true;
+    return UIUtilities::FormatText(dc, text, rect, flags);
 }
 
 // ---- list controls ----
