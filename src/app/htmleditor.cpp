@@ -103,6 +103,16 @@ wxString heVersionBanner()
     return wxString::Format(wxT("Quillstack Version %.2f %s"), kVersion, kBuildDate);
 }
 
+double heGetVersion()
+{
+    return kVersion;
+}
+
+wxString heGetBuildDate()
+{
+    return kBuildDate;
+}
+
 heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd)
 {
     heCommandLine result;

@@ -27,6 +27,10 @@ extern const wxCmdLineEntryDesc g_cmdLineDesc[];
 
 // "Quillstack Version 1.25 Dec 14 2020".
 wxString heVersionBanner();
+// The version number and build date that the banner, the About box and the
+// welcome page show.
+double heGetVersion();
+wxString heGetBuildDate();
 
 // What the command line asks for.
 struct heCommandLine
@@ -95,6 +99,9 @@ public:
     // ---- the application folder and its resources ----
     wxString GetFullAppPath(const wxString& name) override;
     virtual wxString GetAppResourcesFilename();
+    // The resource archive as the file system reaches it, and an entry in it
+    // when a name is given ("file:...quillstack.bin#zip:name").
+    wxString GetResourceLocation(const wxString& name = wxEmptyString);
     wxString GetTemplateFolder();
     virtual bool LoadBitmapResource(wxBitmap& bitmap, const wxString& name, wxBitmapType type,
                                     bool addToMemoryFS);

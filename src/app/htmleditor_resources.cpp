@@ -74,13 +74,6 @@ wxString BytesToText(const std::string& bytes)
     return wxString(kept.data(), wxConvISO8859_1, kept.size());
 }
 
-// An archive entry as the file system finds it; the archive's path is made
-// a URL so that folders with "#", "%" or blanks in their names work.
-wxString EntryLocation(const wxString& archive, const wxString& name)
-{
-    return pmNativePathToURL(archive) + wxT("#zip:") + name;
-}
-
 void EnsureMemoryHandler()
 {
     static bool added = false;
@@ -105,6 +98,13 @@ wxString heAppCore::GetAppResourcesFilename()
     return GetFullAppPath(wxT("quillstack.bin"));
 }
 
+// The archive's path is made a URL so that folders with "#", "%" or blanks in
+// their names work.
+wxString heAppCore::GetResourceLocation(const wxString& name)
+{
+    return pmNativePathToURL(GetAppResourcesFilename()) + wxT("#zip:") + name;
+}
+
 wxString heAppCore::GetTemplateFolder()
 {
     return GetFullAppPath(wxT("Templates"));
@@ -116,7 +116,7 @@ bool heAppCore::LoadBitmapResource(wxBitmap& bitmap, const wxString& name, wxBit
     if (m_fileSystem)
     {
         std::unique_ptr<wxFSFile> file(
-            m_fileSystem->OpenFile(EntryLocation(GetAppResourcesFilename(), name)));
+            m_fileSystem->OpenFile(GetResourceLocation(name)));
         if (file && file->GetStream())
         {
             wxImage image(*file->GetStream(), type, -1);
@@ -140,7 +140,7 @@ bool heAppCore::LoadImageResource(wxImage& image, const wxString& name, wxBitmap
     if (m_fileSystem)
     {
         std::unique_ptr<wxFSFile> file(
-            m_fileSystem->OpenFile(EntryLocation(GetAppResourcesFilename(), name)));
+            m_fileSystem->OpenFile(GetResourceLocation(name)));
         if (file && file->GetStream())
             image.LoadFile(*file->GetStream(), type, -1);
     }
@@ -161,7 +161,7 @@ bool heAppCore::LoadTextResource(wxString& text, const wxString& name, bool addT
     if (m_fileSystem)
     {
         std::unique_ptr<wxFSFile> file(
-            m_fileSystem->OpenFile(EntryLocation(GetAppResourcesFilename(), name)));
+            m_fileSystem->OpenFile(GetResourceLocation(name)));
         if (file && file->GetStream() && ReadAll(*file->GetStream(), bytes))
             found = true;
     }
@@ -190,7 +190,7 @@ bool heAppCore::CopyTextResourceToFile(const wxString& name, const wxString& fil
     if (!m_fileSystem)
         return false;
     std::unique_ptr<wxFSFile> file(
-        m_fileSystem->OpenFile(EntryLocation(GetAppResourcesFilename(), name)));
+        m_fileSystem->OpenFile(GetResourceLocation(name)));
     std::string bytes;
     if (!file || !file->GetStream() || !ReadAll(*file->GetStream(), bytes))
         return false;
@@ -259,8 +259,7 @@ bool heAppCore::AddTemplates()
 {
     if (!m_projectManager)
         return false;
-    m_projectManager->SetResourcePrefix(pmNativePathToURL(GetAppResourcesFilename()) +
-                                        wxT("#zip:"));
+    m_projectManager->SetResourcePrefix(GetResourceLocation());
 
     // The views of the note and page types come with the windows; until then
     // their documents open, save and generate without one.

@@ -2,6 +2,7 @@
 // resources from the archive with plain files as stand-ins, and the
 // document types a help project needs to open.
 
+#include "app/heabout.h"
 #include "app/htmleditor.h"
 #include "support/testenv.h"
 
@@ -135,6 +136,20 @@ TEST_F(AppFolder, ResourcesAreFoundInFoldersWithBlanksHashesAndPercents)
         EXPECT_TRUE(core.CopyTextResourceToFile(wxT("page.htm"), appDir + wxT("/copy.htm")));
         EXPECT_EQ(qsReadBytes(appDir + wxT("/copy.htm")), "in the archive");
     }
+}
+
+TEST_F(AppFolder, TheAboutPageShowsTheVersionAndDate)
+{
+    EXPECT_EQ(heGetAboutPageText(core),
+              wxT("<html><head><title>Warning</title></head><body><P>Sorry, could not find "
+                  "resource for About dialog<P></body></html>"));
+    WriteZip(dir.File(wxT("quillstack.bin")),
+             {{"about.htm", "<p>$VERSION$ and $VERSION$, $DATE$ \xc2\xa9 Quillstack</p>"}});
+    EXPECT_EQ(heGetAboutPageText(core),
+              wxString(L"<p>1.25.0 (64-bit) and 1.25.0 (64-bit), Dec 14 2020 \u00a9 Quillstack</p>"));
+    EXPECT_EQ(core.GetResourceLocation(wxT("about.htm")),
+              wxFileSystem::FileNameToURL(wxFileName(dir.File(wxT("quillstack.bin")))) +
+                  wxT("#zip:about.htm"));
 }
 
 TEST_F(AppFolder, CopyTextResourceWritesTheArchiveEntryOnly)
