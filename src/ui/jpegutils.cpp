@@ -214,6 +214,27 @@ void CopyAPP13(j_compress_ptr cinfo, const wxString& sourcePath)
     std::fclose(source);
 }
 
+// The steps both compressors share. A libjpeg error in them jumps back to
+// the caller's recovery point, so they hold no objects of their own.
+void DescribeRGBInput(j_compress_ptr cinfo, int width, int height)
+{
+    cinfo->image_width = static_cast<JDIMENSION>(width);
+    cinfo->image_height = static_cast<JDIMENSION>(height);
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(cinfo);
+}
+
+void WriteRGBRows(j_compress_ptr cinfo, const unsigned char* pixels, int width)
+{
+    while (cinfo->next_scanline < cinfo->image_height)
+    {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels + static_cast<size_t>(cinfo->next_scanline) *
+                                                         width * 3);
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+}
+
 // Compresses an RGB buffer into the in-memory destination; the result is
 // copied out, as the destination dies with the compressor.
 bool CompressToMemory(const unsigned char* pixels, int width, int height, int quality,
@@ -229,19 +250,10 @@ bool CompressToMemory(const unsigned char* pixels, int width, int height, int qu
     }
     jpeg_create_compress(&cinfo);
     gaJpegMemoryDestination* destination = jpeg_memory_dest(&cinfo);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
+    DescribeRGBInput(&cinfo, width, height);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels + static_cast<size_t>(cinfo.next_scanline) *
-                                                         width * 3);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
+    WriteRGBRows(&cinfo, pixels, width);
     jpeg_finish_compress(&cinfo);
     outLength = destination->resultLength;
     std::memcpy(out, destination->result, outLength);
@@ -421,11 +433,7 @@ bool gaWriteJPEG(const wxString& outputPath, const wxString& sourcePath, int dpi
     }
     jpeg_create_compress(&cinfo);
     jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = static_cast<JDIMENSION>(size.x);
-    cinfo.image_height = static_cast<JDIMENSION>(size.y);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
+    DescribeRGBInput(&cinfo, size.x, size.y);
     if (dpi > 0)
     {
         cinfo.write_JFIF_header = TRUE;
@@ -443,12 +451,7 @@ bool gaWriteJPEG(const wxString& outputPath, const wxString& sourcePath, int dpi
         return false;
     }
     CopyAPP13(&cinfo, sourcePath);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW row = const_cast<JSAMPROW>(buffer + static_cast<size_t>(cinfo.next_scanline) *
-                                                         size.x * 3);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
+    WriteRGBRows(&cinfo, buffer, size.x);
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     const bool written = std::ferror(file) == 0;
