@@ -482,11 +482,6 @@ bool pmProject::Close()
     return true;
 }
 
-bool pmProject::ExportHTML()
-{
-    return false;
-}
-
 bool pmProject::SaveDocuments(bool force)
 {
     return m_projectRoot ? SaveDocuments(m_projectRoot, force) : true;
@@ -836,31 +831,6 @@ wxString pmProject::GenerateDocumentFilename(const wxString& prefix, const wxStr
 wxString pmProject::GenerateHTMLFilename(const wxString& prefix, const wxString& extension)
 {
     return prefix + GenerateHTMLId() + wxT(".") + extension;
-}
-
-bool pmProject::ExportHTMLOutputIndex(const wxString&)
-{
-    return false;
-}
-
-bool pmProject::ExportHTMLOutputToolbarHeader(wxTextOutputStream&)
-{
-    return false;
-}
-
-bool pmProject::ExportHTMLOutputToolbarFooter(wxTextOutputStream&)
-{
-    return false;
-}
-
-bool pmProject::ExportHTMLOutputFrontPage(const wxString&)
-{
-    return false;
-}
-
-bool pmProject::ExportHTMLGenerateNotes(pmDocument*, wxTextOutputStream&, const wxString&)
-{
-    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -679,44 +679,6 @@ int pmProjectManager::CompareItems(pmDocument* a, pmDocument* b, int)
     return a->GetName().CmpNoCase(b->GetName());
 }
 
-// ---------------------------------------------------------------------------
-// Printing (needs a printing object, which only the windowed program sets)
-
-bool pmProjectManager::PrintOrPreviewDocument(pmDocument*, bool, bool, int, wxArrayInt*)
-{
-    MsgBox(_("No print controller found, unable to continue."), _("Printing Problem"),
-           wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
-    return false;
-}
-
-bool pmProjectManager::DoPrintOrPreviewDocument(pmDocument*, wxTextOutputStream&, bool,
-                                                wxArrayInt*)
-{
-    return false;
-}
-
-bool pmProjectManager::Print()
-{
-    return false;
-}
-
-bool pmProjectManager::CanPrint() const
-{
-    return false;
-}
-
-bool pmProjectManager::PrintPreview()
-{
-    return false;
-}
-
-bool pmProjectManager::PageSetup()
-{
-    MsgBox(_("No print controller found, unable to continue."), _("Page Setup"),
-           wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
-    return false;
-}
-
 long pmProjectManager::ExecuteFile(const wxString& command, wxWindow*)
 {
     // Started as an argument vector through the launcher, never by a shell.

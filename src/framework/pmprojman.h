@@ -284,6 +284,10 @@ public:
     // Text-entry question; returns the default when nobody can answer.
     virtual wxString AskText(const wxString& message, const wxString& caption,
                              const wxString& defaultValue);
+    // Asks for a folder: the toolkit's folder dialog where windows run,
+    // otherwise the prompt seam's file question (scripted in tests, no
+    // answer in batch runs). Empty when cancelled.
+    virtual wxString AskFolder(const wxString& title, const wxString& start);
 
     // ---- plain accessors ----
     pmRootDocument* GetRootNode() const { return m_rootNode; }
@@ -350,6 +354,9 @@ public:
     void SetExportFlags(int flags) { m_exportFlags = flags; }
     int GetExportFlags() const { return m_exportFlags; }
     wxHtmlEasyPrinting* GetHTMLPrinting() const { return m_htmlPrinting; }
+    // The application sets it once windows run (not owned); null leaves
+    // printing, preview and page setup with their "no controller" message.
+    void SetHTMLPrinting(wxHtmlEasyPrinting* printing) { m_htmlPrinting = printing; }
     // Made on first use: it needs the windowing system.
     wxAuiManager& GetAuiManager();
 

@@ -383,6 +383,7 @@ public:
 
 inline bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// Identifier characters are letters, digits, "_" and every byte from 128 up.
 struct DelimTable
 {
     bool is[256];
@@ -395,10 +396,10 @@ struct DelimTable
 inline constexpr DelimTable kDelims;
 inline bool IsDelim(int c) { return kDelims.is[static_cast<unsigned char>(c)]; }
 bool IsIdentifier(const std::string& s);
+std::string Trim(const std::string& s);
 
 // Off in tests only: every character then goes through the full step.
 extern bool g_plainRuns;
-std::string Trim(const std::string& s);
 
 // Limits that keep hostile input from exhausting the stack, the time or the memory.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION

@@ -1,0 +1,167 @@
+// Printing and previewing documents through the toolkit's HTML printing, and
+// the folder question of the HTML export.
+
+#include "framework/pmprojman.h"
+
+#include "framework/pmdocview.h"
+#include "framework/pmproject.h"
+#include "framework/pmroot.h"
+#include "utils/busy.h"
+#include "utils/prompt.h"
+
+#include <wx/app.h>
+#include <wx/dirdlg.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/html/htmprint.h>
+#include <wx/txtstrm.h>
+#include <wx/wfstream.h>
+
+bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool wholeSubtree,
+                                              int exportFlags, wxArrayInt* ids)
+{
+    if (!m_htmlPrinting)
+    {
+        MsgBox(_("No print controller found, unable to continue."), _("Printing Problem"),
+               wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+        return false;
+    }
+    if (!doc)
+        return false;
+
+    const wxString path = wxFileName::CreateTempFileName(GetAppTitle());
+    if (path.empty())
+        return false;
+    wxFFile file(path, wxT("wb"));
+    if (!file.IsOpened())
+        return false;
+
+    SetExportFlags(exportFlags);
+    AddTemporaryFile(path);
+    pmProject* project = doc->GetProject();
+    const wxString projectName = project ? project->GetProjectName() : wxString();
+    bool ok = true;
+    {
+        wxFFileOutputStream out(file);
+        wxTextOutputStream stream(out, wxEOL_NATIVE, wxConvAuto());
+        if (wholeSubtree)
+        {
+            stream << wxT("<HTML><HEAD>\n");
+            stream << wxT("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=")
+                   << wxT("utf-8") << wxT("\">\n");
+            stream << wxT("<TITLE>") << pmEscapeHTMLText(projectName) << wxT("</TITLE></HEAD>\n");
+            stream << wxT("<BODY>\n");
+            stream << wxT("<FONT FACE=\"Arial, Lucida Sans, Helvetica\">\n");
+        }
+        else
+            doc->GenerateHTMLHeader(stream);
+        if (project)
+            project->SetCurrentHTMLFilename(path);
+        if (DoPrintOrPreviewDocument(doc, stream, wholeSubtree, ids))
+            doc->GenerateHTMLFooter(stream);
+        else
+        {
+            MsgBox(_("Sorry, could not print or preview this document."), _("Printing Problem"),
+                   wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+            ok = false;
+        }
+        stream.Flush();
+    }
+    file.Close();
+
+    if (ok)
+    {
+        m_htmlPrinting->SetHeader(pmEscapeHTMLText(projectName) +
+                                      wxT(" (@PAGENUM@/@PAGESCNT@)<hr>"),
+                                  wxPAGE_ALL);
+        if (print)
+        {
+            if (!m_htmlPrinting->PrintFile(path))
+            {
+                MsgBox(_("Sorry, printing failed."), _("Printing Problem"),
+                       wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+                ok = false;
+            }
+        }
+        else if (!m_htmlPrinting->PreviewFile(path))
+        {
+            MsgBox(_("Sorry, preview failed."), _("Printing Problem"), wxOK | wxICON_EXCLAMATION,
+                   GetMainFrame(), -1, -1);
+            ok = false;
+        }
+    }
+    SetExportFlags(0);
+    return ok;
+}
+
+bool pmProjectManager::DoPrintOrPreviewDocument(pmDocument* doc, wxTextOutputStream& stream,
+                                                bool recurse, wxArrayInt* ids)
+{
+    if (!doc)
+        return false;
+    if (!wxDynamicCast(doc, pmProjectRootNode) &&
+        (!ids || ids->Index(int(doc->GetId())) != wxNOT_FOUND))
+    {
+        doc->GenerateHTMLBody(stream, true);
+        stream << wxT("<P>");
+    }
+    if (!recurse)
+        return true;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        if (!DoPrintOrPreviewDocument(static_cast<pmDocument*>(node->GetData()), stream, recurse,
+                                      ids))
+            return false;
+    }
+    return true;
+}
+
+bool pmProjectManager::Print()
+{
+    qsBusyCursor busy;
+    if (!CanPrint())
+        return false;
+    return PrintOrPreviewDocument(GetSelectedDocument(2), true, true, 1, nullptr);
+}
+
+bool pmProjectManager::CanPrint() const
+{
+    pmDocument* doc = GetSelectedDocument(2);
+    if (!doc)
+        return false;
+    if (wxDynamicCast(doc, pmProjectRootNode))
+        return !doc->GetChildren().IsEmpty();
+    return !wxDynamicCast(doc, pmRootDocument);
+}
+
+bool pmProjectManager::PrintPreview()
+{
+    DeleteTemporaryFiles();
+    qsBusyCursor busy;
+    if (!CanPrint())
+        return false;
+    return PrintOrPreviewDocument(GetSelectedDocument(2), false, true, 1, nullptr);
+}
+
+bool pmProjectManager::PageSetup()
+{
+    if (!m_htmlPrinting)
+    {
+        MsgBox(_("No print controller found, unable to continue."), _("Page Setup"),
+               wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+        return false;
+    }
+    m_htmlPrinting->PageSetup();
+    return true;
+}
+
+wxString pmProjectManager::AskFolder(const wxString& title, const wxString& start)
+{
+    if (wxTheApp && wxTheApp->IsGUI() && wxTheApp->GetTopWindow())
+    {
+        wxDirDialog dialog(wxTheApp->GetTopWindow(), title, start);
+        return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    }
+    return qsAskFileName(title, start, wxEmptyString, true, nullptr);
+}
