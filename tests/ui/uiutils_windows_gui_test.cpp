@@ -8,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/mdi.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -104,6 +105,31 @@ TEST(WindowUnderPoint, ANotebooksSelectedPageIsSearchedFirst)
     notebook->SetSelection(1);
     wxYield();
     EXPECT_EQ(UIUtilities::ChildWindowFromPoint(test.frame, point, true, -1), second);
+}
+
+TEST(WindowUnderPoint, OnlyTheActiveMDIChildTakesPart)
+{
+    wxMDIParentFrame* parent =
+        new wxMDIParentFrame(nullptr, wxID_ANY, wxT("mdi"), wxPoint(50, 50), wxSize(500, 400));
+    wxMDIChildFrame* first = new wxMDIChildFrame(parent, wxID_ANY, wxT("first"));
+    wxMDIChildFrame* second = new wxMDIChildFrame(parent, wxID_ANY, wxT("second"));
+    first->Show();
+    second->Show();
+    parent->Show();
+    for (int i = 0; i < 5; ++i)
+        wxYield();
+    first->Activate();
+    for (int i = 0; i < 5; ++i)
+        wxYield();
+    ASSERT_EQ(parent->GetActiveChild(), first);
+    const wxPoint point = first->GetScreenRect().GetPosition() + wxPoint(20, 20);
+    // Hidden windows included, so only the MDI rule keeps the second out.
+    wxWindow* found = UIUtilities::ChildWindowFromPoint(parent, point, true, -1);
+    EXPECT_TRUE(UIUtilities::IsDescendant(first, found));
+    EXPECT_FALSE(UIUtilities::IsDescendant(second, found));
+    EXPECT_EQ(UIUtilities::ChildWindowFromPoint(second, point, true, -1), nullptr);
+    parent->Destroy();
+    wxYield();
 }
 
 TEST(WindowTree, AncestryAndNotebookPages)
