@@ -1,6 +1,8 @@
 #include "utils/prompt.h"
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include <cstdio>
@@ -34,6 +36,23 @@ int qsDefaultAnswer(long style)
     if (style & wxYES_NO)
         return wxNO;
     return wxOK;
+}
+
+wxString qsPrompter::AskFileName(const wxString& title, const wxString& defaultPath,
+                                const wxString& wildcard, bool save, wxWindow* parent)
+{
+    if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI())
+        return wxString();
+    wxFileName proposed(defaultPath);
+    long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    return wxFileSelector(title, proposed.GetPath(), proposed.GetFullName(), wxEmptyString,
+                          wildcard, style, parent);
+}
+
+wxString qsAskFileName(const wxString& title, const wxString& defaultPath,
+                       const wxString& wildcard, bool save, wxWindow* parent)
+{
+    return s_prompter->AskFileName(title, defaultPath, wildcard, save, parent);
 }
 
 int qsAsk(const wxString& message, const wxString& caption, long style, wxWindow* parent)

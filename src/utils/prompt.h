@@ -19,11 +19,22 @@ public:
     // wxCANCEL, wxOK, wxICON_*). Returns wxYES, wxNO, wxCANCEL or wxOK.
     virtual int Ask(const wxString& message, const wxString& caption, long style,
                     wxWindow* parent) = 0;
+
+    // Asks for a file: to write (save) or to read. defaultPath proposes a
+    // folder and name, wildcard is the toolkit's filter text. Returns the
+    // chosen path, empty when cancelled. The default shows the toolkit's
+    // file dialog when a GUI runs, else answers empty.
+    virtual wxString AskFileName(const wxString& title, const wxString& defaultPath,
+                                 const wxString& wildcard, bool save, wxWindow* parent);
 };
 
 // Asks through the installed prompter.
 int qsAsk(const wxString& message, const wxString& caption, long style,
           wxWindow* parent = nullptr);
+
+// Asks for a file through the installed prompter.
+wxString qsAskFileName(const wxString& title, const wxString& defaultPath,
+                       const wxString& wildcard, bool save, wxWindow* parent = nullptr);
 
 // Convenience for the common Yes/No question with the question icon.
 bool qsAskYesNo(const wxString& message, const wxString& caption,
