@@ -2,6 +2,7 @@
 // long values, entity declarations, and the XML reader's streaming details
 // (values after child elements, other encodings, pieces of text).
 
+#include "indexbytes.h"
 #include "indexfixture.h"
 
 #include "framework/pmproject_index.h"
@@ -15,69 +16,7 @@
 
 namespace
 {
-std::string U32(wxUint32 v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; i++)
-        s[i] = char((v >> (8 * i)) & 0xFF);
-    return s;
-}
-std::string Str(const std::string& bytes) { return U32(wxUint32(bytes.size())) + bytes; }
-std::string StrRec(const std::string& name, const std::string& bytes)
-{
-    return Str(name) + U32(3) + Str(bytes);
-}
-std::string LongRec(const std::string& name, long v) { return Str(name) + U32(1) + U32(wxUint32(v)); }
-std::string End() { return StrRec("END", "END"); }
-
-std::string BinaryRoots()
-{
-    return StrRec("title", "D") + StrRec("type", "data-document") + LongRec("parent", 0) +
-           LongRec("id", 1) + End() + StrRec("title", "R") + StrRec("type", "root-document") +
-           LongRec("parent", 0) + LongRec("id", 2) + End();
-}
-
-std::string BinaryFolder(long n, long parent, long id)
-{
-    return StrRec("title", "f" + std::to_string(n)) + StrRec("type", "text-folder-document") +
-           LongRec("parent", parent) + LongRec("id", id) + End();
-}
-
-// A chain of depth folders under the project root, each the child of the one
-// before; reversed puts the deepest record first, so that every parent is
-// read after its child.
-std::string BinaryChain(int depth, bool reversed)
-{
-    std::string text = Str("guide-utf8") + LongRec("doc_count", depth + 2) + End() + BinaryRoots();
-    for (int k = 1; k <= depth; k++)
-    {
-        const int n = reversed ? depth + 1 - k : k;
-        text += BinaryFolder(n, n == 1 ? 2 : n + 1, n + 2);
-    }
-    return text;
-}
-
-std::string XmlHead(const std::string& encoding = "UTF-8")
-{
-    return "<?xml version=\"1.0\" encoding=\"" + encoding +
-           "\"?>\n<corvantic-project version=\"1.0.0.0\">\n<header><string name=\"title\">\"T\"</string></header>\n"
-           "<documents><document><string name=\"type\">\"root-document\"</string>"
-           "<string name=\"title\">\"R\"</string>\n";
-}
-const std::string kXmlTail = "</document></documents></corvantic-project>\n";
-
-std::string XmlChain(int depth)
-{
-    std::string text = XmlHead();
-    text.reserve(text.size() + size_t(depth) * 110);
-    for (int n = 1; n <= depth; n++)
-        text += "<document><string name=\"type\">\"text-folder-document\"</string><string "
-                "name=\"title\">\"f" +
-                std::to_string(n) + "\"</string>";
-    for (int n = 1; n <= depth; n++)
-        text += "</document>";
-    return text + kXmlTail;
-}
+using namespace indexbytes;
 
 // The older configuration form: every document in a group of its own, all
 // side by side, chained by their "parent" entries.
@@ -132,9 +71,10 @@ TEST_F(IndexLimitsTest, NestingUpToTheLimitOpensAndDeeperIsRefusedWithItsMessage
         const char* form;
         std::function<std::string(int)> make;
     } forms[] = {
-        {"binary", [](int depth) { return BinaryChain(depth, false); }},
-        {"binary, children first", [](int depth) { return BinaryChain(depth, true); }},
-        {"XML", XmlChain},
+        {"binary", [](int depth) { return BinaryChain(depth, "text-folder-document", false); }},
+        {"binary, children first",
+         [](int depth) { return BinaryChain(depth, "text-folder-document", true); }},
+        {"XML", [](int depth) { return XmlChain(depth, "text-folder-document"); }},
         {"configuration", LegacyChain},
     };
     for (const auto& form : forms)
@@ -153,7 +93,7 @@ TEST_F(IndexLimitsTest, NestingUpToTheLimitOpensAndDeeperIsRefusedWithItsMessage
     // A chain a hundred times deeper is refused as plainly (the linking and
     // the depth check are linear; the benchmark times them).
     wxString message;
-    EXPECT_EQ(OpenBytes(BinaryChain(100000, true), message), nullptr);
+    EXPECT_EQ(OpenBytes(BinaryChain(100000, "text-folder-document", true), message), nullptr);
     EXPECT_EQ(message, tooDeep);
 }
 
@@ -167,7 +107,7 @@ TEST_F(IndexLimitsTest, LoopsAreBrokenAtTheRecordReadLast)
     // a -> c -> b -> a is a loop, d hangs below b, e is its own parent.
     wxString message;
     pmProject* project = OpenBytes(Str("guide-utf8") + LongRec("doc_count", 7) + End() +
-                                       BinaryRoots() + note("a", 5, 3) + note("b", 3, 4) +
+                                       Roots() + note("a", 5, 3) + note("b", 3, 4) +
                                        note("c", 4, 5) + note("d", 4, 6) + note("e", 7, 7),
                                    message);
     ASSERT_TRUE(project) << message;
@@ -190,11 +130,11 @@ TEST_F(IndexLimitsTest, XmlValuesAndDeclarationsBeyondWhatAnIndexHoldsAreRefused
         const char* message;
     } cases[] = {
         {"a value over 16 MB",
-         XmlHead() + "<string name=\"filename\">" + big + "</string>" + kXmlTail,
+         XmlHead() + "<string name=\"filename\">" + big + "</string>" + XmlTail(),
          "An error occurred loading the project file. It holds a value longer than 16 MB."},
         {"a value over 16 MB in pieces",
          XmlHead() + "<string name=\"filename\">" + big.substr(0, 9000000) + "<![CDATA[" +
-             big.substr(9000000) + "]]></string>" + kXmlTail,
+             big.substr(9000000) + "]]></string>" + XmlTail(),
          "An error occurred loading the project file. It holds a value longer than 16 MB."},
         {"an entity declaration",
          "<?xml version=\"1.0\"?><!--<corvantic-project-->\n<!DOCTYPE corvantic-project [<!ENTITY a \"aaaa\">]>\n"
@@ -213,7 +153,7 @@ TEST_F(IndexLimitsTest, XmlValuesAndDeclarationsBeyondWhatAnIndexHoldsAreRefused
     wxString message;
     pmProject* project = OpenBytes(
         XmlHead() + "<document><string name=\"type\">\"text-document\"</string><string "
-                    "name=\"title\">\"" + fine + "\"</string></document>" + kXmlTail,
+                    "name=\"title\">\"" + fine + "\"</string></document>" + XmlTail(),
         message);
     ASSERT_TRUE(project) << message;
     ASSERT_TRUE(DocFixture::Child(project->GetProjectRootNode(), 0));

@@ -1,6 +1,7 @@
 // The project index in its binary, XML and configuration forms: bytes,
 // round trips, damaged files and the save protocol around them.
 
+#include "indexbytes.h"
 #include "indexfixture.h"
 
 #include "framework/pmxmlconfig.h"
@@ -19,20 +20,7 @@
 namespace
 {
 // Little-endian pieces of the binary form, for files made by hand.
-std::string U32(wxUint32 v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; i++)
-        s[i] = char((v >> (8 * i)) & 0xFF);
-    return s;
-}
-std::string Str(const std::string& bytes) { return U32(wxUint32(bytes.size())) + bytes; }
-std::string StrRec(const std::string& name, const std::string& bytes)
-{
-    return Str(name) + U32(3) + Str(bytes);
-}
-std::string LongRec(const std::string& name, long v) { return Str(name) + U32(1) + U32(wxUint32(v)); }
-std::string End() { return StrRec("END", "END"); }
+using namespace indexbytes;
 
 bool XmlLintAccepts(const wxString& path)
 {
