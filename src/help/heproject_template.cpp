@@ -33,6 +33,46 @@ namespace
 {
 typedef std::unique_ptr<wxZipEntry> EntryPtr;
 
+// What one template may unpack. Pages, pictures and an index of 100,000
+// documents all stay well below these; a small archive that inflates past
+// them is no template.
+const wxFileOffset kMaxEntryBytes = wxFileOffset(64) * 1024 * 1024;
+const wxFileOffset kMaxTemplateBytes = wxFileOffset(512) * 1024 * 1024;
+
+// Why an entry could not be taken.
+enum EntryResult
+{
+    kEntryDone,
+    kEntryUnopened,       // could not be opened
+    kEntryDamaged,        // its data is damaged
+    kEntryUnwritable,     // its file could not be written
+    kEntryTooLarge        // inflates past kMaxEntryBytes
+};
+
+// Copies the open entry's bytes, counting what actually arrives (the sizes
+// an archive states can lie). total is the running count of the template.
+EntryResult CopyCapped(wxInputStream& in, wxOutputStream& out, wxFileOffset& total)
+{
+    std::vector<char> buffer(64 * 1024);
+    wxFileOffset copied = 0;
+    for (;;)
+    {
+        in.Read(buffer.data(), buffer.size());
+        const size_t got = in.LastRead();
+        copied += wxFileOffset(got);
+        total += wxFileOffset(got);
+        if (copied > kMaxEntryBytes || total > kMaxTemplateBytes)
+            return kEntryTooLarge;
+        if (got > 0 && !out.Write(buffer.data(), got).IsOk())
+            return kEntryUnwritable;
+        if (in.Eof())
+            return kEntryDone;
+        if (got == 0)
+            return in.GetLastError() == wxSTREAM_READ_ERROR || !in.IsOk() ? kEntryDamaged
+                                                                          : kEntryDone;
+    }
+}
+
 void ShowTemplateMessage(const wxString& message)
 {
     qsAsk(message, _("Create from template"), wxOK | wxICON_EXCLAMATION, nullptr);
@@ -40,11 +80,13 @@ void ShowTemplateMessage(const wxString& message)
 
 // Copies the entry into a new file at path. The file gets the default mode,
 // whatever the archive says (a link entry becomes a plain file holding the
-// link's text), and a symbolic link at path is not followed.
-bool CopyEntry(wxZipInputStream& zip, wxZipEntry& entry, const wxString& path)
+// link's text), and a symbolic link at path is not followed. A file that
+// could not be written whole is removed again.
+EntryResult CopyEntry(wxZipInputStream& zip, wxZipEntry& entry, const wxString& path,
+                      wxFileOffset& total)
 {
     if (!zip.OpenEntry(entry))
-        return false;
+        return kEntryUnopened;
     int flags = O_WRONLY | O_CREAT | O_TRUNC;
 #ifdef O_NOFOLLOW
     flags |= O_NOFOLLOW;
@@ -54,24 +96,32 @@ bool CopyEntry(wxZipInputStream& zip, wxZipEntry& entry, const wxString& path)
 #endif
     const int fd = ::open(path.fn_str(), flags, 0666);
     if (fd < 0)
-        return false;
-    wxFile file(fd);
-    wxFileOutputStream out(file);
-    FileUtilities::BufferedCopy(zip, out);
-    bool ok = out.IsOk() && zip.GetLastError() != wxSTREAM_READ_ERROR;
-    return file.Close() && ok;
+        return kEntryUnwritable;
+    EntryResult result;
+    {
+        wxFile file(fd);
+        wxFileOutputStream out(file);
+        result = CopyCapped(zip, out, total);
+        if (!file.Close() && result == kEntryDone)
+            result = kEntryUnwritable;
+    }
+    if (result != kEntryDone)
+        wxRemoveFile(path);
+    return result;
 }
 
-// Reads the whole entry; false when it cannot be opened (openFailed set) or
-// is damaged.
-bool ReadEntry(wxZipInputStream& zip, wxZipEntry& entry, wxMemoryOutputStream& out,
-               bool& openFailed)
+// Reads the whole entry into memory.
+EntryResult ReadEntry(wxZipInputStream& zip, wxZipEntry& entry, wxMemoryOutputStream& out,
+                      wxFileOffset& total)
 {
-    openFailed = !zip.OpenEntry(entry);
-    if (openFailed)
-        return false;
-    FileUtilities::BufferedCopy(zip, out);
-    return zip.GetLastError() != wxSTREAM_READ_ERROR;
+    if (!zip.OpenEntry(entry))
+        return kEntryUnopened;
+    return CopyCapped(zip, out, total);
+}
+
+wxString TooLargeMessage(const wxString& name)
+{
+    return wxString::Format(_("%s unpacks to more than %d MB."), name, int(kMaxEntryBytes >> 20));
 }
 
 bool IsBinaryIndexMagic(const wxString& magic)
@@ -109,7 +159,8 @@ void DropOutsideDocuments(pmDocument* parent, const wxString& templatePath)
         pmDocument* doc = static_cast<pmDocument*>(node->GetData());
         node = node->GetNext();
         DropOutsideDocuments(doc, templatePath);
-        const wxString name = doc->GetFilename();
+        const wxString name =
+            doc->GetRefusedFilename().empty() ? doc->GetFilename() : doc->GetRefusedFilename();
         if (name.empty() || pmProject::IsSafeRelativeName(name))
             continue;
         wxLogWarning(_("Left out the document %s of %s: its file %s lies outside the project folder."),
@@ -163,20 +214,31 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
     }
 
     wxMemoryOutputStream index;
-    bool openFailed = false;
-    bool readOk;
+    wxFileOffset unpacked = 0;
+    EntryResult read;
     {
         wxLogNull quiet;
-        readOk = ReadEntry(*zip, *indexEntry, index, openFailed);
+        read = ReadEntry(*zip, *indexEntry, index, unpacked);
     }
-    if (openFailed)
+    if (read == kEntryUnopened)
     {
         ShowTemplateMessage(_("Sorry, could not open the template index."));
         return false;
     }
+    SetIndexProblem(wxEmptyString);
     wxStreamBuffer* buffer = index.GetOutputStreamBuffer();
-    if (!readOk || !ReadTemplateIndex(*this, buffer->GetBufferStart(), buffer->GetIntPosition()))
+    if (read != kEntryDone ||
+        !ReadTemplateIndex(*this, buffer->GetBufferStart(), buffer->GetIntPosition()))
+    {
+        // Damaged, too large, or no index at all: the project stays empty.
+        wxString message = _("Sorry, could not read the template index.");
+        const wxString problem = read == kEntryTooLarge ? TooLargeMessage(indexEntry->GetInternalName())
+                                                        : GetIndexProblem();
+        if (!problem.empty())
+            message += wxT(" ") + problem;
+        ShowTemplateMessage(message);
         return false;
+    }
     DropOutsideDocuments(GetProjectRootNode(), templatePath);
     if (GetDataRootNode())
         DropOutsideDocuments(GetDataRootNode(), templatePath);
@@ -219,12 +281,24 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
                 continue;
             }
         }
-        bool copied;
+        EntryResult copied;
         {
             wxLogNull quiet;
-            copied = CopyEntry(*zip, *entry, target);
+            copied = CopyEntry(*zip, *entry, target, unpacked);
         }
-        if (!copied)
+        if (unpacked > kMaxTemplateBytes)
+        {
+            ShowTemplateMessage(wxString::Format(_("Sorry, %s unpacks to more than %d MB."),
+                                                 templatePath, int(kMaxTemplateBytes >> 20)));
+            return false;
+        }
+        if (copied == kEntryTooLarge)
+        {
+            wxLogWarning(_("Could not extract %s from %s: %s"), name, templatePath,
+                         TooLargeMessage(name));
+            continue;
+        }
+        if (copied != kEntryDone)
         {
             wxLogWarning(_("Could not extract %s from %s."), name, templatePath);
             continue;

@@ -361,6 +361,23 @@ TEST_F(ProjectTemplate, CraftedEntriesNeverWriteOutsideTheProjectFolder)
                          {"sgid.sh", "#!/bin/sh\n", 0102755},
                          {"good.txt", "ok"}});
          }, {"good.txt", "sgid.sh", "suid.sh"}, ""},
+        // A small archive that inflates into a huge file is cut off at the
+        // limit, and no piece of it stays.
+        {"entry that inflates past the limit", [&](const wxString& a) {
+             MakeZip(a, {{"base.qsx", index},
+                         {"big.bin", std::string(65 * 1024 * 1024, '\0')},
+                         {"good.txt", "ok"}});
+         }, {"good.txt"}, "big.bin unpacks to more than 64 MB."},
+        {"entry whose data is damaged", [&](const wxString& a) {
+             MakeZip(a, {{"base.qsx", index}, {"bad.txt", std::string(5000, 'b')}, {"good.txt", "ok"}});
+             std::string bytes = qsReadBytes(a);
+             for (size_t at = 0; (at = bytes.find("bad.txt", at)) != std::string::npos; at += 7)
+             {
+                 size_t header = bytes.rfind("PK", at);
+                 bytes[header + (bytes[header + 2] == 1 ? 16 : 14)] ^= 0x55;
+             }
+             qsWriteBytes(a, bytes);
+         }, {"good.txt"}, "Could not extract bad.txt"},
     };
 
     for (const Case& c : cases)
@@ -444,12 +461,13 @@ TEST_F(ProjectTemplate, TemplatesWithoutAReadableIndexLeaveTheFolderUntouched)
     const std::string index = qsReadBytes(source->GetFilename());
     const std::string notFound = "Sorry, could not find the template index.";
     const std::string notOpened = "Sorry, could not open the template index.";
+    const std::string notRead = "Sorry, could not read the template index.";
 
     struct Case
     {
         const char* what;
         std::function<void(const wxString& archive)> make;
-        std::string message;   // "" when none is shown
+        std::string message;
     };
     const std::vector<Case> cases = {
         {"missing template", [](const wxString&) {}, notFound},
@@ -478,7 +496,7 @@ TEST_F(ProjectTemplate, TemplatesWithoutAReadableIndexLeaveTheFolderUntouched)
                  bytes[method + 1] = 0;
              }
              qsWriteBytes(a, bytes);
-         }, ""},
+         }, notRead},
         {"index with a wrong checksum", [&](const wxString& a) {
              MakeZip(a, {{"page.htd", "x"}, {"base.qsx", index}});
              // The checksum in the local and the central header of the index.
@@ -489,16 +507,28 @@ TEST_F(ProjectTemplate, TemplatesWithoutAReadableIndexLeaveTheFolderUntouched)
                  bytes[header + (bytes[header + 2] == 1 ? 16 : 14)] ^= 0x55;
              }
              qsWriteBytes(a, bytes);
-         }, ""},
+         }, notRead},
         {"index that is no index", [](const wxString& a) {
              MakeZip(a, {{"page.htd", "x"}, {"base.qsx", "plain words, no project"}});
-         }, ""},
+         }, notRead},
         {"index of another XML kind", [](const wxString& a) {
              MakeZip(a, {{"page.htd", "x"}, {"base.qsx", "<?xml version=\"1.0\"?><html/>"}});
-         }, ""},
+         }, notRead},
         {"truncated binary index", [&](const wxString& a) {
              MakeZip(a, {{"page.htd", "x"}, {"base.qsx", index.substr(0, index.size() / 2)}});
-         }, ""},
+         }, notRead},
+        {"index that inflates past the entry limit", [](const wxString& a) {
+             MakeZip(a, {{"page.htd", "x"}, {"base.qsx", std::string(65 * 1024 * 1024, '<')}});
+         }, notRead + " base.qsx unpacks to more than 64 MB."},
+        {"index nested deeper than a project may be", [](const wxString& a) {
+             std::string xml = "<?xml version=\"1.0\"?>\n<corvantic-project><documents><document>"
+                               "<string name=\"type\">root-document</string>";
+             for (int n = 0; n < 1001; n++)
+                 xml += "<document><string name=\"type\">text-editor-document</string>";
+             for (int n = 0; n < 1002; n++)
+                 xml += "</document>";
+             MakeZip(a, {{"base.qsx", xml + "</documents></corvantic-project>"}});
+         }, notRead + " Its documents are nested more than 1000 levels deep."},
     };
 
     for (const Case& c : cases)
@@ -515,15 +545,10 @@ TEST_F(ProjectTemplate, TemplatesWithoutAReadableIndexLeaveTheFolderUntouched)
         answers.SetDefaultAnswer(wxOK);
 
         EXPECT_FALSE(made->LoadFromTemplate(archive));
-        if (c.message.empty())
-            EXPECT_TRUE(answers.Asked().empty());
-        else
-        {
-            ASSERT_EQ(answers.Asked().size(), 1u);
-            EXPECT_EQ(Str(answers.Asked()[0].message), c.message);
-            EXPECT_EQ(answers.Asked()[0].caption, wxT("Create from template"));
-            EXPECT_EQ(answers.Asked()[0].style, long(wxOK | wxICON_EXCLAMATION));
-        }
+        ASSERT_EQ(answers.Asked().size(), 1u);
+        EXPECT_EQ(Str(answers.Asked()[0].message), c.message);
+        EXPECT_EQ(answers.Asked()[0].caption, wxT("Create from template"));
+        EXPECT_EQ(answers.Asked()[0].style, long(wxOK | wxICON_EXCLAMATION));
         EXPECT_EQ(std::vector<std::string>{"mine.txt"}, Contents(target));
         EXPECT_EQ(made->GetTitle(), wxT("Typed title"));
         EXPECT_TRUE(made->GetProjectRootNode()->GetChildren().IsEmpty());
