@@ -308,6 +308,7 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
 
     if (batch)
     {
+        m_projectManager->SetKeepRecentFiles(false);
         m_exitCode = RunBatch(commandLine.inputFile, commandLine.rebuild, commandLine.wxhtml,
                               commandLine.chm)
                          ? ExitOk

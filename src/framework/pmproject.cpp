@@ -230,7 +230,7 @@ bool pmProject::SaveIndex(const wxString& filename)
     ClearAddList();
     SetModified(false);
     if (manager)
-        manager->GetFileHistory().AddFileToHistory(filename);
+        manager->AddToRecentFiles(filename);
     return true;
 }
 
@@ -441,7 +441,7 @@ bool pmProject::SaveAs()
     RefreshProjectTitle();
     if (ok)
     {
-        manager->GetFileHistory().AddFileToHistory(path);
+        manager->AddToRecentFiles(path);
         return true;
     }
     manager->MsgBox(wxString::Format(_("Sorry, there was a problem saving the %s to this location."),

@@ -295,7 +295,7 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     project->SetFilename(filename);
     if (project->OpenIndex(filename))
     {
-        m_fileHistory.AddFileToHistory(filename);
+        AddToRecentFiles(filename);
         return project;
     }
     // Closing must not ask anything about a project that never opened.

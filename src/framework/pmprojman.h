@@ -295,6 +295,14 @@ public:
     wxList& GetViews() { return m_views; }
     wxList& GetDocumentTemplates() { return m_templates; }
     wxFileHistory& GetFileHistory() { return m_fileHistory; }
+    // Adds a project to the recent list unless this run keeps none. A batch
+    // run keeps none: on GTK the list is the desktop's, kept in the home folder.
+    void AddToRecentFiles(const wxString& filename)
+    {
+        if (m_keepRecentFiles)
+            m_fileHistory.AddFileToHistory(filename);
+    }
+    void SetKeepRecentFiles(bool keep) { m_keepRecentFiles = keep; }
     wxArrayString& GetProjectFiles() { return m_projectFiles; }
     wxImageList& GetImageList() { return m_imageList; }
     wxFindReplaceData& GetFindReplaceData() { return m_findReplaceData; }
@@ -410,6 +418,7 @@ protected:
     wxArrayString m_temporaryFiles;
     wxHtmlEasyPrinting* m_htmlPrinting;
     wxFileHistory m_fileHistory;
+    bool m_keepRecentFiles = true;
     wxArrayString m_projectFiles;
     bool m_separateDataFolder;
     bool m_multiDocumentMode;
