@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,9 +32,12 @@ const double kSecondsLimit = 10.0;
 
 using namespace indexbytes;
 
-double Seconds(std::chrono::steady_clock::time_point since)
+// Processor time of this process: other work on the machine barely moves it.
+double Now()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Best of three opens; -1 when one was accepted.
@@ -42,9 +46,9 @@ double TimeOpen(pmProjectManager& manager, const wxString& path)
     double best = -1;
     for (int round = 0; round < 3; round++)
     {
-        auto start = std::chrono::steady_clock::now();
+        double start = Now();
         pmProject* project = manager.Open(path, false);
-        const double t = Seconds(start);
+        const double t = (Now() - start);
         if (project)
         {
             project->SetModified(false);
@@ -61,9 +65,11 @@ double TimeProgram(const std::string& program, const wxString& path, const wxStr
     const std::string command = "HOME='" + std::string(home.utf8_str()) + "' '" + program +
                                 "' -r -w -c '" + std::string(path.utf8_str()) +
                                 "' >/dev/null 2>&1";
-    auto start = std::chrono::steady_clock::now();
+    // A child's time: on the wall clock.
+    const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    const double t = Seconds(start);
+    const double t =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 1 ? t : -1;
 }
 } // namespace
@@ -98,7 +104,7 @@ int main(int argc, char** argv)
             std::printf("%-6s index %6d deep (%5.1f MB): refused in %.3f s", name, depths[d],
                         bytes.size() / 1048576.0, times[d]);
             if (!program.empty())
-                std::printf(", batch run %.3f s", TimeProgram(program, path, folder + wxT("/home")));
+                std::printf(", batch run %.3f s wall", TimeProgram(program, path, folder + wxT("/home")));
             std::printf("\n");
             if (times[d] < 0 || times[d] > kSecondsLimit)
                 status = 1;

@@ -18,7 +18,7 @@
 
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +33,12 @@ const double kLinearMargin = 1.6;
 const double kOpenMargin = 1.10;
 const long kPeakLimitMB = 150;
 
-double Seconds(std::chrono::steady_clock::time_point since)
+// Processor time of this process: other work on the machine barely moves it.
+double Now()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // count documents: folders of 10 notes each under the project root.
@@ -76,14 +79,14 @@ struct Times
 Times Run(pmProjectManager& manager, const wxString& path)
 {
     Times t;
-    auto start = std::chrono::steady_clock::now();
+    double start = Now();
     pmProject* project = manager.Open(path, false);
     if (!project)
         return t;
-    t.open = Seconds(start);
-    start = std::chrono::steady_clock::now();
+    t.open = (Now() - start);
+    start = Now();
     if (project->DoSaveIndex(path, true, true))
-        t.save = Seconds(start);
+        t.save = (Now() - start);
     project->SetModified(false);
     project->Close();
     return t;
@@ -158,11 +161,14 @@ int main(int argc, char** argv)
             const wxString path = folder + wxString::Format(wxT("/p%ld-%d.qsx"), kSizes[s], form);
             if (!Generate(manager, path, kSizes[s], form))
                 return 1;
-            for (int round = 0; round < kRounds; round++)
+            // Round -1 warms caches and the allocator and is not counted.
+            for (int round = -1; round < kRounds; round++)
             {
                 Times t = Run(manager, path);
                 if (t.open < 0 || t.save < 0)
                     return 1;
+                if (round < 0)
+                    continue;
                 best[s].open = best[s].open < 0 ? t.open : std::min(best[s].open, t.open);
                 best[s].save = best[s].save < 0 ? t.save : std::min(best[s].save, t.save);
             }
