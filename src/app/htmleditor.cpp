@@ -42,6 +42,26 @@ void UseStderrLog()
     wxLog::DisableTimestamp();
 }
 
+// A run without windows says what went wrong the way Report does, so each
+// failure (a page that could not be made, with its reason) is one line that
+// names the program.
+class heBatchLogFormatter : public wxLogFormatter
+{
+public:
+    wxString Format(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) const override
+    {
+        if (level == wxLOG_Warning)
+            return wxT("Quillstack: warning: ") + msg;
+        return wxT("Quillstack: ") + msg;
+    }
+};
+
+void UseBatchLog()
+{
+    UseStderrLog();
+    delete wxLog::GetActiveTarget()->SetFormatter(new heBatchLogFormatter);
+}
+
 // Boolean fields of the settings record by key, for the help project's
 // questions.
 struct BoolSetting
@@ -259,7 +279,7 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     const bool batch = commandLine.IsBatch();
     // Messages of a run that shows no window have nowhere else to go.
     if (batch || !m_gui)
-        UseStderrLog();
+        UseBatchLog();
 
     if (m_gui)
         wxHelpProvider::Set(new wxSimpleHelpProvider);

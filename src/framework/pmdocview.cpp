@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/tokenzr.h>
 #include <wx/toplevel.h>
@@ -166,7 +167,35 @@ wxString pmDocument::GetFullPath() const
 {
     if (!m_project)
         return wxString();
+    if (!m_filename.empty() && !HasFileInProject() &&
+        (!CanLinkOutsideFile() || pmProject::HasControlCharacters(m_filename)))
+        return wxString();
     return m_project->GetFullPath(GetFilename());
+}
+
+bool pmDocument::HasFileInProject() const
+{
+    return pmProject::IsSafeRelativeName(m_filename);
+}
+
+void pmDocument::SetStoredFilename(const wxString& filename)
+{
+    if (filename.empty() || pmProject::IsSafeRelativeName(filename) ||
+        (CanLinkOutsideFile() && !pmProject::HasControlCharacters(filename)))
+    {
+        SetFilename(filename);
+        m_refusedFilename.clear();
+        return;
+    }
+    m_refusedFilename = filename;
+    // Shown with its control characters made visible, so the message itself
+    // stays one readable line.
+    wxString shown;
+    for (wxUniChar c : filename)
+        shown += (c.GetValue() < 0x20 || c.GetValue() == 0x7f) ? wxUniChar('?') : c;
+    wxLogWarning(_("The document %s names the file %s, which is no file name inside the project "
+                   "folder; it is opened without its file."),
+                 m_title, shown);
 }
 
 void pmDocument::SetModified(bool modified)
@@ -415,7 +444,8 @@ bool pmDocument::SaveAs(const wxString& oldFolder, const wxString&)
         SetModified(true);
         return Save();
     }
-    if (m_filename.empty())
+    // A linked outside file stays where it is.
+    if (m_filename.empty() || !HasFileInProject())
         return true;
     wxString source = oldFolder + wxT("/") + m_filename;
     wxString dest = GetFullPath();
@@ -542,7 +572,7 @@ bool pmDocument::RecogniseAttribute(const wxVariant& value)
         SetTypeName(value.GetString());
     }
     else if (name == wxT("filename"))
-        SetFilename(value.GetString());
+        SetStoredFilename(value.GetString());
     else if (name == wxT("locked"))
         m_locked = value.GetLong() != 0;
     else if (name == wxT("is-transient"))
@@ -625,7 +655,7 @@ pmDocument* pmDocument::DeepClone()
 
 bool pmDocument::CopyOriginalFile()
 {
-    if (m_copySourcePath.empty() || m_filename.empty() || !wxFileExists(m_copySourcePath))
+    if (m_copySourcePath.empty() || !HasFileInProject() || !wxFileExists(m_copySourcePath))
         return false;
     wxString source = m_copySourcePath;
     m_copySourcePath.clear();
@@ -859,6 +889,16 @@ bool pmView::OnChangeTitle(const wxString& title)
     pmProject* project = m_document->GetProject();
     if (m_document->GetUseFileNameAsTitle() && project)
     {
+        // The file is renamed only inside the project folder, and only to a
+        // name that stays there.
+        if (!pmProject::IsSafeRelativeName(title) ||
+            (!m_document->GetFilename().empty() && !m_document->HasFileInProject()))
+        {
+            if (manager)
+                manager->MsgBox(_("Sorry, could not rename file."), _("Rename document"),
+                                wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
+            return false;
+        }
         wxString oldPath = m_document->GetFullPath();
         wxString newPath = project->GetFullPath(title);
         if (oldPath != newPath)

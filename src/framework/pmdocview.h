@@ -109,8 +109,21 @@ public:
     void SetIconName(const wxString& name) { m_iconName = name; }
     wxString GetFilename() const { return m_filename; }
     void SetFilename(const wxString& filename);
-    // The content file's path; empty for a document without a project.
+    // The content file's path; empty for a document without a project, and
+    // for one whose file name leads outside the project folder, unless its
+    // kind links an outside file by design (CanLinkOutsideFile).
     wxString GetFullPath() const;
+    // Whether this kind of document may name a file outside the project
+    // folder (an image note linking a picture). Such a file is only read: it
+    // is never written, renamed or deleted by the project.
+    virtual bool CanLinkOutsideFile() const { return false; }
+    // Whether the file name is one inside the project folder
+    // (pmProject::IsSafeRelativeName): only such a file is written, renamed or
+    // deleted.
+    bool HasFileInProject() const;
+    // The file name an index gave that the check refused (the document then
+    // has none); empty otherwise.
+    const wxString& GetRefusedFilename() const { return m_refusedFilename; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified);
     bool IsLoaded() const { return m_loaded; }
@@ -167,6 +180,10 @@ protected:
 
     void InternalSetName(const wxString& name, bool force);
     void InternalSetFilename(const wxString& filename);
+    // A file name read from an index: taken when it passes the name check
+    // (or names an outside file this kind may link); otherwise the document
+    // stays without its file, and the log says so.
+    void SetStoredFilename(const wxString& filename);
     void InternalSetModified(bool modified);
 
     bool m_modified;
@@ -176,6 +193,7 @@ protected:
     wxString m_iconName;
     wxString m_filename;
     wxString m_copySourcePath;
+    wxString m_refusedFilename;
     pmView* m_view;
     wxTreeItemId m_treeItem;
     wxList m_children;

@@ -1,13 +1,17 @@
 #include "framework/pmhtmlparser.h"
 
+#include "framework/pmsafesave.h"
+
 #include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/strconv.h>
 #include <wx/textfile.h>
 #include <wx/wfstream.h>
 
 #include <cerrno>
 #include <cwctype>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Stream insertion
@@ -411,31 +415,13 @@ bool pmSimpleHtmlParser::WriteFile(const wxString& fileName)
     // previous file whole. Failures are returned with errno set for the
     // caller's message, so the toolkit's own messages are held back.
     wxLogNull noLog;
-    const wxString tempName = fileName + wxT(".tmp");
-    int err = 0;
-    bool created = false;
-    {
-        wxFileOutputStream stream(tempName);
-        if (!stream.IsOk())
-            err = errno ? errno : EIO;
-        else
-        {
-            created = true;
-            Write(stream);
-            if (stream.GetLastError() != wxSTREAM_NO_ERROR)
-                err = errno ? errno : EIO;
-            if (!stream.Close() && err == 0)
-                err = errno ? errno : EIO;
-        }
-    }
-    if (err == 0 && wxRename(tempName, fileName) != 0)
-        err = errno ? errno : EIO;
-    if (err == 0)
-        return true;
-    if (created)
-        wxRemoveFile(tempName);
-    errno = err;
-    return false;
+    wxMemoryOutputStream memory;
+    Write(memory);
+    const size_t length = memory.GetLength();
+    std::vector<char> bytes(length);
+    if (length)
+        memory.CopyTo(bytes.data(), length);
+    return pmWriteFileThroughTemp(fileName, bytes.data(), length, false) == pmWRITE_DONE;
 }
 
 wxString pmSimpleHtmlParser::EncodeSpecialChars(const wxString& text)

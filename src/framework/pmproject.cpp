@@ -10,8 +10,10 @@
 
 #include <wx/datstrm.h>
 #include <wx/ffile.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/wfstream.h>
 
 #include <cstring>
@@ -241,29 +243,37 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
         return false;
 
     pmProjectManager* manager = pmGetProjectManager();
+    wxWindow* parent = manager ? manager->GetMainFrame() : nullptr;
     wxString backup = filename + wxT(".bak");
-    wxString temp;
-    if (manager && manager->GetConfig() &&
-        manager->GetConfigValueBool(wxT("General/UseSystemTempDir"), false))
-        temp = pmCreateTempFileName(wxT("project"), filename);
-    if (temp.empty())
-        temp = filename + wxT(".tmp");
     bool keepBackup = true;
     if (manager && manager->GetConfig())
         keepBackup = manager->GetConfigValueBool(wxT("General/LeaveProjectBackups"), true);
     if (noBackup)
         keepBackup = false;
-    if (wxFileExists(temp))
-        wxRemoveFile(temp);
+
+    // Either way the temporary file is new, made with O_EXCL, and written
+    // where it was made: never removed and made again by name, so nothing
+    // that appears under its name (a link in a shared folder) is written to.
+    wxString temp;
+    if (manager && manager->GetConfig() &&
+        manager->GetConfigValueBool(wxT("General/UseSystemTempDir"), false))
+        temp = pmCreateTempFileName(wxT("project"), filename);
 
     bool written = false;
     if (m_fileFormat == 2)
-        written = SaveIndexXML(temp);
+    {
+        if (temp.empty())
+        {
+            wxFile made;
+            temp = pmCreateTempFileBeside(filename, made);
+        }
+        written = !temp.empty() && SaveIndexXML(temp);
+    }
     else
     {
         wxFileOutputStream* file = nullptr;
-        written = pmSafelyCreateFileOutputStream(&file, temp,
-                                                 manager ? manager->GetMainFrame() : nullptr);
+        written = temp.empty() ? pmSafelyCreateTempOutputStream(&file, temp, filename, parent)
+                               : pmSafelyCreateFileOutputStream(&file, temp, parent);
         if (written)
         {
             {
@@ -276,10 +286,15 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
             written = pmSafelyCloseFileOutputStream(&file) && written;
         }
     }
-    if (!written)
+    if (!written || !pmSafelyCopyFile(temp, filename, backup, keepBackup, nullptr))
+    {
+        if (!temp.empty())
+        {
+            wxLogNull quiet;
+            wxRemoveFile(temp);
+        }
         return false;
-    if (!pmSafelyCopyFile(temp, filename, backup, keepBackup, nullptr))
-        return false;
+    }
 
     if (!skipHooks &&
         !pmForEachModuleWhileTrue([&](pmModule* m) { return m->OnProjectSavePost(this, filename); }))
@@ -663,20 +678,33 @@ bool IsInsideFolder(const wxString& folder, const wxString& path)
 }
 } // namespace
 
+bool pmProject::HasControlCharacters(const wxString& name)
+{
+    for (wxUniChar c : name)
+    {
+        if (c.GetValue() < 0x20 || c.GetValue() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
 bool pmProject::IsSafeRelativeName(const wxString& name)
 {
     if (name.empty() || name.StartsWith(wxT("~")) || wxIsAbsolutePath(name) ||
-        name.StartsWith(wxT("/")) || name.StartsWith(wxT("\\")))
+        name.StartsWith(wxT("/")) || name.StartsWith(wxT("\\")) || HasControlCharacters(name))
         return false;
     wxString normal = name;
     normal.Replace(wxT("\\"), wxT("/"));
     wxArrayString parts = wxSplit(normal, wxT('/'), 0);
+    bool namesSomething = false;
     for (size_t i = 0; i < parts.GetCount(); i++)
     {
         if (parts[i] == wxT(".."))
             return false;
+        if (!parts[i].empty() && parts[i] != wxT("."))
+            namesSomething = true;
     }
-    return true;
+    return namesSomething;
 }
 
 void pmProject::AppendToAddList(const wxString& path)

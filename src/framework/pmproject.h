@@ -178,9 +178,15 @@ public:
     virtual wxConfigBase* CreatProjectConfig(const wxString& filename);
     virtual bool SortByTitle(pmDocument* doc, bool includeFolders);
 
-    // True when a name read from an index stays inside the project folder:
-    // not absolute, no "..", no leading "~".
+    // The one check of a document's file name, used wherever documents get
+    // their names and wherever their files are read, written, renamed or
+    // deleted: true when the name stays inside the project folder (not
+    // absolute, no "..", no leading "~", not the folder itself) and holds no
+    // NUL or other control character.
     static bool IsSafeRelativeName(const wxString& name);
+    // Whether the name holds a NUL or another control character, which no
+    // file name of a project may hold.
+    static bool HasControlCharacters(const wxString& name);
 
     // XML index pieces; a writer's false means a text could not be
     // converted or a write failed.

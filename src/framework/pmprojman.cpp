@@ -560,19 +560,33 @@ wxString pmProjectManager::GetHTMLIconName(const wxString& artName)
 // ---------------------------------------------------------------------------
 // Questions with a default for runs without a person
 
+// The file questions go through the prompt seam: the toolkit's file dialog
+// where windows run, a scripted answer in tests, no answer in batch runs.
+namespace
+{
+wxString ProjectWildcard(pmProjectManager& manager)
+{
+    const wxString ext = manager.GetProjectExtension();
+    return wxString::Format(_("%s files (*.%s)|*.%s"),
+                            manager.GetStandardTerminology(6, true), ext, ext);
+}
+} // namespace
+
 wxString pmProjectManager::AskOpenProjectFilename()
 {
-    return wxString();
+    return qsAskFileName(wxString::Format(_("Open %s File"), GetStandardTerminology(6, true)),
+                         wxEmptyString, ProjectWildcard(*this), false, GetMainFrame());
 }
 
 wxString pmProjectManager::AskNewProjectFilename()
 {
-    return wxString();
+    return qsAskFileName(wxString::Format(_("New %s File"), GetStandardTerminology(6, true)),
+                         wxEmptyString, ProjectWildcard(*this), true, GetMainFrame());
 }
 
-wxString pmProjectManager::AskSaveProjectFilename(const wxString&, const wxString&)
+wxString pmProjectManager::AskSaveProjectFilename(const wxString& title, const wxString& current)
 {
-    return wxString();
+    return qsAskFileName(title, current, wxT("*.") + GetProjectExtension(), true, GetMainFrame());
 }
 
 wxString pmProjectManager::AskText(const wxString&, const wxString&, const wxString& defaultValue)

@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 namespace
@@ -29,6 +31,8 @@ public:
         : wxFileOutputStream(fileName)
     {
     }
+    // Takes the descriptor over.
+    explicit pmCheckedFileOutputStream(int fd) : wxFileOutputStream(fd) {}
 
     bool WriteFailed() const { return m_failed; }
 
@@ -80,6 +84,36 @@ bool IsRegularFile(const wxString& path)
     return stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A link is not followed: a temporary file that turned into a link must not
+// put the link (and what it names) in the destination's place.
+bool IsPlainFile(const wxString& path)
+{
+    struct stat st;
+    return lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The permission bits a new file meant to replace likeFile gets.
+mode_t ModeFor(const wxString& likeFile)
+{
+    struct stat st;
+    if (!likeFile.empty() && lstat(likeFile.fn_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+wxString RandomTag()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
+    wxString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += wxChar(kLetters[pick(generator)]);
+    return tag;
+}
+
 // Gets the data on disk before the rename makes it the real file.
 void SyncFile(const wxString& path)
 {
@@ -96,7 +130,7 @@ void SyncFile(const wxString& path)
 bool CopyIntoPlace(const wxString& src, const wxString& dst)
 {
     struct stat st;
-    if (stat(src.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (lstat(src.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
 
     wxFileName target(dst);
@@ -155,29 +189,219 @@ bool MakeBackup(const wxString& destFile, const wxString& backupFile)
     return CopyIntoPlace(destFile, backupFile);
 }
 
+// pmSafelyCopyFile; without ask a failed copy is not offered again.
+bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxString& backupFile,
+                bool keepBackup, wxWindow* parent, bool ask)
+{
+    if (!backupFile.empty() && wxFileExists(backupFile))
+        wxRemoveFile(backupFile);
+
+    // The destination stays in place until the new content replaces it. When
+    // no backup can be made the save still goes ahead: the user asked for the
+    // new content, and the destination is never left empty.
+    if (keepBackup && !backupFile.empty() && IsRegularFile(destFile))
+        MakeBackup(destFile, backupFile);
+
+    // Only a regular file may become the destination (never a folder, a link
+    // or a device given by mistake).
+    int error = EINVAL;
+    if (IsPlainFile(tempFile))
+    {
+        SyncFile(tempFile);
+        if (std::rename(tempFile.fn_str(), destFile.fn_str()) == 0)
+            return true;
+        error = errno;
+    }
+
+    for (;;)
+    {
+        if (CopyIntoPlace(tempFile, destFile))
+        {
+            wxRemoveFile(tempFile);
+            return true;
+        }
+        if (!ask || !AskToRetry(wxEmptyString, _("Sorry, could not write to %s.\nTry again?"),
+                                wxEmptyString, _("File Saving"), destFile, parent))
+        {
+            // Why the first attempt failed, for the caller's message.
+            errno = error;
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 wxString pmCreateTempFileName(const wxString& prefix, const wxString& likeFile)
 {
-    wxString name = wxFileName::CreateTempFileName(prefix);
+    // The toolkit makes the file with O_EXCL; its mode is set through the
+    // open descriptor, never again by name.
+    wxFile file;
+    wxString name = wxFileName::CreateTempFileName(prefix, &file);
     if (name.empty())
         return name;
 
     mode_t mode;
     struct stat st;
     if (!likeFile.empty() && stat(likeFile.fn_str(), &st) == 0)
-    {
         mode = st.st_mode & 07777;
+    else
+        mode = ModeFor(wxEmptyString);
+    if (!file.IsOpened() || fchmod(file.fd(), mode) != 0)
+        wxLogSysError(_("Failed to set temporary file permissions"));
+    return name;
+}
+
+wxString pmCreateTempFileBeside(const wxString& target, wxFile& file)
+{
+    if (target.empty())
+    {
+        errno = ENOENT;
+        return wxString();
+    }
+    const mode_t mode = ModeFor(target);
+    const wxString folder = wxPathOnly(target);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        wxString name = target + wxT(".tmp-") + RandomTag();
+        int fd = open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == ENAMETOOLONG)
+        {
+            // A name at the length limit leaves no room for the suffix.
+            name = (folder.empty() ? wxString() : folder + wxT("/")) + wxT(".qs-") + RandomTag() +
+                   wxT(".tmp");
+            fd = open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        }
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return wxString();
+        }
+        if (fchmod(fd, mode) != 0)
+        {
+            const int error = errno;
+            close(fd);
+            unlink(name.fn_str());
+            errno = error;
+            return wxString();
+        }
+        file.Attach(fd);
+        return name;
+    }
+    errno = EEXIST;
+    return wxString();
+}
+
+bool pmSafelyCreateTempOutputStream(wxFileOutputStream** stream, wxString& tempName,
+                                    const wxString& target, wxWindow* parent,
+                                    const wxString& message, const wxString& caption)
+{
+    if (!stream)
+        return false;
+    *stream = nullptr;
+    for (;;)
+    {
+        wxFile file;
+        tempName = pmCreateTempFileBeside(target, file);
+        if (!tempName.empty())
+        {
+            *stream = new pmCheckedFileOutputStream(file.Detach());
+            return true;
+        }
+        if (!AskToRetry(message, DefaultOpenMessage(), caption, DefaultOpenCaption(), target,
+                        parent))
+            return false;
+    }
+}
+
+bool pmSafelyCreateTempFile(wxFile** file, wxString& tempName, const wxString& target,
+                            wxWindow* parent, const wxString& message, const wxString& caption)
+{
+    if (!file)
+        return false;
+    *file = nullptr;
+    for (;;)
+    {
+        wxFile* made = new wxFile;
+        tempName = pmCreateTempFileBeside(target, *made);
+        if (!tempName.empty())
+        {
+            *file = made;
+            return true;
+        }
+        const int error = errno;
+        delete made;
+        errno = error;
+        if (!AskToRetry(message, DefaultOpenMessage(), caption, DefaultOpenCaption(), target,
+                        parent))
+        {
+            errno = error;
+            return false;
+        }
+    }
+}
+
+bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync)
+{
+    int error = 0;
+    size_t done = 0;
+    while (done < length)
+    {
+        ssize_t n = write(file.fd(), data + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (error == 0 && sync && fsync(file.fd()) != 0 && errno != EINVAL)
+        error = errno;
+    // One close, checked; the descriptor is let go whatever it answers.
+    if (close(file.Detach()) != 0 && error == 0)
+        error = errno;
+    errno = error;
+    return error == 0;
+}
+
+pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, size_t length,
+                                     bool askToRetry, wxWindow* parent, const wxString& message,
+                                     const wxString& caption)
+{
+    wxFile* file = nullptr;
+    wxString temp;
+    if (askToRetry)
+    {
+        if (!pmSafelyCreateTempFile(&file, temp, target, parent, message, caption))
+            return pmWRITE_NOT_CREATED;
     }
     else
     {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        file = new wxFile;
+        temp = pmCreateTempFileBeside(target, *file);
+        if (temp.empty())
+        {
+            const int error = errno;
+            delete file;
+            errno = error;
+            return pmWRITE_NOT_CREATED;
+        }
     }
-    if (chmod(name.fn_str(), mode) != 0)
-        wxLogSysError(_("Failed to set temporary file permissions"));
-    return name;
+
+    int error = pmWriteAllAndClose(*file, data, length, true) ? 0 : errno;
+    delete file;
+    if (error == 0 && !PutInPlace(temp, target, wxEmptyString, false, parent, askToRetry))
+        error = errno ? errno : EIO;
+    if (error != 0)
+    {
+        unlink(temp.fn_str());
+        errno = error;
+        return pmWRITE_FAILED;
+    }
+    return pmWRITE_DONE;
 }
 
 bool pmSafelyCreateFileOutputStream(wxFileOutputStream** stream, const wxString& fileName,
@@ -286,33 +510,10 @@ bool pmSafelyCloseFile(wxFFile** file)
 bool pmSafelyCopyFile(const wxString& tempFile, const wxString& destFile,
                       const wxString& backupFile, bool keepBackup, wxWindow* parent)
 {
-    if (!backupFile.empty() && wxFileExists(backupFile))
-        wxRemoveFile(backupFile);
+    return PutInPlace(tempFile, destFile, backupFile, keepBackup, parent, true);
+}
 
-    // The destination stays in place until the new content replaces it. When
-    // no backup can be made the save still goes ahead: the user asked for the
-    // new content, and the destination is never left empty.
-    if (keepBackup && !backupFile.empty() && IsRegularFile(destFile))
-        MakeBackup(destFile, backupFile);
-
-    // Only a regular file may become the destination (never a folder or a
-    // device given by mistake).
-    if (IsRegularFile(tempFile))
-    {
-        SyncFile(tempFile);
-        if (std::rename(tempFile.fn_str(), destFile.fn_str()) == 0)
-            return true;
-    }
-
-    for (;;)
-    {
-        if (CopyIntoPlace(tempFile, destFile))
-        {
-            wxRemoveFile(tempFile);
-            return true;
-        }
-        if (!AskToRetry(wxEmptyString, _("Sorry, could not write to %s.\nTry again?"),
-                        wxEmptyString, _("File Saving"), destFile, parent))
-            return false;
-    }
+bool pmReplaceFile(const wxString& tempFile, const wxString& destFile)
+{
+    return PutInPlace(tempFile, destFile, wxEmptyString, false, nullptr, false);
 }

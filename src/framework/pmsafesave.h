@@ -6,8 +6,9 @@
 // previous content.
 //
 // A writer's sequence:
-//   1. open the temporary file with pmSafelyCreateFileOutputStream or
-//      pmSafelyCreateFile (the user may retry when it cannot be opened);
+//   1. make the temporary file beside the destination with
+//      pmSafelyCreateTempOutputStream or pmSafelyCreateTempFile (the user may
+//      retry when it cannot be made);
 //   2. write everything, then close it with pmSafelyCloseFileOutputStream /
 //      pmSafelyCloseFile, which tell whether every write and the close worked;
 //   3. only then call pmSafelyCopyFile to replace the destination.
@@ -24,6 +25,50 @@ class wxWindow;
 // gets likeFile's permission bits, or 0666 less the creation mask when likeFile
 // is empty or has no status, so that renaming it over likeFile keeps them.
 wxString pmCreateTempFileName(const wxString& prefix, const wxString& likeFile);
+
+// Makes a new, empty file in target's folder to receive target's next content
+// and opens it for writing in file. Its name is target's with ".tmp-" and six
+// random letters and digits appended; it is created with O_EXCL and
+// O_NOFOLLOW, so no file or link already there (a document's file, a link to
+// somewhere else) is ever opened or truncated. It takes target's permission
+// bits when target is a regular file, else 0666 less the creation mask.
+// Returns its path; empty, with errno set, when it cannot be made.
+wxString pmCreateTempFileBeside(const wxString& target, wxFile& file);
+
+// pmCreateTempFileBeside with the retry question of the opening functions
+// below (formatted with target). On success tempName holds the new file's
+// path and the caller owns the new object: a checked stream (see
+// pmSafelyCloseFileOutputStream) or a wxFile.
+bool pmSafelyCreateTempOutputStream(wxFileOutputStream** stream, wxString& tempName,
+                                    const wxString& target, wxWindow* parent = nullptr,
+                                    const wxString& message = wxEmptyString,
+                                    const wxString& caption = wxEmptyString);
+bool pmSafelyCreateTempFile(wxFile** file, wxString& tempName, const wxString& target,
+                            wxWindow* parent = nullptr, const wxString& message = wxEmptyString,
+                            const wxString& caption = wxEmptyString);
+
+// Writes all length bytes to the open file and closes it, once; with sync the
+// data reaches the disk first. False, errno set, when any of it failed; the
+// file is closed either way.
+bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync);
+
+// How pmWriteFileThroughTemp ended.
+enum pmWriteResult
+{
+    pmWRITE_DONE,
+    pmWRITE_NOT_CREATED, // the temporary file could not be made; nothing changed
+    pmWRITE_FAILED       // writing or replacing failed; target is as it was
+};
+
+// Writes length bytes to target through a temporary file beside it and
+// pmSafelyCopyFile, so target changes in one step or not at all, and a link
+// standing in target's place is replaced rather than written through. With
+// askToRetry the user may try again when the temporary file cannot be made.
+// No temporary file stays behind; after a failure errno tells why.
+pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, size_t length,
+                                     bool askToRetry, wxWindow* parent = nullptr,
+                                     const wxString& message = wxEmptyString,
+                                     const wxString& caption = wxEmptyString);
 
 // Open fileName for writing (created or truncated). When it cannot be opened
 // the user is asked whether to try again; false (with a null out-parameter)
@@ -58,8 +103,15 @@ bool pmSafelyCloseFile(wxFFile** file);
 // it and renaming that. An existing backupFile is removed whatever keepBackup
 // says. True when destFile now holds the new content; false when the user gave
 // up after a failed copy, in which case destFile is as it was and tempFile
-// still holds the new content.
+// still holds the new content. Only a regular file (not a link, a folder or a
+// pipe) ever becomes destFile.
 bool pmSafelyCopyFile(const wxString& tempFile, const wxString& destFile,
                       const wxString& backupFile, bool keepBackup, wxWindow* parent = nullptr);
+
+// pmSafelyCopyFile without a backup and without the question: for files
+// filled by someone else (a program writing to the name it was given). False,
+// with errno set and tempFile left, when tempFile could not take destFile's
+// place.
+bool pmReplaceFile(const wxString& tempFile, const wxString& destFile);
 
 #endif

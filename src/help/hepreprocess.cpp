@@ -6,6 +6,7 @@
 #include <wx/strconv.h>
 #include <wx/translation.h>
 
+#include <cerrno>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -79,6 +80,39 @@ wxString FromEngineText(const char* text)
     return wxString(text ? text : "", wxConvISO8859_1);
 }
 
+// The first error of the run in progress and the system's error number at
+// that moment (one run at a time, like the engine itself).
+struct FirstError
+{
+    bool collecting = false;
+    bool seen = false;
+    std::string message;
+    int error = 0;
+};
+FirstError s_firstError;
+
+void NoteEngineError(const char* message)
+{
+    if (!s_firstError.collecting || s_firstError.seen)
+        return;
+    s_firstError.seen = true;
+    s_firstError.error = errno;
+    s_firstError.message = message ? message : "";
+}
+
+// Why a run failed, in words: for the output file the system's reason (a
+// full disk says so), else the engine's own message.
+wxString FailureReason()
+{
+    if (!s_firstError.seen)
+        return _("the preprocessor failed");
+    const std::string& m = s_firstError.message;
+    if ((m == "Cannot write output file" || m == "Cannot create output file") &&
+        s_firstError.error != 0)
+        return wxSysErrorMsgStr(s_firstError.error);
+    return FromEngineText(m.c_str());
+}
+
 void LogEngineMessage(const char* kind, const char* message, const char* fileName, int line)
 {
     if (!wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT))
@@ -144,7 +178,8 @@ wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslas
 }
 
 bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
-                  const wxString& options, const wxString& quoteSymbol, bool useCStyleComments)
+                  const wxString& options, const wxString& quoteSymbol, bool useCStyleComments,
+                  wxString* reason)
 {
     std::vector<std::string> argv;
     argv.push_back("gpp");
@@ -203,12 +238,18 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
     for (std::string& a : argv)
         cargv.push_back(&a[0]);
     cargv.push_back(nullptr);
-    gppMain(static_cast<int>(argv.size()), cargv.data());
-    return true;
+    s_firstError = FirstError();
+    s_firstError.collecting = true;
+    const bool whole = gppMain(static_cast<int>(argv.size()), cargv.data()) == 0;
+    if (!whole && reason)
+        *reason = FailureReason();
+    s_firstError = FirstError();
+    return whole;
 }
 
 extern "C" void gppBugMessage(const char* message, const char* fileName, int line)
 {
+    NoteEngineError(message);
     LogEngineMessage("error", message, fileName, line);
 }
 

@@ -10,10 +10,13 @@
 
 // Runs the preprocessor over inputFile into outputFile. options holds the
 // page definitions and the project's custom options; those may not name an
-// output or input file (such arguments are logged and left out). Problems are
-// reported through the log only, so the result is always true.
+// output or input file (such arguments are logged and left out). The engine's
+// messages go to the log. False when the output is not whole (a missing input
+// or include file, an output that could not be written, a nesting or
+// expansion limit); reason then receives why, in words.
 bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
-                  const wxString& options, const wxString& quoteSymbol, bool useCStyleComments);
+                  const wxString& options, const wxString& quoteSymbol, bool useCStyleComments,
+                  wxString* reason = nullptr);
 
 // Splits a command line into arguments: blanks separate them, double quotes
 // group, a backslash escapes a double quote or a backslash.

@@ -50,7 +50,10 @@ public:
     void OnDeleteDocument(pmDocument* doc) override;
     bool CreateSpecialDocuments() override;
 
-    bool SaveMacros();
+    // "macros.db" and "macros.h" in the project folder. A database that
+    // could not be read completely is replaced only when byUser says the user
+    // saves it on purpose.
+    bool SaveMacros(bool byUser = false);
     // Fills the new project from a project template (a ".htb" zip): its
     // index, documents' files and macros; keeps the title, author and
     // description already set.
@@ -234,6 +237,11 @@ private:
     // Writes the bytes and closes; logs and returns false when either fails.
     static bool FinishOutputFile(wxFile& file, const wxString& path, const char* data,
                                  size_t length);
+    // Writes a generated file whole through a temporary file beside it (a
+    // link in its place is replaced, not written through); tells the user
+    // "Sorry, could not open %s" when the file cannot be made there, and
+    // logs a failed write. The previous file stays on failure.
+    static bool WriteOutputFile(const wxString& path, const char* data, size_t length);
 
     void LoadSpecialTexts(wxString& helpText, wxString& resourceText);
     // Points the help and resource roots at the root's "Help Files" and

@@ -18,9 +18,9 @@ bool heProject::SaveIndex(const wxString& filename)
     return pmProject::SaveIndex(filename);
 }
 
-bool heProject::SaveMacros()
+bool heProject::SaveMacros(bool byUser)
 {
-    return m_macroDb.SaveFile(GetMacroFilename(), m_quoteSymbol);
+    return m_macroDb.SaveFile(GetMacroFilename(), m_quoteSymbol, byUser);
 }
 
 void heProject::OnNewProject()

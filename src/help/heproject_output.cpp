@@ -90,6 +90,22 @@ bool heProject::FinishOutputFile(wxFile& file, const wxString& path, const char*
     return written;
 }
 
+bool heProject::WriteOutputFile(const wxString& path, const char* data, size_t length)
+{
+    switch (heWriteFileThroughTemp(path, data, length, false))
+    {
+        case heWRITE_DONE:
+            return true;
+        case heWRITE_NOT_CREATED:
+            qsAsk(wxString::Format(_("Sorry, could not open %s"), path), _("File Export Problem"),
+                  wxOK | wxICON_EXCLAMATION, TopWindow());
+            return false;
+        case heWRITE_FAILED:
+            break;
+    }
+    return false;
+}
+
 wxString heProject::GetOutputBaseName() const
 {
     wxString base = wxFileNameFromPath(GetFilename());
@@ -153,9 +169,6 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
     bool ok = true;
     for (int i = 0; i < 2; i++)
     {
-        wxFile file;
-        if (!OpenOutputFile(file, paths[i]))
-            return false;
         wxCharBuffer bytes;
         {
             wxLogNull quiet;
@@ -164,14 +177,14 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
         if (!texts[i]->empty() && bytes.length() == 0)
         {
             // The header stays empty: a partial list of topics would be worse.
-            file.Close();
+            WriteOutputFile(paths[i], nullptr, 0);
             wxLogError(_("Sorry, could not convert text in %s to %s."), paths[i],
                        wxT("iso-8859-1"));
             ok = false;
             continue;
         }
-        if (!FinishOutputFile(file, paths[i], bytes.data(), bytes.length()))
-            ok = false;
+        if (!WriteOutputFile(paths[i], bytes.data(), bytes.length()))
+            return false;
     }
     return ok;
 }
@@ -202,18 +215,23 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             target = folder + wxT("/") + base +
                      (code == 4 ? wxT("_peghelp.htm") : wxT("_monolithic.html"));
         SetTargetFilename(target);
-        UpdateHTML(true);
+        // A page that could not be made stops the generation: the single
+        // file would hold an old or no version of it.
+        const bool pagesMade = UpdateHTML(true);
         // A single file that could not be written is no generated file.
-        const bool written = GenerateMonolithicHtmlFile(code, target);
+        const bool written = pagesMade && GenerateMonolithicHtmlFile(code, target);
         // Back to multi-file form, so the page outputs serve the other formats.
         m_currentHelpFormat = 2;
-        UpdateHTML(true);
-        return written;
+        const bool restored = UpdateHTML(true);
+        return written && restored;
     }
     if (code != 2 && code != 3)
         return false;
 
-    UpdateHTML(false);
+    // The pages come first: files that list them are not written when one
+    // of them could not be made.
+    if (!UpdateHTML(false))
+        return false;
     GenerateTopicMapping(GetProjectRootNode(), topics, files, ids, nextId);
     bool ok = GenerateAliasAndMap(topics, files, ids);
 

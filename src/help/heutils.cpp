@@ -118,57 +118,26 @@ heWriteResult heWriteFileThroughTemp(const wxString& path, const char* data, siz
                                      bool askToRetry, const wxString& message,
                                      const wxString& caption)
 {
-    const wxString tempPath = path + wxT(".tmp");
-    if (wxFileName::FileExists(tempPath))
+    pmWriteResult result;
     {
+        // The question or the line below says it; the toolkit's own log
+        // lines would repeat it.
         wxLogNull quiet;
-        wxRemoveFile(tempPath);
+        result = pmWriteFileThroughTemp(path, data, length, askToRetry, nullptr, message, caption);
     }
-
-    wxFile* file = nullptr;
-    if (askToRetry)
+    switch (result)
     {
-        // The question says it; the toolkit's own log line would repeat it.
-        wxLogNull quiet;
-        if (!pmSafelyCreateFile(&file, tempPath, nullptr, message, caption))
+        case pmWRITE_DONE:
+            return heWRITE_DONE;
+        case pmWRITE_NOT_CREATED:
             return heWRITE_NOT_CREATED;
+        case pmWRITE_FAILED:
+            break;
     }
-    else
-    {
-        file = new wxFile;
-        bool created;
-        {
-            wxLogNull quiet;
-            created = file->Create(tempPath, true);
-        }
-        if (!created)
-        {
-            delete file;
-            return heWRITE_NOT_CREATED;
-        }
-    }
-
-    bool written = length == 0 || file->Write(data, length) == length;
-    written = pmSafelyCloseFile(&file) && written;
-    if (!written)
-    {
-        {
-            wxLogNull quiet;
-            wxRemoveFile(tempPath);
-        }
-        wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
-        return heWRITE_FAILED;
-    }
-    if (!pmSafelyCopyFile(tempPath, path, wxEmptyString, false))
-    {
-        if (wxFileName::FileExists(tempPath))
-        {
-            wxLogNull quiet;
-            wxRemoveFile(tempPath);
-        }
-        return heWRITE_FAILED;
-    }
-    return heWRITE_DONE;
+    const int error = errno;
+    wxLogError(_("Could not save %s (%s)."), path, wxString(wxSysErrorMsgStr(error)));
+    errno = error;
+    return heWRITE_FAILED;
 }
 
 // ---- file names ----

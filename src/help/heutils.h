@@ -51,12 +51,14 @@ enum heWriteResult
     heWRITE_FAILED       // logged; the old file is as it was
 };
 
-// Writes length bytes to path through path + ".tmp", so that the old file
-// stays until the new one is complete and has replaced it. With askToRetry
-// the user may try again when the temporary file cannot be made (message and
-// caption as pmSafelyCreateFile takes them); without, that is only the
-// result. A failed write, close or replacement leaves no temporary file, and
-// a failed write or close is logged as "Could not save %s (%s).".
+// Writes length bytes to path through a new temporary file beside it
+// (pmWriteFileThroughTemp), so that the old file stays until the new one is
+// complete and has replaced it, and a link in path's place is replaced, never
+// written through. With askToRetry the user may try again when the temporary
+// file cannot be made (message and caption as pmSafelyCreateFile takes them,
+// formatted with path); without, that is only the result. A failed write,
+// close or replacement leaves no temporary file and is logged as
+// "Could not save %s (%s)." with the system's reason; errno keeps it.
 heWriteResult heWriteFileThroughTemp(const wxString& path, const char* data, size_t length,
                                      bool askToRetry, const wxString& message = wxEmptyString,
                                      const wxString& caption = wxEmptyString);

@@ -396,12 +396,12 @@ bool heMacroDb::DoSaveFile(wxDataOutputStream& stream) const
     return ok && stream.IsOk();
 }
 
-bool heMacroDb::SaveFile(const wxString& path, const wxString& quoteSymbol)
+bool heMacroDb::SaveFile(const wxString& path, const wxString& quoteSymbol, bool byUser)
 {
-    if (m_loadFailed && m_macros.IsEmpty())
+    if (m_loadFailed && !byUser)
     {
         wxLogError(_("Could not save %s (%s)."), path,
-                   _("the file could not be read, and it is not replaced by an empty one"));
+                   _("the file could not be read completely, and only the user replaces it"));
         return false;
     }
 

@@ -79,8 +79,8 @@ public:
     void SetModified(bool modified) { m_modified = modified; }
 
     // Set when the last LoadFile met a file that exists but could not be read
-    // completely; while set and the database is empty, SaveFile refuses to
-    // replace that file with an empty one.
+    // completely; while set, SaveFile refuses to replace that file with what
+    // could be read, unless the user saves on purpose.
     bool GetLoadFailed() const { return m_loadFailed; }
 
     // Copies the definitions only; the modified and load-failed flags stay.
@@ -104,8 +104,11 @@ public:
     // Writes "macros.db" at path through a temporary file (the old file stays
     // until the new one is in place), then "macros.h" beside it. quoteSymbol
     // is the project's preprocessor quote symbol (empty: backslash). A failed
-    // write keeps the modified flag.
-    bool SaveFile(const wxString& path, const wxString& quoteSymbol = wxEmptyString);
+    // write keeps the modified flag. After a load that could not read the
+    // whole file nothing is written (the unread macros would be lost) unless
+    // byUser says the user asked for this save.
+    bool SaveFile(const wxString& path, const wxString& quoteSymbol = wxEmptyString,
+                  bool byUser = false);
 
     bool DoSaveFile(wxDataOutputStream& stream) const;
 

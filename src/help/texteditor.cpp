@@ -308,6 +308,8 @@ wxString heTextEditorDocument::GetContent()
 wxString heTextEditorDocument::GetOutputHtmlFilename() const
 {
     wxString name = GetFullPath();
+    if (name.empty())
+        return name;
     FileUtilities::StripExtension(name, wxEmptyString);
     return name + wxT(".htm");
 }

@@ -4,6 +4,7 @@
 #include "help/texteditor.h"
 
 #include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
 #include "help/macrodb.h"
@@ -11,8 +12,13 @@
 #include "framework/pmcast.h"
 
 #include <wx/ffile.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace
 {
@@ -47,16 +53,68 @@ wxDateTime ModificationTime(const wxString& path)
 }
 } // namespace
 
+namespace
+{
+// Tells which page output could not be made and why; a batch run shows it on
+// standard error, the windows in the log.
+bool OutputFailed(const heTextEditorDocument& page, const wxString& reason)
+{
+    wxString name = page.GetRelativeOutputHtmlFilename(true);
+    if (page.GetFilename().empty())
+        name = page.GetName();
+    wxLogError(_("could not make %s: %s"), name, reason);
+    return false;
+}
+
+wxString SystemReason(int error)
+{
+    return wxSysErrorMsgStr(error ? error : EIO);
+}
+
+// The same file under two names (a link, "./" in the name) is the same file.
+bool IsSameFile(const wxString& a, const wxString& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa, sb;
+    return stat(a.fn_str(), &sa) == 0 && stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Takes the temporary files away however the page ends.
+class heTempFiles
+{
+public:
+    heTempFiles() = default;
+    heTempFiles(const heTempFiles&) = delete;
+    heTempFiles& operator=(const heTempFiles&) = delete;
+    ~heTempFiles()
+    {
+        wxLogNull quiet;
+        for (const wxString& name : m_names)
+            if (wxFileName::Exists(name, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW))
+                wxRemoveFile(name);
+    }
+    void Add(const wxString& name) { m_names.Add(name); }
+
+private:
+    wxArrayString m_names;
+};
+} // namespace
+
 bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
 {
     heProject* project = GetHelpProject();
-    wxString source = GetFullPath();
-    if (!project || source.empty() || !wxFileExists(source))
+    if (!project)
         return false;
-    wxString output = GetOutputHtmlFilename();
-    wxString temp = output;
-    FileUtilities::StripExtension(temp, wxEmptyString);
-    temp += wxT(".tmp");
+    const wxString source = GetFullPath();
+    if (source.empty())
+        return OutputFailed(*this, _("the page has no source file in the project folder"));
+    if (!wxFileExists(source))
+        return OutputFailed(*this, wxString::Format(_("its source %s is missing"), source));
+    const wxString output = GetOutputHtmlFilename();
+    if (IsSameFile(source, output))
+        return OutputFailed(*this, _("the output would replace the page's own source"));
 
     if (!force && !IsModified() && wxFileExists(output))
     {
@@ -71,7 +129,30 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
 
     if (!project->GetUsePreprocessor())
     {
-        return wxCopyFile(source, output, true);
+        // The source as it is on disk, put in place in one step.
+        wxMemoryBuffer bytes;
+        wxFFile in;
+        bool read = false;
+        {
+            wxLogNull quiet;
+            if (in.Open(source, wxT("rb")))
+            {
+                const wxFileOffset size = in.Length();
+                if (size >= 0)
+                {
+                    void* target = bytes.GetWriteBuf(size_t(size) + 1);
+                    const size_t got = in.Read(target, size_t(size));
+                    bytes.UngetWriteBuf(got);
+                    read = got == size_t(size) && !in.Error();
+                }
+            }
+        }
+        if (!read)
+            return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
+        if (pmWriteFileThroughTemp(output, static_cast<const char*>(bytes.GetData()),
+                                   bytes.GetDataLen(), false) != pmWRITE_DONE)
+            return OutputFailed(*this, SystemReason(errno));
+        return true;
     }
 
     const bool wasLoaded = IsLoaded();
@@ -80,7 +161,7 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
         // Without the body the old output is better than an empty one, but
         // the page was not made.
         if (!Load())
-            return false;
+            return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
     }
     else if (IsModified() && GetView())
         GetView()->TransferDataToDocument(this);
@@ -100,24 +181,36 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // page of a large project would otherwise hold them all.
     Release(wasLoaded);
 
-    bool written = false;
+    const wxString encoding = project->GetEffectiveHTMLEncoding();
+    wxCSConv named(encoding);
+    const wxMBConv& conv = named.IsOk() ? static_cast<const wxMBConv&>(named)
+                                        : static_cast<const wxMBConv&>(wxConvUTF8);
+    size_t length = 0;
+    const wxCharBuffer bytes = conv.cWC2MB(text.wc_str(), text.length(), &length);
+    if (!bytes.data() || length == wxCONV_FAILED)
+        return OutputFailed(*this,
+                            wxString::Format(_("its text cannot be written in the encoding %s"),
+                                             encoding));
+
+    // Both working files are new files beside the output, so neither can be
+    // a document's file or a link to somewhere else, and the previous output
+    // stays until the new one is whole.
+    heTempFiles temps;
+    wxString input, result;
     {
         wxLogNull quiet;
-        wxFFile file(temp, wxT("wb"));
-        if (file.IsOpened())
-        {
-            wxCSConv conv(project->GetEffectiveHTMLEncoding());
-            written = file.Write(text, conv.IsOk() ? static_cast<const wxMBConv&>(conv)
-                                                   : static_cast<const wxMBConv&>(wxConvUTF8));
-            written = file.Close() && written;
-        }
-    }
-    if (!written)
-    {
-        if (wxFileExists(temp))
-            wxRemoveFile(temp);
-        wxLogError(_("Could not save %s (%s)."), temp.c_str(), wxT("write failed"));
-        return false;
+        wxFile file;
+        input = pmCreateTempFileBeside(output, file);
+        if (input.empty())
+            return OutputFailed(*this, SystemReason(errno));
+        temps.Add(input);
+        if (!pmWriteAllAndClose(file, bytes.data(), length, false))
+            return OutputFailed(*this, SystemReason(errno));
+        wxFile made;
+        result = pmCreateTempFileBeside(output, made);
+        if (result.empty())
+            return OutputFailed(*this, SystemReason(errno));
+        temps.Add(result);
     }
 
     wxArrayString names, values;
@@ -129,10 +222,13 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (!custom.empty())
         options += custom + wxT(" ");
 
-    bool made = hePreprocess(project->GetProjectFolder(), temp, output, options,
-                             project->GetQuoteSymbol(), project->GetUseCStyleComments());
-    wxRemoveFile(temp);
-    return made;
+    wxString reason;
+    if (!hePreprocess(project->GetProjectFolder(), input, result, options, project->GetQuoteSymbol(),
+                      project->GetUseCStyleComments(), &reason))
+        return OutputFailed(*this, reason);
+    if (!pmReplaceFile(result, output))
+        return OutputFailed(*this, SystemReason(errno));
+    return true;
 }
 
 wxString heTextEditorDocument::GetSingleFileTopicName() const

@@ -14,7 +14,9 @@
 #include <wx/wfstream.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 namespace
@@ -66,15 +68,47 @@ bool OpenWithRetry(const wxString& path, wxWindow* parent, const wxString& messa
 
 } // namespace
 
-wxString FileUtilities::CreateTempFileName(const wxString& prefix, const wxString& modelFile)
+namespace
 {
-    wxString name = wxFileName::CreateTempFileName(prefix);
+// The toolkit makes the file with O_EXCL and gives it open; its mode is set
+// through that descriptor, never by name.
+wxString CreateOpenTempFile(const wxString& prefix, const wxString& modelFile, wxFile& file)
+{
+    wxString name = wxFileName::CreateTempFileName(prefix, &file);
     if (name.empty())
         return name;
-    int mode = GetFileMode(modelFile);
-    if (chmod(name.fn_str(), static_cast<mode_t>(mode & 01777)) != 0)
+    int mode = FileUtilities::GetFileMode(modelFile);
+    if (!file.IsOpened() || fchmod(file.fd(), static_cast<mode_t>(mode & 01777)) != 0)
         wxLogSysError(_("Failed to set temporary file permissions"));
     return name;
+}
+
+// Every byte written and the file closed, once: a close that fails is never
+// followed by another (which would close a descriptor reused meanwhile).
+bool WriteAllAndClose(wxFile& file, const std::string& bytes)
+{
+    bool ok = file.IsOpened();
+    size_t done = 0;
+    while (ok && done < bytes.size())
+    {
+        ssize_t n = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += size_t(n);
+    }
+    if (file.IsOpened() && ::close(file.Detach()) != 0)
+        ok = false;
+    return ok;
+}
+} // namespace
+
+wxString FileUtilities::CreateTempFileName(const wxString& prefix, const wxString& modelFile)
+{
+    wxFile file;
+    return CreateOpenTempFile(prefix, modelFile, file);
 }
 
 bool FileUtilities::SafelyCreateFileOutputStream(wxFileOutputStream*& stream,
@@ -218,28 +252,24 @@ bool WriteText1(const wxString& target, const wxString& text, const wxString& en
         }
     }
 
+    // Written through the descriptor the temporary file was made with, never
+    // reopened by name.
     wxString prefix = SiblingPrefix(target);
-    wxString temp = FileUtilities::CreateTempFileName(prefix, target);
-    if (temp.empty())
+    wxFile file;
+    wxString temp = CreateOpenTempFile(prefix, target, file);
+    if (temp.empty() || !file.IsOpened())
     {
-        wxLogError(_("Temporary file %s is not writeable.\nNot replacing %s."), prefix, target);
+        if (!temp.empty())
+            wxRemoveFile(temp);
+        wxLogError(_("Temporary file %s is not writeable.\nNot replacing %s."),
+                   temp.empty() ? prefix : temp, target);
         return false;
     }
+    if (!WriteAllAndClose(file, bytes))
     {
-        wxFFile file(temp, wxT("wb"));
-        if (!file.IsOpened())
-        {
-            wxRemoveFile(temp);
-            wxLogError(_("Temporary file %s is not writeable.\nNot replacing %s."), temp, target);
-            return false;
-        }
-        bool written = bytes.empty() || file.Write(bytes.data(), bytes.size()) == bytes.size();
-        if (!file.Close() || !written)
-        {
-            wxRemoveFile(temp);
-            wxLogError(_("Could not write to %s."), target);
-            return false;
-        }
+        wxRemoveFile(temp);
+        wxLogError(_("Could not write to %s."), target);
+        return false;
     }
 
     // The previous version is kept under the backup name until the new one

@@ -68,12 +68,11 @@ bool pmHTMLDocument::DoSave(const wxString& path)
         if (pmIsReadOnly(path))
             return false;
     }
-    wxString temp = path + wxT(".tmp");
-    if (wxFileExists(temp))
-        wxRemoveFile(temp);
     pmProjectManager* manager = pmGetProjectManager();
     wxFileOutputStream* file = nullptr;
-    if (!pmSafelyCreateFileOutputStream(&file, temp, manager ? manager->GetMainFrame() : nullptr))
+    wxString temp;
+    if (!pmSafelyCreateTempOutputStream(&file, temp, path,
+                                        manager ? manager->GetMainFrame() : nullptr))
         return false;
     {
         wxDataOutputStream data(*file, wxConvUTF8);
@@ -90,7 +89,12 @@ bool pmHTMLDocument::DoSave(const wxString& path)
         wxRemoveFile(temp);
         return false;
     }
-    return pmSafelyCopyFile(temp, path, wxEmptyString, false, nullptr);
+    if (!pmSafelyCopyFile(temp, path, wxEmptyString, false, nullptr))
+    {
+        wxRemoveFile(temp);
+        return false;
+    }
+    return true;
 }
 
 bool pmHTMLDocument::Load()

@@ -132,14 +132,11 @@ bool GiveGifPalette(wxImage& image)
     return true;
 }
 
-// Writes the image through a temporary file; the destination is replaced
-// only when the whole picture was written.
+// Writes the image through a temporary file beside it; the destination is
+// replaced only when the whole picture was written.
 bool SaveImageSafely(wxImage& image, const wxString& path, int type)
 {
-    const wxString temp = pmCreateTempFileName(wxT("qsimage"), path);
-    if (temp.empty())
-        return false;
-    bool written = false;
+    std::vector<char> bytes;
     if (type == wxBITMAP_TYPE_XPM)
     {
         // The array is named after the picture, not after the temporary file.
@@ -147,43 +144,30 @@ bool SaveImageSafely(wxImage& image, const wxString& path, int type)
         arrayName.Replace(wxT(" "), wxT("_"));
         arrayName.Replace(wxT("-"), wxT("_"));
         wxXPMWriter writer;
-        written = writer.WriteImage(image, temp, arrayName);
+        wxString text;
+        if (!writer.CreateXPM(image, arrayName, text))
+            return false;
+        // ASCII apart from the array name, as the XPM writer writes it.
+        const wxScopedCharBuffer encoded = text.mb_str(wxConvISO8859_1);
+        bytes.assign(encoded.data(), encoded.data() + encoded.length());
     }
     else
     {
         if (type == wxBITMAP_TYPE_GIF && !GiveGifPalette(image))
-        {
-            wxRemoveFile(temp);
             return false;
-        }
         // Encoded in memory first: some handlers (TIFF) close the stream
         // they are given, which would hide whether the file was written.
         wxMemoryOutputStream memory;
         if (!image.SaveFile(memory, static_cast<wxBitmapType>(type)))
-        {
-            wxRemoveFile(temp);
             return false;
-        }
-        std::vector<char> bytes(memory.GetLength());
+        bytes.resize(memory.GetLength());
         if (!bytes.empty())
             memory.CopyTo(bytes.data(), bytes.size());
-        wxFileOutputStream* file = nullptr;
-        if (!pmSafelyCreateFileOutputStream(&file, temp, DialogParent()))
-        {
-            wxRemoveFile(temp);
-            return false;
-        }
-        if (!bytes.empty())
-            file->Write(bytes.data(), bytes.size());
-        bool closed = pmSafelyCloseFileOutputStream(&file);
-        written = !bytes.empty() && closed;
     }
-    if (!written || !pmSafelyCopyFile(temp, path, wxEmptyString, false, DialogParent()))
-    {
-        wxRemoveFile(temp);
+    if (bytes.empty())
         return false;
-    }
-    return true;
+    return pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), true, DialogParent()) ==
+           pmWRITE_DONE;
 }
 } // namespace
 
@@ -275,9 +259,9 @@ bool pmImageNoteDocument::RemoveFile()
     pmProject* project = GetProject();
     if (!project || m_filename.empty())
         return true;
-    // The project's delete list only ever acts inside the project folder, so a
-    // linked picture stays where it is.
-    if (GetOwnsFile())
+    // A linked picture stays where it is, even when its path happens to lead
+    // into the project folder.
+    if (GetOwnsFile() && HasFileInProject())
         project->AppendToDeleteList(GetFullPath());
     if (UseImagePreviews())
     {
@@ -326,6 +310,14 @@ bool pmImageNoteDocument::Save()
     // otherwise cost a JPEG quality and a GIF its frames.
     if (m_filename.empty() || !m_bitmap.IsOk() || !IsModified())
         return true;
+    if (!HasFileInProject())
+    {
+        // A linked picture belongs to someone else: it is read, never written.
+        wxLogWarning(_("The picture %s lies outside the project folder; it is not written."),
+                     m_filename);
+        SetModified(false);
+        return true;
+    }
     const wxString path = GetFullPath();
     if (path.empty())
         return true;

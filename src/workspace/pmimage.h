@@ -22,6 +22,8 @@ public:
     bool RemoveFile() override;
     bool Save() override;
     bool Load() override;
+    // A picture may be linked where it lies, outside the project folder.
+    bool CanLinkOutsideFile() const override { return true; }
     pmDocument* Clone() override;
     bool EnumerateAttributes(pmVariantArray& values) override;
     bool RecogniseAttribute(const wxVariant& value) override;

@@ -19,34 +19,13 @@ wxIMPLEMENT_CLASS(pmTextNoteTemplate, pmDocumentTemplate);
 bool pmWriteNoteFile(const wxString& path, const wxString& text, bool logFailures,
                      const wxString& title)
 {
-    wxString temp = path + wxT(".tmp");
-    if (wxFileExists(temp))
-        wxRemoveFile(temp);
-    wxFFile* file = nullptr;
-    if (!pmSafelyCreateFile(&file, temp))
-    {
-        if (logFailures)
-            wxLogError(_("Could not save %s (%s)."), temp, title);
-        return false;
-    }
     wxScopedCharBuffer bytes = text.utf8_str();
-    bool written = !bytes.length() || file->Write(bytes.data(), bytes.length()) == bytes.length();
-    bool closed = pmSafelyCloseFile(&file);
     // A file that was not written completely never replaces the note's file.
-    if (!written || !closed)
-    {
-        wxRemoveFile(temp);
-        if (logFailures)
-            wxLogError(_("Could not save %s (%s)."), temp, title);
-        return false;
-    }
-    if (!pmSafelyCopyFile(temp, path, wxEmptyString, false))
-    {
-        if (logFailures)
-            wxLogError(_("Could not save %s (%s)."), path, title);
-        return false;
-    }
-    return true;
+    if (pmWriteFileThroughTemp(path, bytes.data(), bytes.length(), true) == pmWRITE_DONE)
+        return true;
+    if (logFailures)
+        wxLogError(_("Could not save %s (%s)."), path, title);
+    return false;
 }
 
 pmTextNoteDocument::pmTextNoteDocument(const wxString& title)

@@ -90,12 +90,11 @@ bool pmURLDocument::DoSave(const wxString& path)
         if (pmIsReadOnly(path))
             return false;
     }
-    wxString temp = path + wxT(".tmp");
-    if (wxFileExists(temp))
-        wxRemoveFile(temp);
     pmProjectManager* manager = pmGetProjectManager();
     wxFileOutputStream* file = nullptr;
-    if (!pmSafelyCreateFileOutputStream(&file, temp, manager ? manager->GetMainFrame() : nullptr))
+    wxString temp;
+    if (!pmSafelyCreateTempOutputStream(&file, temp, path,
+                                        manager ? manager->GetMainFrame() : nullptr))
         return false;
     bool written;
     {

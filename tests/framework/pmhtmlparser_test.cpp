@@ -3,11 +3,14 @@
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <cctype>
+#include <cerrno>
 #include <clocale>
 #include <string>
 #include <unistd.h>
@@ -430,17 +433,28 @@ TEST(WriteFile, ReplacesTheFileOrLeavesItWhole)
 
 TEST(WriteFile, WriteErrorIsReportedAndTheOldFileKept)
 {
-    if (!wxFileName::Exists(wxT("/dev/full")))
-        GTEST_SKIP() << "no /dev/full";
     qsTempDir dir;
     const wxString file = dir.File(wxT("out.xml"));
     ASSERT_TRUE(qsWriteBytes(file, "previous"));
-    // The temporary file is a link to a device that is always full.
-    ASSERT_EQ(symlink("/dev/full", std::string((file + wxT(".tmp")).utf8_str()).c_str()), 0);
+    // A link standing where the old temporary name was is never written to.
+    const wxString outside = dir.File(wxT("outside.txt"));
+    ASSERT_TRUE(qsWriteBytes(outside, "untouched"));
+    ASSERT_EQ(symlink(std::string(outside.utf8_str()).c_str(),
+                      std::string((file + wxT(".tmp")).utf8_str()).c_str()),
+              0);
     pmXMLHelperParser parser;
     ASSERT_TRUE(parser.ParseString(wxT("<path name=\"a\"></path>")));
-    EXPECT_FALSE(parser.WriteFile(file));
+    {
+        qsFileSizeLimit full(4);
+        errno = 0;
+        EXPECT_FALSE(parser.WriteFile(file));
+        EXPECT_EQ(errno, EFBIG);
+    }
     EXPECT_EQ(qsReadBytes(file), "previous");
+    EXPECT_EQ(qsReadBytes(outside), "untouched");
+    wxArrayString left;
+    wxDir::GetAllFiles(dir.Path(), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(left.size(), 3u) << "no temporary file stays behind";
 }
 
 } // namespace

@@ -354,13 +354,14 @@ TEST_F(ProjectIndexTest, FailedIndexWriteIsNoSaveWhateverTheAnswer)
     project->AppendToDeleteList(queued);
     project->SetModified(true);
     manager->GetFileHistory().RemoveFileFromHistory(0);
-    // A folder where the temporary file goes makes every write fail.
-    ASSERT_TRUE(wxFileName::Mkdir(path + wxT(".tmp")));
+    // A disk that takes no more bytes makes every write fail.
+    qsFileSizeLimit full(8);
     for (int answer : {wxNO, wxCANCEL})
     {
         prompter->SetDefaultAnswer(wxNO);
-        prompter->Answer(wxNO).Answer(answer);   // the retry question, then the failure question
+        prompter->Answer(answer);   // the failure question
         EXPECT_FALSE(project->SaveIndex(path));
+        EXPECT_EQ(prompter->Pending(), 0u);
         EXPECT_TRUE(project->IsModified());
         EXPECT_TRUE(wxFileExists(queued));
         EXPECT_EQ(project->GetDeleteList().GetCount(), 1u);

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -485,6 +486,124 @@ TEST(SafeSave, TemporaryFilesTakeThePermissionsOfTheFileTheyWillReplace)
         EXPECT_EQ(qsReadBytes(name), "");
         EXPECT_EQ(ModeOf(name), row.expected);
         wxRemoveFile(name);
+
+        // A file made beside its target is new and has the same bits.
+        const wxString target = likeFile.empty() ? work.File(wxT("none")) : likeFile;
+        wxFile file;
+        const wxString beside = pmCreateTempFileBeside(target, file);
+        ASSERT_FALSE(beside.empty());
+        EXPECT_TRUE(file.IsOpened());
+        EXPECT_EQ(wxFileName(beside).GetPath(), wxFileName(target).GetPath());
+        EXPECT_TRUE(beside.StartsWith(target + wxT(".tmp-")));
+        EXPECT_EQ(ModeOf(beside), row.expected);
+        file.Close();
+        wxRemoveFile(beside);
     }
     umask(savedMask);
+}
+
+TEST(SafeSave, TemporaryFilesBesideATargetNeverOpenAnythingAlreadyThere)
+{
+    qsTempDir work;
+    const wxString target = work.File(wxT("page.htm"));
+    const wxString outside = work.File(wxT("outside.txt"));
+    ASSERT_TRUE(qsWriteBytes(outside, "outside"));
+    // Many names made in a row are all different and all new.
+    std::vector<wxString> made;
+    for (int i = 0; i < 50; ++i)
+    {
+        wxFile file;
+        wxString name = pmCreateTempFileBeside(target, file);
+        ASSERT_FALSE(name.empty());
+        for (const wxString& earlier : made)
+            ASSERT_NE(name, earlier);
+        made.push_back(name);
+    }
+    for (const wxString& name : made)
+        wxRemoveFile(name);
+
+    // A target whose name leaves no room for the suffix still gets one.
+    const wxString longTarget = work.File(wxString(wxT('n'), 250));
+    {
+        wxFile file;
+        wxString name = pmCreateTempFileBeside(longTarget, file);
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(wxFileName(name).GetPath(), work.Path());
+        wxRemoveFile(name);
+    }
+    // No folder to make it in: empty, with the reason.
+    {
+        wxFile file;
+        errno = 0;
+        EXPECT_TRUE(pmCreateTempFileBeside(work.File(wxT("missing/page.htm")), file).empty());
+        EXPECT_EQ(errno, ENOENT);
+    }
+    EXPECT_EQ(qsReadBytes(outside), "outside");
+}
+
+TEST(SafeSave, OnlyARegularTemporaryFileTakesTheDestinationsPlace)
+{
+    qsTempDir work;
+    const wxString dest = work.File(wxT("index.qsx"));
+    const wxString outside = work.File(wxT("outside.txt"));
+    ASSERT_TRUE(qsWriteBytes(outside, "outside"));
+    struct Row
+    {
+        const char* what;
+        std::function<bool(const wxString& temp)> make;
+    };
+    const Row rows[] = {
+        {"a pipe", [](const wxString& temp) { return mkfifo(temp.utf8_str(), 0600) == 0; }},
+        {"a link to a regular file",
+         [&](const wxString& temp) {
+             return symlink(outside.utf8_str(), temp.utf8_str()) == 0;
+         }},
+        {"a folder", [](const wxString& temp) { return wxFileName::Mkdir(temp); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(qsWriteBytes(dest, kOld));
+        const wxString temp = work.File(wxT("index.qsx.tmp"));
+        ASSERT_TRUE(row.make(temp));
+        qsScriptedPrompter prompter;
+        prompter.Answer(wxNO); // try again?
+        EXPECT_FALSE(pmSafelyCopyFile(temp, dest, wxEmptyString, false));
+        EXPECT_EQ(qsReadBytes(dest), kOld);
+        EXPECT_TRUE(wxFileName::FileExists(dest));
+        EXPECT_FALSE(pmReplaceFile(temp, dest));
+        EXPECT_EQ(qsReadBytes(dest), kOld);
+        if (wxFileName::DirExists(temp))
+            wxFileName::Rmdir(temp);
+        else
+            unlink(temp.utf8_str());
+    }
+    EXPECT_EQ(qsReadBytes(outside), "outside");
+}
+
+TEST(SafeSave, AWholeFileWriteEndsWithTheNewContentOrTheOld)
+{
+    qsTempDir work;
+    const wxString dest = work.File(wxT("macros.db"));
+    const std::string kNew = NewContent();
+    auto leftovers = [&] {
+        wxArrayString files;
+        wxDir::GetAllFiles(work.Path(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        return files.size();
+    };
+    ASSERT_TRUE(qsWriteBytes(dest, kOld));
+    ASSERT_EQ(chmod(dest.utf8_str(), 0600), 0);
+    {
+        qsFileSizeLimit full(1024);
+        errno = 0;
+        EXPECT_EQ(pmWriteFileThroughTemp(dest, kNew.data(), kNew.size(), false), pmWRITE_FAILED);
+        EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ(qsReadBytes(dest), kOld);
+    EXPECT_EQ(leftovers(), 1u);
+
+    EXPECT_EQ(pmWriteFileThroughTemp(dest, kNew.data(), kNew.size(), false), pmWRITE_DONE);
+    EXPECT_TRUE(qsReadBytes(dest) == kNew);
+    EXPECT_EQ(ModeOf(dest), mode_t(0600)) << "the file keeps its permissions";
+    EXPECT_EQ(leftovers(), 1u);
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
+
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -54,9 +57,12 @@ struct Page
         qsWriteBytes(in, "#include \"macros.h\"\n" + body);
         qsWriteBytes(dir.File("macros.h"), macros);
     }
-    std::string Run(const wxString& options, const wxString& quote = "\\", bool cComments = false)
+    std::string Run(const wxString& options, const wxString& quote = "\\", bool cComments = false,
+                    bool whole = true)
     {
-        EXPECT_TRUE(hePreprocess(dir.Path(), in, out, options, quote, cComments));
+        wxString reason;
+        EXPECT_EQ(hePreprocess(dir.Path(), in, out, options, quote, cComments, &reason), whole)
+            << reason;
         return qsReadBytes(out);
     }
 };
@@ -132,9 +138,46 @@ TEST(HePreprocess, EngineDiagnosticsAreLoggedAsErrorsWithFileAndLine)
     EXPECT_EQ(warn.messages[0].ToStdString(), (q.in + ":3: warning: Extra argument to #undef ignored.").ToStdString());
     // Percent signs in messages are text, not format.
     qsLogCapture pct;
+    // A missing include file makes the output incomplete: the run fails.
     Page r("#include \"%s%d\"\n");
-    r.Run("");
+    r.Run("", "\\", false, false);
     ASSERT_EQ(pct.messages.size(), 1u);
     EXPECT_TRUE(pct.messages[0].EndsWith("Requested include file not found."));
+}
+}   // namespace
+
+namespace
+{
+TEST(HePreprocess, ARunThatCannotMakeItsWholeOutputFailsAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        long sizeLimit; // 0: none
+        wxString reason;
+    } cases[] = {
+        {"a missing include file", "#include \"nowhere.h\"\n", 0,
+         wxT("Requested include file not found")},
+        {"a macro that calls itself", "#define R R\nR\n", 0, wxT("Too many")},
+        {"a disk that fills up", std::string(200000, 'x') + "\n", 4096,
+         wxSysErrorMsgStr(EFBIG)},
+    };
+    for (const Case& c : cases)
+    {
+        Page p(c.body);
+        wxString reason;
+        bool whole;
+        {
+            qsLogCapture log;
+            std::unique_ptr<qsFileSizeLimit> full;
+            if (c.sizeLimit)
+                full.reset(new qsFileSizeLimit(c.sizeLimit));
+            whole = hePreprocess(p.dir.Path(), p.in, p.out, wxEmptyString, wxT("\\"), false, &reason);
+            EXPECT_FALSE(log.errors.empty()) << c.what;
+        }
+        EXPECT_FALSE(whole) << c.what;
+        EXPECT_TRUE(reason.StartsWith(c.reason)) << c.what << ": " << reason;
+    }
 }
 }   // namespace

@@ -354,11 +354,13 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
     {
         const char* blocked;
         int code;
-        bool askedToOpen;  // the "could not open" message names the file
+        bool askedToOpen;  // the "could not open" message names the file (else the log does)
         bool laterWritten; // the files after it are still written
     } cases[] = {
-        {"guide_alias.h", 3, true, true},
-        {"guide_ids.h", 2, true, true},
+        // The headers are made beside their place and moved there: a folder
+        // in the way is a failed write, told in the log.
+        {"guide_alias.h", 3, false, true},
+        {"guide_ids.h", 2, false, true},
         {"guide.hhp", 3, true, false},
         {"guide.hhc", 2, true, false},
         {"guide.htb", 2, false, true},

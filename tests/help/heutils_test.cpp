@@ -2,9 +2,11 @@
 // archives, file-name tests and the text forms of colours and fonts.
 #include "help/heutils.h"
 
+#include "support/logcapture.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -244,13 +246,34 @@ TEST(HeWriteFileThroughTemp, TheOldFileStaysUntilTheNewOneHasReplacedIt)
     qsTempDir dir;
     const wxString path = dir.File(wxT("macros.db"));
     ASSERT_TRUE(qsWriteBytes(path, "old"));
-    ASSERT_TRUE(qsWriteBytes(path + wxT(".tmp"), "stale"));
+    // A file under the old fixed temporary name is someone's file: untouched.
+    ASSERT_TRUE(qsWriteBytes(path + wxT(".tmp"), "a document"));
     EXPECT_EQ(heWriteFileThroughTemp(path, "new\0bytes", 9, true), heWRITE_DONE);
     EXPECT_EQ(qsReadBytes(path), std::string("new\0bytes", 9));
-    EXPECT_FALSE(wxFileName::Exists(path + wxT(".tmp")));
+    EXPECT_EQ(qsReadBytes(path + wxT(".tmp")), "a document");
     EXPECT_EQ(heWriteFileThroughTemp(path, nullptr, 0, false), heWRITE_DONE);
     EXPECT_EQ(qsReadBytes(path), "");
 
+    // A destination that is no file is not replaced, and no temporary file stays.
+    const wxString folder = dir.File(wxT("folder"));
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    {
+        qsScriptedPrompter prompter;
+        prompter.SetDefaultAnswer(wxNO);
+        qsLogCapture log;
+        EXPECT_EQ(heWriteFileThroughTemp(folder, "new", 3, false), heWRITE_FAILED);
+        EXPECT_TRUE(log.Contains(wxT("Could not save ") + folder)) << "with the reason";
+    }
+    EXPECT_TRUE(wxFileName::DirExists(folder));
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(files.size(), 2u) << "macros.db and macros.db.tmp only";
+}
+
+TEST(HeWriteFileThroughTemp, ATemporaryFileThatCannotBeMadeChangesNothing)
+{
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("macros.db"));
     const struct
     {
         const char* what;
@@ -260,8 +283,10 @@ TEST(HeWriteFileThroughTemp, TheOldFileStaysUntilTheNewOneHasReplacedIt)
     for (const auto& c : cases)
     {
         ASSERT_TRUE(qsWriteBytes(path, "old"));
-        // A folder where the temporary file should go.
-        ASSERT_TRUE(wxFileName::Mkdir(path + wxT(".tmp")));
+        // The folder takes no new file.
+        qsImmutable locked(dir.Path());
+        if (!locked.IsOk())
+            GTEST_SKIP() << "this file system cannot make a folder immutable";
         qsScriptedPrompter prompter;
         prompter.SetDefaultAnswer(wxNO);
         if (c.askToRetry)
@@ -273,20 +298,25 @@ TEST(HeWriteFileThroughTemp, TheOldFileStaysUntilTheNewOneHasReplacedIt)
         EXPECT_EQ(prompter.Asked().size(), c.questions) << c.what;
         if (c.questions)
         {
-            EXPECT_EQ(prompter.Asked()[0].message, wxT("Cannot write ") + path + wxT(".tmp"));
+            EXPECT_EQ(prompter.Asked()[0].message, wxT("Cannot write ") + path);
         }
         EXPECT_EQ(qsReadBytes(path), "old") << c.what;
-        ASSERT_TRUE(wxFileName::Rmdir(path + wxT(".tmp")));
     }
+}
 
-    // A destination that is no file is not replaced, and no temporary file stays.
-    const wxString folder = dir.File(wxT("folder"));
-    ASSERT_TRUE(wxFileName::Mkdir(folder));
-    qsScriptedPrompter prompter;
-    prompter.SetDefaultAnswer(wxNO);
-    EXPECT_EQ(heWriteFileThroughTemp(folder, "new", 3, false), heWRITE_FAILED);
-    EXPECT_TRUE(wxFileName::DirExists(folder));
-    EXPECT_FALSE(wxFileName::Exists(folder + wxT(".tmp")));
+TEST(HeWriteFileThroughTemp, ALinkInThePlaceOfTheFileIsReplacedAndItsTargetKept)
+{
+    qsTempDir dir;
+    const wxString outside = dir.File(wxT("outside.txt"));
+    ASSERT_TRUE(qsWriteBytes(outside, "not ours"));
+    const wxString path = dir.File(wxT("project/help_alias.h"));
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("project"))));
+    ASSERT_EQ(symlink("../outside.txt", path.fn_str()), 0);
+    EXPECT_EQ(heWriteFileThroughTemp(path, "new", 3, false), heWRITE_DONE);
+    EXPECT_EQ(qsReadBytes(outside), "not ours");
+    EXPECT_EQ(qsReadBytes(path), "new");
+    EXPECT_TRUE(wxFileName::FileExists(path));
+    EXPECT_FALSE(wxFileName::Exists(path, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
 }
 
 // ---- file names ----

@@ -346,12 +346,18 @@ TEST(MacroDbFile, MissingOrForeignFileIsReportedAndNeverOverwrittenByAnEmptyData
     EXPECT_EQ(foreign, qsReadBytes(path));
     EXPECT_FALSE(wxFileName::FileExists(dir.File(wxT("macros.h"))));
 
-    // Macros the user adds afterwards are saved, and the flag goes.
+    // Macros the user adds afterwards are saved when the user saves them,
+    // and the flag goes.
     heMacroDb edited;
     edited.AddMacro(new heMacroDef(wxT("NEW"), wxT("new")));
     db = edited;
     EXPECT_TRUE(db.GetLoadFailed());
-    ASSERT_TRUE(db.SaveFile(path));
+    {
+        qsLogCapture log;
+        EXPECT_FALSE(db.SaveFile(path)) << "not on its own";
+    }
+    EXPECT_EQ(foreign, qsReadBytes(path));
+    ASSERT_TRUE(db.SaveFile(path, wxEmptyString, true));
     EXPECT_FALSE(db.GetLoadFailed());
     heMacroDb reread;
     ASSERT_TRUE(reread.LoadFile(path));
@@ -365,20 +371,30 @@ TEST(MacroDbFile, FailedWriteKeepsTheOldFileAndTheModifiedFlag)
     ASSERT_TRUE(heMacroDb().SaveFile(path));
     const std::string old = qsReadBytes(path);
 
-    // The temporary file cannot be created: a folder stands in its place.
-    ASSERT_TRUE(wxFileName::Mkdir(path + wxT(".tmp")));
     heMacroDb db = TwoMacros();
     db.SetModified(true);
     {
-        qsScriptedPrompter prompter;
-        prompter.Answer(wxNO);
-        EXPECT_FALSE(db.SaveFile(path));
-        ASSERT_EQ(1u, prompter.Asked().size());
-        EXPECT_TRUE(prompter.Asked()[0].message.Contains(wxT("macros.db.tmp")));
+        // The temporary file cannot be created: the folder takes no new file.
+        qsImmutable locked(dir.Path());
+        if (locked.IsOk())
+        {
+            qsScriptedPrompter prompter;
+            prompter.Answer(wxNO);
+            EXPECT_FALSE(db.SaveFile(path));
+            ASSERT_EQ(1u, prompter.Asked().size());
+            EXPECT_TRUE(prompter.Asked()[0].message.Contains(path)) << prompter.Asked()[0].message;
+            EXPECT_TRUE(db.GetModified());
+            EXPECT_EQ(old, qsReadBytes(path));
+        }
     }
-    EXPECT_TRUE(db.GetModified());
+    {
+        // Nor can it be written: the disk is full.
+        qsFileSizeLimit full(8);
+        qsLogCapture log;
+        EXPECT_FALSE(db.SaveFile(path));
+        EXPECT_TRUE(db.GetModified());
+    }
     EXPECT_EQ(old, qsReadBytes(path));
-    ASSERT_TRUE(wxFileName::Rmdir(path + wxT(".tmp")));
 
     // The header cannot be written: the database is saved, the call fails.
     const wxString header = dir.File(wxT("macros.h"));

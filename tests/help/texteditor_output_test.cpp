@@ -6,6 +6,7 @@
 #include "support/logcapture.h"
 #include "utils/fileutils.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 namespace
@@ -77,8 +78,12 @@ TEST_F(PageOutput, UpdateHTMLMakesEveryPageWithItsDefinitions)
         EXPECT_NE(out.find("ENC=iso-8859-1"), std::string::npos) << out;
         EXPECT_NE(out.find("<!-- end -->"), std::string::npos) << out;
         EXPECT_EQ(out.find("#include"), std::string::npos) << out;
-        EXPECT_FALSE(wxFileExists(dir.File(page->GetFilename().BeforeLast('.') + wxT(".tmp"))));
     }
+    // The working files are gone, whatever their names.
+    wxArrayString files;
+    wxDir::GetAllFiles(project->GetProjectFolder(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    for (const wxString& file : files)
+        EXPECT_FALSE(file.Contains(wxT(".tmp"))) << file;
     std::string first = Output(contents);
     EXPECT_NE(first.find("<P>Welcome to the caf&#233;.</P>"), std::string::npos) << first;
     EXPECT_NE(first.find("NEXT=" + Rel(folder)), std::string::npos);
@@ -138,11 +143,22 @@ TEST_F(PageOutput, OutputsAreRemadeOnlyWhenOutOfDate)
     for (heTextEditorDocument* page : {contents, folder, child, hidden})
         EXPECT_NE(Output(page), "stale") << page->GetName();
 
-    // Without a macro header only the source counts; force remakes anyway.
+    // Without a macro header only the source counts; force remakes anyway,
+    // but the page includes the header: that run fails and keeps the output.
     settle();
+    const std::string macros = qsReadBytes(header);
     ASSERT_TRUE(wxRemoveFile(header));
     EXPECT_TRUE(contents->MakeHtmlOutputFile(false));
     EXPECT_EQ(Output(contents), "stale");
+    {
+        qsLogCapture log;
+        EXPECT_FALSE(contents->MakeHtmlOutputFile(true));
+        EXPECT_TRUE(log.Contains(wxT("could not make ") + contents->GetRelativeOutputHtmlFilename(true) +
+                                 wxT(": Requested include file not found")))
+            << log.Text();
+    }
+    EXPECT_EQ(Output(contents), "stale");
+    ASSERT_TRUE(qsWriteBytes(header, macros));
     EXPECT_TRUE(contents->MakeHtmlOutputFile(true));
     EXPECT_NE(Output(contents), "stale");
 }
@@ -315,16 +331,15 @@ TEST_F(PageOutput, ARunGivesUnshownBodiesBackAndFindsTheContentsPageAfresh)
 
 TEST_F(PageOutput, UpdateHTMLReportsAPageThatCouldNotBeMadeAndStillMakesTheOthers)
 {
-    // A folder where the page's working copy goes: that page cannot be made.
-    wxString temp = child->GetOutputHtmlFilename();
-    FileUtilities::StripExtension(temp, wxEmptyString);
-    ASSERT_TRUE(wxMkdir(temp + wxT(".tmp")));
+    // A folder where the page's output goes: that page cannot be made.
+    ASSERT_TRUE(wxMkdir(child->GetOutputHtmlFilename()));
     qsLogCapture log;
     EXPECT_FALSE(project->UpdateHTML(true));
-    EXPECT_TRUE(log.Contains(wxT("Could not save")));
+    EXPECT_TRUE(log.Contains(wxT("could not make ") + child->GetRelativeOutputHtmlFilename(true) +
+                             wxT(": ")));
     EXPECT_FALSE(wxFileExists(child->GetOutputHtmlFilename()));
     for (heTextEditorDocument* page : {contents, folder, hidden})
         EXPECT_TRUE(wxFileExists(page->GetOutputHtmlFilename())) << page->GetName();
-    ASSERT_TRUE(wxRmdir(temp + wxT(".tmp")));
+    ASSERT_TRUE(wxRmdir(child->GetOutputHtmlFilename()));
     EXPECT_TRUE(project->UpdateHTML(true));
 }

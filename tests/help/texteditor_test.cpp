@@ -309,17 +309,32 @@ TEST_F(HelpPage, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_TRUE(page->IsModified());
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
 
-    // A temporary file that cannot be made: the user is asked, says No.
+    // A temporary file that cannot be made (the folder takes no new file):
+    // the user is asked, says No.
     page->SetText(wxT("new"));
-    ASSERT_TRUE(wxMkdir(page->GetFullPath() + wxT(".tmp")));
-    size_t asked = prompter->Asked().size();
-    EXPECT_FALSE(page->Save());
-    EXPECT_TRUE(page->IsModified());
+    {
+        qsImmutable locked(project->GetProjectFolder());
+        if (locked.IsOk())
+        {
+            size_t asked = prompter->Asked().size();
+            EXPECT_FALSE(page->Save());
+            EXPECT_TRUE(page->IsModified());
+            EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
+            ASSERT_GT(prompter->Asked().size(), asked);
+            EXPECT_EQ(prompter->Asked().back().message,
+                      wxT("Could not save ") + page->GetFullPath() + wxT(".\nTry again?"));
+            EXPECT_EQ(prompter->Asked().back().caption, wxT("File Save Problem"));
+        }
+    }
+    // A disk that fills up while the page is written.
+    {
+        qsFileSizeLimit full(2);
+        qsLogCapture log;
+        EXPECT_FALSE(page->Save());
+        EXPECT_TRUE(page->IsModified());
+        EXPECT_TRUE(log.Contains(page->GetFullPath()));
+    }
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
-    ASSERT_GT(prompter->Asked().size(), asked);
-    EXPECT_TRUE(prompter->Asked().back().message.StartsWith(wxT("Could not save ")));
-    EXPECT_EQ(prompter->Asked().back().caption, wxT("File Save Problem"));
-    ASSERT_TRUE(wxRmdir(page->GetFullPath() + wxT(".tmp")));
     EXPECT_TRUE(page->Save());
     EXPECT_FALSE(page->IsModified());
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), "new");

@@ -5,12 +5,15 @@
 #include <wx/dir.h>
 #include <wx/debug.h>
 #include <wx/ffile.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +202,24 @@ qsScriptedPrompter& qsScriptedPrompter::Answer(int answer)
     return *this;
 }
 
+qsScriptedPrompter& qsScriptedPrompter::AnswerFile(const wxString& path)
+{
+    m_fileAnswers.push_back(path);
+    return *this;
+}
+
+wxString qsScriptedPrompter::AskFileName(const wxString& title, const wxString& defaultPath,
+                                         const wxString&, bool save, wxWindow*)
+{
+    // Recorded as a question: the title as caption, the proposed path as text.
+    m_asked.push_back({defaultPath, title, save ? long(wxFD_SAVE) : long(wxFD_OPEN)});
+    if (m_fileAnswers.empty())
+        return wxString();
+    wxString path = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    return path;
+}
+
 int qsScriptedPrompter::Ask(const wxString& message, const wxString& caption, long style,
                             wxWindow*)
 {
@@ -234,4 +255,30 @@ bool qsRecordingLauncher::Run(const wxArrayString& argv)
 {
     runs.push_back(argv);
     return result;
+}
+
+qsFileSizeLimit::qsFileSizeLimit(long bytes)
+{
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_previous = limit.rlim_cur;
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+qsFileSizeLimit::~qsFileSizeLimit()
+{
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_previous);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_previousHandler);
+}
+
+bool qsMakeImmutable(const wxString& path, bool immutable)
+{
+    std::string quiet;
+    return qsRunProgram({"chattr", immutable ? "+i" : "-i", std::string(path.utf8_str())}, &quiet,
+                        &quiet) == 0;
 }

@@ -54,6 +54,44 @@ std::string qsReadBytes(const wxString& path);
 int qsRunProgram(const std::vector<std::string>& argv, std::string* out = nullptr,
                  std::string* err = nullptr);
 
+// Lowers this process's file size limit while it lives: a write that would
+// make a regular file larger fails with EFBIG (SIGXFSZ is ignored meanwhile),
+// as it fails on a full disk. Pipes and terminals are not affected.
+class qsFileSizeLimit
+{
+public:
+    explicit qsFileSizeLimit(long bytes);
+    ~qsFileSizeLimit();
+    qsFileSizeLimit(const qsFileSizeLimit&) = delete;
+    qsFileSizeLimit& operator=(const qsFileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_previous;
+    void (*m_previousHandler)(int);
+};
+
+// Makes a file or folder immutable (chattr +i), which stops even root from
+// changing it; false where the file system cannot. The guard form takes the
+// flag off again.
+bool qsMakeImmutable(const wxString& path, bool immutable = true);
+class qsImmutable
+{
+public:
+    explicit qsImmutable(const wxString& path) : m_path(path), m_ok(qsMakeImmutable(path)) {}
+    ~qsImmutable()
+    {
+        if (m_ok)
+            qsMakeImmutable(m_path, false);
+    }
+    qsImmutable(const qsImmutable&) = delete;
+    qsImmutable& operator=(const qsImmutable&) = delete;
+    bool IsOk() const { return m_ok; }
+
+private:
+    wxString m_path;
+    bool m_ok;
+};
+
 // Answers questions from a script. Each question asked is recorded; when the
 // script runs out the test fails and the safe default is given.
 class qsScriptedPrompter : public qsPrompter
@@ -70,6 +108,12 @@ public:
     int Ask(const wxString& message, const wxString& caption, long style,
             wxWindow* parent) override;
 
+    // Queue the path a file question gets (empty: cancelled). File questions
+    // beyond the script are answered empty and recorded like the others.
+    qsScriptedPrompter& AnswerFile(const wxString& path);
+    wxString AskFileName(const wxString& title, const wxString& defaultPath,
+                         const wxString& wildcard, bool save, wxWindow* parent) override;
+
     struct Question
     {
         wxString message;
@@ -81,6 +125,7 @@ public:
 
 private:
     std::deque<int> m_answers;
+    std::deque<wxString> m_fileAnswers;
     std::vector<Question> m_asked;
     qsPrompter* m_previous;
     int m_default = 0;
