@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         heIndexFile index;
         index.LoadFile(path, encoding);
-        index.ForEachKeyword([](heKeywordDef&) {});
+        for (size_t i = 0; i < index.GetKeywordCount(); i++)
+            index.FindKeyword(index.GetKeyword(i)->GetKeyword());
         const wxString again = folder + wxT("/again.hhk");
         if (index.SaveFile(again, wxT("UTF-8"), 0))
         {
