@@ -69,6 +69,10 @@ struct ScanCache
     // Where an argument scan needs a closer look: user macro arguments in
     // ambience 0 and 1, then the first and the second argument of a meta-macro.
     Charset argStops[4];
+    // What may stand at the position when a comment (by index), a meta-macro
+    // or a macro call starts there.
+    std::vector<Charset> commentFirst;
+    Charset metaFirst, userFirst;
 
     ScanCache() = default;
     ScanCache(const ScanCache&) {}

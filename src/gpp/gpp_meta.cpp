@@ -475,9 +475,9 @@ bool Engine::OpenLevel(const char* message)
 
 bool Engine::ParsePossibleMeta()
 {
-    const Specs& cur = *m_specs.back();
+    Specs& cur = *m_specs.back();
     size_t p;
-    if (!MatchStartSequence(cur.meta.start, 1, p))
+    if (!Scan(cur).metaFirst.Has(static_cast<unsigned char>(GetChar(1))) || !MatchStartSequence(cur.meta.start, 1, p))
         return false;
     size_t ke = IdentEnd(*C, p, false);
     if (ke == p)
@@ -829,9 +829,10 @@ bool Engine::ParsePossibleUser()
 {
     // Processing the arguments may change the current record; nothing of it
     // is looked at after that but whether its end sequence was empty.
-    const Mode& U = m_specs.back()->user;
+    Specs& cur = *m_specs.back();
+    const Mode& U = cur.user;
     size_t p;
-    if (!MatchStartSequence(U.start, 1, p))
+    if (!Scan(cur).userFirst.Has(static_cast<unsigned char>(GetChar(1))) || !MatchStartSequence(U.start, 1, p))
         return false;
     size_t ie = IdentEnd(*C, p, true);
     if (ie == p)

@@ -242,6 +242,14 @@ const ScanCache& Engine::ComputeScan(Specs& s)
             return tail;
         return FirstChars(seq, IsClassItem(static_cast<unsigned char>(seq[0])) ? 1 : 0, tail, s);
     };
+    Charset nameStart = idStart;
+    if (s.user.quote)
+        nameStart.Add(static_cast<unsigned char>(s.user.quote));
+    sc.metaFirst = startChars(s.meta.start, idStart);
+    sc.userFirst = startChars(s.user.start, nameStart);
+    sc.commentFirst.clear();
+    for (const Comment& cm : s.comments)
+        sc.commentFirst.push_back(startChars(cm.start, all));
     Charset base;
     base.Add(0);
     if (s.user.quote)
@@ -450,10 +458,15 @@ void Engine::RemoveComment(Specs& s, const std::string& start)
 
 int Engine::FindCommentAt(Context& ctx, size_t pos, int ambience, size_t& startEnd)
 {
-    const std::vector<Comment>& cs = m_specs.back()->comments;
+    Specs& cur = *m_specs.back();
+    const std::vector<Comment>& cs = cur.comments;
+    if (cs.empty())
+        return -1;
+    const std::vector<Charset>& firsts = Scan(cur).commentFirst;
+    const unsigned char at = static_cast<unsigned char>(GetChar(ctx, pos));
     for (size_t i = cs.size(); i-- > 0;)
     {
-        if (cs[i].flags[ambience] == 'i')
+        if (cs[i].flags[ambience] == 'i' || !firsts[i].Has(at))
             continue;
         if (MatchStartSequence(ctx, cs[i].start, pos, startEnd))
             return static_cast<int>(i);
@@ -517,13 +530,16 @@ bool Engine::TryComment()
 {
     // Processing a comment's text may change the record: nothing of it is
     // looked at after that.
-    const std::vector<Comment>& cs = m_specs.back()->comments;
+    Specs& cur = *m_specs.back();
+    const std::vector<Comment>& cs = cur.comments;
+    const std::vector<Charset>& firsts = Scan(cur).commentFirst;
     const int amb = C->ambience;
+    const unsigned char at = static_cast<unsigned char>(GetChar(1));
     for (size_t i = cs.size(); i-- > 0;)
     {
         const Comment& cm = cs[i];
         char f = cm.flags[amb];
-        if (f == 'i')
+        if (f == 'i' || !firsts[i].Has(at))
             continue;
         size_t p;
         if (!MatchStartSequence(cm.start, 1, p))
