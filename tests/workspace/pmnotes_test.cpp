@@ -1,5 +1,6 @@
 #include "../framework/docfixture.h"
 
+#include "framework/pmencoding.h"
 #include "workspace/pmhtmlfolder.h"
 #include "workspace/pmtextfolder.h"
 
@@ -101,4 +102,71 @@ TEST_F(DocFixture, TextFolderKeepsItsTextInAFolFile)
     folder->SetModified(true);
     ASSERT_TRUE(folder->Save());
     EXPECT_EQ(qsReadBytes(folder->GetFullPath()), "notes");
+}
+
+namespace
+{
+int s_readOnlyOffers = 0;
+
+bool CountReadOnlyOffer(pmProject*, const wxString&)
+{
+    ++s_readOnlyOffers;
+    return false;
+}
+} // namespace
+
+TEST_F(DocFixture, TextNoteSavesThatFailKeepTheOldFileAndTheUnsavedText)
+{
+    pmProject* project = NewProject(wxT("notes.qsx"));
+    pmTextNoteDocument* note = AddNote(project->GetProjectRootNode(), wxT("n"), wxT("old note"));
+    ASSERT_TRUE(note);
+    const wxString path = note->GetFullPath();
+    ASSERT_EQ(qsReadBytes(path), "old note");
+
+    // The disk takes only 10 bytes of the new text: the save fails whole.
+    note->Load();
+    note->SetText(wxT("a new note that is longer than ten bytes"));
+    note->SetModified(true);
+    {
+        qsFileSizeLimit full(10);
+        EXPECT_FALSE(note->Save());
+    }
+    EXPECT_EQ(qsReadBytes(path), "old note");
+    EXPECT_TRUE(note->IsModified());
+    EXPECT_EQ(note->GetText(), wxT("a new note that is longer than ten bytes"));
+
+    // A read-only note file is offered to the read-only handler once per save.
+    if (!qsMakeImmutable(path))
+        GTEST_SKIP() << "this file system cannot make a file immutable";
+    pmReadOnlyHandler previous = pmSetReadOnlyHandler(CountReadOnlyOffer);
+    s_readOnlyOffers = 0;
+    prompter->Answer(wxCANCEL); // the save failure question
+    EXPECT_FALSE(note->Save());
+    EXPECT_EQ(s_readOnlyOffers, 1);
+    pmSetReadOnlyHandler(previous);
+    qsMakeImmutable(path, false);
+    EXPECT_EQ(qsReadBytes(path), "old note");
+    EXPECT_TRUE(note->Save());
+    EXPECT_EQ(qsReadBytes(path), "a new note that is longer than ten bytes");
+}
+
+TEST_F(DocFixture, SearchingAnUnshownModifiedNoteKeepsItsUnsavedText)
+{
+    pmProject* project = NewProject(wxT("notes.qsx"));
+    pmTextNoteDocument* note = AddNote(project->GetProjectRootNode(), wxT("n"), wxT("on disk"));
+    ASSERT_TRUE(note);
+    note->Load();
+    note->SetText(wxT("Unsaved words"));
+    note->SetModified(true);
+    ASSERT_FALSE(note->IsDisplayed());
+    EXPECT_EQ(note->SearchContent(wxT("unsaved"), 0, 1), 0);
+    EXPECT_EQ(note->SearchContent(wxT("disk"), 0, 1), -1);
+    EXPECT_TRUE(note->IsLoaded());
+    EXPECT_TRUE(note->IsModified());
+    EXPECT_EQ(note->GetText(), wxT("Unsaved words"));
+    // A note that was not loaded is read for the search and given back.
+    note->SetModified(false);
+    note->SetLoaded(false);
+    EXPECT_EQ(note->SearchContent(wxT("DISK"), 0, 1), 3);
+    EXPECT_FALSE(note->IsLoaded());
 }
