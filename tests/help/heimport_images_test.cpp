@@ -105,6 +105,10 @@ TEST_F(ImageImport, SelectedFolderBelowResourcesReceivesThePicture)
     helpFolder->SetProject(project);
     heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Page"), wxT("body"));
     ASSERT_NE(page, nullptr);
+    // A picture's note below Resources is no folder: it takes no children.
+    pmImageNoteDocument* image = new pmImageNoteDocument(wxT("Picture"));
+    folder->AddChild(image, nullptr);
+    image->SetProject(project);
 
     struct Case
     {
@@ -118,6 +122,7 @@ TEST_F(ImageImport, SelectedFolderBelowResourcesReceivesThePicture)
         {helpFolder, wxT("c.png"), project->GetResourceRootNode()},
         {nullptr, wxT("d.png"), project->GetResourceRootNode()},
         {project->GetResourceRootNode(), wxT("e.png"), project->GetResourceRootNode()},
+        {image, wxT("f.png"), project->GetResourceRootNode()},
     };
     for (const Case& c : cases)
     {
@@ -126,6 +131,7 @@ TEST_F(ImageImport, SelectedFolderBelowResourcesReceivesThePicture)
         pmDocument* last = static_cast<pmDocument*>(c.parent->GetChildren().GetLast()->GetData());
         EXPECT_EQ(last->GetFilename(), c.name);
     }
+    EXPECT_TRUE(image->GetChildren().IsEmpty());
 }
 
 TEST_F(ImageImport, FailedCopyIsLoggedAndTheOtherPicturesStillCome)

@@ -128,3 +128,36 @@ TEST_F(MacroImport, NothingChangesWhenCancelledMissingOrUnreadable)
     EXPECT_EQ(qsReadBytes(project->GetMacroHeaderFilename()), headerBefore);
     EXPECT_EQ(services.calls.Index(wxT("refresh-macros")), wxNOT_FOUND);
 }
+
+TEST_F(MacroImport, MacrosThatCannotBeSavedMakeTheImportFailWithoutSayingItWorked)
+{
+    const wxString path = WriteDb(wxT("more.db"), {wxT("NEW")});
+    const std::string before = qsReadBytes(project->GetMacroFilename());
+    for (const char* cause : {"full disk", "damaged database"})
+    {
+        SCOPED_TRACE(cause);
+        std::unique_ptr<qsFileSizeLimit> full;
+        if (std::string(cause) == "full disk")
+            full.reset(new qsFileSizeLimit(8));
+        else
+        {
+            // The project's own database could be read only in part: only
+            // the user's own save replaces it, not an import.
+            const std::string cut = before.substr(0, before.size() - 1);
+            ASSERT_TRUE(WriteFileAt(project->GetMacroFilename(), cut));
+            qsLogCapture quiet;
+            project->GetMacroDb().LoadFile(project->GetMacroFilename());
+            ASSERT_TRUE(project->GetMacroDb().GetLoadFailed());
+        }
+        const std::string kept = qsReadBytes(project->GetMacroFilename());
+        const size_t asked = prompter->Asked().size();
+        prompter->Answer(wxYES); // append
+        qsLogCapture log;
+        EXPECT_FALSE(project->ImportMacros(nullptr, path));
+        full.reset();
+        EXPECT_EQ(prompter->Asked().size(), asked + 1) << "only the append question";
+        EXPECT_FALSE(log.errors.empty());
+        EXPECT_EQ(qsReadBytes(project->GetMacroFilename()), kept);
+        EXPECT_TRUE(project->GetMacroDb().GetModified());
+    }
+}

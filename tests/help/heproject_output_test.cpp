@@ -383,6 +383,9 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
             EXPECT_EQ(wxT("Sorry, could not open ") + blocked, prompter->Asked().back().message);
             EXPECT_EQ(wxString(wxT("File Export Problem")), prompter->Asked().back().caption);
         }
+        else if (c.code != 2 || std::string(c.blocked) != "guide.htb")
+            EXPECT_TRUE(log.Contains(wxT("Could not save ") + blocked)) << log.Text();
+        EXPECT_TRUE(wxFileName::DirExists(blocked)) << "a folder in the way stays a folder";
         if (c.laterWritten)
             EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.hhc"))));
         else
@@ -464,4 +467,72 @@ TEST_F(HelpOutput, ShowingAFileThatIsNoBookUsesTheAssociatedProgram)
     // A book with no viewer available headless: false, nothing started.
     EXPECT_FALSE(heProject::ShowHelpFile(dir.File(wxT("guide.htb")), true, true));
     EXPECT_TRUE(launcher.runs.empty());
+}
+
+namespace
+{
+// Counts the requests for the internal help viewer, which shows a book.
+class ViewerCountingServices : public RecordingServices
+{
+public:
+    wxHtmlHelpController* GetInternalHelpViewer() override
+    {
+        ++viewerRequests;
+        return nullptr;
+    }
+    int viewerRequests = 0;
+};
+} // namespace
+
+TEST_F(HelpOutput, OnlyABookThatWasMadeIsShownAndItsNameNeedsTheProjectFilesFlag)
+{
+    ViewerCountingServices counting;
+    heSetAppServices(&counting);
+    struct Restore
+    {
+        RecordingServices* services;
+        ~Restore() { heSetAppServices(services); }
+    } restore{&services};
+    qsRecordingLauncher launcher;
+    const wxString book = dir.File(wxT("guide.htb"));
+    const wxString named = dir.File(wxT("other.htb"));
+
+    // A name given without the flag is not used.
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxT("other.htb")));
+    EXPECT_TRUE(wxFileExists(book));
+    EXPECT_FALSE(wxFileExists(named));
+    EXPECT_EQ(counting.viewerRequests, 0);
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, true, wxT("other.htb")));
+    EXPECT_TRUE(wxFileExists(named)) << "a relative name lies in the project folder";
+
+    // Made and asked to show: the viewer is asked for.
+    project->GenerateHelpFile(2, true, false, wxEmptyString);
+    EXPECT_EQ(counting.viewerRequests + int(launcher.runs.size() + launcher.urls.size()), 1);
+
+    // Not made (a folder where the book goes): nothing is shown.
+    counting.viewerRequests = 0;
+    launcher.runs.clear();
+    launcher.urls.clear();
+    ASSERT_TRUE(wxRemoveFile(book));
+    ASSERT_TRUE(wxFileName::Mkdir(book));
+    {
+        qsLogCapture log;
+        EXPECT_FALSE(project->GenerateHelpFile(2, true, false, wxEmptyString));
+    }
+    EXPECT_EQ(counting.viewerRequests, 0);
+    EXPECT_TRUE(launcher.runs.empty());
+    EXPECT_TRUE(launcher.urls.empty());
+    ASSERT_TRUE(wxFileName::Rmdir(book));
+
+    // Nor when a page could not be made.
+    wxRemoveFile(welcome->GetOutputHtmlFilename());
+    ASSERT_TRUE(wxFileName::Mkdir(welcome->GetOutputHtmlFilename()));
+    {
+        qsLogCapture log;
+        welcome->SetModified(true);
+        EXPECT_FALSE(project->GenerateHelpFile(2, true, false, wxEmptyString));
+        EXPECT_TRUE(log.Contains(wxT("could not make ") + welcome->GetRelativeOutputHtmlFilename(true)));
+    }
+    EXPECT_FALSE(wxFileExists(book));
+    EXPECT_EQ(counting.viewerRequests, 0);
 }
