@@ -12,7 +12,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <cstdlib>
 
 namespace
@@ -24,15 +26,14 @@ void Empty(const wxString& folder)
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
 
-// The base folder holds only what the run put there itself.
-void CheckNothingEscaped(const wxString& base)
+// The folder holds only what the run put there itself.
+void CheckNothingEscaped(const wxString& folder, std::initializer_list<const wxChar*> expected)
 {
-    wxDir dir(base);
+    wxDir dir(folder);
     wxString name;
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
          more; more = dir.GetNext(&name))
-        if (name != wxT("in.zip") && name != wxT("out") && name != wxT("app") &&
-            name != wxT("gunzipped"))
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
             std::abort();
 }
 } // namespace
@@ -56,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Empty(out);
     ArchiveUtilities::UntarTo(archive, out, nullptr);
     ArchiveUtilities::GUnzipTo(archive, base + wxT("/gunzipped"));
-    CheckNothingEscaped(base);
-    CheckNothingEscaped(base + wxT("/out/a"));
+    CheckNothingEscaped(base, {wxT("in.zip"), wxT("out"), wxT("gunzipped")});
+    CheckNothingEscaped(base + wxT("/out"), {wxT("a")});
+    CheckNothingEscaped(base + wxT("/out/a"), {wxT("b")});
 
     // The same bytes as the resource archive beside the application folder.
     const wxString app = base + wxT("/app");
