@@ -117,6 +117,9 @@ TEST_F(HostileIndex, DepthAndSizeRowsFailWithTheirReasonAndTouchNothing)
         const wxString folder = dir.File(wxT("project"));
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
         ASSERT_TRUE(wxMkdir(folder));
+        // With a macro header in place the project writes no macros before
+        // it reads its index, so any file that appears is the run's fault.
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/macros.h"), "// no macros\n"));
         const wxString index = folder + wxT("/help.qsx");
         row.make(index);
         const std::string before = Everything(folder);
