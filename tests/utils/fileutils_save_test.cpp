@@ -400,15 +400,33 @@ TEST(WriteText, AsksToTryAgainUntilTheAnswerIsNo)
 
 TEST(WriteText, ARefusedReadOnlyTargetMakesNoFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
     qsTempDir tmp;
     wxString target = tmp.File(wxT("page.htm"));
     ASSERT_TRUE(qsWriteBytes(target, "old"));
     ASSERT_EQ(chmod(target.fn_str(), 0444), 0);
+    // Permissions do not stop root; an immutable file stops everyone.
+    qsImmutable locked(target);
+    if (geteuid() == 0 && !locked.IsOk())
+        GTEST_SKIP() << "running as root on a file system that cannot make a file immutable";
     qsLogCapture log;
     EXPECT_FALSE(WriteText1(target, wxT("new"), wxEmptyString, FileUtilities::TextFileType_None, 0));
     EXPECT_TRUE(log.Contains(target + wxT(" is not writeable; not writing to this file.")));
+    EXPECT_EQ(qsListFolder(tmp.Path()), (std::vector<std::string>{"page.htm"}));
+}
+
+TEST(WriteText, AFullDiskFailsOnceAndKeepsTheTarget)
+{
+    qsTempDir tmp;
+    wxString target = tmp.File(wxT("page.htm"));
+    ASSERT_TRUE(qsWriteBytes(target, "old"));
+    qsLogCapture log;
+    {
+        qsFileSizeLimit full(16);
+        EXPECT_FALSE(WriteText1(target, wxString(wxT('x'), 100000), wxEmptyString,
+                                FileUtilities::TextFileType_None, 0));
+    }
+    EXPECT_TRUE(log.Contains(wxT("Could not write to ") + target + wxT(".")));
+    EXPECT_EQ(qsReadBytes(target), "old");
     EXPECT_EQ(qsListFolder(tmp.Path()), (std::vector<std::string>{"page.htm"}));
 }
 
