@@ -246,13 +246,14 @@ wxRect pmMultiDocumentContainerWindow::GetContainerArea() const
 
 void pmMultiDocumentContainerWindow::ResizeContents()
 {
-    if (!m_currentContainer)
-        return;
+    // The bar goes below the area also while no container is shown, so that
+    // it never sits where a document will appear.
     wxRect area = GetContainerArea();
     if (m_multipleDocumentMode && m_navigationBar && m_navigationBar->IsShown())
         m_navigationBar->SetSize(0, area.height, GetClientSize().x,
                                  m_navigationBar->GetSize().y);
-    m_currentContainer->SetSize(area);
+    if (m_currentContainer)
+        m_currentContainer->SetSize(area);
 }
 
 pmContainerWindow* pmMultiDocumentContainerWindow::NewContainer(bool perDocument)

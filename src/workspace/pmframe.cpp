@@ -399,13 +399,14 @@ void pmFrame::OnSize(wxSizeEvent& event)
 
 void pmFrame::OnCloseWindow(wxCloseEvent& event)
 {
-    const bool main = IsMainFrame();
     if (!DoCloseWindow())
     {
         event.Veto();
         return;
     }
-    if (main)
+    // The manager destroys an undocked frame as it takes its document away;
+    // one that showed nothing must still go when the user closes it.
+    if (!wxTheApp || !wxTheApp->IsScheduledForDestruction(this))
         Destroy();
 }
 

@@ -27,7 +27,7 @@ pmWorkspace::pmWorkspace(wxWindow* parent, pmProjectManager* manager, wxWindowID
 {
     m_mgr.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE |
                    wxAUI_MGR_NO_VENETIAN_BLINDS_FADE | wxAUI_MGR_LIVE_RESIZE);
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    wxFont font = *wxNORMAL_FONT;
     font.SetPointSize(font.GetPointSize() - 2);
     SetFont(font);
 

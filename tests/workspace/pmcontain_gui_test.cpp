@@ -111,6 +111,7 @@ TEST_F(ClientArea, SwitchingModesMovesTheShownDocumentBetweenContainers)
     EXPECT_EQ(area->GetCurrentContainer(), area->GetContainerWindow(0));
     EXPECT_EQ(area->GetContainerArea().height,
               whole.height - area->GetNavigationBar()->GetSize().y);
+    EXPECT_EQ(area->GetNavigationBar()->GetPosition(), wxPoint(0, area->GetContainerArea().height));
 
     // Each note gets a container of its own; a folder page stays transient.
     ASSERT_TRUE(Display(second));
@@ -636,4 +637,14 @@ TEST_F(ClientArea, ViewLayoutsFollowTheToolbarSetting)
     window->SetSize(1, 1);
     manager->UpdateViewLayouts();
     EXPECT_EQ(window->GetSize(), first->GetView()->GetContainerWindow()->GetClientSize());
+}
+
+TEST_F(ClientArea, AnUndockedFrameThatShowsNothingClosesAtTheUsersRequest)
+{
+    pmFrame* empty = manager->CreateUndockedFrame(nullptr);
+    ASSERT_NE(empty, nullptr);
+    empty->Show();
+    EXPECT_TRUE(empty->Close());
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(empty));
+    qsLetWindowsSettle(3);
 }
