@@ -343,3 +343,43 @@ TEST_F(PageOutput, UpdateHTMLReportsAPageThatCouldNotBeMadeAndStillMakesTheOther
     ASSERT_TRUE(wxRmdir(child->GetOutputHtmlFilename()));
     EXPECT_TRUE(project->UpdateHTML(true));
 }
+
+TEST_F(PageOutput, OutputsNeverReplaceASourceOrWriteThroughALink)
+{
+    // A source named like its own output is refused and kept.
+    heTextEditorDocument* own = AddPage(project->GetHelpRootNode(), wxT("Own"), wxT("<P>own</P>\n"));
+    ASSERT_NE(own, nullptr);
+    own->SetFilename(wxT("own.htm"));
+    own->SetModified(true);
+    ASSERT_TRUE(own->Save());
+    // Another page's source under the name its working file once had.
+    const wxString stem = child->GetFilename().BeforeLast(wxT('.'));
+    heTextEditorDocument* tmpNamed = AddPage(project->GetHelpRootNode(), wxT("Tmp"), wxT("<P>tmp</P>\n"));
+    ASSERT_NE(tmpNamed, nullptr);
+    tmpNamed->SetFilename(stem + wxT(".tmp"));
+    tmpNamed->SetModified(true);
+    ASSERT_TRUE(tmpNamed->Save());
+    // A link where an output goes, and one under an old working-file name.
+    const wxString outside = dir.File(wxT("outside.txt"));
+    ASSERT_TRUE(qsWriteBytes(outside, "outside"));
+    wxRemoveFile(contents->GetOutputHtmlFilename());
+    ASSERT_EQ(symlink(outside.utf8_str(), contents->GetOutputHtmlFilename().utf8_str()), 0);
+    wxString folderStem = folder->GetOutputHtmlFilename();
+    FileUtilities::StripExtension(folderStem, wxEmptyString);
+    ASSERT_EQ(symlink(outside.utf8_str(), (folderStem + wxT(".tmp")).utf8_str()), 0);
+
+    qsLogCapture log;
+    EXPECT_FALSE(project->UpdateHTML(true));
+    EXPECT_TRUE(log.Contains(wxT("could not make own.htm: the output would replace the page's own source")))
+        << log.Text();
+    ASSERT_EQ(log.errors.size(), 1u) << log.Text();
+    EXPECT_EQ(qsReadBytes(own->GetFullPath()), "<P>own</P>\n");
+    EXPECT_EQ(qsReadBytes(tmpNamed->GetFullPath()), "<P>tmp</P>\n");
+    EXPECT_EQ(qsReadBytes(outside), "outside");
+    EXPECT_FALSE(wxFileName::Exists(contents->GetOutputHtmlFilename(),
+                                    wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    EXPECT_NE(Output(contents).find("Welcome"), std::string::npos);
+    // Both pages have the output doc-N.htm (the later one is left there).
+    EXPECT_EQ(tmpNamed->GetOutputHtmlFilename(), child->GetOutputHtmlFilename());
+    EXPECT_NE(Output(tmpNamed).find("<P>tmp</P>"), std::string::npos);
+}
