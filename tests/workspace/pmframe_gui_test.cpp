@@ -232,6 +232,19 @@ TEST(EventRecursionHelper, KeepsPairsByIdAndType)
 class FrameworkCommands : public WindowFixture
 {
 protected:
+    static wxString Titles(pmDocument* doc)
+    {
+        wxString out;
+        for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+             node = node->GetNext())
+        {
+            if (!out.empty())
+                out << wxT(",");
+            out << static_cast<pmDocument*>(node->GetData())->GetName();
+        }
+        return out;
+    }
+
     // -1: the handler leaves the item alone.
     int EnabledState(int id)
     {
@@ -386,4 +399,105 @@ TEST_F(FrameworkCommands, ClosingTheMainWindowStopsAtAModuleVetoAndOtherwiseClos
     manager->SetSplitterWindow(nullptr);
     frame = nullptr;
     qsLetWindowsSettle(3);
+}
+
+TEST_F(FrameworkCommands, RecentFileCommandsOpenTheirPlaceInTheHistory)
+{
+    wxFileHistory& history = manager->GetFileHistory();
+    // The most recent file comes first.
+    for (int i = 9; i >= 1; i--)
+        history.AddFileToHistory(dir.File(wxString::Format(wxT("p%d.qsx"), i)));
+    ASSERT_EQ(history.GetCount(), 9u);
+    for (int id : {wxID_FILE1, wxID_FILE9})
+    {
+        wxCommandEvent open(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(open);
+    }
+    ASSERT_EQ(manager->opened.size(), 2u);
+    EXPECT_EQ(manager->opened[0], dir.File(wxT("p1.qsx")));
+    EXPECT_EQ(manager->opened[1], dir.File(wxT("p9.qsx")));
+}
+
+namespace
+{
+// A note that goes only into folders.
+class FolderOnlyNote : public pmTextNoteDocument
+{
+public:
+    explicit FolderOnlyNote(const wxString& title) : pmTextNoteDocument(title) {}
+    bool CanPaste(pmDocument* parent, pmDocument* before) override
+    {
+        return parent && parent->IsFolder() && pmTextNoteDocument::CanPaste(parent, before);
+    }
+    pmDocument* Clone() override
+    {
+        FolderOnlyNote* copy = new FolderOnlyNote(GetName());
+        copy->CopyObject(*this);
+        return copy;
+    }
+};
+} // namespace
+
+TEST_F(FrameworkCommands, PasteGoesIntoTheSelectionWhenItMayElseBesideItElseNowhere)
+{
+    pmProject* project = NewProject(wxT("guide.qsx"));
+    ASSERT_NE(project, nullptr);
+    pmDocument* root = project->GetProjectRootNode();
+    pmHTMLFolderDocument* folder = AddFolder(root, wxT("Chapter"));
+    pmTextNoteDocument* note = AddNote(root, wxT("Intro"));
+    ASSERT_TRUE(folder && note);
+    FolderOnlyNote* tip = new FolderOnlyNote(wxT("Tip"));
+    tip->SetProject(project);
+    root->AddChild(tip, nullptr);
+    manager->AssociateDocument(tip, root);
+    SelectInTree(tip);
+    wxCommandEvent copy(wxEVT_MENU, 806);
+    frame->GetEventHandler()->ProcessEvent(copy);
+    ASSERT_NE(manager->GetTreeClipboard(), nullptr);
+    tree->SetFocus();
+
+    auto paste = [&](pmDocument* selection) {
+        SelectInTree(selection);
+        const int enabled = EnabledState(wxID_PASTE);
+        wxCommandEvent event(wxEVT_MENU, wxID_PASTE);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return enabled;
+    };
+    EXPECT_EQ(paste(folder), 1);
+    EXPECT_EQ(Titles(folder), wxT("Tip"));
+    EXPECT_EQ(paste(note), 1);
+    EXPECT_EQ(Titles(note), wxT(""));
+    EXPECT_EQ(Titles(root), wxT("Chapter,Tip,Intro,Tip"));
+    // The top root takes no documents and has no parent to take them beside it.
+    EXPECT_EQ(paste(manager->GetRootNode()), 0);
+    EXPECT_EQ(manager->GetRootNode()->GetChildren().GetCount(), 1u);
+}
+
+TEST_F(FrameworkCommands, TitleEditingIsOfferedOnlyForDocumentsThatMayBeRenamed)
+{
+    pmProject* project = NewProject(wxT("guide.qsx"));
+    ASSERT_NE(project, nullptr);
+    pmTextNoteDocument* note = AddNote(project->GetProjectRootNode(), wxT("Intro"));
+    ASSERT_NE(note, nullptr);
+    tree->SetFocus();
+    struct Row
+    {
+        bool locked;
+        int mode;
+        int enabled;
+    };
+    for (const Row& row : {Row{false, 0, 1}, Row{true, 0, 0}, Row{false, 1, 0}, Row{false, 2, 1}})
+    {
+        note->SetLocked(row.locked);
+        note->SetTitleMode(row.mode);
+        EXPECT_EQ(EnabledState(704), row.enabled) << row.locked << " " << row.mode;
+    }
+    note->SetLocked(false);
+    note->SetTitleMode(0);
+    wxCommandEvent edit(wxEVT_MENU, 704);
+    frame->GetEventHandler()->ProcessEvent(edit);
+    EXPECT_TRUE(pmCheckedCast<qsNoteView>(note->GetView())->GetHeader()->IsEditing());
+    pmCheckedCast<qsNoteView>(note->GetView())->GetHeader()->CancelEditCtrl();
+    ASSERT_TRUE(manager->DisplayDocument(manager->GetRootNode(), area, true, nullptr));
+    EXPECT_EQ(EnabledState(704), 0);
 }

@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A note view that records the manager's calls. The note's text is shown
 // in a text control under the title header.
@@ -112,6 +113,20 @@ private:
     wxTextCtrl* m_text = nullptr;
 };
 
+// Records the projects the commands ask to open.
+class qsTestManager : public pmProjectManager
+{
+public:
+    pmProject* Open(const wxString& filename, bool closeOthers) override
+    {
+        opened.push_back(filename);
+        return pmProjectManager::Open(filename, closeOthers);
+    }
+    using pmProjectManager::Open;
+
+    std::vector<wxString> opened;
+};
+
 class WindowFixture : public ::testing::Test
 {
 protected:
@@ -121,7 +136,7 @@ protected:
         prompter.reset(new qsScriptedPrompter);
         prompter->SetDefaultAnswer(wxNO);
         launcher.reset(new qsRecordingLauncher);
-        manager.reset(new pmProjectManager);
+        manager.reset(new qsTestManager);
         manager->SetAppTitle(wxT("Quillstack"));
         manager->SetProjectExtension(wxT("qsx"));
         manager->SetIOMethod(0);
@@ -231,7 +246,7 @@ protected:
     qsTempDir dir;
     std::unique_ptr<qsScriptedPrompter> prompter;
     std::unique_ptr<qsRecordingLauncher> launcher;
-    std::unique_ptr<pmProjectManager> manager;
+    std::unique_ptr<qsTestManager> manager;
     pmTextNoteTemplate* noteTemplate = nullptr;
     pmHTMLFolderTemplate* folderTemplate = nullptr;
     pmFrame* frame = nullptr;
