@@ -198,7 +198,6 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     heTempFiles temps;
     wxString input, result;
     {
-        wxLogNull quiet;
         wxFile file;
         input = pmCreateTempFileBeside(output, file);
         if (input.empty())

@@ -1,0 +1,405 @@
+// Projects built to hurt, given to the batch command line ("-r -w -c"):
+// document file names that lead outside the project or hide a NUL, links in
+// the places of generated files, outputs that cannot be made, page sources
+// named like outputs or working files, a damaged macro database, and a disk
+// that fills up. Each run must leave a watched folder beside the project as
+// it was, never pass a failed output for a made one, name each page it could
+// not make with the reason, and end without crashing.
+
+#include "app/batchfixture.h"
+#include "framework/indexbytes.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace indexbytes;
+
+struct Doc
+{
+    std::string title;
+    std::string file;
+    std::string type = "text-editor-document";
+};
+
+std::string BinaryIndex(const std::vector<Doc>& docs)
+{
+    std::string text =
+        Str("guide-utf8") + LongRec("doc_count", long(docs.size()) + 2) + End() + Roots();
+    long id = 3;
+    for (const Doc& d : docs)
+        text += StrRec("title", d.title) + StrRec("type", d.type) + StrRec("filename", d.file) +
+                LongRec("parent", 2) + LongRec("id", id++) + End();
+    return text;
+}
+
+std::string XmlText(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text)
+    {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (c < 0x20)
+            out += "&#" + std::to_string(int(c)) + ";";
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+std::string XmlIndex(const std::vector<Doc>& docs)
+{
+    std::string text = XmlHead();
+    for (const Doc& d : docs)
+        text += "<document><string name=\"type\">\"" + d.type + "\"</string><string name=\"title\">\"" +
+                XmlText(d.title) + "\"</string><string name=\"filename\">\"" + XmlText(d.file) +
+                "\"</string></document>\n";
+    return text + XmlTail();
+}
+
+// Every entry below a folder with what it holds: a file's bytes, a link's
+// target, a folder's mark.
+std::map<std::string, std::string> Contents(const wxString& folder)
+{
+    std::map<std::string, std::string> found;
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(folder.utf8_str())))
+    {
+        const std::string path = entry.path().string();
+        if (entry.is_symlink())
+            found[path] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            found[path] = "(folder)";
+        else
+            found[path] = qsReadBytes(wxString::FromUTF8(path));
+    }
+    return found;
+}
+
+bool Link(const wxString& target, const wxString& at)
+{
+    return symlink(target.utf8_str(), at.utf8_str()) == 0;
+}
+
+// The batch program under a file size limit: writes past it fail as on a
+// full disk (the signal the kernel sends then is ignored).
+ProgramRun RunWithFileSizeLimit(int blocks, const std::vector<std::string>& args,
+                                const wxString& cwd, const wxString& home)
+{
+    std::vector<std::string> argv = {"sh", "-c",
+                                     "trap '' XFSZ; ulimit -f " + std::to_string(blocks) +
+                                         " && exec \"$@\"",
+                                     "sh", "env", "-u", "QUILLSTACKDIR", "-u", "DISPLAY", "-u",
+                                     "WAYLAND_DISPLAY", "-C", Utf8(cwd), "HOME=" + Utf8(home),
+                                     "XDG_CONFIG_HOME=" + Utf8(home) + "/.config", ProgramPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProgramRun run;
+    run.status = qsRunProgram(argv, &run.out, &run.err);
+    return run;
+}
+
+// A small file system of its own, mounted where the machine allows it.
+class SmallDisk
+{
+public:
+    SmallDisk(const wxString& at, const std::string& size) : m_at(at)
+    {
+        std::string quiet;
+        m_mounted = wxFileName::Mkdir(at) &&
+                    qsRunProgram({"mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", Utf8(at)},
+                                 &quiet, &quiet) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            qsRunProgram({"umount", Utf8(m_at)});
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool IsMounted() const { return m_mounted; }
+
+    // Takes every byte that is left.
+    void Fill()
+    {
+        std::string quiet;
+        qsRunProgram({"dd", "if=/dev/zero", "of=" + Utf8(m_at) + "/filler", "bs=4096"}, &quiet,
+                     &quiet);
+    }
+
+private:
+    wxString m_at;
+    bool m_mounted = false;
+};
+} // namespace
+
+class HostileProjects : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        watched = dir.File(wxT("watched"));
+        ASSERT_TRUE(wxMkdir(watched));
+        for (const char* name : {"evil.htd", "evil.htm", "a.txt", "b.txt", "c.txt", "d.txt",
+                                 "e.txt", "f.txt", "up.txt"})
+            ASSERT_TRUE(qsWriteBytes(watched + wxT("/") + name,
+                                     std::string("outside: ") + name + "\n"));
+    }
+
+    wxString watched;
+    qsTempDir home;
+};
+
+TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
+{
+    const std::string absolute = Utf8(watched) + "/evil.htd";
+    struct Row
+    {
+        const char* what;
+        std::vector<Doc> docs;
+        bool binaryOnly;
+        // Files of the project folder before the run (beside macros.h and the index).
+        std::function<void(const wxString& folder)> prepare;
+        int status;
+        std::vector<std::string> said; // on standard error
+        // Files of the project folder that must be as they were.
+        std::vector<std::string> kept;
+        std::function<void(const wxString& folder)> check;
+    };
+    const Doc fine{"Fine", "fine.htd"};
+    auto source = [](const char* name, const char* body) {
+        return [=](const wxString& folder) {
+            ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + name, body));
+        };
+    };
+    const std::vector<Row> rows = {
+        {"a page whose file climbs out of the project",
+         {fine, {"Evil", "../watched/evil.htd"}},
+         false, nullptr, 1,
+         {"The document Evil names the file ../watched/evil.htd",
+          "Quillstack: could not make Evil: the page has no source file in the project folder"},
+         {}, nullptr},
+        {"a page whose file is an absolute path",
+         {fine, {"Evil", absolute}},
+         false, nullptr, 1,
+         {"The document Evil names the file " + absolute, "Quillstack: could not make Evil: "},
+         {}, nullptr},
+        {"a page whose file name hides a NUL before a climb",
+         {fine, {"Victim", std::string("victim.htd\0../watched/evil.htd", 30)}},
+         true, source("victim.htd", "<P>victim</P>\n"), 1,
+         {"names the file victim.htd?../watched/evil.htd", "Quillstack: could not make Victim: "},
+         {"victim.htd"}, nullptr},
+        {"a page whose file name holds a line feed",
+         {fine, {"Victim", "victim.htd\n../watched/evil.htd"}},
+         false, source("victim.htd", "<P>victim</P>\n"), 1,
+         {"names the file victim.htd?../watched/evil.htd"},
+         {"victim.htd"}, nullptr},
+        {"links where the generated files go",
+         {fine},
+         false,
+         [&](const wxString& folder) {
+             ASSERT_TRUE(Link(watched + wxT("/a.txt"), folder + wxT("/fine.htm")));
+             ASSERT_TRUE(Link(watched + wxT("/b.txt"), folder + wxT("/help.hhp")));
+             ASSERT_TRUE(Link(watched + wxT("/c.txt"), folder + wxT("/help.hhc")));
+             ASSERT_TRUE(Link(watched + wxT("/d.txt"), folder + wxT("/help_alias.h")));
+             ASSERT_TRUE(Link(watched + wxT("/e.txt"), folder + wxT("/help_ids.h")));
+             ASSERT_TRUE(Link(watched + wxT("/f.txt"), folder + wxT("/fine.tmp")));
+             ASSERT_TRUE(Link(watched + wxT("/up.txt"), folder + wxT("/help.htb")));
+         },
+         0, {}, {},
+         [](const wxString& folder) {
+             for (const char* name : {"fine.htm", "help.hhp", "help.hhc", "help_alias.h",
+                                      "help_ids.h", "help.htb"})
+                 EXPECT_FALSE(wxFileName::Exists(folder + wxT("/") + name,
+                                                 wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW))
+                     << name << " is a file of its own now";
+         }},
+        {"an output path taken by a folder",
+         {fine},
+         false, [](const wxString& folder) { ASSERT_TRUE(wxMkdir(folder + wxT("/fine.htm"))); }, 1,
+         {"Quillstack: could not make fine.htm: " + std::string(wxSysErrorMsgStr(EISDIR).utf8_str()),
+          "Quillstack: rebuilding the HTML files failed",
+          "Quillstack: generating the wxHTML help book failed"},
+         {}, nullptr},
+        {"a page that includes a file that is not there",
+         {fine, {"Inc", "inc.htd"}},
+         false, source("inc.htd", "#include \"nowhere.h\"\n"), 1,
+         {"Quillstack: could not make inc.htm: Requested include file not found"},
+         {}, [](const wxString& folder) { EXPECT_FALSE(wxFileExists(folder + wxT("/inc.htm"))); }},
+        {"a page whose macro calls itself",
+         {fine, {"Loop", "loop.htd"}},
+         false, source("loop.htd", "#define R R\nR\n"), 1,
+         {"Quillstack: could not make loop.htm: Too many"},
+         {}, nullptr},
+        {"a page source named like its output",
+         {fine, {"Own", "own.htm"}},
+         false, source("own.htm", "<P>own</P>\n"), 1,
+         {"Quillstack: could not make own.htm: the output would replace the page's own source"},
+         {"own.htm"}, nullptr},
+        {"a page source named like another page's working file",
+         {fine, {"Stem", "stem.htd"}, {"Work", "stem.tmp"}},
+         false,
+         [](const wxString& folder) {
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/stem.htd"), "<P>stem</P>\n"));
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/stem.tmp"), "<P>work</P>\n"));
+         },
+         0, {}, {"stem.tmp", "stem.htd"}, nullptr},
+    };
+
+    int n = 0;
+    for (const Row& row : rows)
+    {
+        for (int form = 0; form < 2; form++)
+        {
+            if (form == 1 && row.binaryOnly)
+                continue;
+            SCOPED_TRACE(std::string(row.what) + (form ? " (XML)" : " (binary)"));
+            const wxString folder = dir.File(wxString::Format(wxT("project%d"), n++));
+            ASSERT_TRUE(wxMkdir(folder));
+            ASSERT_TRUE(qsWriteBytes(folder + wxT("/macros.h"), "#define NOTHING\n"));
+            ASSERT_TRUE(qsWriteBytes(folder + wxT("/fine.htd"), "<P>fine</P>\n"));
+            if (row.prepare)
+                row.prepare(folder);
+            const wxString index = folder + wxT("/help.qsx");
+            ASSERT_TRUE(qsWriteBytes(index, form ? XmlIndex(row.docs) : BinaryIndex(row.docs)));
+            const auto watchedBefore = Contents(watched);
+            const auto before = Contents(folder);
+
+            ProgramRun run = RunProgram({"-r", "-w", "-c", Utf8(index)}, dir.Path(), home.Path());
+            EXPECT_EQ(run.status, row.status) << run.err;
+            for (const std::string& said : row.said)
+                EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+            EXPECT_EQ(Contents(watched), watchedBefore);
+            const auto after = Contents(folder);
+            for (const std::string& name : row.kept)
+            {
+                const std::string path = Utf8(folder) + "/" + name;
+                EXPECT_EQ(after.count(path), 1u) << name;
+                if (after.count(path))
+                {
+                    EXPECT_EQ(after.at(path), before.at(path)) << name;
+                }
+            }
+            for (const auto& entry : after)
+                EXPECT_EQ(entry.first.find(".tmp-"), std::string::npos) << "left behind: " << entry.first;
+            if (row.check)
+                row.check(folder);
+        }
+    }
+}
+
+TEST_F(HostileProjects, ADamagedMacroDatabaseIsNeverRewrittenByABatchRun)
+{
+    heProject* project = NewProject(wxT("macros/help.qsx"));
+    ASSERT_NE(project, nullptr);
+    for (const char* name : {"ONE", "TWO", "THREE"})
+        project->GetMacroDb().AddMacro(new heMacroDef(name, wxT("body")));
+    ASSERT_TRUE(project->SaveMacros());
+    ASSERT_NE(AddPage(project->GetHelpRootNode(), wxT("Page"), wxT("<P>ONE</P>\n")), nullptr);
+    ASSERT_TRUE(project->Save());
+    const wxString index = project->GetFilename();
+    const wxString db = project->GetMacroFilename();
+    const wxString header = project->GetMacroHeaderFilename();
+    manager.reset();
+    pmModule::CleanUpModules();
+
+    // One byte cut off, and no header: the run may not write either.
+    std::string bytes = qsReadBytes(db);
+    bytes.pop_back();
+    ASSERT_TRUE(qsWriteBytes(db, bytes));
+    ASSERT_TRUE(wxRemoveFile(header));
+    ProgramRun run = RunProgram({"-r", Utf8(index)}, dir.Path(), home.Path());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("could not make"), std::string::npos) << run.err;
+    EXPECT_EQ(qsReadBytes(db), bytes);
+    EXPECT_FALSE(wxFileExists(header));
+}
+
+// A disk that fills up while pages are made: no crash, the outputs of the
+// previous run stay whole, and each page is named with the reason. On a
+// small file system of its own where the machine allows mounting one, else
+// under a file size limit.
+TEST_F(HostileProjects, AFullDiskFailsThePagesAndKeepsTheOldOutputs)
+{
+    const wxString folder = dir.File(wxT("disk"));
+    SmallDisk disk(folder, "512k");
+    const bool mounted = disk.IsMounted();
+    if (!mounted)
+    {
+        ASSERT_TRUE(wxFileName::DirExists(folder) || wxMkdir(folder));
+    }
+
+    // Pages that fit the small disk twice, or that pass the file size limit.
+    const std::string big((mounted ? 40 : 100) * 1024, 'x');
+    std::vector<Doc> docs;
+    for (const char* name : {"one", "two", "three"})
+    {
+        docs.push_back({name, std::string(name) + ".htd"});
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + name + wxT(".htd"), "<P>" + big + "</P>\n"));
+    }
+    ASSERT_TRUE(qsWriteBytes(folder + wxT("/macros.h"), "#define NOTHING\n"));
+    const wxString index = folder + wxT("/help.qsx");
+    ASSERT_TRUE(qsWriteBytes(index, BinaryIndex(docs)));
+
+    ProgramRun first = RunProgram({"-r", "-w", Utf8(index)}, dir.Path(), home.Path());
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::map<std::string, std::string> outputs;
+    for (const Doc& d : docs)
+    {
+        const std::string out = Utf8(folder) + "/" + d.title + ".htm";
+        outputs[out] = qsReadBytes(wxString::FromUTF8(out));
+        ASSERT_GT(outputs[out].size(), big.size());
+    }
+    const std::string book = qsReadBytes(folder + wxT("/help.htb"));
+
+    ProgramRun run;
+    std::string reason;
+    if (mounted)
+    {
+        disk.Fill();
+        run = RunProgram({"-r", "-w", Utf8(index)}, dir.Path(), home.Path());
+        reason = Utf8(wxSysErrorMsgStr(ENOSPC));
+    }
+    else
+    {
+        run = RunWithFileSizeLimit(64, {"-r", "-w", Utf8(index)}, dir.Path(), home.Path());
+        reason = Utf8(wxSysErrorMsgStr(EFBIG));
+    }
+    EXPECT_EQ(run.status, 1) << run.err;
+    for (const Doc& d : docs)
+        EXPECT_NE(run.err.find("Quillstack: could not make " + d.title + ".htm: " + reason),
+                  std::string::npos)
+            << run.err;
+    EXPECT_NE(run.err.find("rebuilding the HTML files failed"), std::string::npos);
+    for (const auto& output : outputs)
+        EXPECT_TRUE(qsReadBytes(wxString::FromUTF8(output.first)) == output.second)
+            << output.first << " is whole";
+    if (mounted)
+    {
+        // The book's own files cannot be written either; the old book stays.
+        EXPECT_NE(run.err.find("generating the wxHTML help book failed"), std::string::npos);
+        EXPECT_TRUE(qsReadBytes(folder + wxT("/help.htb")) == book);
+    }
+    for (const auto& entry : Contents(folder))
+        EXPECT_EQ(entry.first.find(".tmp-"), std::string::npos) << "left behind: " << entry.first;
+}
