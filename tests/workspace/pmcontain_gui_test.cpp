@@ -7,6 +7,9 @@
 
 #include "workspace/pmnavbar.h"
 
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(qsNoteView, pmView);
@@ -647,4 +650,26 @@ TEST_F(ClientArea, AnUndockedFrameThatShowsNothingClosesAtTheUsersRequest)
     EXPECT_TRUE(empty->Close());
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(empty));
     qsLetWindowsSettle(3);
+}
+
+TEST_F(TitleHeader, TheHeaderIsTwoTextLinesHighAndFilledWithTheTitleColourUnlessTold)
+{
+    wxClientDC dc(header);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    EXPECT_EQ(header->GetSize().y, 2 * dc.GetTextExtent(header->GetText()).y);
+
+    const wxColour title(200, 40, 40);
+    manager->SetDocumentTitleColour(title);
+    auto colourAtRightEnd = [&](const wxString& name) {
+        header->Refresh();
+        wxImage image(qsSaveScreenshot(header, name));
+        if (!image.IsOk())
+            return wxColour();
+        const int x = image.GetWidth() - 5, y = image.GetHeight() / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    EXPECT_EQ(colourAtRightEnd(wxT("workspace_header_filled")), title);
+    manager->SetTitleStyle(20 | pmTITLE_NO_BACKGROUND);
+    EXPECT_NE(colourAtRightEnd(wxT("workspace_header_plain")), title);
+    manager->SetTitleStyle(20);
 }
