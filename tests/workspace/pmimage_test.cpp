@@ -1,6 +1,7 @@
 #include "imagefixture.h"
 
 #include "framework/pmimageblock.h"
+#include "support/logcapture.h"
 
 #include <wx/base64.h>
 #include <wx/dir.h>
@@ -822,4 +823,54 @@ TEST(ImageNoteClipboard, WithoutAWindowingSystemNothingIsExchanged)
                              wxT("image-document"), wxT("qsi"));
     EXPECT_FALSE(temp.CanPasteNewFromClipboard());
     EXPECT_EQ(temp.PasteNewFromClipboard(), nullptr);
+}
+
+TEST_F(ImageFixture, APictureLinkedOutsideTheProjectIsReadButNeverWrittenRenamedOrDeleted)
+{
+    // The index names pictures where they lie: above the project folder, and
+    // by an absolute path that happens to lead into it.
+    qsTempDir outside;
+    const wxString picture = outside.File(wxT("pic.png"));
+    ASSERT_TRUE(Quarters(40, 30).SaveFile(picture, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("proj"))));
+    const wxString inProject = dir.File(wxT("proj/own.png"));
+    ASSERT_TRUE(Quarters(20, 20).SaveFile(inProject, wxBITMAP_TYPE_PNG));
+    const std::string pictureBytes = qsReadBytes(picture);
+    const std::string ownBytes = qsReadBytes(inProject);
+
+    pmProject* project = NewProject(wxT("proj/linked.qsx"));
+    ASSERT_TRUE(project);
+    std::vector<pmImageNoteDocument*> notes;
+    for (const wxString& name : {picture, inProject})
+    {
+        auto* note = new pmImageNoteDocument(wxT("Linked"));
+        project->GetProjectRootNode()->AddChild(note, nullptr);
+        note->SetParent(project->GetProjectRootNode());
+        note->SetProject(project);
+        ASSERT_TRUE(note->RecogniseAttribute(wxVariant(name, wxT("filename"))));
+        EXPECT_EQ(note->GetFilename(), name);
+        EXPECT_FALSE(note->HasFileInProject());
+        ASSERT_TRUE(note->Load());
+        EXPECT_TRUE(note->GetBitmap().IsOk());
+        notes.push_back(note);
+    }
+
+    // Changed, saved: the picture is left as it is, and the log says so.
+    for (pmImageNoteDocument* note : notes)
+    {
+        qsLogCapture log;
+        note->SetBitmap(wxBitmap(Quarters(8, 8)));
+        note->SetModified(true);
+        EXPECT_TRUE(note->Save());
+        EXPECT_TRUE(log.Contains(wxT("lies outside the project folder; it is not written.")));
+    }
+    EXPECT_EQ(qsReadBytes(picture), pictureBytes);
+    EXPECT_EQ(qsReadBytes(inProject), ownBytes);
+
+    // Deleted with the project saved: the pictures stay.
+    for (pmImageNoteDocument* note : notes)
+        ASSERT_TRUE(note->Delete());
+    ASSERT_TRUE(project->Save());
+    EXPECT_EQ(qsReadBytes(picture), pictureBytes);
+    EXPECT_EQ(qsReadBytes(inProject), ownBytes);
 }
