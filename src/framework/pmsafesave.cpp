@@ -202,6 +202,16 @@ bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxStri
     if (keepBackup && !backupFile.empty() && IsRegularFile(destFile))
         MakeBackup(destFile, backupFile);
 
+    // A device, pipe or socket under the destination's name is no file to
+    // replace; a regular file or a link is.
+    struct stat destStat;
+    if (lstat(destFile.fn_str(), &destStat) == 0 && !S_ISREG(destStat.st_mode) &&
+        !S_ISLNK(destStat.st_mode) && !S_ISDIR(destStat.st_mode))
+    {
+        errno = EEXIST;
+        return false;
+    }
+
     // Only a regular file may become the destination (never a folder, a link
     // or a device given by mistake).
     int error = EINVAL;

@@ -6,12 +6,14 @@
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "framework/pmcast.h"
+#include "framework/pmsafesave.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace
@@ -68,9 +70,16 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
     const wxMBConv& conv = csconv.IsOk() ? static_cast<const wxMBConv&>(csconv)
                                          : static_cast<const wxMBConv&>(wxConvUTF8);
 
+    // Written beside the target and put in its place whole: a failure keeps
+    // the previous file, and a link standing there is replaced.
     wxFile file;
-    if (target.empty() || !file.Create(target, true))
+    const wxString temp = target.empty() ? wxString() : pmCreateTempFileBeside(target, file);
+    if (temp.empty())
+    {
+        if (!target.empty())
+            wxLogError(_("Could not save %s (%s)."), target, wxString(wxSysErrorMsgStr(errno)));
         return false;
+    }
 
     wxString header, footer;
     if (code == 1)
@@ -101,9 +110,19 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
     bool ok = WriteText(file, header, conv);
     ok = ok && GenerateMonolithicHtmlFile(helpRoot, file, code);
     ok = ok && WriteText(file, footer, conv);
+    int error = ok ? 0 : (errno ? errno : EIO);
     // A full disk may only show when the buffers go out.
-    ok = file.Close() && ok;
-    return ok;
+    if (!file.Close() && error == 0)
+        error = errno ? errno : EIO;
+    if (error == 0 && !pmReplaceFile(temp, target))
+        error = errno ? errno : EIO;
+    if (error != 0)
+    {
+        wxRemoveFile(temp);
+        wxLogError(_("Could not save %s (%s)."), target, wxString(wxSysErrorMsgStr(error)));
+        return false;
+    }
+    return true;
 }
 
 bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int code)

@@ -579,6 +579,18 @@ TEST(SafeSave, OnlyARegularTemporaryFileTakesTheDestinationsPlace)
             unlink(temp.utf8_str());
     }
     EXPECT_EQ(qsReadBytes(outside), "outside");
+
+    // Nor does a file replace a pipe standing where the destination goes.
+    const wxString pipe = work.File(wxT("pipe"));
+    ASSERT_EQ(mkfifo(pipe.utf8_str(), 0600), 0);
+    const wxString temp = work.File(wxT("new"));
+    ASSERT_TRUE(qsWriteBytes(temp, "new"));
+    errno = 0;
+    EXPECT_FALSE(pmReplaceFile(temp, pipe));
+    EXPECT_EQ(errno, EEXIST);
+    struct stat st;
+    ASSERT_EQ(lstat(pipe.utf8_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(SafeSave, AWholeFileWriteEndsWithTheNewContentOrTheOld)

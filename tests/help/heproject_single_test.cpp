@@ -3,11 +3,15 @@
 // of the writer and targets that cannot be written.
 
 #include "helpfixture.h"
+#include "support/logcapture.h"
 
+#include <wx/dir.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/regex.h>
+
+#include <unistd.h>
 
 #include <set>
 
@@ -234,6 +238,37 @@ TEST_F(SingleFile, TargetThatCannotBeWrittenIsNeverReportedAsWritten)
     }
     EXPECT_TRUE(wxDirExists(dir.File(wxT("taken.html"))));
     EXPECT_FALSE(wxDirExists(dir.File(wxT("missing"))));
+}
+
+TEST_F(SingleFile, TheFileIsReplacedWholeOrNotAtAll)
+{
+    const wxString target = dir.File(wxT("guide.html"));
+    ASSERT_TRUE(Generate(1, target));
+    const std::string made = qsReadBytes(target);
+    ASSERT_FALSE(made.empty());
+
+    // A disk that fills up: the previous file stays, and the log says why.
+    {
+        qsLogCapture log;
+        qsFileSizeLimit full(64);
+        project->SetCurrentHelpFormat(1);
+        EXPECT_FALSE(project->GenerateMonolithicHtmlFile(1, target));
+        project->SetCurrentHelpFormat(2);
+        EXPECT_TRUE(log.Contains(wxT("Could not save ") + target));
+    }
+    EXPECT_EQ(qsReadBytes(target), made);
+
+    // A link where the file goes is replaced, and what it names kept.
+    const wxString outside = dir.File(wxT("outside.txt"));
+    ASSERT_TRUE(qsWriteBytes(outside, "outside"));
+    ASSERT_TRUE(wxRemoveFile(target));
+    ASSERT_EQ(symlink(outside.utf8_str(), target.utf8_str()), 0);
+    EXPECT_TRUE(Generate(4, target));
+    EXPECT_EQ(qsReadBytes(outside), "outside");
+    EXPECT_FALSE(wxFileName::Exists(target, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.Path(), &files, wxT("guide.html*"), wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(files.size(), 1u) << "no working file stays";
 }
 
 TEST_F(SingleFile, OutputDriverWritesBothFormatsBesideTheProjectAndRestoresThePages)
