@@ -5,6 +5,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "framework/pmsafesave.h"
 #include "framework/pmsearchdata.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmheader.h"
@@ -16,10 +17,13 @@
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/tokenzr.h>
 #include <wx/toplevel.h>
 #include <wx/txtstrm.h>
 #include <wx/wfstream.h>
+
+#include <vector>
 
 #include "framework/pmmodule.h"
 #include "workspace/pmframe.h"
@@ -796,14 +800,21 @@ bool pmDocument::WriteHTMLFile(const wxString& path)
         if (pmIsReadOnly(path))
             return false;
     }
-    wxFileOutputStream file(path);
-    if (!file.IsOk())
+    // Put in place whole: a failure keeps the previous file.
+    wxMemoryOutputStream memory;
+    bool ok;
+    {
+        wxTextOutputStream stream(memory, wxEOL_NATIVE, wxConvAuto());
+        ok = GenerateHTMLHeader(stream) && GenerateHTMLBody(stream, false) &&
+             GenerateHTMLFooter(stream);
+        stream.Flush();
+    }
+    if (!ok)
         return false;
-    wxTextOutputStream stream(file, wxEOL_NATIVE, wxConvAuto());
-    bool ok = GenerateHTMLHeader(stream) && GenerateHTMLBody(stream, false) &&
-              GenerateHTMLFooter(stream);
-    stream.Flush();
-    return ok && file.Close();
+    std::vector<char> bytes(memory.GetLength());
+    if (!bytes.empty())
+        memory.CopyTo(bytes.data(), bytes.size());
+    return pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) == pmWRITE_DONE;
 }
 
 wxString pmDocument::GetSmallHTMLIconName() const

@@ -6,6 +6,7 @@
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "framework/pmsafesave.h"
 #include "utils/busy.h"
 
 #include <wx/dir.h>
@@ -15,12 +16,14 @@
 #include <wx/imaggif.h>
 #include <wx/imagjpeg.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/regex.h>
 #include <wx/txtstrm.h>
 #include <wx/wfstream.h>
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -39,18 +42,22 @@ void ReportWriteFailure(const wxString& path)
 // the user hears which file failed.
 bool WriteTextFile(const wxString& path, const std::function<bool(wxTextOutputStream&)>& body)
 {
-    bool ok = false;
+    // Made in memory and put in place whole, so a failure keeps the file of
+    // an earlier export and a link where the file goes is not written through.
+    wxMemoryOutputStream memory;
+    bool ok;
     {
+        wxTextOutputStream stream(memory, wxEOL_UNIX, wxConvAuto());
+        ok = body(stream);
+        stream.Flush();
+    }
+    if (ok)
+    {
+        std::vector<char> bytes(memory.GetLength());
+        if (!bytes.empty())
+            memory.CopyTo(bytes.data(), bytes.size());
         wxLogNull quiet;
-        wxFileOutputStream file(path);
-        if (file.IsOk())
-        {
-            wxTextOutputStream stream(file, wxEOL_UNIX, wxConvAuto());
-            ok = body(stream);
-            stream.Flush();
-            ok = ok && file.GetLastError() == wxSTREAM_NO_ERROR;
-            ok = file.Close() && ok;
-        }
+        ok = pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) == pmWRITE_DONE;
     }
     if (!ok)
         ReportWriteFailure(path);
