@@ -3,12 +3,14 @@
 
 #include "help/heproject.h"
 
+#include "framework/pmsafesave.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
 #include "framework/pmcast.h"
 
 #include <wx/datetime.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
@@ -52,24 +54,18 @@ void AddOnce(wxArrayString& list, const wxString& name)
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                       const wxArrayString& names)
 {
-    if (wxFileExists(archive))
-    {
-        wxLogNull quiet;
-        wxRemoveFile(archive);
-    }
-
-    wxFileOutputStream* file;
-    {
-        wxLogNull quiet;
-        file = new wxFileOutputStream(archive);
-    }
-    if (!file->IsOk())
-    {
-        delete file;
+    // Made beside the archive and put in its place whole: a failed write keeps
+    // the previous archive, and a link standing there is replaced, not written
+    // through. Entries that are refused are told and fail the call, but the
+    // archive without them is still put in place.
+    wxFile made;
+    const wxString temp = pmCreateTempFileBeside(archive, made);
+    if (temp.empty())
         return false;
-    }
+    wxFileOutputStream* file = new wxFileOutputStream(made.Detach());
 
     bool result = true;
+    bool whole = true;
     {
         wxZipOutputStream zip(*file, -1, wxConvUTF8);
         for (size_t i = 0; i < sources.GetCount() && i < names.GetCount(); i++)
@@ -86,18 +82,28 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                 !FileUtilities::CopyFileToStream(zip, sources[i]) || !zip.IsOk())
             {
                 wxLogError(_("Could not add %s to archive."), sources[i]);
-                result = false;
+                whole = false;
             }
         }
         if (!zip.Close())
-            result = false;
+            whole = false;
     }
     if (!file->IsOk())
-        result = false;
+        whole = false;
     if (!file->Close())
-        result = false;
+        whole = false;
     delete file;
-    return result;
+    if (whole && !pmReplaceFile(temp, archive))
+    {
+        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
+        whole = false;
+    }
+    if (!whole)
+    {
+        wxLogNull quiet;
+        wxRemoveFile(temp);
+    }
+    return result && whole;
 }
 
 bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages)

@@ -266,11 +266,6 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             name.MakeAbsolute(folder);
         book = name.GetFullPath();
     }
-    if (wxFileExists(book))
-    {
-        wxLogNull quiet;
-        wxRemoveFile(book);
-    }
 
     wxArrayString names;
     GetHTMLFiles(m_helpRootNode, names, true);
