@@ -454,7 +454,7 @@ bool pmDocument::SaveAs(const wxString& oldFolder, const wxString&)
     wxString source = oldFolder + wxT("/") + m_filename;
     wxString dest = GetFullPath();
     if (!dest.empty() && source != dest && wxFileExists(source))
-        return wxCopyFile(source, dest, true);
+        return pmCopyFileIntoPlace(source, dest);
     return true;
 }
 
@@ -664,7 +664,7 @@ bool pmDocument::CopyOriginalFile()
     wxString source = m_copySourcePath;
     m_copySourcePath.clear();
     wxString dest = GetFullPath();
-    if (dest.empty() || !wxCopyFile(source, dest, true))
+    if (dest.empty() || !pmCopyFileIntoPlace(source, dest))
         return false;
     if (IsLoaded())
     {

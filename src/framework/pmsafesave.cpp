@@ -127,10 +127,13 @@ void SyncFile(const wxString& path)
 // Copies src next to dst under a unique name and renames that over dst, so
 // dst changes in one step or not at all, also when src lies on another file
 // system. The copy takes src's permission bits, as a rename would.
-bool CopyIntoPlace(const wxString& src, const wxString& dst)
+// A temporary file is taken only as what it is (never through a link); a
+// source the user names may be reached through one.
+bool CopyIntoPlace(const wxString& src, const wxString& dst, bool followSource = false)
 {
     struct stat st;
-    if (lstat(src.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    const int got = followSource ? stat(src.fn_str(), &st) : lstat(src.fn_str(), &st);
+    if (got != 0 || !S_ISREG(st.st_mode))
         return false;
 
     wxFileName target(dst);
@@ -526,4 +529,9 @@ bool pmSafelyCopyFile(const wxString& tempFile, const wxString& destFile,
 bool pmReplaceFile(const wxString& tempFile, const wxString& destFile)
 {
     return PutInPlace(tempFile, destFile, wxEmptyString, false, nullptr, false);
+}
+
+bool pmCopyFileIntoPlace(const wxString& source, const wxString& destFile)
+{
+    return CopyIntoPlace(source, destFile, true);
 }

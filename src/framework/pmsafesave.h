@@ -108,6 +108,12 @@ bool pmSafelyCloseFile(wxFFile** file);
 bool pmSafelyCopyFile(const wxString& tempFile, const wxString& destFile,
                       const wxString& backupFile, bool keepBackup, wxWindow* parent = nullptr);
 
+// Copies the regular file source to destFile through a temporary file beside
+// destFile, so destFile changes in one step or not at all and a link in its
+// place is replaced; the copy takes source's permission bits. False when
+// source is no regular file or any step fails.
+bool pmCopyFileIntoPlace(const wxString& source, const wxString& destFile);
+
 // pmSafelyCopyFile without a backup and without the question: for files
 // filled by someone else (a program writing to the name it was given). False,
 // with errno set and tempFile left, when tempFile could not take destFile's

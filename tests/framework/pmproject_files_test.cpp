@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -310,6 +311,12 @@ TEST_F(ProjectSaveQuestions, SaveAndSaveAsTakeTheNameFromTheFileQuestion)
 
     const wxString moved = dir.File(wxT("elsewhere/moved.qsx"));
     ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("elsewhere"))));
+    // A link already where a note's file goes is replaced, not written through.
+    const wxString outside = dir.File(wxT("outside.txt"));
+    ASSERT_TRUE(qsWriteBytes(outside, "outside"));
+    ASSERT_EQ(symlink(outside.utf8_str(),
+                      dir.File(wxT("elsewhere/") + Child(folder, 0)->GetFilename()).utf8_str()),
+              0);
     prompter->AnswerFile(moved);
     EXPECT_TRUE(manager->SaveAs());
     EXPECT_EQ(prompter->Asked().back().caption, wxT("Save As"));
@@ -319,4 +326,5 @@ TEST_F(ProjectSaveQuestions, SaveAndSaveAsTakeTheNameFromTheFileQuestion)
     // The notes' files came along.
     EXPECT_EQ(qsReadBytes(Child(folder, 0)->GetFullPath()), "deep");
     EXPECT_TRUE(Child(folder, 0)->GetFullPath().StartsWith(dir.File(wxT("elsewhere/"))));
+    EXPECT_EQ(qsReadBytes(outside), "outside");
 }
