@@ -66,8 +66,11 @@ public:
     // The same for callers that already know the contents page (or null).
     wxString GetSingleFileTopicName(const heTextEditorDocument* index) const;
 
-    // Brings the output file up to date (always remade with force). False
-    // only when the source file does not exist.
+    // Brings the output file up to date (always remade with force). The new
+    // output takes the old one's place only when it is whole. False when it
+    // could not be made (no source, an output that would replace the source,
+    // a failed write, a preprocessor run that failed); the log then says
+    // "could not make" with the page's output name and the reason.
     bool MakeHtmlOutputFile(bool force);
     // Appends the page definitions, names and values in parallel.
     void MakeDefines(wxArrayString& names, wxArrayString& values);
