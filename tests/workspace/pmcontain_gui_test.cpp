@@ -551,6 +551,72 @@ TEST_F(TitleHeader, ARefusedRenameKeepsTheOldTitleShown)
     noteTemplate->SetUseFileNameAsTitle(false);
 }
 
+TEST_F(TitleHeader, ANoteNamedAfterItsFileTakesItsFileAlongWhenRenamed)
+{
+    noteTemplate->SetUseFileNameAsTitle(true);
+    ASSERT_TRUE(qsWriteBytes(project->GetFullPath(wxT("taken.txt")), "other"));
+    struct Row
+    {
+        const char* title;
+        bool written; // the note's file exists before the rename
+        bool accepted;
+        const char* message; // empty: no question
+    };
+    const std::vector<Row> rows = {
+        {"First", true, true, ""},
+        {"draft.txt", false, true, ""},
+        {"final.txt", true, true, ""},
+        {"taken.txt", true, false, "Sorry, this filename already exists."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.title);
+        const wxString oldName = first->GetName();
+        const wxString oldFile = first->GetFullPath();
+        if (row.written)
+        {
+            ASSERT_TRUE(qsWriteBytes(oldFile, "note"));
+        }
+        else if (wxFileExists(oldFile))
+        {
+            ASSERT_TRUE(wxRemoveFile(oldFile));
+        }
+        const size_t asked = prompter->Asked().size();
+        const bool questioned = *row.message != '\0';
+        if (questioned)
+            prompter->Answer(wxOK);
+        const wxString title = wxString::FromUTF8(row.title);
+        EXPECT_EQ(view->OnChangeTitle(title), row.accepted);
+        ASSERT_EQ(prompter->Asked().size(), asked + (questioned ? 1 : 0));
+        if (questioned)
+        {
+            EXPECT_EQ(prompter->Asked().back().message, wxString::FromUTF8(row.message));
+        }
+        const wxString newFile = project->GetFullPath(title);
+        if (!row.accepted)
+        {
+            EXPECT_EQ(first->GetName(), oldName);
+            EXPECT_EQ(first->GetFullPath(), oldFile);
+            EXPECT_EQ(qsReadBytes(newFile), "other");
+            EXPECT_EQ(qsReadBytes(oldFile), "note");
+            continue;
+        }
+        EXPECT_EQ(first->GetName(), title);
+        if (title == oldName)
+            continue;
+        EXPECT_EQ(first->GetFullPath(), newFile);
+        EXPECT_EQ(header->GetText(), title);
+        EXPECT_FALSE(wxFileExists(oldFile));
+        // An unwritten note gets only a new name; no file appears for it.
+        EXPECT_EQ(wxFileExists(newFile), row.written);
+        if (row.written)
+        {
+            EXPECT_EQ(qsReadBytes(newFile), "note");
+        }
+    }
+    noteTemplate->SetUseFileNameAsTitle(false);
+}
+
 TEST_F(TitleHeader, TypingThroughTheToolkitRenamesTheDocument)
 {
     frame->Raise();
