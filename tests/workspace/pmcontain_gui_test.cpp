@@ -738,6 +738,29 @@ TEST_F(ClientArea, ShowingADocumentOfAnotherFrameRaisesThatFrame)
     EXPECT_FALSE(first->GetView()->GetDocked());
 }
 
+TEST_F(ClientArea, DisplayingAnUndockedDocumentInTheMainWindowLeavesBothFramesAlone)
+{
+    // As the next-document command does when the next one lives undocked.
+    manager->SetMultiDocumentMode(true);
+    ASSERT_TRUE(Display(first));
+    ASSERT_TRUE(manager->Undock(first, nullptr));
+    ASSERT_TRUE(Display(second));
+    pmFrame* undocked = first->GetView()->GetUndockedFrame();
+    ASSERT_NE(undocked, nullptr);
+    pmContainerWindow* mainCurrent = area->GetCurrentContainer();
+    pmContainerWindow* undockedContainer = first->GetView()->GetContainerWindow();
+
+    ASSERT_TRUE(Display(first));
+    EXPECT_EQ(area->GetCurrentContainer(), mainCurrent);
+    EXPECT_TRUE(mainCurrent->IsShown());
+    EXPECT_EQ(ShownDocument(), second);
+    EXPECT_EQ(undocked->GetMultiDocumentContainerWindow()->GetCurrentContainer(),
+              undockedContainer);
+    EXPECT_TRUE(undockedContainer->IsShown());
+    EXPECT_EQ(undockedContainer->FindFrame(), undocked);
+    EXPECT_FALSE(first->GetView()->GetDocked());
+}
+
 TEST_F(ClientArea, ViewLayoutsFollowTheToolbarSetting)
 {
     ASSERT_TRUE(Display(first));
