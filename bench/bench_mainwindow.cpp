@@ -9,6 +9,7 @@
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
 #include "framework/pmdoctemplate.h"
+#include "framework/pmroot.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
 #include "help/texteditor.h"
