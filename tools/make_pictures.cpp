@@ -1,6 +1,7 @@
 // Draws the larger pictures of the resource archive: the logo "splash.png"
-// and the new-project wizard's side picture "newprojwizard.png". Needs a
-// display for its fonts; run once and commit the result:
+// and the new-project wizard's side picture "newprojwizard.png"; writes the
+// small GIFs that folder pages show beside each child, from the tree icons.
+// Needs a display for its fonts; run once and commit the result:
 //   xvfb-run -a build/tools/make_pictures resources/archive
 
 #include <wx/app.h>
@@ -128,6 +129,37 @@ void PaintWizard(wxGraphicsContext& gc, int w, int h)
     gc.DrawText(wxT("Quillstack"), (w - tw) / 2, w + 24);
 }
 
+// Folder pages name these files beside each child; they are the tree's
+// pictures so the page and the tree agree.
+#include "../src/app/art/easel.xpm"
+#include "../src/app/art/folder1.xpm"
+#include "../src/app/art/helppage.xpm"
+#include "../src/app/art/hyperlink.xpm"
+#include "../src/app/art/project.xpm"
+#include "../src/app/art/yellowdiamond.xpm"
+
+bool WriteSmallIcons(const wxString& folder)
+{
+    const struct
+    {
+        const char* file;
+        const char* const* xpm;
+    } icons[] = {
+        {"folder.gif", folder1_xpm},   {"image.gif", easel_xpm},
+        {"text.gif", helppage_xpm},    {"url.gif", hyperlink_xpm},
+        {"project.gif", project_xpm},  {"shortcut.gif", hyperlink_xpm},
+        {"none.gif", yellowdiamond_xpm},
+    };
+    for (const auto& icon : icons)
+    {
+        wxImage image(icon.xpm);
+        if (!image.IsOk() ||
+            !image.SaveFile(folder + wxT("/") + wxString::FromUTF8(icon.file), wxBITMAP_TYPE_GIF))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,7 +178,8 @@ int main(int argc, char** argv)
     const wxString folder = wxString::FromUTF8(argv[1]);
     int status = 0;
     if (!Draw(470, 150, PaintLogo).SaveFile(folder + wxT("/splash.png"), wxBITMAP_TYPE_PNG) ||
-        !Draw(150, 320, PaintWizard).SaveFile(folder + wxT("/newprojwizard.png"), wxBITMAP_TYPE_PNG))
+        !Draw(150, 320, PaintWizard).SaveFile(folder + wxT("/newprojwizard.png"), wxBITMAP_TYPE_PNG) ||
+        !WriteSmallIcons(folder))
     {
         std::fprintf(stderr, "make_pictures: could not write the pictures\n");
         status = 1;

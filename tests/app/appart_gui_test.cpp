@@ -2,12 +2,18 @@
 
 #include "app/heartprovider.h"
 #include "app/heimages.h"
+#include "framework/pmprojman.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include <cstring>
+#include <memory>
 
 #include <set>
 
@@ -107,4 +113,32 @@ TEST(BuiltInPictures, TheHelpViewerGetsOurArtAndNothingElse)
     EXPECT_TRUE(SamePicture(wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR),
                             heGetBuiltInBitmap(wxT("helpback"))));
     EXPECT_TRUE(wxArtProvider::Pop());
+}
+
+// Folder pages show a small picture from the resource archive beside every
+// child; a name the archive lacks is a broken image on every folder page.
+TEST(BuiltInPictures, EveryFolderPageIconIsInTheResourceArchive)
+{
+    if (!wxFileSystem::HasHandlerForPath(wxT("x.zip#zip:y")))
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    const wxString archive = wxString::FromUTF8(QS_BINARY_DIR "/Resources/quillstack.bin");
+    ASSERT_TRUE(wxFileExists(archive));
+    pmProjectManager manager;
+    wxFileSystem fs;
+    for (const wxChar* art : {wxT("ArtFolder"), wxT("ArtImage"), wxT("ArtText"), wxT("ArtURL"),
+                              wxT("ArtProject"), wxT("ArtShortcut"), wxT("ArtNone")})
+    {
+        const wxString name = manager.GetHTMLIconName(art);
+        SCOPED_TRACE(name);
+        std::unique_ptr<wxFSFile> file(
+            fs.OpenFile(wxFileSystem::FileNameToURL(wxFileName(archive)) + wxT("#zip:") + name));
+        ASSERT_TRUE(file);
+        // The GIF reader seeks; an archive entry's stream cannot.
+        wxMemoryOutputStream bytes;
+        bytes.Write(*file->GetStream());
+        wxMemoryInputStream in(bytes);
+        wxImage image(in, wxBITMAP_TYPE_GIF);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(wxSize(16, 16), image.GetSize());
+    }
 }
