@@ -56,6 +56,40 @@ bool CopySampleBooks(const wxString& folder)
     return copied > 0;
 }
 
+// The help sample's "doc" book: its project, contents, index and map
+// header from the sample's folder, its pages and pictures from doc.zip
+// beside them; false when the package is not installed.
+bool CopyDocBook(const wxString& folder)
+{
+    std::string listing;
+    if (qsRunProgram({"dpkg", "-L", "wx3.2-examples"}, &listing) != 0)
+        return false;
+    std::istringstream lines(listing);
+    std::string line;
+    std::string zip;
+    int copied = 0;
+    while (std::getline(lines, line))
+    {
+        const std::string marker = "/samples/help/";
+        size_t at = line.find(marker);
+        if (at == std::string::npos || line.find('/', at + marker.size()) != std::string::npos)
+            continue;
+        const std::string name = line.substr(at + marker.size());
+        if (name == "doc.zip")
+            zip = line;
+        else if (name == "doc.hhp" || name == "doc.hhc" || name == "doc.hhk" || name == "doc.h")
+        {
+            std::string bytes;
+            if (!qsReadBytes(wxString::FromUTF8(line), bytes) ||
+                !WriteFileAt(folder + wxT("/") + wxString::FromUTF8(name), bytes))
+                return false;
+            ++copied;
+        }
+    }
+    return copied == 4 && !zip.empty() &&
+           qsRunProgram({"unzip", "-q", "-o", zip, "*.htm", "*.gif", "-d", folder.utf8_string()}) == 0;
+}
+
 wxString Masked(const wxString& text)
 {
     std::string s = text.utf8_string();
@@ -162,13 +196,20 @@ TEST_F(SampleBooks, TestingBookKeepsItsTreeHiddenDefaultPageKeywordsAndLinks)
         EXPECT_EQ(qsReadBytes(ProjectFile(wxString(name) + wxT(".htd"))), Book(wxString(name) + wxT(".htm")))
             << name;
 
-    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help.hhk"))), Book(wxT("Index.hhk")));
+    // The index is the book's, written again in the project's own form.
     heIndexFile source;
     source.LoadFile(books + wxT("/Index.hhk"), wxT("iso-8859-1"));
+    heIndexFile written;
+    written.LoadFile(ProjectFile(wxT("help.hhk")), project->GetKeywordIndexEncoding());
+    ASSERT_EQ(written.GetKeywordCount(), source.GetKeywordCount());
+    for (size_t i = 0; i < source.GetKeywordCount(); ++i)
+        EXPECT_TRUE(*written.GetKeyword(i) == *source.GetKeyword(i)) << source.GetKeyword(i)->GetKeyword();
     // In order: the book repeats keywords, which a lookup by name cannot tell apart.
     const heIndexFile& kept = project->GetKeywordIndex();
     ASSERT_EQ(kept.GetKeywordCount(), source.GetKeywordCount());
-    EXPECT_GT(source.GetKeywordCount(), 10u);
+    size_t keywords = 0;
+    source.ForEachKeyword([&](heKeywordDef&) { ++keywords; });
+    EXPECT_GT(keywords, 10u);
     for (size_t i = 0; i < source.GetKeywordCount(); ++i)
         EXPECT_TRUE(*source.GetKeyword(i) == *kept.GetKeyword(i)) << source.GetKeyword(i)->GetKeyword();
 
@@ -192,17 +233,78 @@ TEST_F(SampleBooks, AnotherBookWithoutFilesSectionImportsItsContents)
     FileUtilities::StripExtension(secondFile, wxEmptyString);
     const std::string secondOutput = secondFile.utf8_string() + ".htm";
 
-    // Their texts are the named files, with the names turned into the
-    // pages' output names.
-    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("another.htd"))),
-              Replaced(Book(wxT("another.hhp")), "another.hhc", secondOutput));
-    EXPECT_EQ(qsReadBytes(second->GetFullPath()),
-              Replaced(Replaced(Book(wxT("another.hhc")), "\"another.hhc\"", "\"" + secondOutput + "\""),
-                       "\"another.hhp\"", "\"another.htm\""));
+    // Their texts are the named files: names in them that are no links
+    // stay as they are.
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("another.htd"))), Book(wxT("another.hhp")));
+    EXPECT_EQ(qsReadBytes(second->GetFullPath()), Book(wxT("another.hhc")));
     EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
     ExpectLinksResolve();
     // These two pages are plain text, not HTML; chmcmd's full-text indexer
     // crashes on a page without markup (the book as shipped does not
     // compile with chmcmd at all), so this one compiles without the index.
     ExpectGeneratedProjectCompiles(false);
+}
+
+TEST_F(SampleBooks, DocBookKeepsItsMapIdsAnchorsTitleAndWindow)
+{
+    const wxString doc = dir.File(wxT("doc"));
+    if (!CopyDocBook(doc))
+        GTEST_SKIP() << "the help sample's doc book could not be unpacked";
+    qsLogCapture log;
+    ASSERT_TRUE(project->ImportFromHHP(doc + wxT("/doc.hhp")));
+    EXPECT_TRUE(log.errors.empty()) << log.Text();
+
+    // Each entry opens its page at its anchor; the pages named in the map
+    // keep their ids.
+    EXPECT_EQ(Outline(project->GetHelpRootNode()), wxT("Contents [doc.htd] D\n"
+                                                       "Introduction [doc1.htd] F\n"
+                                                       "  Classes [doc2.htd]\n"
+                                                       "  Functions [doc3.htd]\n"
+                                                       "  About [doc4.htd]\n"
+                                                       "Chapter 2 [doc5.htd]\n"));
+    struct Case
+    {
+        const wxChar* file;
+        const wxChar* anchor;
+        const wxChar* topic;
+        long id;
+    };
+    const Case cases[] = {
+        {wxT("doc.htd"), wxT(""), wxT(""), 0},
+        {wxT("doc1.htd"), wxT("intro"), wxT("doc1"), 100},
+        {wxT("doc2.htd"), wxT("classes"), wxT("doc2"), 2},
+        {wxT("doc3.htd"), wxT("functions"), wxT("doc3"), 1},
+        {wxT("doc4.htd"), wxT("about"), wxT("doc4"), 3},
+        {wxT("doc5.htd"), wxT("chapter2"), wxT(""), 0},
+    };
+    for (const Case& c : cases)
+    {
+        heTextEditorDocument* page =
+            wxDynamicCast(project->FindDocumentForFilename(c.file), heTextEditorDocument);
+        ASSERT_NE(page, nullptr) << c.file;
+        EXPECT_EQ(page->GetContentsAnchor(), c.anchor) << c.file;
+        EXPECT_EQ(page->GetTopicName(), c.topic) << c.file;
+        EXPECT_EQ(page->GetContextId(), c.id) << c.file;
+    }
+    EXPECT_EQ(project->GetTitle(), wxT("Help Demo"));
+    EXPECT_EQ(project->m_defaultWindow, wxT("docHelp"));
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("doc.h"))), qsReadBytes(doc + wxT("/doc.h")));
+    EXPECT_EQ(Outline(project->GetResourceRootNode()),
+              wxT("back [back.gif]\nbooks [books.gif]\ncontents [contents.gif]\nforward [forward.gif]\nup [up.gif]\n"));
+    ExpectLinksResolve();
+
+    // Generated again, the ids are the book's and the contents has its anchors.
+    ASSERT_TRUE(project->UpdateHTML(true));
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help_ids.h"))),
+              "#define doc1 100\n#define doc2 2\n#define doc3 1\n#define doc4 3\n");
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help_alias.h"))),
+              "doc1=doc1.htm\ndoc2=doc2.htm\ndoc3=doc3.htm\ndoc4=doc4.htm\n");
+    const std::string hhc = qsReadBytes(ProjectFile(wxT("help.hhc")));
+    EXPECT_TRUE(std::regex_search(hhc, std::regex("value=\"doc2.htm#classes\">\n +<param name=\"ID\" value=2>")))
+        << hhc;
+    const std::string hhp = qsReadBytes(ProjectFile(wxT("help.hhp")));
+    EXPECT_NE(hhp.find("Title=Help Demo\n"), std::string::npos) << hhp;
+    EXPECT_NE(hhp.find("Default Window=docHelp\n"), std::string::npos) << hhp;
+    ExpectGeneratedProjectCompiles();
 }

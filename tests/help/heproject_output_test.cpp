@@ -198,10 +198,11 @@ TEST_F(HelpOutput, ProjectFileEncodingFollowsTheCode)
     project->SetHTMLEncoding(wxT("<System>"));
     ASSERT_TRUE(project->GenerateHHPFile(2));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
-    // The MS compiler's file is Latin-1, which cannot hold the title: not written.
+    // The MS compiler's file is Latin-1, which cannot hold the title: not
+    // written, and the file before it stays.
     qsLogCapture log;
     EXPECT_FALSE(project->GenerateHHPFile(3));
-    EXPECT_EQ("", Read("guide.hhp"));
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
     EXPECT_EQ(1u, log.errors.size());
     project->SetTitle(wxT("Caf\u00e9"));
     ASSERT_TRUE(project->GenerateHHPFile(3));
