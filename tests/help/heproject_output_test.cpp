@@ -355,16 +355,15 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
     {
         const char* blocked;
         int code;
-        bool askedToOpen;  // the "could not open" message names the file (else the log does)
         bool laterWritten; // the files after it are still written
     } cases[] = {
-        // The headers are made beside their place and moved there: a folder
-        // in the way is a failed write, told in the log.
-        {"guide_alias.h", 3, false, true},
-        {"guide_ids.h", 2, false, true},
-        {"guide.hhp", 3, true, false},
-        {"guide.hhc", 2, true, false},
-        {"guide.htb", 2, false, true},
+        // Every file is made beside its place and moved there: a folder in
+        // the way is a failed write, told in the log.
+        {"guide_alias.h", 3, true},
+        {"guide_ids.h", 2, true},
+        {"guide.hhp", 3, false},
+        {"guide.hhc", 2, false},
+        {"guide.htb", 2, true},
     };
     for (const Case& c : cases)
     {
@@ -374,18 +373,13 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
                 wxRemoveFile(dir.File(name));
         const wxString blocked = dir.File(wxString::FromUTF8(c.blocked));
         ASSERT_TRUE(wxFileName::Mkdir(blocked));
-        const size_t asked = prompter->Asked().size();
         qsLogCapture log;
         EXPECT_FALSE(project->GenerateHelpFile(c.code, true, false, wxEmptyString));
         EXPECT_EQ(2, project->GetCurrentHelpFormat());
-        if (c.askedToOpen)
+        if (std::string(c.blocked) != "guide.htb")
         {
-            ASSERT_EQ(asked + 1, prompter->Asked().size());
-            EXPECT_EQ(wxT("Sorry, could not open ") + blocked, prompter->Asked().back().message);
-            EXPECT_EQ(wxString(wxT("File Export Problem")), prompter->Asked().back().caption);
-        }
-        else if (c.code != 2 || std::string(c.blocked) != "guide.htb")
             EXPECT_TRUE(log.Contains(wxT("Could not save ") + blocked)) << log.Text();
+        }
         EXPECT_TRUE(wxFileName::DirExists(blocked)) << "a folder in the way stays a folder";
         if (c.laterWritten)
             EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.hhc"))));

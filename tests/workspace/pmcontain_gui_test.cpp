@@ -436,6 +436,49 @@ TEST_F(TitleHeader, PressAndHoldShowsTheDragOutlineWhileDocking)
               start.GetPosition() + wxPoint(60, 55));
 }
 
+TEST_F(TitleHeader, DraggingAnUndockedTitleMovesItsFrameAndDocksItOverTheMainDocument)
+{
+    manager->SetMultiDocumentMode(true);
+    ASSERT_TRUE(Display(first));
+    wxRect place(frame->GetRect().GetRight() + 40, 40, 300, 200);
+    ASSERT_TRUE(manager->Undock(first, &place));
+    ASSERT_TRUE(Display(second));
+    qsLetWindowsSettle(3);
+    pmFrame* undocked = first->GetView()->GetUndockedFrame();
+    ASSERT_NE(undocked, nullptr);
+    header = pmCheckedCast<qsNoteView>(first->GetView())->GetHeader();
+    pmContainerWindow* mainDocument = area->GetCurrentContainer();
+    ASSERT_NE(mainDocument, nullptr);
+    const wxPoint press(40, 5);
+    // The release point that lands on a screen point, in header coordinates.
+    auto releaseAt = [&](const wxPoint& screen) {
+        return press + (screen - header->ClientToScreen(press));
+    };
+
+    // Released below the main window: the frame only follows the mouse.
+    const wxPoint start = undocked->GetPosition();
+    wxPoint release = releaseAt(header->ClientToScreen(press) + wxPoint(0, 400));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    Mouse(wxEVT_MOTION, release);
+    Mouse(wxEVT_LEFT_UP, release);
+    qsLetWindowsSettle(3);
+    ASSERT_NE(first->GetView(), nullptr);
+    EXPECT_FALSE(first->GetView()->GetDocked());
+    EXPECT_EQ(undocked->GetPosition(), start + wxPoint(0, 400));
+
+    // Released over the document the main window shows: docked back. The
+    // frame moves with the mouse first, so the point that counts is where
+    // the mouse was let go, not where that point is once the frame moved.
+    release = releaseAt(mainDocument->ClientToScreen(wxPoint(mainDocument->GetSize().x / 2, 20)));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    Mouse(wxEVT_MOTION, release);
+    Mouse(wxEVT_LEFT_UP, release);
+    qsLetWindowsSettle(3);
+    ASSERT_NE(first->GetView(), nullptr);
+    EXPECT_TRUE(first->GetView()->GetDocked());
+    EXPECT_EQ(first->GetView()->GetContainerWindow()->FindFrame(), frame);
+}
+
 TEST_F(TitleHeader, EnterAndLeavingTheFieldRenameEscapeKeepsTheTitle)
 {
     enum Ending
