@@ -5,6 +5,8 @@
 
 #include "generatedbook.h"
 
+#include "support/logcapture.h"
+
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpdata.h>
@@ -46,9 +48,15 @@ TEST_F(GeneratedBookReader, TheToolkitHelpViewerOpensEveryEntryAndKeyword)
     ASSERT_TRUE(generatedbook::Write(book));
     heProject* project = NewProject(wxT("project/help.qsx"));
     ASSERT_NE(project, nullptr);
-    ASSERT_TRUE(project->ImportFromHHP(book + wxT("/manual.hhp")));
-    ASSERT_TRUE(project->UpdateHTML(true));
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    {
+        // The missing page is reported; kept from the GUI log, whose message
+        // box would wait for a person at the next idle time.
+        qsLogCapture log;
+        ASSERT_TRUE(project->ImportFromHHP(book + wxT("/manual.hhp")));
+        ASSERT_TRUE(project->UpdateHTML(true));
+        ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+        EXPECT_EQ(log.levels.size(), 1u) << log.Text();
+    }
 
     wxHtmlHelpData data;
     ASSERT_TRUE(data.AddBook(project->GetProjectFolder() + wxT("/help.htb")));
