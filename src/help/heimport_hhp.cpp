@@ -1005,12 +1005,6 @@ void heProject::WriteHHPPageSources()
 {
     heHHPImportState& state = GetHHPImportState();
     const wxString projectFolder = GetProjectFolder();
-    const wxString encoding = GetEffectiveHTMLEncoding();
-    std::set<wxString> names = hePageDefinitionNames();
-    for (heMacroDefList::compatibility_iterator node = m_macroDb.GetMacros().GetFirst(); node;
-         node = node->GetNext())
-        names.insert(node->GetData()->GetName());
-    const wxChar quote = heGetQuoteChar(m_quoteSymbol);
 
     for (heTextEditorDocument* page : state.pages)
     {
@@ -1038,9 +1032,9 @@ void heProject::WriteHHPPageSources()
                 at = link.start + link.length;
             }
             rewritten.append(text, at, wxString::npos);
-            text = heProtectFromPreprocessor(rewritten, quote, m_useCStyleComments, names);
+            text = rewritten;
         }
-        const std::string out = heEncodeWithReferences(text, encoding);
+        const std::string out = ImportedPageSource(text);
         const wxString target = projectFolder + wxT("/") + page->GetFilename();
         {
             wxLogNull quiet;

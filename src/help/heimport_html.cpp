@@ -4,15 +4,52 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "help/heimport_page.h"
+#include "help/heutils.h"
+#include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
 
 #include <wx/dir.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+
+#include <set>
+
+namespace
+{
+// The bytes of a file; false when it cannot be read whole.
+bool ReadBytes(const wxString& path, std::string& bytes)
+{
+    wxLogNull quiet;
+    wxFFile file(path, wxT("rb"));
+    if (!file.IsOpened())
+        return false;
+    const wxFileOffset size = file.Length();
+    if (size < 0)
+        return false;
+    bytes.resize(size_t(size));
+    return size == 0 || file.Read(&bytes[0], bytes.size()) == bytes.size();
+}
+} // namespace
+
+std::string heProject::ImportedPageSource(const wxString& html) const
+{
+    wxString text = html;
+    if (m_usePreprocessor)
+    {
+        std::set<wxString> names = hePageDefinitionNames();
+        for (heMacroDefList::compatibility_iterator node = m_macroDb.GetMacros().GetFirst(); node;
+             node = node->GetNext())
+            names.insert(node->GetData()->GetName());
+        text = heProtectFromPreprocessor(text, heGetQuoteChar(m_quoteSymbol), m_useCStyleComments, names);
+    }
+    return heEncodeWithReferences(text, GetEffectiveHTMLEncoding());
+}
 
 wxString heProject::ExtractHTMLTitle(const wxString& path)
 {
@@ -94,6 +131,8 @@ bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const 
 
     pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     const wxString projectFolder = GetProjectFolder();
+    // A new project takes the charset the pages declare.
+    bool newProject = !helpRoot || helpRoot->GetChildren().IsEmpty();
     bool allCopied = true;
     for (const wxString& name : chosen)
     {
@@ -107,11 +146,19 @@ bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const 
         const wxString target = projectFolder + wxT("/") + pageFile;
         if (wxFileName::Exists(target))
             continue;
-        bool copied;
+        std::string bytes;
+        bool copied = ReadBytes(source, bytes);
+        if (copied)
         {
-            wxLogNull quiet;
-            copied = FileUtilities::CopyFile(source, target, FileUtilities::CopyFile_Overwrite |
-                                                                 FileUtilities::CopyFile_IgnorePermissions);
+            const wxString declared = FileUtilities::FindHtmlEncoding(source);
+            if (newProject && !heNormaliseCharsetName(declared).empty())
+            {
+                m_htmlEncoding = heNormaliseCharsetName(declared);
+                newProject = false;
+            }
+            const std::string page =
+                ImportedPageSource(heDecodeHtmlBytes(bytes, declared, GetEffectiveHTMLEncoding()));
+            copied = heWriteFileThroughTemp(target, page.data(), page.size(), false) == heWRITE_DONE;
         }
         if (!copied)
         {

@@ -276,6 +276,10 @@ private:
     // The [ALIAS] and [MAP] sections and the contents' "ID" parameters as
     // the pages' topic names and context ids.
     void ImportHHPContextIds(const wxArrayString& aliases, const wxArrayString& maps);
+    // An imported page's text as the bytes of its source: protected from
+    // the preprocessor (when the project uses it) so that the rebuild gives
+    // the text back, in the project's encoding.
+    std::string ImportedPageSource(const wxString& html) const;
     // A page for an imported HTML file, titled from that file, appended to
     // parent; its source file pageFile is already in place.
     heTextEditorDocument* AddImportedPage(pmDocument* parent, const wxString& htmlPath,

@@ -249,7 +249,8 @@ inline std::set<wxString> BrokenLinks(const wxString& folder, const wxString& ex
     for (const wxString& path : paths)
     {
         wxString relative = path.Mid(folder.length() + 1);
-        if (!extensions.Contains(wxFileName(relative).GetExt().Lower()))
+        const wxString ext = wxFileName(relative).GetExt().Lower();
+        if (ext.empty() || wxSplit(extensions, wxT(' ')).Index(ext) == wxNOT_FOUND)
             continue;
         const wxString text = wxString::From8BitData(qsReadBytes(path).c_str());
         std::vector<heLinkSpan> links;

@@ -1,9 +1,10 @@
-// The toolkit's help viewer reads the book made from an imported generated
-// project: every contents entry opens a page of the book at its anchor, and
-// the index has every keyword with its targets. Its reader needs the GUI
-// font mapper, hence a display.
+// The toolkit's help viewer reads the books made from imported projects (a
+// generated one and the toolkit's own help sample): every contents entry
+// opens a page of the book at its anchor, and the index has every keyword
+// with its targets. Its reader needs the GUI font mapper, hence a display.
 
 #include "generatedbook.h"
+#include "samplebooks.h"
 
 #include "support/logcapture.h"
 
@@ -35,31 +36,77 @@ std::string Items(const wxHtmlHelpDataItems& items)
              << wxT("\n");
     return text.utf8_string();
 }
+
+// Every item with a page of the book opens it, at an anchor the page has
+// (as an id or a name); returns how many were opened.
+size_t ExpectItemsOpen(const wxHtmlHelpDataItems& items)
+{
+    wxFileSystem fs;
+    size_t opened = 0;
+    for (size_t i = 0; i < items.GetCount(); i++)
+    {
+        const wxString page = items[i].page;
+        if (page.empty() || page.StartsWith(wxT("http:")))
+            continue;
+        std::unique_ptr<wxFSFile> file(fs.OpenFile(items[i].GetFullPath()));
+        EXPECT_TRUE(file) << items[i].GetFullPath();
+        if (!file)
+            continue;
+        ++opened;
+        if (page.Find(wxT('#')) == wxNOT_FOUND)
+            continue;
+        wxString text;
+        wxInputStream* stream = file->GetStream();
+        char buffer[4096];
+        while (!stream->Eof() && stream->Read(buffer, sizeof buffer).LastRead() > 0)
+            text << wxString::From8BitData(buffer, stream->LastRead());
+        const wxString anchor = wxT("=\"") + page.AfterFirst(wxT('#')).Lower() + wxT("\"");
+        text.MakeLower();
+        EXPECT_TRUE(text.Contains(wxT("id") + anchor) || text.Contains(wxT("name") + anchor)) << page;
+    }
+    return opened;
+}
+
+// Imports the book, rebuilds the pages and makes the help book; the path
+// of the book, empty on failure. The import's report is kept from the GUI
+// log, whose message box would wait for a person at the next idle time.
+wxString MakeBook(heProject* project, const wxString& hhp, wxString& report)
+{
+    qsLogCapture log;
+    const bool made = project->ImportFromHHP(hhp) && project->UpdateHTML(true) &&
+                      project->GenerateHelpFile(2, false, false, wxEmptyString);
+    report = log.Text();
+    return made ? project->GetProjectFolder() + wxT("/help.htb") : wxString();
+}
 } // namespace
 
-class GeneratedBookReader : public HelpFixture
+class ImportedBookReader : public HelpFixture
 {
-};
-
-TEST_F(GeneratedBookReader, TheToolkitHelpViewerOpensEveryEntryAndKeyword)
-{
-    EnsureArchiveHandler();
-    const wxString book = dir.File(wxT("book"));
-    ASSERT_TRUE(generatedbook::Write(book));
-    heProject* project = NewProject(wxT("project/help.qsx"));
-    ASSERT_NE(project, nullptr);
+protected:
+    void SetUp() override
     {
-        // The missing page is reported; kept from the GUI log, whose message
-        // box would wait for a person at the next idle time.
-        qsLogCapture log;
-        ASSERT_TRUE(project->ImportFromHHP(book + wxT("/manual.hhp")));
-        ASSERT_TRUE(project->UpdateHTML(true));
-        ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
-        EXPECT_EQ(log.levels.size(), 1u) << log.Text();
+        HelpFixture::SetUp();
+        EnsureArchiveHandler();
+        project = NewProject(wxT("project/help.qsx"));
+        ASSERT_NE(project, nullptr);
     }
 
+    heProject* project = nullptr;
+};
+
+TEST_F(ImportedBookReader, GeneratedBookOpensEveryEntryAndKeyword)
+{
+    const wxString book = dir.File(wxT("book"));
+    ASSERT_TRUE(generatedbook::Write(book));
+    wxString report;
+    const wxString htb = MakeBook(project, book + wxT("/manual.hhp"), report);
+    ASSERT_FALSE(htb.empty()) << report;
+    // Only the missing page is reported.
+    EXPECT_EQ(report, wxT("The contents entry \"Changes\" names changes.html, which could not be read; "
+                          "its page is empty.\n"));
+
     wxHtmlHelpData data;
-    ASSERT_TRUE(data.AddBook(project->GetProjectFolder() + wxT("/help.htb")));
+    ASSERT_TRUE(data.AddBook(htb));
     ASSERT_EQ(1u, data.GetBookRecArray().GetCount());
     EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), wxT("Widget Manual"));
 
@@ -78,26 +125,7 @@ TEST_F(GeneratedBookReader, TheToolkitHelpViewerOpensEveryEntryAndKeyword)
                                                           "    Project site -> http://example.org/widgets/\n"
                                                           "    Changes -> changes.htm\n"
                                                           "    Index -> genindex.htm\n"));
-    // Every entry with a page of the book opens it, at an anchor it has.
-    wxFileSystem fs;
-    const wxHtmlHelpDataItems& contents = data.GetContentsArray();
-    for (size_t i = 0; i < contents.GetCount(); i++)
-    {
-        const wxString page = contents[i].page;
-        if (page.empty() || page.StartsWith(wxT("http:")))
-            continue;
-        std::unique_ptr<wxFSFile> file(fs.OpenFile(contents[i].GetFullPath()));
-        ASSERT_TRUE(file) << contents[i].GetFullPath();
-        if (page.Find(wxT('#')) != wxNOT_FOUND)
-        {
-            wxString text;
-            wxInputStream* stream = file->GetStream();
-            char buffer[4096];
-            while (!stream->Eof() && stream->Read(buffer, sizeof buffer).LastRead() > 0)
-                text << wxString::From8BitData(buffer, stream->LastRead());
-            EXPECT_NE(text.Find(wxT("id=\"") + page.AfterFirst(wxT('#')) + wxT("\"")), wxNOT_FOUND) << page;
-        }
-    }
+    EXPECT_EQ(ExpectItemsOpen(data.GetContentsArray()), 12u);
 
     // The index: every keyword, sorted, sub-keywords one level down. The
     // viewer keeps one page per entry, the last one given, so of the two
@@ -110,4 +138,45 @@ TEST_F(GeneratedBookReader, TheToolkitHelpViewerOpensEveryEntryAndKeyword)
                                            "    writing & closing -> guide/files.htm#writing\n"
                                            "  streams -> \n"
                                            "  Widget() -> reference/api.htm#Widget\n");
+    EXPECT_EQ(ExpectItemsOpen(data.GetIndexArray()), 6u);
+}
+
+TEST_F(ImportedBookReader, ToolkitSampleBookOpensEveryEntryAndKeyword)
+{
+    const wxString book = dir.File(wxT("doc"));
+    if (!CopyDocBook(book))
+        GTEST_SKIP() << "the help sample's doc book could not be unpacked (scripts/setup installs wx3.2-examples)";
+    wxString report;
+    const wxString htb = MakeBook(project, book + wxT("/doc.hhp"), report);
+    ASSERT_FALSE(htb.empty()) << report;
+    EXPECT_EQ(report, wxT("")) << report;
+
+    wxHtmlHelpData data;
+    ASSERT_TRUE(data.AddBook(htb));
+    ASSERT_EQ(1u, data.GetBookRecArray().GetCount());
+    EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), wxT("Help Demo"));
+    EXPECT_EQ(Items(data.GetContentsArray()), "Help Demo -> doc.htm\n"
+                                              "  Contents -> doc.htm\n"
+                                              "  Introduction -> doc1.htm#intro\n"
+                                              "    Classes -> doc2.htm#classes\n"
+                                              "    Functions -> doc3.htm#functions\n"
+                                              "    About -> doc4.htm#about\n"
+                                              "  Chapter 2 -> doc5.htm#chapter2\n");
+    EXPECT_EQ(ExpectItemsOpen(data.GetContentsArray()), 7u);
+    // The map's ids reach the viewer through the contents.
+    const wxHtmlHelpDataItems& contents = data.GetContentsArray();
+    std::map<wxString, int> ids;
+    for (size_t i = 0; i < contents.GetCount(); i++)
+        ids[contents[i].name] = contents[i].id;
+    EXPECT_EQ(ids[wxT("Introduction")], 100);
+    EXPECT_EQ(ids[wxT("Classes")], 2);
+    EXPECT_EQ(ids[wxT("Functions")], 1);
+    EXPECT_EQ(ids[wxT("About")], 3);
+
+    EXPECT_EQ(Items(data.GetIndexArray()), "  About -> doc4.htm#about\n"
+                                           "  Chapter 2 -> doc5.htm#chapter2\n"
+                                           "  Classes -> doc2.htm#classes\n"
+                                           "  Functions -> doc3.htm#functions\n"
+                                           "  Introduction -> doc1.htm#intro\n");
+    EXPECT_EQ(ExpectItemsOpen(data.GetIndexArray()), 5u);
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <iostream>
 #include <regex>
+#include <sstream>
 
 namespace
 {
@@ -249,6 +250,18 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
     for (const char* name : {"\n_static/extra.css\n", "\n_images/bg.png\n"})
         EXPECT_NE(hhp.find(name), std::string::npos) << name << "\n" << hhp;
     EXPECT_EQ(hhp.find("never.png"), std::string::npos);
+    // Every file the project file lists was written (the missing page too,
+    // as an empty page).
+    std::vector<std::string> listed;
+    {
+        std::istringstream lines(hhp.substr(hhp.find("[FILES]\n") + 8));
+        for (std::string line; std::getline(lines, line) && !line.empty();)
+            listed.push_back(line);
+    }
+    // Nine pages (the heading's too) and the two files only stylesheets lead to.
+    EXPECT_EQ(listed.size(), 11u);
+    for (const std::string& name : listed)
+        EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxString::FromUTF8(name)))) << name;
 
     if (!HaveProgram("chmcmd") || !HaveProgram("extract_chmLib"))
     {
@@ -270,6 +283,58 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
                              "_static/extra.css", "_static/pygments.css", "_static/doctools.js",
                              "_images/diagram.png", "_images/bg.png", "_images/figure.gif"})
         EXPECT_TRUE(wxFileName::FileExists(extracted + wxT("/") + name)) << name;
+    for (const std::string& name : listed)
+        EXPECT_EQ(qsReadBytes(extracted + wxT("/") + wxString::FromUTF8(name)),
+                  qsReadBytes(ProjectFile(wxString::FromUTF8(name))))
+            << name;
+}
+
+// Saved in either index form and opened by a new manager, the imported
+// project generates the same contents, project file and headers: anchors,
+// link entries, context ids, title, language and window are kept.
+TEST_F(GeneratedBook, ReopenedImportGeneratesTheSameFilesInBothIndexForms)
+{
+    for (long form : {0L, 1L})
+    {
+        SCOPED_TRACE(form == 0 ? "binary index" : "XML index");
+        manager.reset();
+        manager.reset(new heProjectManager);
+        manager->SetProjectExtension(wxT("qsx"));
+        manager->SetIOMethod(form);
+        pageTemplate = new pmDocumentTemplate(wxCLASSINFO(heTextEditorDocument), nullptr, wxT("HTML document"),
+                                              wxT("text-editor-document"), wxT("htd"), true);
+        manager->AddTemplate(pageTemplate);
+        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmURLDocument), nullptr, wxT("URL document"),
+                                                    wxT("url-document"), wxT("qsu"), true));
+        const wxString file = dir.File(wxString::Format(wxT("reopen%ld/help.qsx"), form));
+        project = wxDynamicCast(manager->New(file, false), heProject);
+        ASSERT_NE(project, nullptr);
+        Import();
+        const wxString outline = Outline(project->GetHelpRootNode());
+        ASSERT_TRUE(project->Save());
+        ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+        const char* const generated[] = {"help.hhc", "help.hhp", "help_ids.h", "help_alias.h", "help.hhk"};
+        std::map<std::string, std::string> before;
+        for (const char* name : generated)
+            before[name] = qsReadBytes(ProjectFile(name));
+        ASSERT_TRUE(manager->Close(true));
+
+        project = wxDynamicCast(manager->Open(file, false), heProject);
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(Outline(project->GetHelpRootNode()), outline);
+        EXPECT_EQ(project->GetTitle(), wxT("Widget Manual"));
+        EXPECT_EQ(project->GetCHMContentsLanguage(), 0x407);
+        EXPECT_EQ(project->GetHTMLEncoding(), wxT("windows-1252"));
+        // The keyword index file stays: without it the index would be made anew.
+        for (const char* name : generated)
+            if (std::string(name) != "help.hhk")
+                wxRemoveFile(ProjectFile(name));
+        ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+        for (const char* name : generated)
+            EXPECT_EQ(qsReadBytes(ProjectFile(name)), before[name]) << name;
+        EXPECT_NE(before["help.hhc"].find("\"intro.htm#getting-started\""), std::string::npos);
+        ASSERT_TRUE(manager->Close(true));
+    }
 }
 
 TEST_F(GeneratedBook, HelpBookTakesStylesheetsScriptsAndPicturesThePagesUse)

@@ -3,7 +3,9 @@
 // they keep their contents tree, hidden and default pages, links, pictures
 // and keywords, and the projects made from them compile again.
 
+#include "generatedbook.h"
 #include "importfixture.h"
+#include "samplebooks.h"
 
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
@@ -54,40 +56,6 @@ bool CopySampleBooks(const wxString& folder)
         ++copied;
     }
     return copied > 0;
-}
-
-// The help sample's "doc" book: its project, contents, index and map
-// header from the sample's folder, its pages and pictures from doc.zip
-// beside them; false when the package is not installed.
-bool CopyDocBook(const wxString& folder)
-{
-    std::string listing;
-    if (qsRunProgram({"dpkg", "-L", "wx3.2-examples"}, &listing) != 0)
-        return false;
-    std::istringstream lines(listing);
-    std::string line;
-    std::string zip;
-    int copied = 0;
-    while (std::getline(lines, line))
-    {
-        const std::string marker = "/samples/help/";
-        size_t at = line.find(marker);
-        if (at == std::string::npos || line.find('/', at + marker.size()) != std::string::npos)
-            continue;
-        const std::string name = line.substr(at + marker.size());
-        if (name == "doc.zip")
-            zip = line;
-        else if (name == "doc.hhp" || name == "doc.hhc" || name == "doc.hhk" || name == "doc.h")
-        {
-            std::string bytes;
-            if (!qsReadBytes(wxString::FromUTF8(line), bytes) ||
-                !WriteFileAt(folder + wxT("/") + wxString::FromUTF8(name), bytes))
-                return false;
-            ++copied;
-        }
-    }
-    return copied == 4 && !zip.empty() &&
-           qsRunProgram({"unzip", "-q", "-o", zip, "*.htm", "*.gif", "-d", folder.utf8_string()}) == 0;
 }
 
 wxString Masked(const wxString& text)
@@ -177,6 +145,25 @@ protected:
         ASSERT_EQ(status, 0) << out << err;
         EXPECT_EQ(out.find("Error"), std::string::npos) << out;
         EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxT("help.chm"))));
+        if (!HaveProgram("extract_chmLib"))
+        {
+            std::cout << "[  SKIPPED ] extract_chmLib is not installed (Debian libchm-bin): not read back\n";
+            return;
+        }
+        // Every file the project file lists is in the compiled book as written.
+        const wxString extracted = dir.File(wxT("extracted"));
+        ASSERT_EQ(qsRunProgram({"extract_chmLib", ProjectFile(wxT("help.chm")).utf8_string(), extracted.utf8_string()},
+                               &out, &err),
+                  0)
+            << out << err;
+        const std::string hhp = qsReadBytes(ProjectFile(wxT("help.hhp")));
+        std::istringstream lines(hhp.substr(hhp.find("[FILES]\n") + 8));
+        size_t listed = 0;
+        for (std::string line; std::getline(lines, line) && !line.empty(); ++listed)
+            EXPECT_EQ(qsReadBytes(extracted + wxT("/") + wxString::FromUTF8(line)),
+                      qsReadBytes(ProjectFile(wxString::FromUTF8(line))))
+                << line;
+        EXPECT_GT(listed, 0u);
     }
 
     wxString books;
@@ -289,12 +276,22 @@ TEST_F(SampleBooks, DocBookKeepsItsMapIdsAnchorsTitleAndWindow)
     EXPECT_EQ(project->GetTitle(), wxT("Help Demo"));
     EXPECT_EQ(project->m_defaultWindow, wxT("docHelp"));
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("doc.h"))), qsReadBytes(doc + wxT("/doc.h")));
+    // Its index ("Local" before "Name") is the project's, written again and read back the same.
+    heIndexFile source;
+    source.LoadFile(doc + wxT("/doc.hhk"), wxT("iso-8859-1"));
+    EXPECT_EQ(source.GetKeywordCount(), 5u);
+    heIndexFile written;
+    written.LoadFile(ProjectFile(wxT("help.hhk")), project->GetKeywordIndexEncoding());
+    EXPECT_TRUE(written == source);
     EXPECT_EQ(Outline(project->GetResourceRootNode()),
               wxT("back [back.gif]\nbooks [books.gif]\ncontents [contents.gif]\nforward [forward.gif]\nup [up.gif]\n"));
     ExpectLinksResolve();
 
     // Generated again, the ids are the book's and the contents has its anchors.
     ASSERT_TRUE(project->UpdateHTML(true));
+    // Every local link of the page outputs (pictures too) leads to a file, as in the book.
+    EXPECT_EQ(BrokenLinks(doc), std::set<wxString>());
+    EXPECT_EQ(BrokenLinks(project->GetProjectFolder(), wxT("htm")), std::set<wxString>());
     ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help_ids.h"))),
               "#define doc1 100\n#define doc2 2\n#define doc3 1\n#define doc4 3\n");
