@@ -8,6 +8,7 @@
 #include "framework/pmroot.h"
 #include "framework/pmsafesave.h"
 #include "utils/busy.h"
+#include "framework/pmcast.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -90,7 +91,7 @@ bool IsExportFileName(const wxString& name, const std::set<wxString>& pictures)
 
 void CollectIconNames(pmDocument* doc, std::set<wxString>& names)
 {
-    if (!wxDynamicCast(doc, pmProjectRootNode))
+    if (!pmCheckedCast<pmProjectRootNode>(doc))
         names.insert(doc->GetSmallHTMLIconName());
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())
@@ -333,7 +334,7 @@ bool pmProject::ExportHTMLGenerateNotes(pmDocument* doc, wxTextOutputStream& str
 {
     if (!doc)
         return false;
-    if (!wxDynamicCast(doc, pmProjectRootNode))
+    if (!pmCheckedCast<pmProjectRootNode>(doc))
     {
         const wxString name = GenerateHTMLFilename(wxT("note"), wxT("htm"));
         const wxString path = folder + wxT("/") + name;

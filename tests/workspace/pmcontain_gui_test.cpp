@@ -350,13 +350,14 @@ protected:
         header->GetEventHandler()->ProcessEvent(event);
     }
 
-    void PressMoveRelease(int dx)
+    void Drag(const wxPoint& press, const wxPoint& release)
     {
-        const wxPoint press(40, 5);
         Mouse(wxEVT_LEFT_DOWN, press);
-        Mouse(wxEVT_MOTION, press + wxPoint(dx, 0));
-        Mouse(wxEVT_LEFT_UP, press + wxPoint(dx, 0));
+        Mouse(wxEVT_MOTION, release);
+        Mouse(wxEVT_LEFT_UP, release);
     }
+
+    void PressMoveRelease(int dx) { Drag(wxPoint(40, 5), wxPoint(40 + dx, 5)); }
 
     qsNoteView* view = nullptr;
     pmHeaderWindow* header = nullptr;
@@ -457,10 +458,7 @@ TEST_F(TitleHeader, DraggingAnUndockedTitleMovesItsFrameAndDocksItOverTheMainDoc
 
     // Released below the main window: the frame only follows the mouse.
     const wxPoint start = undocked->GetPosition();
-    wxPoint release = releaseAt(header->ClientToScreen(press) + wxPoint(0, 400));
-    Mouse(wxEVT_LEFT_DOWN, press);
-    Mouse(wxEVT_MOTION, release);
-    Mouse(wxEVT_LEFT_UP, release);
+    Drag(press, releaseAt(header->ClientToScreen(press) + wxPoint(0, 400)));
     qsLetWindowsSettle(3);
     ASSERT_NE(first->GetView(), nullptr);
     EXPECT_FALSE(first->GetView()->GetDocked());
@@ -469,10 +467,8 @@ TEST_F(TitleHeader, DraggingAnUndockedTitleMovesItsFrameAndDocksItOverTheMainDoc
     // Released over the document the main window shows: docked back. The
     // frame moves with the mouse first, so the point that counts is where
     // the mouse was let go, not where that point is once the frame moved.
-    release = releaseAt(mainDocument->ClientToScreen(wxPoint(mainDocument->GetSize().x / 2, 20)));
-    Mouse(wxEVT_LEFT_DOWN, press);
-    Mouse(wxEVT_MOTION, release);
-    Mouse(wxEVT_LEFT_UP, release);
+    Drag(press,
+         releaseAt(mainDocument->ClientToScreen(wxPoint(mainDocument->GetSize().x / 2, 20))));
     qsLetWindowsSettle(3);
     ASSERT_NE(first->GetView(), nullptr);
     EXPECT_TRUE(first->GetView()->GetDocked());
@@ -548,6 +544,72 @@ TEST_F(TitleHeader, ARefusedRenameKeepsTheOldTitleShown)
     EXPECT_FALSE(header->IsEditing());
     EXPECT_EQ(header->GetText(), before);
     EXPECT_EQ(first->GetName(), before);
+    noteTemplate->SetUseFileNameAsTitle(false);
+}
+
+TEST_F(TitleHeader, ANoteNamedAfterItsFileTakesItsFileAlongWhenRenamed)
+{
+    noteTemplate->SetUseFileNameAsTitle(true);
+    ASSERT_TRUE(qsWriteBytes(project->GetFullPath(wxT("taken.txt")), "other"));
+    struct Row
+    {
+        const char* title;
+        bool written; // the note's file exists before the rename
+        bool accepted;
+        const char* message; // empty: no question
+    };
+    const std::vector<Row> rows = {
+        {"First", true, true, ""},
+        {"draft.txt", false, true, ""},
+        {"final.txt", true, true, ""},
+        {"taken.txt", true, false, "Sorry, this filename already exists."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.title);
+        const wxString oldName = first->GetName();
+        const wxString oldFile = first->GetFullPath();
+        if (row.written)
+        {
+            ASSERT_TRUE(qsWriteBytes(oldFile, "note"));
+        }
+        else if (wxFileExists(oldFile))
+        {
+            ASSERT_TRUE(wxRemoveFile(oldFile));
+        }
+        const size_t asked = prompter->Asked().size();
+        const bool questioned = *row.message != '\0';
+        if (questioned)
+            prompter->Answer(wxOK);
+        const wxString title = wxString::FromUTF8(row.title);
+        EXPECT_EQ(view->OnChangeTitle(title), row.accepted);
+        ASSERT_EQ(prompter->Asked().size(), asked + (questioned ? 1 : 0));
+        if (questioned)
+        {
+            EXPECT_EQ(prompter->Asked().back().message, wxString::FromUTF8(row.message));
+        }
+        const wxString newFile = project->GetFullPath(title);
+        if (!row.accepted)
+        {
+            EXPECT_EQ(first->GetName(), oldName);
+            EXPECT_EQ(first->GetFullPath(), oldFile);
+            EXPECT_EQ(qsReadBytes(newFile), "other");
+            EXPECT_EQ(qsReadBytes(oldFile), "note");
+            continue;
+        }
+        EXPECT_EQ(first->GetName(), title);
+        if (title == oldName)
+            continue;
+        EXPECT_EQ(first->GetFullPath(), newFile);
+        EXPECT_EQ(header->GetText(), title);
+        EXPECT_FALSE(wxFileExists(oldFile));
+        // An unwritten note gets only a new name; no file appears for it.
+        EXPECT_EQ(wxFileExists(newFile), row.written);
+        if (row.written)
+        {
+            EXPECT_EQ(qsReadBytes(newFile), "note");
+        }
+    }
     noteTemplate->SetUseFileNameAsTitle(false);
 }
 
@@ -673,6 +735,29 @@ TEST_F(ClientArea, ShowingADocumentOfAnotherFrameRaisesThatFrame)
     EXPECT_TRUE(undocked->GetRaise());
     qsLetWindowsSettle(2);
     EXPECT_FALSE(undocked->GetRaise());
+    EXPECT_FALSE(first->GetView()->GetDocked());
+}
+
+TEST_F(ClientArea, DisplayingAnUndockedDocumentInTheMainWindowLeavesBothFramesAlone)
+{
+    // As the next-document command does when the next one lives undocked.
+    manager->SetMultiDocumentMode(true);
+    ASSERT_TRUE(Display(first));
+    ASSERT_TRUE(manager->Undock(first, nullptr));
+    ASSERT_TRUE(Display(second));
+    pmFrame* undocked = first->GetView()->GetUndockedFrame();
+    ASSERT_NE(undocked, nullptr);
+    pmContainerWindow* mainCurrent = area->GetCurrentContainer();
+    pmContainerWindow* undockedContainer = first->GetView()->GetContainerWindow();
+
+    ASSERT_TRUE(Display(first));
+    EXPECT_EQ(area->GetCurrentContainer(), mainCurrent);
+    EXPECT_TRUE(mainCurrent->IsShown());
+    EXPECT_EQ(ShownDocument(), second);
+    EXPECT_EQ(undocked->GetMultiDocumentContainerWindow()->GetCurrentContainer(),
+              undockedContainer);
+    EXPECT_TRUE(undockedContainer->IsShown());
+    EXPECT_EQ(undockedContainer->FindFrame(), undocked);
     EXPECT_FALSE(first->GetView()->GetDocked());
 }
 
