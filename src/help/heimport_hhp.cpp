@@ -20,7 +20,6 @@
 
 #include <wx/convauto.h>
 #include <wx/dir.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -104,17 +103,7 @@ public:
         if (!IsInside(relative))
             return false;
         const wxString path = Full(relative);
-        if (wxFileName::GetSize(path) > kMaxTextFileSize)
-            return false;
-        wxLogNull quiet;
-        wxFFile file(path, wxT("rb"));
-        if (!file.IsOpened())
-            return false;
-        const wxFileOffset size = file.Length();
-        if (size < 0)
-            return false;
-        bytes.resize(size_t(size));
-        return size == 0 || file.Read(&bytes[0], bytes.size()) == bytes.size();
+        return wxFileName::GetSize(path) <= kMaxTextFileSize && heReadFileBytes(path, bytes);
     }
 
 private:

@@ -13,29 +13,11 @@
 #include "utils/prompt.h"
 
 #include <wx/dir.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 #include <set>
-
-namespace
-{
-// The bytes of a file; false when it cannot be read whole.
-bool ReadBytes(const wxString& path, std::string& bytes)
-{
-    wxLogNull quiet;
-    wxFFile file(path, wxT("rb"));
-    if (!file.IsOpened())
-        return false;
-    const wxFileOffset size = file.Length();
-    if (size < 0)
-        return false;
-    bytes.resize(size_t(size));
-    return size == 0 || file.Read(&bytes[0], bytes.size()) == bytes.size();
-}
-} // namespace
 
 std::string heProject::ImportedPageSource(const wxString& html) const
 {
@@ -147,7 +129,7 @@ bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const 
         if (wxFileName::Exists(target))
             continue;
         std::string bytes;
-        bool copied = ReadBytes(source, bytes);
+        bool copied = heReadFileBytes(source, bytes);
         if (copied)
         {
             const wxString declared = FileUtilities::FindHtmlEncoding(source);

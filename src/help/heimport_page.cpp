@@ -2,6 +2,7 @@
 
 #include "help/heindexfile.h"
 
+#include <wx/ffile.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
@@ -246,4 +247,17 @@ wxString heHtmlTitleOfText(const wxString& html)
         }
     }
     return heUnescapeSitemapValue(title);
+}
+
+bool heReadFileBytes(const wxString& path, std::string& bytes)
+{
+    wxLogNull quiet;
+    wxFFile file(path, wxT("rb"));
+    if (!file.IsOpened())
+        return false;
+    const wxFileOffset size = file.Length();
+    if (size < 0)
+        return false;
+    bytes.resize(size_t(size));
+    return size == 0 || file.Read(&bytes[0], bytes.size()) == bytes.size();
 }

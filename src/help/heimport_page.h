@@ -36,6 +36,9 @@ const std::set<wxString>& hePageDefinitionNames();
 // written as its numeric character reference.
 std::string heEncodeWithReferences(const wxString& text, const wxString& encoding);
 
+// The bytes of a file; false when it cannot be read whole.
+bool heReadFileBytes(const wxString& path, std::string& bytes);
+
 // The text of the TITLE element of an HTML text, references decoded and
 // blanks collapsed; empty when there is none.
 wxString heHtmlTitleOfText(const wxString& html);

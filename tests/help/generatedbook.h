@@ -19,6 +19,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,39 @@ inline wxString VisibleText(const wxString& html)
         }
     }
     return collapsed;
+}
+
+// The [FILES] entries of a project file's text.
+inline std::vector<std::string> ListedFiles(const std::string& hhp)
+{
+    std::vector<std::string> listed;
+    const size_t at = hhp.find("[FILES]\n");
+    if (at == std::string::npos)
+        return listed;
+    std::istringstream lines(hhp.substr(at + 8));
+    for (std::string line; std::getline(lines, line) && !line.empty();)
+        listed.push_back(line);
+    return listed;
+}
+
+// Compiles help.hhp of folder with chmcmd and unpacks help.chm into
+// extracted with extract_chmLib; what went wrong (their output) in report.
+inline bool CompileAndExtract(const wxString& folder, const wxString& extracted, std::string& report)
+{
+    std::string out, err;
+    if (qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd help.hhp", "sh", folder.utf8_string()}, &out, &err) != 0 ||
+        out.find("Error") != std::string::npos)
+    {
+        report = out + err;
+        return false;
+    }
+    if (qsRunProgram({"extract_chmLib", (folder + wxT("/help.chm")).utf8_string(), extracted.utf8_string()}, &out,
+                     &err) != 0)
+    {
+        report = out + err;
+        return false;
+    }
+    return true;
 }
 
 // The local links of every HTML file below folder that lead to no file:

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <iostream>
 #include <regex>
-#include <sstream>
 
 namespace
 {
@@ -252,12 +251,7 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
     EXPECT_EQ(hhp.find("never.png"), std::string::npos);
     // Every file the project file lists was written (the missing page too,
     // as an empty page).
-    std::vector<std::string> listed;
-    {
-        std::istringstream lines(hhp.substr(hhp.find("[FILES]\n") + 8));
-        for (std::string line; std::getline(lines, line) && !line.empty();)
-            listed.push_back(line);
-    }
+    const std::vector<std::string> listed = ListedFiles(hhp);
     // Nine pages (the heading's too) and the two files only stylesheets lead to.
     EXPECT_EQ(listed.size(), 11u);
     for (const std::string& name : listed)
@@ -268,16 +262,9 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
         std::cout << "[  SKIPPED ] chmcmd or extract_chmLib is not installed: not compiled\n";
         return;
     }
-    std::string out, err;
-    const int status = qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd help.hhp", "sh",
-                                     project->GetProjectFolder().utf8_string()},
-                                    &out, &err);
-    ASSERT_EQ(status, 0) << out << err;
     const wxString extracted = dir.File(wxT("extracted"));
-    ASSERT_EQ(qsRunProgram({"extract_chmLib", ProjectFile(wxT("help.chm")).utf8_string(), extracted.utf8_string()},
-                           &out, &err),
-              0)
-        << out << err;
+    std::string report;
+    ASSERT_TRUE(CompileAndExtract(project->GetProjectFolder(), extracted, report)) << report;
     for (const char* name : {"index.htm", "intro.htm", "guide/files.htm", "guide/code.htm", "guide/appendix.htm",
                              "reference/api.htm", "genindex.htm", "changes.htm", "_static/basic.css",
                              "_static/extra.css", "_static/pygments.css", "_static/doctools.js",

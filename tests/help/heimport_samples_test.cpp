@@ -134,37 +134,21 @@ protected:
             std::string text = Replaced(qsReadBytes(hhp), "Full-text search=Yes", "Full-text search=No");
             ASSERT_TRUE(qsWriteBytes(hhp, text));
         }
-        if (!HaveProgram("chmcmd"))
+        if (!HaveProgram("chmcmd") || !HaveProgram("extract_chmLib"))
         {
-            std::cout << "[  SKIPPED ] chmcmd is not installed (Debian fp-utils): not compiled\n";
-            return;
-        }
-        std::string out, err;
-        const int status = qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd help.hhp", "sh",
-                                         project->GetProjectFolder().utf8_string()},
-                                        &out, &err);
-        ASSERT_EQ(status, 0) << out << err;
-        EXPECT_EQ(out.find("Error"), std::string::npos) << out;
-        EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxT("help.chm"))));
-        if (!HaveProgram("extract_chmLib"))
-        {
-            std::cout << "[  SKIPPED ] extract_chmLib is not installed (Debian libchm-bin): not read back\n";
+            std::cout << "[  SKIPPED ] chmcmd or extract_chmLib is not installed: not compiled\n";
             return;
         }
         // Every file the project file lists is in the compiled book as written.
         const wxString extracted = dir.File(wxT("extracted"));
-        ASSERT_EQ(qsRunProgram({"extract_chmLib", ProjectFile(wxT("help.chm")).utf8_string(), extracted.utf8_string()},
-                               &out, &err),
-                  0)
-            << out << err;
-        const std::string hhp = qsReadBytes(ProjectFile(wxT("help.hhp")));
-        std::istringstream lines(hhp.substr(hhp.find("[FILES]\n") + 8));
-        size_t listed = 0;
-        for (std::string line; std::getline(lines, line) && !line.empty(); ++listed)
-            EXPECT_EQ(qsReadBytes(extracted + wxT("/") + wxString::FromUTF8(line)),
-                      qsReadBytes(ProjectFile(wxString::FromUTF8(line))))
-                << line;
-        EXPECT_GT(listed, 0u);
+        std::string report;
+        ASSERT_TRUE(CompileAndExtract(project->GetProjectFolder(), extracted, report)) << report;
+        const std::vector<std::string> listed = ListedFiles(qsReadBytes(ProjectFile(wxT("help.hhp"))));
+        EXPECT_FALSE(listed.empty());
+        for (const std::string& name : listed)
+            EXPECT_EQ(qsReadBytes(extracted + wxT("/") + wxString::FromUTF8(name)),
+                      qsReadBytes(ProjectFile(wxString::FromUTF8(name))))
+                << name;
     }
 
     wxString books;
