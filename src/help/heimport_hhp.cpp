@@ -440,12 +440,7 @@ heTextEditorDocument* heProject::AddHHPPage(pmDocument* parent, const wxString& 
                                              const wxString& source, const wxString& pageFile)
 {
     heHHPImportState& state = GetHHPImportState();
-    heTextEditorDocument* page = new heTextEditorDocument(title);
-    if (parent)
-        parent->AddChild(page, nullptr);
-    page->SetProject(this);
-    page->SetLoaded(false);
-    page->SetCreationDate(wxDateTime::Now());
+    heTextEditorDocument* page = NewImportedPage(parent, title);
 
     wxString file = pageFile;
     if (file.empty() || state.pageFiles.count(file) || !IsSafeRelativeName(file))

@@ -73,18 +73,24 @@ bool heProject::FindHtmlFiles(const wxString& folder, wxArrayString& names)
     return true;
 }
 
-heTextEditorDocument* heProject::AddImportedPage(pmDocument* parent, const wxString& htmlPath,
-                                                 const wxString& pageFile, bool visible)
+heTextEditorDocument* heProject::NewImportedPage(pmDocument* parent, const wxString& title)
 {
-    wxString title = ExtractHTMLTitle(htmlPath);
-    if (title.empty())
-        title = _("Untitled");
     heTextEditorDocument* page = new heTextEditorDocument(title);
     if (parent)
         parent->AddChild(page, nullptr);
     page->SetProject(this);
     page->SetLoaded(false);
     page->SetCreationDate(wxDateTime::Now());
+    return page;
+}
+
+heTextEditorDocument* heProject::AddImportedPage(pmDocument* parent, const wxString& htmlPath,
+                                                 const wxString& pageFile, bool visible)
+{
+    wxString title = ExtractHTMLTitle(htmlPath);
+    if (title.empty())
+        title = _("Untitled");
+    heTextEditorDocument* page = NewImportedPage(parent, title);
     page->SetFilename(pageFile);
     page->SetVisibleInContents(visible);
     return page;

@@ -275,6 +275,8 @@ private:
     // the preprocessor (when the project uses it) so that the rebuild gives
     // the text back, in the project's encoding.
     std::string ImportedPageSource(const wxString& html) const;
+    // A page made by an import, appended to parent, not loaded, created now.
+    heTextEditorDocument* NewImportedPage(pmDocument* parent, const wxString& title);
     // A page for an imported HTML file, titled from that file, appended to
     // parent; its source file pageFile is already in place.
     heTextEditorDocument* AddImportedPage(pmDocument* parent, const wxString& htmlPath,

@@ -254,23 +254,20 @@ inline std::vector<std::string> ListedFiles(const std::string& hhp)
 }
 
 // Compiles help.hhp of folder with chmcmd and unpacks help.chm into
-// extracted with extract_chmLib; what went wrong (their output) in report.
-inline bool CompileAndExtract(const wxString& folder, const wxString& extracted, std::string& report)
+// extracted with extract_chmLib; output gets what the programs said.
+inline bool CompileAndExtract(const wxString& folder, const wxString& extracted, std::string& output)
 {
     std::string out, err;
-    if (qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd help.hhp", "sh", folder.utf8_string()}, &out, &err) != 0 ||
-        out.find("Error") != std::string::npos)
-    {
-        report = out + err;
+    const bool compiled =
+        qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd help.hhp", "sh", folder.utf8_string()}, &out, &err) == 0;
+    output = out + err;
+    if (!compiled)
         return false;
-    }
-    if (qsRunProgram({"extract_chmLib", (folder + wxT("/help.chm")).utf8_string(), extracted.utf8_string()}, &out,
-                     &err) != 0)
-    {
-        report = out + err;
-        return false;
-    }
-    return true;
+    const bool unpacked = qsRunProgram({"extract_chmLib", (folder + wxT("/help.chm")).utf8_string(),
+                                        extracted.utf8_string()},
+                                       &out, &err) == 0;
+    output += out + err;
+    return unpacked;
 }
 
 // The local links of every HTML file below folder that lead to no file:

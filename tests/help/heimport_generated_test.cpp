@@ -264,6 +264,8 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
     }
     const wxString extracted = dir.File(wxT("extracted"));
     std::string report;
+    // chmcmd knows only "name" anchors, so it calls the pages' "id" anchors
+    // undefined; the viewer test shows they are there.
     ASSERT_TRUE(CompileAndExtract(project->GetProjectFolder(), extracted, report)) << report;
     for (const char* name : {"index.htm", "intro.htm", "guide/files.htm", "guide/code.htm", "guide/appendix.htm",
                              "reference/api.htm", "genindex.htm", "changes.htm", "_static/basic.css",

@@ -143,6 +143,7 @@ protected:
         const wxString extracted = dir.File(wxT("extracted"));
         std::string report;
         ASSERT_TRUE(CompileAndExtract(project->GetProjectFolder(), extracted, report)) << report;
+        EXPECT_EQ(report.find("Error"), std::string::npos) << report;
         const std::vector<std::string> listed = ListedFiles(qsReadBytes(ProjectFile(wxT("help.hhp"))));
         EXPECT_FALSE(listed.empty());
         for (const std::string& name : listed)
