@@ -79,20 +79,16 @@ bool heProject::GenerateHHPFile(int code)
          << wxT("\n[MAP]\n")
          << wxT("#include \"") << base << wxT("_ids.h\"\n");
 
-    wxFile file;
-    if (!OpenOutputFile(file, path))
-        return false;
     // The book's reader takes the project file in the pages' encoding ("<System>"
     // included, or no book could ever be written); the MS compiler expects Latin-1.
     const wxString encoding = code == 3 ? wxString(wxT("iso-8859-1")) : GetEffectiveHTMLEncoding();
     wxCharBuffer bytes;
     if (!Encode(text, encoding, bytes))
     {
-        file.Close();
         wxLogError(_("Sorry, could not convert text in the HHP file to %s."), encoding);
         return false;
     }
-    return FinishOutputFile(file, path, bytes.data(), bytes.length());
+    return WriteOutputFile(path, bytes.data(), bytes.length());
 }
 
 bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids)
@@ -117,9 +113,6 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
     GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
     text << wxT("</UL>\n</BODY></HTML>\n");
 
-    wxFile file;
-    if (!OpenOutputFile(file, path))
-        return false;
     wxCharBuffer bytes;
     if (!Encode(text, encoding, bytes))
     {
@@ -127,7 +120,7 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
                    encoding);
         bytes = text.utf8_str();
     }
-    return FinishOutputFile(file, path, bytes.data(), bytes.length());
+    return WriteOutputFile(path, bytes.data(), bytes.length());
 }
 
 bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,

@@ -190,13 +190,19 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
     wxZipEntry* indexEntry = nullptr;
     std::unique_ptr<wxFFileInputStream> file;
     std::unique_ptr<wxZipInputStream> zip;
-    if (wxFileName::FileExists(templatePath))
-    {
+    // A read error sticks to the zip stream and would refuse every later
+    // entry, so the archive is opened afresh after an entry fails.
+    auto openArchive = [&]() {
+        zip.reset();
+        file.reset();
+        if (!wxFileName::FileExists(templatePath))
+            return;
         wxLogNull quiet;
         file.reset(new wxFFileInputStream(templatePath, wxT("rb")));
         if (file->IsOk())
             zip.reset(new wxZipInputStream(*file, wxConvUTF8));
-    }
+    };
+    openArchive();
     if (zip && zip->IsOk())
     {
         wxLogNull quiet;
@@ -281,10 +287,13 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
                 continue;
             }
         }
-        EntryResult copied;
+        EntryResult copied = kEntryUnopened;
         {
             wxLogNull quiet;
-            copied = CopyEntry(*zip, *entry, target, unpacked);
+            if (zip)
+                copied = CopyEntry(*zip, *entry, target, unpacked);
+            if (copied != kEntryDone)
+                openArchive();
         }
         if (unpacked > kMaxTemplateBytes)
         {

@@ -403,7 +403,9 @@ void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
     if (manager->GetDockingAllowed() && manager->CanToggleDocking(view) &&
         pmIsDragMove(m_pressPosition, current))
     {
-        const wxPoint moved = ClientToScreen(current) - ClientToScreen(m_pressPosition);
+        // Taken before the frame moves: the header moves with it.
+        const wxPoint release = ClientToScreen(current);
+        const wxPoint moved = release - ClientToScreen(m_pressPosition);
         if (view->GetDocked())
         {
             wxRect target(m_dragRect.GetPosition() + moved, m_dragRect.GetSize());
@@ -418,7 +420,7 @@ void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
         pmContainerWindow* mainContainer = area ? area->GetCurrentContainer() : nullptr;
         if (mainContainer &&
             wxRect(mainContainer->ClientToScreen(wxPoint(0, 0)), mainContainer->GetSize())
-                .Contains(ClientToScreen(current)))
+                .Contains(release))
             manager->Dock(doc);
         return;
     }

@@ -48,7 +48,6 @@ bool pmHTMLFolderDocument::Save()
         GetView()->TransferDataToDocument(this);
     if (IsLoaded())
     {
-        m_htmlText.clear();
         SetModified(false);
         SetLoaded(false);
     }
@@ -75,7 +74,6 @@ pmDocument* pmHTMLFolderDocument::Clone()
 void pmHTMLFolderDocument::CopyObject(const pmHTMLFolderDocument& other)
 {
     pmDocument::CopyObject(other);
-    m_htmlText = other.m_htmlText;
     m_cwd = other.m_cwd;
 }
 
@@ -378,8 +376,11 @@ pmHTMLFolderHTMLWindow::pmHTMLFolderHTMLWindow(wxWindow* parent, wxWindowID id,
 void pmHTMLFolderHTMLWindow::SetPageIn(const wxString& page, const wxString& folder)
 {
     m_baseFolder = folder;
-    if (!folder.empty())
-        m_FS->ChangePathTo(wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR), true);
+    // Without a folder of its own the page must not resolve against the
+    // previous page's.
+    m_FS->ChangePathTo(folder.empty() ? wxString()
+                                      : wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR),
+                       true);
     SetPage(page);
 }
 

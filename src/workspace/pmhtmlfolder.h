@@ -35,11 +35,8 @@ public:
     void CopyObject(const pmHTMLFolderDocument& other);
     const wxString& GetCwd() const { return m_cwd; }
     void SetCwd(const wxString& cwd) { m_cwd = cwd; }
-    const wxString& GetHTMLText() const { return m_htmlText; }
-    void SetHTMLText(const wxString& text) { m_htmlText = text; }
 
 protected:
-    wxString m_htmlText;
     wxString m_cwd;
 };
 

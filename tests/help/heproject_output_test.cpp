@@ -198,10 +198,11 @@ TEST_F(HelpOutput, ProjectFileEncodingFollowsTheCode)
     project->SetHTMLEncoding(wxT("<System>"));
     ASSERT_TRUE(project->GenerateHHPFile(2));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
-    // The MS compiler's file is Latin-1, which cannot hold the title: not written.
+    // The MS compiler's file is Latin-1, which cannot hold the title: not
+    // written, and the file before it stays.
     qsLogCapture log;
     EXPECT_FALSE(project->GenerateHHPFile(3));
-    EXPECT_EQ("", Read("guide.hhp"));
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
     EXPECT_EQ(1u, log.errors.size());
     project->SetTitle(wxT("Caf\u00e9"));
     ASSERT_TRUE(project->GenerateHHPFile(3));
@@ -354,16 +355,15 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
     {
         const char* blocked;
         int code;
-        bool askedToOpen;  // the "could not open" message names the file (else the log does)
         bool laterWritten; // the files after it are still written
     } cases[] = {
-        // The headers are made beside their place and moved there: a folder
-        // in the way is a failed write, told in the log.
-        {"guide_alias.h", 3, false, true},
-        {"guide_ids.h", 2, false, true},
-        {"guide.hhp", 3, true, false},
-        {"guide.hhc", 2, true, false},
-        {"guide.htb", 2, false, true},
+        // Every file is made beside its place and moved there: a folder in
+        // the way is a failed write, told in the log.
+        {"guide_alias.h", 3, true},
+        {"guide_ids.h", 2, true},
+        {"guide.hhp", 3, false},
+        {"guide.hhc", 2, false},
+        {"guide.htb", 2, true},
     };
     for (const Case& c : cases)
     {
@@ -373,18 +373,13 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
                 wxRemoveFile(dir.File(name));
         const wxString blocked = dir.File(wxString::FromUTF8(c.blocked));
         ASSERT_TRUE(wxFileName::Mkdir(blocked));
-        const size_t asked = prompter->Asked().size();
         qsLogCapture log;
         EXPECT_FALSE(project->GenerateHelpFile(c.code, true, false, wxEmptyString));
         EXPECT_EQ(2, project->GetCurrentHelpFormat());
-        if (c.askedToOpen)
+        if (std::string(c.blocked) != "guide.htb")
         {
-            ASSERT_EQ(asked + 1, prompter->Asked().size());
-            EXPECT_EQ(wxT("Sorry, could not open ") + blocked, prompter->Asked().back().message);
-            EXPECT_EQ(wxString(wxT("File Export Problem")), prompter->Asked().back().caption);
-        }
-        else if (c.code != 2 || std::string(c.blocked) != "guide.htb")
             EXPECT_TRUE(log.Contains(wxT("Could not save ") + blocked)) << log.Text();
+        }
         EXPECT_TRUE(wxFileName::DirExists(blocked)) << "a folder in the way stays a folder";
         if (c.laterWritten)
             EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.hhc"))));

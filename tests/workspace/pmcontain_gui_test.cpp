@@ -436,6 +436,49 @@ TEST_F(TitleHeader, PressAndHoldShowsTheDragOutlineWhileDocking)
               start.GetPosition() + wxPoint(60, 55));
 }
 
+TEST_F(TitleHeader, DraggingAnUndockedTitleMovesItsFrameAndDocksItOverTheMainDocument)
+{
+    manager->SetMultiDocumentMode(true);
+    ASSERT_TRUE(Display(first));
+    wxRect place(frame->GetRect().GetRight() + 40, 40, 300, 200);
+    ASSERT_TRUE(manager->Undock(first, &place));
+    ASSERT_TRUE(Display(second));
+    qsLetWindowsSettle(3);
+    pmFrame* undocked = first->GetView()->GetUndockedFrame();
+    ASSERT_NE(undocked, nullptr);
+    header = pmCheckedCast<qsNoteView>(first->GetView())->GetHeader();
+    pmContainerWindow* mainDocument = area->GetCurrentContainer();
+    ASSERT_NE(mainDocument, nullptr);
+    const wxPoint press(40, 5);
+    // The release point that lands on a screen point, in header coordinates.
+    auto releaseAt = [&](const wxPoint& screen) {
+        return press + (screen - header->ClientToScreen(press));
+    };
+
+    // Released below the main window: the frame only follows the mouse.
+    const wxPoint start = undocked->GetPosition();
+    wxPoint release = releaseAt(header->ClientToScreen(press) + wxPoint(0, 400));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    Mouse(wxEVT_MOTION, release);
+    Mouse(wxEVT_LEFT_UP, release);
+    qsLetWindowsSettle(3);
+    ASSERT_NE(first->GetView(), nullptr);
+    EXPECT_FALSE(first->GetView()->GetDocked());
+    EXPECT_EQ(undocked->GetPosition(), start + wxPoint(0, 400));
+
+    // Released over the document the main window shows: docked back. The
+    // frame moves with the mouse first, so the point that counts is where
+    // the mouse was let go, not where that point is once the frame moved.
+    release = releaseAt(mainDocument->ClientToScreen(wxPoint(mainDocument->GetSize().x / 2, 20)));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    Mouse(wxEVT_MOTION, release);
+    Mouse(wxEVT_LEFT_UP, release);
+    qsLetWindowsSettle(3);
+    ASSERT_NE(first->GetView(), nullptr);
+    EXPECT_TRUE(first->GetView()->GetDocked());
+    EXPECT_EQ(first->GetView()->GetContainerWindow()->FindFrame(), frame);
+}
+
 TEST_F(TitleHeader, EnterAndLeavingTheFieldRenameEscapeKeepsTheTitle)
 {
     enum Ending
@@ -505,6 +548,72 @@ TEST_F(TitleHeader, ARefusedRenameKeepsTheOldTitleShown)
     EXPECT_FALSE(header->IsEditing());
     EXPECT_EQ(header->GetText(), before);
     EXPECT_EQ(first->GetName(), before);
+    noteTemplate->SetUseFileNameAsTitle(false);
+}
+
+TEST_F(TitleHeader, ANoteNamedAfterItsFileTakesItsFileAlongWhenRenamed)
+{
+    noteTemplate->SetUseFileNameAsTitle(true);
+    ASSERT_TRUE(qsWriteBytes(project->GetFullPath(wxT("taken.txt")), "other"));
+    struct Row
+    {
+        const char* title;
+        bool written; // the note's file exists before the rename
+        bool accepted;
+        const char* message; // empty: no question
+    };
+    const std::vector<Row> rows = {
+        {"First", true, true, ""},
+        {"draft.txt", false, true, ""},
+        {"final.txt", true, true, ""},
+        {"taken.txt", true, false, "Sorry, this filename already exists."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.title);
+        const wxString oldName = first->GetName();
+        const wxString oldFile = first->GetFullPath();
+        if (row.written)
+        {
+            ASSERT_TRUE(qsWriteBytes(oldFile, "note"));
+        }
+        else if (wxFileExists(oldFile))
+        {
+            ASSERT_TRUE(wxRemoveFile(oldFile));
+        }
+        const size_t asked = prompter->Asked().size();
+        const bool questioned = *row.message != '\0';
+        if (questioned)
+            prompter->Answer(wxOK);
+        const wxString title = wxString::FromUTF8(row.title);
+        EXPECT_EQ(view->OnChangeTitle(title), row.accepted);
+        ASSERT_EQ(prompter->Asked().size(), asked + (questioned ? 1 : 0));
+        if (questioned)
+        {
+            EXPECT_EQ(prompter->Asked().back().message, wxString::FromUTF8(row.message));
+        }
+        const wxString newFile = project->GetFullPath(title);
+        if (!row.accepted)
+        {
+            EXPECT_EQ(first->GetName(), oldName);
+            EXPECT_EQ(first->GetFullPath(), oldFile);
+            EXPECT_EQ(qsReadBytes(newFile), "other");
+            EXPECT_EQ(qsReadBytes(oldFile), "note");
+            continue;
+        }
+        EXPECT_EQ(first->GetName(), title);
+        if (title == oldName)
+            continue;
+        EXPECT_EQ(first->GetFullPath(), newFile);
+        EXPECT_EQ(header->GetText(), title);
+        EXPECT_FALSE(wxFileExists(oldFile));
+        // An unwritten note gets only a new name; no file appears for it.
+        EXPECT_EQ(wxFileExists(newFile), row.written);
+        if (row.written)
+        {
+            EXPECT_EQ(qsReadBytes(newFile), "note");
+        }
+    }
     noteTemplate->SetUseFileNameAsTitle(false);
 }
 

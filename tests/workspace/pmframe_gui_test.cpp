@@ -30,11 +30,13 @@ public:
     bool OnInitUI() override { return true; }
     void OnExit() override {}
     bool OnCloseMainWindow() override { return closeAllowed; }
+    bool OnProjectClosePre(pmProject*) override { return projectCloseAllowed; }
 
     void OnProbe(wxCommandEvent& event) { Saw(event); }
     void OnProbeUI(wxUpdateUIEvent& event) { Saw(event); }
 
     bool closeAllowed = true;
+    bool projectCloseAllowed = true;
 
 private:
     void Saw(wxEvent& event)
@@ -376,16 +378,25 @@ TEST_F(FrameworkCommands, ClosingTheMainWindowStopsAtAModuleVetoAndOtherwiseClos
     ASSERT_NE(AddNote(project->GetProjectRootNode(), wxT("Intro")), nullptr);
     bool unused = false;
     ProbeModule* module = new ProbeModule("closer", 50, &unused);
-    module->closeAllowed = false;
     pmModule::RegisterModule(module);
 
-    EXPECT_FALSE(frame->Close());
-    qsLetWindowsSettle(2);
-    EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(manager->GetProjects().GetCount(), 1u);
-    EXPECT_NE(ShownDocument(), nullptr);
+    // The module refuses the window, then the project refuses to close:
+    // either way the window and the project stay as they were.
+    for (bool windowVeto : {true, false})
+    {
+        SCOPED_TRACE(windowVeto ? "module veto" : "project refuses");
+        module->closeAllowed = !windowVeto;
+        module->projectCloseAllowed = windowVeto;
+        EXPECT_FALSE(frame->Close());
+        qsLetWindowsSettle(2);
+        EXPECT_TRUE(frame->IsShown());
+        ASSERT_EQ(manager->GetProjects().GetCount(), 1u);
+        EXPECT_EQ(manager->GetProjects().GetFirst()->GetData(), project);
+        EXPECT_NE(ShownDocument(), nullptr);
+    }
 
     module->closeAllowed = true;
+    module->projectCloseAllowed = true;
     frame->Maximize(false);
     EXPECT_TRUE(frame->Close());
     EXPECT_EQ(manager->GetProjects().GetCount(), 0u);

@@ -169,6 +169,7 @@ TEST_F(FolderPage, RelativeReferencesResolveAgainstThePagesFolderNotTheWorkingFo
     ASSERT_TRUE(manager->DisplayDocument(a, area, true, nullptr));
     ASSERT_TRUE(manager->DisplayDocument(folder, area, true, nullptr));
     EXPECT_EQ(PageWindow(folder)->GetBaseFolder(), wxString());
+    EXPECT_EQ(PageWindow(folder)->GetParser()->GetFS()->GetPath(), wxString());
     EXPECT_EQ(wxGetCwd(), cwd);
 }
 
