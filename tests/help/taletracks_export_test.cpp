@@ -3,7 +3,7 @@
 // the pictures are there, titles are escaped, a file that cannot be written
 // fails the export, and a folder with other files is not overwritten unasked.
 
-#include "helpfixture.h"
+#include "samplefixture.h"
 
 #include "framework/pmroot.h"
 #include "workspace/pmhtmldoc.h"
@@ -61,24 +61,15 @@ std::string Told(const qsScriptedPrompter& prompter)
 }
 } // namespace
 
-class SampleExport : public HelpFixture
+class SampleExport : public SampleFixture
 {
 protected:
     void SetUp() override
     {
-        HelpFixture::SetUp();
+        SampleFixture::SetUp();
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxInitAllImageHandlers();
-        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
-                                                    wxT("HTML information document"),
-                                                    wxT("html-document"), wxT("htn"), false));
         manager->SetAppURL(wxT("https://quillstack.org/?a=1&b=2"));
-        folder = dir.File(wxT("Taletracks"));
-        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
-                                std::string(folder.utf8_str())}),
-                  0);
-        project = wxDynamicCast(manager->Open(folder + wxT("/taletracks.qsx"), false), heProject);
-        ASSERT_NE(project, nullptr);
         out = dir.File(wxT("site"));
     }
 
@@ -92,9 +83,7 @@ protected:
             PreOrder(static_cast<pmDocument*>(node->GetData()), order);
     }
 
-    wxString folder;
     wxString out;
-    heProject* project = nullptr;
     qsRecordingLauncher launcher;
 };
 

@@ -2,7 +2,7 @@
 // printing: the HTML handed to it, the preview's pages and a printed PDF
 // that a Debian tool reads the titles from.
 
-#include "helpfixture.h"
+#include "samplefixture.h"
 
 #include "framework/pmroot.h"
 #include "support/screenshot.h"
@@ -19,21 +19,12 @@
 
 #include <memory>
 
-class SamplePrint : public HelpFixture
+class SamplePrint : public SampleFixture
 {
 protected:
     void SetUp() override
     {
-        HelpFixture::SetUp();
-        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
-                                                    wxT("HTML information document"),
-                                                    wxT("html-document"), wxT("htn"), false));
-        folder = dir.File(wxT("Taletracks"));
-        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
-                                std::string(folder.utf8_str())}),
-                  0);
-        project = wxDynamicCast(manager->Open(folder + wxT("/taletracks.qsx"), false), heProject);
-        ASSERT_NE(project, nullptr);
+        SampleFixture::SetUp();
         printing.reset(new wxHtmlEasyPrinting(wxT("Printing"), nullptr));
         printing->SetPromptMode(wxHtmlEasyPrinting::Prompt_Never);
         manager->SetHTMLPrinting(printing.get());
@@ -42,7 +33,7 @@ protected:
     void TearDown() override
     {
         manager->SetHTMLPrinting(nullptr);
-        HelpFixture::TearDown();
+        SampleFixture::TearDown();
         printing.reset();
     }
 
@@ -68,8 +59,6 @@ protected:
         return nullptr;
     }
 
-    wxString folder;
-    heProject* project = nullptr;
     std::unique_ptr<wxHtmlEasyPrinting> printing;
 };
 
