@@ -336,6 +336,9 @@ bool pmProject::ExportHTML()
         SetModified(true);
     }
     wxString folder = manager->AskFolder(_("Please choose an HTML output folder"), GetHTMLPath());
+    // Names inside it are made by appending "/" and a name.
+    while (folder.length() > 1 && folder.EndsWith(wxT("/")))
+        folder.RemoveLast();
     if (folder.empty())
         return false;
     if (folder != GetHTMLPath())

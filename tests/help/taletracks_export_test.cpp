@@ -230,6 +230,8 @@ TEST_F(SampleExport, FolderContentDecidesQuestionsAndWriteFailuresFailTheExport)
              return out;
          },
          0, true, ""},
+        {"earlier export, chosen with a trailing slash", [&] { return out + wxT("/"); }, 0, true,
+         ""},
         {"earlier export with a file of the user's, No", [&] {
              qsWriteBytes(out + wxT("/mine.htm"), "mine");
              return out;
