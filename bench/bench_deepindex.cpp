@@ -104,7 +104,23 @@ int main(int argc, char** argv)
             std::printf("%-6s index %6d deep (%5.1f MB): refused in %.3f s", name, depths[d],
                         bytes.size() / 1048576.0, times[d]);
             if (!program.empty())
-                std::printf(", batch run %.3f s wall", TimeProgram(program, path, folder + wxT("/home")));
+            {
+                // The program knows no folder documents of the framework's
+                // own: its chain is of pages, or it would drop the documents
+                // unread and never meet the depth.
+                const wxString pages = folder + wxString::Format(wxT("/pages%d-%d.qsx"), depths[d], form);
+                const std::string pageBytes =
+                    form == 0 ? BinaryChain(depths[d], "text-editor-document", true, true)
+                              : XmlChain(depths[d], "text-editor-document");
+                wxFFile(pages, wxT("wb")).Write(pageBytes.data(), pageBytes.size());
+                const double run = TimeProgram(program, pages, folder + wxT("/home"));
+                if (run < 0)
+                    std::printf(", batch run NOT REFUSED");
+                else
+                    std::printf(", batch run %.3f s wall", run);
+                if (run < 0 || run > kSecondsLimit)
+                    status = 1;
+            }
             std::printf("\n");
             if (times[d] < 0 || times[d] > kSecondsLimit)
                 status = 1;

@@ -304,7 +304,14 @@ bool pmProjectManager::DisplayDocument(pmDocument* doc, pmMultiDocumentContainer
         if (view && !view->GetDocked() && view->GetUndockedFrame())
             view->GetUndockedFrame()->Show();
         if (view && view->GetContainerWindow())
-            where->ShowContainer(view->GetContainerWindow(), true, false);
+        {
+            // An undocked document's container belongs to its own frame's
+            // client area; another client area must never take it over.
+            pmContainerWindow* container = view->GetContainerWindow();
+            pmMultiDocumentContainerWindow* owner =
+                pmCheckedCast<pmMultiDocumentContainerWindow>(container->GetParent());
+            (owner ? owner : where)->ShowContainer(container, true, false);
+        }
         return true;
     }
 

@@ -232,11 +232,6 @@ public:
     static wxString GetDefaultPageHeader();
 
 private:
-    // Creates or truncates a generated file; tells the user when it cannot.
-    static bool OpenOutputFile(wxFile& file, const wxString& path);
-    // Writes the bytes and closes; logs and returns false when either fails.
-    static bool FinishOutputFile(wxFile& file, const wxString& path, const char* data,
-                                 size_t length);
     // Writes a generated file whole through a temporary file beside it (a
     // link in its place is replaced, not written through); tells the user
     // "Sorry, could not open %s" when the file cannot be made there, and

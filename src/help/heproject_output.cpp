@@ -62,34 +62,6 @@ private:
 };
 } // namespace
 
-bool heProject::OpenOutputFile(wxFile& file, const wxString& path)
-{
-    bool opened;
-    {
-        wxLogNull quiet;
-        opened = file.Create(path, true);
-    }
-    if (!opened)
-    {
-        qsAsk(wxString::Format(_("Sorry, could not open %s"), path), _("File Export Problem"),
-              wxOK | wxICON_EXCLAMATION, TopWindow());
-        return false;
-    }
-    return true;
-}
-
-bool heProject::FinishOutputFile(wxFile& file, const wxString& path, const char* data, size_t length)
-{
-    bool written = length == 0 || (data && file.Write(data, length) == length);
-    {
-        wxLogNull quiet;
-        written = file.Close() && written;
-    }
-    if (!written)
-        wxLogError(_("Could not save %s (%s)."), path, _("the file could not be written"));
-    return written;
-}
-
 bool heProject::WriteOutputFile(const wxString& path, const char* data, size_t length)
 {
     switch (heWriteFileThroughTemp(path, data, length, false))

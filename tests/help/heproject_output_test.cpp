@@ -531,3 +531,22 @@ TEST_F(HelpOutput, OnlyABookThatWasMadeIsShownAndItsNameNeedsTheProjectFilesFlag
     EXPECT_FALSE(wxFileExists(book));
     EXPECT_EQ(counting.viewerRequests, 0);
 }
+
+// A folder that takes no new file: the project file cannot even be started,
+// the user is told which, and the one already there stays.
+TEST_F(HelpOutput, AFolderThatTakesNoNewFileKeepsTheProjectFileAndSaysSo)
+{
+    ASSERT_TRUE(project->GenerateHHPFile(3));
+    const std::string before = Read("guide.hhp");
+    project->SetTitle(wxT("Changed"));
+    if (!qsMakeImmutable(dir.Path()))
+        GTEST_SKIP() << "this file system has no immutable flag";
+    const size_t asked = prompter->Asked().size();
+    const bool made = project->GenerateHHPFile(3);
+    qsMakeImmutable(dir.Path(), false);
+    EXPECT_FALSE(made);
+    ASSERT_EQ(asked + 1, prompter->Asked().size());
+    EXPECT_EQ(wxT("Sorry, could not open ") + dir.File(wxT("guide.hhp")), prompter->Asked().back().message);
+    EXPECT_EQ(wxString(wxT("File Export Problem")), prompter->Asked().back().caption);
+    EXPECT_EQ(before, Read("guide.hhp"));
+}

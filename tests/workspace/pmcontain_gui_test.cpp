@@ -350,13 +350,14 @@ protected:
         header->GetEventHandler()->ProcessEvent(event);
     }
 
-    void PressMoveRelease(int dx)
+    void Drag(const wxPoint& press, const wxPoint& release)
     {
-        const wxPoint press(40, 5);
         Mouse(wxEVT_LEFT_DOWN, press);
-        Mouse(wxEVT_MOTION, press + wxPoint(dx, 0));
-        Mouse(wxEVT_LEFT_UP, press + wxPoint(dx, 0));
+        Mouse(wxEVT_MOTION, release);
+        Mouse(wxEVT_LEFT_UP, release);
     }
+
+    void PressMoveRelease(int dx) { Drag(wxPoint(40, 5), wxPoint(40 + dx, 5)); }
 
     qsNoteView* view = nullptr;
     pmHeaderWindow* header = nullptr;
@@ -457,10 +458,7 @@ TEST_F(TitleHeader, DraggingAnUndockedTitleMovesItsFrameAndDocksItOverTheMainDoc
 
     // Released below the main window: the frame only follows the mouse.
     const wxPoint start = undocked->GetPosition();
-    wxPoint release = releaseAt(header->ClientToScreen(press) + wxPoint(0, 400));
-    Mouse(wxEVT_LEFT_DOWN, press);
-    Mouse(wxEVT_MOTION, release);
-    Mouse(wxEVT_LEFT_UP, release);
+    Drag(press, releaseAt(header->ClientToScreen(press) + wxPoint(0, 400)));
     qsLetWindowsSettle(3);
     ASSERT_NE(first->GetView(), nullptr);
     EXPECT_FALSE(first->GetView()->GetDocked());
@@ -469,10 +467,8 @@ TEST_F(TitleHeader, DraggingAnUndockedTitleMovesItsFrameAndDocksItOverTheMainDoc
     // Released over the document the main window shows: docked back. The
     // frame moves with the mouse first, so the point that counts is where
     // the mouse was let go, not where that point is once the frame moved.
-    release = releaseAt(mainDocument->ClientToScreen(wxPoint(mainDocument->GetSize().x / 2, 20)));
-    Mouse(wxEVT_LEFT_DOWN, press);
-    Mouse(wxEVT_MOTION, release);
-    Mouse(wxEVT_LEFT_UP, release);
+    Drag(press,
+         releaseAt(mainDocument->ClientToScreen(wxPoint(mainDocument->GetSize().x / 2, 20))));
     qsLetWindowsSettle(3);
     ASSERT_NE(first->GetView(), nullptr);
     EXPECT_TRUE(first->GetView()->GetDocked());
@@ -739,6 +735,29 @@ TEST_F(ClientArea, ShowingADocumentOfAnotherFrameRaisesThatFrame)
     EXPECT_TRUE(undocked->GetRaise());
     qsLetWindowsSettle(2);
     EXPECT_FALSE(undocked->GetRaise());
+    EXPECT_FALSE(first->GetView()->GetDocked());
+}
+
+TEST_F(ClientArea, DisplayingAnUndockedDocumentInTheMainWindowLeavesBothFramesAlone)
+{
+    // As the next-document command does when the next one lives undocked.
+    manager->SetMultiDocumentMode(true);
+    ASSERT_TRUE(Display(first));
+    ASSERT_TRUE(manager->Undock(first, nullptr));
+    ASSERT_TRUE(Display(second));
+    pmFrame* undocked = first->GetView()->GetUndockedFrame();
+    ASSERT_NE(undocked, nullptr);
+    pmContainerWindow* mainCurrent = area->GetCurrentContainer();
+    pmContainerWindow* undockedContainer = first->GetView()->GetContainerWindow();
+
+    ASSERT_TRUE(Display(first));
+    EXPECT_EQ(area->GetCurrentContainer(), mainCurrent);
+    EXPECT_TRUE(mainCurrent->IsShown());
+    EXPECT_EQ(ShownDocument(), second);
+    EXPECT_EQ(undocked->GetMultiDocumentContainerWindow()->GetCurrentContainer(),
+              undockedContainer);
+    EXPECT_TRUE(undockedContainer->IsShown());
+    EXPECT_EQ(undockedContainer->FindFrame(), undocked);
     EXPECT_FALSE(first->GetView()->GetDocked());
 }
 
