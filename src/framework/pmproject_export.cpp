@@ -8,6 +8,7 @@
 #include "framework/pmroot.h"
 #include "framework/pmsafesave.h"
 #include "utils/busy.h"
+#include "framework/pmcast.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -228,7 +229,7 @@ bool CopyReferencedFiles(const wxString& page, const wxString& projectFolder,
 
 void CollectIconNames(pmDocument* doc, std::set<wxString>& names)
 {
-    if (!wxDynamicCast(doc, pmProjectRootNode))
+    if (!pmCheckedCast<pmProjectRootNode>(doc))
         names.insert(doc->GetSmallHTMLIconName());
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())
@@ -476,7 +477,7 @@ bool pmProject::ExportHTMLGenerateNotes(pmDocument* doc, wxTextOutputStream& str
 {
     if (!doc)
         return false;
-    if (!wxDynamicCast(doc, pmProjectRootNode))
+    if (!pmCheckedCast<pmProjectRootNode>(doc))
     {
         const wxString name = GenerateHTMLFilename(wxT("note"), wxT("htm"));
         const wxString path = folder + wxT("/") + name;

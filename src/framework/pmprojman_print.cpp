@@ -8,6 +8,7 @@
 #include "framework/pmroot.h"
 #include "utils/busy.h"
 #include "utils/prompt.h"
+#include "framework/pmcast.h"
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>
@@ -92,7 +93,7 @@ bool pmProjectManager::DoPrintOrPreviewDocument(pmDocument* doc, wxTextOutputStr
 {
     if (!doc)
         return false;
-    if (!wxDynamicCast(doc, pmProjectRootNode) &&
+    if (!pmCheckedCast<pmProjectRootNode>(doc) &&
         (!ids || ids->Index(int(doc->GetId())) != wxNOT_FOUND))
     {
         doc->GenerateHTMLBody(stream, true);
@@ -123,9 +124,9 @@ bool pmProjectManager::CanPrint() const
     pmDocument* doc = GetSelectedDocument(2);
     if (!doc)
         return false;
-    if (wxDynamicCast(doc, pmProjectRootNode))
+    if (pmCheckedCast<pmProjectRootNode>(doc))
         return !doc->GetChildren().IsEmpty();
-    return !wxDynamicCast(doc, pmRootDocument);
+    return !pmCheckedCast<pmRootDocument>(doc);
 }
 
 bool pmProjectManager::PrintPreview()

@@ -10,6 +10,7 @@
 #include "workspace/pmhtmlfolder.h"
 #include "framework/pmmodule.h"
 #include "help/heprojman.h"
+#include "framework/pmcast.h"
 
 #include <gtest/gtest.h>
 
@@ -201,8 +202,8 @@ TEST_F(AppFolder, DocumentTypesOfAHelpProjectAreRegisteredWithTheirPages)
     };
     for (const auto& p : pages)
     {
-        auto* temp = wxDynamicCast(manager->FindTemplateByDisplayName(p.display),
-                                   pmHTMLFolderTemplate);
+        auto* temp = pmCheckedCast<pmHTMLFolderTemplate>(
+            manager->FindTemplateByDisplayName(p.display));
         ASSERT_NE(temp, nullptr) << p.display;
         EXPECT_EQ(temp->GetHTMLText(), p.page) << p.display;
         EXPECT_EQ(temp->GetCwd(), dir.Path()) << p.display;

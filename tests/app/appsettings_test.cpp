@@ -5,6 +5,7 @@
 #include "framework/pmprojman.h"
 #include "help/heutils.h"
 #include "support/testenv.h"
+#include "framework/pmcast.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
@@ -258,7 +259,7 @@ TEST_F(AppSettings, TheRecordCanBeMadeByClassName)
 {
     wxObject* object = wxCreateDynamicObject(wxT("heSettings"));
     ASSERT_NE(object, nullptr);
-    EXPECT_NE(wxDynamicCast(object, heSettings), nullptr);
+    EXPECT_NE(pmCheckedCast<heSettings>(object), nullptr);
     delete object;
 }
 

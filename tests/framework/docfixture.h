@@ -13,6 +13,7 @@
 #include "framework/pmroot.h"
 #include "support/testenv.h"
 #include "workspace/pmtextnote.h"
+#include "framework/pmcast.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,8 @@ protected:
 
     pmTextNoteDocument* AddNote(pmDocument* parent, const wxString& title, const wxString& text)
     {
-        pmTextNoteDocument* note = wxDynamicCast(
-            manager->CreateNewDocument(title, noteTemplate, parent, nullptr, wxEmptyString),
-            pmTextNoteDocument);
+        pmTextNoteDocument* note = pmCheckedCast<pmTextNoteDocument>(
+            manager->CreateNewDocument(title, noteTemplate, parent, nullptr, wxEmptyString));
         if (note)
         {
             note->Load();

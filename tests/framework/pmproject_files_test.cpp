@@ -7,6 +7,7 @@
 #include "indexfixture.h"
 
 #include "support/logcapture.h"
+#include "framework/pmcast.h"
 
 #include <wx/dir.h>
 #include <wx/fileconf.h>
@@ -155,7 +156,7 @@ TEST_F(ProjectFiles, ADocumentWhoseFileLeadsOutsideOpensWithoutItAndNothingOutsi
                                  wxT(" names the file ")))
             << log.Text();
         // Edited and saved, it writes nowhere.
-        pmTextNoteDocument* note = wxDynamicCast(doc, pmTextNoteDocument);
+        pmTextNoteDocument* note = pmCheckedCast<pmTextNoteDocument>(doc);
         ASSERT_TRUE(note);
         note->SetLoaded(true);
         note->SetText(wxT("written?"));

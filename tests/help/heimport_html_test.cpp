@@ -1,4 +1,5 @@
 #include "importfixture.h"
+#include "framework/pmcast.h"
 
 #include <unistd.h>
 
@@ -100,8 +101,8 @@ TEST_F(HtmlImport, ChosenFilesBecomeVisiblePagesTitledFromTheirTitle)
     EXPECT_EQ(qsReadBytes(target), "<html><head><title>Alpha</title></head><body>a</body></html>");
     EXPECT_TRUE(project->IsModified());
     EXPECT_NE(project->GetAddList().Index(target), wxNOT_FOUND);
-    heTextEditorDocument* page = wxDynamicCast(project->GetHelpRootNode()->GetChildren().GetFirst()->GetData(),
-                                               heTextEditorDocument);
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(
+        project->GetHelpRootNode()->GetChildren().GetFirst()->GetData());
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->IsLoaded());
     EXPECT_EQ(page->GetProject(), project);

@@ -2,6 +2,7 @@
 
 #include "framework/pmfolder.h"
 #include "workspace/pmimage.h"
+#include "framework/pmcast.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ TEST_F(ImageImport, RepeatedNamesAreNumberedAndEachBecomesANote)
     EXPECT_NE(project->GetAddList().Index(ProjectFile(wxT("picture2.png"))), wxNOT_FOUND);
 
     pmDocument* note = static_cast<pmDocument*>(project->GetResourceRootNode()->GetChildren().GetFirst()->GetData());
-    EXPECT_NE(wxDynamicCast(note, pmImageNoteDocument), nullptr);
+    EXPECT_NE(pmCheckedCast<pmImageNoteDocument>(note), nullptr);
     EXPECT_EQ(note->GetProject(), project);
     EXPECT_FALSE(note->IsModified());
     EXPECT_TRUE(note->GetCreationDate().IsValid());

@@ -7,6 +7,7 @@
 
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
+#include "framework/pmcast.h"
 
 #include <wx/dir.h>
 
@@ -98,7 +99,7 @@ protected:
         std::vector<heTextEditorDocument*> pages;
         for (pmDocument* doc = manager->FindNextDocument(project->GetHelpRootNode(), project->GetHelpRootNode());
              doc; doc = manager->FindNextDocument(doc, project->GetHelpRootNode()))
-            if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+            if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
             {
                 outputs.insert(page->GetRelativeOutputHtmlFilename(true));
                 pages.push_back(page);

@@ -12,6 +12,7 @@
 #include "help/heservices.h"
 #include "help/texteditor.h"
 #include "support/testenv.h"
+#include "framework/pmcast.h"
 
 #include <gtest/gtest.h>
 
@@ -80,14 +81,13 @@ protected:
 
     heProject* NewProject(const wxString& name = wxT("help.qsx"))
     {
-        return wxDynamicCast(manager->New(dir.File(name), false), heProject);
+        return pmCheckedCast<heProject>(manager->New(dir.File(name), false));
     }
 
     heTextEditorDocument* AddPage(pmDocument* parent, const wxString& title, const wxString& body)
     {
-        heTextEditorDocument* page = wxDynamicCast(
-            manager->CreateNewDocument(title, pageTemplate, parent, nullptr, wxEmptyString),
-            heTextEditorDocument);
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(
+            manager->CreateNewDocument(title, pageTemplate, parent, nullptr, wxEmptyString));
         if (page)
         {
             page->SetText(body);

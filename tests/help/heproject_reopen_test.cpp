@@ -3,6 +3,7 @@
 #include "helpfixture.h"
 
 #include "workspace/pmhtmldoc.h"
+#include "framework/pmcast.h"
 
 #include <wx/filename.h>
 
@@ -69,7 +70,7 @@ TEST_P(HelpProjectReopen, EveryHelpSettingTheTreeAndThePageSettingsSurvive)
     const wxString file = dir.File(wxT("guide.qsx"));
     std::vector<wxString> before;
     {
-        heProject* project = wxDynamicCast(manager->New(file, false), heProject);
+        heProject* project = pmCheckedCast<heProject>(manager->New(file, false));
         ASSERT_NE(project, nullptr);
         project->m_pageHeader = wxT("<HTML><TITLE>_HELP_TITLE</TITLE>\n<BODY BGCOLOR=#1A2B3C>\n\u00e9t\u00e9\n");
         project->m_pageFooter = wxT("\n</BODY></HTML>\r\n");
@@ -133,7 +134,7 @@ TEST_P(HelpProjectReopen, EveryHelpSettingTheTreeAndThePageSettingsSurvive)
 
     // A new manager, as at the next start of the program.
     MakeManager();
-    heProject* reopened = wxDynamicCast(manager->Open(file, false), heProject);
+    heProject* reopened = pmCheckedCast<heProject>(manager->Open(file, false));
     ASSERT_NE(reopened, nullptr);
     const std::vector<wxString> after = DescribeProject(reopened);
     ASSERT_EQ(after.size(), before.size());
@@ -147,8 +148,8 @@ TEST_P(HelpProjectReopen, EveryHelpSettingTheTreeAndThePageSettingsSurvive)
     ASSERT_NE(reopened->GetResourceRootNode(), nullptr);
     EXPECT_EQ(reopened->GetResourceRootNode()->GetName(), wxT("Resources"));
     ASSERT_EQ(help->GetChildren().GetCount(), 2u);
-    auto* contents = wxDynamicCast(help->GetChildren().Item(0)->GetData(), heTextEditorDocument);
-    auto* folder = wxDynamicCast(help->GetChildren().Item(1)->GetData(), heTextEditorDocument);
+    auto* contents = pmCheckedCast<heTextEditorDocument>(help->GetChildren().Item(0)->GetData());
+    auto* folder = pmCheckedCast<heTextEditorDocument>(help->GetChildren().Item(1)->GetData());
     ASSERT_TRUE(contents && folder);
     EXPECT_EQ(reopened->GetIndexDocument(), contents);
     EXPECT_EQ(contents->GetTopicName(), wxT("welcome_topic"));
@@ -156,7 +157,7 @@ TEST_P(HelpProjectReopen, EveryHelpSettingTheTreeAndThePageSettingsSurvive)
     EXPECT_TRUE(folder->IsFolder());
     EXPECT_FALSE(folder->GetIconLinkedToPage());
     ASSERT_EQ(folder->GetChildren().GetCount(), 1u);
-    auto* child = wxDynamicCast(folder->GetChildren().Item(0)->GetData(), heTextEditorDocument);
+    auto* child = pmCheckedCast<heTextEditorDocument>(folder->GetChildren().Item(0)->GetData());
     ASSERT_NE(child, nullptr);
     EXPECT_FALSE(child->IsVisibleInContents());
     EXPECT_FALSE(child->GetUseHeaderFooter());

@@ -5,6 +5,7 @@
 #include "support/logcapture.h"
 
 #include "workspace/pmhtmldoc.h"
+#include "framework/pmcast.h"
 
 #include <wx/filename.h>
 #include <wx/wfstream.h>
@@ -87,7 +88,7 @@ void Describe(pmDocument* doc, int depth, std::vector<std::string>& out)
         pmDocument* child = static_cast<pmDocument*>(node->GetData());
         wxString line = wxString::Format(wxT("%d %s %s [%s]"), depth, child->GetTypeName(),
                                          child->GetName(), child->GetFilename());
-        if (heTextEditorDocument* page = wxDynamicCast(child, heTextEditorDocument))
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(child))
             line << wxString::Format(wxT(" topic=%s default=%d visible=%d"),
                                      page->GetTopicName(), int(page->IsDefaultPage()),
                                      int(page->IsVisibleInContents()));
@@ -105,7 +106,7 @@ void DocumentFiles(pmDocument* doc, wxArrayString& out)
         pmDocument* child = static_cast<pmDocument*>(node->GetData());
         if (!child->GetFilename().empty())
             out.Add(child->GetFilename());
-        if (heTextEditorDocument* page = wxDynamicCast(child, heTextEditorDocument))
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(child))
             out.Add(page->GetRelativeOutputHtmlFilename(true));
         DocumentFiles(child, out);
     }
@@ -229,7 +230,7 @@ TEST_P(ProjectTemplateRoundTrip, KeepsPagesFoldersImagesMacrosAndKeywords)
     ASSERT_NE(made->GetHelpRootNode(), made->GetProjectRootNode());
     EXPECT_EQ(made->GetHelpRootNode()->GetName(), wxT("Help Files"));
     EXPECT_EQ(made->GetResourceRootNode()->GetName(), wxT("Resources"));
-    pmHTMLDocument* helpRoot = wxDynamicCast(made->GetHelpRootNode(), pmHTMLDocument);
+    pmHTMLDocument* helpRoot = pmCheckedCast<pmHTMLDocument>(made->GetHelpRootNode());
     ASSERT_NE(helpRoot, nullptr);
     EXPECT_EQ(helpRoot->GetText(), wxT("<P>help root text</P>"));
 

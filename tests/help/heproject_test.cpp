@@ -3,6 +3,7 @@
 #include "support/logcapture.h"
 
 #include "workspace/pmhtmldoc.h"
+#include "framework/pmcast.h"
 
 #include <wx/filename.h>
 
@@ -166,8 +167,8 @@ TEST_F(HelpProjectLife, NewProjectHasMacroFilesAndLockedSpecialDocuments)
     pmDocument* root = project->GetProjectRootNode();
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->GetChildren().GetCount(), 2u);
-    pmHTMLDocument* help = wxDynamicCast(root->GetChildren().Item(0)->GetData(), pmHTMLDocument);
-    pmHTMLDocument* res = wxDynamicCast(root->GetChildren().Item(1)->GetData(), pmHTMLDocument);
+    pmHTMLDocument* help = pmCheckedCast<pmHTMLDocument>(root->GetChildren().Item(0)->GetData());
+    pmHTMLDocument* res = pmCheckedCast<pmHTMLDocument>(root->GetChildren().Item(1)->GetData());
     ASSERT_TRUE(help && res);
     EXPECT_EQ(project->GetHelpRootNode(), help);
     EXPECT_EQ(project->GetResourceRootNode(), res);
@@ -187,7 +188,7 @@ TEST_F(HelpProjectLife, ResetShowsTheCurrentResourceTexts)
 {
     heProject* project = NewProject();
     ASSERT_NE(project, nullptr);
-    pmHTMLDocument* help = wxDynamicCast(project->GetHelpRootNode(), pmHTMLDocument);
+    pmHTMLDocument* help = pmCheckedCast<pmHTMLDocument>(project->GetHelpRootNode());
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->GetContent(), wxT("<HTML><BODY>Help Files</BODY></HTML>"));
     services.resources[wxT("helpfiles.htm")] = wxT("new text");
@@ -256,7 +257,7 @@ TEST_F(HelpProjectLife, UnreadableMacrosAndKeywordIndexAreLoggedAndKeptWhenOpeni
     ASSERT_TRUE(wxRemoveFile(header));
 
     qsLogCapture log;
-    project = wxDynamicCast(manager->Open(file, false), heProject);
+    project = pmCheckedCast<heProject>(manager->Open(file, false));
     ASSERT_NE(project, nullptr);
     EXPECT_TRUE(project->GetMacroDb().GetLoadFailed());
     EXPECT_TRUE(project->GetKeywordIndex().GetLoadFailed());

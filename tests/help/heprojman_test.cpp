@@ -1,4 +1,5 @@
 #include "helpfixture.h"
+#include "framework/pmcast.h"
 
 using HelpProjectManager = HelpFixture;
 
@@ -34,7 +35,7 @@ TEST_F(HelpProjectManager, AnswersTheSearchAndPreviewSettings)
 TEST_F(HelpProjectManager, MakesHelpProjectsAndRefreshesTheMacroListsOnSelection)
 {
     std::unique_ptr<pmProject> made(manager->CreateProject());
-    ASSERT_NE(wxDynamicCast(made.get(), heProject), nullptr);
+    ASSERT_NE(pmCheckedCast<heProject>(made.get()), nullptr);
 
     manager->OnSelProject(made.get());
     manager->OnSelProject(nullptr);

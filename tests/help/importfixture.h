@@ -6,6 +6,7 @@
 
 #include "helpfixture.h"
 #include "support/logcapture.h"
+#include "framework/pmcast.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -33,7 +34,7 @@ inline wxString Outline(pmDocument* doc, int depth = 0)
         pmDocument* child = static_cast<pmDocument*>(node->GetData());
         text += wxString(wxT(' '), size_t(depth * 2)) + child->GetName() + wxT(" [") +
                 child->GetFilename() + wxT("]");
-        if (heTextEditorDocument* page = wxDynamicCast(child, heTextEditorDocument))
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(child))
         {
             if (page->IsFolder())
                 text += wxT(" F");

@@ -4,6 +4,7 @@
 #include "helpfixture.h"
 
 #include "workspace/pmhtmldoc.h"
+#include "framework/pmcast.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -12,7 +13,7 @@ namespace
 {
 void CollectPages(pmDocument* doc, std::vector<heTextEditorDocument*>& pages)
 {
-    if (heTextEditorDocument* page = wxDynamicCast(doc, heTextEditorDocument))
+    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
         pages.push_back(page);
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())
@@ -48,7 +49,7 @@ protected:
         ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
                                 std::string(folder.utf8_str())}),
                   0);
-        project = wxDynamicCast(manager->Open(folder + wxT("/taletracks.qsx"), false), heProject);
+        project = pmCheckedCast<heProject>(manager->Open(folder + wxT("/taletracks.qsx"), false));
         ASSERT_NE(project, nullptr);
         ASSERT_NE(project->GetHelpRootNode(), nullptr);
         CollectPages(project->GetHelpRootNode(), pages);

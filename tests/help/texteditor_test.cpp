@@ -2,6 +2,7 @@
 
 #include "framework/pmencoding.h"
 #include "support/logcapture.h"
+#include "framework/pmcast.h"
 
 #include <wx/filename.h>
 #include <wx/txtstrm.h>
@@ -370,7 +371,7 @@ TEST_F(HelpPage, FolderFlagClonesAndRemoval)
     page->SetPageBreak(false);
 
     std::unique_ptr<pmDocument> clone(page->Clone());
-    heTextEditorDocument* copy = wxDynamicCast(clone.get(), heTextEditorDocument);
+    heTextEditorDocument* copy = pmCheckedCast<heTextEditorDocument>(clone.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetText(), wxT("body"));
     EXPECT_EQ(copy->GetTopicName(), wxT("topic"));

@@ -9,6 +9,7 @@
 #include "../framework/docfixture.h"
 
 #include "workspace/pmimage.h"
+#include "framework/pmcast.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
@@ -87,10 +88,9 @@ protected:
     // A new note of the project root holding the picture, written to its file.
     pmImageNoteDocument* AddImage(pmProject* project, const wxImage& picture)
     {
-        auto* note = wxDynamicCast(manager->CreateNewDocument(wxT("Picture"), imageTemplate,
-                                                              project->GetProjectRootNode(),
-                                                              nullptr, wxEmptyString),
-                                   pmImageNoteDocument);
+        auto* note = pmCheckedCast<pmImageNoteDocument>(
+            manager->CreateNewDocument(wxT("Picture"), imageTemplate,
+                                       project->GetProjectRootNode(), nullptr, wxEmptyString));
         if (note)
         {
             note->SetBitmap(wxBitmap(picture));

@@ -1,5 +1,6 @@
 #include "framework/docfixture.h"
 #include "workspace/pmhtmldoc.h"
+#include "framework/pmcast.h"
 
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
@@ -107,7 +108,7 @@ TEST_F(HTMLNote, NoteWithoutFileNeverWrites)
     EXPECT_TRUE(note.IsLoaded());
     EXPECT_FALSE(note.IsModified());
     std::unique_ptr<pmDocument> clone(note.Clone());
-    EXPECT_NE(wxDynamicCast(clone.get(), pmHTMLDocumentNonPersistent), nullptr);
+    EXPECT_NE(pmCheckedCast<pmHTMLDocumentNonPersistent>(clone.get()), nullptr);
     EXPECT_TRUE(note.IsFolder());
     EXPECT_TRUE(note.IsTransient());
     EXPECT_EQ(note.GetTypeName(), wxT("html-document"));
@@ -133,7 +134,7 @@ TEST_F(HTMLNote, DragKeepsTheFileAndCopyGetsANewOne)
     manager->SetPasteInDrag(false);
     EXPECT_EQ(moved->GetFilename(), note->GetFilename());
 
-    pmHTMLDocument* copy = wxDynamicCast(note->Clone(), pmHTMLDocument);
+    pmHTMLDocument* copy = pmCheckedCast<pmHTMLDocument>(note->Clone());
     ASSERT_NE(copy, nullptr);
     project->GetProjectRootNode()->AddChild(copy, nullptr);
     copy->SetProject(project);

@@ -1,5 +1,6 @@
 // Bitmap exchange with the system clipboard needs a display.
 #include "imagefixture.h"
+#include "framework/pmcast.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -62,7 +63,7 @@ TEST_F(ImageFixture, BitmapsTravelThroughTheClipboardAndNothingElseDoes)
     EXPECT_TRUE(SamePixels(written, picture));
 
     std::unique_ptr<pmDocument> made(imageTemplate->PasteNewFromClipboard());
-    auto* pasted = wxDynamicCast(made.get(), pmImageNoteDocument);
+    auto* pasted = pmCheckedCast<pmImageNoteDocument>(made.get());
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(pasted->GetName(), wxT("Untitled"));
     EXPECT_TRUE(pasted->IsModified());

@@ -2,6 +2,7 @@
 
 #include "framework/pmimageblock.h"
 #include "support/logcapture.h"
+#include "framework/pmcast.h"
 
 #include <wx/base64.h>
 #include <wx/dir.h>
@@ -126,17 +127,16 @@ TEST_F(ImageFixture, NewNotesAreNamedAfterTheirPictureType)
             source->GetProjectRootNode()->AddChild(linked, nullptr);
             linked->SetParent(source->GetProjectRootNode());
             ASSERT_TRUE(manager->CopyNote(linked));
-            note = wxDynamicCast(manager->PasteNote(project->GetProjectRootNode(), nullptr),
-                                 pmImageNoteDocument);
+            note = pmCheckedCast<pmImageNoteDocument>(
+                manager->PasteNote(project->GetProjectRootNode(), nullptr));
             ASSERT_NE(note, nullptr);
             EXPECT_EQ(qsReadBytes(note->GetFullPath()), qsReadBytes(outside.File(c.original)));
         }
         else
         {
-            note = wxDynamicCast(manager->CreateNewDocument(wxT("Typed title"), imageTemplate,
-                                                            project->GetProjectRootNode(),
-                                                            nullptr, wxEmptyString),
-                                 pmImageNoteDocument);
+            note = pmCheckedCast<pmImageNoteDocument>(
+                manager->CreateNewDocument(wxT("Typed title"), imageTemplate,
+                                           project->GetProjectRootNode(), nullptr, wxEmptyString));
             ASSERT_NE(note, nullptr);
         }
         EXPECT_EQ(note->GetFilename(), wxString(c.expected));
@@ -623,8 +623,8 @@ TEST_F(ImageFixture, TitleConstructorMakesAnImportableNote)
     EXPECT_EQ(ReadBack(imported->GetPreviewFilename(), wxBITMAP_TYPE_JPEG).GetSize(),
               wxSize(60, 40));
 
-    auto* made = wxDynamicCast(wxCreateDynamicObject(wxT("pmImageNoteDocument")),
-                               pmImageNoteDocument);
+    auto* made = pmCheckedCast<pmImageNoteDocument>(
+        wxCreateDynamicObject(wxT("pmImageNoteDocument")));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetName(), wxString());
     EXPECT_EQ(made->GetTypeName(), wxT("image-document"));
@@ -661,8 +661,8 @@ TEST_F(ImageFixture, ZoomLevelRoundTripsThroughTheProjectIndex)
         ASSERT_NE(opened, nullptr);
         for (size_t i = 0; i < files.GetCount(); ++i)
         {
-            auto* note = wxDynamicCast(opened->FindDocumentForFilename(files[i]),
-                                       pmImageNoteDocument);
+            auto* note = pmCheckedCast<pmImageNoteDocument>(
+                opened->FindDocumentForFilename(files[i]));
             ASSERT_NE(note, nullptr) << files[i];
             EXPECT_EQ(note->GetZoomLevel(), levels[i]);
             EXPECT_EQ(note->GetName(), files[i]);
@@ -729,7 +729,7 @@ TEST_F(ImageFixture, CopiesGetTheirOwnFileUnchangedAndMovesKeepTheirs)
     const std::string bytes = qsReadBytes(note->GetFullPath());
 
     std::unique_ptr<pmDocument> clone(note->Clone());
-    auto* copy = wxDynamicCast(clone.get(), pmImageNoteDocument);
+    auto* copy = pmCheckedCast<pmImageNoteDocument>(clone.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->GetFilename().empty());
     EXPECT_EQ(copy->GetZoomLevel(), 100);
@@ -740,8 +740,8 @@ TEST_F(ImageFixture, CopiesGetTheirOwnFileUnchangedAndMovesKeepTheirs)
     // not encoded a second time).
     pmImageNoteDocument::SetDefaultImageType(wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(manager->CopyNote(note));
-    auto* pasted = wxDynamicCast(manager->PasteNote(project->GetProjectRootNode(), nullptr),
-                                 pmImageNoteDocument);
+    auto* pasted = pmCheckedCast<pmImageNoteDocument>(
+        manager->PasteNote(project->GetProjectRootNode(), nullptr));
     ASSERT_NE(pasted, nullptr);
     EXPECT_NE(pasted->GetFilename(), note->GetFilename());
     EXPECT_TRUE(pasted->GetFilename().EndsWith(wxT(".jpg")));

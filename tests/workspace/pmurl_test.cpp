@@ -2,6 +2,7 @@
 
 #include "framework/pmattributes.h"
 #include "workspace/pmurl.h"
+#include "framework/pmcast.h"
 
 #include <wx/filename.h>
 #include <wx/mstream.h>
@@ -23,9 +24,8 @@ protected:
     pmURLDocument* AddLink(pmDocument* parent, const wxString& title, const wxString& url,
                            const wxString& text)
     {
-        pmURLDocument* link = wxDynamicCast(
-            manager->CreateNewDocument(title, urlTemplate, parent, nullptr, wxEmptyString),
-            pmURLDocument);
+        pmURLDocument* link = pmCheckedCast<pmURLDocument>(
+            manager->CreateNewDocument(title, urlTemplate, parent, nullptr, wxEmptyString));
         if (link)
         {
             link->Load();
@@ -162,7 +162,7 @@ TEST_F(URLFixture, CloneKeepsTheFileNameOnlyWhileDragging)
     ASSERT_NE(link, nullptr);
 
     std::unique_ptr<pmDocument> plain(link->Clone());
-    auto* plainLink = wxDynamicCast(plain.get(), pmURLDocument);
+    auto* plainLink = pmCheckedCast<pmURLDocument>(plain.get());
     ASSERT_NE(plainLink, nullptr);
     EXPECT_TRUE(plainLink->GetFilename().empty());
     EXPECT_EQ(plainLink->GetURL(), wxT("ftp://files.example/"));
