@@ -6,6 +6,8 @@
 
 #include "helpfixture.h"
 
+#include "framework/pmcast.h"
+
 #include "workspace/pmhtmldoc.h"
 
 class SampleFixture : public HelpFixture
@@ -21,7 +23,7 @@ protected:
         ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
                                 std::string(folder.utf8_str())}),
                   0);
-        project = wxDynamicCast(manager->Open(folder + wxT("/taletracks.qsx"), false), heProject);
+        project = pmCheckedCast<heProject>(manager->Open(folder + wxT("/taletracks.qsx"), false));
         ASSERT_NE(project, nullptr);
     }
 

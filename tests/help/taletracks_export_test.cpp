@@ -5,6 +5,8 @@
 
 #include "samplefixture.h"
 
+#include "framework/pmcast.h"
+
 #include "framework/pmroot.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmimage.h"
@@ -76,7 +78,7 @@ protected:
     // The documents in the order the export numbers their pages.
     static void PreOrder(pmDocument* doc, std::vector<pmDocument*>& order)
     {
-        if (!wxDynamicCast(doc, pmProjectRootNode))
+        if (!pmCheckedCast<pmProjectRootNode>(doc))
             order.push_back(doc);
         for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
              node = node->GetNext())
@@ -125,7 +127,7 @@ TEST_F(SampleExport, SiteLinksResolvePagesParseAndPicturesAreCopied)
     // the page's font) draws the parser's warnings, but is accepted.
     std::set<wxString> tolerant;
     for (size_t i = 0; i < documents.size(); i++)
-        if (!wxDynamicCast(documents[i], heTextEditorDocument))
+        if (!pmCheckedCast<heTextEditorDocument>(documents[i]))
             tolerant.insert(wxString::Format(wxT("note%04d.htm"), int(i + 1)));
 
     std::set<wxString> linked;

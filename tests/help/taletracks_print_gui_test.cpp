@@ -4,6 +4,8 @@
 
 #include "samplefixture.h"
 
+#include "framework/pmcast.h"
+
 #include "framework/pmroot.h"
 #include "support/screenshot.h"
 #include "workspace/pmhtmldoc.h"
@@ -43,7 +45,7 @@ protected:
         std::vector<wxPreviewFrame*> frames;
         for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node;
              node = node->GetNext())
-            if (wxPreviewFrame* frame = wxDynamicCast(node->GetData(), wxPreviewFrame))
+            if (wxPreviewFrame* frame = pmCheckedCast<wxPreviewFrame>(node->GetData()))
                 frames.push_back(frame);
         return frames;
     }
@@ -86,7 +88,7 @@ TEST_F(SamplePrint, PreviewWritesTheGoldenHTMLAndBuildsItsPages)
     // The frame's control bar knows the preview it drives.
     wxPrintPreviewBase* preview = nullptr;
     for (wxWindow* child : frames[0]->GetChildren())
-        if (wxPreviewControlBar* bar = wxDynamicCast(child, wxPreviewControlBar))
+        if (wxPreviewControlBar* bar = pmCheckedCast<wxPreviewControlBar>(child))
             preview = bar->GetPrintPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->IsOk());
