@@ -1,12 +1,18 @@
 #include "app/htmleditor.h"
 
 #include "app/heartprovider.h"
+#include "app/hemodule.h"
+#include "app/hepreviewview.h"
+#include "app/hewelcome.h"
+#include "app/htmlframe.h"
 
 #include "framework/pmapppath.h"
 #include "framework/pmmodule.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
 #include "framework/pmcast.h"
+#include "framework/pmroot.h"
+#include "workspace/pmcontain.h"
 
 #include <wx/cmdline.h>
 #include <wx/cshelp.h>
@@ -205,6 +211,7 @@ void heAppCore::CreateManager()
         m_previousServices = heSetAppServices(this);
         m_previousHost = heSetSettingsHost(this);
         m_installed = true;
+        sm_current = this;
     }
     if (!m_projectManager)
         m_projectManager = new heProjectManager;
@@ -233,6 +240,8 @@ void heAppCore::Release()
         if (&heGetSettingsHost() == this)
             heSetSettingsHost(m_previousHost);
         m_installed = false;
+        if (sm_current == this)
+            sm_current = nullptr;
     }
 }
 
@@ -277,10 +286,10 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
             break;
     }
     const bool batch = commandLine.IsBatch();
+    const bool windows = m_gui && !batch;
     // Messages of a run that shows no window have nowhere else to go.
-    if (batch || !m_gui)
+    if (!windows)
         UseBatchLog();
-
     if (m_gui)
         wxHelpProvider::Set(new wxSimpleHelpProvider);
     wxImage::AddHandler(new wxPNGHandler);
@@ -297,34 +306,10 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
 
     // Only a run that goes on to the event loop reaches the exit steps that
     // clear the running marker again; every other run leaves the store alone.
-    m_markRunning = false;
+    m_markRunning = windows;
     m_settings.Init();
     LoadConfig();
-
-    if (m_gui && !batch)
-    {
-        m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
-        // A missing help book is no reason to stop the start.
-        wxLogNull quiet;
-        m_helpController->Initialize(GetFullAppPath(wxT("quillstack")));
-    }
-
-    // The user's copy of the catalog comes first; start-up goes on with an
-    // empty catalog when no file can be used.
-    const wxString tagDbFile = heFindTagDbFile(m_appDir);
-    if (!tagDbFile.empty())
-        m_tagDb.LoadFile(tagDbFile);
-
-    if (m_gui)
-        m_projectManager->SetDocumentTitleColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    m_projectManager->SetTitleStyle(20);
-
-    m_projectManager->Initialize(wxEmptyString);
-    m_projectManager->SetIOMethod(m_settings.m_saveAsXML ? 1 : 2);
-    m_projectManager->SetMultiDocumentMode(false);
-
-    AddResources();
-    AddTemplates();
+    PrepareManager(windows);
 
     if (batch)
     {
@@ -337,13 +322,147 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
         Release();
         return false;
     }
+    if (!m_gui)
+    {
+        Report(wxT("cannot open a display: the windowed program is not available without one; "
+                   "use -r, -w or -c with a project file (see --help)"));
+        m_exitCode = ExitOk;
+        Release();
+        return false;
+    }
+    return StartWindows(commandLine.inputFile);
+}
 
-    // The main window is not part of this build yet.
-    Report(wxT("the windowed program is not available yet in this build; use -r, -w or -c "
-               "with a project file (see --help)"));
-    m_exitCode = ExitOk;
-    Release();
-    return false;
+void heAppCore::PrepareManager(bool withHelp)
+{
+    if (withHelp && !m_helpController)
+    {
+        m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+        // A missing help book is no reason to stop the start.
+        wxLogNull quiet;
+        m_helpController->Initialize(GetFullAppPath(wxT("quillstack")));
+    }
+    // The user's copy of the catalog comes first; start-up goes on with an
+    // empty catalog when no file can be used.
+    const wxString tagDbFile = heFindTagDbFile(m_appDir);
+    if (!tagDbFile.empty())
+        m_tagDb.LoadFile(tagDbFile);
+    if (m_gui)
+        m_projectManager->SetDocumentTitleColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_projectManager->SetTitleStyle(20);
+    // The module forwards the file commands of undocked frames; naming its
+    // class links it, so the manager finds it among the modules.
+    (void)wxCLASSINFO(heModule);
+    m_projectManager->Initialize(wxEmptyString);
+    m_projectManager->SetIOMethod(m_settings.m_saveAsXML ? 1 : 2);
+    m_projectManager->SetMultiDocumentMode(false);
+    AddResources();
+    AddTemplates();
+}
+
+HtmlEditorFrame* heAppCore::CreateMainFrame()
+{
+    const wxRect& rect = m_settings.m_frameRect;
+    HtmlEditorFrame* frame = new HtmlEditorFrame(nullptr, wxID_ANY, m_settings.GetAppName(),
+                                                 rect.GetPosition(), rect.GetSize(),
+                                                 wxDEFAULT_FRAME_STYLE);
+    frame->GetFrameEventHandler().SetMainFrame(true);
+    if (wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance()))
+        app->SetTopWindow(frame);
+    CreateWindows(frame);
+    if (m_settings.m_frameStatus == 2)
+        frame->Iconize();
+    else if (m_settings.m_frameStatus == 3)
+        frame->Maximize();
+    return frame;
+}
+
+bool heAppCore::CreateWindows(HtmlEditorFrame* frame)
+{
+    return frame->CreateMainFrameWindows();
+}
+
+HtmlEditorFrame* heAppCore::GetMainFrame() const
+{
+    wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+    return app ? wxDynamicCast(app->GetTopWindow(), HtmlEditorFrame) : nullptr;
+}
+
+pmFrame* heAppCore::CreateAppFrame(wxRect* rect)
+{
+    if (!m_gui)
+        return nullptr;
+    HtmlEditorFrame* frame =
+        new HtmlEditorFrame(nullptr, wxID_ANY, _("Undocked Frame"),
+                            rect ? rect->GetPosition() : wxDefaultPosition,
+                            rect ? rect->GetSize() : wxDefaultSize, wxDEFAULT_FRAME_STYLE);
+    frame->SetMultiDocumentContainerWindow(new pmMultiDocumentContainerWindow(
+        false, frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN));
+    return frame;
+}
+
+pmView* heAppCore::CreatePageView()
+{
+    return m_gui ? new hePreviewView : nullptr;
+}
+
+bool heAppCore::StartWindows(const wxString& inputFile)
+{
+    HtmlEditorFrame* frame = CreateMainFrame();
+    {
+        wxFileConfig config(m_settings.GetAppName(), wxT("Corvantic Software"), wxEmptyString,
+                            wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                            wxConvAuto());
+        config.SetExpandEnvVars(false);
+        config.SetPath(wxT("FileHistory/"));
+        m_projectManager->GetFileHistory().Load(config);
+    }
+    m_projectManager->InitializeRoot();
+    m_projectManager->DisplayDocument(m_projectManager->GetRootNode(), true, nullptr);
+
+    frame->SendSizeEvent(0);
+    frame->Show(true);
+    frame->Update();
+    if (inputFile.empty() && m_settings.m_showWelcomeDialog)
+    {
+        heWelcomeDialog dialog(frame, wxID_ANY,
+                               wxString(_("Welcome to ")) + m_settings.GetShortAppName());
+        DoWelcomeChoice(dialog.ShowModal());
+    }
+    else if (!inputFile.empty())
+        m_projectManager->Open(inputFile, true);
+    else if (m_settings.m_loadLastDocument)
+        m_projectManager->LoadProjects();
+    return true;
+}
+
+void heAppCore::DoWelcomeChoice(int choice)
+{
+    switch (choice)
+    {
+        case heID_WELCOME_OPEN:
+            m_projectManager->Open(!m_settings.m_multipleProjectsOpen);
+            break;
+        case heID_WELCOME_OPEN_LAST:
+            if (!m_settings.m_multipleProjectsOpen || !m_projectManager->LoadProjects())
+                m_projectManager->LoadLastProject();
+            break;
+        case heID_WELCOME_NEW:
+            NewProject(GetMainFrame());
+            break;
+        case heID_WELCOME_SAMPLE:
+            m_projectManager->Open(GetFullAppPath(wxT("Samples/Taletracks/taletracks.qsx")), true);
+            break;
+        default:
+            break;
+    }
+}
+
+bool heAppCore::NewProject(wxWindow*)
+{
+    // The new-project wizard comes with the template windows; until then a
+    // new project is made the framework's way (a file dialog for its name).
+    return m_projectManager && m_projectManager->New(!m_settings.m_multipleProjectsOpen);
 }
 
 bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, bool chm)
@@ -457,6 +576,11 @@ void HtmlEditorApp::MacOpenFile(const wxString& fileName)
         m_projectManager->Open(fileName, true);
 }
 
+void HtmlEditorApp::MacNewFile(const wxString&)
+{
+    NewProject(GetTopWindow());
+}
+
 bool heConsoleApp::OnInit()
 {
     return DoInit(argc, argv, false);
@@ -468,13 +592,12 @@ int heConsoleApp::OnExit()
     return wxAppConsole::OnExit();
 }
 
-HtmlEditorApp& wxGetApp()
-{
-    return *static_cast<HtmlEditorApp*>(wxApp::GetInstance());
-}
+heAppCore* heAppCore::sm_current = nullptr;
 
 heAppCore* heGetAppCore()
 {
+    if (heAppCore::sm_current)
+        return heAppCore::sm_current;
     return dynamic_cast<heAppCore*>(wxAppConsole::GetInstance());
 }
 

@@ -17,8 +17,10 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+class HtmlEditorFrame;
 class heProject;
 class heProjectManager;
+class wxMenuBar;
 class pmHTMLFolderTemplate;
 class wxFileSystem;
 class wxHtmlHelpController;
@@ -81,6 +83,27 @@ public:
     int DoExit();
     int GetExitCode() const { return m_exitCode; }
 
+    // The windowed start after the manager is ready: the main frame, the
+    // root document, then the welcome dialog, the file given or the last
+    // projects.
+    bool StartWindows(const wxString& inputFile);
+    // The main frame with its child windows, the top window; not shown.
+    HtmlEditorFrame* CreateMainFrame();
+    bool CreateWindows(HtmlEditorFrame* frame);
+    // Carries out the welcome dialog's answer.
+    void DoWelcomeChoice(int choice);
+    // The menu bar of the main frame or of an undocked document frame.
+    wxMenuBar* CreateMenuBar(bool documentFrame);
+    // True when a new project was made.
+    bool NewProject(wxWindow* parent);
+    HtmlEditorFrame* GetMainFrame() const;
+    pmFrame* CreateAppFrame(wxRect* rect) override;
+    pmView* CreatePageView() override;
+    bool ShowSettingsDialog(const wxString&, wxWindow*) override { return false; }
+    // Runs the window-independent start-up steps after the settings: help,
+    // catalog, manager, resources and templates.
+    void PrepareManager(bool withHelp);
+
     // The batch steps on one project file: open it, then "-r", "-w", "-c" in
     // this order, each only when asked. False when anything failed; the
     // reason is on standard error. The working folder is left as it was.
@@ -129,7 +152,7 @@ public:
     void ClearHelpController();
     // A fresh viewer for generated books (the previous one goes); null
     // without a display.
-    wxHtmlHelpController* GetInternalHelpViewer();
+    wxHtmlHelpController* GetInternalHelpViewer() override;
     void CleanUpInternalHelpViewer();
 
     // Makes the project manager and the file system (start-up step 2), and
@@ -155,6 +178,9 @@ protected:
     heAppServices* m_previousServices;
     heSettingsHost* m_previousHost;
     int m_exitCode;
+    static heAppCore* sm_current;
+
+    friend heAppCore* heGetAppCore();
 };
 
 class HtmlEditorApp : public wxApp, public heAppCore
@@ -164,10 +190,12 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
-    // The system's requests to open and to print a file (hooks of the
-    // toolkit on some platforms).
-    void MacOpenFile(const wxString& fileName);
-    void MacPrintFile(const wxString&) {}
+    // The desktop's requests to open or print a file; this toolkit port
+    // has no such hooks, so nothing calls them here.
+    virtual void MacOpenFile(const wxString& fileName);
+    virtual void MacPrintFile(const wxString&) {}
+    // Not the toolkit's argument-less hook: nothing calls this one.
+    virtual void MacNewFile(const wxString& fileName);
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -182,11 +210,10 @@ public:
     int OnExit() override;
 };
 
-// The running windowed application object. Only valid in a windowed run.
-HtmlEditorApp& wxGetApp();
-
-// The running application's state, windowed or console; null when the
-// process has no application object of ours (tests).
+// The running application's state: the one whose manager is made (a test's
+// own core), else the application object's; null when there is none.
+// The program defines wxGetApp (main.cpp), so that test mains with their
+// own application object can link everything else.
 heAppCore* heGetAppCore();
 
 // The process entry: runs the windowed application when a display can be

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/strconv.h>
+#include <wx/filename.h>
 #include <wx/textfile.h>
 #include <wx/wfstream.h>
 
@@ -371,6 +372,10 @@ bool pmSimpleHtmlParser::ParseString(const wxString& text)
 
 static bool pmReadTextLines(const wxString& fileName, const wxMBConv& conv, wxString& text)
 {
+    // A folder opens like a file and states a length of 2^63 bytes, which
+    // the toolkit would try to allocate.
+    if (!wxFileName::FileExists(fileName))
+        return false;
     wxTextFile file;
     if (!file.Open(fileName, conv))
         return false;

@@ -11,11 +11,26 @@
 bool UIUtilities::ViewHTMLFile(const wxString& location)
 {
     wxString url = location;
-    if (!url.Lower().Contains(wxT("://")))
+    // An address of any scheme ("mailto:" too) stays an address.
+    if (!HasURLScheme(url))
         url = wxFileSystem::FileNameToURL(wxFileName(url, wxPATH_NATIVE));
     // The launcher passes the URL as one argument, so no character in a file
     // name can change what is started.
     return qsGetLauncher().OpenURL(url);
+}
+
+bool UIUtilities::HasURLScheme(const wxString& text)
+{
+    const size_t colon = text.find(wxT(':'));
+    if (colon == wxString::npos || colon < 2 || !wxIsascii(text[0]) || !wxIsalpha(text[0]))
+        return false;
+    for (size_t i = 1; i < colon; i++)
+    {
+        const wxUniChar c = text[i];
+        if (!c.IsAscii() || !(wxIsalnum(c) || c == wxT('+') || c == wxT('-') || c == wxT('.')))
+            return false;
+    }
+    return true;
 }
 
 bool UIUtilities::SetStandardWindowVariant(wxWindow* window)

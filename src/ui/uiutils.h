@@ -25,10 +25,14 @@ class UIUtilities : public UIMenuUtilities,
                     public UIExecUtilities
 {
 public:
-    // Shows a local HTML file or a web address in the user's browser. A
-    // location without "://" is a file path and is handed over as its file:
-    // URL. False only when the browser could not be started.
+    // Shows a local HTML file or an address in the user's browser. A
+    // location without a URL scheme is a file path and is handed over as its
+    // file: URL. False only when the browser could not be started.
     static bool ViewHTMLFile(const wxString& location);
+    // True when text starts with a URL scheme ("https:", "mailto:"): a
+    // letter, then at least one more letter, digit, "+", "-" or ".", then
+    // ":". One letter is a drive, not a scheme.
+    static bool HasURLScheme(const wxString& text);
 
     // Gives a window the variant named by the "WindowVariant" system option,
     // else the small one. Call it before the window is created.

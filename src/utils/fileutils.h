@@ -143,7 +143,9 @@ public:
 
     // ---- safe writing and text files ----
 
-    enum TextFileType
+    // Unknown numbers act as Unix; a fixed underlying type makes them
+    // values of the type rather than undefined.
+    enum TextFileType : int
     {
         TextFileType_None = 0,  // line ends are left as they are
         TextFileType_Native,

@@ -24,6 +24,8 @@ TEST(ViewHTMLFile, PathsBecomeFileURLsAndAddressesPassUnchanged)
         {wxT("HTTP://Example.COM/a b?x=1"), wxT("HTTP://Example.COM/a b?x=1")},
         {wxT("https://example.com/"), wxT("https://example.com/")},
         {wxT("file:///already/a/url.htm"), wxT("file:///already/a/url.htm")},
+        {wxT("mailto:help@example.org"), wxT("mailto:help@example.org")},
+        {wxT("/tmp/a:b.htm"), wxT("file:///tmp/a:b.htm")},
     };
     qsRecordingLauncher launcher;
     for (const Row& row : rows)

@@ -1,0 +1,182 @@
+// Opening a large project in the main window against opening it without
+// windows, with the peak memory of each run; bench/mainwindow_bench.sh runs
+// the three steps and checks the targets:
+//   bench_mainwindow make <folder> <pages>
+//   bench_mainwindow headless <resources folder> <project file>
+//   bench_mainwindow window <resources folder> <project file>   (needs a display)
+// Each timing run prints "ms=<open time> rss_kb=<peak resident memory>".
+
+#include "app/htmleditor.h"
+#include "app/htmlframe.h"
+#include "framework/pmdoctemplate.h"
+#include "framework/pmroot.h"
+#include "help/heproject.h"
+#include "help/heprojman.h"
+#include "help/texteditor.h"
+#include "workspace/pmhtmldoc.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/stopwatch.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const int sm_pagesPerFolder = 50;
+
+long PeakKb()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int Make(const wxString& folder, int pages)
+{
+    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return 1;
+    heProjectManager manager;
+    manager.SetAppTitle(wxT("Quillstack"));
+    manager.SetProjectExtension(wxT("qsx"));
+    manager.SetIOMethod(2);
+    auto* pageTemplate = new pmDocumentTemplate(wxCLASSINFO(heTextEditorDocument), nullptr,
+                                                wxT("HTML document"), wxT("text-editor-document"),
+                                                wxT("htd"), true);
+    manager.AddTemplate(pageTemplate);
+    manager.AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
+                                               wxT("HTML information document"),
+                                               wxT("html-document"), wxT("htn"), false));
+    heProject* project =
+        wxDynamicCast(manager.New(folder + wxT("/project.qsx"), false), heProject);
+    if (!project || !project->GetHelpRootNode())
+        return 1;
+    pmDocument* parent = nullptr;
+    for (int n = 0; n < pages; ++n)
+    {
+        if (n % sm_pagesPerFolder == 0)
+        {
+            parent = manager.CreateNewDocument(wxString::Format(wxT("Part %d"), n / sm_pagesPerFolder),
+                                               pageTemplate, project->GetHelpRootNode(), nullptr,
+                                               wxEmptyString);
+            if (!parent)
+                return 1;
+        }
+        auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::Format(wxT("Page %d"), n),
+                                                             pageTemplate, parent, nullptr,
+                                                             wxEmptyString),
+                                   heTextEditorDocument);
+        if (!page)
+            return 1;
+        page->SetText(wxString::Format(wxT("<P>Page %d.</P>\n"), n));
+        page->SetLoaded(true);
+        page->SetModified(true);
+        if (!page->Save())
+            return 1;
+    }
+    return project->Save() ? 0 : 1;
+}
+
+class BenchCore : public heAppCore
+{
+public:
+    explicit BenchCore(bool gui) { m_gui = gui; }
+};
+
+void Prepare(BenchCore& core, const wxString& resources)
+{
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxImage::AddHandler(new wxXPMHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+    core.SetAppDir(resources);
+    core.CreateManager();
+    core.GetSettings()->Init();
+    core.GetSettings()->m_showWelcomeDialog = false;
+    core.PrepareManager(false);
+    core.GetProjectManager()->SetKeepRecentFiles(false);
+}
+
+int Headless(const wxString& resources, const wxString& file)
+{
+    BenchCore core(false);
+    Prepare(core, resources);
+    wxStopWatch watch;
+    if (!core.GetProjectManager()->Open(file, true))
+        return 1;
+    std::printf("ms=%ld rss_kb=%ld\n", watch.Time(), PeakKb());
+    return 0;
+}
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+int Window(const wxString& resources, const wxString& file)
+{
+    BenchCore core(true);
+    Prepare(core, resources);
+    HtmlEditorFrame* frame = core.CreateMainFrame();
+    heProjectManager* manager = core.GetProjectManager();
+    manager->InitializeRoot();
+    manager->DisplayDocument(manager->GetRootNode(), true, nullptr);
+    frame->Show();
+    wxTheApp->Yield(true);
+
+    wxStopWatch watch;
+    pmProject* project = manager->Open(file, true);
+    if (!project)
+        return 1;
+    // Done when the tree is filled and the project's root page painted.
+    frame->Update();
+    wxTheApp->Yield(true);
+    const long ms = watch.Time();
+    std::printf("ms=%ld rss_kb=%ld\n", ms, PeakKb());
+    manager->Close(true);
+    manager->ClearAllViews();
+    manager->SetTreeCtrl(nullptr);
+    manager->SetListCtrl(nullptr);
+    manager->SetSplitterWindow(nullptr);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    return 0;
+}
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "make") == 0 && std::atoi(argv[3]) > 0)
+    {
+        wxInitializer init(argc, argv);
+        return init.IsOk() ? Make(wxString::FromUTF8(argv[2]), std::atoi(argv[3])) : 1;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "headless") == 0)
+    {
+        wxInitializer init(argc, argv);
+        return init.IsOk() ? Headless(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3])) : 1;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "window") == 0)
+    {
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+            return 1;
+        const int status = Window(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]));
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+        return status;
+    }
+    std::fprintf(stderr, "usage: bench_mainwindow make <folder> <pages> | headless|window "
+                         "<resources> <project.qsx>\n");
+    return 2;
+}

@@ -1,0 +1,151 @@
+#ifndef QS_APP_HTMLFRAME_H
+#define QS_APP_HTMLFRAME_H
+
+// The application's frames: the main window (tool notebook with the project
+// tree, catalog and search pages, the insertion panel, the document client
+// area, two toolbars) and the undocked document frames, which carry only the
+// bars and their document container. Commands are in htmlframe_commands.cpp.
+
+#include "workspace/pmframe.h"
+
+class heAppCore;
+class pmDocument;
+class pmProject;
+class wxBestToolBar;
+class wxDialog;
+class wxNotebook;
+class wxBookCtrlEvent;
+class wxSplitterWindow;
+class wxTextCtrl;
+class wxTreeEvent;
+
+class HtmlEditorFrame : public pmFrame
+{
+    wxDECLARE_CLASS(HtmlEditorFrame);
+
+public:
+    HtmlEditorFrame(wxFrame* parent, int id, const wxString& title,
+                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                    long style = wxDEFAULT_FRAME_STYLE);
+    ~HtmlEditorFrame() override;
+
+    bool CreateMainFrameWindows();
+    void LayoutWindows() override;
+    void InitToolBar(wxToolBar* toolBar);
+    void InitFormattingToolBar();
+    void ShowSearchTab(bool select);
+
+    pmDocument* GetFrameDocument();
+    wxNotebook* GetContentNotebook();
+    // The insertion panel: this frame's, else the main frame's.
+    wxWindow* GetAttributeContainerWindow();
+
+    wxNotebook* GetNotebookWindow() const { return m_notebook; }
+    wxSplitterWindow* GetLeftSplitterWindow() const { return m_leftSplitter; }
+    wxWindow* GetTagTreeWindow() const { return m_tagTree; }
+    wxTextCtrl* GetSearchTextCtrl() const { return m_searchText; }
+    wxBestToolBar* GetFormattingToolBar() const { return m_formattingToolBar; }
+    wxDialog* GetFindReplaceDialog() const { return m_findReplaceDialog; }
+    void SetFindReplaceDialog(wxDialog* dialog) { m_findReplaceDialog = dialog; }
+
+    // What closing the main window records in the settings: its state, its
+    // rectangle when it is neither maximized nor iconized, and the sash of
+    // the insertion panel when the panel is shown.
+    void StoreFrameSettings(bool maximized, bool iconized);
+
+    // ---- Closing and layout ----
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    // ---- Commands ----
+    void OnAbout(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnContextHelp(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnNew(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnNewDocument(wxCommandEvent& event);
+    void OnNewNoteAny(wxCommandEvent& event);
+    void OnToggleFolder(wxCommandEvent& event);
+    void OnProperties(wxCommandEvent& event);
+    void OnShowHTMLEditorTab(wxCommandEvent& event);
+    void OnShowHTMLPreviewTab(wxCommandEvent& event);
+    void OnShowRawHTMLTab(wxCommandEvent& event);
+    void OnImportImages(wxCommandEvent& event);
+    void OnImportMacros(wxCommandEvent& event);
+    void OnImportHtmlFiles(wxCommandEvent& event);
+    void OnExportTemplate(wxCommandEvent& event);
+    void OnExportPageTemplate(wxCommandEvent& event);
+    void OnSettings(wxCommandEvent& event);
+    void OnSearchSettings(wxCommandEvent& event);
+    void OnWordWrap(wxCommandEvent& event);
+    void OnSearch(wxCommandEvent& event);
+    void OnSearchFirst(wxCommandEvent& event);
+    void OnSearchNext(wxCommandEvent& event);
+    void OnSearchPrevious(wxCommandEvent& event);
+    void OnSearchLast(wxCommandEvent& event);
+    void OnGenerateMSHTML(wxCommandEvent& event);
+    void OnGenerateWXHTML(wxCommandEvent& event);
+    void OnGenerateHTML(wxCommandEvent& event);
+    void OnGenerateHTP(wxCommandEvent& event);
+    void OnShowMSHTML(wxCommandEvent& event);
+    void OnShowWXHTML(wxCommandEvent& event);
+    void OnShowHTML(wxCommandEvent& event);
+    void OnRebuildHTMLFiles(wxCommandEvent& event);
+    void OnShowMainToolBar(wxCommandEvent& event);
+    void OnShowFormattingToolBar(wxCommandEvent& event);
+    void OnToggleAttributeEditor(wxCommandEvent& event);
+    void OnShowStatusBar(wxCommandEvent& event);
+    void OnShowAttributeDescription(wxCommandEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnFindReplace(wxCommandEvent& event);
+    void OnVisitWebSite(wxCommandEvent& event);
+    void OnToolNotebookSelected(wxBookCtrlEvent& event);
+    void OnContentNotebookSelected(wxBookCtrlEvent& event);
+
+    void OnUpdateNewDocument(wxUpdateUIEvent& event);
+    void OnUpdateToggleFolder(wxUpdateUIEvent& event);
+    void OnUpdateProperties(wxUpdateUIEvent& event);
+    void OnUpdateProjectSelected(wxUpdateUIEvent& event);
+    void OnUpdateFramePage(wxUpdateUIEvent& event);
+    void OnUpdateWordWrap(wxUpdateUIEvent& event);
+    void OnUpdateSearch(wxUpdateUIEvent& event);
+    void OnUpdateSearchFirst(wxUpdateUIEvent& event);
+    void OnUpdateSearchNext(wxUpdateUIEvent& event);
+    void OnUpdateSearchPrevious(wxUpdateUIEvent& event);
+    void OnUpdateSearchLast(wxUpdateUIEvent& event);
+    void OnUpdateShowOutput(wxUpdateUIEvent& event);
+    void OnUpdateToggleAttributeEditor(wxUpdateUIEvent& event);
+    void OnUpdateShowStatusBar(wxUpdateUIEvent& event);
+    void OnUpdateShowAttributeDescription(wxUpdateUIEvent& event);
+
+    // The file that a show command (1093, 1094, 1097) opens for the
+    // project: its folder, its base name and the command's ending.
+    static wxString GetOutputFileName(pmProject* project, int commandId);
+
+private:
+    void MakeStatusBar();
+    void MakeMainToolBar();
+    void ShowContentTab(int page);
+    // The selected project's single-file output after asking where.
+    void GenerateSingleFile(const wxString& message, int format);
+    void ExportProjectTemplate();
+    // The folder the template export dialogs start in.
+    wxString GetTemplateExportFolder();
+
+    wxNotebook* m_notebook;
+    wxSplitterWindow* m_leftSplitter;
+    wxWindow* m_attributeContainer;
+    wxWindow* m_tagTree;
+    wxBestToolBar* m_formattingToolBar;
+    wxTextCtrl* m_searchText;
+    wxDialog* m_findReplaceDialog;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The selected project when it is a help project, else null.
+class heProject;
+heProject* heGetSelectedHelpProject();
+
+#endif

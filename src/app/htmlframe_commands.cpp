@@ -1,0 +1,628 @@
+#include "app/htmlframe.h"
+
+#include "app/heabout.h"
+#include "app/heinsertids.h"
+#include "app/hepagetemplate.h"
+#include "app/htmleditor.h"
+#include "framework/pmcast.h"
+#include "framework/pmprojman.h"
+#include "help/heproject.h"
+#include "help/heprojman.h"
+#include "help/heutils.h"
+#include "help/texteditor.h"
+#include "ui/besttoolbar.h"
+#include "utils/busy.h"
+#include "utils/fileutils.h"
+#include "utils/prompt.h"
+#include "workspace/pmcontain.h"
+#include "workspace/pmhtmlfolder.h"
+#include "workspace/pmimage.h"
+#include "workspace/pmtextnote.h"
+#include "workspace/pmurl.h"
+
+#include <wx/choicdlg.h>
+#include <wx/cshelp.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/notebook.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace
+{
+heAppCore& App()
+{
+    return *heGetAppCore();
+}
+
+bool CloseOthers()
+{
+    return !App().GetSettings()->m_multipleProjectsOpen;
+}
+} // namespace
+
+wxBEGIN_EVENT_TABLE(HtmlEditorFrame, pmFrame)
+    EVT_CLOSE(HtmlEditorFrame::OnCloseWindow)
+    EVT_SIZE(HtmlEditorFrame::OnSize)
+    EVT_MENU(wxID_ABOUT, HtmlEditorFrame::OnAbout)
+    EVT_MENU(wxID_HELP, HtmlEditorFrame::OnHelp)
+    EVT_MENU(wxID_CONTEXT_HELP, HtmlEditorFrame::OnContextHelp)
+    EVT_MENU(wxID_OPEN, HtmlEditorFrame::OnOpen)
+    EVT_MENU(wxID_NEW, HtmlEditorFrame::OnNew)
+    EVT_MENU(1007, HtmlEditorFrame::OnNewDocument)
+    EVT_UPDATE_UI(1007, HtmlEditorFrame::OnUpdateNewDocument)
+    EVT_MENU_RANGE(1001, 1006, HtmlEditorFrame::OnNewNoteAny)
+    EVT_UPDATE_UI_RANGE(1001, 1006, HtmlEditorFrame::OnUpdateNewDocument)
+    EVT_MENU(1030, HtmlEditorFrame::OnToggleFolder)
+    EVT_UPDATE_UI(1030, HtmlEditorFrame::OnUpdateToggleFolder)
+    EVT_MENU(1009, HtmlEditorFrame::OnProperties)
+    EVT_UPDATE_UI(1009, HtmlEditorFrame::OnUpdateProperties)
+    EVT_MENU(1086, HtmlEditorFrame::OnShowHTMLEditorTab)
+    EVT_MENU(1087, HtmlEditorFrame::OnShowHTMLPreviewTab)
+    EVT_MENU(1088, HtmlEditorFrame::OnShowRawHTMLTab)
+    EVT_MENU(1015, HtmlEditorFrame::OnImportImages)
+    EVT_UPDATE_UI(1015, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1016, HtmlEditorFrame::OnImportMacros)
+    EVT_UPDATE_UI(1016, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1022, HtmlEditorFrame::OnImportHtmlFiles)
+    EVT_UPDATE_UI(1022, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1019, HtmlEditorFrame::OnExportTemplate)
+    EVT_UPDATE_UI(1019, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1020, HtmlEditorFrame::OnExportPageTemplate)
+    EVT_UPDATE_UI(1020, HtmlEditorFrame::OnUpdateFramePage)
+    EVT_MENU(1080, HtmlEditorFrame::OnSettings)
+    EVT_MENU(1050, HtmlEditorFrame::OnSearchSettings)
+    EVT_UPDATE_UI(1250, HtmlEditorFrame::OnUpdateFramePage)
+    EVT_MENU(1253, HtmlEditorFrame::OnWordWrap)
+    EVT_UPDATE_UI(1253, HtmlEditorFrame::OnUpdateWordWrap)
+    EVT_UPDATE_UI_RANGE(heID_INSERT_FIRST, 1983, HtmlEditorFrame::OnUpdateFramePage)
+    EVT_MENU(616, HtmlEditorFrame::OnSearch)
+    EVT_UPDATE_UI(616, HtmlEditorFrame::OnUpdateSearch)
+    EVT_MENU(617, HtmlEditorFrame::OnSearchFirst)
+    EVT_UPDATE_UI(617, HtmlEditorFrame::OnUpdateSearchFirst)
+    EVT_MENU(620, HtmlEditorFrame::OnSearchNext)
+    EVT_UPDATE_UI(620, HtmlEditorFrame::OnUpdateSearchNext)
+    EVT_MENU(619, HtmlEditorFrame::OnSearchPrevious)
+    EVT_UPDATE_UI(619, HtmlEditorFrame::OnUpdateSearchPrevious)
+    EVT_MENU(618, HtmlEditorFrame::OnSearchLast)
+    EVT_UPDATE_UI(618, HtmlEditorFrame::OnUpdateSearchLast)
+    EVT_MENU(1091, HtmlEditorFrame::OnGenerateMSHTML)
+    EVT_UPDATE_UI(1091, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1090, HtmlEditorFrame::OnGenerateWXHTML)
+    EVT_UPDATE_UI(1090, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1095, HtmlEditorFrame::OnGenerateHTML)
+    EVT_UPDATE_UI(1095, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1096, HtmlEditorFrame::OnGenerateHTP)
+    EVT_UPDATE_UI(1096, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1093, HtmlEditorFrame::OnShowMSHTML)
+    EVT_UPDATE_UI(1093, HtmlEditorFrame::OnUpdateShowOutput)
+    EVT_MENU(1094, HtmlEditorFrame::OnShowWXHTML)
+    EVT_UPDATE_UI(1094, HtmlEditorFrame::OnUpdateShowOutput)
+    EVT_MENU(1097, HtmlEditorFrame::OnShowHTML)
+    EVT_UPDATE_UI(1097, HtmlEditorFrame::OnUpdateShowOutput)
+    EVT_MENU(1092, HtmlEditorFrame::OnRebuildHTMLFiles)
+    EVT_UPDATE_UI(1092, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1081, HtmlEditorFrame::OnShowMainToolBar)
+    EVT_MENU(1082, HtmlEditorFrame::OnShowFormattingToolBar)
+    EVT_MENU(1084, HtmlEditorFrame::OnToggleAttributeEditor)
+    EVT_UPDATE_UI(1084, HtmlEditorFrame::OnUpdateToggleAttributeEditor)
+    EVT_MENU(1085, HtmlEditorFrame::OnShowStatusBar)
+    EVT_UPDATE_UI(1085, HtmlEditorFrame::OnUpdateShowStatusBar)
+    EVT_MENU(1083, HtmlEditorFrame::OnShowAttributeDescription)
+    EVT_UPDATE_UI(1083, HtmlEditorFrame::OnUpdateShowAttributeDescription)
+    EVT_MENU(1251, HtmlEditorFrame::OnFind)
+    EVT_UPDATE_UI(1251, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1252, HtmlEditorFrame::OnFindReplace)
+    EVT_UPDATE_UI(1252, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(1101, HtmlEditorFrame::OnVisitWebSite)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, HtmlEditorFrame::OnRecentFile)
+    EVT_NOTEBOOK_PAGE_CHANGED(1407, HtmlEditorFrame::OnContentNotebookSelected)
+    EVT_NOTEBOOK_PAGE_CHANGED(614, HtmlEditorFrame::OnToolNotebookSelected)
+wxEND_EVENT_TABLE()
+
+// ---- Projects and documents ----
+
+void HtmlEditorFrame::OnOpen(wxCommandEvent&)
+{
+    App().GetProjectManager()->Open(CloseOthers());
+}
+
+void HtmlEditorFrame::OnNew(wxCommandEvent&)
+{
+    App().NewProject(this);
+}
+
+void HtmlEditorFrame::OnRecentFile(wxCommandEvent& event)
+{
+    pmProjectManager* manager = App().GetProjectManager();
+    const size_t index = size_t(event.GetId() - wxID_FILE1);
+    if (index >= manager->GetFileHistory().GetCount())
+        return;
+    manager->Open(manager->GetFileHistory().GetHistoryFile(index), CloseOthers());
+}
+
+void HtmlEditorFrame::OnNewDocument(wxCommandEvent&)
+{
+    if (!heGetSelectedHelpProject())
+        return;
+    App().GetProjectManager()->NewDocument(wxGetActiveWindow(), GetMultiDocumentContainerWindow());
+}
+
+void HtmlEditorFrame::OnNewNoteAny(wxCommandEvent& event)
+{
+    if (!heGetSelectedHelpProject())
+        return;
+    wxClassInfo* info = nullptr;
+    wxString typeName;
+    switch (event.GetId())
+    {
+        case 1001: info = wxCLASSINFO(pmTextNoteDocument); break;
+        case 1002: info = wxCLASSINFO(pmImageNoteDocument); break;
+        case 1003: info = wxCLASSINFO(pmURLDocument); break;
+        case 1004: info = wxCLASSINFO(pmHTMLFolderDocument); break;
+        case 1005: info = wxCLASSINFO(heTextEditorDocument); typeName = wxT("HTML file"); break;
+        case 1006: info = wxCLASSINFO(heTextEditorDocument); typeName = wxT("HTML folder"); break;
+        default: return;
+    }
+    pmDocument* doc = App().GetProjectManager()->NewDocument(
+        info, GetMultiDocumentContainerWindow(), typeName, 0);
+    if (doc && App().GetSettings()->m_showDocumentCreationDialog && doc->GetView() &&
+        doc->GetView()->CanShowProperties())
+        doc->GetView()->ShowProperties(this);
+}
+
+void HtmlEditorFrame::OnUpdateNewDocument(wxUpdateUIEvent& event)
+{
+    event.Enable(App().GetProjectManager()->CanCreateNewDocument());
+}
+
+void HtmlEditorFrame::OnToggleFolder(wxCommandEvent&)
+{
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(GetFrameDocument());
+    if (!page)
+        return;
+    page->SetFolder(!page->IsFolder());
+    App().GetProjectManager()->RefreshDocumentIcon(page);
+    if (page->GetProject())
+        page->GetProject()->SetModified(true);
+}
+
+void HtmlEditorFrame::OnUpdateToggleFolder(wxUpdateUIEvent& event)
+{
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(GetFrameDocument());
+    event.Enable(page != nullptr);
+    event.Check(page && page->IsFolder());
+}
+
+void HtmlEditorFrame::OnProperties(wxCommandEvent&)
+{
+    pmDocument* doc = GetFrameDocument();
+    if (doc && doc->GetView() && doc->GetView()->CanShowProperties())
+        doc->GetView()->ShowProperties(this);
+}
+
+void HtmlEditorFrame::OnUpdateProperties(wxUpdateUIEvent& event)
+{
+    pmDocument* doc = GetFrameDocument();
+    event.Enable(doc && doc->GetView() && doc->GetView()->CanShowProperties());
+}
+
+void HtmlEditorFrame::ShowContentTab(int page)
+{
+    if (wxNotebook* notebook = GetContentNotebook())
+        notebook->SetSelection(page);
+}
+
+void HtmlEditorFrame::OnShowHTMLEditorTab(wxCommandEvent&)
+{
+    ShowContentTab(0);
+}
+
+void HtmlEditorFrame::OnShowHTMLPreviewTab(wxCommandEvent&)
+{
+    ShowContentTab(1);
+}
+
+void HtmlEditorFrame::OnShowRawHTMLTab(wxCommandEvent&)
+{
+    ShowContentTab(2);
+}
+
+void HtmlEditorFrame::OnUpdateProjectSelected(wxUpdateUIEvent& event)
+{
+    event.Enable(heGetSelectedHelpProject() != nullptr);
+}
+
+void HtmlEditorFrame::OnUpdateFramePage(wxUpdateUIEvent& event)
+{
+    event.Enable(pmCheckedCast<heTextEditorDocument>(GetFrameDocument()) != nullptr);
+}
+
+// ---- Import ----
+
+void HtmlEditorFrame::OnImportImages(wxCommandEvent&)
+{
+    heProject* project = heGetSelectedHelpProject();
+    if (!project)
+        return;
+    heSettings& settings = *App().GetSettings();
+    wxFileDialog dialog(this, _("Please choose one or more images to import into the project."),
+                        settings.m_imageDir, wxEmptyString,
+                        _("Image files|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.xpm|All files (*.*)|*.*"),
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    settings.m_imageDir = dialog.GetDirectory();
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    project->ImportImages(this, paths);
+}
+
+void HtmlEditorFrame::OnImportMacros(wxCommandEvent&)
+{
+    heProject* project = heGetSelectedHelpProject();
+    if (!project)
+        return;
+    const wxString path =
+        qsAskFileName(_("Choose a macro database filename"), wxEmptyString,
+                      _("Macro database files (*.db)|*.db|All files (*.*)|*.*"), false, this);
+    if (!path.empty())
+        project->ImportMacros(this, path);
+}
+
+void HtmlEditorFrame::OnImportHtmlFiles(wxCommandEvent&)
+{
+    heProject* project = heGetSelectedHelpProject();
+    if (!project)
+        return;
+    wxDirDialog dialog(this, _("Choose a folder of HTML files"), wxEmptyString, wxDD_DEFAULT_STYLE);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    project->ImportHtmlFiles(this, dialog.GetPath(),
+                             [this](const wxArrayString& names, wxArrayString& chosen) {
+                                 wxMultiChoiceDialog choice(this, _("Choose the files to import"),
+                                                            _("Import HTML Files"), names);
+                                 wxArrayInt all;
+                                 for (size_t i = 0; i < names.GetCount(); i++)
+                                     all.Add(int(i));
+                                 choice.SetSelections(all);
+                                 if (choice.ShowModal() != wxID_OK)
+                                     return false;
+                                 for (int i : choice.GetSelections())
+                                     chosen.Add(names[size_t(i)]);
+                                 return true;
+                             });
+}
+
+// ---- Editing and insertion ----
+
+void HtmlEditorFrame::OnWordWrap(wxCommandEvent&)
+{
+    // The page views re-apply the setting when they show a page.
+    App().GetSettings()->m_wordWrap = !App().GetSettings()->m_wordWrap;
+}
+
+void HtmlEditorFrame::OnUpdateWordWrap(wxUpdateUIEvent& event)
+{
+    event.Check(App().GetSettings()->m_wordWrap);
+}
+
+// ---- View toggles ----
+
+void HtmlEditorFrame::OnShowMainToolBar(wxCommandEvent&)
+{
+    heSettings& settings = *App().GetSettings();
+    settings.m_showToolBar = !settings.m_showToolBar;
+    if (settings.m_showToolBar && !GetToolBar())
+        MakeMainToolBar();
+    else if (!settings.m_showToolBar && GetToolBar())
+    {
+        wxToolBar* toolBar = GetToolBar();
+        SetToolBar(nullptr);
+        delete toolBar;
+    }
+    SendSizeEvent();
+}
+
+void HtmlEditorFrame::OnShowFormattingToolBar(wxCommandEvent&)
+{
+    heSettings& settings = *App().GetSettings();
+    settings.m_showFormattingToolBar = !settings.m_showFormattingToolBar;
+    if (settings.m_showFormattingToolBar && !m_formattingToolBar)
+    {
+        qsBusyCursor busy;
+        InitFormattingToolBar();
+    }
+    else if (!settings.m_showFormattingToolBar && m_formattingToolBar)
+    {
+        delete m_formattingToolBar;
+        m_formattingToolBar = nullptr;
+    }
+    LayoutWindows();
+}
+
+void HtmlEditorFrame::OnShowStatusBar(wxCommandEvent&)
+{
+    heSettings& settings = *App().GetSettings();
+    settings.m_showStatusBar = !settings.m_showStatusBar;
+    if (settings.m_showStatusBar && !GetStatusBar())
+        MakeStatusBar();
+    else if (!settings.m_showStatusBar && GetStatusBar())
+    {
+        wxStatusBar* bar = GetStatusBar();
+        SetStatusBar(nullptr);
+        delete bar;
+    }
+    SendSizeEvent();
+}
+
+void HtmlEditorFrame::OnUpdateShowStatusBar(wxUpdateUIEvent& event)
+{
+    event.Check(App().GetSettings()->m_showStatusBar);
+}
+
+void HtmlEditorFrame::OnToggleAttributeEditor(wxCommandEvent&)
+{
+    heSettings& settings = *App().GetSettings();
+    if (!m_leftSplitter)
+        return;
+    if (settings.m_showAttributeEditor && m_leftSplitter->IsSplit())
+        settings.m_toolWindowSashSize = m_leftSplitter->GetSashPosition();
+    settings.m_showAttributeEditor = !settings.m_showAttributeEditor;
+    heSplitUnsplitWindow(m_leftSplitter, false, m_notebook, m_attributeContainer, true,
+                         settings.m_showAttributeEditor, settings.m_toolWindowSashSize);
+}
+
+void HtmlEditorFrame::OnUpdateToggleAttributeEditor(wxUpdateUIEvent& event)
+{
+    event.Check(App().GetSettings()->m_showAttributeEditor);
+}
+
+void HtmlEditorFrame::OnShowAttributeDescription(wxCommandEvent&)
+{
+    heSettings& settings = *App().GetSettings();
+    settings.m_showAttributeDescription = !settings.m_showAttributeDescription;
+    if (wxWindow* panel = GetAttributeContainerWindow())
+        panel->Layout();
+}
+
+void HtmlEditorFrame::OnUpdateShowAttributeDescription(wxUpdateUIEvent& event)
+{
+    event.Check(App().GetSettings()->m_showAttributeDescription);
+}
+
+// ---- Notebooks ----
+
+void HtmlEditorFrame::OnToolNotebookSelected(wxBookCtrlEvent& event)
+{
+    if (event.GetSelection() == 2)
+        ShowSearchTab(false);
+}
+
+void HtmlEditorFrame::OnContentNotebookSelected(wxBookCtrlEvent& event)
+{
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(GetFrameDocument());
+    if (!page || !page->GetView())
+        return;
+    if (event.GetSelection() == 1 || event.GetSelection() == 2)
+        page->MakeHtmlOutputFile(false);
+}
+
+// ---- Search ----
+
+void HtmlEditorFrame::OnSearch(wxCommandEvent&)
+{
+    ShowSearchTab(true);
+}
+
+void HtmlEditorFrame::OnSearchFirst(wxCommandEvent&)
+{
+    App().GetProjectManager()->SearchFirst();
+}
+
+void HtmlEditorFrame::OnSearchNext(wxCommandEvent&)
+{
+    App().GetProjectManager()->SearchNext();
+}
+
+void HtmlEditorFrame::OnSearchPrevious(wxCommandEvent&)
+{
+    App().GetProjectManager()->SearchPrevious();
+}
+
+void HtmlEditorFrame::OnSearchLast(wxCommandEvent&)
+{
+    App().GetProjectManager()->SearchLast();
+}
+
+void HtmlEditorFrame::OnUpdateSearch(wxUpdateUIEvent& event)
+{
+    event.Enable(App().GetProjectManager()->CanSearch());
+}
+
+void HtmlEditorFrame::OnUpdateSearchFirst(wxUpdateUIEvent& event)
+{
+    event.Enable(App().GetProjectManager()->CanSearchFirst());
+}
+
+void HtmlEditorFrame::OnUpdateSearchNext(wxUpdateUIEvent& event)
+{
+    event.Enable(App().GetProjectManager()->CanSearchNext());
+}
+
+void HtmlEditorFrame::OnUpdateSearchPrevious(wxUpdateUIEvent& event)
+{
+    event.Enable(App().GetProjectManager()->CanSearchPrevious());
+}
+
+void HtmlEditorFrame::OnUpdateSearchLast(wxUpdateUIEvent& event)
+{
+    event.Enable(App().GetProjectManager()->CanSearchLast());
+}
+
+void HtmlEditorFrame::OnFind(wxCommandEvent&)
+{
+    if (heProject* project = heGetSelectedHelpProject())
+        project->DoFindReplace(false);
+}
+
+void HtmlEditorFrame::OnFindReplace(wxCommandEvent&)
+{
+    if (heProject* project = heGetSelectedHelpProject())
+        project->DoFindReplace(true);
+}
+
+// ---- Settings, help and About ----
+
+void HtmlEditorFrame::OnSettings(wxCommandEvent&)
+{
+    App().ShowSettingsDialog(wxEmptyString, this);
+}
+
+void HtmlEditorFrame::OnSearchSettings(wxCommandEvent&)
+{
+    App().ShowSettingsDialog(wxT("General"), this);
+}
+
+void HtmlEditorFrame::OnHelp(wxCommandEvent&)
+{
+    App().ShowHelp(wxEmptyString);
+}
+
+void HtmlEditorFrame::OnContextHelp(wxCommandEvent&)
+{
+    wxContextHelp help(this, true);
+}
+
+void HtmlEditorFrame::OnVisitWebSite(wxCommandEvent&)
+{
+    heViewHTMLFile(App().GetProjectManager()->GetAppURL());
+}
+
+void HtmlEditorFrame::OnAbout(wxCommandEvent&)
+{
+    heShowAboutBox(App(), this);
+}
+
+// ---- Generation and export ----
+
+wxString HtmlEditorFrame::GetOutputFileName(pmProject* project, int commandId)
+{
+    wxString base = wxFileName(project->GetFilename()).GetFullName();
+    FileUtilities::StripExtension(base, wxEmptyString);
+    const wxChar* ending = commandId == 1093 ? wxT(".chm")
+                           : commandId == 1094 ? wxT(".htb")
+                                               : wxT("_monolithic.html");
+    return project->GetProjectFolder() + wxT("/") + base + ending;
+}
+
+void HtmlEditorFrame::OnGenerateWXHTML(wxCommandEvent&)
+{
+    if (heProject* project = heGetSelectedHelpProject())
+        project->GenerateHelpFile(2, App().GetSettings()->m_viewAfterGenerating, false,
+                                  wxEmptyString);
+}
+
+void HtmlEditorFrame::OnGenerateMSHTML(wxCommandEvent&)
+{
+    if (heProject* project = heGetSelectedHelpProject())
+        project->GenerateHelpFile(3, App().GetSettings()->m_viewAfterGenerating, false,
+                                  wxEmptyString);
+}
+
+void HtmlEditorFrame::GenerateSingleFile(const wxString& message, int format)
+{
+    heProject* project = heGetSelectedHelpProject();
+    if (!project)
+        return;
+    const wxString path =
+        qsAskFileName(message, project->GetSingleFileTargetFilename(),
+                      _("HTML files (*.htm)|*.htm|All files (*.*)|*.*"), true, App().GetMainFrame());
+    if (path.empty())
+        return;
+    project->SetSingleFileTargetFilename(path);
+    project->GenerateHelpFile(format, App().GetSettings()->m_viewAfterGenerating, false,
+                              wxEmptyString);
+}
+
+void HtmlEditorFrame::OnGenerateHTML(wxCommandEvent&)
+{
+    GenerateSingleFile(_("Choose an HTML filename"), 1);
+}
+
+void HtmlEditorFrame::OnGenerateHTP(wxCommandEvent&)
+{
+    GenerateSingleFile(_("Choose an WinCE filename"), 4);
+}
+
+void HtmlEditorFrame::OnRebuildHTMLFiles(wxCommandEvent&)
+{
+    if (heProject* project = heGetSelectedHelpProject())
+    {
+        qsBusyCursor busy;
+        project->UpdateHTML(true);
+    }
+}
+
+void HtmlEditorFrame::OnShowMSHTML(wxCommandEvent&)
+{
+    if (heProject* project = heGetSelectedHelpProject())
+        heProject::ShowHelpFile(GetOutputFileName(project, 1093), false, false);
+}
+
+void HtmlEditorFrame::OnShowWXHTML(wxCommandEvent&)
+{
+    if (heProject* project = heGetSelectedHelpProject())
+        heProject::ShowHelpFile(GetOutputFileName(project, 1094), true, false);
+}
+
+void HtmlEditorFrame::OnShowHTML(wxCommandEvent&)
+{
+    if (heProject* project = heGetSelectedHelpProject())
+        heViewHTMLFile(GetOutputFileName(project, 1097));
+}
+
+void HtmlEditorFrame::OnUpdateShowOutput(wxUpdateUIEvent& event)
+{
+    heProject* project = heGetSelectedHelpProject();
+    event.Enable(project && wxFileName::FileExists(GetOutputFileName(project, event.GetId())));
+}
+
+wxString HtmlEditorFrame::GetTemplateExportFolder()
+{
+    const wxString templates = App().GetTemplateFolder();
+    return wxFileName::DirExists(templates) ? templates : App().GetAppDir();
+}
+
+void HtmlEditorFrame::OnExportTemplate(wxCommandEvent&)
+{
+    heProject* project = heGetSelectedHelpProject();
+    if (!project)
+        return;
+    const wxString path = qsAskFileName(
+        _("Choose a project template filename"), GetTemplateExportFolder() + wxT("/"),
+        _("Project template files (*.htb)|*.htb|All files (*.*)|*.*"), true, App().GetMainFrame());
+    if (path.empty())
+        return;
+    if (!project->GenerateHelpFile(2, false, true, path))
+        qsAsk(_("Sorry, could not save the project template file."), _("Save Template"),
+              wxOK | wxICON_INFORMATION, this);
+}
+
+void HtmlEditorFrame::OnExportPageTemplate(wxCommandEvent&)
+{
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(GetFrameDocument());
+    if (!page)
+        return;
+    const wxString path = qsAskFileName(
+        _("Choose a page template filename"), GetTemplateExportFolder() + wxT("/"),
+        _("Page template files (*.htd)|*.htd|All files (*.*)|*.*"), true, App().GetMainFrame());
+    if (path.empty())
+        return;
+    if (!heExportPageTemplate(page, path))
+        qsAsk(_("Sorry, could not save the page template file."), _("Save Template"),
+              wxOK | wxICON_INFORMATION, this);
+}

@@ -1,0 +1,137 @@
+#ifndef QS_TESTS_APP_APPWINDOWFIXTURE_H
+#define QS_TESTS_APP_APPWINDOWFIXTURE_H
+
+// The application's start-up steps run on a core of the test's own (the
+// test main keeps its application object): the build's application folder,
+// default settings, the main frame as the program makes it, scripted answers
+// and a recording launcher. The sample project is copied to a temporary
+// folder before it is opened, so the build's copy never changes.
+
+#include "app/htmleditor.h"
+#include "app/htmlframe.h"
+#include "framework/pmprojman.h"
+#include "framework/pmroot.h"
+#include "help/heproject.h"
+#include "help/heprojman.h"
+#include "support/logcapture.h"
+#include "support/screenshot.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+class qsAppCore : public heAppCore
+{
+public:
+    qsAppCore() { m_gui = true; }
+};
+
+class AppWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        log.reset(new qsLogCapture);
+        // The program adds this at start-up; the resources are read through it.
+        static bool archives = false;
+        if (!archives)
+            wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        archives = true;
+        prompter.reset(new qsScriptedPrompter);
+        prompter->SetDefaultAnswer(wxNO);
+        launcher.reset(new qsRecordingLauncher);
+        core.reset(new qsAppCore);
+        core->SetAppDir(wxString::FromUTF8(std::getenv("QS_BUILD_DIR")) + wxT("/Resources"));
+        core->CreateManager();
+        core->GetSettings()->Init();
+        Configure(*core->GetSettings());
+        core->PrepareManager(false);
+        core->GetProjectManager()->SetKeepRecentFiles(false);
+        frame = core->CreateMainFrame();
+        manager()->InitializeRoot();
+        manager()->DisplayDocument(manager()->GetRootNode(), true, nullptr);
+        frame->Show();
+        qsLetWindowsSettle(3);
+    }
+
+    void TearDown() override
+    {
+        if (manager())
+        {
+            manager()->Close(true);
+            manager()->ClearAllViews();
+            manager()->SetTreeCtrl(nullptr);
+            manager()->SetListCtrl(nullptr);
+            manager()->SetSplitterWindow(nullptr);
+        }
+        if (frame)
+            frame->Destroy();
+        frame = nullptr;
+        wxTheApp->SetTopWindow(nullptr);
+        qsLetWindowsSettle(3);
+        core.reset();
+        launcher.reset();
+        prompter.reset();
+        // Errors nobody expected are faults of the window code.
+        for (const wxString& message : log->errors)
+            ADD_FAILURE() << "logged: " << message;
+        log.reset();
+    }
+
+    // Settings a test wants before the frame is made.
+    virtual void Configure(heSettings&) {}
+
+    heProjectManager* manager() const { return core ? core->GetProjectManager() : nullptr; }
+
+    heProject* OpenSample()
+    {
+        const std::string sample =
+            std::string(std::getenv("QS_BUILD_DIR")) + "/Resources/Samples/Taletracks";
+        std::filesystem::copy(sample, std::string(dir.File(wxT("Taletracks")).utf8_str()),
+                              std::filesystem::copy_options::recursive);
+        return wxDynamicCast(manager()->Open(dir.File(wxT("Taletracks/taletracks.qsx")), true),
+                             heProject);
+    }
+
+    // What the frame's update handlers say of a command.
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+
+    bool Checked(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        return event.GetChecked();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+
+    pmDocument* Shown() { return frame->GetFrameDocument(); }
+
+    qsTempDir dir;
+    std::unique_ptr<qsLogCapture> log;
+    std::unique_ptr<qsScriptedPrompter> prompter;
+    std::unique_ptr<qsRecordingLauncher> launcher;
+    std::unique_ptr<qsAppCore> core;
+    HtmlEditorFrame* frame = nullptr;
+};
+
+#endif

@@ -1,0 +1,403 @@
+// The main window as a person meets it: which commands the menus offer in
+// each state, the Insert menu and the formatting toolbar sharing ids, the
+// toolbars and bars switched on and off, closing, and the preview.
+
+#include "app/appwindowfixture.h"
+#include "app/hehtmlwindow.h"
+#include "app/heinsertids.h"
+#include "app/hepreviewview.h"
+#include "framework/pmcast.h"
+#include "help/texteditor.h"
+#include "pages/tagdb.h"
+#include "ui/besttoolbar.h"
+#include "workspace/pmcontain.h"
+
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <map>
+
+namespace
+{
+class MainFrame : public AppWindowFixture
+{
+protected:
+    heTextEditorDocument* FirstPage(heProject* project)
+    {
+        pmDocument* root = project->GetHelpRootNode();
+        for (wxList::compatibility_iterator node = root->GetChildren().GetFirst(); node;
+             node = node->GetNext())
+            if (heTextEditorDocument* page =
+                    pmCheckedCast<heTextEditorDocument>(static_cast<pmDocument*>(node->GetData())))
+                return page;
+        return nullptr;
+    }
+
+    heTextEditorDocument* OtherPage(heProject* project, pmDocument* not_this)
+    {
+        pmDocument* root = project->GetHelpRootNode();
+        for (wxList::compatibility_iterator node = root->GetChildren().GetFirst(); node;
+             node = node->GetNext())
+        {
+            heTextEditorDocument* page =
+                pmCheckedCast<heTextEditorDocument>(static_cast<pmDocument*>(node->GetData()));
+            if (page && page != not_this)
+                return page;
+        }
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F(MainFrame, CommandsAreOfferedOnlyWhereTheyCanAct)
+{
+    // Ids that need a help project, and ids that need a page in the frame.
+    const std::vector<int> projectIds = {1090, 1091, 1095, 1096, 1092, 1015,
+                                         1016, 1022, 1019, 1251, 1252};
+    const std::vector<int> pageIds = {1020, 1250, 1030, 1700, 1981, 1982, 1983};
+    const std::vector<int> outputIds = {1093, 1094, 1097};
+
+    for (int id : projectIds)
+        EXPECT_FALSE(Enabled(id)) << "no project: " << id;
+    for (int id : pageIds)
+        EXPECT_FALSE(Enabled(id)) << "no project: " << id;
+    for (int id : outputIds)
+        EXPECT_FALSE(Enabled(id)) << "no project: " << id;
+    EXPECT_FALSE(Enabled(1007));
+    EXPECT_FALSE(Enabled(616));
+
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    qsLetWindowsSettle(3);
+    for (int id : projectIds)
+        EXPECT_TRUE(Enabled(id)) << "project: " << id;
+    for (int id : pageIds)
+        EXPECT_FALSE(Enabled(id)) << "project, no page: " << id;
+    EXPECT_TRUE(Enabled(616));
+    // Nothing generated yet: nothing to show.
+    for (int id : outputIds)
+        EXPECT_FALSE(Enabled(id)) << "not generated: " << id;
+
+    heTextEditorDocument* page = FirstPage(project);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
+    qsLetWindowsSettle(3);
+    ASSERT_EQ(Shown(), page);
+    for (int id : pageIds)
+        EXPECT_TRUE(Enabled(id)) << "page: " << id;
+    for (int id : projectIds)
+        EXPECT_TRUE(Enabled(id)) << "page: " << id;
+
+    // After generating, the book can be shown; the chm is never made here.
+    Command(1090);
+    EXPECT_TRUE(Enabled(1094));
+    EXPECT_FALSE(Enabled(1093));
+    // Toggling the folder flag follows the page and marks the project.
+    project->SetModified(false);
+    const bool wasFolder = page->IsFolder();
+    Command(1030);
+    EXPECT_NE(page->IsFolder(), wasFolder);
+    EXPECT_EQ(Checked(1030), page->IsFolder());
+    EXPECT_TRUE(project->IsModified());
+}
+
+TEST_F(MainFrame, GenerationCommandsWriteTheOutputsAndShowTheFileJustMade)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    Command(1090);
+    Command(1091);
+    const wxString folder = dir.File(wxT("Taletracks"));
+    EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.htb")));
+    EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.hhp")));
+    EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.hhc")));
+
+    // A cancelled choice keeps the stored target.
+    project->SetSingleFileTargetFilename(wxEmptyString);
+    prompter->AnswerFile(wxEmptyString);
+    Command(1095);
+    EXPECT_EQ(project->GetSingleFileTargetFilename(), wxEmptyString);
+    const wxString single = dir.File(wxT("one.htm"));
+    prompter->AnswerFile(single);
+    Command(1095);
+    EXPECT_EQ(project->GetSingleFileTargetFilename(), single);
+    EXPECT_TRUE(wxFileExists(single));
+    // Show HTML opens only the default single file, which was not made.
+    EXPECT_FALSE(Enabled(1097));
+
+    prompter->AnswerFile(folder + wxT("/taletracks_monolithic.html"));
+    Command(1095);
+    ASSERT_TRUE(Enabled(1097));
+    launcher->urls.clear();
+    Command(1097);
+    ASSERT_EQ(launcher->urls.size(), 1u);
+    EXPECT_TRUE(launcher->urls[0].EndsWith(wxT("/taletracks_monolithic.html"))) << launcher->urls[0];
+}
+
+TEST_F(MainFrame, InsertMenuAndFormattingToolbarGiveEachElementOneId)
+{
+    // Built from the application's catalog: every toolbar tool has the id of
+    // the Insert menu item of the same element, found by id.
+    heTagDb& db = *core->GetTagDb();
+    ASSERT_GT(db.GetTagCount(), 0u);
+    wxMenuBar* bar = frame->GetMenuBar();
+    wxBestToolBar* tools = frame->GetFormattingToolBar();
+    ASSERT_TRUE(tools);
+    size_t checkedTools = 0;
+    for (const heInsertCommand& command : heGetInsertCommands(db))
+    {
+        wxMenuItem* item = bar->FindItem(command.id);
+        ASSERT_TRUE(item) << command.id;
+        if (!command.tag)
+        {
+            EXPECT_TRUE(item->IsSubMenu()) << command.id;
+            continue;
+        }
+        EXPECT_EQ(item->GetItemLabelText(), command.tag->GetName());
+        EXPECT_EQ(heFindTagForCommand(db, command.id), command.tag);
+        if (wxAuiToolBarItem* tool = tools->FindTool(command.id))
+        {
+            EXPECT_TRUE(command.tag->GetShowOnToolbar());
+            EXPECT_EQ(tool->GetShortHelp(), command.tag->GetName());
+            checkedTools++;
+        }
+    }
+    EXPECT_GT(checkedTools, 0u);
+    // The fixed items follow.
+    EXPECT_TRUE(bar->FindItem(1981));
+    EXPECT_TRUE(bar->FindItem(1982));
+    EXPECT_TRUE(bar->FindItem(1983));
+}
+
+TEST_F(MainFrame, MenuBarsOfTheMainAndOfADocumentFrameDiffer)
+{
+    std::unique_ptr<wxMenuBar> doc(core->CreateMenuBar(true));
+    wxMenuBar* main = frame->GetMenuBar();
+    struct Row
+    {
+        int id;
+        bool inMain;
+        bool inDocument;
+    };
+    const Row rows[] = {
+        {wxID_NEW, true, false}, {wxID_OPEN, true, false}, {wxID_SAVE, true, false},
+        {708, true, false},      {616, true, false},       {617, true, false},
+        {1084, true, false},     {1083, true, false},      {755, false, true},
+        {1019, true, true},      {1251, true, true},       {1090, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(main->FindItem(row.id) != nullptr, row.inMain) << row.id;
+        EXPECT_EQ(doc->FindItem(row.id) != nullptr, row.inDocument) << row.id;
+    }
+    EXPECT_EQ(main->FindItem(706)->GetItemLabel(), wxT("&Undock Window"));
+    EXPECT_EQ(doc->FindItem(706)->GetItemLabel(), wxT("&Dock Window"));
+    EXPECT_EQ(main->FindItem(wxID_EXIT)->GetItemLabelText(), wxT("Exit"));
+    EXPECT_EQ(doc->FindItem(wxID_EXIT)->GetItemLabelText(), wxT("Quit"));
+
+    // Ctrl+T edits the title; preferences take Ctrl+Comma, not the same key.
+    std::unique_ptr<wxAcceleratorEntry> title(main->FindItem(704)->GetAccel());
+    std::unique_ptr<wxAcceleratorEntry> prefs(main->FindItem(1080)->GetAccel());
+    ASSERT_TRUE(title && prefs);
+    EXPECT_EQ(title->GetKeyCode(), 'T');
+    EXPECT_EQ(prefs->GetKeyCode(), ',');
+    EXPECT_EQ(prefs->GetFlags(), wxACCEL_CTRL);
+}
+
+TEST_F(MainFrame, BarsSwitchedOffAndOnLeaveTheWindowsLaidOut)
+{
+    wxWindow* splitter = manager()->GetSplitterWindow();
+    ASSERT_TRUE(splitter);
+    heSettings& settings = *core->GetSettings();
+    const bool hadStatus = settings.m_showStatusBar;
+    Command(1085);
+    qsLetWindowsSettle(3);
+    EXPECT_EQ(frame->GetStatusBar() != nullptr, !hadStatus);
+    Command(1085);
+    qsLetWindowsSettle(3);
+    EXPECT_EQ(frame->GetStatusBar() != nullptr, hadStatus);
+
+    // Without the formatting bar the splitter takes the whole client area;
+    // with it, all but the bar's strip.
+    if (frame->GetFormattingToolBar())
+        Command(1082);
+    qsLetWindowsSettle(3);
+    EXPECT_EQ(splitter->GetRect(), wxRect(wxPoint(0, 0), frame->GetClientSize()));
+    Command(1082);
+    qsLetWindowsSettle(3);
+    ASSERT_TRUE(frame->GetFormattingToolBar());
+    EXPECT_EQ(splitter->GetPosition(), wxPoint(0, 20));
+    EXPECT_EQ(splitter->GetSize().y, frame->GetClientSize().y - 20);
+
+    Command(1081);
+    EXPECT_EQ(frame->GetToolBar() == nullptr, settings.m_showToolBar == false);
+    Command(1081);
+    qsLetWindowsSettle(5);
+    ASSERT_TRUE(frame->GetToolBar());
+    // The main toolbar shows its tools whole.
+    EXPECT_GE(frame->GetToolBar()->GetSize().y, 24);
+
+    // The insertion panel comes back where the user left its sash.
+    wxSplitterWindow* left = frame->GetLeftSplitterWindow();
+    if (!settings.m_showAttributeEditor)
+        Command(1084);
+    ASSERT_TRUE(left->IsSplit());
+    left->SetSashPosition(260);
+    Command(1084);
+    EXPECT_FALSE(left->IsSplit());
+    EXPECT_EQ(settings.m_toolWindowSashSize, 260);
+    Command(1084);
+    EXPECT_TRUE(left->IsSplit());
+    EXPECT_EQ(left->GetSashPosition(), 260);
+}
+
+TEST_F(MainFrame, ClosingWhileMaximizedStoresTheStatusAndKeepsTheRectangle)
+{
+    // Xvfb has no window manager to maximize a frame, so the state closing
+    // finds is given here.
+    heSettings& settings = *core->GetSettings();
+    const wxRect before(11, 12, 613, 414);
+    const struct
+    {
+        bool maximized;
+        bool iconized;
+        int status;
+    } rows[] = {{true, false, 3}, {false, true, 2}, {true, true, 3}};
+    for (const auto& row : rows)
+    {
+        settings.m_frameRect = before;
+        frame->StoreFrameSettings(row.maximized, row.iconized);
+        EXPECT_EQ(settings.m_frameStatus, row.status);
+        EXPECT_EQ(settings.m_frameRect, before);
+    }
+}
+
+TEST_F(MainFrame, ClosingNormallyStoresTheRectangleAndTheSash)
+{
+    heSettings& settings = *core->GetSettings();
+    frame->SetSize(wxRect(40, 30, 900, 640));
+    qsLetWindowsSettle(5);
+    settings.m_showAttributeEditor = true;
+    wxSplitterWindow* left = frame->GetLeftSplitterWindow();
+    if (!left->IsSplit())
+        left->SplitHorizontally(frame->GetNotebookWindow(), left->GetWindow2() ? left->GetWindow2()
+                                                                              : left->GetWindow1(),
+                                200);
+    left->SetSashPosition(222);
+    const wxRect rect = frame->GetRect();
+    frame->Close();
+    frame = nullptr;
+    qsLetWindowsSettle(3);
+    EXPECT_EQ(settings.m_frameStatus, 1);
+    EXPECT_EQ(settings.m_frameRect, rect);
+    EXPECT_EQ(settings.m_toolWindowSashSize, 222);
+}
+
+TEST_F(MainFrame, RecentFileCommandsOpenTheirEntry)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    const wxString file = project->GetFilename();
+    wxFileHistory& history = manager()->GetFileHistory();
+    while (history.GetCount())
+        history.RemoveFileFromHistory(0);
+    history.AddFileToHistory(dir.File(wxT("missing-a.qsx")));
+    history.AddFileToHistory(file);
+    history.AddFileToHistory(dir.File(wxT("missing-b.qsx")));
+    manager()->Close(true);
+    ASSERT_EQ(manager()->GetSelectedProject(), nullptr);
+    // Entry 2 (the newest is first): the sample project.
+    Command(wxID_FILE2);
+    ASSERT_TRUE(manager()->GetSelectedProject());
+    EXPECT_EQ(manager()->GetSelectedProject()->GetFilename(), file);
+}
+
+TEST_F(MainFrame, ThePreviewShowsThePageOutputAndFollowsLinksToOtherPages)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    heTextEditorDocument* page = FirstPage(project);
+    heTextEditorDocument* other = OtherPage(project, page);
+    ASSERT_TRUE(page && other);
+    const wxString target = other->GetRelativeOutputHtmlFilename(true);
+    wxString escaped = target;
+    escaped.Replace(wxT("-"), wxT("%2D"));
+    ASSERT_TRUE(page->Load());
+    page->SetText(wxT("<h1>Links</h1><a name=\"top\"></a><p><a href=\"") + target +
+                  wxT("\">plain</a></p>"));
+    page->SetModified(true);
+    ASSERT_TRUE(page->Save());
+    ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
+    qsLetWindowsSettle(5);
+    hePreviewView* view = wxDynamicCast(page->GetView(), hePreviewView);
+    ASSERT_TRUE(view);
+    heHtmlWindow* html = view->GetHtmlWindow();
+    ASSERT_TRUE(html);
+    EXPECT_TRUE(html->ToText().Contains(wxT("Links")));
+    qsSaveScreenshot(frame, wxT("app_preview"));
+
+    const wxString links[] = {target, wxT("./") + target, wxT("sub/../") + target, escaped,
+                              target + wxT("#top")};
+    for (const wxString& link : links)
+    {
+        SCOPED_TRACE(link.utf8_str());
+        ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
+        qsLetWindowsSettle(3);
+        html = wxDynamicCast(page->GetView(), hePreviewView)->GetHtmlWindow();
+        html->OnLinkClicked(wxHtmlLinkInfo(link, wxEmptyString));
+        qsLetWindowsSettle(3);
+        EXPECT_EQ(Shown(), other);
+    }
+    // Web addresses and files of no page are not followed.
+    for (const wxString& link : {wxString(wxT("https://example.org/")), wxString(wxT("nothing.htm")),
+                                 wxString(wxT("../../etc/passwd"))})
+    {
+        ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
+        qsLetWindowsSettle(3);
+        launcher->urls.clear();
+        wxDynamicCast(page->GetView(), hePreviewView)
+            ->GetHtmlWindow()
+            ->OnLinkClicked(wxHtmlLinkInfo(link, wxEmptyString));
+        EXPECT_EQ(Shown(), page) << link;
+        EXPECT_TRUE(launcher->urls.empty());
+    }
+}
+
+TEST_F(MainFrame, MainWindowWithTheSampleProjectOpen)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    frame->SetSize(1100, 720);
+    qsLetWindowsSettle(10);
+    EXPECT_GT(frame->GetNotebookWindow()->GetPageCount(), 2u);
+    // Every tab's icon is registered.
+    for (size_t i = 0; i < frame->GetNotebookWindow()->GetPageCount(); i++)
+        EXPECT_GE(frame->GetNotebookWindow()->GetPageImage(i), 0) << i;
+    EXPECT_FALSE(qsSaveScreenshot(frame, wxT("app_main_window")).empty());
+}
+
+TEST_F(MainFrame, AnUndockedFrameHasTheDocumentMenusAndUsesTheMainPanel)
+{
+    heSettings& settings = *core->GetSettings();
+    const heSettings before(settings);
+    HtmlEditorFrame* undocked = wxDynamicCast(core->CreateAppFrame(nullptr), HtmlEditorFrame);
+    ASSERT_TRUE(undocked);
+    EXPECT_FALSE(undocked->IsMainFrame());
+    EXPECT_TRUE(undocked->GetMultiDocumentContainerWindow());
+    EXPECT_TRUE(undocked->GetMenuBar()->FindItem(755));
+    EXPECT_FALSE(undocked->GetMenuBar()->FindItem(wxID_OPEN));
+    EXPECT_EQ(undocked->GetNotebookWindow(), nullptr);
+    ASSERT_TRUE(frame->GetAttributeContainerWindow());
+    EXPECT_EQ(undocked->GetAttributeContainerWindow(), frame->GetAttributeContainerWindow());
+    undocked->Show();
+    qsLetWindowsSettle(3);
+    undocked->Close();
+    qsLetWindowsSettle(3);
+    EXPECT_EQ(settings.m_frameStatus, before.m_frameStatus);
+    EXPECT_EQ(settings.m_frameRect, before.m_frameRect);
+    EXPECT_EQ(settings.m_toolWindowSashSize, before.m_toolWindowSashSize);
+}
