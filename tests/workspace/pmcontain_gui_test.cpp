@@ -613,7 +613,7 @@ TEST_F(TitleHeader, ANoteNamedAfterItsFileTakesItsFileAlongWhenRenamed)
     noteTemplate->SetUseFileNameAsTitle(false);
 }
 
-TEST_F(TitleHeader, TypingThroughTheToolkitRenamesTheDocument)
+TEST_F(TitleHeader, TypingThroughTheToolkitRenamesAndEscapeKeepsTheTitle)
 {
     frame->Raise();
     qsLetWindowsSettle(3);
@@ -628,6 +628,16 @@ TEST_F(TitleHeader, TypingThroughTheToolkitRenamesTheDocument)
     EXPECT_FALSE(header->IsEditing());
     EXPECT_EQ(first->GetName(), wxT("Typed"));
     qsSaveScreenshot(frame, wxT("workspace_note_header"));
+
+    // Escape from the keyboard ends editing and keeps the title.
+    ASSERT_TRUE(view->EditTitle());
+    qsLetWindowsSettle(3);
+    sim.Text("Gone");
+    sim.Char(WXK_ESCAPE);
+    qsLetWindowsSettle(5);
+    EXPECT_FALSE(header->IsEditing());
+    EXPECT_EQ(first->GetName(), wxT("Typed"));
+    EXPECT_EQ(header->GetText(), wxT("Typed"));
 }
 
 TEST_F(TitleHeader, EditingIsRefusedForLockedDocumentsAndHiddenHeaders)
