@@ -13,7 +13,7 @@
 #include "help/heproject.h"
 #include "help/heprojman.h"
 #include "help/texteditor.h"
-#include "workspace/pmhtmldoc.h"
+#include "projectmaker.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -46,16 +46,8 @@ int Make(const wxString& folder, int pages)
     if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return 1;
     heProjectManager manager;
-    manager.SetAppTitle(wxT("Quillstack"));
-    manager.SetProjectExtension(wxT("qsx"));
     manager.SetIOMethod(2);
-    auto* pageTemplate = new pmDocumentTemplate(wxCLASSINFO(heTextEditorDocument), nullptr,
-                                                wxT("HTML document"), wxT("text-editor-document"),
-                                                wxT("htd"), true);
-    manager.AddTemplate(pageTemplate);
-    manager.AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
-                                               wxT("HTML information document"),
-                                               wxT("html-document"), wxT("htn"), false));
+    pmDocumentTemplate* pageTemplate = qsPrepareManager(manager);
     heProject* project =
         wxDynamicCast(manager.New(folder + wxT("/project.qsx"), false), heProject);
     if (!project || !project->GetHelpRootNode())
@@ -157,6 +149,10 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
+    const bool window = argc == 4 && std::strcmp(argv[1], "window") == 0;
+    // Only the window run has a display; the others run on a console application.
+    if (!window)
+        wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new wxAppConsole; });
     if (argc == 4 && std::strcmp(argv[1], "make") == 0 && std::atoi(argv[3]) > 0)
     {
         wxInitializer init(argc, argv);
@@ -167,7 +163,7 @@ int main(int argc, char** argv)
         wxInitializer init(argc, argv);
         return init.IsOk() ? Headless(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3])) : 1;
     }
-    if (argc == 4 && std::strcmp(argv[1], "window") == 0)
+    if (window)
     {
         if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
             return 1;

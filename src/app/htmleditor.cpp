@@ -406,17 +406,23 @@ pmView* heAppCore::CreatePageView()
     return m_gui ? new hePreviewView : nullptr;
 }
 
+void heAppCore::UseFileHistoryStore(bool load)
+{
+    wxFileConfig config(m_settings.GetAppName(), wxT("Corvantic Software"), wxEmptyString,
+                        wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                        wxConvAuto());
+    config.SetExpandEnvVars(false);
+    config.SetPath(wxT("FileHistory/"));
+    if (load)
+        m_projectManager->GetFileHistory().Load(config);
+    else
+        m_projectManager->GetFileHistory().Save(config);
+}
+
 bool heAppCore::StartWindows(const wxString& inputFile)
 {
     HtmlEditorFrame* frame = CreateMainFrame();
-    {
-        wxFileConfig config(m_settings.GetAppName(), wxT("Corvantic Software"), wxEmptyString,
-                            wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                            wxConvAuto());
-        config.SetExpandEnvVars(false);
-        config.SetPath(wxT("FileHistory/"));
-        m_projectManager->GetFileHistory().Load(config);
-    }
+    UseFileHistoryStore(true);
     m_projectManager->InitializeRoot();
     m_projectManager->DisplayDocument(m_projectManager->GetRootNode(), true, nullptr);
 
@@ -523,14 +529,7 @@ int heAppCore::DoExit()
     {
         m_projectManager->DeleteTemporaryFiles();
         SaveConfig();
-        {
-            wxFileConfig config(m_settings.GetAppName(), wxT("Corvantic Software"), wxEmptyString,
-                                wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                wxConvAuto());
-            config.SetExpandEnvVars(false);
-            config.SetPath(wxT("FileHistory/"));
-            m_projectManager->GetFileHistory().Save(config);
-        }
+        UseFileHistoryStore(false);
     }
     Release();
     return 0;

@@ -99,7 +99,6 @@ public:
     HtmlEditorFrame* GetMainFrame() const;
     pmFrame* CreateAppFrame(wxRect* rect) override;
     pmView* CreatePageView() override;
-    bool ShowSettingsDialog(const wxString&, wxWindow*) override { return false; }
     // Runs the window-independent start-up steps after the settings: help,
     // catalog, manager, resources and templates.
     void PrepareManager(bool withHelp);
@@ -181,6 +180,10 @@ protected:
     static heAppCore* sm_current;
 
     friend heAppCore* heGetAppCore();
+
+private:
+    // Loads the recent-file list from its store, or saves it there.
+    void UseFileHistoryStore(bool load);
 };
 
 class HtmlEditorApp : public wxApp, public heAppCore

@@ -120,7 +120,8 @@ public:
     void OnUpdateShowAttributeDescription(wxUpdateUIEvent& event);
 
     // The file that a show command (1093, 1094, 1097) opens for the
-    // project: its folder, its base name and the command's ending.
+    // project: its folder, its base name and the command's ending; for
+    // 1097 the single-file target when one was chosen.
     static wxString GetOutputFileName(pmProject* project, int commandId);
 
 private:

@@ -511,6 +511,10 @@ void HtmlEditorFrame::OnAbout(wxCommandEvent&)
 
 wxString HtmlEditorFrame::GetOutputFileName(pmProject* project, int commandId)
 {
+    // Show HTML shows the single file last generated, wherever it went.
+    heProject* help = pmCheckedCast<heProject>(project);
+    if (commandId == 1097 && help && !help->GetSingleFileTargetFilename().empty())
+        return help->GetSingleFileTargetFilename();
     wxString base = wxFileName(project->GetFilename()).GetFullName();
     FileUtilities::StripExtension(base, wxEmptyString);
     const wxChar* ending = commandId == 1093 ? wxT(".chm")

@@ -126,16 +126,15 @@ TEST_F(MainFrame, GenerationCommandsWriteTheOutputsAndShowTheFileJustMade)
     Command(1095);
     EXPECT_EQ(project->GetSingleFileTargetFilename(), single);
     EXPECT_TRUE(wxFileExists(single));
-    // Show HTML opens only the default single file, which was not made.
-    EXPECT_FALSE(Enabled(1097));
-
-    prompter->AnswerFile(folder + wxT("/taletracks_monolithic.html"));
-    Command(1095);
+    // Show HTML shows the file just made, not the default name.
     ASSERT_TRUE(Enabled(1097));
     launcher->urls.clear();
     Command(1097);
     ASSERT_EQ(launcher->urls.size(), 1u);
-    EXPECT_TRUE(launcher->urls[0].EndsWith(wxT("/taletracks_monolithic.html"))) << launcher->urls[0];
+    EXPECT_TRUE(launcher->urls[0].EndsWith(wxT("/one.htm"))) << launcher->urls[0];
+    // Once that file is gone there is nothing to show.
+    ASSERT_TRUE(wxRemoveFile(single));
+    EXPECT_FALSE(Enabled(1097));
 }
 
 TEST_F(MainFrame, InsertMenuAndFormattingToolbarGiveEachElementOneId)
