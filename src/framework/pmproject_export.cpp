@@ -18,6 +18,8 @@
 #include <wx/imagjpeg.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/palette.h>
+#include <wx/quantize.h>
 #include <wx/regex.h>
 #include <wx/txtstrm.h>
 #include <wx/wfstream.h>
@@ -38,13 +40,33 @@ void ReportWriteFailure(const wxString& path)
                         _("HTML Export Problem"), wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
 }
 
-// UTF-8 without a byte-order mark, LF line ends. A file counts as written
-// only when it opened, every byte went out and it closed cleanly; otherwise
-// the user hears which file failed.
-bool WriteTextFile(const wxString& path, const std::function<bool(wxTextOutputStream&)>& body)
+// Put in place whole through a temporary file beside it, so a failure keeps
+// the file of an earlier export and a link where the file goes is not
+// written through. The user hears which file failed.
+bool PutFile(const wxString& path, const std::string& bytes)
 {
-    // Made in memory and put in place whole, so a failure keeps the file of
-    // an earlier export and a link where the file goes is not written through.
+    bool ok;
+    {
+        wxLogNull quiet;
+        ok = pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) == pmWRITE_DONE;
+    }
+    if (!ok)
+        ReportWriteFailure(path);
+    return ok;
+}
+
+std::string TakeBytes(const wxMemoryOutputStream& memory)
+{
+    std::string bytes(memory.GetLength(), '\0');
+    if (!bytes.empty())
+        memory.CopyTo(&bytes[0], bytes.size());
+    return bytes;
+}
+
+// Runs body over a text stream that gives UTF-8 without a byte-order mark
+// and LF line ends.
+bool MakeText(const std::function<bool(wxTextOutputStream&)>& body, std::string& bytes)
+{
     wxMemoryOutputStream memory;
     bool ok;
     {
@@ -52,17 +74,22 @@ bool WriteTextFile(const wxString& path, const std::function<bool(wxTextOutputSt
         ok = body(stream);
         stream.Flush();
     }
-    if (ok)
-    {
-        std::vector<char> bytes(memory.GetLength());
-        if (!bytes.empty())
-            memory.CopyTo(bytes.data(), bytes.size());
-        wxLogNull quiet;
-        ok = pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) == pmWRITE_DONE;
-    }
-    if (!ok)
-        ReportWriteFailure(path);
+    bytes = TakeBytes(memory);
     return ok;
+}
+
+bool WriteTextFile(const wxString& path, const std::function<bool(wxTextOutputStream&)>& body,
+                   wxString* written = nullptr)
+{
+    std::string bytes;
+    if (!MakeText(body, bytes))
+    {
+        ReportWriteFailure(path);
+        return false;
+    }
+    if (written)
+        *written = wxString::FromUTF8(bytes.data(), bytes.size());
+    return PutFile(path, bytes);
 }
 
 void WriteCommonHead(wxTextOutputStream& stream, const wxString& projectName)
@@ -77,16 +104,127 @@ const wxChar* const kBackgroundPicture = wxT("tbbkgrnd.gif");
 const wxChar* const kProjectPicture = wxT("project.gif");
 const wxChar* const kLogoPicture = wxT("logo.jpg");
 
-// The names an export writes; a folder holding only these (and a frameset
-// titled with this project) holds an earlier export of the project.
-bool IsExportFileName(const wxString& name, const std::set<wxString>& pictures)
+// The files a page needs beside it: the relative targets of its links,
+// pictures and backgrounds. Web addresses, anchors, absolute paths, data
+// and anything leading out of the folder are not.
+std::vector<wxString> LocalTargets(const wxString& page)
 {
-    static const wxRegEx notePage(wxT("^note[0-9]{4,}\\.htm$"));
-    if (name == wxT("index.htm") || name == wxT("toolbar.htm") || name == wxT("front.htm"))
+    static const wxRegEx attribute(
+        wxT("(href|src|background)[ \t\r\n]*=[ \t\r\n]*(\"([^\"]*)\"|'([^']*)'|([^ \t\r\n>]+))"),
+        wxRE_ICASE | wxRE_ADVANCED);
+    static const wxRegEx scheme(wxT("^[A-Za-z][A-Za-z0-9+.-]*:"), wxRE_ADVANCED);
+    std::vector<wxString> targets;
+    wxString rest = page;
+    size_t start = 0;
+    size_t length = 0;
+    while (attribute.Matches(rest))
+    {
+        wxString target;
+        for (int group = 3; group <= 5 && target.empty(); group++)
+            target = attribute.GetMatch(rest, group);
+        attribute.GetMatch(&start, &length, 0);
+        rest = rest.Mid(start + length);
+        target = target.BeforeFirst(wxT('#')).BeforeFirst(wxT('?'));
+        target.Replace(wxT("&quot;"), wxT("\""));
+        target.Replace(wxT("&lt;"), wxT("<"));
+        target.Replace(wxT("&gt;"), wxT(">"));
+        target.Replace(wxT("&#39;"), wxT("'"));
+        target.Replace(wxT("&amp;"), wxT("&"));
+        target.Replace(wxT("\\"), wxT("/"));
+        if (target.empty() || target.StartsWith(wxT("/")) || scheme.Matches(target) ||
+            target == wxT("..") || target.StartsWith(wxT("../")) || target.Contains(wxT("/../")) ||
+            target.EndsWith(wxT("/..")))
+            continue;
+        while (target.StartsWith(wxT("./")))
+            target.Remove(0, 2);
+        targets.push_back(target);
+    }
+    return targets;
+}
+
+bool ReadText(const wxString& path, wxString& text)
+{
+    wxLogNull quiet;
+    wxFFile file(path, wxT("rb"));
+    return file.IsOpened() && file.ReadAll(&text, wxConvUTF8);
+}
+
+// True when the folder is empty or holds only what an earlier export of this
+// project left: its frameset, titled with the project, and the files its
+// pages lead to. Anything else belongs to someone and is not overwritten
+// unasked.
+bool HoldsOnlyAnEarlierExport(const wxString& folder, const wxString& projectName)
+{
+    wxArrayString found;
+    {
+        wxLogNull quiet;
+        wxDir::GetAllFiles(folder, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    }
+    if (found.empty())
         return true;
-    if (name == kBackgroundPicture || name == kProjectPicture || name == kLogoPicture)
+    wxString index;
+    if (!ReadText(folder + wxT("/index.htm"), index) ||
+        !index.Contains(wxT("<TITLE>") + pmEscapeHTMLText(projectName) + wxT("</TITLE>")) ||
+        !index.Contains(wxT("<FRAME SRC=\"toolbar.htm\" NAME=\"toolbar\">")))
+        return false;
+    std::set<wxString> known{wxT("index.htm")};
+    std::vector<wxString> pages{wxT("index.htm")};
+    while (!pages.empty())
+    {
+        const wxString page = pages.back();
+        pages.pop_back();
+        wxString text;
+        if (!ReadText(folder + wxT("/") + page, text))
+            continue;
+        const wxString base = page.Contains(wxT("/")) ? page.BeforeLast(wxT('/')) + wxT("/")
+                                                     : wxString();
+        for (const wxString& target : LocalTargets(text))
+        {
+            const wxString name = base + target;
+            if (known.insert(name).second && name.Lower().EndsWith(wxT(".htm")))
+                pages.push_back(name);
+        }
+    }
+    const size_t prefix = folder.length() + 1;
+    for (const wxString& path : found)
+    {
+        if (!known.count(path.Mid(prefix)))
+            return false;
+    }
+    return true;
+}
+
+// Copies the pictures and other files a document's page refers to from the
+// project folder into the same places under the export folder, so the page
+// shows them there too.
+bool CopyReferencedFiles(const wxString& page, const wxString& projectFolder,
+                         const wxString& folder)
+{
+    if (wxFileName(projectFolder).SameAs(wxFileName(folder)))
         return true;
-    return pictures.count(name) > 0 || notePage.Matches(name);
+    for (const wxString& target : LocalTargets(page))
+    {
+        const wxString source = projectFolder + wxT("/") + target;
+        const wxString destination = folder + wxT("/") + target;
+        if (!wxFileName::FileExists(source) ||
+            (wxFileName::FileExists(destination) &&
+             wxFileName(source).SameAs(wxFileName(destination))))
+            continue;
+        const wxString parent = wxFileName(destination).GetPath();
+        bool ok;
+        {
+            wxLogNull quiet;
+            ok = (wxDirExists(parent) ||
+                  wxFileName::Mkdir(parent, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) &&
+                 pmCopyFileIntoPlace(source, destination);
+        }
+        if (!ok)
+        {
+            ReportWriteFailure(destination);
+            return false;
+        }
+    }
+    return true;
 }
 
 void CollectIconNames(pmDocument* doc, std::set<wxString>& names)
@@ -96,30 +234,6 @@ void CollectIconNames(pmDocument* doc, std::set<wxString>& names)
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())
         CollectIconNames(static_cast<pmDocument*>(node->GetData()), names);
-}
-
-bool HoldsOnlyAnEarlierExport(const wxString& folder, const wxString& projectName,
-                              const std::set<wxString>& pictures)
-{
-    wxDir dir(folder);
-    if (!dir.IsOpened())
-        return true;
-    bool empty = true;
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-         more; more = dir.GetNext(&name))
-    {
-        empty = false;
-        if (!IsExportFileName(name, pictures))
-            return false;
-    }
-    if (empty)
-        return true;
-    wxFFile index(folder + wxT("/index.htm"), wxT("rb"));
-    wxString text;
-    if (!index.IsOpened() || !index.ReadAll(&text, wxConvUTF8))
-        return false;
-    return text.Contains(wxT("<TITLE>") + pmEscapeHTMLText(projectName) + wxT("</TITLE>"));
 }
 
 // The pictures the pages refer to. The manager's logo and tree icons are
@@ -174,23 +288,39 @@ bool WritePicture(wxImage image, const wxString& path, wxBitmapType type)
         else if (type == wxBITMAP_TYPE_JPEG)
             wxImage::AddHandler(new wxJPEGHandler);
     }
+    wxMemoryOutputStream memory;
     bool ok = false;
     if (image.IsOk())
     {
         wxLogNull quiet;
         if (type == wxBITMAP_TYPE_GIF)
         {
-            // GIF knows one transparent colour at most and 256 colours.
+            // GIF knows one transparent colour and a palette of 256 at most.
             if (image.HasAlpha())
                 image.ConvertAlphaToMask();
+            wxImage reduced;
+            wxPalette* palette = nullptr;
+            if (wxQuantize::Quantize(image, reduced, &palette, 256, nullptr,
+                                     wxQUANTIZE_FILL_DESTINATION_IMAGE))
+            {
+                reduced.SetPalette(*palette);
+                if (image.HasMask())
+                    reduced.SetMaskColour(image.GetMaskRed(), image.GetMaskGreen(),
+                                          image.GetMaskBlue());
+                image = reduced;
+            }
+            delete palette;
         }
         else if (image.HasAlpha())
             image.ClearAlpha();
-        ok = image.SaveFile(path, type) && wxFileName::FileExists(path);
+        ok = image.SaveFile(memory, type);
     }
     if (!ok)
+    {
         ReportWriteFailure(path);
-    return ok;
+        return false;
+    }
+    return PutFile(path, TakeBytes(memory));
 }
 
 } // namespace
@@ -207,6 +337,9 @@ bool pmProject::ExportHTML()
         SetModified(true);
     }
     wxString folder = manager->AskFolder(_("Please choose an HTML output folder"), GetHTMLPath());
+    // Names inside it are made by appending "/" and a name.
+    while (folder.length() > 1 && folder.EndsWith(wxT("/")))
+        folder.RemoveLast();
     if (folder.empty())
         return false;
     if (folder != GetHTMLPath())
@@ -214,16 +347,20 @@ bool pmProject::ExportHTML()
         SetHTMLPath(folder);
         SetModified(true);
     }
-    if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    bool made = wxDirExists(folder);
+    if (!made)
+    {
+        wxLogNull quiet; // the message below says it
+        made = wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    if (!made)
     {
         manager->MsgBox(_("Sorry, could not create this folder."), _("HTML Export Problem"),
                         wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
         return false;
     }
 
-    std::set<wxString> icons;
-    CollectIconNames(m_projectRoot, icons);
-    if (!HoldsOnlyAnEarlierExport(folder, GetProjectName(), icons))
+    if (!HoldsOnlyAnEarlierExport(folder, GetProjectName()))
     {
         int answer = manager->MsgBox(
             wxString::Format(_("The folder %s already holds other files.\nWrite the HTML pages "
@@ -241,11 +378,16 @@ bool pmProject::ExportHTML()
             return false;
         if (!ExportHTMLOutputFrontPage(folder + wxT("/front.htm")))
             return false;
-        bool ok = WriteTextFile(folder + wxT("/toolbar.htm"), [&](wxTextOutputStream& stream) {
-            return ExportHTMLOutputToolbarHeader(stream) &&
-                   ExportHTMLGenerateNotes(m_projectRoot, stream, folder) &&
-                   ExportHTMLOutputToolbarFooter(stream);
-        });
+        // A page that failed has told the user already.
+        std::string toolbar;
+        bool ok = MakeText(
+                      [&](wxTextOutputStream& stream) {
+                          return ExportHTMLOutputToolbarHeader(stream) &&
+                                 ExportHTMLGenerateNotes(m_projectRoot, stream, folder) &&
+                                 ExportHTMLOutputToolbarFooter(stream);
+                      },
+                      toolbar) &&
+                  PutFile(folder + wxT("/toolbar.htm"), toolbar);
         SetCurrentHTMLFilename(wxEmptyString);
         if (!ok)
             return false;
@@ -258,7 +400,8 @@ bool pmProject::ExportHTML()
         // A soft vertical band the navigation text stays readable on.
         wxImage background = PlainPicture(300, 8, 0xf4, 0xf4, 0xec);
         background.SetRGB(wxRect(0, 0, 4, 8), 0xc8, 0xc8, 0xb4);
-        icons.insert(kProjectPicture);
+        std::set<wxString> icons{kProjectPicture};
+        CollectIconNames(m_projectRoot, icons);
         if (!WritePicture(background, folder + wxT("/") + kBackgroundPicture, wxBITMAP_TYPE_GIF) ||
             !WritePicture(logo, folder + wxT("/") + kLogoPicture, wxBITMAP_TYPE_JPEG))
             return false;
@@ -339,10 +482,16 @@ bool pmProject::ExportHTMLGenerateNotes(pmDocument* doc, wxTextOutputStream& str
         const wxString name = GenerateHTMLFilename(wxT("note"), wxT("htm"));
         const wxString path = folder + wxT("/") + name;
         SetCurrentHTMLFilename(path);
-        if (!WriteTextFile(path, [doc](wxTextOutputStream& page) {
-                return doc->GenerateHTMLHeader(page) && (doc->GenerateHTMLBody(page, false), true) &&
-                       doc->GenerateHTMLFooter(page);
-            }))
+        wxString page;
+        if (!WriteTextFile(
+                path,
+                [doc](wxTextOutputStream& out) {
+                    return doc->GenerateHTMLHeader(out) &&
+                           (doc->GenerateHTMLBody(out, false), true) &&
+                           doc->GenerateHTMLFooter(out);
+                },
+                &page) ||
+            !CopyReferencedFiles(page, GetProjectFolder(), folder))
             return false;
         const wxString title = pmEscapeHTMLText(doc->GetName());
         stream << wxT("<a href=\"") << pmEscapeHTMLText(name);

@@ -21,12 +21,12 @@
 bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool wholeSubtree,
                                               int exportFlags, wxArrayInt* ids)
 {
-    if (!m_htmlPrinting)
-    {
-        MsgBox(_("No print controller found, unable to continue."), _("Printing Problem"),
-               wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+    auto problem = [this](const wxString& message) {
+        MsgBox(message, _("Printing Problem"), wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
         return false;
-    }
+    };
+    if (!m_htmlPrinting)
+        return problem(_("No print controller found, unable to continue."));
     if (!doc)
         return false;
 
@@ -41,7 +41,7 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
     AddTemporaryFile(path);
     pmProject* project = doc->GetProject();
     const wxString projectName = project ? project->GetProjectName() : wxString();
-    bool ok = true;
+    bool written;
     {
         wxFFileOutputStream out(file);
         wxTextOutputStream stream(out, wxEOL_NATIVE, wxConvAuto());
@@ -58,39 +58,32 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
             doc->GenerateHTMLHeader(stream);
         if (project)
             project->SetCurrentHTMLFilename(path);
-        if (DoPrintOrPreviewDocument(doc, stream, wholeSubtree, ids))
-            doc->GenerateHTMLFooter(stream);
-        else
+        if (!DoPrintOrPreviewDocument(doc, stream, wholeSubtree, ids))
         {
-            MsgBox(_("Sorry, could not print or preview this document."), _("Printing Problem"),
-                   wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
-            ok = false;
+            SetExportFlags(0);
+            return problem(_("Sorry, could not print or preview this document."));
         }
+        doc->GenerateHTMLFooter(stream);
         stream.Flush();
+        written = out.IsOk();
     }
-    file.Close();
-
-    if (ok)
+    // A full disk must not print a shortened document as if it were whole.
+    if (!file.Close() || !written)
     {
-        m_htmlPrinting->SetHeader(pmEscapeHTMLText(projectName) +
-                                      wxT(" (@PAGENUM@/@PAGESCNT@)<hr>"),
-                                  wxPAGE_ALL);
-        if (print)
-        {
-            if (!m_htmlPrinting->PrintFile(path))
-            {
-                MsgBox(_("Sorry, printing failed."), _("Printing Problem"),
-                       wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
-                ok = false;
-            }
-        }
-        else if (!m_htmlPrinting->PreviewFile(path))
-        {
-            MsgBox(_("Sorry, preview failed."), _("Printing Problem"), wxOK | wxICON_EXCLAMATION,
-                   GetMainFrame(), -1, -1);
-            ok = false;
-        }
+        SetExportFlags(0);
+        return problem(_("Sorry, could not print or preview this document."));
     }
+
+    m_htmlPrinting->SetHeader(pmEscapeHTMLText(projectName) + wxT(" (@PAGENUM@/@PAGESCNT@)<hr>"),
+                              wxPAGE_ALL);
+    bool ok = true;
+    if (print)
+    {
+        if (!m_htmlPrinting->PrintFile(path))
+            ok = problem(_("Sorry, printing failed."));
+    }
+    else if (!m_htmlPrinting->PreviewFile(path))
+        ok = problem(_("Sorry, preview failed."));
     SetExportFlags(0);
     return ok;
 }
@@ -159,7 +152,11 @@ bool pmProjectManager::PageSetup()
 
 wxString pmProjectManager::AskFolder(const wxString& title, const wxString& start)
 {
-    if (wxTheApp && wxTheApp->IsGUI() && wxTheApp->GetTopWindow())
+    // A prompter put in the default's place (a test's, a batch run's) answers
+    // this question like every other one; only the default shows the dialog.
+    qsPrompter* installed = qsSetPrompter(nullptr);
+    qsSetPrompter(installed);
+    if (!installed && wxTheApp && wxTheApp->IsGUI() && wxTheApp->GetTopWindow())
     {
         wxDirDialog dialog(wxTheApp->GetTopWindow(), title, start);
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();

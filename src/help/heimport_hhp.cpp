@@ -1,16 +1,22 @@
 // A new help project made from an MS HTML Help project: the contents tree
-// becomes pages, the listed files their sources, the keyword index and the
-// pictures of the project's folder come along, and links follow renamed
-// pages.
+// becomes pages (anchors and web addresses become link entries), every page
+// the book lists or links becomes a page source that the preprocessor gives
+// back unchanged, the files the pages use come along with their folders, and
+// the keyword index, the project's settings and its context ids are kept.
 
 #include "help/heproject.h"
 
+#include "framework/pmcast.h"
 #include "framework/pmprojman.h"
+#include "help/heimport_page.h"
+#include "help/helinks.h"
+#include "help/heutils.h"
+#include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
-#include "framework/pmcast.h"
+#include "workspace/pmurl.h"
 
 #include <wx/convauto.h>
 #include <wx/dir.h>
@@ -18,27 +24,153 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
+#include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
+namespace
+{
+// Pages and stylesheets larger than this are not read as text.
+const wxFileOffset kMaxTextFileSize = 64 * 1024 * 1024;
+// A book folder with more files than this is not searched for names in
+// another letter case.
+const size_t kMaxListedFiles = 100000;
+
+// The book's folder: every file the import reads is looked up here and must
+// lie below it once symbolic links are followed.
+class heBookFolder
+{
+public:
+    explicit heBookFolder(const wxString& folder) : m_folder(folder)
+    {
+        char* real = realpath(folder.fn_str(), nullptr);
+        if (real)
+        {
+            m_real = real;
+            free(real);
+        }
+    }
+
+    const wxString& GetPath() const { return m_folder; }
+    wxString Full(const wxString& relative) const { return m_folder + wxT("/") + relative; }
+
+    // Whether the file (relative, with "/") is a regular file below the folder.
+    bool IsInside(const wxString& relative) const
+    {
+        if (m_real.empty())
+            return false;
+        char* real = realpath(Full(relative).fn_str(), nullptr);
+        if (!real)
+            return false;
+        const std::string path(real);
+        free(real);
+        struct stat info;
+        return path.size() > m_real.size() + 1 && path.compare(0, m_real.size(), m_real) == 0 &&
+               path[m_real.size()] == '/' && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    // The name of the file a book-relative path names, in the letter case it
+    // has on disk (books made on Windows do not care); false when there is
+    // no such file inside the folder.
+    bool Find(const wxString& relative, wxString& actual)
+    {
+        if (relative.empty())
+            return false;
+        if (IsInside(relative))
+        {
+            actual = relative;
+            return true;
+        }
+        ListFiles();
+        auto it = m_lower.find(relative.Lower());
+        if (it == m_lower.end() || !IsInside(it->second))
+            return false;
+        actual = it->second;
+        return true;
+    }
+
+    bool Read(const wxString& relative, std::string& bytes) const
+    {
+        if (!IsInside(relative))
+            return false;
+        const wxString path = Full(relative);
+        return wxFileName::GetSize(path) <= kMaxTextFileSize && heReadFileBytes(path, bytes);
+    }
+
+private:
+    void ListFiles()
+    {
+        if (m_listed)
+            return;
+        m_listed = true;
+        std::vector<wxString> folders(1, wxString());
+        size_t count = 0;
+        while (!folders.empty() && count < kMaxListedFiles)
+        {
+            const wxString folder = folders.back();
+            folders.pop_back();
+            wxLogNull quiet;
+            wxDir dir(folder.empty() ? m_folder : Full(folder));
+            if (!dir.IsOpened())
+                continue;
+            wxString name;
+            for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+                 more = dir.GetNext(&name))
+            {
+                const wxString relative = folder.empty() ? name : folder + wxT("/") + name;
+                const wxString full = Full(relative);
+                // Linked folders are not followed: they could lead anywhere, or in a circle.
+                if (wxFileName::Exists(full, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW) &&
+                    wxFileName::DirExists(full))
+                    continue;
+                if (wxFileName::DirExists(full))
+                    folders.push_back(relative);
+                else if (m_lower.emplace(relative.Lower(), relative).second)
+                    count++;
+            }
+        }
+    }
+
+    wxString m_folder;
+    std::string m_real;
+    bool m_listed = false;
+    std::map<wxString, wxString> m_lower;
+};
+
+struct heContentsId
+{
+    pmDocument* doc;
+    long id;
+};
+} // namespace
+
 struct heHHPImportState
 {
-    wxString folder;                        // the HHP's folder
-    std::vector<std::pair<pmDocument*, wxString>> sources;  // page, its source file
-    std::map<wxString, wxString> locals;    // contents name -> page file name
-    std::set<wxString> pageFiles;           // page file names given so far
+    explicit heHHPImportState(const wxString& path) : book(path) {}
+
+    heBookFolder book;
+    wxString charset;                                 // the .hhp's "Charset"
+    std::vector<heTextEditorDocument*> pages;         // in the order they were made
+    std::map<heTextEditorDocument*, wxString> sources; // page -> book file ("" when it has none)
+    std::map<wxString, heTextEditorDocument*> pageOf; // book file -> its page
+    std::set<wxString> pageFiles;                     // page file names given so far
+    std::set<wxString> resources;                     // book files the pages use
+    std::set<wxString> copied;                        // book files already in the project
+    std::vector<heContentsId> contentsIds;            // "ID" params of the contents
     int depth = 0;
 };
 
 namespace
 {
-// Deeper lists than this are read as one level: the nesting of a hostile
-// contents file must not exhaust the stack.
-const int kMaxListDepth = 256;
-
 void ShowImportMessage(const wxString& message)
 {
     pmProjectManager* manager = pmGetProjectManager();
@@ -53,6 +185,7 @@ bool CopyOneFile(const wxString& source, const wxString& target)
     bool copied;
     {
         wxLogNull quiet;
+        wxFileName::Mkdir(wxFileName(target).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         copied = FileUtilities::CopyFile(source, target, FileUtilities::CopyFile_Overwrite |
                                                              FileUtilities::CopyFile_IgnorePermissions);
     }
@@ -83,7 +216,7 @@ bool FindSection(wxTextFile& file, const wxString& section, size_t& first)
 
 bool HasHtmlExtension(const wxString& name)
 {
-    wxString ext = wxFileName(name).GetExt();
+    wxString ext = wxFileName(name, wxPATH_UNIX).GetExt();
     return ext.CmpNoCase(wxT("htm")) == 0 || ext.CmpNoCase(wxT("html")) == 0;
 }
 
@@ -96,15 +229,81 @@ wxString WithoutExtension(const wxString& name)
     return stem;
 }
 
-void CollectPageFiles(pmDocument* doc, wxArrayString& names)
+bool IsCssFile(const wxString& name)
 {
-    if (!doc)
-        return;
-    if (!doc->GetFilename().empty() && names.Index(doc->GetFilename(), true) == wxNOT_FOUND)
-        names.Add(doc->GetFilename());
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        CollectPageFiles(static_cast<pmDocument*>(node->GetData()), names);
+    return wxFileName(name, wxPATH_UNIX).GetExt().CmpNoCase(wxT("css")) == 0;
+}
+
+// An address outside any book: a web, mail or news address.
+bool IsWebAddress(const wxString& local)
+{
+    const wxString lower = local.Lower();
+    for (const wxChar* scheme : {wxT("http:"), wxT("https:"), wxT("ftp:"), wxT("mailto:"), wxT("news:")})
+    {
+        if (lower.StartsWith(scheme))
+            return true;
+    }
+    return lower.StartsWith(wxT("www."));
+}
+
+// A value from a project file line: up to the first ";" comment, trimmed.
+wxString HHPFieldValue(const wxString& value)
+{
+    wxString out = value;
+    out.Trim(true).Trim(false);
+    return out;
+}
+
+// "#include name", "#include \"name\"" or "#include <name>": the name.
+bool IncludedName(const wxString& line, wxString& name)
+{
+    wxString text = line;
+    text.Trim(false);
+    if (!text.StartsWith(wxT("#include")))
+        return false;
+    text = text.Mid(8);
+    text.Trim(true).Trim(false);
+    if (!text.empty() && (text[0] == wxT('"') || text[0] == wxT('<')))
+    {
+        const wxUniChar close = text[0] == wxT('"') ? wxUniChar(wxT('"')) : wxUniChar(wxT('>'));
+        text = text.Mid(1).BeforeFirst(close);
+    }
+    name = text;
+    return !name.empty();
+}
+
+// "#define NAME VALUE" with a decimal or 0x value, comments allowed after.
+bool DefinedId(const wxString& line, wxString& name, long& id)
+{
+    wxStringTokenizer words(line, wxT(" \t"), wxTOKEN_STRTOK);
+    if (!words.HasMoreTokens() || words.GetNextToken() != wxT("#define") || !words.HasMoreTokens())
+        return false;
+    name = words.GetNextToken();
+    if (!words.HasMoreTokens())
+        return false;
+    wxString value = words.GetNextToken();
+    value = value.BeforeFirst(wxT('/'));
+    if (value.Lower().StartsWith(wxT("0x")))
+        return value.Mid(2).ToLong(&id, 16);
+    return value.ToLong(&id, 10);
+}
+
+// Where a contents entry's page output is reached: its relative output
+// name with the anchor.
+wxString EntryLocal(heTextEditorDocument* page, const wxString& anchor)
+{
+    wxString local = page->GetRelativeOutputHtmlFilename(true);
+    if (!anchor.empty())
+        local << wxT("#") << anchor;
+    return local;
+}
+
+wxString PageFileStem(const wxString& stem)
+{
+    wxString base = stem.empty() ? wxString(wxT("doc")) : stem;
+    if (base.Last() != wxT('-'))
+        base += wxT('-');
+    return base;
 }
 
 bool IsNameChar(wxChar c)
@@ -166,7 +365,7 @@ wxString ReplaceWholeNames(const wxString& text, const wxArrayString& oldNames,
 heHHPImportState& heProject::GetHHPImportState()
 {
     if (!m_hhpImport)
-        m_hhpImport = std::make_shared<heHHPImportState>();
+        m_hhpImport = std::make_shared<heHHPImportState>(wxString());
     return *m_hhpImport;
 }
 
@@ -237,6 +436,41 @@ bool heProject::IsSafeLocalName(const wxString& name)
     return pmProject::IsSafeRelativeName(normal);
 }
 
+heTextEditorDocument* heProject::AddHHPPage(pmDocument* parent, const wxString& title,
+                                             const wxString& source, const wxString& pageFile)
+{
+    heHHPImportState& state = GetHHPImportState();
+    heTextEditorDocument* page = NewImportedPage(parent, title);
+
+    wxString file = pageFile;
+    if (file.empty() || state.pageFiles.count(file) || !IsSafeRelativeName(file))
+    {
+        // Another entry has the name ("a.htm" and "a.html"), or there is none.
+        const wxString stem = file.empty() ? PageFileStem(GetDocumentBaseName()) : WithoutExtension(file) + wxT("-");
+        do
+            file = GenerateDocumentFilename(stem, wxT("htd"));
+        while (state.pageFiles.count(file));
+    }
+    state.pageFiles.insert(file);
+    page->SetFilename(file);
+    state.pages.push_back(page);
+    state.sources[page] = source;
+    if (!source.empty())
+        state.pageOf[source] = page;
+    return page;
+}
+
+pmDocument* heProject::AddHHPLink(pmDocument* parent, const wxString& title, const wxString& url)
+{
+    pmURLDocument* link = new pmURLDocument(title);
+    if (parent)
+        parent->AddChild(link, nullptr);
+    link->SetProject(this);
+    link->SetURL(url);
+    link->CreateNewDocument();
+    return link;
+}
+
 bool heProject::ImportFromHHP(const wxString& path)
 {
     wxFileName hhpName(path);
@@ -260,25 +494,51 @@ bool heProject::ImportFromHHP(const wxString& path)
     wxString indexName;
     wxString defaultTopic;
     wxString charset;
+    wxString title;
+    wxString language;
+    wxString window;
     if (!GetHHPValue(file, wxT("OPTIONS"), wxT("Contents file"), contentsName))
         contentsName = name + wxT(".hhc");
     GetHHPValue(file, wxT("OPTIONS"), wxT("Index file"), indexName);
     GetHHPValue(file, wxT("OPTIONS"), wxT("Default topic"), defaultTopic);
     GetHHPValue(file, wxT("OPTIONS"), wxT("Charset"), charset);
+    GetHHPValue(file, wxT("OPTIONS"), wxT("Title"), title);
+    GetHHPValue(file, wxT("OPTIONS"), wxT("Language"), language);
+    GetHHPValue(file, wxT("OPTIONS"), wxT("Default Window"), window);
     // The compiler takes the pages from the contents when there is no
     // [FILES] section, so a project without one is read with no extra pages.
     wxArrayString entries;
     GetHHPEntries(file, wxT("FILES"), entries);
+    wxArrayString aliases;
+    wxArrayString maps;
+    GetHHPEntries(file, wxT("ALIAS"), aliases);
+    GetHHPEntries(file, wxT("MAP"), maps);
     file.Close();
 
-    const wxString contentsPath = folder + wxT("/") + contentsName;
-    if (!wxFileName::FileExists(contentsPath))
+    m_hhpImport = std::make_shared<heHHPImportState>(folder);
+    heHHPImportState& state = *m_hhpImport;
+    state.charset = HHPFieldValue(charset);
+
+    // Nothing is read from outside the book's folder, the contents file
+    // included.
+    wxString contentsFile;
+    wxString contentsPath;
+    contentsName = HHPFieldValue(contentsName);
+    contentsName.Replace(wxT("\\"), wxT("/"));
+    if (!contentsName.empty() && !heJoinRelativePath(wxString(), contentsName, contentsFile))
+        contentsFile.clear();
+    if (contentsFile.empty() || !pmProject::IsSafeRelativeName(contentsName) ||
+        !state.book.Find(contentsFile, contentsFile))
     {
+        if (wxFileName::FileExists(folder + wxT("/") + contentsName))
+            wxLogWarning(_("The contents file %s lies outside the book's folder; it is not read."), contentsName);
+        m_hhpImport.reset();
         ShowImportMessage(_("Sorry, could not find the HHC file."));
         return false;
     }
+    contentsPath = state.book.Full(contentsFile);
 
-    wxString first = charset;
+    wxString first = state.charset;
     if (first.empty())
         first = FileUtilities::FindHtmlEncoding(contentsPath);
     if (first.empty())
@@ -299,15 +559,13 @@ bool heProject::ImportFromHHP(const wxString& path)
     }
     if (!parsed)
     {
+        m_hhpImport.reset();
         ShowImportMessage(_("Sorry, could not parse the HHC file."));
         return false;
     }
 
-    m_hhpImport.reset();
-    heHHPImportState& state = GetHHPImportState();
-    state.folder = folder;
-
     pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
+    const bool newProject = !helpRoot || helpRoot->GetChildren().IsEmpty();
     wxArrayString oldNames;
     wxArrayString newNames;
     wxSimpleHtmlTag* top = parser.GetTopLevelTag();
@@ -319,40 +577,90 @@ bool heProject::ImportFromHHP(const wxString& path)
     if (list)
         ParseHHCList(list->GetNext(), helpRoot, oldNames, newNames);
 
+    wxString indexFile;
+    indexName = HHPFieldValue(indexName);
+    if (!indexName.empty())
+    {
+        wxString joined;
+        wxString unix = indexName;
+        unix.Replace(wxT("\\"), wxT("/"));
+        if (pmProject::IsSafeRelativeName(indexName) && heJoinRelativePath(wxString(), unix, joined) &&
+            state.book.Find(joined, joined))
+            indexFile = joined;
+        else if (wxFileName::Exists(folder + wxT("/") + indexName) || wxIsAbsolutePath(indexName))
+            wxLogWarning(_("The index file %s lies outside the book's folder; it is not read."), indexName);
+    }
+
     wxArrayString unlisted;
-    CopyHHPFiles(hhpName.GetFullPath(), indexName.empty() ? wxString() : folder + wxT("/") + indexName,
-                 entries, unlisted);
-
-    const wxString projectFolder = GetProjectFolder();
-    for (const wxString& pageFile : unlisted)
+    CopyHHPFiles(hhpName.GetFullPath(), indexFile.empty() ? wxString() : state.book.Full(indexFile), entries,
+                 unlisted);
+    for (const wxString& source : unlisted)
     {
-        AddImportedPage(helpRoot, projectFolder + wxT("/") + pageFile, pageFile, false);
+        std::string bytes;
+        state.book.Read(source, bytes);
+        const wxString text = heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(state.book.Full(source)),
+                                                state.charset);
+        wxString pageTitle = heHtmlTitleOfText(text);
+        if (pageTitle.empty())
+            pageTitle = _("Untitled");
+        heTextEditorDocument* page = AddHHPPage(helpRoot, pageTitle, source, WithoutExtension(source) + wxT(".htd"));
+        page->SetVisibleInContents(false);
     }
 
-    AssignNodeStatus(helpRoot, defaultTopic);
-    if (!oldNames.IsEmpty())
+    FindLinkedBookFiles(helpRoot);
+    if (newProject)
     {
-        ReplaceHHPStrings(helpRoot, oldNames, newNames);
-        // The keyword index is kept, so its links follow the pages too.
-        bool changed = false;
-        for (heKeywordDefList::compatibility_iterator k = m_keywordIndex.GetKeywords().GetFirst(); k;
-             k = k->GetNext())
+        // The pages' own charset, else the book's, becomes the project's.
+        wxString declared;
+        for (heTextEditorDocument* page : state.pages)
         {
-            wxArrayString& urls = k->GetData()->GetURLs();
-            for (wxString& url : urls)
-            {
-                wxString renamed = ReplaceWholeNames(url, oldNames, newNames);
-                if (renamed != url)
-                {
-                    url = renamed;
-                    changed = true;
-                }
-            }
+            const wxString& source = state.sources[page];
+            if (!source.empty())
+                declared = heNormaliseCharsetName(FileUtilities::FindHtmlEncoding(state.book.Full(source)));
+            if (!declared.empty())
+                break;
         }
-        if (changed)
-            m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding(),
-                                    GetCHMContentsEncoding());
+        if (declared.empty())
+            declared = heNormaliseCharsetName(state.charset);
+        if (!declared.empty())
+            m_htmlEncoding = declared;
     }
+    WriteHHPPageSources();
+    CopyHHPResources();
+
+    // The keyword index follows the pages too.
+    if (m_keywordIndex.GetKeywordCount() > 0)
+    {
+        const wxString indexFolder = heFolderOf(indexFile);
+        m_keywordIndex.ForEachKeyword([&](heKeywordDef& def) {
+            for (wxString& url : def.GetURLs())
+                url = RenamedHHPLink(indexFolder, wxString(), url, false);
+        });
+        SaveKeywordIndex();
+    }
+
+    ImportHHPContextIds(aliases, maps);
+
+    title = HHPFieldValue(title);
+    if (!title.empty())
+        SetTitle(title);
+    unsigned long languageCode = 0;
+    wxString languageWord = HHPFieldValue(language).BeforeFirst(wxT(' '));
+    if (languageWord.Lower().StartsWith(wxT("0x")) && languageWord.Mid(2).ToULong(&languageCode, 16) &&
+        languageCode > 0 && languageCode <= 0xFFFF)
+        SetCHMContentsLannguage(int(languageCode));
+    window = HHPFieldValue(window);
+    if (!window.empty())
+        m_defaultWindow = window;
+
+    // The default topic by its new output name.
+    defaultTopic = HHPFieldValue(defaultTopic);
+    wxString topicPath;
+    wxString topicRest;
+    if (heSplitLocalLink(defaultTopic, topicPath, topicRest) && heJoinRelativePath(wxString(), topicPath, topicPath) &&
+        state.book.Find(topicPath, topicPath) && state.pageOf.count(topicPath))
+        defaultTopic = state.pageOf[topicPath]->GetRelativeOutputHtmlFilename(true);
+    AssignNodeStatus(helpRoot, defaultTopic);
     m_hhpImport.reset();
     SetModified(true);
     return true;
@@ -363,6 +671,7 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
 {
     heHHPImportState& state = GetHHPImportState();
     pmDocument* current = nullptr;
+    size_t flattened = 0;
     while (node)
     {
         heIndexFile::EatText(node);
@@ -379,93 +688,56 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
             }
             wxString local;
             wxString title;
+            wxString url;
             bool hasLocal = false;
+            long id = 0;
+            bool hasId = false;
             while (node && node->IsOpen() && node->NameIs(wxT("PARAM")))
             {
-                wxString paramName = node->GetAttributeValue(wxT("NAME"));
+                const wxString paramName = node->GetAttributeValue(wxT("NAME"));
+                const wxString value = heUnescapeSitemapValue(node->GetAttributeValue(wxT("VALUE")));
                 if (paramName.CmpNoCase(wxT("LOCAL")) == 0)
                 {
-                    local = node->GetAttributeValue(wxT("VALUE"));
+                    local = value;
                     hasLocal = true;
                 }
                 else if (paramName.CmpNoCase(wxT("NAME")) == 0)
-                    title = node->GetAttributeValue(wxT("VALUE"));
+                    title = value;
+                else if (paramName.CmpNoCase(wxT("URL")) == 0)
+                    url = value;
+                else if (paramName.CmpNoCase(wxT("ID")) == 0)
+                    hasId = value.ToLong(&id) || (value.Lower().StartsWith(wxT("0x")) && value.Mid(2).ToLong(&id, 16));
                 node = node->GetNext();
                 heIndexFile::EatText(node);
             }
-
-            heTextEditorDocument* page = new heTextEditorDocument(title);
-            if (parent)
-                parent->AddChild(page, nullptr);
-            page->SetProject(this);
-            page->SetLoaded(false);
-            page->SetCreationDate(wxDateTime::Now());
-            current = page;
-
-            wxString oldName = local.BeforeFirst(wxT('#'));
-            // "#anchor" alone names no file.
-            if (oldName.empty())
-                hasLocal = false;
-            if (hasLocal && !IsSafeLocalName(oldName))
-            {
-                wxLogWarning(_("The contents entry \"%s\" names a file outside the project; "
-                               "its page is imported without it."),
-                             local);
-                hasLocal = false;
-            }
-
-            wxString stem = GetDocumentBaseName();
-            if (stem.empty())
-                stem = wxT("doc");
-            if (stem.Last() != wxT('-'))
-                stem += wxT('-');
-            wxString pageFile;
-            if (!hasLocal)
-                pageFile = GenerateDocumentFilename(stem, wxT("htd"));
-            else
-            {
-                wxString normal = oldName;
-                NormalizeLocalFilename(normal);
-                const wxString source = state.folder + wxT("/") + normal;
-                wxString base = WithoutExtension(normal);
-                pageFile = base + wxT(".htd");
-                auto seen = state.locals.find(normal);
-                bool sameLocal = seen != state.locals.end();
-                if (sameLocal || state.pageFiles.count(pageFile))
-                {
-                    // Every entry gets a source file of its own, so deleting
-                    // one page never takes another's content with it.
-                    do
-                        pageFile = GenerateDocumentFilename(base + wxT("-"), wxT("htd"));
-                    while (state.pageFiles.count(pageFile));
-                }
-                if (!sameLocal)
-                {
-                    state.locals[normal] = pageFile;
-                    wxString newName = WithoutExtension(pageFile) + wxT(".htm");
-                    if (oldName != newName)
-                    {
-                        oldNames.Add(oldName);
-                        newNames.Add(newName);
-                    }
-                }
-                state.sources.emplace_back(page, source);
-            }
-            state.pageFiles.insert(pageFile);
-            page->SetFilename(pageFile);
+            current = AddHHCEntry(parent, title, hasLocal ? local : url, hasLocal || !url.empty(), oldNames,
+                                  newNames);
+            if (hasId && id > 0)
+                state.contentsIds.push_back({current, id});
             continue;
         }
         if (node->NameIs(wxT("UL")))
         {
-            if (node->IsClose())
+            if (node->IsClose() && flattened == 0)
                 return node->GetNext();
+            if (node->IsClose())
+            {
+                flattened--;
+                node = node->GetNext();
+                continue;
+            }
             if (node->IsOpen())
             {
                 node = node->GetNext();
                 heIndexFile::EatText(node);
                 pmDocument* nestedParent = current ? current : parent;
-                if (state.depth >= kMaxListDepth)
+                // Past the bound the nested entries join this level, and so
+                // does the rest of the level after their list.
+                if (state.depth >= heMAX_SITEMAP_DEPTH)
+                {
+                    flattened++;
                     continue;
+                }
                 ++state.depth;
                 node = ParseHHCList(node, nestedParent, oldNames, newNames);
                 --state.depth;
@@ -478,6 +750,67 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
     return nullptr;
 }
 
+pmDocument* heProject::AddHHCEntry(pmDocument* parent, const wxString& title, const wxString& local,
+                                   bool hasLocal, wxArrayString& oldNames, wxArrayString& newNames)
+{
+    heHHPImportState& state = GetHHPImportState();
+    const wxString what = title.empty() ? local : title;
+    // A heading: a page of its own that the contents shows without a link.
+    if (!hasLocal)
+    {
+        heTextEditorDocument* page = AddHHPPage(parent, title, wxString(), wxString());
+        page->SetIconLinkedToPage(false);
+        return page;
+    }
+    if (IsWebAddress(local))
+        return AddHHPLink(parent, title, local);
+
+    const wxString oldName = local.BeforeFirst(wxT('#'));
+    const wxString anchor = local.Find(wxT('#')) == wxNOT_FOUND ? wxString() : local.AfterFirst(wxT('#'));
+    wxString normal = oldName;
+    NormalizeLocalFilename(normal);
+    if (oldName.empty())
+    {
+        wxLogWarning(_("The contents entry \"%s\" names no file; its page is empty."), what);
+        return AddHHPPage(parent, title, wxString(), wxString());
+    }
+    wxString source;
+    if (!IsSafeLocalName(oldName) || !heJoinRelativePath(wxString(), normal, source))
+    {
+        wxLogWarning(_("The contents entry \"%s\" names a file outside the project; "
+                       "its page is imported without it."),
+                     local);
+        return AddHHPPage(parent, title, wxString(), wxString());
+    }
+
+    wxString actual;
+    const bool found = state.book.Find(source, actual);
+    if (found)
+        source = actual;
+    // A file that is a page already: this entry leads into it.
+    auto known = state.pageOf.find(source);
+    if (known != state.pageOf.end())
+        return AddHHPLink(parent, title, EntryLocal(known->second, anchor));
+
+    heTextEditorDocument* page =
+        AddHHPPage(parent, title, found ? source : wxString(), WithoutExtension(source) + wxT(".htd"));
+    page->SetContentsAnchor(anchor);
+    if (!found)
+    {
+        wxLogWarning(_("The contents entry \"%s\" names %s, which could not be read; its page is empty."), what,
+                     normal);
+        // A second entry for the same missing file leads to this page.
+        state.pageOf[source] = page;
+    }
+    const wxString newName = WithoutExtension(page->GetFilename()) + wxT(".htm");
+    if (oldName != newName)
+    {
+        oldNames.Add(oldName);
+        newNames.Add(newName);
+    }
+    return page;
+}
+
 bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
                              const wxArrayString& entries, wxArrayString& unlisted)
 {
@@ -485,63 +818,52 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
     const wxString hhpFolder = wxFileName(hhpPath).GetPath();
     const wxString projectFolder = GetProjectFolder();
 
-    wxArrayString used;
-    used.Add(wxFileName(GetMacroFilename()).GetFullName());
-    used.Add(wxFileName(GetMacroHeaderFilename()).GetFullName());
-    used.Add(wxFileName(GetFilename()).GetFullName());
-    CollectPageFiles(m_helpRootNode ? m_helpRootNode : GetProjectRootNode(), used);
-
-    // The project's own keyword index, so the keywords stay with it.
+    // The project's own keyword index, so the keywords stay with it; read
+    // in the charset it declares, else the book's.
     if (!indexPath.empty() && wxFileName::FileExists(indexPath))
     {
-        const wxString target = GetKeywordIndexFilename();
-        if (CopyOneFile(indexPath, target))
+        const wxString declared = FileUtilities::FindHtmlEncoding(indexPath);
+        const wxString encodings[] = {declared, state.charset, wxT("utf-8"), wxT("windows-1252"),
+                                      wxT("ISO-8859-1")};
+        wxLogNull quiet;
+        for (const wxString& encoding : encodings)
         {
-            wxString declared = FileUtilities::FindHtmlEncoding(target);
-            const wxString encodings[] = {declared, wxT("utf-8"), wxT("cp1250"), wxT("ISO-8859-1")};
-            wxLogNull quiet;
-            for (const wxString& encoding : encodings)
-            {
-                if (encoding.empty())
-                    continue;
-                m_keywordIndex.LoadFile(target, encoding);
-                if (!m_keywordIndex.GetLoadFailed())
-                    break;
-            }
-            m_keywordIndex.SetModified(false);
+            if (heNormaliseCharsetName(encoding).empty())
+                continue;
+            m_keywordIndex.LoadFile(indexPath, heNormaliseCharsetName(encoding));
+            if (!m_keywordIndex.GetLoadFailed())
+                break;
         }
+        m_keywordIndex.SetModified(false);
     }
 
-    // The pages of the contents, each from the file its entry names, in the
-    // page's own sub-folder.
-    for (const auto& item : state.sources)
-    {
-        if (!wxFileName::FileExists(item.second))
-            continue;
-        const wxString target = item.first->GetFullPath();
-        wxFileName::Mkdir(wxFileName(target).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        CopyOneFile(item.second, target);
-    }
-
-    // Listed files that no contents entry names become hidden pages.
+    // Listed HTML files that no contents entry names become hidden pages;
+    // other listed files are files the pages use.
     for (const wxString& entry : entries)
     {
-        if (!HasHtmlExtension(entry))
+        wxString relative = HHPFieldValue(entry);
+        relative.Replace(wxT("\\"), wxT("/"));
+        wxString source;
+        if (!pmProject::IsSafeRelativeName(relative) || relative.Find(wxT(':')) != wxNOT_FOUND ||
+            !heJoinRelativePath(wxString(), relative, source))
+        {
+            wxLogWarning(_("The [FILES] entry \"%s\" names a file outside the book's folder; it is not imported."),
+                         entry);
             continue;
-        const wxString source = hhpFolder + wxT("/") + entry;
-        if (!wxFileName::FileExists(source))
+        }
+        if (!state.book.Find(source, source))
+        {
+            wxLogWarning(_("The [FILES] entry \"%s\" names a file that could not be read; it is not imported."),
+                         entry);
             continue;
-        const wxString relative = WithoutExtension(entry) + wxT(".htd");
-        wxString flat = wxFileName(relative).GetFullName();
-        if (used.Index(relative, true) != wxNOT_FOUND || used.Index(flat, true) != wxNOT_FOUND)
-            continue;
-        if (unlisted.Index(flat, true) != wxNOT_FOUND)
-            flat = GenerateDocumentFilename(WithoutExtension(flat) + wxT("-"), wxT("htd"));
-        if (CopyOneFile(source, projectFolder + wxT("/") + flat))
-            unlisted.Add(flat);
+        }
+        if (!HasHtmlExtension(source))
+            state.resources.insert(source);
+        else if (!state.pageOf.count(source) && unlisted.Index(source, true) == wxNOT_FOUND)
+            unlisted.Add(source);
     }
 
-    // The pictures beside the project file.
+    // The pictures beside the project file become image notes.
     static const wxChar* const patterns[] = {wxT("*.gif"), wxT("*.png"),  wxT("*.ico"), wxT("*.xpm"),
                                              wxT("*.bmp"), wxT("*.jpeg"), wxT("*.jpg")};
     wxArrayString images;
@@ -559,7 +881,7 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
                     found.Add(file);
                 found.Sort();
                 for (const wxString& f : found)
-                    if (images.Index(f, true) == wxNOT_FOUND)
+                    if (images.Index(f, true) == wxNOT_FOUND && state.book.IsInside(f))
                         images.Add(f);
             }
         }
@@ -568,12 +890,290 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
     for (const wxString& image : images)
     {
         const wxString target = projectFolder + wxT("/") + image;
-        if (!CopyOneFile(hhpFolder + wxT("/") + image, target))
+        if (!CopyOneFile(state.book.Full(image), target))
             continue;
         AddImageNote(resourceRoot, WithoutExtension(image), image);
         AppendToAddList(target);
+        state.copied.insert(image);
     }
     return true;
+}
+
+void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
+{
+    heHHPImportState& state = GetHHPImportState();
+    // Every page and stylesheet is read once; what they link that is in the
+    // book joins the import: HTML files as hidden pages, anything else as a
+    // file the pages use.
+    std::deque<wxString> pending;
+    std::set<wxString> seen;
+    for (heTextEditorDocument* page : state.pages)
+    {
+        const wxString& source = state.sources[page];
+        if (!source.empty() && seen.insert(source).second)
+            pending.push_back(source);
+    }
+    for (const wxString& resource : state.resources)
+    {
+        if (IsCssFile(resource) && seen.insert(resource).second)
+            pending.push_back(resource);
+    }
+    while (!pending.empty())
+    {
+        const wxString source = pending.front();
+        pending.pop_front();
+        std::string bytes;
+        if (!state.book.Read(source, bytes))
+            continue;
+        const bool css = IsCssFile(source) && !state.pageOf.count(source);
+        const wxString text = heDecodeHtmlBytes(
+            bytes, css ? wxString() : FileUtilities::FindHtmlEncoding(state.book.Full(source)), state.charset);
+        std::vector<heLinkSpan> links;
+        if (css)
+            heFindCssLinks(text, 0, text.length(), links);
+        else
+            heFindHtmlLinks(text, links);
+        const wxString folder = heFolderOf(source);
+        for (const heLinkSpan& link : links)
+        {
+            wxString path, rest, target;
+            if (!heSplitLocalLink(text.Mid(link.start, link.length), path, rest) ||
+                !heJoinRelativePath(folder, path, target) || !state.book.Find(target, target))
+                continue;
+            if (state.pageOf.count(target) || seen.count(target))
+                continue;
+            seen.insert(target);
+            if (HasHtmlExtension(target))
+            {
+                const wxString title = heHtmlTitleOfText(heDecodeHtmlBytes(
+                    state.book.Read(target, bytes) ? bytes : std::string(),
+                    FileUtilities::FindHtmlEncoding(state.book.Full(target)), state.charset));
+                heTextEditorDocument* page = AddHHPPage(helpRoot, title.empty() ? wxString(_("Untitled")) : title,
+                                                        target, WithoutExtension(target) + wxT(".htd"));
+                page->SetVisibleInContents(false);
+                pending.push_back(target);
+                continue;
+            }
+            state.resources.insert(target);
+            if (IsCssFile(target))
+                pending.push_back(target);
+        }
+    }
+}
+
+wxString heProject::RenamedHHPLink(const wxString& folder, const wxString& newFolder, const wxString& value,
+                                   bool html)
+{
+    heHHPImportState& state = GetHHPImportState();
+    wxString path, rest, joined, target;
+    if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, joined) ||
+        !state.book.Find(joined, target))
+        return value;
+    auto page = state.pageOf.find(target);
+    const wxString output = page != state.pageOf.end() ? page->second->GetRelativeOutputHtmlFilename(true) : target;
+    // A link to a file that keeps its name and letter case stays as written.
+    if (output == joined && folder == newFolder)
+        return value;
+    wxString link = heRelativeLink(newFolder, output);
+    if (value.Find(wxT('%')) != wxNOT_FOUND)
+        link.Replace(wxT(" "), wxT("%20"));
+    if (html)
+    {
+        link.Replace(wxT("&"), wxT("&amp;"));
+        link.Replace(wxT("\""), wxT("&quot;"));
+    }
+    return link + rest;
+}
+
+void heProject::WriteHHPPageSources()
+{
+    heHHPImportState& state = GetHHPImportState();
+    const wxString projectFolder = GetProjectFolder();
+
+    for (heTextEditorDocument* page : state.pages)
+    {
+        const wxString& source = state.sources[page];
+        std::string bytes;
+        wxString text;
+        if (!source.empty() && state.book.Read(source, bytes))
+        {
+            text = heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(state.book.Full(source)), state.charset);
+            // Links follow the renamed pages, resolved from the page's own folder.
+            std::vector<heLinkSpan> links;
+            heFindHtmlLinks(text, links);
+            const wxString folder = heFolderOf(source);
+            const wxString newFolder = heFolderOf(page->GetFilename());
+            wxString rewritten;
+            size_t at = 0;
+            for (const heLinkSpan& link : links)
+            {
+                if (link.start < at)
+                    continue;
+                const wxString value = text.Mid(link.start, link.length);
+                const wxString renamed = RenamedHHPLink(folder, newFolder, value, true);
+                rewritten.append(text, at, link.start - at);
+                rewritten += renamed;
+                at = link.start + link.length;
+            }
+            rewritten.append(text, at, wxString::npos);
+            text = rewritten;
+        }
+        const std::string out = ImportedPageSource(text);
+        const wxString target = projectFolder + wxT("/") + page->GetFilename();
+        {
+            wxLogNull quiet;
+            wxFileName::Mkdir(wxFileName(target).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        }
+        if (heWriteFileThroughTemp(target, out.data(), out.size(), false) != heWRITE_DONE)
+            wxLogError(_("Could not copy %s to %s"), source.empty() ? page->GetName() : state.book.Full(source),
+                       target);
+        AppendToAddList(target);
+    }
+}
+
+void heProject::CopyHHPResources()
+{
+    heHHPImportState& state = GetHHPImportState();
+    const wxString projectFolder = GetProjectFolder();
+    // Names the project itself uses are never taken by a file of the book.
+    std::set<wxString> taken = {wxFileNameFromPath(GetMacroFilename()), wxFileNameFromPath(GetMacroHeaderFilename()),
+                                wxFileNameFromPath(GetFilename()), wxFileNameFromPath(GetKeywordIndexFilename())};
+    for (heTextEditorDocument* page : state.pages)
+    {
+        taken.insert(page->GetFilename());
+        taken.insert(page->GetRelativeOutputHtmlFilename(true));
+    }
+    for (const wxString& resource : state.resources)
+    {
+        if (state.copied.count(resource))
+            continue;
+        if (taken.count(resource) || heHasExtension(resource, wxT("htd")) || heHasExtension(resource, wxT("tmp")))
+        {
+            wxLogWarning(_("The file %s of the book has a name the project uses; it is not copied."), resource);
+            continue;
+        }
+        const wxString target = projectFolder + wxT("/") + resource;
+        if (state.book.IsInside(resource) && CopyOneFile(state.book.Full(resource), target))
+            AppendToAddList(target);
+    }
+}
+
+void heProject::ImportHHPContextIds(const wxArrayString& aliases, const wxArrayString& maps)
+{
+    heHHPImportState& state = GetHHPImportState();
+    // Lines of the sections, with the lines of the headers they include;
+    // each header is copied into the project.
+    auto expand = [&](const wxArrayString& lines, wxArrayString& out) {
+        for (const wxString& line : lines)
+        {
+            wxString header;
+            if (!IncludedName(line, header))
+            {
+                out.Add(line);
+                continue;
+            }
+            wxString relative = header;
+            relative.Replace(wxT("\\"), wxT("/"));
+            wxString source;
+            if (!pmProject::IsSafeRelativeName(relative) || !heJoinRelativePath(wxString(), relative, source) ||
+                !state.book.Find(source, source))
+            {
+                wxLogWarning(_("The header %s is not in the book's folder; its ids are not read."), header);
+                continue;
+            }
+            wxTextFile text;
+            bool read;
+            {
+                wxLogNull quiet;
+                read = wxFileName::GetSize(state.book.Full(source)) <= kMaxTextFileSize &&
+                       text.Open(state.book.Full(source), wxConvAuto());
+            }
+            if (!read)
+                continue;
+            for (size_t i = 0; i < text.GetLineCount(); i++)
+                out.Add(text.GetLine(i));
+            if (!wxFileName::Exists(GetProjectFolder() + wxT("/") + source))
+                CopyOneFile(state.book.Full(source), GetProjectFolder() + wxT("/") + source);
+        }
+    };
+    wxArrayString aliasLines, mapLines;
+    expand(aliases, aliasLines);
+    expand(maps, mapLines);
+
+    std::map<wxString, heTextEditorDocument*> pageOfTopic;
+    for (const wxString& line : aliasLines)
+    {
+        const int eq = line.Find(wxT('='));
+        if (eq == wxNOT_FOUND)
+            continue;
+        wxString topic = line.Left(size_t(eq));
+        topic.Trim(true).Trim(false);
+        wxString path, rest, target;
+        if (topic.empty() || !heSplitLocalLink(HHPFieldValue(line.Mid(size_t(eq) + 1)), path, rest) ||
+            !heJoinRelativePath(wxString(), path, target) || !state.book.Find(target, target) ||
+            !state.pageOf.count(target))
+            continue;
+        heTextEditorDocument* page = state.pageOf[target];
+        pageOfTopic[topic] = page;
+        if (page->GetTopicName().empty())
+            page->SetTopicName(topic);
+    }
+
+    long highest = 0;
+    auto keepId = [&](heTextEditorDocument* page, const wxString& topic, long id) {
+        if (page->GetContextId() != 0)
+            return;
+        if (page->GetTopicName().empty())
+            page->SetTopicName(topic);
+        page->SetContextId(id);
+        highest = std::max(highest, id);
+    };
+    for (const wxString& line : mapLines)
+    {
+        wxString topic;
+        long id = 0;
+        if (!DefinedId(line, topic, id) || id <= 0 || id > INT_MAX)
+            continue;
+        heTextEditorDocument* page = nullptr;
+        auto aliased = pageOfTopic.find(topic);
+        if (aliased != pageOfTopic.end())
+            page = aliased->second;
+        else
+        {
+            // Without an alias the name is that of the page's file.
+            for (heTextEditorDocument* candidate : state.pages)
+            {
+                if (wxFileName(candidate->GetFilename(), wxPATH_UNIX).GetName().CmpNoCase(topic) == 0)
+                {
+                    page = candidate;
+                    break;
+                }
+            }
+        }
+        if (page)
+            keepId(page, topic, id);
+    }
+    for (const heContentsId& entry : state.contentsIds)
+    {
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(entry.doc);
+        if (!page || entry.id > INT_MAX)
+        {
+            wxLogWarning(_("The contents entry \"%s\" has the context id %ld, which only a page can keep; "
+                           "it is left out."),
+                         entry.doc->GetName(), entry.id);
+            continue;
+        }
+        wxString topic = page->GetTopicName();
+        if (topic.empty())
+        {
+            topic = wxFileName(page->GetFilename(), wxPATH_UNIX).GetName();
+            heEnsureTopicValid(topic);
+        }
+        keepId(page, topic, entry.id);
+    }
+    // Numbers given to other pages start above the kept ones.
+    if (highest >= m_topicIdStart && highest < INT_MAX)
+        m_topicIdStart = int(highest + 1);
 }
 
 void heProject::AssignNodeStatus(pmDocument* doc, const wxString& defaultTopic)

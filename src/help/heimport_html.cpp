@@ -4,6 +4,9 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "help/heimport_page.h"
+#include "help/heutils.h"
+#include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
@@ -13,6 +16,22 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+
+#include <set>
+
+std::string heProject::ImportedPageSource(const wxString& html) const
+{
+    wxString text = html;
+    if (m_usePreprocessor)
+    {
+        std::set<wxString> names = hePageDefinitionNames();
+        for (heMacroDefList::compatibility_iterator node = m_macroDb.GetMacros().GetFirst(); node;
+             node = node->GetNext())
+            names.insert(node->GetData()->GetName());
+        text = heProtectFromPreprocessor(text, heGetQuoteChar(m_quoteSymbol), m_useCStyleComments, names);
+    }
+    return heEncodeWithReferences(text, GetEffectiveHTMLEncoding());
+}
 
 wxString heProject::ExtractHTMLTitle(const wxString& path)
 {
@@ -54,18 +73,24 @@ bool heProject::FindHtmlFiles(const wxString& folder, wxArrayString& names)
     return true;
 }
 
-heTextEditorDocument* heProject::AddImportedPage(pmDocument* parent, const wxString& htmlPath,
-                                                 const wxString& pageFile, bool visible)
+heTextEditorDocument* heProject::NewImportedPage(pmDocument* parent, const wxString& title)
 {
-    wxString title = ExtractHTMLTitle(htmlPath);
-    if (title.empty())
-        title = _("Untitled");
     heTextEditorDocument* page = new heTextEditorDocument(title);
     if (parent)
         parent->AddChild(page, nullptr);
     page->SetProject(this);
     page->SetLoaded(false);
     page->SetCreationDate(wxDateTime::Now());
+    return page;
+}
+
+heTextEditorDocument* heProject::AddImportedPage(pmDocument* parent, const wxString& htmlPath,
+                                                 const wxString& pageFile, bool visible)
+{
+    wxString title = ExtractHTMLTitle(htmlPath);
+    if (title.empty())
+        title = _("Untitled");
+    heTextEditorDocument* page = NewImportedPage(parent, title);
     page->SetFilename(pageFile);
     page->SetVisibleInContents(visible);
     return page;
@@ -94,6 +119,8 @@ bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const 
 
     pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     const wxString projectFolder = GetProjectFolder();
+    // A new project takes the charset the pages declare.
+    bool newProject = !helpRoot || helpRoot->GetChildren().IsEmpty();
     bool allCopied = true;
     for (const wxString& name : chosen)
     {
@@ -107,11 +134,19 @@ bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const 
         const wxString target = projectFolder + wxT("/") + pageFile;
         if (wxFileName::Exists(target))
             continue;
-        bool copied;
+        std::string bytes;
+        bool copied = heReadFileBytes(source, bytes);
+        if (copied)
         {
-            wxLogNull quiet;
-            copied = FileUtilities::CopyFile(source, target, FileUtilities::CopyFile_Overwrite |
-                                                                 FileUtilities::CopyFile_IgnorePermissions);
+            const wxString declared = FileUtilities::FindHtmlEncoding(source);
+            if (newProject && !heNormaliseCharsetName(declared).empty())
+            {
+                m_htmlEncoding = heNormaliseCharsetName(declared);
+                newProject = false;
+            }
+            const std::string page =
+                ImportedPageSource(heDecodeHtmlBytes(bytes, declared, GetEffectiveHTMLEncoding()));
+            copied = heWriteFileThroughTemp(target, page.data(), page.size(), false) == heWRITE_DONE;
         }
         if (!copied)
         {

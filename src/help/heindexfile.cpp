@@ -22,8 +22,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(heIndexFile, wxObject);
 namespace
 {
 const wxChar* const kParamIndent = wxT("             <PARAM NAME=\"");
+} // namespace
 
-wxString EscapeValue(const wxString& text)
+wxString heEscapeSitemapValue(const wxString& text)
 {
     wxString out;
     out.reserve(text.length());
@@ -44,9 +45,9 @@ wxString EscapeValue(const wxString& text)
     return out;
 }
 
-// The parser hands attribute values over as written; index files by any tool
-// may hold character references in them.
-wxString UnescapeValue(const wxString& text)
+// The parser hands attribute values over as written; sitemap files by any
+// tool may hold character references in them.
+wxString heUnescapeSitemapValue(const wxString& text)
 {
     if (text.Find(wxT('&')) == wxNOT_FOUND)
         return text;
@@ -86,8 +87,9 @@ wxString UnescapeValue(const wxString& text)
             unsigned long code = 0;
             const bool hex = name[1] == wxT('x') || name[1] == wxT('X');
             const wxString digits = name.Mid(hex ? 2 : 1);
+            // Surrogates and values beyond Unicode name no character.
             if (!digits.empty() && digits.ToULong(&code, hex ? 16 : 10) && code > 0 &&
-                code <= 0x10FFFF)
+                code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
                 replacement = wxString(wxUniChar(wxUint32(code)));
         }
         if (replacement.empty())
@@ -102,6 +104,8 @@ wxString UnescapeValue(const wxString& text)
     return out;
 }
 
+namespace
+{
 bool IsSystemEncoding(const wxString& encoding)
 {
     return encoding.empty() || encoding == wxT("<System>");
@@ -160,22 +164,41 @@ wxWindow* TopWindow()
 
 heKeywordDef::heKeywordDef(const wxString& keyword) : m_keyword(keyword) {}
 
-heKeywordDef::heKeywordDef(const heKeywordDef& def)
-    : wxObject(), m_keyword(def.m_keyword), m_urls(def.m_urls), m_titles(def.m_titles)
+heKeywordDef::heKeywordDef(const heKeywordDef& def) : wxObject()
 {
+    *this = def;
+}
+
+heKeywordDef::~heKeywordDef()
+{
+    ClearSubKeywords();
 }
 
 heKeywordDef& heKeywordDef::operator=(const heKeywordDef& def)
 {
+    if (&def == this)
+        return *this;
     m_keyword = def.m_keyword;
     m_urls = def.m_urls;
     m_titles = def.m_titles;
+    m_seeAlso = def.m_seeAlso;
+    ClearSubKeywords();
+    for (const heKeywordDef* sub : def.m_subKeywords)
+        m_subKeywords.push_back(new heKeywordDef(*sub));
     return *this;
 }
 
 bool heKeywordDef::operator==(const heKeywordDef& def) const
 {
-    return m_keyword == def.m_keyword && m_urls == def.m_urls && m_titles == def.m_titles;
+    if (m_keyword != def.m_keyword || m_urls != def.m_urls || m_titles != def.m_titles ||
+        m_seeAlso != def.m_seeAlso || m_subKeywords.size() != def.m_subKeywords.size())
+        return false;
+    for (size_t i = 0; i < m_subKeywords.size(); i++)
+    {
+        if (!(*m_subKeywords[i] == *def.m_subKeywords[i]))
+            return false;
+    }
+    return true;
 }
 
 bool heKeywordDef::AddURL(const wxString& title, const wxString& url)
@@ -185,6 +208,43 @@ bool heKeywordDef::AddURL(const wxString& title, const wxString& url)
     m_titles.Add(title);
     m_urls.Add(url);
     return true;
+}
+
+bool heKeywordDef::AddTarget(const wxString& title, const wxString& url)
+{
+    for (size_t i = 0; i < m_titles.GetCount() && i < m_urls.GetCount(); i++)
+    {
+        if (m_titles[i] == title && m_urls[i] == url)
+            return false;
+    }
+    m_titles.Add(title);
+    m_urls.Add(url);
+    return true;
+}
+
+void heKeywordDef::AddSubKeyword(heKeywordDef* def)
+{
+    if (def)
+        m_subKeywords.push_back(def);
+}
+
+void heKeywordDef::ClearSubKeywords()
+{
+    for (heKeywordDef* sub : m_subKeywords)
+        delete sub;
+    m_subKeywords.clear();
+}
+
+void heKeywordDef::ForEach(const std::function<void(heKeywordDef&)>& visit)
+{
+    std::vector<heKeywordDef*> pending(1, this);
+    while (!pending.empty())
+    {
+        heKeywordDef* def = pending.back();
+        pending.pop_back();
+        visit(*def);
+        pending.insert(pending.end(), def->m_subKeywords.rbegin(), def->m_subKeywords.rend());
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -255,6 +315,12 @@ heIndexFile& heIndexFile::operator=(const heIndexFile& index)
     return *this;
 }
 
+void heIndexFile::ForEachKeyword(const std::function<void(heKeywordDef&)>& visit)
+{
+    for (heKeywordDefList::iterator it = m_keywords.begin(); it != m_keywords.end(); ++it)
+        (*it)->ForEach(visit);
+}
+
 bool heIndexFile::operator==(const heIndexFile& index) const
 {
     if (GetKeywordCount() != index.GetKeywordCount())
@@ -320,6 +386,13 @@ bool heIndexFile::LoadFile(const wxString& path, const wxString& encoding)
 
 wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node)
 {
+    return ParseHHKList(node, nullptr, 0);
+}
+
+wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node, heKeywordDef* parent, int depth)
+{
+    heKeywordDef* current = nullptr;
+    size_t flattened = 0;
     while (node)
     {
         EatText(node);
@@ -339,26 +412,29 @@ wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node)
             heKeywordDef* entry = nullptr;
             wxString name;
             wxString url;
+            wxArrayString seeAlso;
             while (node && node->IsOpen() && node->NameIs(wxT("PARAM")))
             {
                 wxString kind;
                 node->GetAttributeValue(kind, wxT("NAME"));
-                if (kind.CmpNoCase(wxT("Name")) == 0)
+                wxString value;
+                node->GetAttributeValue(value, wxT("VALUE"));
+                value = heUnescapeSitemapValue(value);
+                // Some tools name the keyword itself "Keyword".
+                if (kind.CmpNoCase(wxT("Name")) == 0 || kind.CmpNoCase(wxT("Keyword")) == 0)
                 {
-                    wxString value;
-                    node->GetAttributeValue(value, wxT("VALUE"));
-                    name = UnescapeValue(value);
+                    name = value;
                     if (!entry)
                         entry = new heKeywordDef(name);
                 }
                 else if (kind.CmpNoCase(wxT("Local")) == 0)
                 {
-                    wxString value;
-                    node->GetAttributeValue(value, wxT("VALUE"));
-                    url = UnescapeValue(value);
+                    url = value;
                     if (entry && !name.empty())
-                        entry->AddURL(name, url);
+                        entry->AddTarget(name, url);
                 }
+                else if (kind.CmpNoCase(wxT("See Also")) == 0 && !value.empty())
+                    seeAlso.Add(value);
                 node = node->GetNext();
                 EatText(node);
             }
@@ -368,15 +444,29 @@ wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node)
                 // A "Local" seen before any "Name" files the page under the
                 // keyword itself.
                 if (entry->GetTitles().IsEmpty() && !name.empty() && !url.empty())
-                    entry->AddURL(name, url);
-                AddKeyword(entry);
+                    entry->AddTarget(name, url);
+                entry->GetSeeAlso() = seeAlso;
+                if (parent)
+                    parent->AddSubKeyword(entry);
+                else
+                    AddKeyword(entry);
+                current = entry;
             }
         }
         else if (node->NameIs(wxT("UL")))
         {
-            if (node->IsClose())
+            if (node->IsClose() && flattened == 0)
                 return node->GetNext();
-            node = ParseHHKList(node->GetNext());
+            const bool open = !node->IsClose();
+            node = node->GetNext();
+            // Past the bound the nested entries join this level, and so
+            // does the rest of the level after their list.
+            if (!open)
+                flattened--;
+            else if (depth + 1 >= heMAX_SITEMAP_DEPTH)
+                flattened++;
+            else
+                node = ParseHHKList(node, current ? current : parent, depth + 1);
         }
         else
         {
@@ -399,32 +489,60 @@ wxString heIndexFile::GetFileText(int charsetCode) const
          << wxT("</OBJECT>\n")
          << wxT("<UL>\n");
 
-    for (heKeywordDefList::const_iterator it = m_keywords.begin(); it != m_keywords.end(); ++it)
+    // Sub-keywords follow their keyword in a list of their own; the lines
+    // are not indented by depth, so the text grows with the entries only.
+    struct Pending
     {
-        const heKeywordDef* def = *it;
+        const heKeywordDef* def;
+        bool closeList;
+    };
+    std::vector<Pending> pending;
+    for (heKeywordDefList::const_reverse_iterator it = m_keywords.rbegin(); it != m_keywords.rend(); ++it)
+        pending.push_back({*it, false});
+    while (!pending.empty())
+    {
+        const Pending item = pending.back();
+        pending.pop_back();
+        if (item.closeList)
+        {
+            text << wxT("    </UL>\n");
+            continue;
+        }
+        const heKeywordDef* def = item.def;
         const wxArrayString& titles = def->GetTitles();
         const wxArrayString& urls = def->GetURLs();
         text << wxT("    <LI> <OBJECT TYPE=\"text/sitemap\">\n")
-             << kParamIndent << wxT("Name\" VALUE=\"") << EscapeValue(def->GetKeyword())
+             << kParamIndent << wxT("Name\" VALUE=\"") << heEscapeSitemapValue(def->GetKeyword())
              << wxT("\">\n");
         // The short form reads back with the keyword as title, so it only
         // serves a page listed under the keyword itself.
         if (titles.GetCount() == 1 && titles[0] == def->GetKeyword())
         {
-            text << kParamIndent << wxT("Local\" VALUE=\"") << EscapeValue(urls[0])
+            text << kParamIndent << wxT("Local\" VALUE=\"") << heEscapeSitemapValue(urls[0])
                  << wxT("\">\n");
         }
         else
         {
             for (size_t i = 0; i < titles.GetCount(); i++)
             {
-                text << kParamIndent << wxT("Name\" VALUE=\"") << EscapeValue(titles[i])
+                text << kParamIndent << wxT("Name\" VALUE=\"") << heEscapeSitemapValue(titles[i])
                      << wxT("\">\n")
                      << kParamIndent << wxT("Local\" VALUE=\"")
-                     << EscapeValue(i < urls.GetCount() ? urls[i] : wxString()) << wxT("\">\n");
+                     << heEscapeSitemapValue(i < urls.GetCount() ? urls[i] : wxString()) << wxT("\">\n");
             }
         }
+        for (const wxString& other : def->GetSeeAlso())
+            text << kParamIndent << wxT("See Also\" VALUE=\"") << heEscapeSitemapValue(other)
+                 << wxT("\">\n");
         text << wxT("         </OBJECT>\n");
+        const std::vector<heKeywordDef*>& subs = def->GetSubKeywords();
+        if (!subs.empty())
+        {
+            text << wxT("    <UL>\n");
+            pending.push_back({nullptr, true});
+            for (std::vector<heKeywordDef*>::const_reverse_iterator sub = subs.rbegin(); sub != subs.rend(); ++sub)
+                pending.push_back({*sub, false});
+        }
     }
 
     text << wxT("</UL>\n") << wxT("</BODY></HTML>\n");

@@ -2,15 +2,30 @@
 #define QS_HELP_HEINDEXFILE_H
 
 // A project's keyword index: keywords, each with parallel lists of page
-// titles and page URLs, stored as a sitemap ".hhk" file that MS HTML Help and
-// the toolkit's help viewer read.
+// titles and page URLs, "See Also" references and sub-keywords, stored as a
+// sitemap ".hhk" file that MS HTML Help and the toolkit's help viewer read.
 
 #include <wx/arrstr.h>
 #include <wx/list.h>
 #include <wx/object.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <vector>
+
 class wxSimpleHtmlTag;
+
+// Deeper sitemap lists than this are read as one level, so the nesting of a
+// hostile file cannot exhaust the stack; the contents reader uses it too.
+const int heMAX_SITEMAP_DEPTH = 256;
+
+// A value for a double-quoted sitemap attribute: "&", "<", ">" and the
+// double quote as character references.
+wxString heEscapeSitemapValue(const wxString& text);
+// A sitemap attribute value as a reader means it: the five named references
+// and numeric ones decoded; anything else (a reference beyond U+10FFFF, a
+// surrogate, an unknown name) stays as written.
+wxString heUnescapeSitemapValue(const wxString& text);
 
 class heKeywordDef : public wxObject
 {
@@ -20,8 +35,9 @@ public:
     explicit heKeywordDef(const wxString& keyword);
     heKeywordDef(const heKeywordDef& def);
     heKeywordDef& operator=(const heKeywordDef& def);
+    ~heKeywordDef() override;
 
-    // Equal keyword, URLs and titles.
+    // Equal keyword, URLs, titles, "See Also" references and sub-keywords.
     bool operator==(const heKeywordDef& def) const;
     bool operator!=(const heKeywordDef& def) const { return !(*this == def); }
 
@@ -37,11 +53,29 @@ public:
     // Appends the pair unless the title is already there (exact comparison);
     // true when it was appended.
     bool AddURL(const wxString& title, const wxString& url);
+    // Appends the pair unless exactly this pair is there already: a file
+    // may list several pages under one title.
+    bool AddTarget(const wxString& title, const wxString& url);
+
+    // Keywords this one refers the reader to, instead of or beside pages.
+    const wxArrayString& GetSeeAlso() const { return m_seeAlso; }
+    wxArrayString& GetSeeAlso() { return m_seeAlso; }
+
+    // Sub-keywords, in order; owned.
+    const std::vector<heKeywordDef*>& GetSubKeywords() const { return m_subKeywords; }
+    void AddSubKeyword(heKeywordDef* def);
+    void ClearSubKeywords();
+
+    // Calls visit for this keyword and every sub-keyword below it, parents
+    // first, without recursion.
+    void ForEach(const std::function<void(heKeywordDef&)>& visit);
 
 private:
     wxString m_keyword;
     wxArrayString m_urls;
     wxArrayString m_titles;
+    wxArrayString m_seeAlso;
+    std::vector<heKeywordDef*> m_subKeywords;
 };
 
 WX_DECLARE_LIST(heKeywordDef, heKeywordDefList);
@@ -88,13 +122,16 @@ public:
 
     // Replaces the contents with the keywords of the file, read in the named
     // encoding (empty or "<System>": the system encoding). A missing file
-    // gives an empty index; one that cannot be read is logged. Nested lists
-    // are flattened. Always true.
+    // gives an empty index; one that cannot be read is logged. A nested list
+    // holds the sub-keywords of the entry before it. Always true.
     bool LoadFile(const wxString& path, const wxString& encoding);
 
-    // Reads one list level from node on; returns the node after the list's
-    // closing "UL", or null at the end of the nodes.
+    // Reads one list level from node on into the index's top level; returns
+    // the node after the list's closing "UL", or null at the end of the nodes.
     wxSimpleHtmlTag* ParseHHKList(wxSimpleHtmlTag* node);
+
+    // Every keyword and sub-keyword, parents first.
+    void ForEachKeyword(const std::function<void(heKeywordDef&)>& visit);
 
     // Moves past text nodes.
     static void EatText(wxSimpleHtmlTag*& node);
@@ -113,6 +150,9 @@ public:
     void AddAllTitles(const wxArrayString& titles, const wxArrayString& urls);
 
 private:
+    // One level: its entries go below parent (the top level when null).
+    wxSimpleHtmlTag* ParseHHKList(wxSimpleHtmlTag* node, heKeywordDef* parent, int depth);
+
     heKeywordDefList m_keywords;
     bool m_modified;
     bool m_loadFailed;

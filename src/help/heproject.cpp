@@ -33,6 +33,7 @@ enum
     attrCHMLanguage,
     attrTopicIdStart,
     attrDocumentBaseName,
+    attrDefaultWindow,
     attrCount
 };
 
@@ -58,6 +59,7 @@ const wxChar* const sm_attributeNames[attrCount] = {
     wxT("chm-contents-language"),
     wxT("topic-id-start"),
     wxT("document-base-name"),
+    wxT("default-window"),
 };
 
 // A stored value of another type than expected reads as 0, not as an assert.
@@ -147,6 +149,7 @@ heProject::heProject(bool addToManager)
       m_chmContentsLanguage(wxEncodingEnumerator::GetDefaultWindowsLanguageCode()),
       m_topicIdStart(1000),
       m_documentBaseName(wxT("doc")),
+      m_defaultWindow(wxT("Help")),
       m_helpRootNode(nullptr),
       m_resourceRootNode(nullptr),
       m_currentHelpFormat(2)
@@ -212,6 +215,9 @@ bool heProject::EnumerateAttributes(pmVariantArray& values)
     values.Add(wxVariant(long(m_chmContentsLanguage), n[attrCHMLanguage]));
     values.Add(wxVariant(long(m_topicIdStart), n[attrTopicIdStart]));
     values.Add(wxVariant(m_documentBaseName, n[attrDocumentBaseName]));
+    // Only an imported window name is stored, so other indexes stay as they were.
+    if (m_defaultWindow != wxT("Help"))
+        values.Add(wxVariant(m_defaultWindow, n[attrDefaultWindow]));
     return true;
 }
 
@@ -256,6 +262,7 @@ bool heProject::RecogniseAttribute(const wxVariant& value)
     case attrCHMLanguage: m_chmContentsLanguage = int(wxInt32(AsLong(value))); break;
     case attrTopicIdStart: m_topicIdStart = int(wxInt32(AsLong(value))); break;
     case attrDocumentBaseName: m_documentBaseName = value.MakeString(); break;
+    case attrDefaultWindow: m_defaultWindow = value.MakeString(); break;
     default: return false;
     }
     return true;

@@ -103,6 +103,10 @@ public:
     // when scanImages), and for a project template the project's own files.
     bool GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages);
     bool GetProjectFiles(pmDocument* doc, wxArrayString& list);
+    // The existing files that only style text of the pages refers to
+    // (through stylesheets, style elements and attributes): help compilers
+    // follow the links of pages, not those of styles.
+    void GetFilesOfStyles(wxArrayString& list);
     bool GetProjectFiles1(pmDocument* doc, wxArrayString& list);
     // Every page's name and relative output name under the help root.
     bool GetProjectURLs(wxArrayString& titles, wxArrayString& urls);
@@ -227,6 +231,9 @@ public:
     int m_topicIdStart;
     wxString m_documentBaseName;
     wxString m_singlePageFilename;
+    // The MS HTML Help window the project file names as its default; an
+    // imported project keeps its own.
+    wxString m_defaultWindow;
 
     // The page header a new project starts with.
     static wxString GetDefaultPageHeader();
@@ -243,6 +250,33 @@ private:
     // "Resources" documents (the project root when missing), then expands
     // the help root.
     void FindSpecialDocuments(bool foldersToo);
+    // Steps of the MS HTML Help import. A page for a file of the book
+    // (source empty: none) under the file name pageFile, or a generated one
+    // when that is taken or empty.
+    heTextEditorDocument* AddHHPPage(pmDocument* parent, const wxString& title, const wxString& source,
+                                     const wxString& pageFile);
+    // A link entry of the contents: an anchor inside a page, a web address.
+    pmDocument* AddHHPLink(pmDocument* parent, const wxString& title, const wxString& url);
+    // What one contents entry becomes; returns it.
+    pmDocument* AddHHCEntry(pmDocument* parent, const wxString& title, const wxString& local, bool hasLocal,
+                            wxArrayString& oldNames, wxArrayString& newNames);
+    // Follows the links of the pages and stylesheets to the book's other
+    // files: HTML files become hidden pages, the rest files the pages use.
+    void FindLinkedBookFiles(pmDocument* helpRoot);
+    // A link value of a file in the book's folder, as written in a file of
+    // the project's folder newFolder; html: the value stands in HTML text.
+    wxString RenamedHHPLink(const wxString& folder, const wxString& newFolder, const wxString& value, bool html);
+    void WriteHHPPageSources();
+    void CopyHHPResources();
+    // The [ALIAS] and [MAP] sections and the contents' "ID" parameters as
+    // the pages' topic names and context ids.
+    void ImportHHPContextIds(const wxArrayString& aliases, const wxArrayString& maps);
+    // An imported page's text as the bytes of its source: protected from
+    // the preprocessor (when the project uses it) so that the rebuild gives
+    // the text back, in the project's encoding.
+    std::string ImportedPageSource(const wxString& html) const;
+    // A page made by an import, appended to parent, not loaded, created now.
+    heTextEditorDocument* NewImportedPage(pmDocument* parent, const wxString& title);
     // A page for an imported HTML file, titled from that file, appended to
     // parent; its source file pageFile is already in place.
     heTextEditorDocument* AddImportedPage(pmDocument* parent, const wxString& htmlPath,

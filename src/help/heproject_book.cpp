@@ -4,18 +4,26 @@
 #include "help/heproject.h"
 
 #include "framework/pmsafesave.h"
+#include "framework/pmcast.h"
+#include "help/heimport_page.h"
+#include "help/heindexfile.h"
+#include "help/helinks.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
-#include "utils/htmlparser.h"
-#include "framework/pmcast.h"
 
 #include <wx/datetime.h>
+#include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -48,6 +56,93 @@ void AddOnce(wxArrayString& list, const wxString& name)
 {
     if (list.Index(name, true) == wxNOT_FOUND)
         list.Add(name);
+}
+
+// Calls visit for doc and every document below it, parents first, without
+// recursion: a deep tree must not exhaust the stack.
+template <class Visit>
+void WalkDocuments(pmDocument* doc, Visit visit)
+{
+    std::vector<pmDocument*> pending;
+    if (doc)
+        pending.push_back(doc);
+    while (!pending.empty())
+    {
+        pmDocument* current = pending.back();
+        pending.pop_back();
+        visit(current);
+        const size_t at = pending.size();
+        for (wxList::compatibility_iterator node = current->GetChildren().GetFirst(); node; node = node->GetNext())
+            pending.push_back(static_cast<pmDocument*>(node->GetData()));
+        std::reverse(pending.begin() + at, pending.end());
+    }
+}
+
+// The text of a generated page or stylesheet, empty when it cannot be read.
+wxString ReadText(const wxString& path)
+{
+    wxLogNull quiet;
+    wxFFile file(path, wxT("rb"));
+    if (!file.IsOpened() || file.Length() <= 0 || file.Length() > 64 * 1024 * 1024)
+        return wxString();
+    std::string bytes(size_t(file.Length()), '\0');
+    if (file.Read(&bytes[0], bytes.size()) != bytes.size())
+        return wxString();
+    return heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(path), wxString());
+}
+
+// Adds the files a page output or a stylesheet (relative name with "/")
+// uses: pictures, stylesheets, scripts and what stylesheets refer to; never
+// the pages it leads to, nor anything outside the project folder. viaStyles
+// gathers the existing files that only style text (a stylesheet, a style
+// element or attribute) refers to.
+void AddUsedFiles(const wxString& folder, const wxString& relative, bool css, wxArrayString& list,
+                  std::set<wxString>& scanned, wxArrayString* viaStyles = nullptr)
+{
+    std::vector<std::pair<wxString, bool>> pending(1, std::make_pair(relative, css));
+    while (!pending.empty())
+    {
+        const std::pair<wxString, bool> item = pending.back();
+        pending.pop_back();
+        if (!scanned.insert(item.first).second)
+            continue;
+        const wxString text = ReadText(folder + wxT("/") + item.first);
+        std::vector<heLinkSpan> links;
+        if (item.second)
+            heFindCssLinks(text, 0, text.length(), links);
+        else
+            heFindHtmlLinks(text, links);
+        for (const heLinkSpan& link : links)
+        {
+            if (link.tag == wxT("a") || link.tag == wxT("area") || link.tag == wxT("iframe") ||
+                link.tag == wxT("frame"))
+                continue;
+            const wxString value = text.Mid(link.start, link.length);
+            wxString path, rest, name;
+            if (!heSplitLocalLink(value, path, rest))
+            {
+                // An absolute path names a file all the same: it is listed as
+                // written, and the archive refuses it aloud.
+                wxString written = heUnescapeSitemapValue(value);
+                written.Trim(true).Trim(false);
+                if (written.StartsWith(wxT("/")) || written.StartsWith(wxT("\\")))
+                    AddOnce(list, written.BeforeFirst(wxT('?')).BeforeFirst(wxT('#')));
+                continue;
+            }
+            if (!heJoinRelativePath(heFolderOf(item.first), path, name))
+            {
+                // So is one that climbs out of the project folder.
+                const wxString folderOfItem = heFolderOf(item.first);
+                AddOnce(list, folderOfItem.empty() ? path : folderOfItem + wxT("/") + path);
+                continue;
+            }
+            AddOnce(list, name);
+            if (viaStyles && link.tag.empty() && wxFileExists(folder + wxT("/") + name))
+                AddOnce(*viaStyles, name);
+            if (name.Lower().EndsWith(wxT(".css")))
+                pending.push_back(std::make_pair(name, true));
+        }
+    }
 }
 } // namespace
 
@@ -108,37 +203,29 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
 
 bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages)
 {
-    if (!doc)
-        return true;
-    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
-    {
-        list.Add(page->GetRelativeOutputHtmlFilename(true));
+    const wxString folder = GetProjectFolder();
+    std::set<wxString> scanned;
+    WalkDocuments(doc, [&](pmDocument* current) {
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
+        if (!page)
+            return;
+        const wxString output = page->GetRelativeOutputHtmlFilename(true);
+        list.Add(output);
         if (scanImages)
-        {
-            wxSimpleHtmlParser parser;
-            bool parsed;
-            {
-                wxLogNull quiet;
-                parsed = parser.ParseFile(page->GetOutputHtmlFilename(), wxEmptyString);
-            }
-            if (parsed && parser.GetTopLevelTag())
-            {
-                for (wxSimpleHtmlTag* tag = parser.GetTopLevelTag()->GetChildren(); tag;
-                     tag = tag->GetNext())
-                {
-                    if (!tag->IsOpen() || !tag->NameIs(wxT("IMG")))
-                        continue;
-                    wxSimpleHtmlAttribute* src = tag->FindAttribute(wxT("SRC"));
-                    if (src && !src->GetValue().empty())
-                        AddOnce(list, src->GetValue());
-                }
-            }
-        }
-    }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        GetHTMLFiles(static_cast<pmDocument*>(node->GetData()), list, scanImages);
+            AddUsedFiles(folder, output, false, list, scanned);
+    });
     return true;
+}
+
+void heProject::GetFilesOfStyles(wxArrayString& list)
+{
+    const wxString folder = GetProjectFolder();
+    std::set<wxString> scanned;
+    wxArrayString all;
+    WalkDocuments(m_helpRootNode, [&](pmDocument* current) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
+            AddUsedFiles(folder, page->GetRelativeOutputHtmlFilename(true), false, all, scanned, &list);
+    });
 }
 
 bool heProject::GetProjectFiles(pmDocument* doc, wxArrayString& list)
@@ -151,13 +238,10 @@ bool heProject::GetProjectFiles(pmDocument* doc, wxArrayString& list)
 
 bool heProject::GetProjectFiles1(pmDocument* doc, wxArrayString& list)
 {
-    if (!doc)
-        return true;
-    if (!doc->GetFilename().empty())
-        AddOnce(list, doc->GetFilename());
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        GetProjectFiles1(static_cast<pmDocument*>(node->GetData()), list);
+    WalkDocuments(doc, [&](pmDocument* current) {
+        if (!current->GetFilename().empty())
+            AddOnce(list, current->GetFilename());
+    });
     return true;
 }
 
@@ -168,15 +252,12 @@ bool heProject::GetProjectURLs(wxArrayString& titles, wxArrayString& urls)
 
 bool heProject::GetProjectURLs1(pmDocument* doc, wxArrayString& titles, wxArrayString& urls)
 {
-    if (!doc)
-        return true;
-    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
-    {
-        titles.Add(page->GetName());
-        urls.Add(page->GetRelativeOutputHtmlFilename(true));
-    }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        GetProjectURLs1(static_cast<pmDocument*>(node->GetData()), titles, urls);
+    WalkDocuments(doc, [&](pmDocument* current) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
+        {
+            titles.Add(page->GetName());
+            urls.Add(page->GetRelativeOutputHtmlFilename(true));
+        }
+    });
     return true;
 }

@@ -3,16 +3,54 @@
 
 #include "help/heproject.h"
 
+#include "framework/pmcast.h"
 #include "help/texteditor.h"
 #include "utils/encodings.h"
-#include "framework/pmcast.h"
+#include "workspace/pmurl.h"
 
-#include <wx/file.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace
 {
+// Contents lines are indented by depth up to here and no further, so the
+// file grows with the number of entries, not with their nesting.
+const int kMaxIndentDepth = 16;
+
+// A value on one line of the project file: a line break or other control
+// character would start a line of its own (a "Compiled file=" of a title's
+// choosing), so each becomes a blank.
+wxString HHPValue(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxUniChar ch : text)
+        out << ((ch.GetValue() < 0x20 || ch.GetValue() == 0x7F) ? wxUniChar(wxT(' ')) : ch);
+    return out;
+}
+
+// A field between double quotes in the [WINDOWS] line: no quote may end it early.
+wxString HHPQuotedField(const wxString& text)
+{
+    wxString out = HHPValue(text);
+    out.Replace(wxT("\""), wxEmptyString);
+    return out;
+}
+
+// A window name stands before "=" and is a field of its own.
+wxString HHPWindowName(const wxString& name)
+{
+    wxString out = HHPQuotedField(name);
+    for (const wxChar* bad : {wxT("="), wxT(","), wxT("["), wxT("]")})
+        out.Replace(bad, wxEmptyString);
+    out.Trim(true).Trim(false);
+    return out.empty() ? wxString(wxT("Help")) : out;
+}
+
 // Converts text; false when the encoding is unknown or cannot hold the text.
 bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
@@ -39,6 +77,7 @@ bool heProject::GenerateHHPFile(int code)
         defaultTopic = pages[0];
 
     const bool haveIndex = wxFileExists(GetKeywordIndexFilename());
+    const wxString window = HHPWindowName(m_defaultWindow);
 
     wxString text;
     text << wxT("[OPTIONS]\n")
@@ -46,15 +85,15 @@ bool heProject::GenerateHHPFile(int code)
          << wxT("Full-text search=Yes\n")
          << wxT("Contents file=") << base << wxT(".hhc\n")
          << wxT("Compiled file=") << base << wxT(".chm\n")
-         << wxT("Default Window=Help\n")
-         << wxT("Default topic=") << defaultTopic << wxT("\n");
+         << wxT("Default Window=") << window << wxT("\n")
+         << wxT("Default topic=") << HHPValue(defaultTopic) << wxT("\n");
     if (code == 3)
     {
         wxString language;
         const int index = wxEncodingEnumerator::FindWindowsLanguageForCode(m_chmContentsLanguage);
         if (index >= 0)
             language = wxEncodingEnumerator::GetWindowsLanguageName(index);
-        text << wxString::Format(wxT("Language=0x%x "), m_chmContentsLanguage) << language
+        text << wxString::Format(wxT("Language=0x%x "), m_chmContentsLanguage) << HHPValue(language)
              << wxT("\n");
         text << wxT("Default Font=MS Sans Serif,8,")
              << wxString::Format(wxT("%d"), m_chmContentsEncoding) << wxT("\n");
@@ -65,15 +104,22 @@ bool heProject::GenerateHHPFile(int code)
              << wxT("\n");
     if (haveIndex)
         text << wxT("Index file=") << base << wxT(".hhk\n");
-    text << wxT("Title=") << GetTitle() << wxT("\n");
+    text << wxT("Title=") << HHPValue(GetTitle()) << wxT("\n");
     text << wxT("\n[WINDOWS]\n");
-    text << wxT("Help=,\"") << base << wxT(".hhc\",");
+    text << window << wxT("=,\"") << HHPQuotedField(base) << wxT(".hhc\",");
     if (haveIndex)
-        text << wxT("\"") << base << wxT(".hhk\"");
-    text << wxT(",\"") << defaultTopic << wxT("\",,,,,,0x2420,,0x380e,,,,,0,,,\n");
+        text << wxT("\"") << HHPQuotedField(base) << wxT(".hhk\"");
+    text << wxT(",\"") << HHPQuotedField(defaultTopic) << wxT("\",,,,,,0x2420,,0x380e,,,,,0,,,\n");
     text << wxT("\n[FILES]\n");
     for (const wxString& page : pages)
-        text << page << wxT("\n");
+        text << HHPValue(page) << wxT("\n");
+    wxArrayString styled;
+    GetFilesOfStyles(styled);
+    for (const wxString& name : styled)
+    {
+        if (pages.Index(name, true) == wxNOT_FOUND)
+            text << HHPValue(name) << wxT("\n");
+    }
     text << wxT("\n[ALIAS]\n")
          << wxT("#include \"") << base << wxT("_alias.h\"\n")
          << wxT("\n[MAP]\n")
@@ -126,43 +172,98 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
 bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
                                 const wxArrayString& topics, const wxArrayInt& ids)
 {
-    if (!doc)
-        return true;
-    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
-    if (!page || !page->IsVisibleInContents())
+    // Walked with a stack of its own: a deep tree must not exhaust the call stack.
+    struct Pending
     {
-        for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+        pmDocument* doc;
+        int depth;
+        bool closeList; // only the indent of the list to close
+    };
+    std::vector<Pending> pending;
+    auto pushChildren = [&pending](pmDocument* parent, int childDepth) {
+        std::vector<pmDocument*> children;
+        for (wxList::compatibility_iterator node = parent->GetChildren().GetFirst(); node;
              node = node->GetNext())
-            GenerateHHCFile(code, text, static_cast<pmDocument*>(node->GetData()), depth, topics,
-                            ids);
-        return true;
-    }
-
-    const wxString indent(wxT(' '), 2 * depth);
-    text << indent << wxT("<LI><OBJECT type=\"text/sitemap\">\n");
-    text << indent << wxT("    <param name=\"Name\" value=\"") << page->GetName() << wxT("\">\n");
-    if (page->GetIconLinkedToPage())
-        text << indent << wxT("    <param name=\"Local\" value=\"")
-             << page->GetRelativeOutputHtmlFilename(true) << wxT("\">\n");
-    if (code == 2 && !page->GetTopicName().empty())
+            children.push_back(static_cast<pmDocument*>(node->GetData()));
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back({*it, childDepth, false});
+    };
+    // The first page of a topic name gives its id, as a search of the list would.
+    std::unordered_map<wxString, int, wxStringHash, wxStringEqual> idOfTopic;
+    if (code == 2)
     {
-        wxString topic = page->GetTopicName();
-        heEnsureTopicValid(topic);
-        const int at = topics.Index(topic, true);
-        if (at != wxNOT_FOUND && static_cast<size_t>(at) < ids.GetCount())
-            text << indent << wxT("    <param name=\"ID\" value=")
-                 << wxString::Format(wxT("%d"), ids[at]) << wxT(">\n");
+        for (size_t i = topics.GetCount(); i-- > 0;)
+        {
+            if (i < ids.GetCount())
+                idOfTopic[topics[i]] = ids[i];
+        }
     }
-    text << indent << wxT("    </OBJECT>\n");
-
-    if (!doc->GetChildren().IsEmpty())
+    if (doc)
+        pending.push_back({doc, depth, false});
+    while (!pending.empty())
     {
-        text << indent << wxT("<UL>\n");
-        for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-             node = node->GetNext())
-            GenerateHHCFile(code, text, static_cast<pmDocument*>(node->GetData()), depth + 1,
-                            topics, ids);
-        text << indent << wxT("</UL>\n");
+        const Pending item = pending.back();
+        pending.pop_back();
+        const wxString indent(wxT(' '), size_t(2 * std::min(item.depth, kMaxIndentDepth)));
+        if (item.closeList)
+        {
+            text << indent << wxT("</UL>\n");
+            continue;
+        }
+
+        // A page, or a link entry (an anchor inside a page, a web address).
+        wxString local;
+        bool entry = false;
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(item.doc);
+        if (page && page->IsVisibleInContents())
+        {
+            entry = true;
+            if (page->GetIconLinkedToPage())
+            {
+                local = page->GetRelativeOutputHtmlFilename(true);
+                if (!page->GetContentsAnchor().empty())
+                    local << wxT("#") << page->GetContentsAnchor();
+            }
+        }
+        else if (pmURLDocument* link = pmCheckedCast<pmURLDocument>(item.doc))
+        {
+            if (link->GetURL().empty() && !link->IsLoaded())
+            {
+                wxLogNull quiet;
+                link->Load();
+            }
+            entry = true;
+            local = link->GetURL();
+        }
+        if (!entry)
+        {
+            pushChildren(item.doc, item.depth);
+            continue;
+        }
+
+        text << indent << wxT("<LI><OBJECT type=\"text/sitemap\">\n");
+        text << indent << wxT("    <param name=\"Name\" value=\"") << heEscapeSitemapValue(item.doc->GetName())
+             << wxT("\">\n");
+        if (!local.empty())
+            text << indent << wxT("    <param name=\"Local\" value=\"") << heEscapeSitemapValue(local)
+                 << wxT("\">\n");
+        if (code == 2 && page && !page->GetTopicName().empty())
+        {
+            wxString topic = page->GetTopicName();
+            heEnsureTopicValid(topic);
+            auto found = idOfTopic.find(topic);
+            if (found != idOfTopic.end())
+                text << indent << wxT("    <param name=\"ID\" value=")
+                     << wxString::Format(wxT("%d"), found->second) << wxT(">\n");
+        }
+        text << indent << wxT("    </OBJECT>\n");
+
+        if (!item.doc->GetChildren().IsEmpty())
+        {
+            text << indent << wxT("<UL>\n");
+            pending.push_back({nullptr, item.depth, true});
+            pushChildren(item.doc, item.depth + 1);
+        }
     }
     return true;
 }

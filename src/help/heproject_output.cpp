@@ -111,8 +111,11 @@ void heProject::GenerateTopicMapping(pmDocument* doc, wxArrayString& topics, wxA
             heEnsureTopicValid(topic);
             topics.Add(topic);
             files.Add(page->GetRelativeOutputHtmlFilename(true));
-            ids.Add(nextId);
-            nextId++;
+            // A page with an id of its own (kept from an imported map) keeps it.
+            if (page->GetContextId() > 0)
+                ids.Add(int(page->GetContextId()));
+            else
+                ids.Add(nextId++);
         }
     }
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;

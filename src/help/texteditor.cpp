@@ -203,6 +203,8 @@ pmDocument* heTextEditorDocument::Clone()
     doc->m_defaultPage = m_defaultPage;
     doc->m_useHeaderFooter = m_useHeaderFooter;
     doc->m_pageBreak = m_pageBreak;
+    // The copy is a topic of its own: the context id stays with the original.
+    doc->m_contentsAnchor = m_contentsAnchor;
     pmProjectManager* manager = pmGetProjectManager();
     if (manager && manager->GetPasteInDrag())
         doc->m_filename = m_filename;
@@ -219,6 +221,11 @@ bool heTextEditorDocument::EnumerateAttributes(pmVariantArray& values)
     values.Add(wxVariant(m_topicName, wxT("topic-name")));
     values.Add(wxVariant(long(m_useHeaderFooter), wxT("use-header-footer")));
     values.Add(wxVariant(long(m_pageBreak), wxT("page-break")));
+    // Stored only when set, so the indexes of other pages stay as they were.
+    if (!m_contentsAnchor.empty())
+        values.Add(wxVariant(m_contentsAnchor, wxT("contents-anchor")));
+    if (m_contextId != 0)
+        values.Add(wxVariant(m_contextId, wxT("context-id")));
     return true;
 }
 
@@ -230,6 +237,17 @@ bool heTextEditorDocument::RecogniseAttribute(const wxVariant& value)
     if (name == wxT("topic-name"))
     {
         m_topicName = value.MakeString();
+        return true;
+    }
+    if (name == wxT("contents-anchor"))
+    {
+        m_contentsAnchor = value.MakeString();
+        return true;
+    }
+    if (name == wxT("context-id"))
+    {
+        if (!value.Convert(&m_contextId))
+            m_contextId = 0;
         return true;
     }
     bool* flag = nullptr;

@@ -48,6 +48,14 @@ public:
     void SetUseHeaderFooter(bool use) { m_useHeaderFooter = use; }
     bool GetPageBreak() const { return m_pageBreak; }
     void SetPageBreak(bool pageBreak) { m_pageBreak = pageBreak; }
+    // The anchor inside the page that its contents entry opens at; empty for
+    // the top of the page.
+    const wxString& GetContentsAnchor() const { return m_contentsAnchor; }
+    void SetContentsAnchor(const wxString& anchor) { m_contentsAnchor = anchor; }
+    // A numeric context id of the page's own (an imported map kept it);
+    // 0 when the topic mapping numbers the page.
+    long GetContextId() const { return m_contextId; }
+    void SetContextId(long id) { m_contextId = id; }
 
     // The body after a shown page's view has handed over its text.
     wxString GetContent();
@@ -92,6 +100,8 @@ private:
     bool m_defaultPage;
     bool m_useHeaderFooter;
     bool m_pageBreak;
+    wxString m_contentsAnchor;
+    long m_contextId = 0;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "importfixture.h"
 
 #include "utils/htmlparser.h"
+#include "workspace/pmurl.h"
 
 #include <wx/textfile.h>
 
@@ -15,6 +16,7 @@ wxString Masked(const wxString& text)
 {
     std::string s = text.utf8_string();
     s = std::regex_replace(s, std::regex("-[0-9]{4,}\\.htd"), "-####.htd");
+    s = std::regex_replace(s, std::regex("url[0-9]+\\.prl"), "url#.prl");
     return wxString::FromUTF8(s);
 }
 
@@ -212,7 +214,7 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsA
                   "  Page One [Page One.htd]\n"
                   "  No file [doc-####.htd]\n"
                   "  Anchor [doc-####.htd]\n"
-                  "  Again [intro-####.htd]\n"
+                  "  Again [url#.prl]\n"
                   "A [a.htd]\n"
                   "Deep [topics/deep.htd]\n"
                   "Extra Title [extra.htd] H\n"
@@ -228,15 +230,20 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsA
     EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("missing.htd"))));
     EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("Page One.html"))));
 
-    // The repeated entry has a copy of its own: deleting the first page's
-    // file leaves the second's content.
-    pmDocument* intro = project->FindDocumentForTitle(wxT("Intro"), true);
-    pmDocument* again = project->FindDocumentForTitle(wxT("Again"), true);
-    ASSERT_TRUE(intro && again);
-    EXPECT_NE(intro->GetFilename(), again->GetFilename());
-    EXPECT_EQ(qsReadBytes(again->GetFullPath()), kIntroRenamed);
-    ASSERT_TRUE(wxRemoveFile(intro->GetFullPath()));
-    EXPECT_EQ(qsReadBytes(again->GetFullPath()), kIntroRenamed);
+    // The entry that names a page again leads into that page; the heading
+    // is an empty page shown without a link; the entry that names only an
+    // anchor is an empty page, reported.
+    pmURLDocument* again = wxDynamicCast(project->FindDocumentForTitle(wxT("Again"), true), pmURLDocument);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetURL(), wxT("intro.htm"));
+    heTextEditorDocument* heading =
+        wxDynamicCast(project->FindDocumentForTitle(wxT("No file"), true), heTextEditorDocument);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_FALSE(heading->GetIconLinkedToPage());
+    EXPECT_EQ(qsReadBytes(heading->GetFullPath()), "");
+    EXPECT_EQ(wxDynamicCast(project->FindDocumentForTitle(wxT("Page One"), true), heTextEditorDocument)
+                  ->GetContentsAnchor(),
+              wxT("top"));
 
     // The keyword index is the project's own, its links renamed too.
     EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
@@ -264,7 +271,9 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsA
         EXPECT_EQ(doc->GetProject(), project) << doc->GetName();
         EXPECT_TRUE(doc->GetCreationDate().IsValid()) << doc->GetName();
     }
-    EXPECT_TRUE(log.messages.empty()) << log.Text();
+    EXPECT_EQ(log.Text(), wxT("The contents entry \"Anchor\" names no file; its page is empty.\n"
+                              "The [FILES] entry \"missing.htm\" names a file that could not be read; "
+                              "it is not imported.\n"));
 }
 
 TEST_F(HHPImport, MissingContentsKeyUsesTheProjectNameAndMissingFilesSectionAddsNoPages)

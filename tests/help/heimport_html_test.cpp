@@ -164,3 +164,80 @@ TEST_F(HtmlImport, FailedCopyIsReportedAndMakesNoPage)
     EXPECT_TRUE(log.errors[0].StartsWith(wxT("Could not copy ") + folder + wxT("/broken.htm to ")));
     EXPECT_FALSE(wxFileName::Exists(project->GetProjectFolder() + wxT("/broken.htd")));
 }
+
+// Whatever the project's preprocessor settings, an imported page comes out
+// of the rebuild as it went in: backslashes, lines starting with "#",
+// comments, quote characters and words named like macros or page
+// definitions are text, not syntax.
+TEST_F(HtmlImport, PagesComeOutOfTheRebuildAsTheyWentIn)
+{
+    const std::string page = "<html><head><title>Code</title></head><body><pre>\n"
+                             "#include &lt;stdio.h&gt;\n"
+                             "#define PATH \"C:\\\\dir\\\\\"\n"
+                             "#\n"
+                             "printf(\"%s\\n\", PATH); /* note */ `tick` $dollar $\n"
+                             "_HELP_TITLE and _HREF(a,b) and WIDGET(1) WIDGET\n"
+                             "a trailing backslash \\\n"
+                             "</pre></body></html>\n";
+    Write(wxT("code.htm"), page);
+    struct Case
+    {
+        const char* what;
+        const wxChar* quote;
+        bool cComments;
+        bool preprocess;
+    };
+    const Case cases[] = {
+        {"default settings", wxT(""), false, true},
+        {"dollar as quote, C comments", wxT("$"), true, true},
+        {"backtick as quote", wxT("`"), false, true},
+        {"no preprocessor", wxT("\\"), false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        heProject* target = NewProject(wxString::Format(wxT("p%d/help.qsx"), n++));
+        ASSERT_NE(target, nullptr);
+        target->m_quoteSymbol = c.quote;
+        target->m_useCStyleComments = c.cComments;
+        target->m_usePreprocessor = c.preprocess;
+        target->GetMacroDb().AddMacro(new heMacroDef(wxT("WIDGET"), wxT("gadget")));
+        ASSERT_TRUE(target->SaveMacros());
+        ASSERT_TRUE(target->ImportHtmlFiles(nullptr, folder, Pick(Names({wxT("code.htm")}))));
+        qsLogCapture log;
+        ASSERT_TRUE(target->UpdateHTML(true)) << log.Text();
+        EXPECT_TRUE(log.messages.empty()) << log.Text();
+        std::string output = qsReadBytes(target->GetProjectFolder() + wxT("/code.htm"));
+        // The macro header leaves its empty lines in front.
+        if (c.preprocess)
+            output.erase(0, output.find_first_not_of('\n'));
+        EXPECT_EQ(output, page);
+    }
+}
+
+// A new project reads the pages in the charset they declare and takes it;
+// a project that has pages keeps its own, and text its encoding cannot
+// hold reaches the output as Unicode references, never as C1 controls.
+TEST_F(HtmlImport, DeclaredCharsetIsReadAndANewProjectTakesIt)
+{
+    Write(wxT("quotes.htm"), "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=cp1252\">"
+                             "<title>Q</title><p>It\x92s \x93quoted\x94 \x96 \x80 5 caf\xe9</p>");
+    ASSERT_TRUE(project->ImportHtmlFiles(nullptr, folder, Pick(Names({wxT("quotes.htm")}))));
+    EXPECT_EQ(project->GetHTMLEncoding(), wxT("windows-1252"));
+    heProject* older = NewProject(wxT("older/help.qsx"));
+    ASSERT_NE(older, nullptr);
+    older->SetHTMLEncoding(wxT("iso-8859-1"));
+    ASSERT_NE(AddPage(older->GetHelpRootNode(), wxT("First"), wxT("<p>first</p>")), nullptr);
+    ASSERT_TRUE(older->ImportHtmlFiles(nullptr, folder, Pick(Names({wxT("quotes.htm")}))));
+    EXPECT_EQ(older->GetHTMLEncoding(), wxT("iso-8859-1"));
+
+    for (heProject* p : {project, older})
+    {
+        SCOPED_TRACE(p->GetHTMLEncoding().utf8_string());
+        ASSERT_TRUE(p->UpdateHTML(true));
+        const std::string output = qsReadBytes(p->GetProjectFolder() + wxT("/quotes.htm"));
+        EXPECT_NE(output.find("It&#8217;s &#8220;quoted&#8221; &#8211; &#8364; 5 caf&#233;"), std::string::npos)
+            << output;
+    }
+}

@@ -3,7 +3,9 @@
 // they keep their contents tree, hidden and default pages, links, pictures
 // and keywords, and the projects made from them compile again.
 
+#include "generatedbook.h"
 #include "importfixture.h"
+#include "samplebooks.h"
 
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
@@ -132,18 +134,22 @@ protected:
             std::string text = Replaced(qsReadBytes(hhp), "Full-text search=Yes", "Full-text search=No");
             ASSERT_TRUE(qsWriteBytes(hhp, text));
         }
-        if (!HaveProgram("chmcmd"))
+        if (!HaveProgram("chmcmd") || !HaveProgram("extract_chmLib"))
         {
-            std::cout << "[  SKIPPED ] chmcmd is not installed (Debian fp-utils): not compiled\n";
+            std::cout << "[  SKIPPED ] chmcmd or extract_chmLib is not installed: not compiled\n";
             return;
         }
-        std::string out, err;
-        const int status = qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd help.hhp", "sh",
-                                         project->GetProjectFolder().utf8_string()},
-                                        &out, &err);
-        ASSERT_EQ(status, 0) << out << err;
-        EXPECT_EQ(out.find("Error"), std::string::npos) << out;
-        EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxT("help.chm"))));
+        // Every file the project file lists is in the compiled book as written.
+        const wxString extracted = dir.File(wxT("extracted"));
+        std::string report;
+        ASSERT_TRUE(CompileAndExtract(project->GetProjectFolder(), extracted, report)) << report;
+        EXPECT_EQ(report.find("Error"), std::string::npos) << report;
+        const std::vector<std::string> listed = ListedFiles(qsReadBytes(ProjectFile(wxT("help.hhp"))));
+        EXPECT_FALSE(listed.empty());
+        for (const std::string& name : listed)
+            EXPECT_EQ(qsReadBytes(extracted + wxT("/") + wxString::FromUTF8(name)),
+                      qsReadBytes(ProjectFile(wxString::FromUTF8(name))))
+                << name;
     }
 
     wxString books;
@@ -163,13 +169,20 @@ TEST_F(SampleBooks, TestingBookKeepsItsTreeHiddenDefaultPageKeywordsAndLinks)
         EXPECT_EQ(qsReadBytes(ProjectFile(wxString(name) + wxT(".htd"))), Book(wxString(name) + wxT(".htm")))
             << name;
 
-    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help.hhk"))), Book(wxT("Index.hhk")));
+    // The index is the book's, written again in the project's own form.
     heIndexFile source;
     source.LoadFile(books + wxT("/Index.hhk"), wxT("iso-8859-1"));
+    heIndexFile written;
+    written.LoadFile(ProjectFile(wxT("help.hhk")), project->GetKeywordIndexEncoding());
+    ASSERT_EQ(written.GetKeywordCount(), source.GetKeywordCount());
+    for (size_t i = 0; i < source.GetKeywordCount(); ++i)
+        EXPECT_TRUE(*written.GetKeyword(i) == *source.GetKeyword(i)) << source.GetKeyword(i)->GetKeyword();
     // In order: the book repeats keywords, which a lookup by name cannot tell apart.
     const heIndexFile& kept = project->GetKeywordIndex();
     ASSERT_EQ(kept.GetKeywordCount(), source.GetKeywordCount());
-    EXPECT_GT(source.GetKeywordCount(), 10u);
+    size_t keywords = 0;
+    source.ForEachKeyword([&](heKeywordDef&) { ++keywords; });
+    EXPECT_GT(keywords, 10u);
     for (size_t i = 0; i < source.GetKeywordCount(); ++i)
         EXPECT_TRUE(*source.GetKeyword(i) == *kept.GetKeyword(i)) << source.GetKeyword(i)->GetKeyword();
 
@@ -193,17 +206,88 @@ TEST_F(SampleBooks, AnotherBookWithoutFilesSectionImportsItsContents)
     FileUtilities::StripExtension(secondFile, wxEmptyString);
     const std::string secondOutput = secondFile.utf8_string() + ".htm";
 
-    // Their texts are the named files, with the names turned into the
-    // pages' output names.
-    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("another.htd"))),
-              Replaced(Book(wxT("another.hhp")), "another.hhc", secondOutput));
-    EXPECT_EQ(qsReadBytes(second->GetFullPath()),
-              Replaced(Replaced(Book(wxT("another.hhc")), "\"another.hhc\"", "\"" + secondOutput + "\""),
-                       "\"another.hhp\"", "\"another.htm\""));
+    // Their texts are the named files: names in them that are no links
+    // stay as they are.
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("another.htd"))), Book(wxT("another.hhp")));
+    EXPECT_EQ(qsReadBytes(second->GetFullPath()), Book(wxT("another.hhc")));
     EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
     ExpectLinksResolve();
     // These two pages are plain text, not HTML; chmcmd's full-text indexer
     // crashes on a page without markup (the book as shipped does not
     // compile with chmcmd at all), so this one compiles without the index.
     ExpectGeneratedProjectCompiles(false);
+}
+
+TEST_F(SampleBooks, DocBookKeepsItsMapIdsAnchorsTitleAndWindow)
+{
+    const wxString doc = dir.File(wxT("doc"));
+    if (!CopyDocBook(doc))
+        GTEST_SKIP() << "the help sample's doc book could not be unpacked";
+    qsLogCapture log;
+    ASSERT_TRUE(project->ImportFromHHP(doc + wxT("/doc.hhp")));
+    EXPECT_TRUE(log.errors.empty()) << log.Text();
+
+    // Each entry opens its page at its anchor; the pages named in the map
+    // keep their ids.
+    EXPECT_EQ(Outline(project->GetHelpRootNode()), wxT("Contents [doc.htd] D\n"
+                                                       "Introduction [doc1.htd] F\n"
+                                                       "  Classes [doc2.htd]\n"
+                                                       "  Functions [doc3.htd]\n"
+                                                       "  About [doc4.htd]\n"
+                                                       "Chapter 2 [doc5.htd]\n"));
+    struct Case
+    {
+        const wxChar* file;
+        const wxChar* anchor;
+        const wxChar* topic;
+        long id;
+    };
+    const Case cases[] = {
+        {wxT("doc.htd"), wxT(""), wxT(""), 0},
+        {wxT("doc1.htd"), wxT("intro"), wxT("doc1"), 100},
+        {wxT("doc2.htd"), wxT("classes"), wxT("doc2"), 2},
+        {wxT("doc3.htd"), wxT("functions"), wxT("doc3"), 1},
+        {wxT("doc4.htd"), wxT("about"), wxT("doc4"), 3},
+        {wxT("doc5.htd"), wxT("chapter2"), wxT(""), 0},
+    };
+    for (const Case& c : cases)
+    {
+        heTextEditorDocument* page =
+            wxDynamicCast(project->FindDocumentForFilename(c.file), heTextEditorDocument);
+        ASSERT_NE(page, nullptr) << c.file;
+        EXPECT_EQ(page->GetContentsAnchor(), c.anchor) << c.file;
+        EXPECT_EQ(page->GetTopicName(), c.topic) << c.file;
+        EXPECT_EQ(page->GetContextId(), c.id) << c.file;
+    }
+    EXPECT_EQ(project->GetTitle(), wxT("Help Demo"));
+    EXPECT_EQ(project->m_defaultWindow, wxT("docHelp"));
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("doc.h"))), qsReadBytes(doc + wxT("/doc.h")));
+    // Its index ("Local" before "Name") is the project's, written again and read back the same.
+    heIndexFile source;
+    source.LoadFile(doc + wxT("/doc.hhk"), wxT("iso-8859-1"));
+    EXPECT_EQ(source.GetKeywordCount(), 5u);
+    heIndexFile written;
+    written.LoadFile(ProjectFile(wxT("help.hhk")), project->GetKeywordIndexEncoding());
+    EXPECT_TRUE(written == source);
+    EXPECT_EQ(Outline(project->GetResourceRootNode()),
+              wxT("back [back.gif]\nbooks [books.gif]\ncontents [contents.gif]\nforward [forward.gif]\nup [up.gif]\n"));
+    ExpectLinksResolve();
+
+    // Generated again, the ids are the book's and the contents has its anchors.
+    ASSERT_TRUE(project->UpdateHTML(true));
+    // Every local link of the page outputs (pictures too) leads to a file, as in the book.
+    EXPECT_EQ(BrokenLinks(doc), std::set<wxString>());
+    EXPECT_EQ(BrokenLinks(project->GetProjectFolder(), wxT("htm")), std::set<wxString>());
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help_ids.h"))),
+              "#define doc1 100\n#define doc2 2\n#define doc3 1\n#define doc4 3\n");
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help_alias.h"))),
+              "doc1=doc1.htm\ndoc2=doc2.htm\ndoc3=doc3.htm\ndoc4=doc4.htm\n");
+    const std::string hhc = qsReadBytes(ProjectFile(wxT("help.hhc")));
+    EXPECT_TRUE(std::regex_search(hhc, std::regex("value=\"doc2.htm#classes\">\n +<param name=\"ID\" value=2>")))
+        << hhc;
+    const std::string hhp = qsReadBytes(ProjectFile(wxT("help.hhp")));
+    EXPECT_NE(hhp.find("Title=Help Demo\n"), std::string::npos) << hhp;
+    EXPECT_NE(hhp.find("Default Window=docHelp\n"), std::string::npos) << hhp;
+    ExpectGeneratedProjectCompiles();
 }

@@ -27,13 +27,19 @@ struct Keyword
 {
     const char* keyword;
     std::vector<Topic> topics;
+    std::vector<Keyword> subs = {};
+    std::vector<const char*> seeAlso = {};
 };
 
 heKeywordDef* MakeKeyword(const Keyword& k)
 {
     heKeywordDef* def = new heKeywordDef(wxString::FromUTF8(k.keyword));
     for (const Topic& t : k.topics)
-        def->AddURL(wxString::FromUTF8(t.title), wxString::FromUTF8(t.url));
+        def->AddTarget(wxString::FromUTF8(t.title), wxString::FromUTF8(t.url));
+    for (const Keyword& sub : k.subs)
+        def->AddSubKeyword(MakeKeyword(sub));
+    for (const char* other : k.seeAlso)
+        def->GetSeeAlso().Add(wxString::FromUTF8(other));
     return def;
 }
 
@@ -45,14 +51,20 @@ heIndexFile MakeIndex(const std::vector<Keyword>& keywords)
     return index;
 }
 
-void ExpectIndex(const std::vector<Keyword>& expected, const heIndexFile& index,
-                 const char* what)
+void ExpectKeywords(const std::vector<Keyword>& expected, const std::vector<const heKeywordDef*>& defs,
+                    const char* what)
 {
-    ASSERT_EQ(expected.size(), index.GetKeywordCount()) << what;
+    ASSERT_EQ(expected.size(), defs.size()) << what;
     for (size_t i = 0; i < expected.size(); i++)
     {
-        const heKeywordDef* def = index.GetKeyword(i);
+        const heKeywordDef* def = defs[i];
         EXPECT_EQ(wxString::FromUTF8(expected[i].keyword), def->GetKeyword()) << what;
+        ASSERT_EQ(expected[i].seeAlso.size(), def->GetSeeAlso().GetCount()) << what;
+        for (size_t s = 0; s < expected[i].seeAlso.size(); s++)
+            EXPECT_EQ(wxString::FromUTF8(expected[i].seeAlso[s]), def->GetSeeAlso()[s]) << what;
+        ExpectKeywords(expected[i].subs,
+                       std::vector<const heKeywordDef*>(def->GetSubKeywords().begin(), def->GetSubKeywords().end()),
+                       what);
         ASSERT_EQ(expected[i].topics.size(), def->GetTitles().GetCount())
             << what << ": " << expected[i].keyword;
         ASSERT_EQ(def->GetTitles().GetCount(), def->GetURLs().GetCount()) << what;
@@ -64,14 +76,24 @@ void ExpectIndex(const std::vector<Keyword>& expected, const heIndexFile& index,
     }
 }
 
-// What the real-form fixture holds, nested list flattened.
+void ExpectIndex(const std::vector<Keyword>& expected, const heIndexFile& index, const char* what)
+{
+    std::vector<const heKeywordDef*> defs;
+    for (size_t i = 0; i < index.GetKeywordCount(); i++)
+        defs.push_back(index.GetKeyword(i));
+    ExpectKeywords(expected, defs, what);
+}
+
+// What the real-form fixture holds: sub-keywords, a "See Also" and two pages
+// under one title.
 const std::vector<Keyword> kMsForm = {
-    {"beds", {{"beds", "beds.htm"}}},
-    {"raised beds", {{"raised beds", "beds.htm#raised"}}},
-    {"sunken beds", {{"Dry gardens", "dry.htm"}, {"Beds & borders", "beds.htm#sunken"}}},
-    {"compost", {}},
+    {"beds",
+     {{"beds", "beds.htm"}},
+     {{"raised beds", {{"raised beds", "beds.htm#raised"}}},
+      {"sunken beds", {{"Dry gardens", "dry.htm"}, {"Beds & borders", "beds.htm#sunken"}}}}},
+    {"compost", {}, {}, {"mulch"}},
     {"mulch", {{"mulch", "mulch.htm"}}},
-    {"weeds", {{"Weeding", "weeds.htm"}}},
+    {"weeds", {{"Weeding", "weeds.htm"}, {"Weeding", "weeds-old.htm"}}},
 };
 } // namespace
 
@@ -205,7 +227,7 @@ TEST(IndexFileRead, ReadsTheRealSitemapForm)
     heIndexFile windows;
     EXPECT_TRUE(windows.LoadFile(cp1252Path, wxT("windows-1252")));
     std::vector<Keyword> expected = kMsForm;
-    expected[3].keyword = "compost \xc3\xa0 la cr\xc3\xa8me";
+    expected[1].keyword = "compost \xc3\xa0 la cr\xc3\xa8me";
     ExpectIndex(expected, windows, "windows-1252 with CR LF");
 }
 
@@ -218,26 +240,36 @@ TEST(IndexFileRead, OddEntriesFollowTheReadingRules)
         std::vector<Keyword> keywords;
     };
     const Case cases[] = {
-        {"two Local under one title keep the first",
+        {"two Local under one title are two pages, the same pair twice is one",
          "<LI><OBJECT><param name=\"Name\" value=\"k\"><param name=\"Name\" value=\"T\">"
-         "<param name=\"Local\" value=\"1.htm\"><param name=\"Local\" value=\"2.htm\"></OBJECT>",
-         {{"k", {{"T", "1.htm"}}}}},
+         "<param name=\"Local\" value=\"1.htm\"><param name=\"Local\" value=\"2.htm\">"
+         "<param name=\"Name\" value=\"T\"><param name=\"Local\" value=\"1.htm\"></OBJECT>",
+         {{"k", {{"T", "1.htm"}, {"T", "2.htm"}}}}},
+        {"Keyword names the keyword as Name does; See Also is kept",
+         "<LI><OBJECT><param name=\"Keyword\" value=\"k\"><param name=\"Local\" value=\"k.htm\"></OBJECT>"
+         "<LI><OBJECT><param name=\"keyword\" value=\"see\"><param name=\"See Also\" value=\"k\"></OBJECT>"
+         "<LI><OBJECT><param name=\"Keyword\" value=\"many\"><param name=\"Name\" value=\"[0] a\">"
+         "<param name=\"Local\" value=\"a.htm\"><param name=\"Name\" value=\"[1] b\">"
+         "<param name=\"Local\" value=\"b.htm\"></OBJECT>",
+         {{"k", {{"k", "k.htm"}}}, {"see", {}, {}, {"k"}}, {"many", {{"[0] a", "a.htm"}, {"[1] b", "b.htm"}}}}},
         {"Local before Name joins the keyword",
          "<LI><OBJECT><param name=\"local\" value=\"l.htm\"><param name=\"NAME\" value=\"k\"></OBJECT>",
          {{"k", {{"k", "l.htm"}}}}},
-        {"nested levels become top-level keywords",
+        {"a nested list holds the sub-keywords of the entry before it",
+         "<UL><LI><OBJECT><param name=\"Name\" value=\"first\"></OBJECT></UL>"
          "<LI><OBJECT><param name=\"Name\" value=\"a\"></OBJECT><UL><UL>"
-         "<LI><OBJECT><param name=\"Name\" value=\"b\"></OBJECT></UL></UL>"
+         "<LI><OBJECT><param name=\"Name\" value=\"b\"></OBJECT><UL>"
+         "<LI><OBJECT><param name=\"Name\" value=\"b1\"></OBJECT></UL></UL></UL>"
          "<LI><OBJECT><param name=\"Name\" value=\"c\"></OBJECT>",
-         {{"a", {}}, {"b", {}}, {"c", {}}}},
+         {{"first", {}}, {"a", {}, {{"b", {}, {{"b1", {}}}}}}, {"c", {}}}},
         {"entry without Name is dropped",
          "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT>"
          "<LI><OBJECT><param name=\"Name\" value=\"y\"></OBJECT>",
          {{"y", {}}}},
-        {"character references are decoded",
-         "<LI><OBJECT><param name=\"Name\" value=\"&lt;b&gt; &quot;q&quot; &#233;&#xE8; &nbsp;\">"
-         "</OBJECT>",
-         {{"<b> \"q\" \xc3\xa9\xc3\xa8 &nbsp;", {}}}},
+        {"character references are decoded, references to no character stay as written",
+         "<LI><OBJECT><param name=\"Name\" value=\"&lt;b&gt; &quot;q&quot; &#233;&#xE8; &nbsp; "
+         "&#x110000; &#1114112; &#xD800;\"></OBJECT>",
+         {{"<b> \"q\" \xc3\xa9\xc3\xa8 &nbsp; &#x110000; &#1114112; &#xD800;", {}}}},
     };
     qsTempDir dir;
     const wxString path = dir.File(wxT("odd.hhk"));
@@ -256,6 +288,11 @@ TEST(IndexFileWrite, RoundTripKeepsTitlesAccentsAndMarkup)
     const std::vector<Keyword> keywords = {
         {"compost", {{"Feeding the soil", "soil.htm"}}},
         {"mulch", {{"mulch", "mulch.htm"}}},
+        {"short", {{"short", "a\"b&c<d.htm#x"}}},
+        {"&#x110000; &#xD800; &amp;", {{"&#x110000;", "big.htm"}}},
+        {"nested", {{"nested", "n.htm"}},
+         {{"sub", {{"Sub page", "s.htm"}, {"Sub page", "t.htm"}}, {{"deeper", {}, {}, {"mulch"}}}}},
+         {"compost", "mulch"}},
         {"\"quoted\" <b> & co", {{"Tips & \"tricks\" <i>", "tips.htm?a=1&b=2"}}},
         {"cr\xc3\xa8me", {{"caf\xc3\xa9", "cafe.htm"}, {"na\xc3\xafve", "naive.htm"}}},
         {"no pages", {}},
@@ -383,4 +420,41 @@ TEST(IndexFile, AddAllTitlesMakesOneKeywordPerPage)
     EXPECT_TRUE(index.GetModified());
     ExpectIndex({{"Intro", {{"Intro", "doc-1.htm"}}}, {"Intro", {{"Intro", "guide/doc-2.htm"}}}},
                 index, "all titles");
+}
+
+TEST(IndexFileRead, DeepNestingIsReadWithoutExhaustingTheStack)
+{
+    // Far deeper than any index; past the bound the entries join the level
+    // they are in.
+    const int depth = 30000;
+    std::string text = "<HTML><BODY><UL><LI><OBJECT><param name=\"Name\" value=\"top\"></OBJECT>";
+    for (int i = 0; i < depth; i++)
+        text += "<UL><LI><OBJECT><param name=\"Name\" value=\"k\"></OBJECT>";
+    for (int i = 0; i < depth; i++)
+        text += "</UL>";
+    text += "<LI><OBJECT><param name=\"Name\" value=\"after\"></OBJECT></UL></BODY></HTML>";
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("deep.hhk"));
+    ASSERT_TRUE(qsWriteBytes(path, text));
+
+    heIndexFile index;
+    EXPECT_TRUE(index.LoadFile(path, wxT("utf-8")));
+    ASSERT_GE(index.GetKeywordCount(), 1u);
+    EXPECT_EQ(wxT("top"), index.GetKeyword(0)->GetKeyword());
+    size_t keywords = 0;
+    index.ForEachKeyword([&](heKeywordDef&) { keywords++; });
+    EXPECT_EQ(size_t(depth) + 2, keywords);
+    ASSERT_EQ(2u, index.GetKeywordCount());
+    EXPECT_EQ(wxT("after"), index.GetKeyword(1)->GetKeyword());
+    int deepest = 0;
+    for (const heKeywordDef* def = index.GetKeyword(0); !def->GetSubKeywords().empty();
+         def = def->GetSubKeywords().front())
+        deepest++;
+    EXPECT_LT(deepest, heMAX_SITEMAP_DEPTH);
+
+    // Written and read again, the index is the same.
+    ASSERT_TRUE(index.SaveFile(path, wxT("utf-8"), 0));
+    heIndexFile reread;
+    EXPECT_TRUE(reread.LoadFile(path, wxT("utf-8")));
+    EXPECT_TRUE(reread == index);
 }

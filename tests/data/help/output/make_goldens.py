@@ -76,6 +76,10 @@ def hhp(code):
     return "".join(l + "\n" for l in lines)
 
 
+def escape(value):
+    return value.replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;").replace(">", "&gt;")
+
+
 def entry(code, key, depth, out):
     name, local, topic, linked, visible = PAGES[key]
     if not visible:
@@ -84,9 +88,9 @@ def entry(code, key, depth, out):
         return
     ind = "  " * depth
     out.append(ind + '<LI><OBJECT type="text/sitemap">\n')
-    out.append(ind + '    <param name="Name" value="%s">\n' % name)
+    out.append(ind + '    <param name="Name" value="%s">\n' % escape(name))
     if linked:
-        out.append(ind + '    <param name="Local" value="%s">\n' % local)
+        out.append(ind + '    <param name="Local" value="%s">\n' % escape(local))
     if code == 2 and topic:
         t = clean(topic)
         first = next(i for tt, _, i in mapping if tt == t)
@@ -116,8 +120,8 @@ def hhc(code):
 
 def hhk():
     # The keyword index made from every page title, in the keyword index
-    # file's layout: one keyword per page, one title, so only its URL. Its
-    # writer escapes the values (the contents file does not).
+    # file's layout: one keyword per page, one title, so only its URL. The
+    # values are escaped, as in the contents file.
     out = ['<!DOCTYPE HTML PUBLIC "-//IETF//DTD HTML//EN">\n<HTML>\n<HEAD>\n'
            '<meta name="GENERATOR" content="Corvantic Quillstack">\n'
            '<!-- Sitemap 1.0 -->\n</HEAD><BODY>\n<OBJECT type="text/site properties">\n'

@@ -1,0 +1,46 @@
+#ifndef QS_HELP_HEIMPORT_PAGE_H
+#define QS_HELP_HEIMPORT_PAGE_H
+
+// An HTML file of another tool made a page source: read in the charset it
+// declares, protected from the preprocessor so that the page rebuild gives
+// its text back unchanged, and written in the project's encoding.
+
+#include <wx/string.h>
+
+#include <set>
+#include <string>
+
+// A charset name as the project stores it ("cp1252" becomes "windows-1252",
+// "utf8" "utf-8"); empty when the toolkit cannot convert it.
+wxString heNormaliseCharsetName(const wxString& name);
+
+// The text of an HTML file's bytes: a byte order mark wins, then the declared
+// charset, then UTF-8 when the bytes are UTF-8, then the fall-back charset,
+// then windows-1252. Latin-1 and ASCII declarations are read as
+// windows-1252, as browsers do, so that quotes and dashes never become C1
+// control characters; bytes that no charset explains become U+FFFD.
+wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, const wxString& fallback);
+
+// The text with everything the page syntax would take for its own escaped
+// with the quote character: the quote character itself, a "#" that starts a
+// line, "/*" when C-style comments are on, and the whole words in names
+// (macros and page definitions). The preprocessor gives the text back.
+wxString heProtectFromPreprocessor(const wxString& text, wxChar quote, bool cComments,
+                                   const std::set<wxString>& names);
+
+// The names a page's text meets in the preprocessor besides the project's
+// own macros: the page definitions and the built-in macro.
+const std::set<wxString>& hePageDefinitionNames();
+
+// The text in the named encoding; a character the encoding cannot hold is
+// written as its numeric character reference.
+std::string heEncodeWithReferences(const wxString& text, const wxString& encoding);
+
+// The bytes of a file; false when it cannot be read whole.
+bool heReadFileBytes(const wxString& path, std::string& bytes);
+
+// The text of the TITLE element of an HTML text, references decoded and
+// blanks collapsed; empty when there is none.
+wxString heHtmlTitleOfText(const wxString& html);
+
+#endif

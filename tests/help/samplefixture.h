@@ -1,0 +1,34 @@
+#ifndef QS_TESTS_HELP_SAMPLEFIXTURE_H
+#define QS_TESTS_HELP_SAMPLEFIXTURE_H
+
+// A copy of the sample project, opened with the HTML note type registered
+// (what is written goes beside the sources, never into them).
+
+#include "helpfixture.h"
+
+#include "framework/pmcast.h"
+
+#include "workspace/pmhtmldoc.h"
+
+class SampleFixture : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
+                                                    wxT("HTML information document"),
+                                                    wxT("html-document"), wxT("htn"), false));
+        folder = dir.File(wxT("Taletracks"));
+        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
+                                std::string(folder.utf8_str())}),
+                  0);
+        project = pmCheckedCast<heProject>(manager->Open(folder + wxT("/taletracks.qsx"), false));
+        ASSERT_NE(project, nullptr);
+    }
+
+    wxString folder;
+    heProject* project = nullptr;
+};
+
+#endif
