@@ -21,6 +21,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/htmprint.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/settings.h>
@@ -186,6 +187,7 @@ heAppCore::heAppCore()
       m_helpController(nullptr),
       m_internalHelpViewer(nullptr),
       m_fileSystem(nullptr),
+      m_htmlPrinting(nullptr),
       m_helpFilesTemplate(nullptr),
       m_resourcesTemplate(nullptr),
       m_gui(false),
@@ -225,10 +227,13 @@ void heAppCore::Release()
     {
         // Open projects lose their objects, never their files: nothing is
         // saved here.
+        m_projectManager->SetHTMLPrinting(nullptr);
         delete m_projectManager;
         m_projectManager = nullptr;
         pmModule::CleanUpModules();
     }
+    delete m_htmlPrinting;
+    m_htmlPrinting = nullptr;
     m_helpFilesTemplate = nullptr;
     m_resourcesTemplate = nullptr;
     ClearHelpController();
@@ -370,6 +375,11 @@ HtmlEditorFrame* heAppCore::CreateMainFrame()
     if (wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance()))
         app->SetTopWindow(frame);
     CreateWindows(frame);
+    // Documents print and preview through the toolkit's HTML printing, which
+    // keeps the page setup between prints.
+    if (!m_htmlPrinting)
+        m_htmlPrinting = new wxHtmlEasyPrinting(_("Printing"), frame);
+    m_projectManager->SetHTMLPrinting(m_htmlPrinting);
     if (m_settings.m_frameStatus == 2)
         frame->Iconize();
     else if (m_settings.m_frameStatus == 3)

@@ -24,6 +24,7 @@ class wxMenuBar;
 class pmHTMLFolderTemplate;
 class wxFileSystem;
 class wxHtmlHelpController;
+class wxHtmlEasyPrinting;
 
 extern const wxCmdLineEntryDesc g_cmdLineDesc[];
 
@@ -167,6 +168,8 @@ protected:
     wxHtmlHelpController* m_helpController;
     wxHtmlHelpController* m_internalHelpViewer;
     wxFileSystem* m_fileSystem;
+    // Printing and print preview of documents; it keeps the page setup.
+    wxHtmlEasyPrinting* m_htmlPrinting;
     heSettings m_settings;
     heTagDb m_tagDb;
     pmHTMLFolderTemplate* m_helpFilesTemplate;

@@ -69,6 +69,9 @@ TEST_F(MainFrame, CommandsAreOfferedOnlyWhereTheyCanAct)
         EXPECT_FALSE(Enabled(id)) << "no project: " << id;
     EXPECT_FALSE(Enabled(1007));
     EXPECT_FALSE(Enabled(616));
+    // The window gives the manager its printing; there is nothing to print yet.
+    EXPECT_TRUE(manager()->GetHTMLPrinting());
+    EXPECT_FALSE(Enabled(wxID_PRINT));
 
     heProject* project = OpenSample();
     ASSERT_TRUE(project);
@@ -78,6 +81,7 @@ TEST_F(MainFrame, CommandsAreOfferedOnlyWhereTheyCanAct)
     for (int id : pageIds)
         EXPECT_FALSE(Enabled(id)) << "project, no page: " << id;
     EXPECT_TRUE(Enabled(616));
+    EXPECT_TRUE(Enabled(wxID_PRINT));
     // Nothing generated yet: nothing to show.
     for (int id : outputIds)
         EXPECT_FALSE(Enabled(id)) << "not generated: " << id;
