@@ -34,10 +34,10 @@ struct Doc
     std::string type = "text-editor-document";
 };
 
-std::string BinaryIndex(const std::vector<Doc>& docs)
+std::string BinaryIndex(const std::vector<Doc>& docs, const std::string& title = "")
 {
-    std::string text =
-        Str("guide-utf8") + LongRec("doc_count", long(docs.size()) + 2) + End() + Roots();
+    std::string text = Str("guide-utf8") + LongRec("doc_count", long(docs.size()) + 2) +
+                       (title.empty() ? std::string() : StrRec("title", title)) + End() + Roots();
     long id = 3;
     for (const Doc& d : docs)
         text += StrRec("title", d.title) + StrRec("type", d.type) + StrRec("filename", d.file) +
@@ -66,9 +66,11 @@ std::string XmlText(const std::string& text)
     return out;
 }
 
-std::string XmlIndex(const std::vector<Doc>& docs)
+std::string XmlIndex(const std::vector<Doc>& docs, const std::string& title = "")
 {
     std::string text = XmlHead();
+    if (!title.empty())
+        text.replace(text.find("\"T\""), 3, "\"" + XmlText(title) + "\"");
     for (const Doc& d : docs)
         text += "<document><string name=\"type\">\"" + d.type + "\"</string><string name=\"title\">\"" +
                 XmlText(d.title) + "\"</string><string name=\"filename\">\"" + XmlText(d.file) +
@@ -184,6 +186,7 @@ TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
         // Files of the project folder that must be as they were.
         std::vector<std::string> kept;
         std::function<void(const wxString& folder)> check;
+        std::string projectTitle = "";
     };
     const Doc fine{"Fine", "fine.htd"};
     auto source = [](const char* name, const char* body) {
@@ -263,6 +266,21 @@ TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
              ASSERT_TRUE(qsWriteBytes(folder + wxT("/stem.tmp"), "<P>work</P>\n"));
          },
          0, {}, {"stem.tmp", "stem.htd"}, nullptr},
+        // Titles are text inside the help files' lines and quotes, never
+        // lines or entries of their own.
+        {"a project title with line feeds and a page title with quotes",
+         {fine, {"Q\" ><param name=\"Local\" value=\"../watched/evil.htm", "q.htd"}},
+         false, source("q.htd", "<P>q</P>\n"), 0, {}, {},
+         [](const wxString& folder) {
+             const std::string hhp = qsReadBytes(folder + wxT("/help.hhp"));
+             EXPECT_EQ(Count(hhp, "\nCompiled file="), 1u) << hhp;
+             EXPECT_EQ(Count(hhp, "evil.chm"), 1u) << hhp;
+             EXPECT_EQ(Count(hhp, "\n[OPTIONS]"), 0u) << hhp;
+             const std::string hhc = qsReadBytes(folder + wxT("/help.hhc"));
+             EXPECT_EQ(Count(hhc, "<param name=\"Local\""), 2u) << hhc;
+             EXPECT_EQ(Count(hhc, "value=\"../watched/evil.htm\""), 0u) << hhc;
+         },
+         "T\nCompiled file=..\\..\\x\\evil.chm\r\n[OPTIONS]"},
     };
 
     int n = 0;
@@ -280,7 +298,8 @@ TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
             if (row.prepare)
                 row.prepare(folder);
             const wxString index = folder + wxT("/help.qsx");
-            ASSERT_TRUE(qsWriteBytes(index, form ? XmlIndex(row.docs) : BinaryIndex(row.docs)));
+            ASSERT_TRUE(qsWriteBytes(index, form ? XmlIndex(row.docs, row.projectTitle)
+                                                 : BinaryIndex(row.docs, row.projectTitle)));
             const auto watchedBefore = Contents(watched);
             const auto before = Contents(folder);
 
