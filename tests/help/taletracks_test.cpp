@@ -1,7 +1,7 @@
 // The sample project shipped with the program opens through the project
 // manager and gives every help output, with its macros expanded.
 
-#include "helpfixture.h"
+#include "samplefixture.h"
 
 #include "workspace/pmhtmldoc.h"
 #include "framework/pmcast.h"
@@ -35,22 +35,14 @@ std::string Squashed(const std::string& text)
 }
 } // namespace
 
-class SampleProject : public HelpFixture
+class SampleProject : public SampleFixture
 {
 protected:
     void SetUp() override
     {
-        HelpFixture::SetUp();
-        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
-                                                    wxT("HTML information document"),
-                                                    wxT("html-document"), wxT("htn"), false));
-        // A copy: generating writes beside the sources.
-        folder = dir.File(wxT("Taletracks"));
-        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
-                                std::string(folder.utf8_str())}),
-                  0);
-        project = pmCheckedCast<heProject>(manager->Open(folder + wxT("/taletracks.qsx"), false));
-        ASSERT_NE(project, nullptr);
+        SampleFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(project->GetHelpRootNode(), nullptr);
         CollectPages(project->GetHelpRootNode(), pages);
     }
@@ -63,8 +55,6 @@ protected:
         return nullptr;
     }
 
-    wxString folder;
-    heProject* project = nullptr;
     std::vector<heTextEditorDocument*> pages;
 };
 
