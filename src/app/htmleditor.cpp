@@ -2,7 +2,8 @@
 
 #include "app/heartprovider.h"
 #include "app/hemodule.h"
-#include "app/hepreviewview.h"
+#include "pages/findreplace.h"
+#include "pages/texteditorview.h"
 #include "app/hewelcome.h"
 #include "app/htmlframe.h"
 
@@ -413,7 +414,17 @@ pmFrame* heAppCore::CreateAppFrame(wxRect* rect)
 
 pmView* heAppCore::CreatePageView()
 {
-    return m_gui ? new hePreviewView : nullptr;
+    return m_gui ? new heTextEditorView : nullptr;
+}
+
+bool heAppCore::DoFindReplace(heProject*, bool replace)
+{
+    return m_gui && heFindReplaceDialog::Open(replace);
+}
+
+void heAppCore::ForgetFindDocument(pmDocument* doc)
+{
+    heFindReplaceDialog::ForgetDocument(doc);
 }
 
 void heAppCore::UseFileHistoryStore(bool load)

@@ -100,6 +100,8 @@ public:
     HtmlEditorFrame* GetMainFrame() const;
     pmFrame* CreateAppFrame(wxRect* rect) override;
     pmView* CreatePageView() override;
+    bool DoFindReplace(heProject* project, bool replace) override;
+    void ForgetFindDocument(pmDocument* doc) override;
     // Runs the window-independent start-up steps after the settings: help,
     // catalog, manager, resources and templates.
     void PrepareManager(bool withHelp);

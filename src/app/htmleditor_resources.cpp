@@ -4,6 +4,8 @@
 #include "app/htmleditor.h"
 
 #include "app/heimages.h"
+#include "app/hepagetemplate.h"
+#include "pages/texteditorview.h"
 
 #include "framework/pmapppath.h"
 #include "framework/pmdoctemplate.h"
@@ -294,8 +296,8 @@ bool heAppCore::AddTemplates()
         addFolder(wxCLASSINFO(pmHTMLFolderDocument), wxCLASSINFO(pmHTMLFolderView),
                   wxT("Resources Folder"), wxT("html-folder-document"), false);
 
-    m_projectManager->AddTemplate(new pmDocumentTemplate(
-        wxCLASSINFO(heTextEditorDocument), nullptr, wxT("HTML document"),
+    m_projectManager->AddTemplate(new heTextEditorTemplate(
+        wxCLASSINFO(heTextEditorDocument), wxCLASSINFO(heTextEditorView), wxT("HTML document"),
         wxT("text-editor-document"), wxT("htd"), true));
     m_projectManager->AddTemplate(new pmURLNoteTemplate(
         wxCLASSINFO(pmURLDocument), nullptr, wxT("URL document"), wxT("url-document"), wxT("qsu")));

@@ -1,6 +1,7 @@
 #include "app/htmlframe.h"
 
 #include "app/heimages.h"
+#include "pages/texteditorview.h"
 #include "app/heinsertids.h"
 #include "app/htmleditor.h"
 #include "framework/pmcast.h"
@@ -305,15 +306,28 @@ pmDocument* HtmlEditorFrame::GetFrameDocument()
     return view ? view->GetDocument() : nullptr;
 }
 
+heTextEditorView* HtmlEditorFrame::GetFramePageView()
+{
+    pmContainerWindow* container = GetContainerWindow();
+    return container ? wxDynamicCast(container->GetView(), heTextEditorView) : nullptr;
+}
+
 wxNotebook* HtmlEditorFrame::GetContentNotebook()
 {
-    // The page view and its notebook come with the page editor; until then
-    // no shown view has one.
-    pmContainerWindow* container = GetContainerWindow();
-    pmView* view = container ? container->GetView() : nullptr;
-    if (!view || !pmCheckedCast<heTextEditorDocument>(view->GetDocument()))
-        return nullptr;
-    return wxDynamicCast(container->FindWindow(1407), wxNotebook);
+    heTextEditorView* view = GetFramePageView();
+    return view ? view->GetNotebook() : nullptr;
+}
+
+heHtmlWindow* HtmlEditorFrame::GetHtmlPreviewWindow()
+{
+    heTextEditorView* view = GetFramePageView();
+    return view ? view->GetHtmlPreviewWindow() : nullptr;
+}
+
+wxTextCtrl* HtmlEditorFrame::GetRawHtmlWindow()
+{
+    heTextEditorView* view = GetFramePageView();
+    return view ? view->GetRawHtmlWindow() : nullptr;
 }
 
 wxWindow* HtmlEditorFrame::GetAttributeContainerWindow()

@@ -9,6 +9,8 @@
 #include "workspace/pmframe.h"
 
 class heAppCore;
+class heHtmlWindow;
+class heTextEditorView;
 class pmDocument;
 class pmProject;
 class wxBestToolBar;
@@ -36,7 +38,12 @@ public:
     void ShowSearchTab(bool select);
 
     pmDocument* GetFrameDocument();
+    // The page view shown in this frame, its notebook and its preview and
+    // raw output windows; null when the frame shows no page.
+    heTextEditorView* GetFramePageView();
     wxNotebook* GetContentNotebook();
+    heHtmlWindow* GetHtmlPreviewWindow();
+    wxTextCtrl* GetRawHtmlWindow();
     // The insertion panel: this frame's, else the main frame's.
     wxWindow* GetAttributeContainerWindow();
 

@@ -1,6 +1,7 @@
 #include "app/htmlframe.h"
 
 #include "app/heabout.h"
+#include "pages/texteditorview.h"
 #include "app/heinsertids.h"
 #include "app/hepagetemplate.h"
 #include "app/htmleditor.h"
@@ -301,8 +302,11 @@ void HtmlEditorFrame::OnImportHtmlFiles(wxCommandEvent&)
 
 void HtmlEditorFrame::OnWordWrap(wxCommandEvent&)
 {
-    // The page views re-apply the setting when they show a page.
     App().GetSettings()->m_wordWrap = !App().GetSettings()->m_wordWrap;
+    wxList& views = pmView::GetViews();
+    for (wxList::compatibility_iterator node = views.GetFirst(); node; node = node->GetNext())
+        if (heTextEditorView* view = wxDynamicCast(node->GetData(), heTextEditorView))
+            view->UpdateWordWrap();
 }
 
 void HtmlEditorFrame::OnUpdateWordWrap(wxUpdateUIEvent& event)
@@ -404,11 +408,18 @@ void HtmlEditorFrame::OnToolNotebookSelected(wxBookCtrlEvent& event)
 
 void HtmlEditorFrame::OnContentNotebookSelected(wxBookCtrlEvent& event)
 {
-    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(GetFrameDocument());
-    if (!page || !page->GetView())
+    heTextEditorView* view = GetFramePageView();
+    heTextEditorDocument* page =
+        view ? pmCheckedCast<heTextEditorDocument>(view->GetDocument()) : nullptr;
+    if (!page)
         return;
     if (event.GetSelection() == 1 || event.GetSelection() == 2)
+    {
         page->MakeHtmlOutputFile(false);
+        view->ShowHtmlOutputFile(page, GetContainerWindow(), true);
+    }
+    else if (event.GetSelection() == 0)
+        view->SetFocus();
 }
 
 // ---- Search ----

@@ -5,7 +5,7 @@
 #include "app/appwindowfixture.h"
 #include "app/hehtmlwindow.h"
 #include "app/heinsertids.h"
-#include "app/hepreviewview.h"
+#include "pages/texteditorview.h"
 #include "framework/pmcast.h"
 #include "help/texteditor.h"
 #include "pages/tagdb.h"
@@ -336,9 +336,9 @@ TEST_F(MainFrame, ThePreviewShowsThePageOutputAndFollowsLinksToOtherPages)
     ASSERT_TRUE(page->Save());
     ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
     qsLetWindowsSettle(5);
-    hePreviewView* view = wxDynamicCast(page->GetView(), hePreviewView);
+    heTextEditorView* view = wxDynamicCast(page->GetView(), heTextEditorView);
     ASSERT_TRUE(view);
-    heHtmlWindow* html = view->GetHtmlWindow();
+    heHtmlWindow* html = view->GetHtmlPreviewWindow();
     ASSERT_TRUE(html);
     EXPECT_TRUE(html->ToText().Contains(wxT("Links")));
     qsSaveScreenshot(frame, wxT("app_preview"));
@@ -350,7 +350,7 @@ TEST_F(MainFrame, ThePreviewShowsThePageOutputAndFollowsLinksToOtherPages)
         SCOPED_TRACE(link.utf8_str());
         ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
         qsLetWindowsSettle(3);
-        html = wxDynamicCast(page->GetView(), hePreviewView)->GetHtmlWindow();
+        html = wxDynamicCast(page->GetView(), heTextEditorView)->GetHtmlPreviewWindow();
         html->OnLinkClicked(wxHtmlLinkInfo(link, wxEmptyString));
         qsLetWindowsSettle(3);
         EXPECT_EQ(Shown(), other);
@@ -362,8 +362,8 @@ TEST_F(MainFrame, ThePreviewShowsThePageOutputAndFollowsLinksToOtherPages)
         ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
         qsLetWindowsSettle(3);
         launcher->urls.clear();
-        wxDynamicCast(page->GetView(), hePreviewView)
-            ->GetHtmlWindow()
+        wxDynamicCast(page->GetView(), heTextEditorView)
+            ->GetHtmlPreviewWindow()
             ->OnLinkClicked(wxHtmlLinkInfo(link, wxEmptyString));
         EXPECT_EQ(Shown(), page) << link;
         EXPECT_TRUE(launcher->urls.empty());

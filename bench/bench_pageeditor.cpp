@@ -1,0 +1,166 @@
+// The page editor on large inputs (needs a display; bench/pageeditor_bench.sh
+// runs it under Xvfb):
+//   bench_pageeditor editor <work folder>
+//     a 2 MB page: put into the editor, coloured whole, taken out and saved
+//   bench_pageeditor findall <resources folder> <project file>
+//     a Find from the first page for a word only the last page holds, so
+//     every page of the project is searched
+// Each run prints "name_ms=<time>" lines.
+
+#include "app/htmleditor.h"
+#include "app/htmlframe.h"
+#include "framework/pmcast.h"
+#include "framework/pmroot.h"
+#include "framework/pmsafesave.h"
+#include "help/heproject.h"
+#include "help/heprojman.h"
+#include "help/texteditor.h"
+#include "pages/findreplace.h"
+#include "pages/texteditorctrl.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/frame.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/stopwatch.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+wxString MakePage(size_t bytes)
+{
+    const wxString block = wxString::FromUTF8(
+        "<h2 class=\"topic\">Caf\xc3\xa9 section</h2>\n"
+        "<!-- a comment about the section -->\n"
+        "<p>Some text with an &amp; entity, a <a href=\"other.htm#x\" target='_top'>link</a>, "
+        "a number 42 and <b>bold</b> words.</p>\n");
+    wxString text;
+    text.reserve(bytes + block.length());
+    while (text.utf8_str().length() < bytes)
+    {
+        for (int i = 0; i < 256; i++)
+            text += block;
+    }
+    return text;
+}
+
+int Editor(const wxString& folder)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600));
+    heTextEditorCtrl* editor = new heTextEditorCtrl(nullptr, frame, wxID_ANY);
+    frame->Show();
+    wxTheApp->Yield(true);
+    const wxString text = MakePage(2 * 1024 * 1024);
+
+    wxStopWatch watch;
+    editor->SetValue(text);
+    const long load = watch.Time();
+    watch.Start();
+    editor->Colourise(0, -1);
+    const long colour = watch.Time();
+    watch.Start();
+    const wxString back = editor->GetValue();
+    const wxCharBuffer bytes = back.utf8_str();
+    const bool saved = pmWriteFileThroughTemp(folder + wxT("/page.htd"), bytes.data(), bytes.length(),
+                                              false) == pmWRITE_DONE;
+    const long save = watch.Time();
+    std::printf("page_bytes=%zu\nload_ms=%ld\ncolour_ms=%ld\nsave_ms=%ld\n", bytes.length(), load,
+                colour, save);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    return saved && back == text ? 0 : 1;
+}
+
+class BenchCore : public heAppCore
+{
+public:
+    BenchCore() { m_gui = true; }
+};
+
+int FindAll(const wxString& resources, const wxString& file)
+{
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+    BenchCore core;
+    core.SetAppDir(resources);
+    core.CreateManager();
+    core.GetSettings()->Init();
+    core.GetSettings()->m_showWelcomeDialog = false;
+    core.PrepareManager(false);
+    core.GetProjectManager()->SetKeepRecentFiles(false);
+    HtmlEditorFrame* frame = core.CreateMainFrame();
+    heProjectManager* manager = core.GetProjectManager();
+    manager->InitializeRoot();
+    manager->DisplayDocument(manager->GetRootNode(), true, nullptr);
+    frame->Show();
+    heProject* project = wxDynamicCast(manager->Open(file, true), heProject);
+    if (!project)
+        return 1;
+    pmDocument* root = project->GetProjectRootNode();
+    heTextEditorDocument* first = nullptr;
+    heTextEditorDocument* last = nullptr;
+    size_t pages = 0;
+    for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
+         doc = manager->FindNextDocument(doc, root))
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+        {
+            if (!first)
+                first = page;
+            last = page;
+            pages++;
+        }
+    if (!first || first == last || !last->Load())
+        return 1;
+    last->SetText(last->GetText() + wxT("<p>needle</p>"));
+    last->SetModified(true);
+    if (!last->Save())
+        return 1;
+    manager->ShowDocument(first, true, nullptr);
+    wxTheApp->Yield(true);
+
+    wxStopWatch watch;
+    const bool found = heFindReplaceDialog::DoFind(wxT("needle"), false, true);
+    wxTheApp->Yield(true);
+    const long ms = watch.Time();
+    std::printf("pages=%zu\nfindall_ms=%ld\n", pages, ms);
+    const bool ok = found && manager->GetSelectedDocument(0) == last;
+    manager->Close(true);
+    manager->ClearAllViews();
+    manager->SetTreeCtrl(nullptr);
+    manager->SetListCtrl(nullptr);
+    manager->SetSplitterWindow(nullptr);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    return ok ? 0 : 1;
+}
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    const bool editor = argc == 3 && std::strcmp(argv[1], "editor") == 0;
+    const bool findall = argc == 4 && std::strcmp(argv[1], "findall") == 0;
+    if (!editor && !findall)
+    {
+        std::fprintf(stderr, "usage: bench_pageeditor editor <folder> | findall <resources> <project.qsx>\n");
+        return 2;
+    }
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    const int status = editor ? Editor(wxString::FromUTF8(argv[2]))
+                              : FindAll(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]));
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}

@@ -1,0 +1,541 @@
+#include "pages/findreplace.h"
+
+#include "app/htmleditor.h"
+#include "app/htmlframe.h"
+#include "framework/pmcast.h"
+#include "framework/pmprojman.h"
+#include "framework/pmroot.h"
+#include "help/heproject.h"
+#include "pages/texteditorctrl.h"
+#include "pages/texteditorview.h"
+#include "ui/uiutils.h"
+
+#include <wx/intl.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+wxFindReplaceData heFindReplaceDialog::sm_findData;
+pmDocument* heFindReplaceDialog::sm_currentDocument = nullptr;
+long heFindReplaceDialog::sm_currentStartPosition = 0;
+bool heFindReplaceDialog::sm_matchCaseChosen = false;
+
+wxBEGIN_EVENT_TABLE(heFindReplaceDialog, wxFindReplaceDialog)
+    EVT_FIND(wxID_ANY, heFindReplaceDialog::OnFind)
+    EVT_FIND_NEXT(wxID_ANY, heFindReplaceDialog::OnFind)
+    EVT_FIND_REPLACE(wxID_ANY, heFindReplaceDialog::OnReplace)
+    EVT_FIND_REPLACE_ALL(wxID_ANY, heFindReplaceDialog::OnReplaceAll)
+    EVT_FIND_CLOSE(wxID_ANY, heFindReplaceDialog::OnClose)
+wxEND_EVENT_TABLE()
+
+wxString heConvertFindText(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (auto it = text.begin(); it != text.end(); ++it)
+    {
+        if (*it == wxT('\\'))
+        {
+            auto next = it + 1;
+            if (next != text.end() && *next == wxT('n'))
+            {
+                out += wxT('\n');
+                it = next;
+                continue;
+            }
+            if (next != text.end() && *next == wxT('\\') && next + 1 != text.end() &&
+                *(next + 1) == wxT('n'))
+            {
+                out += wxT("\\n");
+                it = next + 1;
+                continue;
+            }
+        }
+        out += *it;
+    }
+    return out;
+}
+
+bool heIsWordChar(wxUniChar c)
+{
+    if (c.IsAscii())
+        return wxIsalnum(c);
+    // Beyond ASCII the classification must not hang on the process locale
+    // (the C locale knows no letters there): what is neither a blank nor
+    // punctuation counts as part of a word.
+    const wxUint32 code = c.GetValue();
+    if (code == 0xA0 || (code >= 0x2000 && code <= 0x206F) || (code >= 0x3000 && code <= 0x303F))
+        return false;
+    return wxIsalnum(c) || (!wxIsspace(c) && !wxIspunct(c));
+}
+
+namespace
+{
+bool IsWordChar(const wxString& text, size_t pos)
+{
+    return pos < text.length() && heIsWordChar(text[pos]);
+}
+} // namespace
+
+long heFindInText(const wxString& haystack, long start, const wxString& text, bool matchCase,
+                  bool wholeWord)
+{
+    if (text.empty() || start < 0)
+        return wxNOT_FOUND;
+    const wxString hay = matchCase ? haystack : haystack.Lower();
+    const wxString pattern = matchCase ? text : text.Lower();
+    size_t from = size_t(start);
+    while (from <= hay.length())
+    {
+        const size_t p = hay.find(pattern, from);
+        if (p == wxString::npos)
+            return wxNOT_FOUND;
+        if (!wholeWord || ((p == 0 || !IsWordChar(hay, p - 1)) && !IsWordChar(hay, p + pattern.length())))
+            return long(p);
+        from = p + 1;
+    }
+    return wxNOT_FOUND;
+}
+
+namespace
+{
+// The two kinds of editing control behind one set of calls; positions are
+// the control's own.
+class FindTarget
+{
+public:
+    virtual ~FindTarget() = default;
+    virtual long GetCaret() const = 0;
+    virtual void GetSelection(long& from, long& to) const = 0;
+    // The next match at or after from.
+    virtual bool Find(long from, const wxString& text, bool matchCase, bool wholeWord, long& start,
+                      long& end) = 0;
+    virtual void Highlight(long from, long to) = 0;
+    // Where the inserted text ends.
+    virtual long Replace(long from, long to, const wxString& text) = 0;
+    virtual void BeginChanges() {}
+    virtual void EndChanges() {}
+};
+
+class EditorTarget : public FindTarget
+{
+public:
+    explicit EditorTarget(heTextEditorCtrl* ctrl) : m_ctrl(ctrl) {}
+    long GetCaret() const override { return m_ctrl->GetInsertionPoint(); }
+    void GetSelection(long& from, long& to) const override { m_ctrl->GetSelection(&from, &to); }
+    bool Find(long from, const wxString& text, bool matchCase, bool wholeWord, long& start,
+              long& end) override
+    {
+        if (text.empty())
+            return false;
+        const long last = m_ctrl->GetLastPosition();
+        // A position inside a character (a step of one from a match) moves
+        // to the next character.
+        if (from > 0 && from < last)
+            from = m_ctrl->PositionAfter(m_ctrl->PositionBefore(int(from)));
+        while (from <= last)
+        {
+            m_ctrl->SetTargetRange(int(from), int(last));
+            m_ctrl->SetSearchFlags(matchCase ? wxSTC_FIND_MATCHCASE : 0);
+            const int p = m_ctrl->SearchInTarget(text);
+            if (p < 0)
+                return false;
+            const int e = m_ctrl->GetTargetEnd();
+            if (!wholeWord || (!IsWordAt(m_ctrl->PositionBefore(p), p) &&
+                               !IsWordAt(e, m_ctrl->PositionAfter(e))))
+            {
+                start = p;
+                end = e;
+                return true;
+            }
+            from = m_ctrl->PositionAfter(p);
+            if (from == p)
+                return false;
+        }
+        return false;
+    }
+    void Highlight(long from, long to) override
+    {
+        m_ctrl->ShowPosition(from);
+        m_ctrl->SetSelection(from, to);
+        m_ctrl->SetFocus();
+    }
+    long Replace(long from, long to, const wxString& text) override
+    {
+        m_ctrl->SetTargetRange(int(from), int(to));
+        m_ctrl->ReplaceTarget(text);
+        return m_ctrl->GetTargetEnd();
+    }
+    void BeginChanges() override { m_ctrl->BeginUndoAction(); }
+    void EndChanges() override { m_ctrl->EndUndoAction(); }
+
+private:
+    bool IsWordAt(int from, int to) const
+    {
+        if (from >= to)
+            return false;
+        const wxString c = m_ctrl->GetTextRange(from, to);
+        return !c.empty() && heIsWordChar(c[0]);
+    }
+
+    heTextEditorCtrl* m_ctrl;
+};
+
+class PlainTarget : public FindTarget
+{
+public:
+    explicit PlainTarget(wxTextCtrl* ctrl) : m_ctrl(ctrl) {}
+    long GetCaret() const override { return m_ctrl->GetInsertionPoint(); }
+    void GetSelection(long& from, long& to) const override { m_ctrl->GetSelection(&from, &to); }
+    bool Find(long from, const wxString& text, bool matchCase, bool wholeWord, long& start,
+              long& end) override
+    {
+        const long p = heFindInText(m_ctrl->GetValue(), from, text, matchCase, wholeWord);
+        if (p == wxNOT_FOUND)
+            return false;
+        start = p;
+        end = p + long(text.length());
+        return true;
+    }
+    void Highlight(long from, long to) override
+    {
+        m_ctrl->ShowPosition(from);
+        m_ctrl->SetSelection(from, to);
+        m_ctrl->SetFocus();
+    }
+    long Replace(long from, long to, const wxString& text) override
+    {
+        m_ctrl->Replace(from, to, text);
+        return from + long(text.length());
+    }
+
+private:
+    wxTextCtrl* m_ctrl;
+};
+
+std::unique_ptr<FindTarget> MakeTarget(wxWindow* window)
+{
+    if (heTextEditorCtrl* editor = wxDynamicCast(window, heTextEditorCtrl))
+        return std::unique_ptr<FindTarget>(new EditorTarget(editor));
+    if (wxTextCtrl* text = wxDynamicCast(window, wxTextCtrl))
+        return std::unique_ptr<FindTarget>(new PlainTarget(text));
+    return nullptr;
+}
+
+bool FindAndHighlight(FindTarget& target, const wxString& text, bool matchCase, bool wholeWord)
+{
+    long& start = heFindReplaceDialog::sm_currentStartPosition;
+    if (target.GetCaret() != start)
+        start = target.GetCaret();
+    long from = 0, to = 0;
+    if (!target.Find(start, text, matchCase, wholeWord, from, to))
+    {
+        start = 0;
+        return false;
+    }
+    start = from;
+    target.Highlight(from, to);
+    return true;
+}
+
+bool FindInDocument(pmDocument* doc, const wxString& text, bool matchCase, bool wholeWord)
+{
+    std::unique_ptr<FindTarget> target =
+        MakeTarget(heFindReplaceDialog::GetViewTextCtrl(doc ? doc->GetView() : nullptr));
+    if (!target || !FindAndHighlight(*target, text, matchCase, wholeWord))
+        return false;
+    heAppCore* app = heGetAppCore();
+    HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (wxNotebook* notebook = frame ? frame->GetContentNotebook() : nullptr)
+        notebook->SetSelection(0);
+    return true;
+}
+
+int SearchFlags(bool matchCase)
+{
+    return matchCase ? 0 : 1;
+}
+
+// The first editable text field below a window, for views that keep their
+// text in a plain control.
+wxTextCtrl* FindTextField(wxWindow* window)
+{
+    if (!window)
+        return nullptr;
+    if (wxTextCtrl* text = wxDynamicCast(window, wxTextCtrl))
+        if (text->IsEditable())
+            return text;
+    for (wxWindow* child : window->GetChildren())
+        if (wxTextCtrl* text = FindTextField(child))
+            return text;
+    return nullptr;
+}
+} // namespace
+
+heFindReplaceDialog::heFindReplaceDialog(wxWindow* parent, const wxString& title, long style)
+    : m_findReplace((style & wxFR_REPLACEDIALOG) != 0)
+{
+    UIUtilities::SetStandardWindowVariant(this);
+    Create(parent, &sm_findData, title, style);
+    // The toolkit's dialog has no option for it, so the escape is stated.
+    if (wxSizer* sizer = GetSizer())
+    {
+        sizer->Add(new wxStaticText(this, wxID_STATIC,
+                                    _("\\n finds or inserts a line break; \\\\n finds a backslash "
+                                      "followed by n.")),
+                   0, wxALL, 5);
+        sizer->SetSizeHints(this);
+        sizer->Fit(this);
+    }
+    sm_currentDocument = nullptr;
+    sm_currentStartPosition = 0;
+    heAppCore* app = heGetAppCore();
+    if (HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr)
+        frame->SetFindReplaceDialog(this);
+}
+
+heFindReplaceDialog::~heFindReplaceDialog()
+{
+    heAppCore* app = heGetAppCore();
+    HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (frame && frame->GetFindReplaceDialog() == this)
+        frame->SetFindReplaceDialog(nullptr);
+}
+
+void heFindReplaceDialog::ForgetDocument(pmDocument* doc)
+{
+    if (doc && doc == sm_currentDocument)
+    {
+        sm_currentDocument = nullptr;
+        sm_currentStartPosition = 0;
+    }
+}
+
+bool heFindReplaceDialog::Open(bool replace)
+{
+    heAppCore* app = heGetAppCore();
+    HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame)
+        return false;
+    if (heFindReplaceDialog* open = dynamic_cast<heFindReplaceDialog*>(frame->GetFindReplaceDialog()))
+    {
+        if (open->IsFindReplace() == replace)
+        {
+            open->Raise();
+            return true;
+        }
+        frame->SetFindReplaceDialog(nullptr);
+        open->Destroy();
+    }
+    const heSettings& settings = *app->GetSettings();
+    int flags = wxFR_DOWN;
+    if (settings.m_searchMatchWholeWord)
+        flags |= wxFR_WHOLEWORD;
+    // The project search owns "Search/IgnoreCase"; it only seeds the
+    // run's first dialog.
+    const bool matchCase =
+        sm_matchCaseChosen ? (sm_findData.GetFlags() & wxFR_MATCHCASE) != 0 : !settings.m_searchIgnoreCase;
+    if (matchCase)
+        flags |= wxFR_MATCHCASE;
+    sm_findData.SetFlags(flags);
+    heFindReplaceDialog* dialog =
+        replace ? new heFindReplaceDialog(frame, _("Find and replace text in documents"), wxFR_REPLACEDIALOG)
+                : new heFindReplaceDialog(frame, _("Find text in documents"), wxFR_NOUPDOWN);
+    dialog->Show();
+    return true;
+}
+
+void heFindReplaceDialog::StoreFlags()
+{
+    sm_matchCaseChosen = true;
+    if (heAppCore* app = heGetAppCore())
+        app->GetSettings()->m_searchMatchWholeWord = (sm_findData.GetFlags() & wxFR_WHOLEWORD) != 0;
+}
+
+void heFindReplaceDialog::NoMoreMatches()
+{
+    if (pmProjectManager* manager = pmGetProjectManager())
+        manager->MsgBox(_("No more matches."), _("Find"), wxOK | wxICON_INFORMATION, this, -1, -1);
+    sm_currentDocument = nullptr;
+    sm_currentStartPosition = 0;
+}
+
+void heFindReplaceDialog::OnFind(wxFindDialogEvent& event)
+{
+    StoreFlags();
+    const int flags = event.GetFlags();
+    if (!DoFind(heConvertFindText(event.GetFindString()), (flags & wxFR_MATCHCASE) != 0,
+                (flags & wxFR_WHOLEWORD) != 0))
+        NoMoreMatches();
+}
+
+void heFindReplaceDialog::OnReplace(wxFindDialogEvent& event)
+{
+    StoreFlags();
+    const int flags = event.GetFlags();
+    const wxString text = heConvertFindText(event.GetFindString());
+    const wxString replacement = heConvertFindText(event.GetReplaceString());
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* doc = manager ? manager->GetSelectedDocument(0) : nullptr;
+    std::unique_ptr<FindTarget> target = MakeTarget(GetViewTextCtrl(doc ? doc->GetView() : nullptr));
+    if (!target)
+        return;
+    long from = 0, to = 0;
+    target->GetSelection(from, to);
+    if (from == to || from < 0 || to < 0)
+        return;
+    target->Replace(from, to, replacement);
+    doc->SetModified(true);
+    sm_currentStartPosition = target->GetCaret();
+    sm_currentDocument = doc;
+    if (!DoFind(text, (flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0))
+        NoMoreMatches();
+}
+
+void heFindReplaceDialog::OnReplaceAll(wxFindDialogEvent& event)
+{
+    StoreFlags();
+    const int flags = event.GetFlags();
+    const int count = ReplaceAll(heConvertFindText(event.GetFindString()),
+                                 heConvertFindText(event.GetReplaceString()),
+                                 (flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0);
+    sm_currentDocument = nullptr;
+    sm_currentStartPosition = 0;
+    if (pmProjectManager* manager = pmGetProjectManager())
+        manager->MsgBox(count ? wxString::Format(wxPLURAL("%d replacement made.", "%d replacements made.", count), count)
+                              : wxString(_("No more matches.")),
+                        _("Find"), wxOK | wxICON_INFORMATION, this, -1, -1);
+}
+
+void heFindReplaceDialog::OnClose(wxFindDialogEvent&)
+{
+    StoreFlags();
+    heAppCore* app = heGetAppCore();
+    if (HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr)
+    {
+        frame->SetFindReplaceDialog(nullptr);
+        Destroy();
+    }
+}
+
+wxWindow* heFindReplaceDialog::GetViewTextCtrl(pmView* view)
+{
+    if (!view)
+        return nullptr;
+    if (heTextEditorView* page = wxDynamicCast(view, heTextEditorView))
+        return page->GetTextCtrl();
+    return FindTextField(view->GetWindow());
+}
+
+bool heFindReplaceDialog::FindAndHighlightText(heTextEditorCtrl* ctrl, const wxString& text,
+                                               bool matchCase, bool wholeWord)
+{
+    EditorTarget target(ctrl);
+    return ctrl && FindAndHighlight(target, text, matchCase, wholeWord);
+}
+
+bool heFindReplaceDialog::FindAndHighlightText(wxTextCtrl* ctrl, const wxString& text,
+                                               bool matchCase, bool wholeWord)
+{
+    PlainTarget target(ctrl);
+    return ctrl && FindAndHighlight(target, text, matchCase, wholeWord);
+}
+
+pmDocument* heFindReplaceDialog::FindNextDocument(pmDocument* start, const wxString& text,
+                                                  bool matchCase, bool)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager || text.empty())
+        return nullptr;
+    const wxString pattern = matchCase ? text : text.Lower();
+    pmDocument* doc = start ? manager->FindNextDocument(start, nullptr)
+                            : manager->FindNextDocument(manager->GetRootNode(), nullptr);
+    for (; doc; doc = manager->FindNextDocument(doc, nullptr))
+        if (doc->SearchContent(pattern, 0, SearchFlags(matchCase)) != -1)
+            return doc;
+    return nullptr;
+}
+
+bool heFindReplaceDialog::DoFind(const wxString& text, bool matchCase, bool wholeWord)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager || text.empty() || !pmCheckedCast<heProject>(manager->GetSelectedProject()))
+        return false;
+    pmDocument* sel = manager->GetSelectedDocument(0);
+    pmDocument*& current = sm_currentDocument;
+    if (current && (!sel || current->GetProject() != sel->GetProject()))
+        current = nullptr;
+    if (current)
+    {
+        if (current == sel)
+            sm_currentStartPosition++;
+        else
+        {
+            current = nullptr;
+            sm_currentStartPosition = 0;
+        }
+    }
+    if (!current)
+    {
+        current = sel ? sel : FindNextDocument(nullptr, text, matchCase, false);
+        if (!current)
+            return false;
+    }
+    if (current != sel)
+        manager->ShowDocument(current, true, nullptr);
+    if (FindInDocument(current, text, matchCase, wholeWord))
+        return true;
+    // Every later document that holds the text is tried before giving up:
+    // one may hold it only inside longer words.
+    for (pmDocument* next = FindNextDocument(current, text, matchCase, false); next;
+         next = FindNextDocument(next, text, matchCase, false))
+    {
+        sm_currentStartPosition = 0;
+        current = next;
+        manager->ShowDocument(next, true, nullptr);
+        if (FindInDocument(next, text, matchCase, wholeWord))
+            return true;
+    }
+    sm_currentStartPosition = 0;
+    current = nullptr;
+    return false;
+}
+
+int heFindReplaceDialog::ReplaceAll(const wxString& text, const wxString& replacement,
+                                    bool matchCase, bool wholeWord)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    heProject* project = manager ? pmCheckedCast<heProject>(manager->GetSelectedProject()) : nullptr;
+    pmDocument* root = project ? project->GetProjectRootNode() : nullptr;
+    if (!root || text.empty())
+        return 0;
+    const wxString pattern = matchCase ? text : text.Lower();
+    int count = 0;
+    for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
+         doc = manager->FindNextDocument(doc, root))
+    {
+        if (doc->SearchContent(pattern, 0, SearchFlags(matchCase)) == -1)
+            continue;
+        if (!doc->GetView())
+            manager->ShowDocument(doc, true, nullptr);
+        std::unique_ptr<FindTarget> target = MakeTarget(GetViewTextCtrl(doc->GetView()));
+        if (!target)
+            continue;
+        int here = 0;
+        long pos = 0, from = 0, to = 0;
+        target->BeginChanges();
+        while (target->Find(pos, text, matchCase, wholeWord, from, to))
+        {
+            pos = target->Replace(from, to, replacement);
+            here++;
+        }
+        target->EndChanges();
+        if (here)
+            doc->SetModified(true);
+        count += here;
+    }
+    return count;
+}

@@ -1,0 +1,392 @@
+#include "pages/pageproperties.h"
+
+#include "app/htmleditor.h"
+#include "framework/pmcast.h"
+#include "framework/pmprojman.h"
+#include "help/heproject.h"
+#include "help/texteditor.h"
+#include "pages/texteditorview.h"
+#include "ui/uiutils.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valgen.h>
+
+#include <functional>
+
+void heTextEditorData::Copy(const heTextEditorData& other)
+{
+    m_title = other.m_title;
+    m_filename = other.m_filename;
+    m_topicName = other.m_topicName;
+    m_folder = other.m_folder;
+    m_linkIconToPage = other.m_linkIconToPage;
+    m_visibleInContents = other.m_visibleInContents;
+    m_defaultPage = other.m_defaultPage;
+    m_useHeaderFooter = other.m_useHeaderFooter;
+    m_pageBreak = other.m_pageBreak;
+}
+
+bool heTextEditorData::operator==(const heTextEditorData& other) const
+{
+    return m_title == other.m_title && m_filename == other.m_filename &&
+           m_topicName == other.m_topicName && m_folder == other.m_folder &&
+           m_linkIconToPage == other.m_linkIconToPage &&
+           m_visibleInContents == other.m_visibleInContents &&
+           m_defaultPage == other.m_defaultPage && m_useHeaderFooter == other.m_useHeaderFooter &&
+           m_pageBreak == other.m_pageBreak;
+}
+
+// ---- The dialog ----
+
+wxIMPLEMENT_CLASS(heTextEditorPropertiesDialog, wxDialog);
+
+wxBEGIN_EVENT_TABLE(heTextEditorPropertiesDialog, wxDialog)
+    EVT_BUTTON(wxID_HELP, heTextEditorPropertiesDialog::OnHelp)
+    EVT_UPDATE_UI(878, heTextEditorPropertiesDialog::OnUpdateUseHeaderFooter)
+wxEND_EVENT_TABLE()
+
+heTextEditorPropertiesDialog::heTextEditorPropertiesDialog(const heTextEditorData& data,
+                                                           wxWindow* parent, wxWindowID id,
+                                                           const wxString& caption,
+                                                           const wxPoint& pos, const wxSize& size,
+                                                           long style)
+    : m_data(data)
+{
+    SetExtraStyle(wxWS_EX_CONTEXTHELP);
+    UIUtilities::SetStandardWindowVariant(this);
+    Create(parent, id, caption, pos, size, style, wxT("dialog"));
+    CreateControls();
+    Centre(wxBOTH);
+}
+
+void heTextEditorPropertiesDialog::CreateControls()
+{
+    heAppCore* app = heGetAppCore();
+    const bool tips = app && app->UsingTooltips();
+    auto help = [tips](wxWindow* w, const wxString& text, const wxString& tip) {
+        w->SetHelpText(text);
+        if (tips)
+            w->SetToolTip(tip.empty() ? text : tip);
+    };
+
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(outer);
+    wxBoxSizer* box = new wxBoxSizer(wxVERTICAL);
+    outer->Add(box, 1, wxGROW | wxALL, 5);
+
+    box->Add(new wxStaticText(this, wxID_STATIC, _("HTML page properties")), 0, wxALIGN_LEFT | wxALL, 5);
+    box->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    box->Add(new wxStaticText(this, wxID_STATIC, _("&Title:")), 0, wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
+    wxTextCtrl* title = new wxTextCtrl(this, 870, wxEmptyString, wxDefaultPosition, wxSize(310, -1), 0,
+                                       wxGenericValidator(&m_data.m_title));
+    help(title, _("Edit the document title here."), wxEmptyString);
+    box->Add(title, 0, wxGROW | wxALL, 5);
+
+    auto row = [this, box](const wxString& label, int id, wxString* value) {
+        wxBoxSizer* line = new wxBoxSizer(wxHORIZONTAL);
+        box->Add(line, 0, wxGROW | wxALL, 0);
+        line->Add(new wxStaticText(this, wxID_STATIC, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        wxTextCtrl* field = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition,
+                                           wxSize(80, -1), 0, wxGenericValidator(value));
+        line->Add(field, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        return field;
+    };
+    help(row(_("&Filename:"), 871, &m_data.m_filename), _("Shows the document filename."),
+         wxEmptyString);
+    help(row(_("Topic &name:"), 877, &m_data.m_topicName),
+         _("Specify an optional name symbol to identify the page."),
+         _("Specify an optional topic name to identify the page."));
+
+    box->Add(new wxStaticLine(this, wxID_STATIC), 0, wxGROW | wxALL, 5);
+
+    wxFlexGridSizer* grid = new wxFlexGridSizer(2, 0, 0);
+    box->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    const struct
+    {
+        int id;
+        wxString label;
+        bool* value;
+        wxString helpText;
+    } checks[] = {
+        {872, _("&Show as a folder"), &m_data.m_folder, wxString()},
+        {873, _("&Link contents icon to page"), &m_data.m_linkIconToPage, wxString()},
+        {875, _("&Visible in contents"), &m_data.m_visibleInContents,
+         _("Check to show this page in the help file contents hierarchy.")},
+        {878, _("&Use auto header and footer"), &m_data.m_useHeaderFooter,
+         _("Check to use header and footer specified for project.")},
+        {876, _("Default help file &page"), &m_data.m_defaultPage,
+         _("Check to make this the page that is shown initially.")},
+        {879, _("&Insert page break"), &m_data.m_pageBreak,
+         _("Check to insert a page break in monolithic HTML.")},
+    };
+    for (const auto& c : checks)
+    {
+        wxCheckBox* check = new wxCheckBox(this, c.id, c.label, wxDefaultPosition, wxDefaultSize,
+                                           0, wxGenericValidator(c.value));
+        if (!c.helpText.empty())
+            help(check, c.helpText, wxEmptyString);
+        grid->Add(check, 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    }
+
+    box->Add(new wxStaticLine(this, wxID_STATIC), 0, wxGROW | wxALL, 5);
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    box->Add(buttons, 0, wxGROW | wxALL, 0);
+    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    buttons->AddStretchSpacer(1);
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxButton* ok = new wxButton(this, wxID_OK, _("&OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    outer->Fit(this);
+    outer->SetSizeHints(this);
+}
+
+bool heTextEditorPropertiesDialog::TransferDataToWindow()
+{
+    return wxDialog::TransferDataToWindow();
+}
+
+bool heTextEditorPropertiesDialog::TransferDataFromWindow()
+{
+    return wxDialog::TransferDataFromWindow();
+}
+
+void heTextEditorPropertiesDialog::OnHelp(wxCommandEvent&)
+{
+    if (pmProjectManager* manager = pmGetProjectManager())
+        manager->OnHelp(_("HTML page properties dialog"), this);
+}
+
+void heTextEditorPropertiesDialog::OnUpdateUseHeaderFooter(wxUpdateUIEvent& event)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    heProject* project = manager ? pmCheckedCast<heProject>(manager->GetSelectedProject()) : nullptr;
+    event.Enable(project && project->GetUsePageHeaderFooter());
+}
+
+// ---- Applying the properties ----
+
+namespace
+{
+// Every page of the project, in tree order.
+void ForEachPage(heProject* project, const std::function<void(heTextEditorDocument*)>& visit)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* root = project ? project->GetProjectRootNode() : nullptr;
+    if (!manager || !root)
+        return;
+    for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
+         doc = manager->FindNextDocument(doc, root))
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+            visit(page);
+}
+
+// Whether a path is the file of a document of the project other than page,
+// or the output of another page.
+bool BelongsToOtherDocument(heProject* project, heTextEditorDocument* page, const wxString& path)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* root = project->GetProjectRootNode();
+    if (!manager || !root)
+        return false;
+    const wxFileName target(path);
+    for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
+         doc = manager->FindNextDocument(doc, root))
+    {
+        if (doc == page)
+            continue;
+        if (!doc->GetFilename().empty() && wxFileName(doc->GetFullPath()).SameAs(target))
+            return true;
+        heTextEditorDocument* other = pmCheckedCast<heTextEditorDocument>(doc);
+        if (other && !other->GetFilename().empty() &&
+            wxFileName(other->GetOutputHtmlFilename()).SameAs(target))
+            return true;
+    }
+    return false;
+}
+
+void RenameFailed(wxWindow* parent)
+{
+    if (pmProjectManager* manager = pmGetProjectManager())
+        manager->MsgBox(_("Sorry, could not rename the file."), _("HTML Page Properties"),
+                        wxOK | wxICON_INFORMATION, parent, -1, -1);
+}
+
+void RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* parent)
+{
+    heProject* project = page->GetHelpProject();
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!project || !manager)
+        return;
+    // The new name must keep the page's file, and the output made beside
+    // it, inside the project folder and away from every other document.
+    if (!pmProject::IsSafeRelativeName(name) || !page->HasFileInProject())
+    {
+        RenameFailed(parent);
+        return;
+    }
+    const wxString oldPath = page->GetFullPath();
+    const wxString newPath = project->GetFullPath(name);
+    wxString newOutput = newPath;
+    {
+        wxFileName fn(newOutput);
+        fn.SetExt(wxT("htm"));
+        newOutput = fn.GetFullPath();
+    }
+    if (wxFileName(newPath).SameAs(wxFileName(newOutput)) ||
+        BelongsToOtherDocument(project, page, newPath) ||
+        BelongsToOtherDocument(project, page, newOutput))
+    {
+        manager->MsgBox(wxString::Format(_("Sorry, %s is the file of another document."), name),
+                        _("HTML Page Properties"), wxOK | wxICON_INFORMATION, parent, -1, -1);
+        return;
+    }
+    if (wxFileName::Exists(newPath) && !wxFileName(newPath).SameAs(wxFileName(oldPath)))
+    {
+        if (manager->MsgBox(wxString::Format(_("Overwrite existing file %s?"), newPath),
+                            _("File rename"), wxYES_NO | wxICON_QUESTION, parent, -1,
+                            -1) != wxYES)
+            return;
+    }
+    // A page whose file was never written has nothing to move.
+    const bool moved = !wxFileExists(oldPath) || wxRenameFile(oldPath, newPath, true);
+    if (!moved)
+    {
+        RenameFailed(parent);
+        return;
+    }
+    page->SetFilename(name);
+    project->SetModified(true);
+    if (wxFileExists(page->GetOutputHtmlFilename()))
+        wxRemoveFile(page->GetOutputHtmlFilename());
+}
+} // namespace
+
+void heSetDefaultPage(heTextEditorDocument* page, bool on)
+{
+    heProject* project = page ? page->GetHelpProject() : nullptr;
+    if (!page)
+        return;
+    if (page->IsDefaultPage() != on)
+    {
+        page->SetDefaultPage(on);
+        page->SetModified(true);
+    }
+    if (!project)
+        return;
+    heTextEditorDocument* fallback = nullptr;
+    int count = 0;
+    ForEachPage(project, [&](heTextEditorDocument* other) {
+        if (other != page && !fallback)
+            fallback = other;
+        if (!other->IsDefaultPage())
+            return;
+        if (on && other != page)
+        {
+            other->SetDefaultPage(false);
+            other->SetModified(true);
+        }
+        else
+            count++;
+    });
+    if (count == 0)
+    {
+        heTextEditorDocument* heir = fallback ? fallback : page;
+        heir->SetDefaultPage(true);
+        heir->SetModified(true);
+    }
+}
+
+heTextEditorData heGetPageProperties(heTextEditorDocument* page)
+{
+    heTextEditorData data;
+    data.m_folder = page->IsFolder();
+    data.m_linkIconToPage = page->GetIconLinkedToPage();
+    data.m_filename = page->GetFilename();
+    data.m_title = page->GetName();
+    data.m_topicName = page->GetTopicName();
+    data.m_visibleInContents = page->IsVisibleInContents();
+    data.m_defaultPage = page->IsDefaultPage();
+    data.m_useHeaderFooter = page->GetUseHeaderFooter();
+    data.m_pageBreak = page->GetPageBreak();
+    return data;
+}
+
+void heApplyPageProperties(heTextEditorDocument* page, const heTextEditorData& before,
+                           const heTextEditorData& after, wxWindow* parent)
+{
+    pmProject* project = page->GetProject();
+    auto touch = [project]() {
+        if (project)
+            project->SetModified(true);
+    };
+    if (after.m_useHeaderFooter != before.m_useHeaderFooter)
+    {
+        page->SetUseHeaderFooter(after.m_useHeaderFooter);
+        touch();
+    }
+    if (after.m_pageBreak != before.m_pageBreak)
+    {
+        page->SetPageBreak(after.m_pageBreak);
+        touch();
+    }
+    if (after.m_visibleInContents != before.m_visibleInContents)
+    {
+        page->SetVisibleInContents(after.m_visibleInContents);
+        touch();
+    }
+    if (after.m_defaultPage != before.m_defaultPage)
+    {
+        touch();
+        heSetDefaultPage(page, after.m_defaultPage);
+    }
+    if (after.m_title != before.m_title)
+    {
+        page->SetName(after.m_title);
+        touch();
+        if (page->GetView())
+            page->GetView()->RefreshHeader();
+    }
+    if (after.m_topicName != before.m_topicName)
+    {
+        page->SetTopicName(after.m_topicName);
+        touch();
+    }
+    if (after.m_filename != before.m_filename)
+        RenamePageFile(page, after.m_filename, parent);
+    if (after.m_folder != before.m_folder)
+    {
+        page->SetFolder(after.m_folder);
+        if (pmProjectManager* manager = pmGetProjectManager())
+            manager->RefreshDocumentIcon(page);
+        touch();
+    }
+    if (after.m_linkIconToPage != before.m_linkIconToPage)
+    {
+        page->SetIconLinkedToPage(after.m_linkIconToPage);
+        touch();
+    }
+}
+
+bool heShowPageProperties(heTextEditorView* view, wxWindow* parent)
+{
+    heTextEditorDocument* page = view ? pmCheckedCast<heTextEditorDocument>(view->GetDocument()) : nullptr;
+    if (!page)
+        return false;
+    const heTextEditorData before = heGetPageProperties(page);
+    heTextEditorPropertiesDialog dialog(before, parent, wxID_ANY, _("HTML page properties"));
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    const heTextEditorData after = dialog.GetData();
+    heApplyPageProperties(page, before, after, parent);
+    return true;
+}

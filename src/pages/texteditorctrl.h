@@ -1,0 +1,78 @@
+#ifndef QS_PAGES_TEXTEDITORCTRL_H
+#define QS_PAGES_TEXTEDITORCTRL_H
+
+// The page source editor: a styled-text control with HTML colouring that
+// marks its page modified whenever its text changes. Positions are the
+// control's own: byte offsets into the UTF-8 text, so a length added to a
+// position is a UTF-8 byte count (TextLength).
+
+#include <wx/stc/stc.h>
+
+class heTextEditorView;
+
+class heTextEditorCtrl : public wxStyledTextCtrl
+{
+    wxDECLARE_CLASS(heTextEditorCtrl);
+
+public:
+    heTextEditorCtrl(heTextEditorView* view, wxWindow* parent, wxWindowID id,
+                     const wxString& value = wxEmptyString, const wxPoint& pos = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize, long style = 0);
+
+    // Replaces the text; nothing is left to undo and the page is not marked.
+    void SetValue(const wxString& text) override;
+    void SetInsertionPoint(long pos) override;
+    void ShowPosition(long pos) override;
+    // In one undo action.
+    void Replace(long from, long to, const wxString& text) override;
+
+    wxString GetValue() const override;
+    wxString GetRange(long from, long to) const override;
+    long GetLastPosition() const override;
+    long GetInsertionPoint() const override;
+    void GetSelection(long* from, long* to) const override;
+    bool CanCut() const override;
+    bool CanCopy() const override;
+    heTextEditorView* GetView() const { return m_view; }
+
+    void SetupStyles();
+    // Inserts a file's text before the current text, decoded with the named
+    // character set ("" or "<System>": one character per byte). False, and
+    // nothing changed, when the file cannot be read, the encoding is
+    // unknown or the bytes are not text in it.
+    bool LoadFile(const wxString& path, const wxString& encoding);
+    // Without the view's page (tests, a closing view) nothing is marked.
+    void MarkModified();
+
+    // The length of a text in editor positions.
+    static long TextLength(const wxString& text);
+
+    void OnChar(wxKeyEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnUpdateCut(wxUpdateUIEvent& event);
+    void OnUpdateCopy(wxUpdateUIEvent& event);
+    void OnUpdatePaste(wxUpdateUIEvent& event);
+    void OnUpdateUndo(wxUpdateUIEvent& event);
+    void OnUpdateRedo(wxUpdateUIEvent& event);
+    void OnModified(wxStyledTextEvent& event);
+
+private:
+    heTextEditorView* m_view;
+    // Set while the program itself replaces the text, which is not an edit.
+    bool m_settingText;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Decodes file bytes as the page editor and the page template read them:
+// "" or "<System>" maps each byte to the character of the same code up to
+// the first zero byte, any other name is a character set. False for an
+// unknown name or bytes that are not text in it.
+bool heDecodePageBytes(const char* data, size_t length, const wxString& encoding, wxString& text);
+
+#endif

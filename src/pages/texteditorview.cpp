@@ -1,0 +1,329 @@
+#include "pages/texteditorview.h"
+
+#include "app/hehtmlwindow.h"
+#include "app/htmleditor.h"
+#include "framework/pmcast.h"
+#include "framework/pmprojman.h"
+#include "help/heimport_page.h"
+#include "help/heproject.h"
+#include "help/heutils.h"
+#include "help/macrodb.h"
+#include "help/texteditor.h"
+#include "pages/pageproperties.h"
+#include "pages/tagdb.h"
+#include "pages/texteditorctrl.h"
+#include "ui/uiutils.h"
+#include "utils/prompt.h"
+#include "workspace/pmcontain.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(heTextEditorView, pmView);
+
+heInsertion heTagInsertion(long from, long to, const wxString& start, const wxString& end)
+{
+    heInsertion ins;
+    const long startLength = heTextEditorCtrl::TextLength(start);
+    if (from == to)
+    {
+        ins.before = start + end;
+        ins.beforeAt = from;
+        ins.caret = from + startLength;
+        return ins;
+    }
+    // Without an end text the element goes after the selection, never in
+    // its place.
+    ins.before = start;
+    ins.beforeAt = end.empty() ? to : from;
+    ins.after = end;
+    ins.afterAt = to + startLength;
+    ins.caret = to + startLength + heTextEditorCtrl::TextLength(end);
+    return ins;
+}
+
+heInsertion heMacroInsertion(long from, long to, const wxString& name, const wxArrayString& params)
+{
+    wxString args;
+    bool any = false;
+    for (const wxString& p : params)
+        any = any || !p.empty();
+    if (any)
+    {
+        for (size_t i = 0; i < params.size(); i++)
+            args << (i ? wxT(", ") : wxT("")) << params[i];
+    }
+    const wxString open = name + wxT("(");
+    heInsertion ins;
+    if (from == to)
+    {
+        ins.before = open + args + wxT(")");
+        ins.beforeAt = from;
+        ins.caret = from + heTextEditorCtrl::TextLength(open + args);
+        return ins;
+    }
+    ins.before = open;
+    ins.beforeAt = from;
+    ins.after = wxT(")");
+    ins.afterAt = to + heTextEditorCtrl::TextLength(open);
+    ins.caret = ins.afterAt + 1;
+    return ins;
+}
+
+heTextEditorView::heTextEditorView()
+    : pmView(wxT("Notes")), m_editor(nullptr), m_notebook(nullptr), m_preview(nullptr), m_raw(nullptr)
+{
+}
+
+heTextEditorDocument* heTextEditorView::GetPage() const
+{
+    return pmCheckedCast<heTextEditorDocument>(GetDocument());
+}
+
+bool heTextEditorView::CreateWindows(pmContainerWindow* container)
+{
+    pmViewContainerWindow* panel =
+        new pmViewContainerWindow(container, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxNO_BORDER | wxCLIP_CHILDREN);
+    panel->SetView(this);
+    m_window = panel;
+
+    pmProjectManager* manager = pmGetProjectManager();
+    m_notebook = new wxNotebook(panel, 1407, wxDefaultPosition, wxDefaultSize, 0, wxT("notebook"));
+    if (manager)
+        m_notebook->SetImageList(&manager->GetImageList());
+
+    const long border = CorvanticUI::GetControlBorderStyle();
+    heWrapperPanel* editPanel = new heWrapperPanel(m_notebook, wxID_ANY, wxDefaultPosition,
+                                                   wxDefaultSize, wxNO_BORDER);
+    heWrapperPanel* previewPanel = new heWrapperPanel(m_notebook, wxID_ANY, wxDefaultPosition,
+                                                      wxDefaultSize, wxNO_BORDER);
+    heWrapperPanel* rawPanel = new heWrapperPanel(m_notebook, wxID_ANY, wxDefaultPosition,
+                                                  wxDefaultSize, wxNO_BORDER);
+
+    m_editor = new heTextEditorCtrl(this, editPanel, 602, wxEmptyString, wxPoint(-10, -10),
+                                    wxSize(0, 0), border);
+    editPanel->SetChild(m_editor);
+
+    m_preview = new heHtmlWindow(previewPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, border);
+    m_preview->SetHelpText(_("Shows a preview of the selected HTML page."));
+    m_preview->SetContainerWindow(container);
+    previewPanel->SetChild(m_preview);
+
+    m_raw = new wxTextCtrl(rawPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                           border | wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH,
+                           wxDefaultValidator, wxT("text"));
+    m_raw->SetHelpText(_("Shows the raw HTML for the selected page, after preprocessing."));
+    rawPanel->SetChild(m_raw);
+
+    const struct
+    {
+        wxWindow* page;
+        const wxChar* label;
+        const wxChar* icon;
+    } tabs[] = {{editPanel, wxT("Edit"), wxT("edit_html")},
+                {previewPanel, wxT("Preview"), wxT("preview_html")},
+                {rawPanel, wxT("Raw HTML"), wxT("raw_html")}};
+    for (size_t i = 0; i < WXSIZEOF(tabs); i++)
+        m_notebook->AddPage(tabs[i].page, tabs[i].label, i == 0,
+                            manager ? manager->FindIconIndex(tabs[i].icon) : -1);
+
+    panel->SetContainerClientWindow(m_notebook);
+    return true;
+}
+
+bool heTextEditorView::DestroyWindows(pmContainerWindow*)
+{
+    if (m_notebook)
+        m_notebook->SetImageList(nullptr);
+    if (m_window)
+        m_window->Destroy();
+    m_window = nullptr;
+    m_editor = nullptr;
+    m_notebook = nullptr;
+    m_preview = nullptr;
+    m_raw = nullptr;
+    return true;
+}
+
+bool heTextEditorView::Activate()
+{
+    heTextEditorDocument* page = GetPage();
+    if (!m_window || !m_editor || !page)
+        return true;
+    m_window->Show();
+    if (pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window))
+        panel->ShowHeader(page->GetEffectiveName());
+    m_editor->SetValue(wxEmptyString);
+    // Edits that could not be saved stay in memory, and are shown again
+    // instead of the file.
+    const bool unsaved = page->IsModified() && page->IsLoaded();
+    if (!unsaved)
+        page->Load();
+    TransferDataToView(page);
+    if (!unsaved)
+        page->SetModified(false);
+    page->MakeHtmlOutputFile(false);
+    ShowHtmlOutputFile(page, nullptr, true);
+    return true;
+}
+
+bool heTextEditorView::Deactivate(bool hide)
+{
+    heTextEditorDocument* page = GetPage();
+    // A save that fails leaves the page modified with the edits in its
+    // text, so they are neither lost nor reported as saved.
+    if (page && page->IsModified() && page->IsLoaded())
+        page->Save();
+    if (m_editor)
+        m_editor->SetValue(wxEmptyString);
+    if (hide && m_window)
+        m_window->Hide();
+    return true;
+}
+
+bool heTextEditorView::TransferDataToDocument(pmDocument* doc)
+{
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
+    if (page && m_editor)
+        page->SetText(m_editor->GetValue());
+    return true;
+}
+
+bool heTextEditorView::TransferDataToView(pmDocument* doc)
+{
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
+    if (page && m_editor)
+    {
+        m_editor->SetValue(page->GetText());
+        m_editor->SetInsertionPoint(0);
+    }
+    return true;
+}
+
+bool heTextEditorView::SetFocus()
+{
+    if (m_editor)
+        m_editor->SetFocus();
+    return true;
+}
+
+bool heTextEditorView::OnChangeTitle(const wxString& title)
+{
+    if (GetDocument())
+        GetDocument()->SetModified(true);
+    return pmView::OnChangeTitle(title);
+}
+
+bool heTextEditorView::ShowHtmlOutputFile(heTextEditorDocument* page, pmContainerWindow*, bool load)
+{
+    if (!m_preview || !m_raw)
+        return true;
+    if (!load)
+    {
+        m_preview->SetPage(wxEmptyString);
+        m_raw->Clear();
+        return true;
+    }
+    if (!page)
+        return true;
+    const wxString output = page->GetOutputHtmlFilename();
+    if (output.empty() || !wxFileName::FileExists(output))
+        return true;
+    heProject* project = page->GetHelpProject();
+    if (!project || !m_preview->ShowOutputFile(output, project->GetEffectiveHTMLEncoding()))
+        m_preview->LoadPage(output);
+    std::string bytes;
+    wxString text;
+    if (heReadFileBytes(output, bytes))
+        heDecodePageBytes(bytes.data(), bytes.size(), wxT("<System>"), text);
+    m_raw->SetValue(text);
+    return true;
+}
+
+namespace
+{
+void ApplyInsertion(heTextEditorCtrl* editor, const heInsertion& ins)
+{
+    editor->BeginUndoAction();
+    editor->InsertText(int(ins.beforeAt), ins.before);
+    if (!ins.after.empty())
+        editor->InsertText(int(ins.afterAt), ins.after);
+    editor->SetSelection(ins.caret, ins.caret);
+    editor->SetCurrentPos(int(ins.caret));
+    editor->EndUndoAction();
+    editor->MarkModified();
+    editor->SetFocus();
+}
+} // namespace
+
+bool heTextEditorView::InsertTag(heTagDef* tag)
+{
+    if (!m_editor || !tag)
+        return true;
+    long from = 0, to = 0;
+    m_editor->GetSelection(&from, &to);
+    const wxString end = tag->GetNeedsTerminator() ? tag->GetTagEnd() : wxString();
+    ApplyInsertion(m_editor, heTagInsertion(from, to, tag->GetTagStart(), end));
+    return true;
+}
+
+bool heTextEditorView::InsertMacro(heMacroDef* macro, wxArrayString& params)
+{
+    if (!m_editor || !macro)
+        return true;
+    long from = 0, to = 0;
+    m_editor->GetSelection(&from, &to);
+    ApplyInsertion(m_editor, heMacroInsertion(from, to, macro->GetName(), params));
+    return true;
+}
+
+void heTextEditorView::UpdateFont()
+{
+    if (!m_editor)
+        return;
+    heTextEditorDocument* page = GetPage();
+    if (page && page->IsModified())
+        TransferDataToDocument(page);
+    m_editor->SetupStyles();
+    if (page)
+        TransferDataToView(page);
+}
+
+void heTextEditorView::UpdateWordWrap()
+{
+    heAppCore* app = heGetAppCore();
+    if (m_editor && app)
+        m_editor->SetWrapMode(app->GetSettings()->m_wordWrap ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+}
+
+bool heTextEditorView::Import(wxWindow* parent)
+{
+    heTextEditorDocument* page = GetPage();
+    if (!page || !m_editor)
+        return false;
+    const wxString path = qsAskFileName(
+        _("Import text file"), wxEmptyString,
+        _("Text files (*.txt)|*.txt|HTML files (*.htm*)|*.htm*|All files (*.*)|*.*"), false, parent);
+    if (path.empty())
+        return false;
+    heProject* project = page->GetHelpProject();
+    const wxString encoding = project ? project->GetHTMLEncoding() : wxString();
+    if (!m_editor->LoadFile(path, encoding))
+    {
+        // Nothing was inserted, so the page is left as it was.
+        qsAsk(wxString::Format(_("Sorry, could not read %s as text in the encoding %s."), path,
+                               encoding.empty() ? wxString(wxT("<System>")) : encoding),
+              _("Import text file"), wxOK | wxICON_EXCLAMATION, parent);
+        return false;
+    }
+    page->SetModified(true);
+    return true;
+}
+
+bool heTextEditorView::ShowProperties(wxWindow* parent)
+{
+    return heShowPageProperties(this, parent);
+}
