@@ -251,6 +251,9 @@ wxString heHtmlTitleOfText(const wxString& html)
 
 bool heReadFileBytes(const wxString& path, std::string& bytes)
 {
+    // A folder opens like a file but reports a length it does not have.
+    if (!wxFileName::FileExists(path))
+        return false;
     wxLogNull quiet;
     wxFFile file(path, wxT("rb"));
     if (!file.IsOpened())

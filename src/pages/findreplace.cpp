@@ -283,10 +283,17 @@ heFindReplaceDialog::heFindReplaceDialog(wxWindow* parent, const wxString& title
     // The toolkit's dialog has no option for it, so the escape is stated.
     if (wxSizer* sizer = GetSizer())
     {
-        sizer->Add(new wxStaticText(this, wxID_STATIC,
-                                    _("\\n finds or inserts a line break; \\\\n finds a backslash "
-                                      "followed by n.")),
-                   0, wxALL, 5);
+        // Under the fields, which the toolkit keeps in the first column.
+        wxSizer* column = sizer;
+        wxBoxSizer* box = dynamic_cast<wxBoxSizer*>(sizer);
+        if (box && box->GetOrientation() == wxHORIZONTAL && box->GetItemCount() > 0 &&
+            box->GetItem(size_t(0))->IsSizer())
+            column = box->GetItem(size_t(0))->GetSizer();
+        wxStaticText* hint = new wxStaticText(
+            this, wxID_STATIC,
+            _("\\n finds or inserts a line break; \\\\n finds a backslash followed by n."));
+        hint->Wrap(300);
+        column->Add(hint, 0, wxALL, 5);
         sizer->SetSizeHints(this);
         sizer->Fit(this);
     }
@@ -348,11 +355,12 @@ bool heFindReplaceDialog::Open(bool replace)
     return true;
 }
 
-void heFindReplaceDialog::StoreFlags()
+void heFindReplaceDialog::StoreFlags(int flags)
 {
+    sm_findData.SetFlags(wxUint32(flags));
     sm_matchCaseChosen = true;
     if (heAppCore* app = heGetAppCore())
-        app->GetSettings()->m_searchMatchWholeWord = (sm_findData.GetFlags() & wxFR_WHOLEWORD) != 0;
+        app->GetSettings()->m_searchMatchWholeWord = (flags & wxFR_WHOLEWORD) != 0;
 }
 
 void heFindReplaceDialog::NoMoreMatches()
@@ -365,8 +373,8 @@ void heFindReplaceDialog::NoMoreMatches()
 
 void heFindReplaceDialog::OnFind(wxFindDialogEvent& event)
 {
-    StoreFlags();
     const int flags = event.GetFlags();
+    StoreFlags(flags);
     if (!DoFind(heConvertFindText(event.GetFindString()), (flags & wxFR_MATCHCASE) != 0,
                 (flags & wxFR_WHOLEWORD) != 0))
         NoMoreMatches();
@@ -374,8 +382,8 @@ void heFindReplaceDialog::OnFind(wxFindDialogEvent& event)
 
 void heFindReplaceDialog::OnReplace(wxFindDialogEvent& event)
 {
-    StoreFlags();
     const int flags = event.GetFlags();
+    StoreFlags(flags);
     const wxString text = heConvertFindText(event.GetFindString());
     const wxString replacement = heConvertFindText(event.GetReplaceString());
     pmProjectManager* manager = pmGetProjectManager();
@@ -397,8 +405,8 @@ void heFindReplaceDialog::OnReplace(wxFindDialogEvent& event)
 
 void heFindReplaceDialog::OnReplaceAll(wxFindDialogEvent& event)
 {
-    StoreFlags();
     const int flags = event.GetFlags();
+    StoreFlags(flags);
     const int count = ReplaceAll(heConvertFindText(event.GetFindString()),
                                  heConvertFindText(event.GetReplaceString()),
                                  (flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0);
@@ -410,9 +418,9 @@ void heFindReplaceDialog::OnReplaceAll(wxFindDialogEvent& event)
                         _("Find"), wxOK | wxICON_INFORMATION, this, -1, -1);
 }
 
-void heFindReplaceDialog::OnClose(wxFindDialogEvent&)
+void heFindReplaceDialog::OnClose(wxFindDialogEvent& event)
 {
-    StoreFlags();
+    StoreFlags(event.GetFlags());
     heAppCore* app = heGetAppCore();
     if (HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr)
     {

@@ -49,7 +49,7 @@ public:
     static long sm_currentStartPosition;
 
 private:
-    void StoreFlags();
+    void StoreFlags(int flags);
     void NoMoreMatches();
 
     bool m_findReplace;

@@ -5,6 +5,7 @@
 #include "framework/pmhtmlparser.h"
 #include "framework/pmprojman.h"
 #include "help/heimport_page.h"
+#include "help/heindexfile.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
 #include "pages/texteditorctrl.h"
@@ -227,19 +228,28 @@ bool heURLSelectorDialog::GetAnchors(const wxString& filename, wxArrayString& an
     return !anchors.IsEmpty();
 }
 
+namespace
+{
+void AddAnchor(const wxString& name, wxArrayString& anchors)
+{
+    if (!name.empty() && anchors.Index(name) == wxNOT_FOUND)
+        anchors.Add(name);
+}
+} // namespace
+
 void heURLSelectorDialog::GetAnchors(pmSimpleHtmlTag* first, wxArrayString& anchors)
 {
     for (pmSimpleHtmlTag* tag = first; tag; tag = tag->GetNext())
     {
         if (tag->GetType() == pmSimpleHtmlTag::pmSIMPLEHTML_OPEN)
         {
+            // The preprocessor writes letters beyond ASCII as character
+            // references, which name the same anchor.
             wxString name;
-            if (tag->NameIs(wxT("A")) && tag->GetAttributeValue(name, wxT("NAME")) && !name.empty() &&
-                anchors.Index(name) == wxNOT_FOUND)
-                anchors.Add(name);
-            if (tag->GetAttributeValue(name, wxT("ID")) && !name.empty() &&
-                anchors.Index(name) == wxNOT_FOUND)
-                anchors.Add(name);
+            if (tag->NameIs(wxT("A")) && tag->GetAttributeValue(name, wxT("NAME")))
+                AddAnchor(heUnescapeSitemapValue(name), anchors);
+            if (tag->GetAttributeValue(name, wxT("ID")))
+                AddAnchor(heUnescapeSitemapValue(name), anchors);
         }
         GetAnchors(tag->GetChildren(), anchors);
     }

@@ -31,7 +31,7 @@ std::string ReadFile(const wxString& path)
 {
     std::string bytes;
     wxFFile file(path, wxT("rb"));
-    if (file.IsOpened())
+    if (file.IsOpened() && file.Length() >= 0)
     {
         bytes.resize(size_t(file.Length()));
         if (!bytes.empty())
@@ -185,7 +185,12 @@ TEST_F(PageEditing, EveryChangeOfTheTextMarksThePageAndNothingElseDoes)
              sim.MouseClick(wxMOUSE_BTN_MIDDLE);
          },
          true},
-        {"drop", false, [&] { editor->DoDropText(5, 5, wxT("dropped")); }, true},
+        {"drop", false,
+         [&] {
+             editor->DoDragOver(5, 5, wxDragCopy);
+             editor->DoDropText(5, 5, wxT("dropped"));
+         },
+         true},
         {"duplicate line command", false, [&] { editor->CmdKeyExecute(wxSTC_CMD_LINEDUPLICATE); }, true},
         {"undo", false, [&] { editor->AddText(wxT("z")); page->SetModified(false); command(wxID_UNDO); }, true},
         {"redo", false,
@@ -305,9 +310,20 @@ TEST_F(PageEditing, PreviewRemakesTheOutputOnlyWhenItIsStale)
     EXPECT_NE(wxFileName(output).GetModificationTime(), later);
     EXPECT_TRUE(view->GetRawHtmlWindow()->GetValue().Contains(wxT("Fresh")));
     EXPECT_TRUE(view->GetHtmlPreviewWindow()->ToText().Contains(wxT("Fresh")));
-    // Raw HTML shows each byte as one character.
-    EXPECT_TRUE(view->GetRawHtmlWindow()->GetValue().Contains(U("Ã©")));
     view->GetNotebook()->SetSelection(0);
+
+    // Raw HTML shows each byte as the character of its code, up to a zero byte.
+    WriteFile(output, std::string("caf\xc3\xa9\0after", 11));
+    view->ShowHtmlOutputFile(page, nullptr, true);
+    EXPECT_EQ(view->GetRawHtmlWindow()->GetValue(), U("cafÃ©"));
+    // Without loading both tabs are emptied; a missing file leaves them.
+    view->ShowHtmlOutputFile(page, nullptr, false);
+    EXPECT_EQ(view->GetRawHtmlWindow()->GetValue(), wxString());
+    WriteFile(output, "<p>again</p>");
+    view->ShowHtmlOutputFile(page, nullptr, true);
+    ASSERT_TRUE(wxRemoveFile(output));
+    view->ShowHtmlOutputFile(page, nullptr, true);
+    EXPECT_EQ(view->GetRawHtmlWindow()->GetValue(), wxT("<p>again</p>"));
 }
 
 TEST_F(PageEditing, PropertiesRenameWithinTheProjectAndKeepOneDefaultPage)
@@ -358,7 +374,8 @@ TEST_F(PageEditing, PropertiesRenameWithinTheProjectAndKeepOneDefaultPage)
         // The flags are applied whatever becomes of the name.
         EXPECT_EQ(page->GetPageBreak(), after.m_pageBreak);
         EXPECT_EQ(page->GetFilename() == name, row.renamed);
-        EXPECT_EQ(prompter->Asked().size(), asked + 1) << "says what happened or asks";
+        // A refusal is said; an existing file is asked about.
+        EXPECT_EQ(prompter->Asked().size(), asked + (row.renamed && !row.answer ? 0 : 1));
         if (row.renamed)
         {
             EXPECT_TRUE(wxFileExists(page->GetFullPath()));
@@ -452,8 +469,11 @@ TEST_F(PageEditing, FindAndReplaceRunOverThePages)
     heTextEditorDocument* a = pages[0];
     heTextEditorDocument* b = pages[1];
     heTextEditorDocument* c = pages[2];
-    for (heTextEditorDocument* p : pages)
-        if (p != a && p != b && p != c)
+    pmDocument* root = project->GetProjectRootNode();
+    for (pmDocument* d = manager()->FindNextDocument(root, root); d;
+         d = manager()->FindNextDocument(d, root))
+        if (heTextEditorDocument* p = pmCheckedCast<heTextEditorDocument>(d);
+            p && p != a && p != b && p != c)
         {
             p->Load();
             p->SetText(wxT("nothing here"));
@@ -506,6 +526,8 @@ TEST_F(PageEditing, FindAndReplaceRunOverThePages)
     EXPECT_TRUE(settings.m_searchMatchWholeWord);
 
     // Replace takes the highlighted match, then looks for the next one.
+    ASSERT_EQ(manager()->GetSelectedDocument(0), c);
+    ASSERT_EQ(editor->GetSelectedText(), wxT("word"));
     send(wxEVT_FIND_REPLACE, "word", "wört", wxFR_WHOLEWORD);
     EXPECT_EQ(editor->GetValue(), U("é wört\nbeta"));
     EXPECT_TRUE(c->IsModified());
@@ -598,47 +620,55 @@ TEST_F(PageEditing, TheLinkPickerOffersAnchorsInTheProjectEncoding)
     page->SetText(U("<h1>Caf\u00e9</h1><A Name=\"caf\u00e9\"></A><a name=\"\"></a><p id=\"second\">x</p>"));
     page->SetModified(true);
     ASSERT_TRUE(page->Save());
-    ASSERT_TRUE(page->MakeHtmlOutputFile(true));
-    // The output is ISO-8859-1: one byte for the accented letter.
-    EXPECT_NE(ReadFile(page->GetOutputHtmlFilename()).find("caf\xe9"), std::string::npos);
+    for (bool preprocess : {true, false})
+    {
+        SCOPED_TRACE(preprocess ? "preprocessed" : "copied");
+        project->RecogniseAttribute(wxVariant(long(preprocess), wxT("use-preprocessor")));
+        ASSERT_EQ(project->GetUsePreprocessor(), preprocess);
+        ASSERT_TRUE(page->MakeHtmlOutputFile(true));
+        // Copied, the output is ISO-8859-1: one byte for the accented letter;
+        // preprocessed, a character reference.
+        EXPECT_NE(ReadFile(page->GetOutputHtmlFilename()).find(preprocess ? "caf&#233;" : "caf\xe9"),
+                  std::string::npos);
 
-    const struct
-    {
-        wxString initial;
-        int fragment;  // preselected entry: 0 "<none>"
-        wxString link;
-    } rows[] = {
-        {page->GetOutputHtmlFilename() + U("#caf\u00e9"), 1, U("sub/page.htm#caf\u00e9")},
-        {page->GetOutputHtmlFilename() + wxT("#missing"), 0, wxT("sub/page.htm")},
-        {page->GetOutputHtmlFilename(), 0, wxT("sub/page.htm")},
-        {wxEmptyString, -1, wxEmptyString},
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.initial.utf8_str());
-        heURLSelectorDialog dialog(project, row.initial, frame, wxID_ANY, wxT("Choose a page"));
-        wxComboBox* combo = wxDynamicCast(dialog.FindWindow(3001), wxComboBox);
-        ASSERT_TRUE(combo);
-        EXPECT_EQ(dialog.GetURLSelection(), row.link);
-        if (row.fragment < 0)
+        const struct
         {
-            EXPECT_FALSE(combo->IsEnabled());
-            EXPECT_EQ(dialog.GetDocumentSelection(), nullptr);
-            continue;
-        }
-        EXPECT_EQ(dialog.GetDocumentSelection(), page);
-        EXPECT_EQ(combo->GetCount(), 3u);
-        EXPECT_EQ(combo->GetString(2), wxT("second"));
-        EXPECT_EQ(combo->GetSelection(), row.fragment);
-        if (row.fragment == 1)
+            wxString initial;
+            int fragment;  // preselected entry: 0 "<none>"
+            wxString link;
+        } rows[] = {
+            {page->GetOutputHtmlFilename() + U("#caf\u00e9"), 1, U("sub/page.htm#caf\u00e9")},
+            {page->GetOutputHtmlFilename() + wxT("#missing"), 0, wxT("sub/page.htm")},
+            {page->GetOutputHtmlFilename(), 0, wxT("sub/page.htm")},
+            {wxEmptyString, -1, wxEmptyString},
+        };
+        for (const auto& row : rows)
         {
-            dialog.Show();
-            qsSaveScreenshot(&dialog, wxT("pages_link_picker"));
-            // Choosing "<none>" gives the page alone.
-            combo->SetSelection(0);
-            wxCommandEvent event(wxEVT_COMBOBOX, 3001);
-            dialog.GetEventHandler()->ProcessEvent(event);
-            EXPECT_EQ(dialog.GetURLSelection(), wxT("sub/page.htm"));
+            SCOPED_TRACE(row.initial.utf8_str());
+            heURLSelectorDialog dialog(project, row.initial, frame, wxID_ANY, wxT("Choose a page"));
+            wxComboBox* combo = wxDynamicCast(dialog.FindWindow(3001), wxComboBox);
+            ASSERT_TRUE(combo);
+            EXPECT_EQ(dialog.GetURLSelection(), row.link);
+            if (row.fragment < 0)
+            {
+                EXPECT_FALSE(combo->IsEnabled());
+                EXPECT_EQ(dialog.GetDocumentSelection(), nullptr);
+                continue;
+            }
+            EXPECT_EQ(dialog.GetDocumentSelection(), page);
+            EXPECT_EQ(combo->GetCount(), 3u);
+            EXPECT_EQ(combo->GetString(2), wxT("second"));
+            EXPECT_EQ(combo->GetSelection(), row.fragment);
+            if (row.fragment == 1)
+            {
+                dialog.Show();
+                qsSaveScreenshot(&dialog, wxT("pages_link_picker"));
+                // Choosing "<none>" gives the page alone.
+                combo->SetSelection(0);
+                wxCommandEvent event(wxEVT_COMBOBOX, 3001);
+                dialog.GetEventHandler()->ProcessEvent(event);
+                EXPECT_EQ(dialog.GetURLSelection(), wxT("sub/page.htm"));
+            }
         }
     }
     // Only pages appear: the tree holds the root and the project's pages.
