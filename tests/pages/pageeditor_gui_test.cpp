@@ -139,6 +139,31 @@ TEST_F(PageEditing, TypedTextReachesTheFileAfterLeavingAndComingBack)
     EXPECT_EQ(wxString::FromUTF8(ReadFile(path)), wxT("Typed ") + original);
     heProject* again = wxDynamicCast(manager()->Open(projectFile, true), heProject);
     ASSERT_TRUE(again);
+    pmDocument* root = again->GetProjectRootNode();
+    heTextEditorDocument* reopened = nullptr;
+    for (pmDocument* d = manager()->FindNextDocument(root, root); d && !reopened;
+         d = manager()->FindNextDocument(d, root))
+        if (d->GetFullPath() == path)
+            reopened = pmCheckedCast<heTextEditorDocument>(d);
+    ASSERT_TRUE(reopened);
+    view = Display(reopened);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetTextCtrl()->GetValue(), wxT("Typed ") + original);
+
+    // A new font is applied from the page's text: caret at the start,
+    // nothing to undo, the page still modified.
+    view->GetTextCtrl()->GotoPos(3);
+    view->GetTextCtrl()->AddText(wxT("more "));
+    view->UpdateFont();
+    EXPECT_EQ(view->GetTextCtrl()->GetInsertionPoint(), 0);
+    EXPECT_FALSE(view->GetTextCtrl()->CanUndo());
+    EXPECT_TRUE(view->GetTextCtrl()->GetValue().Contains(wxT("more ")));
+    EXPECT_TRUE(reopened->IsModified());
+    // A title edit in the header is a change of the page.
+    reopened->SetModified(false);
+    EXPECT_TRUE(view->OnChangeTitle(wxT("Renamed title")));
+    EXPECT_TRUE(reopened->IsModified());
+    EXPECT_EQ(reopened->GetName(), wxT("Renamed title"));
 }
 
 TEST_F(PageEditing, EveryChangeOfTheTextMarksThePageAndNothingElseDoes)
@@ -456,6 +481,20 @@ TEST_F(PageEditing, NewPagesTakeThePageTemplateExceptUnderResources)
             EXPECT_FALSE(view->GetTextCtrl()->CanUndo());
         }
     }
+    // Clipboard text makes a page of its own, titled with its first line.
+    if (wxTheClipboard->Open())
+    {
+        wxTheClipboard->SetData(new wxTextDataObject(wxT("  First line\r\nSecond line")));
+        wxTheClipboard->Close();
+    }
+    qsLetWindowsSettle(3);
+    EXPECT_TRUE(temp->CanPasteNewFromClipboard());
+    heTextEditorDocument* pasted = pmCheckedCast<heTextEditorDocument>(temp->PasteNewFromClipboard());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->GetName(), wxT("First line"));
+    EXPECT_EQ(pasted->GetText(), wxT("  First line\r\nSecond line"));
+    delete pasted;
+
     // A page made as a folder.
     heTextEditorDocument* folder =
         pmCheckedCast<heTextEditorDocument>(temp->CreateDocumentForName(wxT("HTML folder")));
