@@ -181,8 +181,8 @@ namespace
 {
 // The engine's arguments for the help pages' syntax and the caller's
 // options, without input or output.
-std::vector<std::string> EngineArgs(const wxString& includeDir, const wxString& options,
-                                    const wxString& quoteSymbol, bool useCStyleComments)
+std::vector<std::string> EngineArgs(const wxString& includeDir, const wxArrayString& defines,
+                                    const wxString& options, const wxString& quoteSymbol, bool useCStyleComments)
 {
     std::vector<std::string> argv;
     argv.push_back("gpp");
@@ -203,6 +203,11 @@ std::vector<std::string> EngineArgs(const wxString& includeDir, const wxString& 
     addLine("-U " + Quoted("") + " " + Quoted("") + " " + Quoted("(") + " " + Quoted(",") + " " + Quoted(")") +
             " " + Quoted("(") + " " + Quoted(")") + " " + Quoted("#") + " " + Quoted(quote) + " ");
 
+    for (const wxString& d : defines)
+    {
+        argv.push_back("-D");
+        argv.push_back(ToSingleByte(d));
+    }
     // The caller's options are split on their own, so an unbalanced quote in
     // them cannot swallow the include folder or the input file.
     if (!options.empty())
@@ -258,7 +263,7 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
                   const wxString& options, const wxString& quoteSymbol, bool useCStyleComments,
                   wxString* reason, gppIncludeCache* cache)
 {
-    std::vector<std::string> argv = EngineArgs(includeDir, options, quoteSymbol, useCStyleComments);
+    std::vector<std::string> argv = EngineArgs(includeDir, wxArrayString(), options, quoteSymbol, useCStyleComments);
     // The file names are taken whole from their own pieces, so their
     // encoding is the file-name encoding.
     argv.insert(argv.begin() + 1, {"-o", ToFileName(outputFile)});
@@ -267,10 +272,11 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
 }
 
 bool hePreprocessText(const wxString& includeDir, const std::string& input, const wxString& inputName,
-                      std::string& output, const wxString& options, const wxString& quoteSymbol,
-                      bool useCStyleComments, wxString* reason, gppIncludeCache* cache)
+                      std::string& output, const wxArrayString& defines, const wxString& options,
+                      const wxString& quoteSymbol, bool useCStyleComments, wxString* reason,
+                      gppIncludeCache* cache)
 {
-    std::vector<std::string> argv = EngineArgs(includeDir, options, quoteSymbol, useCStyleComments);
+    std::vector<std::string> argv = EngineArgs(includeDir, defines, options, quoteSymbol, useCStyleComments);
     output.clear();
     return RunEngine(argv, cache, &input, ToFileName(inputName), &output, reason);
 }

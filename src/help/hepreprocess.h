@@ -25,10 +25,12 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
 
 // The same run over the bytes of input, read as the file inputName (messages
 // name it; includes are looked for beside it first), appending the result to
-// output instead of writing a file.
+// output instead of writing a file. Each of defines ("NAME=value", taken
+// whole) is defined before the options are read.
 bool hePreprocessText(const wxString& includeDir, const std::string& input, const wxString& inputName,
-                      std::string& output, const wxString& options, const wxString& quoteSymbol,
-                      bool useCStyleComments, wxString* reason = nullptr, gppIncludeCache* cache = nullptr);
+                      std::string& output, const wxArrayString& defines, const wxString& options,
+                      const wxString& quoteSymbol, bool useCStyleComments, wxString* reason = nullptr,
+                      gppIncludeCache* cache = nullptr);
 
 // Splits a command line into arguments: blanks separate them, double quotes
 // group, a backslash escapes a double quote or a backslash.

@@ -28,29 +28,25 @@ bool IsSingleFileFormat(int format)
     return format == 1 || format == 4;
 }
 
-// A value placed between double quotes in the option text: the split gives
-// back exactly the value, and nothing in it can end its argument early.
-wxString QuoteOptionValue(const wxString& value)
-{
-    wxString out;
-    out.reserve(value.length() + 8);
-    for (wxUniChar c : value)
-    {
-        if (c == wxT('"') || c == wxT('\\'))
-            out += wxT('\\');
-        out += c;
-    }
-    return out;
-}
-
 heTextEditorDocument* AsPage(pmDocument* doc)
 {
     return pmCheckedCast<heTextEditorDocument>(doc);
 }
 
-wxDateTime ModificationTime(const wxString& path)
+// The modification time of a regular file (links followed); false when
+// there is none. One call per file: the up-to-date test runs for every page.
+bool FileTime(const wxString& path, timespec& when)
 {
-    return wxFileName(path).GetModificationTime();
+    struct stat st;
+    if (stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    when = st.st_mtim;
+    return true;
+}
+
+bool IsEarlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 } // namespace
 
@@ -97,13 +93,12 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (IsSameFile(source, output))
         return OutputFailed(*this, _("the output would replace the page's own source"));
 
-    if (!force && !IsModified() && wxFileExists(output))
+    timespec outTime, sourceTime, headerTime;
+    if (!force && !IsModified() && FileTime(output, outTime))
     {
-        wxDateTime outTime = ModificationTime(output);
-        bool current = outTime.IsValid() && !outTime.IsEarlierThan(ModificationTime(source));
-        wxString header = project->GetMacroHeaderFilename();
-        if (current && wxFileExists(header))
-            current = !outTime.IsEarlierThan(ModificationTime(header));
+        bool current = FileTime(source, sourceTime) && !IsEarlier(outTime, sourceTime);
+        if (current && FileTime(project->GetMacroHeaderFilename(), headerTime))
+            current = !IsEarlier(outTime, headerTime);
         if (current)
             return true;
     }
@@ -174,23 +169,19 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
                             wxString::Format(_("its text cannot be written in the encoding %s"),
                                              encoding));
 
-    wxArrayString names, values;
+    wxArrayString names, values, defines;
     MakeDefines(names, values);
-    wxString options;
     for (size_t i = 0; i < names.size(); ++i)
-        options += wxT("-D ") + names[i] + wxT("=\"") + QuoteOptionValue(values[i]) + wxT("\" ");
-    wxString custom = project->GetCustomPreprocessorOptions();
-    if (!custom.empty())
-        options += custom + wxT(" ");
+        defines.Add(names[i] + wxT("=") + values[i]);
 
     // The text goes to the engine in memory, read as if it were the output
     // file (so includes are looked for beside it), and the result is put in
     // place whole: the previous output stays until the new one is complete.
     wxString reason;
     std::string result;
-    if (!hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result,
-                          options, project->GetQuoteSymbol(), project->GetUseCStyleComments(), &reason,
-                          project->GetIncludeCache()))
+    if (!hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result, defines,
+                          project->GetCustomPreprocessorOptions(), project->GetQuoteSymbol(),
+                          project->GetUseCStyleComments(), &reason, project->GetIncludeCache()))
         return OutputFailed(*this, reason);
     if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));
