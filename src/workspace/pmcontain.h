@@ -83,7 +83,7 @@ public:
     void SetContainerClientWindow(wxWindow* window) { m_containerClientWindow = window; }
     wxWindow* GetContainerClientWindow() const { return m_containerClientWindow; }
 
-    void DoLayout();
+    virtual void DoLayout();
     void OnSize(wxSizeEvent& event);
 
 private:
