@@ -2,7 +2,6 @@
 #include "framework/pmapppath.h"
 #include "framework/pmcast.h"
 #include "workspace/pmcontain.h"
-#include "workspace/pmheader.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmhtmlfolder.h"
 #include "workspace/pmtextnote.h"
@@ -98,9 +97,7 @@ bool pmHTMLView::SetFocus()
 wxWindow* pmHTMLView::GetFocusTextCtrl() const
 {
     pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window);
-    pmHeaderWindow* header = panel ? panel->GetHeaderWindow() : nullptr;
-    wxWindow* focus = wxWindow::FindFocus();
-    return header && focus && focus == header->GetEditCtrl() ? focus : nullptr;
+    return panel ? panel->GetFocusedHeaderEdit() : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -393,6 +393,11 @@ void pmImageNoteView::InitToolBar(wxBestToolBar* toolbar)
     wxComboBox* zoom = new wxComboBox(toolbar, kZoomId, choices[0], wxDefaultPosition,
                                       wxSize(80, -1), WXSIZEOF(choices), choices, wxCB_DROPDOWN);
     zoom->SetSelection(0);
+    // The theme's drop-down button takes much of 80 pixels: the box is
+    // widened until "100%" shows whole.
+    const int width = wxMax(80, zoom->GetSizeFromTextSize(zoom->GetTextExtent(wxT("1000%")).x).x);
+    zoom->SetSize(wxSize(width, -1));
+    zoom->SetMinSize(wxSize(width, -1));
     toolbar->AddControl(zoom);
     toolbar->Realize();
 }

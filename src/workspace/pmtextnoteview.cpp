@@ -7,7 +7,6 @@
 #include "ui/besttoolbar.h"
 #include "utils/prompt.h"
 #include "workspace/pmcontain.h"
-#include "workspace/pmheader.h"
 #include "workspace/pmtextfolder.h"
 #include "workspace/pmtextnote.h"
 
@@ -23,13 +22,14 @@ const int kTextCtrlId = 602;
 const int kPointSizeId = 612;
 const int kFacenameId = 613;
 
-pmDocument* ContainerDocument(wxWindow* window)
+} // namespace
+
+pmDocument* pmGetContainerDocument(wxWindow* window)
 {
     pmViewContainerWindow* container = pmGetContainerWindow(window);
     pmView* view = container ? container->GetView() : nullptr;
     return view ? view->GetDocument() : nullptr;
 }
-} // namespace
 
 pmViewContainerWindow* pmGetContainerWindow(wxWindow* window)
 {
@@ -59,7 +59,7 @@ pmTextNoteCtrl::pmTextNoteCtrl(wxWindow* parent, wxWindowID id, const wxString& 
 
 void pmTextNoteCtrl::MarkModified()
 {
-    if (pmDocument* doc = ContainerDocument(this))
+    if (pmDocument* doc = pmGetContainerDocument(this))
         doc->SetModified(true);
 }
 
@@ -151,7 +151,7 @@ void pmTextNoteView::ApplyStandardFont()
 
 bool pmTextNoteView::Activate()
 {
-    pmTextNoteDocument* doc = pmCheckedCast<pmTextNoteDocument>(GetDocument());
+    pmDocument* doc = GetDocument();
     pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window);
     if (!doc || !panel || !m_textCtrl)
         return false;
@@ -172,9 +172,11 @@ bool pmTextNoteView::Activate()
 
 bool pmTextNoteView::Deactivate(bool hide)
 {
-    pmTextNoteDocument* doc = pmCheckedCast<pmTextNoteDocument>(GetDocument());
-    if (doc && m_textCtrl)
-        doc->SetInsertionPoint(m_textCtrl->GetInsertionPoint());
+    pmDocument* doc = GetDocument();
+    // Folders keep no caret position.
+    pmTextNoteDocument* note = pmCheckedCast<pmTextNoteDocument>(doc);
+    if (note && m_textCtrl)
+        note->SetInsertionPoint(m_textCtrl->GetInsertionPoint());
     // A save that failed (or was let go with "continue anyway") leaves the
     // text in the note and the note modified: nothing typed is dropped.
     if (doc && doc->IsModified() && doc->Save())
@@ -312,11 +314,8 @@ void pmTextNoteView::OnFacename(wxCommandEvent& event)
 wxWindow* pmTextNoteView::GetFocusTextCtrl() const
 {
     pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window);
-    pmHeaderWindow* header = panel ? panel->GetHeaderWindow() : nullptr;
-    wxWindow* focus = wxWindow::FindFocus();
-    if (header && focus && focus == header->GetEditCtrl())
-        return focus;
-    return m_textCtrl;
+    wxWindow* header = panel ? panel->GetFocusedHeaderEdit() : nullptr;
+    return header ? header : m_textCtrl;
 }
 
 // ---------------------------------------------------------------------------
@@ -330,38 +329,6 @@ bool pmTextFolderView::SetDocumentText(pmDocument* doc, const wxString& text)
     if (!folder)
         return false;
     folder->SetText(text);
-    return true;
-}
-
-bool pmTextFolderView::Activate()
-{
-    pmTextFolderDocument* doc = pmCheckedCast<pmTextFolderDocument>(GetDocument());
-    pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window);
-    if (!doc || !panel || !m_textCtrl)
-        return false;
-    panel->Show();
-    panel->ShowHeader(doc->GetEffectiveName());
-    ApplyStandardFont();
-    if (!doc->IsLoaded())
-    {
-        doc->Load();
-        doc->SetModified(false);
-    }
-    TransferDataToView(doc);
-    m_textCtrl->Refresh();
-    return true;
-}
-
-bool pmTextFolderView::Deactivate(bool hide)
-{
-    pmDocument* doc = GetDocument();
-    if (doc && doc->IsModified() && doc->Save())
-        doc->SetModified(false);
-    m_active = false;
-    if (m_textCtrl)
-        m_textCtrl->ChangeValue(wxEmptyString);
-    if (hide && m_window)
-        m_window->Hide();
     return true;
 }
 

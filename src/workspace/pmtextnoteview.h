@@ -17,6 +17,8 @@ class pmViewContainerWindow;
 // The nearest window, from the given one up through its parents, that is a
 // view container; null when there is none.
 pmViewContainerWindow* pmGetContainerWindow(wxWindow* window);
+// The document of that container's view; null when there is none.
+pmDocument* pmGetContainerDocument(wxWindow* window);
 
 class pmTextNoteCtrl : public wxTextCtrl
 {
@@ -84,8 +86,6 @@ class pmTextFolderView : public pmTextNoteView
 public:
     pmTextFolderView();
 
-    bool Activate() override;
-    bool Deactivate(bool hide) override;
     bool TransferDataToView(pmDocument* doc) override;
 
 protected:

@@ -23,10 +23,8 @@ const int kGoId = 661;
 
 void MarkNoteModified(wxWindow* field)
 {
-    pmViewContainerWindow* container = pmGetContainerWindow(field);
-    pmView* view = container ? container->GetView() : nullptr;
-    if (view && view->GetDocument())
-        view->GetDocument()->SetModified(true);
+    if (pmDocument* doc = pmGetContainerDocument(field))
+        doc->SetModified(true);
 }
 } // namespace
 

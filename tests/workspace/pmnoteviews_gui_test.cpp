@@ -569,3 +569,40 @@ TEST(ClipboardReader, ReportsTheBitmapOnTheClipboard)
     wxFFile file(report, wxT("wb"));
     file.Write(answer);
 }
+
+TEST_F(NoteViews, PicturesAndHTMLNotesKeepUnsavedContentWhenTheSaveFails)
+{
+    pmImageNoteDocument* picture = AddPicture(qsStripes(30, 20), wxT("blocked.png"));
+    ASSERT_NE(picture, nullptr);
+    pmHTMLDocument* html = pmCheckedCast<pmHTMLDocument>(Add(htmlTemplate, wxT("Blocked info")));
+    ASSERT_NE(html, nullptr);
+    prompter->SetDefaultAnswer(wxNO);
+    qsLogCapture log;
+
+    // The picture: a pasted bitmap whose file cannot be written.
+    Show(picture);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(qsStripes(64, 48))));
+    wxTheClipboard->Close();
+    ASSERT_TRUE(ImageView(picture)->Paste());
+    const wxString picturePath = picture->GetFullPath();
+    ASSERT_TRUE(wxRemoveFile(picturePath));
+    ASSERT_TRUE(wxMkdir(picturePath));
+    Leave();
+    EXPECT_TRUE(picture->IsModified());
+    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(64, 48));
+    Show(picture);
+    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(64, 48));
+    EXPECT_TRUE(picture->IsModified());
+
+    // The HTML note: a new text whose file cannot be written.
+    Show(html);
+    html->SetText(wxT("<p>unsaved</p>"));
+    html->SetModified(true);
+    const wxString htmlPath = html->GetFullPath();
+    ASSERT_TRUE(wxRemoveFile(htmlPath));
+    ASSERT_TRUE(wxMkdir(htmlPath));
+    Leave();
+    EXPECT_TRUE(html->IsModified());
+    EXPECT_EQ(html->GetText(), wxT("<p>unsaved</p>"));
+}
