@@ -9,6 +9,8 @@
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
+#include "workspace/pmtextnoteview.h"
+#include "workspace/pmurlview.h"
 
 #include <wx/intl.h>
 #include <wx/notebook.h>
@@ -258,21 +260,6 @@ int SearchFlags(bool matchCase)
 {
     return matchCase ? 0 : 1;
 }
-
-// The first editable text field below a window, for views that keep their
-// text in a plain control.
-wxTextCtrl* FindTextField(wxWindow* window)
-{
-    if (!window)
-        return nullptr;
-    if (wxTextCtrl* text = wxDynamicCast(window, wxTextCtrl))
-        if (text->IsEditable())
-            return text;
-    for (wxWindow* child : window->GetChildren())
-        if (wxTextCtrl* text = FindTextField(child))
-            return text;
-    return nullptr;
-}
 } // namespace
 
 heFindReplaceDialog::heFindReplaceDialog(wxWindow* parent, const wxString& title, long style)
@@ -435,7 +422,11 @@ wxWindow* heFindReplaceDialog::GetViewTextCtrl(pmView* view)
         return nullptr;
     if (heTextEditorView* page = wxDynamicCast(view, heTextEditorView))
         return page->GetTextCtrl();
-    return FindTextField(view->GetWindow());
+    if (pmTextNoteView* note = wxDynamicCast(view, pmTextNoteView))
+        return note->GetTextCtrl();
+    if (pmURLView* link = wxDynamicCast(view, pmURLView))
+        return link->GetURLPanel() ? link->GetURLPanel()->GetDescriptionTextCtrl() : nullptr;
+    return nullptr;
 }
 
 bool heFindReplaceDialog::FindAndHighlightText(heTextEditorCtrl* ctrl, const wxString& text,

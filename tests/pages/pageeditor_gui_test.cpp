@@ -305,6 +305,17 @@ TEST_F(PageEditing, InsertFindAndReplaceKeepTheirPlaceAfterTextBeyondAscii)
         ASSERT_TRUE(heFindReplaceDialog::FindAndHighlightText(editor, p + p, true, true));
         EXPECT_EQ(editor->GetSelectionStart(), 0);
         EXPECT_EQ(editor->GetSelectedText(), p + p);
+
+        // A note's plain text field counts characters.
+        wxTextCtrl plain(frame, wxID_ANY, p + wxT(" sword word"), wxDefaultPosition, wxDefaultSize,
+                         wxTE_MULTILINE);
+        plain.SetInsertionPoint(0);
+        heFindReplaceDialog::sm_currentStartPosition = 0;
+        ASSERT_TRUE(heFindReplaceDialog::FindAndHighlightText(&plain, wxT("word"), false, true));
+        long start = 0, end = 0;
+        plain.GetSelection(&start, &end);
+        EXPECT_EQ(start, long(p.length() + 7));
+        EXPECT_EQ(plain.GetStringSelection(), wxT("word"));
     }
 }
 
