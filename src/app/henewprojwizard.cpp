@@ -27,21 +27,6 @@
 
 namespace
 {
-enum
-{
-    ID_PROJECT_NAME = 8001,
-    ID_AUTHOR = 8002,
-    ID_FILENAME = 8003,
-    ID_CHOOSE_FILENAME = 8004,
-    ID_DESCRIPTION = 8005,
-    ID_USE_TEMPLATE = 8050,
-    ID_CHOOSE_TEMPLATE = 8051,
-    ID_TEMPLATE_NAME = 8052,
-    ID_IMPORT_HHP = 8053,
-    ID_CHOOSE_HHP = 8054,
-    ID_HHP_NAME = 8055,
-    ID_BLANK = 8056
-};
 
 heAppCore* App()
 {
@@ -175,7 +160,7 @@ void heNewProjectWizardDialog::OnHelp(wxCommandEvent&)
 
 wxBEGIN_EVENT_TABLE(heNewProjectWizardStartPage, wxWizardPage)
     EVT_WIZARD_PAGE_CHANGING(wxID_ANY, heNewProjectWizardStartPage::OnWizardPageChanging)
-    EVT_BUTTON(ID_CHOOSE_FILENAME, heNewProjectWizardStartPage::OnChooseFilename)
+    EVT_BUTTON(heID_NEWPROJ_CHOOSE_FILENAME, heNewProjectWizardStartPage::OnChooseFilename)
 wxEND_EVENT_TABLE()
 
 heNewProjectWizardStartPage::heNewProjectWizardStartPage(wxWizard* parent) : wxWizardPage(parent)
@@ -206,26 +191,26 @@ void heNewProjectWizardStartPage::CreateControls()
         sizer->Add(new wxStaticText(this, wxID_STATIC, text), 0, wxLEFT | wxRIGHT | wxTOP, 5);
     };
     label(_("&Project name:"));
-    wxTextCtrl* name = new wxTextCtrl(this, ID_PROJECT_NAME, wxEmptyString, wxDefaultPosition,
+    wxTextCtrl* name = new wxTextCtrl(this, heID_NEWPROJ_PROJECT_NAME, wxEmptyString, wxDefaultPosition,
                                       wxSize(310, -1));
     sizer->Add(name, 0, wxEXPAND | wxALL, 5);
 
     label(_("Project &filename:"));
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row, 0, wxEXPAND);
-    wxTextCtrl* file = new wxTextCtrl(this, ID_FILENAME, wxEmptyString, wxDefaultPosition,
+    wxTextCtrl* file = new wxTextCtrl(this, heID_NEWPROJ_FILENAME, wxEmptyString, wxDefaultPosition,
                                       wxSize(110, -1), wxTE_READONLY);
     row->Add(file, 1, wxEXPAND | wxALL, 5);
-    wxButton* choose = new wxButton(this, ID_CHOOSE_FILENAME, _("Ch&oose..."));
+    wxButton* choose = new wxButton(this, heID_NEWPROJ_CHOOSE_FILENAME, _("Ch&oose..."));
     row->Add(choose, 0, wxALL, 5);
 
     label(_("&Author name:"));
-    wxTextCtrl* author = new wxTextCtrl(this, ID_AUTHOR, wxEmptyString, wxDefaultPosition,
+    wxTextCtrl* author = new wxTextCtrl(this, heID_NEWPROJ_AUTHOR, wxEmptyString, wxDefaultPosition,
                                         wxSize(80, -1));
     sizer->Add(author, 0, wxEXPAND | wxALL, 5);
 
     label(_("Project &description:"));
-    wxTextCtrl* description = new wxTextCtrl(this, ID_DESCRIPTION, wxEmptyString,
+    wxTextCtrl* description = new wxTextCtrl(this, heID_NEWPROJ_DESCRIPTION, wxEmptyString,
                                              wxDefaultPosition, wxSize(80, 50),
                                              wxTE_MULTILINE | wxTE_RICH);
     sizer->Add(description, 1, wxEXPAND | wxALL, 5);
@@ -251,7 +236,7 @@ void heNewProjectWizardStartPage::OnWizardPageChanging(wxWizardEvent& event)
     {
         WizardMessage(_("Please enter a project name."), this);
         event.Veto();
-        if (wxWindow* field = FindWindow(ID_PROJECT_NAME))
+        if (wxWindow* field = FindWindow(heID_NEWPROJ_PROJECT_NAME))
             field->SetFocus();
         return;
     }
@@ -259,7 +244,7 @@ void heNewProjectWizardStartPage::OnWizardPageChanging(wxWizardEvent& event)
     {
         WizardMessage(_("Please enter a filename."), this);
         event.Veto();
-        if (wxWindow* field = FindWindow(ID_FILENAME))
+        if (wxWindow* field = FindWindow(heID_NEWPROJ_FILENAME))
             field->SetFocus();
         return;
     }
@@ -292,7 +277,7 @@ void heNewProjectWizardStartPage::OnWizardPageChanging(wxWizardEvent& event)
 
 void heNewProjectWizardStartPage::OnChooseFilename(wxCommandEvent&)
 {
-    wxTextCtrl* field = wxDynamicCast(FindWindow(ID_FILENAME), wxTextCtrl);
+    wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_FILENAME), wxTextCtrl);
     const wxString current = field ? field->GetValue() : wxString();
     const wxString path = qsAskFileName(_("Choose a project filename"), current,
                                         _("Project files (*.qsx)|*.qsx|All files (*.*)|*.*"),
@@ -309,12 +294,12 @@ void heNewProjectWizardStartPage::OnChooseFilename(wxCommandEvent&)
 
 wxBEGIN_EVENT_TABLE(heNewProjectWizardTemplatePage, wxWizardPage)
     EVT_WIZARD_PAGE_CHANGING(wxID_ANY, heNewProjectWizardTemplatePage::OnWizardPageChanging)
-    EVT_BUTTON(ID_CHOOSE_TEMPLATE, heNewProjectWizardTemplatePage::OnChooseTemplate)
-    EVT_BUTTON(ID_CHOOSE_HHP, heNewProjectWizardTemplatePage::OnChooseHHP)
-    EVT_UPDATE_UI(ID_CHOOSE_TEMPLATE, heNewProjectWizardTemplatePage::OnUpdateTemplateSelected)
-    EVT_UPDATE_UI(ID_TEMPLATE_NAME, heNewProjectWizardTemplatePage::OnUpdateTemplateSelected)
-    EVT_UPDATE_UI(ID_CHOOSE_HHP, heNewProjectWizardTemplatePage::OnUpdateHHPSelected)
-    EVT_UPDATE_UI(ID_HHP_NAME, heNewProjectWizardTemplatePage::OnUpdateHHPSelected)
+    EVT_BUTTON(heID_NEWPROJ_CHOOSE_TEMPLATE, heNewProjectWizardTemplatePage::OnChooseTemplate)
+    EVT_BUTTON(heID_NEWPROJ_CHOOSE_HHP, heNewProjectWizardTemplatePage::OnChooseHHP)
+    EVT_UPDATE_UI(heID_NEWPROJ_CHOOSE_TEMPLATE, heNewProjectWizardTemplatePage::OnUpdateTemplateSelected)
+    EVT_UPDATE_UI(heID_NEWPROJ_TEMPLATE_NAME, heNewProjectWizardTemplatePage::OnUpdateTemplateSelected)
+    EVT_UPDATE_UI(heID_NEWPROJ_CHOOSE_HHP, heNewProjectWizardTemplatePage::OnUpdateHHPSelected)
+    EVT_UPDATE_UI(heID_NEWPROJ_HHP_NAME, heNewProjectWizardTemplatePage::OnUpdateHHPSelected)
 wxEND_EVENT_TABLE()
 
 heNewProjectWizardTemplatePage::heNewProjectWizardTemplatePage(wxWizard* parent)
@@ -340,37 +325,37 @@ void heNewProjectWizardTemplatePage::CreateControls()
 
     wxBoxSizer* row1 = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row1, 0, wxEXPAND);
-    wxRadioButton* useTemplate = new wxRadioButton(this, ID_USE_TEMPLATE, _("Use a &template"),
+    wxRadioButton* useTemplate = new wxRadioButton(this, heID_NEWPROJ_USE_TEMPLATE, _("Use a &template"),
                                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     row1->Add(useTemplate, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 5);
     row1->Add(20, 5, 1);
-    wxButton* chooseTemplate = new wxButton(this, ID_CHOOSE_TEMPLATE, _("Ch&oose..."));
+    wxButton* chooseTemplate = new wxButton(this, heID_NEWPROJ_CHOOSE_TEMPLATE, _("Ch&oose..."));
     row1->Add(chooseTemplate, 0, wxALL, 5);
 
     wxBoxSizer* row2 = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row2, 0, wxEXPAND);
     row2->Add(20, 20);
-    wxTextCtrl* templateName = new wxTextCtrl(this, ID_TEMPLATE_NAME, wxEmptyString,
+    wxTextCtrl* templateName = new wxTextCtrl(this, heID_NEWPROJ_TEMPLATE_NAME, wxEmptyString,
                                               wxDefaultPosition, wxSize(10, -1), wxTE_READONLY);
     row2->Add(templateName, 1, wxALL, 5);
 
     wxBoxSizer* row3 = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row3, 0, wxEXPAND);
-    wxRadioButton* importHHP = new wxRadioButton(this, ID_IMPORT_HHP,
+    wxRadioButton* importHHP = new wxRadioButton(this, heID_NEWPROJ_IMPORT_HHP,
                                                  _("&Import HTML Help project (HHP)"));
     row3->Add(importHHP, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 5);
     row3->Add(20, 5, 1);
-    wxButton* chooseHHP = new wxButton(this, ID_CHOOSE_HHP, _("Choo&se..."));
+    wxButton* chooseHHP = new wxButton(this, heID_NEWPROJ_CHOOSE_HHP, _("Choo&se..."));
     row3->Add(chooseHHP, 0, wxALL, 5);
 
     wxBoxSizer* row4 = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row4, 0, wxEXPAND);
     row4->Add(20, 20);
-    wxTextCtrl* hhpName = new wxTextCtrl(this, ID_HHP_NAME, wxEmptyString, wxDefaultPosition,
+    wxTextCtrl* hhpName = new wxTextCtrl(this, heID_NEWPROJ_HHP_NAME, wxEmptyString, wxDefaultPosition,
                                          wxSize(40, -1), wxTE_READONLY);
     row4->Add(hhpName, 1, wxALL, 5);
 
-    wxRadioButton* blank = new wxRadioButton(this, ID_BLANK, _("Create a &blank project"));
+    wxRadioButton* blank = new wxRadioButton(this, heID_NEWPROJ_BLANK, _("Create a &blank project"));
     sizer->Add(blank, 0, wxALL, 5);
 
     SetHelp(templateName, wxT("Shows the selected template name (read-only)."));
@@ -412,7 +397,7 @@ void heNewProjectWizardTemplatePage::OnChooseTemplate(wxCommandEvent&)
     wizard.m_templatePath = dialog.GetTemplateFilename();
     wxString name = wxFileNameFromPath(wizard.m_templatePath);
     FileUtilities::StripExtension(name, wxEmptyString);
-    if (wxTextCtrl* field = wxDynamicCast(FindWindow(ID_TEMPLATE_NAME), wxTextCtrl))
+    if (wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_TEMPLATE_NAME), wxTextCtrl))
         field->SetValue(name);
 }
 
@@ -424,19 +409,19 @@ void heNewProjectWizardTemplatePage::OnChooseHHP(wxCommandEvent&)
         _("MS HTML Help project files (*.hhp)|*.hhp|All files (*.*)|*.*"), false, parent);
     if (path.empty())
         return;
-    if (wxTextCtrl* field = wxDynamicCast(FindWindow(ID_HHP_NAME), wxTextCtrl))
+    if (wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_HHP_NAME), wxTextCtrl))
         field->SetValue(path);
 }
 
 void heNewProjectWizardTemplatePage::OnUpdateTemplateSelected(wxUpdateUIEvent& event)
 {
-    wxRadioButton* radio = wxDynamicCast(FindWindow(ID_USE_TEMPLATE), wxRadioButton);
+    wxRadioButton* radio = wxDynamicCast(FindWindow(heID_NEWPROJ_USE_TEMPLATE), wxRadioButton);
     event.Enable(radio && radio->GetValue());
 }
 
 void heNewProjectWizardTemplatePage::OnUpdateHHPSelected(wxUpdateUIEvent& event)
 {
-    wxRadioButton* radio = wxDynamicCast(FindWindow(ID_IMPORT_HHP), wxRadioButton);
+    wxRadioButton* radio = wxDynamicCast(FindWindow(heID_NEWPROJ_IMPORT_HHP), wxRadioButton);
     event.Enable(radio && radio->GetValue());
 }
 
@@ -507,6 +492,22 @@ bool heNewProjectWizard::MakeRoom()
     return true;
 }
 
+void heNewProjectWizard::ApplyAnswers(bool withFilename)
+{
+    m_project->SetTitle(m_projectName);
+    m_project->SetAuthor(m_author);
+    m_project->SetDescription(m_description);
+    if (withFilename)
+        m_project->SetFilename(m_projectFilename);
+}
+
+void heNewProjectWizard::RepaintTopWindow()
+{
+    // The wizard has gone; the window below is painted before the long work.
+    if (wxTheApp && wxTheApp->GetTopWindow())
+        wxTheApp->GetTopWindow()->Update();
+}
+
 void heNewProjectWizard::ExpandHelpRoot()
 {
     pmProjectManager* manager = pmGetProjectManager();
@@ -522,9 +523,7 @@ bool heNewProjectWizard::MakeBlank()
     if (!MakeRoom())
         return false;
     manager->AddProject(m_project);
-    m_project->SetTitle(m_projectName);
-    m_project->SetAuthor(m_author);
-    m_project->SetDescription(m_description);
+    ApplyAnswers(false);
     // The user agreed to replace it on the first page; not asked again.
     if (m_replaceConfirmed == m_projectFilename && wxFileName::FileExists(m_projectFilename) &&
         !IsOpenProjectIndex(m_projectFilename))
@@ -555,17 +554,13 @@ bool heNewProjectWizard::MakeFromTemplate()
             return false;
         }
     }
-    if (wxTheApp && wxTheApp->GetTopWindow())
-        wxTheApp->GetTopWindow()->Update();
+    RepaintTopWindow();
     qsBusyCursor busy;
     pmProjectManager* manager = pmGetProjectManager();
     if (!MakeRoom())
         return false;
     manager->AddProject(m_project);
-    m_project->SetTitle(m_projectName);
-    m_project->SetAuthor(m_author);
-    m_project->SetDescription(m_description);
-    m_project->SetFilename(m_projectFilename);
+    ApplyAnswers(true);
     const FolderSnapshot snapshot(m_project->GetProjectFolder());
     if (!m_project->LoadFromTemplate(m_templatePath))
     {
@@ -585,16 +580,12 @@ bool heNewProjectWizard::MakeFromHHP()
 {
     if (m_hhpFilename.empty())
         return false;
-    if (wxTheApp && wxTheApp->GetTopWindow())
-        wxTheApp->GetTopWindow()->Update();
+    RepaintTopWindow();
     qsBusyCursor busy;
     pmProjectManager* manager = pmGetProjectManager();
     if (!MakeRoom())
         return false;
-    m_project->SetTitle(m_projectName);
-    m_project->SetAuthor(m_author);
-    m_project->SetDescription(m_description);
-    m_project->SetFilename(m_projectFilename);
+    ApplyAnswers(true);
     m_project->SetProjectNamed(true);
     const FolderSnapshot snapshot(m_project->GetProjectFolder());
     if (!wxFileName::DirExists(m_project->GetProjectFolder()))

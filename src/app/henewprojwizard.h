@@ -11,6 +11,23 @@
 #include <wx/object.h>
 
 class heProject;
+
+// The controls of the two steps.
+enum
+{
+    heID_NEWPROJ_PROJECT_NAME = 8001,
+    heID_NEWPROJ_AUTHOR = 8002,
+    heID_NEWPROJ_FILENAME = 8003,
+    heID_NEWPROJ_CHOOSE_FILENAME = 8004,
+    heID_NEWPROJ_DESCRIPTION = 8005,
+    heID_NEWPROJ_USE_TEMPLATE = 8050,
+    heID_NEWPROJ_CHOOSE_TEMPLATE = 8051,
+    heID_NEWPROJ_TEMPLATE_NAME = 8052,
+    heID_NEWPROJ_IMPORT_HHP = 8053,
+    heID_NEWPROJ_CHOOSE_HHP = 8054,
+    heID_NEWPROJ_HHP_NAME = 8055,
+    heID_NEWPROJ_BLANK = 8056
+};
 class heNewProjectWizardStartPage;
 class heNewProjectWizardTemplatePage;
 
@@ -100,6 +117,9 @@ protected:
     bool MakeFromTemplate();
     bool MakeFromHHP();
     void ExpandHelpRoot();
+    // Step one's name, author and description (and file) into the project.
+    void ApplyAnswers(bool withFilename);
+    static void RepaintTopWindow();
 
     heNewProjectWizardDialog* m_dialog;
     heNewProjectWizardStartPage* m_startPage;

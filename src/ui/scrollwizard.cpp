@@ -407,8 +407,10 @@ bool wxScrollingWizard::DoLayoutAdaptation()
             wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
             sizer->Add(window, 1, wxEXPAND);
             page->SetSizer(sizer, false);
-            window->SetSizer(old);
+            // The controls move before their sizer does, so that it manages
+            // only children of its window.
             wxStandardDialogLayoutAdapter::DoReparentControls(page, window);
+            window->SetSizer(old);
             scrolled.Append(window);
         }
     }

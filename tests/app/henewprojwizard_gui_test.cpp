@@ -24,18 +24,18 @@ namespace
 {
 enum
 {
-    ID_NAME = 8001,
-    ID_AUTHOR = 8002,
-    ID_FILE = 8003,
-    ID_CHOOSE_FILE = 8004,
-    ID_DESCRIPTION = 8005,
-    ID_USE_TEMPLATE = 8050,
-    ID_CHOOSE_TEMPLATE = 8051,
-    ID_TEMPLATE_NAME = 8052,
-    ID_IMPORT_HHP = 8053,
-    ID_CHOOSE_HHP = 8054,
-    ID_HHP_NAME = 8055,
-    ID_BLANK = 8056
+    ID_NAME = heID_NEWPROJ_PROJECT_NAME,
+    ID_AUTHOR = heID_NEWPROJ_AUTHOR,
+    ID_FILE = heID_NEWPROJ_FILENAME,
+    ID_CHOOSE_FILE = heID_NEWPROJ_CHOOSE_FILENAME,
+    ID_DESCRIPTION = heID_NEWPROJ_DESCRIPTION,
+    ID_USE_TEMPLATE = heID_NEWPROJ_USE_TEMPLATE,
+    ID_CHOOSE_TEMPLATE = heID_NEWPROJ_CHOOSE_TEMPLATE,
+    ID_TEMPLATE_NAME = heID_NEWPROJ_TEMPLATE_NAME,
+    ID_IMPORT_HHP = heID_NEWPROJ_IMPORT_HHP,
+    ID_CHOOSE_HHP = heID_NEWPROJ_CHOOSE_HHP,
+    ID_HHP_NAME = heID_NEWPROJ_HHP_NAME,
+    ID_BLANK = heID_NEWPROJ_BLANK
 };
 
 typedef qsExpectDriven<heNewProjectWizardDialog> ExpectWizard;
@@ -531,4 +531,26 @@ TEST_F(NewProjectWizard, HHPBranchThatCannotSaveSaysSoAndLeavesNothing)
     EXPECT_TRUE(left.IsEmpty()) << wxJoin(left, ' ');
     // The log's save errors were expected here.
     log->errors.clear();
+}
+
+TEST_F(NewProjectWizard, MakingRoomClosesOthersOnlyWhenOneProjectMayBeOpen)
+{
+    for (bool multiple : {true, false})
+    {
+        core->GetSettings()->m_multipleProjectsOpen = multiple;
+        heProject* sample = OpenSample();
+        ASSERT_NE(sample, nullptr);
+        const wxString name = multiple ? wxT("Beside") : wxT("Alone");
+        heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+            FillStartPage(dialog, name);
+            qsClick(dialog, wxID_FORWARD);
+        });
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetTitle(), name);
+        EXPECT_EQ(manager()->GetProjects().GetCount(), multiple ? 2u : 1u) << name;
+        EXPECT_EQ(manager()->GetProjects().Find(sample) != nullptr, multiple) << name;
+        manager()->Close(true);
+        wxFileName::Rmdir(dir.File(wxT("Taletracks")), wxPATH_RMDIR_RECURSIVE);
+        wxFileName::Rmdir(home.File(wxT("unnamed")), wxPATH_RMDIR_RECURSIVE);
+    }
 }

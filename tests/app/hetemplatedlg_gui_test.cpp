@@ -209,3 +209,29 @@ TEST_F(TemplateBrowser, BrowsingToACustomFolderIsRememberedEvenWhenCancelled)
         }));
     EXPECT_EQ(core->GetSettings()->m_customTemplateFolder, folder.Path());
 }
+
+TEST_F(TemplateBrowser, TemplatesFolderAndItsSubFoldersAreGroups)
+{
+    const wxString appDir = core->GetAppDir();
+    core->SetAppDir(folder.Path());
+    ASSERT_TRUE(wxFileName::Mkdir(folder.File(wxT("Templates/Manuals")), 0777, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(folder.File(wxT("Templates/.hidden"))));
+    ASSERT_TRUE(qsWriteBytes(folder.File(wxT("Templates/general.htd")), "g"));
+    ASSERT_TRUE(qsWriteBytes(folder.File(wxT("Templates/Manuals/report.htd")), "r"));
+
+    for (const wxChar* chosen : {wxT("Templates/Manuals/report.htd"), wxT("Templates/none.htd")})
+    {
+        heTemplateDialog dialog(folder.File(chosen), heTEMPLATE_PAGE, frame);
+        wxNotebook* notebook = dialog.GetNotebook();
+        ASSERT_EQ(notebook->GetPageCount(), 3u);
+        EXPECT_EQ(notebook->GetPageText(0), wxT("General"));
+        EXPECT_EQ(notebook->GetPageText(1), wxT("Manuals"));
+        EXPECT_EQ(notebook->GetPageText(2), wxT("Custom location"));
+        EXPECT_EQ(Labels(static_cast<heTemplatePanel*>(notebook->GetPage(0))),
+                  std::set<wxString>{wxT("general")});
+        const bool found = wxString(chosen).Contains(wxT("report"));
+        EXPECT_EQ(notebook->GetSelection(), found ? 1 : 0) << chosen;
+        EXPECT_EQ(dialog.GetTemplateFilename(), folder.File(chosen));
+    }
+    core->SetAppDir(appDir);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/scrolwin.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/wizard.h>
@@ -140,4 +141,20 @@ TEST(ScrollingWizard, NextBackVetoFinishAndCancel)
                       return wizard->GetReturnCode();
                   }));
     EXPECT_FALSE(finished);
+}
+
+TEST(ScrollingWizard, PagesTallerThanTheDisplayScrollWhenAdaptationIsOn)
+{
+    Wizard w(0, wxNullBitmap);
+    w.b->GetSizer()->Add(new wxWindow(w.b, wxID_ANY, wxDefaultPosition, wxSize(300, 3000), 0, wxT("tall")));
+    w.wizard->SetLayoutAdaptationMode(wxDIALOG_ADAPTATION_MODE_ENABLED);
+    wxTEST_DIALOG(w.wizard->RunWizard(w.a), ExpectWizard([&](wxScrollingWizard* wizard) {
+                      for (wxWizardPage* page : {static_cast<wxWizardPage*>(w.a),
+                                                 static_cast<wxWizardPage*>(w.b)})
+                          EXPECT_TRUE(HasChildOf(page, wxCLASSINFO(wxScrolledWindow)));
+                      EXPECT_TRUE(wizard->GetLayoutAdaptationDone());
+                      EXPECT_LE(wizard->GetSize().y, wxGetDisplaySize().y);
+                      qsClick(wizard, wxID_CANCEL);
+                      return wizard->GetReturnCode();
+                  }));
 }
