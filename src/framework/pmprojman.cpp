@@ -589,9 +589,10 @@ wxString pmProjectManager::AskSaveProjectFilename(const wxString& title, const w
     return qsAskFileName(title, current, wxT("*.") + GetProjectExtension(), true, GetMainFrame());
 }
 
-wxString pmProjectManager::AskText(const wxString&, const wxString&, const wxString& defaultValue)
+wxString pmProjectManager::AskText(const wxString& message, const wxString& caption,
+                                  const wxString& defaultValue)
 {
-    return defaultValue;
+    return qsAskText(message, caption, defaultValue, nullptr);
 }
 
 long pmProjectManager::ExecuteFile(const wxString& command, wxWindow*)

@@ -26,6 +26,12 @@ public:
     // file dialog when a GUI runs, else answers empty.
     virtual wxString AskFileName(const wxString& title, const wxString& defaultPath,
                                  const wxString& wildcard, bool save, wxWindow* parent);
+
+    // Asks for a line of text, proposing defaultValue. Returns the answer,
+    // empty when cancelled. The default shows the toolkit's text-entry box,
+    // centred, when a GUI runs, else answers defaultValue.
+    virtual wxString AskText(const wxString& message, const wxString& caption,
+                             const wxString& defaultValue, wxWindow* parent);
 };
 
 // Asks through the installed prompter.
@@ -35,6 +41,10 @@ int qsAsk(const wxString& message, const wxString& caption, long style,
 // Asks for a file through the installed prompter.
 wxString qsAskFileName(const wxString& title, const wxString& defaultPath,
                        const wxString& wildcard, bool save, wxWindow* parent = nullptr);
+
+// Asks for a line of text through the installed prompter.
+wxString qsAskText(const wxString& message, const wxString& caption,
+                   const wxString& defaultValue, wxWindow* parent = nullptr);
 
 // Convenience for the common Yes/No question with the question icon.
 bool qsAskYesNo(const wxString& message, const wxString& caption,

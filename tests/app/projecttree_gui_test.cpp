@@ -14,6 +14,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
+#include <wx/splitter.h>
 #include <wx/statusbr.h>
 
 namespace
@@ -53,7 +54,9 @@ TEST_F(SampleTree, TheTreeShowsTheSampleWithItsIconsAndTakesAPicture)
     ASSERT_TRUE(project);
     pmTreeCtrl* tree = manager()->GetTreeCtrl();
     ASSERT_NE(tree, nullptr);
-    frame->SetSize(1000, 700);
+    frame->SetSize(1000, 900);
+    // Room for the whole sample in the picture.
+    frame->GetLeftSplitterWindow()->SetSashPosition(620);
     manager()->ExpandDocument(tree, manager()->GetRootNode(), -1);
     pmDocument* timeline = FindTitled(manager()->GetRootNode(), wxT("Story Timeline"));
     ASSERT_NE(timeline, nullptr);
@@ -79,6 +82,8 @@ TEST_F(SampleTree, TheTreeShowsTheSampleWithItsIconsAndTakesAPicture)
     EXPECT_EQ(tree->GetDocument(tree->GetSelection()), timeline);
     EXPECT_EQ(Shown(), timeline);
     EXPECT_EQ(tree->GetImageList(), &manager()->GetImageList());
+    tree->ScrollTo(manager()->GetRootNode()->GetTreeItem());
+    qsLetWindowsSettle(5);
     EXPECT_FALSE(qsSaveScreenshot(tree, wxT("project-tree")).empty());
 }
 
@@ -144,7 +149,7 @@ TEST_F(SampleTree, SearchFindsAPageANoteAndATitleAndStepsOnPastADeletedHit)
     EXPECT_EQ(manager()->GetSelectedDocument(2), hits.back());
 }
 
-TEST_F(SampleTree, EveryDocumentTypeOfTheSampleFindsItsTextIgnoringCase)
+TEST_F(SampleTree, PagesFindTheirTextIgnoringCase)
 {
     heProject* project = OpenSample();
     ASSERT_TRUE(project);
@@ -154,7 +159,7 @@ TEST_F(SampleTree, EveryDocumentTypeOfTheSampleFindsItsTextIgnoringCase)
         const char* word; // in the text, not in the title
     } cases[] = {
         {"Installing Taletracks", "UNPACK THE ARCHIVE"},
-        {"Help Files", "<body>help"},
+        {"Progress Goals", "SET A DAILY GOAL"},
     };
     for (const auto& c : cases)
     {

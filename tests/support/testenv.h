@@ -114,6 +114,12 @@ public:
     wxString AskFileName(const wxString& title, const wxString& defaultPath,
                          const wxString& wildcard, bool save, wxWindow* parent) override;
 
+    // Queue the text a text question gets; beyond the script a text
+    // question keeps its proposed value. Recorded like the others.
+    qsScriptedPrompter& AnswerText(const wxString& text);
+    wxString AskText(const wxString& message, const wxString& caption,
+                     const wxString& defaultValue, wxWindow* parent) override;
+
     struct Question
     {
         wxString message;
@@ -126,6 +132,7 @@ public:
 private:
     std::deque<int> m_answers;
     std::deque<wxString> m_fileAnswers;
+    std::deque<wxString> m_textAnswers;
     std::vector<Question> m_asked;
     qsPrompter* m_previous;
     int m_default = 0;

@@ -422,3 +422,23 @@ TEST_F(ProjectTree, ExpandingOneLevelOpensOnlyTheGivenItem)
     // An item without children is never expanded.
     EXPECT_FALSE(tree->IsExpanded(drafts->GetTreeItem()));
 }
+
+TEST_F(ProjectTree, RenameAsksForTheTitleAndRelabelsTheItem)
+{
+    manager->DisplayDocument(note, area, true, nullptr);
+    const struct
+    {
+        const char* answer;
+        const char* title;
+    } cases[] = {{"Prologue", "Prologue"}, {"", "Prologue"}, {"Prologue", "Prologue"}};
+    for (const auto& c : cases)
+    {
+        prompter->AnswerText(wxString::FromUTF8(c.answer));
+        EXPECT_TRUE(manager->TreeRename()) << c.answer;
+        EXPECT_EQ(note->GetName(), wxString::FromUTF8(c.title)) << c.answer;
+        EXPECT_EQ(tree->GetItemText(note->GetTreeItem()), wxString::FromUTF8(c.title));
+    }
+    ASSERT_FALSE(prompter->Asked().empty());
+    EXPECT_EQ(prompter->Asked().back().message, wxT("Please enter a new title."));
+    EXPECT_EQ(prompter->Asked().back().caption, wxT("Rename document"));
+}
