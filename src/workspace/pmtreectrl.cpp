@@ -76,6 +76,7 @@ pmTreeCtrl::pmTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
                        long style)
     : wxTreeCtrl(parent, id, pos, size, style, wxDefaultValidator, wxT("treeCtrl"))
 {
+    SetDropEffectAboveItem(true);
     pmProjectManager* manager = pmGetProjectManager();
     if (manager)
     {

@@ -379,6 +379,7 @@ TEST_F(ProjectTree, TheTreeTakesTheManagersIconsAndLetsGoOfThemAndOfTheManager)
 {
     EXPECT_EQ(tree->GetImageList(), &manager->GetImageList());
     EXPECT_EQ(tree->GetName(), wxT("treeCtrl"));
+    EXPECT_TRUE(tree->GetDropEffectAboveItem());
     // A tree that goes away leaves the manager without a dangling tree.
     pmTreeCtrl* spare = new pmTreeCtrl(frame, 503);
     manager->SetTreeCtrl(spare);
