@@ -6,6 +6,7 @@
 // otherwise writes the message to standard error and takes the safe answer,
 // so nothing ever waits for a person in batch runs or tests.
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -32,6 +33,11 @@ public:
     // centred, when a GUI runs, else answers defaultValue.
     virtual wxString AskText(const wxString& message, const wxString& caption,
                              const wxString& defaultValue, wxWindow* parent);
+
+    // Asks for one or more existing files to read, starting in folder.
+    // Returns their full paths, none when cancelled.
+    virtual wxArrayString AskFileNames(const wxString& title, const wxString& folder,
+                                       const wxString& wildcard, wxWindow* parent);
 };
 
 // Asks through the installed prompter.
@@ -45,6 +51,10 @@ wxString qsAskFileName(const wxString& title, const wxString& defaultPath,
 // Asks for a line of text through the installed prompter.
 wxString qsAskText(const wxString& message, const wxString& caption,
                    const wxString& defaultValue, wxWindow* parent = nullptr);
+
+// Asks for several files through the installed prompter.
+wxArrayString qsAskFileNames(const wxString& title, const wxString& folder,
+                             const wxString& wildcard, wxWindow* parent = nullptr);
 
 // Convenience for the common Yes/No question with the question icon.
 bool qsAskYesNo(const wxString& message, const wxString& caption,
