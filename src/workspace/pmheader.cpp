@@ -3,6 +3,7 @@
 #include "framework/pmcast.h"
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
+#include "ui/uitheme.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmframe.h"
 
@@ -54,6 +55,31 @@ wxRect pmTitleEditRect(const wxSize& headerSize, int textHeight)
 {
     int height = int(textHeight * 1.8);
     return wxRect(0, wxMax(0, (headerSize.y - height) / 2), headerSize.x, height);
+}
+
+void pmDropDraggedDocument(pmView* view, const wxRect& dragRect, const wxPoint& pressScreen,
+                           const wxPoint& releaseScreen)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* doc = view ? view->GetDocument() : nullptr;
+    if (!manager || !doc)
+        return;
+    const wxPoint moved = releaseScreen - pressScreen;
+    if (view->GetDocked())
+    {
+        wxRect target(dragRect.GetPosition() + moved, dragRect.GetSize());
+        manager->Undock(doc, &target);
+        return;
+    }
+    if (pmFrame* frame = view->GetUndockedFrame())
+        frame->Move(frame->GetPosition() + moved);
+    pmFrame* main = pmCheckedCast<pmFrame>(manager->GetMainFrame());
+    pmMultiDocumentContainerWindow* area = main ? main->GetMultiDocumentContainerWindow() : nullptr;
+    pmContainerWindow* mainContainer = area ? area->GetCurrentContainer() : nullptr;
+    if (mainContainer &&
+        wxRect(mainContainer->ClientToScreen(wxPoint(0, 0)), mainContainer->GetSize())
+            .Contains(releaseScreen))
+        manager->Dock(doc);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +207,9 @@ pmHeaderWindow::pmHeaderWindow(wxWindow* parent, wxWindowID id, const wxPoint& p
     int titleStyle = manager ? manager->GetTitleStyle() : 0;
     if (!(titleStyle & pmTITLE_NO_BACKGROUND))
     {
-        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+        wxUITheme* theme = manager ? manager->GetUITheme() : nullptr;
+        if (!theme || !theme->IsEnabled() || !theme->SetPanelBackground(this))
+            SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
     m_editCtrl = new pmTitleTextCtrl(this, pmID_TITLE_EDIT, wxEmptyString, wxPoint(0, 0),
@@ -279,8 +307,10 @@ void pmHeaderWindow::OnPaint(wxPaintEvent&)
         dc.SetBrush(wxBrush(background));
         dc.SetPen(wxPen(background, 1));
         dc.DrawRectangle(0, 0, w, h);
-        wxColour title = manager ? manager->GetDocumentTitleColour()
-                                 : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        wxUITheme* theme = manager ? manager->GetUITheme() : nullptr;
+        wxColour title = theme && theme->IsEnabled() ? theme->GetColour(wxSYS_COLOUR_BTNFACE)
+                         : manager ? manager->GetDocumentTitleColour()
+                                   : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
         dc.SetBrush(wxBrush(title));
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.DrawRectangle(2, 2, w - 2, h - 4);
@@ -403,25 +433,8 @@ void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
     if (manager->GetDockingAllowed() && manager->CanToggleDocking(view) &&
         pmIsDragMove(m_pressPosition, current))
     {
-        // Taken before the frame moves: the header moves with it.
-        const wxPoint release = ClientToScreen(current);
-        const wxPoint moved = release - ClientToScreen(m_pressPosition);
-        if (view->GetDocked())
-        {
-            wxRect target(m_dragRect.GetPosition() + moved, m_dragRect.GetSize());
-            manager->Undock(doc, &target);
-            return;
-        }
-        if (pmFrame* frame = view->GetUndockedFrame())
-            frame->Move(frame->GetPosition() + moved);
-        pmFrame* main = pmCheckedCast<pmFrame>(manager->GetMainFrame());
-        pmMultiDocumentContainerWindow* area = main ? main->GetMultiDocumentContainerWindow()
-                                                    : nullptr;
-        pmContainerWindow* mainContainer = area ? area->GetCurrentContainer() : nullptr;
-        if (mainContainer &&
-            wxRect(mainContainer->ClientToScreen(wxPoint(0, 0)), mainContainer->GetSize())
-                .Contains(release))
-            manager->Dock(doc);
+        pmDropDraggedDocument(view, m_dragRect, ClientToScreen(m_pressPosition),
+                              ClientToScreen(current));
         return;
     }
     if (doc && !doc->GetLocked() && !(doc->GetTitleMode() & 1))

@@ -12,6 +12,7 @@
 
 class pmContainerWindow;
 class pmHeaderWindow;
+class pmView;
 class wxPopupWindow;
 
 // Bits of the manager's title style.
@@ -27,6 +28,13 @@ enum
 // A press and release count as a click while the mouse stays within 2
 // pixels of where it was pressed, on both axes.
 bool pmIsDragMove(const wxPoint& press, const wxPoint& current);
+
+// Ends the drag of a document out of (or back into) the main window: a
+// docked view is undocked into a frame at the dragged outline; an undocked
+// view's frame moves along and its document docks when released over the
+// main window's shown document. Screen coordinates.
+void pmDropDraggedDocument(pmView* view, const wxRect& dragRect, const wxPoint& pressScreen,
+                           const wxPoint& releaseScreen);
 
 // Where the header draws its title text of size textSize in a header of
 // size headerSize with the given title style.
