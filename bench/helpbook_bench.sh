@@ -3,9 +3,11 @@
 # preprocessor, then the wxHTML book written) on synthetic projects of pages
 # of about 4 KB with macros, against Debian's gpp and our own engine
 # (tools/gppdriver) preprocessing the same page bytes as one file; and how
-# time and memory grow from 1,000 to 10,000 pages.
-# Targets: 2,000 pages within 2x of gpp; 10,000 pages within 11x of 1,000
-# pages and under 200 MB of peak memory.
+# time and memory grow from 1,000 to 10,000 and 50,000 pages.
+# Targets: 2,000 pages at most 1.5x our engine and at most 0.6x gpp on the
+# one file; 10,000 pages at most 10.5x the time of 1,000; peak memory under
+# 100 MB at 10,000 pages and under 400 MB at 50,000. Every time is the best
+# of three runs, measured in this run beside its reference.
 # Usage: bench/helpbook_bench.sh [build folder]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -31,7 +33,7 @@ rebuild() {
   # Every run starts from pages without outputs, as after a fresh checkout.
   find "$1" -name '*.htm' -delete
   rm -f "$1"/*.htb
-  line=$(/usr/bin/time -f 'time %e %M %x' "$APP" -r -w "$1/project.qsx" 2>&1 >/dev/null | grep '^time ')
+  line=$(HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" /usr/bin/time -f 'time %e %M %x' "$APP" -r -w "$1/project.qsx" 2>&1 >/dev/null | grep '^time ')
   [ "${line##* }" = 0 ] || { echo "the rebuild failed: $line" >&2; exit 1; }
   line=${line% *}
   echo "${line#time }"
@@ -60,7 +62,7 @@ best_one_file() {   # program, then its syntax options, then the input last
   echo "$b"
 }
 
-for n in 1000 2000 10000; do
+for n in 1000 2000 10000 50000; do
   "$BENCH" "$WORK/p$n" "$n"
 done
 
@@ -77,22 +79,29 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 vs_gpp=$(ratio "$t2000" "$g2000")
 vs_ours=$(ratio "$t2000" "$o2000")
-printf '2,000 pages (%s bytes of page input): rebuild with book %s s\n' "$(stat -c %s "$WORK/p2000/all.txt")" "$t2000"
-v1=$(check "$vs_gpp" 2)
-printf '  against gpp on one file (%s s): %s (target <= 2) %s\n' "$g2000" "$vs_gpp" "$v1"
-printf '  against our engine on one file (%s s): %s\n' "$o2000" "$vs_ours"
+printf '2,000 pages (%s bytes of page input): rebuild with book %s s, peak %d KB\n' \
+  "$(stat -c %s "$WORK/p2000/all.txt")" "$t2000" "$m2000"
+v1=$(check "$vs_gpp" 0.6)
+printf '  against gpp on one file (%s s): %s (target <= 0.6) %s\n' "$g2000" "$vs_gpp" "$v1"
+v2=$(check "$vs_ours" 1.5)
+printf '  against our engine on one file (%s s): %s (target <= 1.5) %s\n' "$o2000" "$vs_ours" "$v2"
 
 r=$(best_rebuild "$WORK/p1000")
 read -r t1000 m1000 <<<"$r"
 r=$(best_rebuild "$WORK/p10000")
 read -r t10000 m10000 <<<"$r"
+r=$(best_rebuild "$WORK/p50000")
+read -r t50000 m50000 <<<"$r"
 growth=$(ratio "$t10000" "$t1000")
 printf '1,000 pages: %s s, peak %d KB\n' "$t1000" "$m1000"
-v2=$(check "$growth" 11)
-v3=$(check "$m10000" 204799)
-printf '10,000 pages: %s s, growth %sx (target <= 11) %s; peak %d KB (target < 204800) %s\n' \
-  "$t10000" "$growth" "$v2" "$m10000" "$v3"
+v3=$(check "$growth" 10.5)
+v4=$(check "$m10000" 102399)
+printf '10,000 pages: %s s, growth %sx (target <= 10.5) %s; peak %d KB (target < 102400) %s\n' \
+  "$t10000" "$growth" "$v3" "$m10000" "$v4"
+v5=$(check "$m50000" 409599)
+printf '50,000 pages: %s s (%sx the time of 10,000); peak %d KB (target < 409600) %s\n' \
+  "$t50000" "$(ratio "$t50000" "$t10000")" "$m50000" "$v5"
 failed=0
-case "$v1 $v2 $v3" in *MISSED*) failed=1 ;; esac
+case "$v1 $v2 $v3 $v4 $v5" in *MISSED*) failed=1 ;; esac
 if [ "$failed" = 0 ]; then echo "verdict: all targets met"; else echo "verdict: a target was MISSED"; fi
 exit "$failed"

@@ -510,9 +510,10 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
             ok = false;
         }
     }
+    // Generation brings the pages up to date itself.
     if (wxhtml)
     {
-        bool done = project->UpdateHTML(false) && project->GenerateHelpFile(2, false, false, wxEmptyString);
+        bool done = project->GenerateHelpFile(2, false, false, wxEmptyString);
         keep.Restore();
         if (!done)
         {
@@ -522,7 +523,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (chm)
     {
-        bool done = project->UpdateHTML(false) && project->GenerateHelpFile(3, false, false, wxEmptyString);
+        bool done = project->GenerateHelpFile(3, false, false, wxEmptyString);
         keep.Restore();
         if (!done)
         {

@@ -194,7 +194,7 @@ bool MakeBackup(const wxString& destFile, const wxString& backupFile)
 
 // pmSafelyCopyFile; without ask a failed copy is not offered again.
 bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxString& backupFile,
-                bool keepBackup, wxWindow* parent, bool ask)
+                bool keepBackup, wxWindow* parent, bool ask, bool sync = true)
 {
     if (!backupFile.empty() && wxFileExists(backupFile))
         wxRemoveFile(backupFile);
@@ -220,7 +220,8 @@ bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxStri
     int error = EINVAL;
     if (IsPlainFile(tempFile))
     {
-        SyncFile(tempFile);
+        if (sync)
+            SyncFile(tempFile);
         if (std::rename(tempFile.fn_str(), destFile.fn_str()) == 0)
             return true;
         error = errno;
@@ -380,6 +381,27 @@ bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync
     return error == 0;
 }
 
+namespace
+{
+// Writes the data to the new temporary file (taking the file) and renames it
+// over target; the temporary goes again on failure.
+pmWriteResult WriteAndPutInPlace(wxFile* file, const wxString& temp, const wxString& target,
+                                 const char* data, size_t length, wxWindow* parent, bool ask, bool sync)
+{
+    int error = pmWriteAllAndClose(*file, data, length, sync) ? 0 : errno;
+    delete file;
+    if (error == 0 && !PutInPlace(temp, target, wxEmptyString, false, parent, ask, sync))
+        error = errno ? errno : EIO;
+    if (error != 0)
+    {
+        unlink(temp.fn_str());
+        errno = error;
+        return pmWRITE_FAILED;
+    }
+    return pmWRITE_DONE;
+}
+} // namespace
+
 pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, size_t length,
                                      bool askToRetry, wxWindow* parent, const wxString& message,
                                      const wxString& caption)
@@ -404,17 +426,21 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
         }
     }
 
-    int error = pmWriteAllAndClose(*file, data, length, true) ? 0 : errno;
-    delete file;
-    if (error == 0 && !PutInPlace(temp, target, wxEmptyString, false, parent, askToRetry))
-        error = errno ? errno : EIO;
-    if (error != 0)
+    return WriteAndPutInPlace(file, temp, target, data, length, parent, askToRetry, true);
+}
+
+pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length)
+{
+    wxFile* file = new wxFile;
+    const wxString temp = pmCreateTempFileBeside(target, *file);
+    if (temp.empty())
     {
-        unlink(temp.fn_str());
+        const int error = errno;
+        delete file;
         errno = error;
-        return pmWRITE_FAILED;
+        return pmWRITE_NOT_CREATED;
     }
-    return pmWRITE_DONE;
+    return WriteAndPutInPlace(file, temp, target, data, length, nullptr, false, false);
 }
 
 bool pmSafelyCreateFileOutputStream(wxFileOutputStream** stream, const wxString& fileName,

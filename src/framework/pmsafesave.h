@@ -70,6 +70,12 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
                                      const wxString& message = wxEmptyString,
                                      const wxString& caption = wxEmptyString);
 
+// pmWriteFileThroughTemp without a question and without forcing the data to
+// the disk first, for files the program makes again from their sources
+// whenever asked (page outputs): thousands of them are written in one run,
+// and waiting for the disk on each would cost more than making them.
+pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length);
+
 // Open fileName for writing (created or truncated). When it cannot be opened
 // the user is asked whether to try again; false (with a null out-parameter)
 // when the user gives up. On success the caller owns the new object. An empty

@@ -179,7 +179,9 @@ void Engine::FlushOutput(Output& o)
     if (o.memory || o.data.empty())
         return;
     bool ok = true;
-    if (o.file)
+    if (o.sink)
+        o.sink->append(o.data);
+    else if (o.file)
         ok = std::fwrite(o.data.data(), 1, o.data.size(), o.file) == o.data.size();
     if (o.alsoStdout && std::fwrite(o.data.data(), 1, o.data.size(), stdout) != o.data.size())
         ok = false;
@@ -606,6 +608,24 @@ int Engine::Main(int argc, char** argv)
     top.ambience = kAmbFile;
     C = &top;
     m_mainOut.file = stdout;
+    if (m_memOutput)
+    {
+        m_mainOut.file = nullptr;
+        m_mainOut.sink = m_memOutput;
+    }
+    if (m_memInput)
+    {
+        // Read through the same path as a file, so line ends and line
+        // numbers come out the same.
+        top.name = m_memInputName ? m_memInputName : "stdin";
+        top.in = fmemopen(const_cast<char*>(m_memInput), m_memInputLength, "rb");
+        top.inEnded = top.in == nullptr;
+        if (!top.in)
+        {
+            Bug("Cannot open input file");
+            m_failed = true;
+        }
+    }
 
     bool metaGiven = false;
     bool includeGiven = false;
@@ -811,10 +831,18 @@ int gppMain(int argc, char** argv)
 
 int gppMainCached(gppIncludeCache* cache, int argc, char** argv)
 {
+    return gppMainMemory(cache, argc, argv, nullptr, 0, nullptr, nullptr);
+}
+
+int gppMainMemory(gppIncludeCache* cache, int argc, char** argv, const char* input, size_t length,
+                  const char* inputName, std::string* output)
+{
     int result = 1;
     try
     {
         gpp::Engine engine(cache);
+        if (input || output)
+            engine.UseMemory(input, length, inputName, output);
         result = engine.Main(argc, argv);
     }
     catch (const std::bad_alloc&)

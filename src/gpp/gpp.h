@@ -1,6 +1,9 @@
 #ifndef QS_GPP_GPP_H
 #define QS_GPP_GPP_H
 
+#include <cstddef>
+#include <string>
+
 // The built-in general-purpose macro preprocessor. One call of gppMain is one
 // complete run: options are read from the argument vector, the input file is
 // processed into the output file, and every piece of state is dropped again.
@@ -30,6 +33,14 @@ gppIncludeCache* gppNewIncludeCache();
 void gppDeleteIncludeCache(gppIncludeCache* cache);
 // gppMain that uses and fills the cache; a null cache is none.
 int gppMainCached(gppIncludeCache* cache, int argc, char** argv);
+
+// gppMainCached on bytes in memory. When input is not null, the input is its
+// length bytes, read as the file inputName would be (messages name it, and
+// an include looks beside it first); an input file among the arguments still
+// takes its place. When output is not null, what would go to standard output
+// is appended to it; an output file among the arguments still takes its place.
+int gppMainMemory(gppIncludeCache* cache, int argc, char** argv, const char* input, size_t length,
+                  const char* inputName, std::string* output);
 
 extern "C" {
 // Error and warning reports: the message (no final full stop), the file name

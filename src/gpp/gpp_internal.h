@@ -127,6 +127,7 @@ struct Output
     bool memory = false;
     std::string data;           // memory text, or file bytes not yet written
     std::string* tap = nullptr;   // also gets every byte meant for the file
+    std::string* sink = nullptr;  // takes the place of the file
     void Put(char c)
     {
         data.push_back(c);
@@ -207,6 +208,15 @@ public:
     explicit Engine(gppIncludeCache* cache = nullptr);
     ~Engine();
     int Main(int argc, char** argv);
+    // Before Main: the input is these bytes, read as the file name, and the
+    // output goes to *output unless an option names an output file.
+    void UseMemory(const char* input, size_t length, const char* name, std::string* output)
+    {
+        m_memInput = input;
+        m_memInputLength = length;
+        m_memInputName = name;
+        m_memOutput = output;
+    }
 
     // --- messages (gpp.cpp)
     void Bug(const char* message);
@@ -347,6 +357,10 @@ public:
     size_t m_specsFloor = 0;   // lowest record a "#mode restore" may drop is above this
 
     gppIncludeCache* m_cache = nullptr;
+    const char* m_memInput = nullptr;
+    size_t m_memInputLength = 0;
+    const char* m_memInputName = nullptr;
+    std::string* m_memOutput = nullptr;
     IncludeRecord* m_recording = nullptr;
     std::unordered_set<std::string> m_noted;     // names used or changed by the file being recorded
     std::unordered_set<std::string> m_changed;   // names it changed

@@ -311,3 +311,19 @@ wxString heFolderOf(const wxString& path)
     const int slash = path.Find(wxT('/'), true);
     return slash == wxNOT_FOUND ? wxString() : path.Left(size_t(slash));
 }
+
+void heFindUsedLinks(const wxString& text, bool css, std::vector<heUsedLink>& links)
+{
+    std::vector<heLinkSpan> spans;
+    if (css)
+        heFindCssLinks(text, 0, text.length(), spans);
+    else
+        heFindHtmlLinks(text, spans);
+    for (const heLinkSpan& span : spans)
+    {
+        if (span.tag == wxT("a") || span.tag == wxT("area") || span.tag == wxT("iframe") ||
+            span.tag == wxT("frame"))
+            continue;
+        links.push_back({text.Mid(span.start, span.length), span.tag.empty()});
+    }
+}

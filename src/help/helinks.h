@@ -27,6 +27,20 @@ void heFindHtmlLinks(const wxString& html, std::vector<heLinkSpan>& links);
 // The url() and @import references of a stylesheet text between from and to.
 void heFindCssLinks(const wxString& css, size_t from, size_t to, std::vector<heLinkSpan>& links);
 
+// A link that names a file a page or stylesheet uses (a picture, a
+// stylesheet, a script), never one that leads to another page.
+struct heUsedLink
+{
+    wxString value;     // as written
+    bool inStyle;       // in style text (a stylesheet, a style element or attribute)
+};
+
+// Larger pages and stylesheets are not searched for the files they use.
+const size_t heMaxScannedFileBytes = 64 * 1024 * 1024;
+
+// The used links of a page's HTML text, or of a stylesheet when css.
+void heFindUsedLinks(const wxString& text, bool css, std::vector<heUsedLink>& links);
+
 // A link value split into the path it names (character references and
 // %-escapes decoded, backslashes made "/") and the rest ("?query#anchor" as
 // written). False for a value that names no local file: empty, only an

@@ -177,9 +177,12 @@ wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslas
     return args;
 }
 
-bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
-                  const wxString& options, const wxString& quoteSymbol, bool useCStyleComments,
-                  wxString* reason)
+namespace
+{
+// The engine's arguments for the help pages' syntax and the caller's
+// options, without input or output.
+std::vector<std::string> EngineArgs(const wxString& includeDir, const wxArrayString& defines,
+                                    const wxString& options, const wxString& quoteSymbol, bool useCStyleComments)
 {
     std::vector<std::string> argv;
     argv.push_back("gpp");
@@ -189,10 +192,6 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
             argv.push_back(ToSingleByte(a));
     };
 
-    // The pieces of the option line; the file names are taken whole from
-    // their own pieces, so their encoding is the file-name encoding.
-    argv.push_back("-o");
-    argv.push_back(ToFileName(outputFile));
     addLine("+n ");
     if (useCStyleComments)
         addLine("+c " + Quoted("/*") + " " + Quoted("*/") + " ");
@@ -204,6 +203,11 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
     addLine("-U " + Quoted("") + " " + Quoted("") + " " + Quoted("(") + " " + Quoted(",") + " " + Quoted(")") +
             " " + Quoted("(") + " " + Quoted(")") + " " + Quoted("#") + " " + Quoted(quote) + " ");
 
+    for (const wxString& d : defines)
+    {
+        argv.push_back("-D");
+        argv.push_back(ToSingleByte(d));
+    }
     // The caller's options are split on their own, so an unbalanced quote in
     // them cannot swallow the include folder or the input file.
     if (!options.empty())
@@ -231,8 +235,13 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
     }
     if (!includeDir.empty())
         argv.push_back("-I" + ToFileName(includeDir));
-    argv.push_back(ToFileName(inputFile));
+    return argv;
+}
 
+// One engine run over argv, with its first error kept for the reason.
+bool RunEngine(std::vector<std::string>& argv, gppIncludeCache* cache, const std::string* input,
+               const std::string& inputName, std::string* output, wxString* reason)
+{
     std::vector<char*> cargv;
     cargv.reserve(argv.size() + 1);
     for (std::string& a : argv)
@@ -240,11 +249,36 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
     cargv.push_back(nullptr);
     s_firstError = FirstError();
     s_firstError.collecting = true;
-    const bool whole = gppMain(static_cast<int>(argv.size()), cargv.data()) == 0;
+    const bool whole = gppMainMemory(cache, static_cast<int>(argv.size()), cargv.data(),
+                                     input ? input->data() : nullptr, input ? input->size() : 0,
+                                     inputName.c_str(), output) == 0;
     if (!whole && reason)
         *reason = FailureReason();
     s_firstError = FirstError();
     return whole;
+}
+} // namespace
+
+bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
+                  const wxString& options, const wxString& quoteSymbol, bool useCStyleComments,
+                  wxString* reason, gppIncludeCache* cache)
+{
+    std::vector<std::string> argv = EngineArgs(includeDir, wxArrayString(), options, quoteSymbol, useCStyleComments);
+    // The file names are taken whole from their own pieces, so their
+    // encoding is the file-name encoding.
+    argv.insert(argv.begin() + 1, {"-o", ToFileName(outputFile)});
+    argv.push_back(ToFileName(inputFile));
+    return RunEngine(argv, cache, nullptr, std::string(), nullptr, reason);
+}
+
+bool hePreprocessText(const wxString& includeDir, const std::string& input, const wxString& inputName,
+                      std::string& output, const wxArrayString& defines, const wxString& options,
+                      const wxString& quoteSymbol, bool useCStyleComments, wxString* reason,
+                      gppIncludeCache* cache)
+{
+    std::vector<std::string> argv = EngineArgs(includeDir, defines, options, quoteSymbol, useCStyleComments);
+    output.clear();
+    return RunEngine(argv, cache, &input, ToFileName(inputName), &output, reason);
 }
 
 extern "C" void gppBugMessage(const char* message, const char* fileName, int line)

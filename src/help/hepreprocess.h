@@ -8,15 +8,29 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <string>
+
+struct gppIncludeCache;
+
 // Runs the preprocessor over inputFile into outputFile. options holds the
 // page definitions and the project's custom options; those may not name an
 // output or input file (such arguments are logged and left out). The engine's
 // messages go to the log. False when the output is not whole (a missing input
 // or include file, an output that could not be written, a nesting or
-// expansion limit); reason then receives why, in words.
+// expansion limit); reason then receives why, in words. A cache, when given,
+// keeps what the input's top-level includes gave for the next runs.
 bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
                   const wxString& options, const wxString& quoteSymbol, bool useCStyleComments,
-                  wxString* reason = nullptr);
+                  wxString* reason = nullptr, gppIncludeCache* cache = nullptr);
+
+// The same run over the bytes of input, read as the file inputName (messages
+// name it; includes are looked for beside it first), appending the result to
+// output instead of writing a file. Each of defines ("NAME=value", taken
+// whole) is defined before the options are read.
+bool hePreprocessText(const wxString& includeDir, const std::string& input, const wxString& inputName,
+                      std::string& output, const wxArrayString& defines, const wxString& options,
+                      const wxString& quoteSymbol, bool useCStyleComments, wxString* reason = nullptr,
+                      gppIncludeCache* cache = nullptr);
 
 // Splits a command line into arguments: blanks separate them, double quotes
 // group, a backslash escapes a double quote or a backslash.

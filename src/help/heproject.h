@@ -16,6 +16,7 @@
 #include <wx/dynarray.h>
 
 class heTextEditorDocument;
+struct gppIncludeCache;
 class wxFile;
 class wxSimpleHtmlTag;
 class wxTextFile;
@@ -69,6 +70,10 @@ public:
     // doc) up to date, parent before children.
     bool UpdateHTML(bool force);
     bool UpdateHTML(pmDocument* doc, bool force);
+    // While UpdateHTML runs, what including the macro header gave the pages
+    // before, so each page starts from that instead of reading it again;
+    // null outside a page walk.
+    gppIncludeCache* GetIncludeCache() const { return m_includeCache.get(); }
 
     // Help output. Format codes: 1 single HTML file, 2 wxHTML help book,
     // 3 MS HTML Help project, 4 PegHelp file.
@@ -295,6 +300,7 @@ private:
     // page asks for it, and finding it walks the whole help tree.
     heTextEditorDocument* m_walkIndexDocument = nullptr;
     bool m_inPageWalk = false;
+    std::shared_ptr<gppIncludeCache> m_includeCache;
 };
 
 #endif

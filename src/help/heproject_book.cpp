@@ -17,6 +17,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
+#include <wx/stream.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -52,11 +53,27 @@ bool LeavesArchiveRoot(const wxString& name)
     return false;
 }
 
-void AddOnce(wxArrayString& list, const wxString& name)
+// A list that takes each name once; what it holds is also kept sorted, since
+// a book of many thousand pages would make a search of the list quadratic.
+class heNameList
 {
-    if (list.Index(name, true) == wxNOT_FOUND)
-        list.Add(name);
-}
+public:
+    explicit heNameList(wxArrayString& list) : m_list(list), m_held(list.begin(), list.end()) {}
+    void Add(const wxString& name)
+    {
+        m_list.Add(name);
+        m_held.insert(name);
+    }
+    void AddOnce(const wxString& name)
+    {
+        if (m_held.insert(name).second)
+            m_list.Add(name);
+    }
+
+private:
+    wxArrayString& m_list;
+    std::set<wxString> m_held;
+};
 
 // Calls visit for doc and every document below it, parents first, without
 // recursion: a deep tree must not exhaust the stack.
@@ -83,7 +100,7 @@ wxString ReadText(const wxString& path)
 {
     wxLogNull quiet;
     wxFFile file(path, wxT("rb"));
-    if (!file.IsOpened() || file.Length() <= 0 || file.Length() > 64 * 1024 * 1024)
+    if (!file.IsOpened() || file.Length() <= 0 || file.Length() > wxFileOffset(heMaxScannedFileBytes))
         return wxString();
     std::string bytes(size_t(file.Length()), '\0');
     if (file.Read(&bytes[0], bytes.size()) != bytes.size())
@@ -91,33 +108,58 @@ wxString ReadText(const wxString& path)
     return heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(path), wxString());
 }
 
+// The zip writer seeks back to each entry's header, and a buffered stream
+// syncs its file at every seek: each entry would wait for the disk. The
+// archive reaches the disk once, when it is put in place.
+class heUnsyncedFileOutputStream : public wxFileOutputStream
+{
+public:
+    explicit heUnsyncedFileOutputStream(int fd) : wxFileOutputStream(fd) {}
+    void Sync() override {}
+};
+
+// The whole file, opened once; false when it cannot be read.
+bool ReadBytes(const wxString& path, std::string& bytes)
+{
+    wxLogNull quiet;
+    wxFile file;
+    if (!file.Open(path, wxFile::read))
+        return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return false;
+    bytes.resize(size_t(length));
+    return length == 0 || file.Read(&bytes[0], bytes.size()) == ssize_t(bytes.size());
+}
+
 // Adds the files a page output or a stylesheet (relative name with "/")
 // uses: pictures, stylesheets, scripts and what stylesheets refer to; never
-// the pages it leads to, nor anything outside the project folder. viaStyles
-// gathers the existing files that only style text (a stylesheet, a style
-// element or attribute) refers to.
-void AddUsedFiles(const wxString& folder, const wxString& relative, bool css, wxArrayString& list,
-                  std::set<wxString>& scanned, wxArrayString* viaStyles = nullptr)
+// the pages it leads to, nor anything outside the project folder. known, when
+// given, holds the used links of the page output, which is then not read.
+// viaStyles gathers the existing files that only style text (a stylesheet, a
+// style element or attribute) refers to.
+void AddUsedFiles(const wxString& folder, const wxString& relative, const std::vector<heUsedLink>* known,
+                  heNameList& list, std::set<wxString>& scanned, heNameList* viaStyles = nullptr)
 {
-    std::vector<std::pair<wxString, bool>> pending(1, std::make_pair(relative, css));
+    std::vector<std::pair<wxString, bool>> pending(1, std::make_pair(relative, false));
+    std::vector<heUsedLink> read;
     while (!pending.empty())
     {
         const std::pair<wxString, bool> item = pending.back();
         pending.pop_back();
         if (!scanned.insert(item.first).second)
             continue;
-        const wxString text = ReadText(folder + wxT("/") + item.first);
-        std::vector<heLinkSpan> links;
-        if (item.second)
-            heFindCssLinks(text, 0, text.length(), links);
-        else
-            heFindHtmlLinks(text, links);
-        for (const heLinkSpan& link : links)
+        const std::vector<heUsedLink>* links = known;
+        known = nullptr;
+        if (!links)
         {
-            if (link.tag == wxT("a") || link.tag == wxT("area") || link.tag == wxT("iframe") ||
-                link.tag == wxT("frame"))
-                continue;
-            const wxString value = text.Mid(link.start, link.length);
+            read.clear();
+            heFindUsedLinks(ReadText(folder + wxT("/") + item.first), item.second, read);
+            links = &read;
+        }
+        for (const heUsedLink& link : *links)
+        {
+            const wxString& value = link.value;
             wxString path, rest, name;
             if (!heSplitLocalLink(value, path, rest))
             {
@@ -126,19 +168,19 @@ void AddUsedFiles(const wxString& folder, const wxString& relative, bool css, wx
                 wxString written = heUnescapeSitemapValue(value);
                 written.Trim(true).Trim(false);
                 if (written.StartsWith(wxT("/")) || written.StartsWith(wxT("\\")))
-                    AddOnce(list, written.BeforeFirst(wxT('?')).BeforeFirst(wxT('#')));
+                    list.AddOnce(written.BeforeFirst(wxT('?')).BeforeFirst(wxT('#')));
                 continue;
             }
             if (!heJoinRelativePath(heFolderOf(item.first), path, name))
             {
                 // So is one that climbs out of the project folder.
                 const wxString folderOfItem = heFolderOf(item.first);
-                AddOnce(list, folderOfItem.empty() ? path : folderOfItem + wxT("/") + path);
+                list.AddOnce(folderOfItem.empty() ? path : folderOfItem + wxT("/") + path);
                 continue;
             }
-            AddOnce(list, name);
-            if (viaStyles && link.tag.empty() && wxFileExists(folder + wxT("/") + name))
-                AddOnce(*viaStyles, name);
+            list.AddOnce(name);
+            if (viaStyles && link.inStyle && wxFileExists(folder + wxT("/") + name))
+                viaStyles->AddOnce(name);
             if (name.Lower().EndsWith(wxT(".css")))
                 pending.push_back(std::make_pair(name, true));
         }
@@ -157,12 +199,16 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
     const wxString temp = pmCreateTempFileBeside(archive, made);
     if (temp.empty())
         return false;
-    wxFileOutputStream* file = new wxFileOutputStream(made.Detach());
+    wxFileOutputStream* file = new heUnsyncedFileOutputStream(made.Detach());
 
     bool result = true;
     bool whole = true;
     {
-        wxZipOutputStream zip(*file, -1, wxConvUTF8);
+        // Tens of thousands of small writes (headers, entries) go out in
+        // large pieces.
+        wxBufferedOutputStream buffered(*file, 256 * 1024);
+        wxZipOutputStream zip(buffered, -1, wxConvUTF8);
+        std::string bytes;
         for (size_t i = 0; i < sources.GetCount() && i < names.GetCount(); i++)
         {
             if (LeavesArchiveRoot(names[i]))
@@ -173,14 +219,17 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
             }
             if (!wxFileExists(sources[i]))
                 continue;
-            if (!zip.PutNextEntry(names[i], wxDateTime::Now()) ||
-                !FileUtilities::CopyFileToStream(zip, sources[i]) || !zip.IsOk())
+            if (!ReadBytes(sources[i], bytes) || !zip.PutNextEntry(names[i], wxDateTime::Now()) ||
+                !zip.WriteAll(bytes.data(), bytes.size()) || !zip.IsOk())
             {
                 wxLogError(_("Could not add %s to archive."), sources[i]);
                 whole = false;
             }
         }
         if (!zip.Close())
+            whole = false;
+        buffered.Sync();
+        if (!buffered.IsOk())
             whole = false;
     }
     if (!file->IsOk())
@@ -205,14 +254,15 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
 {
     const wxString folder = GetProjectFolder();
     std::set<wxString> scanned;
+    heNameList names(list);
     WalkDocuments(doc, [&](pmDocument* current) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
         if (!page)
             return;
         const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        list.Add(output);
+        names.Add(output);
         if (scanImages)
-            AddUsedFiles(folder, output, false, list, scanned);
+            AddUsedFiles(folder, output, page->GetOutputLinks(), names, scanned);
     });
     return true;
 }
@@ -221,26 +271,33 @@ void heProject::GetFilesOfStyles(wxArrayString& list)
 {
     const wxString folder = GetProjectFolder();
     std::set<wxString> scanned;
-    wxArrayString all;
+    wxArrayString allFiles;
+    heNameList all(allFiles);
+    heNameList styled(list);
     WalkDocuments(m_helpRootNode, [&](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
-            AddUsedFiles(folder, page->GetRelativeOutputHtmlFilename(true), false, all, scanned, &list);
+            AddUsedFiles(folder, page->GetRelativeOutputHtmlFilename(true), page->GetOutputLinks(), all, scanned,
+                         &styled);
     });
 }
 
 bool heProject::GetProjectFiles(pmDocument* doc, wxArrayString& list)
 {
-    AddOnce(list, wxFileNameFromPath(GetMacroFilename()));
-    AddOnce(list, wxFileNameFromPath(GetMacroHeaderFilename()));
-    AddOnce(list, wxFileNameFromPath(GetFilename()));
+    {
+        heNameList names(list);
+        names.AddOnce(wxFileNameFromPath(GetMacroFilename()));
+        names.AddOnce(wxFileNameFromPath(GetMacroHeaderFilename()));
+        names.AddOnce(wxFileNameFromPath(GetFilename()));
+    }
     return GetProjectFiles1(doc, list);
 }
 
 bool heProject::GetProjectFiles1(pmDocument* doc, wxArrayString& list)
 {
+    heNameList names(list);
     WalkDocuments(doc, [&](pmDocument* current) {
         if (!current->GetFilename().empty())
-            AddOnce(list, current->GetFilename());
+            names.AddOnce(current->GetFilename());
     });
     return true;
 }

@@ -5,6 +5,7 @@
 #include "framework/pmprojman.h"
 #include "help/texteditor.h"
 #include "framework/pmcast.h"
+#include "gpp/gpp.h"
 
 heTextEditorDocument* heProject::GetIndexDocument()
 {
@@ -43,6 +44,7 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
     {
         m_walkIndexDocument = GetIndexDocument();
         m_inPageWalk = true;
+        m_includeCache.reset(gppNewIncludeCache(), gppDeleteIncludeCache);
     }
     // Every page is tried; the result says whether all of them were made.
     bool ok = true;
@@ -52,6 +54,9 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
          node = node->GetNext())
         ok = UpdateHTML(static_cast<pmDocument*>(node->GetData()), force) && ok;
     if (outermost)
+    {
         m_inPageWalk = false;
+        m_includeCache.reset();
+    }
     return ok;
 }

@@ -6,8 +6,12 @@
 // preprocessor. The page view belongs to the page editor.
 
 #include "framework/pmdocview.h"
+#include "help/helinks.h"
 
 #include <wx/arrstr.h>
+
+#include <string>
+#include <vector>
 
 class heProject;
 
@@ -80,6 +84,12 @@ public:
     // a failed write, a preprocessor run that failed); the log then says
     // "could not make" with the page's output name and the reason.
     bool MakeHtmlOutputFile(bool force);
+    // The used links of the output this page made last in this session, so
+    // the help book need not read the output again; null when it made none.
+    const std::vector<heUsedLink>* GetOutputLinks() const
+    {
+        return m_outputLinksKnown ? &m_outputLinks : nullptr;
+    }
     // Appends the page definitions, names and values in parallel.
     void MakeDefines(wxArrayString& names, wxArrayString& values);
 
@@ -91,6 +101,8 @@ private:
     // is not shown.
     void Release(bool wasLoaded);
     wxString GetEncoding() const;
+    // Notes the used links of the output bytes just written.
+    void NoteOutputLinks(const std::string& bytes);
 
     wxString m_text;
     wxString m_topicName;
@@ -102,6 +114,8 @@ private:
     bool m_pageBreak;
     wxString m_contentsAnchor;
     long m_contextId = 0;
+    std::vector<heUsedLink> m_outputLinks;
+    bool m_outputLinksKnown = false;
 };
 
 #endif

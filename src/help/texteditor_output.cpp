@@ -5,6 +5,7 @@
 
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
+#include "help/heimport_page.h"
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
 #include "help/macrodb.h"
@@ -27,29 +28,25 @@ bool IsSingleFileFormat(int format)
     return format == 1 || format == 4;
 }
 
-// A value placed between double quotes in the option text: the split gives
-// back exactly the value, and nothing in it can end its argument early.
-wxString QuoteOptionValue(const wxString& value)
-{
-    wxString out;
-    out.reserve(value.length() + 8);
-    for (wxUniChar c : value)
-    {
-        if (c == wxT('"') || c == wxT('\\'))
-            out += wxT('\\');
-        out += c;
-    }
-    return out;
-}
-
 heTextEditorDocument* AsPage(pmDocument* doc)
 {
     return pmCheckedCast<heTextEditorDocument>(doc);
 }
 
-wxDateTime ModificationTime(const wxString& path)
+// The modification time of a regular file (links followed); false when
+// there is none. One call per file: the up-to-date test runs for every page.
+bool FileTime(const wxString& path, timespec& when)
 {
-    return wxFileName(path).GetModificationTime();
+    struct stat st;
+    if (stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    when = st.st_mtim;
+    return true;
+}
+
+bool IsEarlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 } // namespace
 
@@ -80,26 +77,6 @@ bool IsSameFile(const wxString& a, const wxString& b)
     return stat(a.fn_str(), &sa) == 0 && stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
-
-// Takes the temporary files away however the page ends.
-class heTempFiles
-{
-public:
-    heTempFiles() = default;
-    heTempFiles(const heTempFiles&) = delete;
-    heTempFiles& operator=(const heTempFiles&) = delete;
-    ~heTempFiles()
-    {
-        wxLogNull quiet;
-        for (const wxString& name : m_names)
-            if (wxFileName::Exists(name, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW))
-                wxRemoveFile(name);
-    }
-    void Add(const wxString& name) { m_names.Add(name); }
-
-private:
-    wxArrayString m_names;
-};
 } // namespace
 
 bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
@@ -116,13 +93,12 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (IsSameFile(source, output))
         return OutputFailed(*this, _("the output would replace the page's own source"));
 
-    if (!force && !IsModified() && wxFileExists(output))
+    timespec outTime, sourceTime, headerTime;
+    if (!force && !IsModified() && FileTime(output, outTime))
     {
-        wxDateTime outTime = ModificationTime(output);
-        bool current = outTime.IsValid() && !outTime.IsEarlierThan(ModificationTime(source));
-        wxString header = project->GetMacroHeaderFilename();
-        if (current && wxFileExists(header))
-            current = !outTime.IsEarlierThan(ModificationTime(header));
+        bool current = FileTime(source, sourceTime) && !IsEarlier(outTime, sourceTime);
+        if (current && FileTime(project->GetMacroHeaderFilename(), headerTime))
+            current = !IsEarlier(outTime, headerTime);
         if (current)
             return true;
     }
@@ -149,9 +125,10 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
         }
         if (!read)
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
-        if (pmWriteFileThroughTemp(output, static_cast<const char*>(bytes.GetData()),
-                                   bytes.GetDataLen(), false) != pmWRITE_DONE)
+        const std::string copy(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen());
+        if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)
             return OutputFailed(*this, SystemReason(errno));
+        NoteOutputLinks(copy);
         return true;
     }
 
@@ -192,42 +169,35 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
                             wxString::Format(_("its text cannot be written in the encoding %s"),
                                              encoding));
 
-    // Both working files are new files beside the output, so neither can be
-    // a document's file or a link to somewhere else, and the previous output
-    // stays until the new one is whole.
-    heTempFiles temps;
-    wxString input, result;
-    {
-        wxFile file;
-        input = pmCreateTempFileBeside(output, file);
-        if (input.empty())
-            return OutputFailed(*this, SystemReason(errno));
-        temps.Add(input);
-        if (!pmWriteAllAndClose(file, bytes.data(), length, false))
-            return OutputFailed(*this, SystemReason(errno));
-        wxFile made;
-        result = pmCreateTempFileBeside(output, made);
-        if (result.empty())
-            return OutputFailed(*this, SystemReason(errno));
-        temps.Add(result);
-    }
-
-    wxArrayString names, values;
+    wxArrayString names, values, defines;
     MakeDefines(names, values);
-    wxString options;
     for (size_t i = 0; i < names.size(); ++i)
-        options += wxT("-D ") + names[i] + wxT("=\"") + QuoteOptionValue(values[i]) + wxT("\" ");
-    wxString custom = project->GetCustomPreprocessorOptions();
-    if (!custom.empty())
-        options += custom + wxT(" ");
+        defines.Add(names[i] + wxT("=") + values[i]);
 
+    // The text goes to the engine in memory, read as if it were the output
+    // file (so includes are looked for beside it), and the result is put in
+    // place whole: the previous output stays until the new one is complete.
     wxString reason;
-    if (!hePreprocess(project->GetProjectFolder(), input, result, options, project->GetQuoteSymbol(),
-                      project->GetUseCStyleComments(), &reason))
+    std::string result;
+    if (!hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result, defines,
+                          project->GetCustomPreprocessorOptions(), project->GetQuoteSymbol(),
+                          project->GetUseCStyleComments(), &reason, project->GetIncludeCache()))
         return OutputFailed(*this, reason);
-    if (!pmReplaceFile(result, output))
+    if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));
+    NoteOutputLinks(result);
     return true;
+}
+
+void heTextEditorDocument::NoteOutputLinks(const std::string& bytes)
+{
+    // Read as the book would read the file, which passes over huge ones.
+    m_outputLinks.clear();
+    if (bytes.size() <= heMaxScannedFileBytes)
+        heFindUsedLinks(heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxString()),
+                        false, m_outputLinks);
+    m_outputLinks.shrink_to_fit();
+    m_outputLinksKnown = true;
 }
 
 wxString heTextEditorDocument::GetSingleFileTopicName() const

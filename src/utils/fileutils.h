@@ -126,6 +126,8 @@ public:
     // The encoding named by "encoding=" or "charset=" in the first 1000 bytes,
     // unchecked; "" when none is declared or the file cannot be read.
     static wxString FindHtmlEncoding(const wxString& path);
+    // The same for the bytes of a file already read.
+    static wxString FindHtmlEncodingInBytes(const std::string& bytes);
     // The "<!DOCTYPE ...>" declaration in the first 1000 bytes, or "".
     static wxString FindDocType(const wxString& path);
     static bool FileHasUTF8Mark(const wxString& path);

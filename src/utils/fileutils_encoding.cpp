@@ -162,6 +162,12 @@ wxString FileUtilities::FindHtmlEncoding(const wxString& path)
     std::string bytes;
     if (!ReadSniffWindow(path, bytes))
         return wxString();
+    return FindHtmlEncodingInBytes(bytes);
+}
+
+wxString FileUtilities::FindHtmlEncodingInBytes(const std::string& data)
+{
+    const std::string bytes = data.substr(0, kSniffSize);
     for (int trial = 0; trial < kTrialCount; ++trial)
     {
         const wxString text = DecodeTrial(bytes, trial);

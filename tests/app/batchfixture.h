@@ -34,15 +34,21 @@ struct ProgramRun
 };
 
 // Runs the program in folder cwd with HOME at home, without a display
-// unless keepDisplay is set.
+// unless keepDisplay is set; allXdg points every XDG_* home folder of the
+// desktop below home too.
 inline ProgramRun RunProgram(const std::vector<std::string>& args, const wxString& cwd,
-                             const wxString& home, bool keepDisplay = false)
+                             const wxString& home, bool keepDisplay = false, bool allXdg = false)
 {
     std::vector<std::string> argv = {"env", "-u", "QUILLSTACKDIR", "-C", Utf8(cwd)};
     if (!keepDisplay)
         argv.insert(argv.end(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
-    argv.insert(argv.end(), {"HOME=" + Utf8(home), "XDG_CONFIG_HOME=" + Utf8(home) + "/.config",
-                             ProgramPath()});
+    argv.insert(argv.end(), {"HOME=" + Utf8(home), "XDG_CONFIG_HOME=" + Utf8(home) + "/.config"});
+    if (allXdg)
+        argv.insert(argv.end(), {"XDG_DATA_HOME=" + Utf8(home) + "/.local/share",
+                                 "XDG_CACHE_HOME=" + Utf8(home) + "/.cache",
+                                 "XDG_STATE_HOME=" + Utf8(home) + "/.local/state",
+                                 "XDG_RUNTIME_DIR=" + Utf8(home) + "/run"});
+    argv.push_back(ProgramPath());
     argv.insert(argv.end(), args.begin(), args.end());
     ProgramRun run;
     run.status = qsRunProgram(argv, &run.out, &run.err);
@@ -66,6 +72,16 @@ inline std::string Listing(const wxString& folder)
          std::filesystem::recursive_directory_iterator(std::string(folder.utf8_str())))
         if (!entry.is_directory())
             found += entry.path().string() + "\n";
+    return found;
+}
+
+// Every entry below a folder, folders too, one a line.
+inline std::string EverythingBelow(const wxString& folder)
+{
+    std::string found;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(folder.utf8_str())))
+        found += entry.path().string() + "\n";
     return found;
 }
 

@@ -24,3 +24,13 @@ TEST_F(BatchRun, WithADisplayVersionAndBadSwitchesAnswerOnTheConsole)
     EXPECT_NE(bad.status, 0);
     EXPECT_EQ(Count(bad.All(), "Usage:"), 1u) << bad.All();
 }
+
+TEST_F(BatchRun, WithADisplayEveryBatchStepLeavesTheHomeFolderEmpty)
+{
+    // The toolkit's recent-files list and its data folders live in the home
+    // folder; a batch run must not reach them.
+    ProgramRun run = RunProgram({"-r", "-w", "-c", Utf8(projectFile)}, dir.Path(), home.Path(), true, true);
+    EXPECT_EQ(run.status, 0) << run.All();
+    EXPECT_TRUE(wxFileExists(Book()));
+    EXPECT_EQ(EverythingBelow(home.Path()), "");
+}

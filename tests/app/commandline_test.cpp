@@ -111,6 +111,14 @@ TEST_F(BatchRun, RebuildWritesEveryPageAndLeavesNoSettings)
     EXPECT_EQ(Listing(home.Path()), "") << "a batch run writes no settings";
 }
 
+TEST_F(BatchRun, EveryBatchStepLeavesTheHomeFolderEmpty)
+{
+    ProgramRun run = RunProgram({"-r", "-w", "-c", Utf8(projectFile)}, dir.Path(), home.Path(), false, true);
+    EXPECT_EQ(run.status, 0) << run.All();
+    EXPECT_TRUE(wxFileExists(Book()));
+    EXPECT_EQ(EverythingBelow(home.Path()), "");
+}
+
 TEST_F(BatchRun, RelativeTildeAndDotDotInputFilesOpenTheSameProject)
 {
     qsTempDir sibling;

@@ -39,6 +39,13 @@ std::vector<std::string> gppPageSyntax()
             "-U", "", "", "(", ",", ")", "(", ")", "#", "\\"};
 }
 
+GppResult* gppSetCollector(GppResult* r)
+{
+    GppResult* previous = g_current;
+    g_current = r;
+    return previous;
+}
+
 GppResult gppRunArgs(const std::vector<std::string>& args, gppIncludeCache* cache)
 {
     GppResult r;

@@ -36,6 +36,9 @@ struct gppIncludeCache;
 // gppMainCached when a cache is given.
 GppResult gppRunArgs(const std::vector<std::string>& args, gppIncludeCache* cache = nullptr);
 
+// Makes r the collector of the engine's messages; returns the one before.
+GppResult* gppSetCollector(GppResult* r);
+
 // True when one of the messages equals text.
 bool gppHas(const std::vector<std::string>& messages, const std::string& text);
 
