@@ -144,6 +144,57 @@ void pmDragOutline::Hide()
 }
 
 // ---------------------------------------------------------------------------
+// pmDocumentDrag
+
+pmDocumentDrag::pmDocumentDrag(wxWindow* window) : m_window(window)
+{
+    m_outline.SetParent(window);
+}
+
+void pmDocumentDrag::Begin(pmView* view, const wxPoint& position)
+{
+    m_state = 1;
+    m_pressPosition = m_lastPosition = position;
+    pmFrame* frame = view->GetUndockedFrame();
+    wxWindow* holder = m_window->GetParent();
+    if (!view->GetDocked() && frame)
+        m_rect = frame->GetRect();
+    else if (holder)
+        m_rect = wxRect(holder->ClientToScreen(wxPoint(0, 0)), holder->GetSize());
+    if (!m_window->HasCapture())
+        m_window->CaptureMouse();
+}
+
+void pmDocumentDrag::Move(const wxPoint& current, bool start)
+{
+    if (m_state == 1 && start)
+    {
+        m_window->SetCursor(wxCursor(wxCURSOR_SIZING));
+        m_state = 2;
+        m_outline.Toggle(
+            wxRect(m_rect.GetPosition() + (m_lastPosition - m_pressPosition), m_rect.GetSize()));
+    }
+    else if (m_state == 2)
+    {
+        m_outline.MoveTo(
+            wxRect(m_rect.GetPosition() + (current - m_pressPosition), m_rect.GetSize()));
+        m_lastPosition = current;
+    }
+}
+
+void pmDocumentDrag::End()
+{
+    if (m_window->HasCapture())
+        m_window->ReleaseMouse();
+    if (m_state == 2)
+    {
+        m_outline.Hide();
+        m_window->SetCursor(wxCursor(wxCURSOR_ARROW));
+    }
+    m_state = 0;
+}
+
+// ---------------------------------------------------------------------------
 // pmTitleTextCtrl
 
 wxBEGIN_EVENT_TABLE(pmTitleTextCtrl, wxTextCtrl)
@@ -201,7 +252,7 @@ wxEND_EVENT_TABLE()
 
 pmHeaderWindow::pmHeaderWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                const wxSize& size, long style)
-    : wxPanel(parent, id, pos, size, style, wxT("panel")), m_editCtrl(nullptr), m_dragState(0)
+    : wxPanel(parent, id, pos, size, style, wxT("panel")), m_editCtrl(nullptr), m_drag(this)
 {
     pmProjectManager* manager = pmGetProjectManager();
     int titleStyle = manager ? manager->GetTitleStyle() : 0;
@@ -216,7 +267,6 @@ pmHeaderWindow::pmHeaderWindow(wxWindow* parent, wxWindowID id, const wxPoint& p
                                      wxSize(0, 0), wxTE_PROCESS_ENTER | wxSUNKEN_BORDER);
     m_editCtrl->Hide();
     m_editCtrl->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    m_outline.SetParent(this);
     SetHelpText(_("Click to edit this title."));
 }
 
@@ -289,7 +339,7 @@ void pmHeaderWindow::CancelEditCtrl()
 
 void pmHeaderWindow::DrawDragRectangle(const wxRect& rect)
 {
-    m_outline.Toggle(rect);
+    m_drag.GetOutline().Toggle(rect);
 }
 
 void pmHeaderWindow::OnPaint(wxPaintEvent&)
@@ -372,17 +422,8 @@ void pmHeaderWindow::OnLeftDown(wxMouseEvent& event)
 {
     pmContainerWindow* container = GetContainerWindow();
     pmView* view = container ? container->GetView() : nullptr;
-    if (!view)
-        return;
-    m_dragState = 1;
-    m_pressPosition = m_lastPosition = event.GetPosition();
-    pmFrame* frame = view->GetUndockedFrame();
-    if (!view->GetDocked() && frame)
-        m_dragRect = frame->GetRect();
-    else if (GetParent())
-        m_dragRect = wxRect(GetParent()->ClientToScreen(wxPoint(0, 0)), GetParent()->GetSize());
-    if (!HasCapture())
-        CaptureMouse();
+    if (view)
+        m_drag.Begin(view, event.GetPosition());
 }
 
 void pmHeaderWindow::OnMotion(wxMouseEvent& event)
@@ -393,31 +434,7 @@ void pmHeaderWindow::OnMotion(wxMouseEvent& event)
     if (!manager || !view || !manager->GetDockingAllowed() || !manager->CanToggleDocking(view))
         return;
     const wxPoint current = event.GetPosition();
-    if (m_dragState == 1 && pmIsDragMove(m_pressPosition, current))
-    {
-        SetCursor(wxCursor(wxCURSOR_SIZING));
-        m_dragState = 2;
-        DrawDragRectangle(wxRect(m_dragRect.GetPosition() + (m_lastPosition - m_pressPosition),
-                                 m_dragRect.GetSize()));
-    }
-    else if (m_dragState == 2)
-    {
-        m_outline.MoveTo(wxRect(m_dragRect.GetPosition() + (current - m_pressPosition),
-                                m_dragRect.GetSize()));
-        m_lastPosition = current;
-    }
-}
-
-void pmHeaderWindow::EndDrag()
-{
-    if (HasCapture())
-        ReleaseMouse();
-    if (m_dragState == 2)
-    {
-        m_outline.Hide();
-        SetCursor(wxCursor(wxCURSOR_ARROW));
-    }
-    m_dragState = 0;
+    m_drag.Move(current, pmIsDragMove(m_drag.GetPressPosition(), current));
 }
 
 void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
@@ -425,15 +442,16 @@ void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
     pmProjectManager* manager = pmGetProjectManager();
     pmContainerWindow* container = GetContainerWindow();
     pmView* view = container ? container->GetView() : nullptr;
-    if (!manager || !view || m_dragState == 0)
+    if (!manager || !view || m_drag.GetState() == 0)
         return;
     const wxPoint current = event.GetPosition();
-    EndDrag();
+    m_drag.End();
     pmDocument* doc = view->GetDocument();
+    const wxPoint press = m_drag.GetPressPosition();
     if (manager->GetDockingAllowed() && manager->CanToggleDocking(view) &&
-        pmIsDragMove(m_pressPosition, current))
+        pmIsDragMove(press, current))
     {
-        pmDropDraggedDocument(view, m_dragRect, ClientToScreen(m_pressPosition),
+        pmDropDraggedDocument(view, m_drag.GetRect(), ClientToScreen(press),
                               ClientToScreen(current));
         return;
     }
@@ -444,10 +462,5 @@ void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
 void pmHeaderWindow::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
     // Another window took the mouse: the drag ends where it is, untouched.
-    if (m_dragState == 2)
-    {
-        m_outline.Hide();
-        SetCursor(wxCursor(wxCURSOR_ARROW));
-    }
-    m_dragState = 0;
+    m_drag.End();
 }

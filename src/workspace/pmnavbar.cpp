@@ -87,7 +87,7 @@ wxEND_EVENT_TABLE()
 pmDocumentNavigationBar::pmDocumentNavigationBar(wxWindow* parent, wxWindowID id,
                                                  const wxPoint& pos, const wxSize& size,
                                                  long style)
-    : wxWindow(parent, id, pos, size, style, wxT("panel")), m_tabCtrl(nullptr), m_dragState(0)
+    : wxWindow(parent, id, pos, size, style, wxT("panel")), m_tabCtrl(nullptr), m_drag(this)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     SetHelpText(_("Document navigation bar"));
@@ -95,7 +95,6 @@ pmDocumentNavigationBar::pmDocumentNavigationBar(wxWindow* parent, wxWindowID id
                                       wxDefaultSize, wxNO_BORDER | wxCLIP_CHILDREN | pmTC_BOTTOM,
                                       wxT("tabCtrl"));
     m_tabCtrl->SetBackgroundColour(GetBackgroundColour());
-    m_outline.SetParent(this);
     SetSize(0, 0, GetClientSize().x, m_tabCtrl->GetSize().y);
 }
 
@@ -152,7 +151,7 @@ void pmDocumentNavigationBar::SizeControls()
 
 void pmDocumentNavigationBar::DrawDragRectangle(const wxRect& rect)
 {
-    m_outline.Toggle(rect);
+    m_drag.GetOutline().Toggle(rect);
 }
 
 void pmDocumentNavigationBar::OnSize(wxSizeEvent&)
@@ -179,65 +178,32 @@ void pmDocumentNavigationBar::OnTabSelected(pmTabCtrlEvent&)
 
 void pmDocumentNavigationBar::OnLeftDown(wxMouseEvent& event)
 {
-    pmView* view = CurrentView(GetMultiDocumentContainerWindow());
-    if (!view)
-        return;
-    m_dragState = 1;
-    m_pressPosition = m_lastPosition = event.GetPosition();
-    pmFrame* frame = view->GetUndockedFrame();
-    if (!view->GetDocked() && frame)
-        m_dragRect = frame->GetRect();
-    else if (GetParent())
-        m_dragRect = wxRect(GetParent()->ClientToScreen(wxPoint(0, 0)), GetParent()->GetSize());
-    if (!HasCapture())
-        CaptureMouse();
+    if (pmView* view = CurrentView(GetMultiDocumentContainerWindow()))
+        m_drag.Begin(view, event.GetPosition());
 }
 
 void pmDocumentNavigationBar::OnMotion(wxMouseEvent& event)
 {
-    const wxPoint current = event.GetPosition();
-    if (m_dragState == 1)
-    {
-        SetCursor(wxCursor(wxCURSOR_SIZING));
-        m_dragState = 2;
-        DrawDragRectangle(wxRect(m_dragRect.GetPosition() + (m_lastPosition - m_pressPosition),
-                                 m_dragRect.GetSize()));
-    }
-    else if (m_dragState == 2)
-    {
-        m_outline.MoveTo(
-            wxRect(m_dragRect.GetPosition() + (current - m_pressPosition), m_dragRect.GetSize()));
-        m_lastPosition = current;
-    }
+    // Unlike the title, any movement starts the outline.
+    m_drag.Move(event.GetPosition(), true);
 }
 
 void pmDocumentNavigationBar::OnLeftUp(wxMouseEvent& event)
 {
     pmMultiDocumentContainerWindow* area = GetMultiDocumentContainerWindow();
-    if (!area || !area->GetCurrentContainer() || m_dragState == 0)
+    if (!area || !area->GetCurrentContainer() || m_drag.GetState() == 0)
         return;
-    if (HasCapture())
-        ReleaseMouse();
-    if (m_dragState == 2)
-    {
-        m_outline.Hide();
-        SetCursor(wxCursor(wxCURSOR_ARROW));
-    }
-    m_dragState = 0;
+    m_drag.End();
     const wxPoint current = event.GetPosition();
-    if (!pmIsDragMove(m_pressPosition, current))
+    const wxPoint press = m_drag.GetPressPosition();
+    if (!pmIsDragMove(press, current))
         return;
     // The manager itself refuses what may not be undocked.
-    pmDropDraggedDocument(area->GetCurrentContainer()->GetView(), m_dragRect,
-                          ClientToScreen(m_pressPosition), ClientToScreen(current));
+    pmDropDraggedDocument(area->GetCurrentContainer()->GetView(), m_drag.GetRect(),
+                          ClientToScreen(press), ClientToScreen(current));
 }
 
 void pmDocumentNavigationBar::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
-    if (m_dragState == 2)
-    {
-        m_outline.Hide();
-        SetCursor(wxCursor(wxCURSOR_ARROW));
-    }
-    m_dragState = 0;
+    m_drag.End();
 }

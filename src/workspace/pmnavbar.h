@@ -55,8 +55,8 @@ public:
     // The tab control overhangs the bar by 2 pixels at each end.
     void SizeControls();
     void DrawDragRectangle(const wxRect& rect);
-    int GetDragState() const { return m_dragState; }
-    const pmDragOutline& GetDragOutline() const { return m_outline; }
+    int GetDragState() const { return m_drag.GetState(); }
+    const pmDragOutline& GetDragOutline() const { return m_drag.GetOutline(); }
 
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
@@ -67,11 +67,7 @@ public:
 
 private:
     pmDocumentTabCtrl* m_tabCtrl;
-    int m_dragState;
-    wxPoint m_pressPosition;
-    wxPoint m_lastPosition;
-    wxRect m_dragRect;
-    pmDragOutline m_outline;
+    pmDocumentDrag m_drag;
 
     wxDECLARE_EVENT_TABLE();
 };
