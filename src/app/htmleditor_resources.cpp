@@ -12,9 +12,13 @@
 #include "help/texteditor.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmhtmlfolder.h"
+#include "workspace/pmhtmlview.h"
 #include "workspace/pmimage.h"
+#include "workspace/pmimageview.h"
 #include "workspace/pmtextnote.h"
+#include "workspace/pmtextnoteview.h"
 #include "workspace/pmurl.h"
+#include "workspace/pmurlview.h"
 
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -261,10 +265,8 @@ bool heAppCore::AddTemplates()
         return false;
     m_projectManager->SetResourcePrefix(GetResourceLocation());
 
-    // The views of the note and page types come with the windows; until then
-    // their documents open, save and generate without one.
     m_projectManager->AddTemplate(new pmTextNoteTemplate(
-        wxCLASSINFO(pmTextNoteDocument), nullptr, wxT("Text document"), wxT("text-document"),
+        wxCLASSINFO(pmTextNoteDocument), wxCLASSINFO(pmTextNoteView), wxT("Text document"), wxT("text-document"),
         wxT("txt")));
     m_projectManager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmDataDocument), nullptr,
                                                          wxT("Data document"),
@@ -297,15 +299,16 @@ bool heAppCore::AddTemplates()
     m_projectManager->AddTemplate(new pmDocumentTemplate(
         wxCLASSINFO(heTextEditorDocument), nullptr, wxT("HTML document"),
         wxT("text-editor-document"), wxT("htd"), true));
-    m_projectManager->AddTemplate(new pmURLNoteTemplate(
-        wxCLASSINFO(pmURLDocument), nullptr, wxT("URL document"), wxT("url-document"), wxT("qsu")));
+    m_projectManager->AddTemplate(new pmURLNoteTemplate(wxCLASSINFO(pmURLDocument),
+                                                        wxCLASSINFO(pmURLView), wxT("URL document"),
+                                                        wxT("url-document"), wxT("qsu")));
     pmImageNoteTemplate* images = new pmImageNoteTemplate(
-        wxCLASSINFO(pmImageNoteDocument), nullptr, wxT("Image document"), wxT("image-document"),
-        wxT("qsi"));
+        wxCLASSINFO(pmImageNoteDocument), wxCLASSINFO(pmImageNoteView), wxT("Image document"),
+        wxT("image-document"), wxT("qsi"));
     images->SetUseFileNameAsTitle(true);
     m_projectManager->AddTemplate(images);
-    m_projectManager->AddTemplate(new pmDocumentTemplate(
-        wxCLASSINFO(pmHTMLDocument), nullptr, wxT("HTML information document"),
+    m_projectManager->AddTemplate(new pmHTMLTemplate(
+        wxCLASSINFO(pmHTMLDocument), wxCLASSINFO(pmHTMLView), wxT("HTML information document"),
         wxT("html-document"), wxT("htn"), false));
 
     const struct

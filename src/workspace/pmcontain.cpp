@@ -147,6 +147,12 @@ void pmViewContainerWindow::ShowHeader(const wxString& title)
     m_headerWindow->Refresh();
 }
 
+wxWindow* pmViewContainerWindow::GetFocusedHeaderEdit() const
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return m_headerWindow && focus && focus == m_headerWindow->GetEditCtrl() ? focus : nullptr;
+}
+
 void pmViewContainerWindow::HideHeader()
 {
     if (m_headerWindow && m_headerWindow->IsShown())

@@ -77,13 +77,15 @@ public:
     void ShowHeader(const wxString& title);
     void HideHeader();
     pmHeaderWindow* GetHeaderWindow() const { return m_headerWindow; }
+    // The title header's edit field when it has the focus, else null.
+    wxWindow* GetFocusedHeaderEdit() const;
 
     void SetView(pmView* view) { m_view = view; }
     pmView* GetView() const { return m_view; }
     void SetContainerClientWindow(wxWindow* window) { m_containerClientWindow = window; }
     wxWindow* GetContainerClientWindow() const { return m_containerClientWindow; }
 
-    void DoLayout();
+    virtual void DoLayout();
     void OnSize(wxSizeEvent& event);
 
 private:

@@ -132,9 +132,11 @@ bool GiveGifPalette(wxImage& image)
     return true;
 }
 
+} // namespace
+
 // Writes the image through a temporary file beside it; the destination is
 // replaced only when the whole picture was written.
-bool SaveImageSafely(wxImage& image, const wxString& path, int type)
+bool pmSaveImageSafely(wxImage& image, const wxString& path, int type)
 {
     std::vector<char> bytes;
     if (type == wxBITMAP_TYPE_XPM)
@@ -169,7 +171,6 @@ bool SaveImageSafely(wxImage& image, const wxString& path, int type)
     return pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), true, DialogParent()) ==
            pmWRITE_DONE;
 }
-} // namespace
 
 // ---------------------------------------------------------------------------
 // pmImageNoteDocument
@@ -344,7 +345,7 @@ bool pmImageNoteDocument::DoSave(const wxString& path)
     const int type = pmDetermineImageType(path);
     if (type != wxBITMAP_TYPE_XPM)
         image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
-    return SaveImageSafely(image, path, type);
+    return pmSaveImageSafely(image, path, type);
 }
 
 bool pmImageNoteDocument::MakePreview(bool force)
@@ -385,7 +386,7 @@ bool pmImageNoteDocument::MakePreview(bool force)
     const int newHeight = std::max(1, int(h * factor));
     image.Rescale(newWidth, newHeight, wxIMAGE_QUALITY_NORMAL);
     image.SetOption(wxIMAGE_OPTION_QUALITY, 60);
-    return SaveImageSafely(image, preview, wxBITMAP_TYPE_JPEG);
+    return pmSaveImageSafely(image, preview, wxBITMAP_TYPE_JPEG);
 }
 
 wxString pmImageNoteDocument::GetPreviewHTML(const wxString& link)

@@ -11,6 +11,8 @@
 #include <wx/bitmap.h>
 #include <wx/icon.h>
 
+class wxImage;
+
 class pmImageNoteDocument : public pmDocument
 {
     wxDECLARE_DYNAMIC_CLASS(pmImageNoteDocument);
@@ -74,6 +76,10 @@ protected:
 
     static int sm_defaultImageType;
 };
+
+// Writes the image in the given type through a temporary file beside path;
+// path is replaced only when the whole picture was written.
+bool pmSaveImageSafely(wxImage& image, const wxString& path, int type);
 
 class pmImageNoteTemplate : public pmDocumentTemplate
 {

@@ -208,7 +208,7 @@ pmTextNoteTemplate::pmTextNoteTemplate(wxClassInfo* documentClass, wxClassInfo* 
 {
 }
 
-bool pmTextNoteTemplate::CanPasteNewFromClipboard()
+bool pmClipboardOffersText()
 {
     if (!wxTheClipboard || wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
         return false;
@@ -216,6 +216,25 @@ bool pmTextNoteTemplate::CanPasteNewFromClipboard()
               wxTheClipboard->IsSupported(wxDF_TEXT);
     wxTheClipboard->Close();
     return ok;
+}
+
+bool pmReadClipboardText(wxString& text)
+{
+    if (!wxTheClipboard || wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
+        return false;
+    wxTextDataObject data;
+    bool ok = (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+               wxTheClipboard->IsSupported(wxDF_TEXT)) &&
+              wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    if (ok)
+        text = data.GetText();
+    return ok;
+}
+
+bool pmTextNoteTemplate::CanPasteNewFromClipboard()
+{
+    return pmClipboardOffersText();
 }
 
 wxString pmTextNoteTemplate::TitleFromText(const wxString& text)
@@ -231,22 +250,14 @@ wxString pmTextNoteTemplate::TitleFromText(const wxString& text)
 
 pmDocument* pmTextNoteTemplate::PasteNewFromClipboard()
 {
-    if (!wxTheClipboard || wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
+    wxString text;
+    if (!pmReadClipboardText(text))
         return nullptr;
-    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT))
-    {
-        wxTheClipboard->Close();
-        return nullptr;
-    }
-    wxTextDataObject data;
-    wxTheClipboard->GetData(data);
-    wxString text = data.GetText();
     pmTextNoteDocument* doc = pmCheckedCast<pmTextNoteDocument>(CreateDocument());
     if (doc)
     {
         doc->SetName(TitleFromText(text), false);
         doc->SetText(text);
     }
-    wxTheClipboard->Close();
     return doc;
 }

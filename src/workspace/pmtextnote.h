@@ -67,6 +67,12 @@ public:
     static wxString TitleFromText(const wxString& text);
 };
 
+// Whether the system clipboard (not open elsewhere) offers plain text.
+bool pmClipboardOffersText();
+// Reads plain text from the system clipboard; false when it is open
+// elsewhere or offers none.
+bool pmReadClipboardText(wxString& text);
+
 // Writes a note's text as UTF-8 (no byte-order mark) through a temporary
 // file that replaces the note's file only when it was written completely.
 bool pmWriteNoteFile(const wxString& path, const wxString& text, bool logFailures,

@@ -1,10 +1,12 @@
 #include "workspace/pmurl.h"
 
 #include "framework/pmattributes.h"
+#include "framework/pmcast.h"
 #include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
+#include "workspace/pmtextnote.h"
 #include "utils/launcher.h"
 
 #include <wx/filename.h>
@@ -276,4 +278,54 @@ pmURLNoteTemplate::pmURLNoteTemplate(wxClassInfo* documentClass, wxClassInfo* vi
                                      const wxString& defaultExtension)
     : pmDocumentTemplate(documentClass, viewClass, displayName, typeName, defaultExtension, true)
 {
+}
+
+int pmCountOccurrences(const wxString& text, wxChar ch)
+{
+    int count = 0;
+    for (wxChar c : text)
+    {
+        if (c == ch)
+            count++;
+    }
+    return count;
+}
+
+bool pmURLNoteTemplate::IsTextURL(const wxString& text) const
+{
+    if (pmCountOccurrences(text, wxT('\n')) > 2 || text.length() > 150)
+        return false;
+    wxString copy = text;
+    copy.Trim(false);
+    const wxString lower = copy.Lower();
+    static const wxChar* const starts[] = {wxT("http://"), wxT("https://"), wxT("ftp://"),
+                                           wxT("www."), wxT("file://")};
+    for (const wxChar* start : starts)
+    {
+        if (lower.StartsWith(start))
+            return true;
+    }
+    return copy.Find(wxT('\\')) != wxNOT_FOUND;
+}
+
+bool pmURLNoteTemplate::CanPasteNewFromClipboard()
+{
+    return pmClipboardOffersText();
+}
+
+pmDocument* pmURLNoteTemplate::PasteNewFromClipboard()
+{
+    wxString text;
+    if (!pmReadClipboardText(text) || !IsTextURL(text))
+        return nullptr;
+    wxString address = text;
+    address.Trim(true).Trim(false);
+    address = address.BeforeFirst(wxT('\n')).BeforeFirst(wxT('\r'));
+    pmURLDocument* doc = pmCheckedCast<pmURLDocument>(CreateDocument());
+    if (!doc)
+        return nullptr;
+    doc->SetName(address, true);
+    doc->SetURL(address);
+    doc->SetText(wxEmptyString);
+    return doc;
 }

@@ -63,6 +63,15 @@ public:
     pmURLNoteTemplate(wxClassInfo* documentClass, wxClassInfo* viewClass,
                       const wxString& displayName, const wxString& typeName,
                       const wxString& defaultExtension);
+
+    pmDocument* PasteNewFromClipboard() override;
+    bool CanPasteNewFromClipboard() override;
+    // Whether clipboard text looks like a web address: at most two line
+    // feeds and 150 characters, and a known scheme, "www." or a backslash.
+    bool IsTextURL(const wxString& text) const;
 };
+
+// How many times the character occurs in the text.
+int pmCountOccurrences(const wxString& text, wxChar ch);
 
 #endif

@@ -8,6 +8,10 @@
 
 #include "framework/pmdoctemplate.h"
 #include "workspace/pmhtmlfolder.h"
+#include "workspace/pmhtmlview.h"
+#include "workspace/pmimageview.h"
+#include "workspace/pmtextnoteview.h"
+#include "workspace/pmurlview.h"
 #include "framework/pmmodule.h"
 #include "help/heprojman.h"
 #include "framework/pmcast.h"
@@ -186,6 +190,21 @@ TEST_F(AppFolder, DocumentTypesOfAHelpProjectAreRegisteredWithTheirPages)
         EXPECT_NE(doc, nullptr) << type;
         delete doc;
     }
+    // The note types show in views of their own.
+    const struct
+    {
+        const wxChar* type;
+        wxClassInfo* view;
+    } views[] = {
+        {wxT("text-document"), wxCLASSINFO(pmTextNoteView)},
+        {wxT("url-document"), wxCLASSINFO(pmURLView)},
+        {wxT("image-document"), wxCLASSINFO(pmImageNoteView)},
+        {wxT("html-document"), wxCLASSINFO(pmHTMLView)},
+    };
+    for (const auto& v : views)
+        EXPECT_EQ(manager->FindTemplateByType(v.type)->GetViewClassInfo(), v.view) << v.type;
+    EXPECT_NE(pmCheckedCast<pmHTMLTemplate>(manager->FindTemplateByType(wxT("html-document"))),
+              nullptr);
     // The first of the three folder types is the one found by type name.
     EXPECT_EQ(manager->FindTemplateByType(wxT("html-folder-document"))->GetDisplayName(0),
               wxT("Folder"));

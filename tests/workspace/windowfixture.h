@@ -143,7 +143,7 @@ protected:
         manager->SetTitleStyle(20);
         manager->SetMultiDocumentMode(false);
         noteTemplate = new pmTextNoteTemplate(wxCLASSINFO(pmTextNoteDocument),
-                                              wxCLASSINFO(qsNoteView), wxT("Text document"),
+                                              NoteViewClass(), wxT("Text document"),
                                               wxT("text-document"), wxT("txt"));
         manager->AddTemplate(noteTemplate);
         folderTemplate = AddFolderTemplate(wxCLASSINFO(pmHTMLFolderDocument),
@@ -155,6 +155,10 @@ protected:
                           wxT("Project Root node"), wxT("project-root-document"));
         MakeMainFrame();
     }
+
+    // The view text notes get; the recording view unless a fixture shows
+    // them in their own.
+    virtual wxClassInfo* NoteViewClass() const { return wxCLASSINFO(qsNoteView); }
 
     void TearDown() override
     {
