@@ -2,6 +2,7 @@
 
 #include "app/heartprovider.h"
 #include "app/hemodule.h"
+#include "app/henewprojwizard.h"
 #include "app/hepreviewview.h"
 #include "app/hewelcome.h"
 #include "app/htmlframe.h"
@@ -474,11 +475,23 @@ void heAppCore::DoWelcomeChoice(int choice)
     }
 }
 
-bool heAppCore::NewProject(wxWindow*)
+bool heAppCore::NewProject(wxWindow* parent)
 {
-    // The new-project wizard comes with the template windows; until then a
-    // new project is made the framework's way (a file dialog for its name).
-    return m_projectManager && m_projectManager->New(!m_settings.m_multipleProjectsOpen);
+    if (!m_projectManager || !m_gui)
+        return false;
+    heProject* project = new heProject(false);
+    bool made = false;
+    {
+        heNewProjectWizard wizard(parent, project);
+        made = wizard.Run(nullptr);
+    }
+    if (!made)
+    {
+        // Never registered, or taken back out by the wizard.
+        project->ClearAddList();
+        delete project;
+    }
+    return made;
 }
 
 bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, bool chm)

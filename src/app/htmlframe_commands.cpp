@@ -249,15 +249,12 @@ void HtmlEditorFrame::OnImportImages(wxCommandEvent&)
     if (!project)
         return;
     heSettings& settings = *App().GetSettings();
-    wxFileDialog dialog(this, _("Please choose one or more images to import into the project."),
-                        settings.m_imageDir, wxEmptyString,
-                        _("Image files|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.xpm|All files (*.*)|*.*"),
-                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
+    const wxArrayString paths = qsAskFileNames(
+        _("Please choose one or more images to import into the project."), settings.m_imageDir,
+        _("Image files|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.xpm|All files (*.*)|*.*"), this);
+    if (paths.IsEmpty())
         return;
-    settings.m_imageDir = dialog.GetDirectory();
-    wxArrayString paths;
-    dialog.GetPaths(paths);
+    settings.m_imageDir = wxPathOnly(paths[0]);
     project->ImportImages(this, paths);
 }
 
@@ -283,7 +280,7 @@ void HtmlEditorFrame::OnImportHtmlFiles(wxCommandEvent&)
         return;
     project->ImportHtmlFiles(this, dialog.GetPath(),
                              [this](const wxArrayString& names, wxArrayString& chosen) {
-                                 wxMultiChoiceDialog choice(this, _("Choose the files to import"),
+                                 wxMultiChoiceDialog choice(this, _("Select the files to import."),
                                                             _("Import HTML Files"), names);
                                  wxArrayInt all;
                                  for (size_t i = 0; i < names.GetCount(); i++)

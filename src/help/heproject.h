@@ -59,6 +59,16 @@ public:
     // index, documents' files and macros; keeps the title, author and
     // description already set.
     bool LoadFromTemplate(const wxString& templatePath);
+    // Reads only a template's project index into project, within the limits
+    // the load keeps (for previews of untrusted templates).
+    enum TemplateIndexResult
+    {
+        TemplateIndexRead,
+        TemplateIndexMissing,     // no ".qsx" entry, or the archive is unreadable
+        TemplateIndexUnreadable   // the entry is damaged, too large or no index
+    };
+    static TemplateIndexResult ReadTemplateIndexOnly(const wxString& templatePath,
+                                                     pmProject& project);
     bool ResetSpecialDocuments();
     bool DoFindReplace(bool replace);
 

@@ -178,6 +178,41 @@ void DropOutsideDocuments(pmDocument* parent, const wxString& templatePath)
 }
 } // namespace
 
+heProject::TemplateIndexResult heProject::ReadTemplateIndexOnly(const wxString& templatePath,
+                                                                pmProject& project)
+{
+    if (!wxFileName::FileExists(templatePath))
+        return TemplateIndexMissing;
+    wxLogNull quiet;
+    wxFFileInputStream file(templatePath, wxT("rb"));
+    if (!file.IsOk())
+        return TemplateIndexMissing;
+    wxZipInputStream zip(file, wxConvUTF8);
+    std::vector<EntryPtr> entries;
+    wxZipEntry* indexEntry = nullptr;
+    while (zip.IsOk())
+    {
+        wxZipEntry* entry = zip.GetNextEntry();
+        if (!entry)
+            break;
+        entries.emplace_back(entry);
+        if (!entry->IsDir() && heHasExtension(entry->GetInternalName(), wxT("qsx")))
+            indexEntry = entry;
+    }
+    if (!indexEntry)
+        return TemplateIndexMissing;
+    wxMemoryOutputStream index;
+    wxFileOffset unpacked = 0;
+    const EntryResult read = ReadEntry(zip, *indexEntry, index, unpacked);
+    if (read == kEntryUnopened)
+        return TemplateIndexMissing;
+    wxStreamBuffer* buffer = index.GetOutputStreamBuffer();
+    if (read != kEntryDone ||
+        !ReadTemplateIndex(project, buffer->GetBufferStart(), buffer->GetIntPosition()))
+        return TemplateIndexUnreadable;
+    return TemplateIndexRead;
+}
+
 bool heProject::LoadFromTemplate(const wxString& templatePath)
 {
     const wxString folder = GetProjectFolder();

@@ -49,6 +49,25 @@ wxString qsPrompter::AskFileName(const wxString& title, const wxString& defaultP
                           wildcard, style, parent);
 }
 
+wxArrayString qsPrompter::AskFileNames(const wxString& title, const wxString& folder,
+                                       const wxString& wildcard, wxWindow* parent)
+{
+    wxArrayString paths;
+    if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI())
+        return paths;
+    wxFileDialog dialog(parent, title, folder, wxEmptyString, wildcard,
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        dialog.GetPaths(paths);
+    return paths;
+}
+
+wxArrayString qsAskFileNames(const wxString& title, const wxString& folder,
+                             const wxString& wildcard, wxWindow* parent)
+{
+    return s_prompter->AskFileNames(title, folder, wildcard, parent);
+}
+
 wxString qsAskFileName(const wxString& title, const wxString& defaultPath,
                        const wxString& wildcard, bool save, wxWindow* parent)
 {

@@ -6,6 +6,7 @@
 // otherwise writes the message to standard error and takes the safe answer,
 // so nothing ever waits for a person in batch runs or tests.
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -26,6 +27,11 @@ public:
     // file dialog when a GUI runs, else answers empty.
     virtual wxString AskFileName(const wxString& title, const wxString& defaultPath,
                                  const wxString& wildcard, bool save, wxWindow* parent);
+
+    // Asks for one or more existing files to read, starting in folder.
+    // Returns their full paths, none when cancelled.
+    virtual wxArrayString AskFileNames(const wxString& title, const wxString& folder,
+                                       const wxString& wildcard, wxWindow* parent);
 };
 
 // Asks through the installed prompter.
@@ -35,6 +41,10 @@ int qsAsk(const wxString& message, const wxString& caption, long style,
 // Asks for a file through the installed prompter.
 wxString qsAskFileName(const wxString& title, const wxString& defaultPath,
                        const wxString& wildcard, bool save, wxWindow* parent = nullptr);
+
+// Asks for several files through the installed prompter.
+wxArrayString qsAskFileNames(const wxString& title, const wxString& folder,
+                             const wxString& wildcard, wxWindow* parent = nullptr);
 
 // Convenience for the common Yes/No question with the question icon.
 bool qsAskYesNo(const wxString& message, const wxString& caption,

@@ -220,6 +220,19 @@ wxString qsScriptedPrompter::AskFileName(const wxString& title, const wxString& 
     return path;
 }
 
+wxArrayString qsScriptedPrompter::AskFileNames(const wxString& title, const wxString& folder,
+                                               const wxString&, wxWindow*)
+{
+    m_asked.push_back({folder, title, long(wxFD_OPEN | wxFD_MULTIPLE)});
+    wxArrayString paths;
+    if (m_fileAnswers.empty())
+        return paths;
+    if (!m_fileAnswers.front().empty())
+        paths = wxSplit(m_fileAnswers.front(), wxT('\n'), wxT('\0'));
+    m_fileAnswers.pop_front();
+    return paths;
+}
+
 int qsScriptedPrompter::Ask(const wxString& message, const wxString& caption, long style,
                             wxWindow*)
 {

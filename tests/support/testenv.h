@@ -113,6 +113,10 @@ public:
     qsScriptedPrompter& AnswerFile(const wxString& path);
     wxString AskFileName(const wxString& title, const wxString& defaultPath,
                          const wxString& wildcard, bool save, wxWindow* parent) override;
+    // Several files: the next queued file answer, its paths separated by
+    // line feeds.
+    wxArrayString AskFileNames(const wxString& title, const wxString& folder,
+                               const wxString& wildcard, wxWindow* parent) override;
 
     struct Question
     {

@@ -1,0 +1,614 @@
+#include "app/henewprojwizard.h"
+
+#include "app/hetemplatedlg.h"
+#include "app/htmleditor.h"
+#include "app/htmlframe.h"
+#include "framework/pmprojman.h"
+#include "help/heproject.h"
+#include "ui/uiutils.h"
+#include "utils/busy.h"
+#include "utils/fileutils.h"
+#include "utils/prompt.h"
+
+#include <wx/button.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/valgen.h>
+#include <wx/valtext.h>
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace
+{
+
+heAppCore* App()
+{
+    return heGetAppCore();
+}
+
+void SetHelp(wxWindow* window, const wxString& text)
+{
+    if (!window)
+        return;
+    window->SetHelpText(text);
+    if (App() && App()->UsingTooltips())
+        window->SetToolTip(text);
+}
+
+heNewProjectWizard& Wizard()
+{
+    return *heNewProjectWizard::GetNewProjectWizard();
+}
+
+void WizardMessage(const wxString& message, wxWindow* parent)
+{
+    qsAsk(message, _("New Project Wizard"), wxOK | wxICON_EXCLAMATION, parent);
+}
+
+// What a branch wrote into the project folder, so that a branch that fails
+// can take it away again: the whole folder when the branch made it, else
+// the files and folders that were not there before.
+class FolderSnapshot
+{
+public:
+    explicit FolderSnapshot(const wxString& folder) : m_folder(folder)
+    {
+        m_existed = !folder.empty() && wxFileName::DirExists(folder);
+        if (m_existed)
+            List(m_before);
+    }
+
+    void Restore() const
+    {
+        if (m_folder.empty())
+            return;
+        if (!m_existed)
+        {
+            if (wxFileName::DirExists(m_folder))
+                FileUtilities::RemoveDirRecursively(m_folder);
+            return;
+        }
+        wxArrayString now;
+        List(now);
+        std::set<wxString> before(m_before.begin(), m_before.end());
+        // Deepest first, so that folders are empty when their turn comes.
+        for (size_t i = now.GetCount(); i-- > 0;)
+            if (!before.count(now[i]))
+            {
+                if (wxFileName::DirExists(now[i]))
+                    wxFileName::Rmdir(now[i], wxPATH_RMDIR_RECURSIVE);
+                else
+                    wxRemoveFile(now[i]);
+            }
+    }
+
+private:
+    // Files and folders below the folder; links are listed, never followed.
+    void List(wxArrayString& paths) const
+    {
+        std::error_code error;
+        std::filesystem::recursive_directory_iterator it(std::string(m_folder.utf8_str()), error), end;
+        for (; !error && it != end; it.increment(error))
+            paths.Add(wxString::FromUTF8(it->path().string()));
+        paths.Sort();
+    }
+
+    wxString m_folder;
+    bool m_existed = false;
+    wxArrayString m_before;
+};
+
+// Whether path is the index file of a project that is open now.
+bool IsOpenProjectIndex(const wxString& path)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return false;
+    const wxFileName wanted(path);
+    for (wxList::compatibility_iterator node = manager->GetProjects().GetFirst(); node;
+         node = node->GetNext())
+    {
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        if (!project->GetFilename().empty() && wxFileName(project->GetFilename()).SameAs(wanted))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// ---- the dialog ----
+
+wxBEGIN_EVENT_TABLE(heNewProjectWizardDialog, wxScrollingWizard)
+    EVT_BUTTON(wxID_HELP, heNewProjectWizardDialog::OnHelp)
+wxEND_EVENT_TABLE()
+
+void heNewProjectWizardDialog::DoCreateControls()
+{
+    wxScrollingWizard::DoCreateControls();
+    const struct
+    {
+        int id;
+        const wxChar* text;
+    } texts[] = {
+        {wxID_HELP, wxT("Shows the online help for the current wizard dialog.")},
+        {wxID_BACKWARD, wxT("Returns to the previous step in the wizard.")},
+        {wxID_FORWARD, wxT("Goes to the next step in the wizard, or finishes the wizard.")},
+        {wxID_CANCEL, wxT("Cancels the wizard.")},
+    };
+    for (const auto& text : texts)
+        SetHelp(FindWindow(text.id), text.text);
+}
+
+void heNewProjectWizardDialog::OnHelp(wxCommandEvent&)
+{
+    if (!App() || !heNewProjectWizard::GetNewProjectWizard())
+        return;
+    if (GetCurrentPage() == Wizard().GetStartPage())
+        App()->ShowHelp(wxT("New Project Wizard Start Page"));
+    else if (GetCurrentPage() == Wizard().GetTemplatePage())
+        App()->ShowHelp(wxT("New Project Wizard Finish Page"));
+}
+
+// ---- step one ----
+
+wxBEGIN_EVENT_TABLE(heNewProjectWizardStartPage, wxWizardPage)
+    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, heNewProjectWizardStartPage::OnWizardPageChanging)
+    EVT_BUTTON(heID_NEWPROJ_CHOOSE_FILENAME, heNewProjectWizardStartPage::OnChooseFilename)
+wxEND_EVENT_TABLE()
+
+heNewProjectWizardStartPage::heNewProjectWizardStartPage(wxWizard* parent) : wxWizardPage(parent)
+{
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+    Wizard().m_projectFilename = heNewProjectWizard::DefaultProjectFilename(wxGetUserHome(wxEmptyString));
+    CreateControls();
+}
+
+wxWizardPage* heNewProjectWizardStartPage::GetNext() const
+{
+    return Wizard().GetTemplatePage();
+}
+
+void heNewProjectWizardStartPage::CreateControls()
+{
+    heNewProjectWizard& wizard = Wizard();
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    const wxString intro = wxString(_("This wizard takes you through two simple steps to create a\n")) +
+                           _("new Quillstack project.\n") + wxT("\n") +
+                           _("To begin, please enter the name of the project, the project filename,\n") +
+                           _("and some further optional details. Please create the project file\n") +
+                           _("in its own directory, to avoid confusion with other files.");
+    sizer->Add(new wxStaticText(this, wxID_STATIC, intro), 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    sizer->Add(5, 5);
+
+    auto label = [&](const wxString& text) {
+        sizer->Add(new wxStaticText(this, wxID_STATIC, text), 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    };
+    label(_("&Project name:"));
+    wxTextCtrl* name = new wxTextCtrl(this, heID_NEWPROJ_PROJECT_NAME, wxEmptyString, wxDefaultPosition,
+                                      wxSize(310, -1));
+    sizer->Add(name, 0, wxEXPAND | wxALL, 5);
+
+    label(_("Project &filename:"));
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row, 0, wxEXPAND);
+    wxTextCtrl* file = new wxTextCtrl(this, heID_NEWPROJ_FILENAME, wxEmptyString, wxDefaultPosition,
+                                      wxSize(110, -1), wxTE_READONLY);
+    row->Add(file, 1, wxEXPAND | wxALL, 5);
+    wxButton* choose = new wxButton(this, heID_NEWPROJ_CHOOSE_FILENAME, _("Ch&oose..."));
+    row->Add(choose, 0, wxALL, 5);
+
+    label(_("&Author name:"));
+    wxTextCtrl* author = new wxTextCtrl(this, heID_NEWPROJ_AUTHOR, wxEmptyString, wxDefaultPosition,
+                                        wxSize(80, -1));
+    sizer->Add(author, 0, wxEXPAND | wxALL, 5);
+
+    label(_("Project &description:"));
+    wxTextCtrl* description = new wxTextCtrl(this, heID_NEWPROJ_DESCRIPTION, wxEmptyString,
+                                             wxDefaultPosition, wxSize(80, 50),
+                                             wxTE_MULTILINE | wxTE_RICH);
+    sizer->Add(description, 1, wxEXPAND | wxALL, 5);
+
+    SetHelp(name, wxT("Enter the project name here."));
+    SetHelp(author, wxT("Enter your name here."));
+    SetHelp(description, wxT("Enter your project description here."));
+    SetHelp(file, wxT("Displays the project filename."));
+    SetHelp(choose, wxT("Click to choose a project filename."));
+
+    name->SetValidator(wxTextValidator(wxFILTER_NONE, &wizard.m_projectName));
+    file->SetValidator(wxTextValidator(wxFILTER_NONE, &wizard.m_projectFilename));
+    author->SetValidator(wxTextValidator(wxFILTER_NONE, &wizard.m_author));
+    description->SetValidator(wxTextValidator(wxFILTER_NONE, &wizard.m_description));
+    SetSizer(sizer);
+    sizer->Fit(this);
+}
+
+void heNewProjectWizardStartPage::OnWizardPageChanging(wxWizardEvent& event)
+{
+    heNewProjectWizard& wizard = Wizard();
+    if (wizard.m_projectName.empty())
+    {
+        WizardMessage(_("Please enter a project name."), this);
+        event.Veto();
+        if (wxWindow* field = FindWindow(heID_NEWPROJ_PROJECT_NAME))
+            field->SetFocus();
+        return;
+    }
+    if (wizard.m_projectFilename.empty())
+    {
+        WizardMessage(_("Please enter a filename."), this);
+        event.Veto();
+        if (wxWindow* field = FindWindow(heID_NEWPROJ_FILENAME))
+            field->SetFocus();
+        return;
+    }
+    // The index of an open project is never replaced: closing it to make
+    // room would otherwise delete it.
+    if (IsOpenProjectIndex(wizard.m_projectFilename))
+    {
+        WizardMessage(wxString::Format(_("%s is the project file of an open project.\nPlease choose another filename."),
+                                       wizard.m_projectFilename),
+                      this);
+        event.Veto();
+        return;
+    }
+    if (wxFileName::Exists(wizard.m_projectFilename) &&
+        wizard.m_replaceConfirmed != wizard.m_projectFilename)
+    {
+        if (!wxFileName::FileExists(wizard.m_projectFilename) ||
+            qsAsk(wxString::Format(_("%s already exists.\nDo you want to replace it?"),
+                                   wizard.m_projectFilename),
+                  _("New Project Wizard"), wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        {
+            if (!wxFileName::FileExists(wizard.m_projectFilename))
+                WizardMessage(_("Please enter a filename."), this);
+            event.Veto();
+            return;
+        }
+        wizard.m_replaceConfirmed = wizard.m_projectFilename;
+    }
+}
+
+void heNewProjectWizardStartPage::OnChooseFilename(wxCommandEvent&)
+{
+    wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_FILENAME), wxTextCtrl);
+    const wxString current = field ? field->GetValue() : wxString();
+    const wxString path = qsAskFileName(_("Choose a project filename"), current,
+                                        _("Project files (*.qsx)|*.qsx|All files (*.*)|*.*"),
+                                        true, this);
+    if (path.empty() || !field)
+        return;
+    field->SetValue(path);
+    // The file dialog asked before it let an existing file be chosen.
+    if (wxFileName::FileExists(path))
+        Wizard().m_replaceConfirmed = path;
+}
+
+// ---- step two ----
+
+wxBEGIN_EVENT_TABLE(heNewProjectWizardTemplatePage, wxWizardPage)
+    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, heNewProjectWizardTemplatePage::OnWizardPageChanging)
+    EVT_BUTTON(heID_NEWPROJ_CHOOSE_TEMPLATE, heNewProjectWizardTemplatePage::OnChooseTemplate)
+    EVT_BUTTON(heID_NEWPROJ_CHOOSE_HHP, heNewProjectWizardTemplatePage::OnChooseHHP)
+    EVT_UPDATE_UI(heID_NEWPROJ_CHOOSE_TEMPLATE, heNewProjectWizardTemplatePage::OnUpdateTemplateSelected)
+    EVT_UPDATE_UI(heID_NEWPROJ_TEMPLATE_NAME, heNewProjectWizardTemplatePage::OnUpdateTemplateSelected)
+    EVT_UPDATE_UI(heID_NEWPROJ_CHOOSE_HHP, heNewProjectWizardTemplatePage::OnUpdateHHPSelected)
+    EVT_UPDATE_UI(heID_NEWPROJ_HHP_NAME, heNewProjectWizardTemplatePage::OnUpdateHHPSelected)
+wxEND_EVENT_TABLE()
+
+heNewProjectWizardTemplatePage::heNewProjectWizardTemplatePage(wxWizard* parent)
+    : wxWizardPage(parent)
+{
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+    CreateControls();
+}
+
+wxWizardPage* heNewProjectWizardTemplatePage::GetPrev() const
+{
+    return Wizard().GetStartPage();
+}
+
+void heNewProjectWizardTemplatePage::CreateControls()
+{
+    heNewProjectWizard& wizard = Wizard();
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_STATIC,
+                                _("You can use a template, import from an HTML Help Project, or create\na blank project.")),
+               0, wxALL, 5);
+    sizer->Add(10, 10);
+
+    wxBoxSizer* row1 = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row1, 0, wxEXPAND);
+    wxRadioButton* useTemplate = new wxRadioButton(this, heID_NEWPROJ_USE_TEMPLATE, _("Use a &template"),
+                                                   wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    row1->Add(useTemplate, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 5);
+    row1->Add(20, 5, 1);
+    wxButton* chooseTemplate = new wxButton(this, heID_NEWPROJ_CHOOSE_TEMPLATE, _("Ch&oose..."));
+    row1->Add(chooseTemplate, 0, wxALL, 5);
+
+    wxBoxSizer* row2 = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row2, 0, wxEXPAND);
+    row2->Add(20, 20);
+    wxTextCtrl* templateName = new wxTextCtrl(this, heID_NEWPROJ_TEMPLATE_NAME, wxEmptyString,
+                                              wxDefaultPosition, wxSize(10, -1), wxTE_READONLY);
+    row2->Add(templateName, 1, wxALL, 5);
+
+    wxBoxSizer* row3 = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row3, 0, wxEXPAND);
+    wxRadioButton* importHHP = new wxRadioButton(this, heID_NEWPROJ_IMPORT_HHP,
+                                                 _("&Import HTML Help project (HHP)"));
+    row3->Add(importHHP, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 5);
+    row3->Add(20, 5, 1);
+    wxButton* chooseHHP = new wxButton(this, heID_NEWPROJ_CHOOSE_HHP, _("Choo&se..."));
+    row3->Add(chooseHHP, 0, wxALL, 5);
+
+    wxBoxSizer* row4 = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row4, 0, wxEXPAND);
+    row4->Add(20, 20);
+    wxTextCtrl* hhpName = new wxTextCtrl(this, heID_NEWPROJ_HHP_NAME, wxEmptyString, wxDefaultPosition,
+                                         wxSize(40, -1), wxTE_READONLY);
+    row4->Add(hhpName, 1, wxALL, 5);
+
+    wxRadioButton* blank = new wxRadioButton(this, heID_NEWPROJ_BLANK, _("Create a &blank project"));
+    sizer->Add(blank, 0, wxALL, 5);
+
+    SetHelp(templateName, wxT("Shows the selected template name (read-only)."));
+    SetHelp(useTemplate, wxT("Click to create the project using a template."));
+    SetHelp(blank, wxT("Click to create a blank project."));
+    SetHelp(importHHP, wxT("Click to import an MS HTML Help project."));
+    SetHelp(hhpName, wxT("Shows the selected HHP filename (read-only)."));
+    SetHelp(chooseTemplate, wxT("Click to choose a template."));
+    SetHelp(chooseHHP, wxT("Click to choose an HHP filename."));
+
+    useTemplate->SetValidator(wxGenericValidator(&wizard.m_useTemplate));
+    importHHP->SetValidator(wxGenericValidator(&wizard.m_importHHP));
+    blank->SetValidator(wxGenericValidator(&wizard.m_blankProject));
+    templateName->SetValidator(wxTextValidator(wxFILTER_NONE, &wizard.m_templateName));
+    hhpName->SetValidator(wxTextValidator(wxFILTER_NONE, &wizard.m_hhpFilename));
+    SetSizer(sizer);
+    sizer->Fit(this);
+}
+
+bool heNewProjectWizardTemplatePage::TransferDataToWindow()
+{
+    wxWizardPage::TransferDataToWindow();
+    return true;
+}
+
+bool heNewProjectWizardTemplatePage::TransferDataFromWindow()
+{
+    return wxWizardPage::TransferDataFromWindow();
+}
+
+void heNewProjectWizardTemplatePage::OnChooseTemplate(wxCommandEvent&)
+{
+    heNewProjectWizard& wizard = Wizard();
+    heTemplateDialog dialog(wizard.m_templatePath, heTEMPLATE_PROJECT, this, wxID_ANY,
+                            _("Choose a template"), wxDefaultPosition, wxDefaultSize,
+                            wxDEFAULT_DIALOG_STYLE);
+    if (dialog.ShowModal() != wxID_OK || dialog.GetTemplateFilename().empty())
+        return;
+    wizard.m_templatePath = dialog.GetTemplateFilename();
+    wxString name = wxFileNameFromPath(wizard.m_templatePath);
+    FileUtilities::StripExtension(name, wxEmptyString);
+    if (wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_TEMPLATE_NAME), wxTextCtrl))
+        field->SetValue(name);
+}
+
+void heNewProjectWizardTemplatePage::OnChooseHHP(wxCommandEvent&)
+{
+    wxWindow* parent = App() && App()->GetMainFrame() ? static_cast<wxWindow*>(App()->GetMainFrame()) : this;
+    const wxString path = qsAskFileName(
+        _("Choose an HTML Help project filename"), wxEmptyString,
+        _("MS HTML Help project files (*.hhp)|*.hhp|All files (*.*)|*.*"), false, parent);
+    if (path.empty())
+        return;
+    if (wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_HHP_NAME), wxTextCtrl))
+        field->SetValue(path);
+}
+
+void heNewProjectWizardTemplatePage::OnUpdateTemplateSelected(wxUpdateUIEvent& event)
+{
+    wxRadioButton* radio = wxDynamicCast(FindWindow(heID_NEWPROJ_USE_TEMPLATE), wxRadioButton);
+    event.Enable(radio && radio->GetValue());
+}
+
+void heNewProjectWizardTemplatePage::OnUpdateHHPSelected(wxUpdateUIEvent& event)
+{
+    wxRadioButton* radio = wxDynamicCast(FindWindow(heID_NEWPROJ_IMPORT_HHP), wxRadioButton);
+    event.Enable(radio && radio->GetValue());
+}
+
+// ---- the wizard ----
+
+heNewProjectWizard* heNewProjectWizard::m_newProjectWizard = nullptr;
+
+heNewProjectWizard::heNewProjectWizard(wxWindow* parent, heProject* project)
+    : m_useTemplate(false), m_importHHP(false), m_blankProject(true), m_dialog(nullptr),
+      m_startPage(nullptr), m_templatePage(nullptr), m_project(project)
+{
+    m_newProjectWizard = this;
+    wxBitmap bitmap;
+    if (App())
+        App()->LoadBitmapResource(bitmap, wxT("newprojwizard.png"), wxBITMAP_TYPE_PNG, false);
+    m_dialog = new heNewProjectWizardDialog;
+    UIUtilities::SetStandardWindowVariant(m_dialog);
+    m_dialog->SetExtraStyle(wxWS_EX_CONTEXTHELP | wxWIZARD_EX_HELPBUTTON);
+    m_dialog->Create(parent, wxID_ANY, _("Create a new Quillstack project"), bitmap,
+                     wxDefaultPosition, wxDEFAULT_DIALOG_STYLE);
+    m_startPage = new heNewProjectWizardStartPage(m_dialog);
+    m_dialog->GetPageAreaSizer()->Add(m_startPage, 0, 0, 0);
+    m_templatePage = new heNewProjectWizardTemplatePage(m_dialog);
+    m_dialog->GetPageAreaSizer()->Add(m_templatePage, 0, 0, 0);
+}
+
+heNewProjectWizard::~heNewProjectWizard()
+{
+    if (m_dialog)
+        m_dialog->Destroy();
+    m_newProjectWizard = nullptr;
+}
+
+wxString heNewProjectWizard::DefaultProjectFilename(const wxString& home)
+{
+    for (int number = 0;; number++)
+    {
+        const wxString name =
+            number == 0 ? wxString(wxT("unnamed")) : wxString::Format(wxT("unnamed%d"), number);
+        const wxString folder = home + wxT("/") + name;
+        if (!wxFileName::Exists(folder, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
+            return folder + wxT("/") + name + wxT(".qsx");
+    }
+}
+
+bool heNewProjectWizard::Run(wxWizardPage* firstPage)
+{
+    if (!m_dialog->RunWizard(firstPage ? firstPage : m_startPage))
+        return false;
+    if (m_blankProject)
+        return MakeBlank();
+    if (m_useTemplate)
+        return MakeFromTemplate();
+    if (m_importHHP)
+        return MakeFromHHP();
+    return false;
+}
+
+bool heNewProjectWizard::MakeRoom()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    heAppCore* app = App();
+    if (app && app->GetSettings()->m_multipleProjectsOpen)
+        return true;
+    if (!manager->SaveModifiedAll())
+        return false;
+    manager->Close(true);
+    return true;
+}
+
+void heNewProjectWizard::ApplyAnswers(bool withFilename)
+{
+    m_project->SetTitle(m_projectName);
+    m_project->SetAuthor(m_author);
+    m_project->SetDescription(m_description);
+    if (withFilename)
+        m_project->SetFilename(m_projectFilename);
+}
+
+void heNewProjectWizard::RepaintTopWindow()
+{
+    // The wizard has gone; the window below is painted before the long work.
+    if (wxTheApp && wxTheApp->GetTopWindow())
+        wxTheApp->GetTopWindow()->Update();
+}
+
+void heNewProjectWizard::ExpandHelpRoot()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (m_project->GetHelpRootNode())
+        manager->ExpandDocument(manager->GetTreeCtrl(), m_project->GetHelpRootNode(), 1);
+}
+
+bool heNewProjectWizard::MakeBlank()
+{
+    if (m_projectFilename.empty())
+        return false;
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!MakeRoom())
+        return false;
+    manager->AddProject(m_project);
+    ApplyAnswers(false);
+    // The user agreed to replace it on the first page; not asked again.
+    if (m_replaceConfirmed == m_projectFilename && wxFileName::FileExists(m_projectFilename) &&
+        !IsOpenProjectIndex(m_projectFilename))
+        wxRemoveFile(m_projectFilename);
+    if (!m_project->InitNewProject(m_projectFilename))
+    {
+        manager->RemoveProject(m_project);
+        return false;
+    }
+    return true;
+}
+
+bool heNewProjectWizard::MakeFromTemplate()
+{
+    if (m_templatePath.empty())
+        return false;
+    // A template whose index cannot be read is refused before anything is
+    // closed, registered or written.
+    {
+        heProject probe(false);
+        const heProject::TemplateIndexResult read = heProject::ReadTemplateIndexOnly(m_templatePath, probe);
+        if (read != heProject::TemplateIndexRead)
+        {
+            qsAsk(read == heProject::TemplateIndexMissing
+                      ? _("Sorry, could not find the template index.")
+                      : _("Sorry, could not read the template index."),
+                  _("Create from template"), wxOK | wxICON_EXCLAMATION, nullptr);
+            return false;
+        }
+    }
+    RepaintTopWindow();
+    qsBusyCursor busy;
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!MakeRoom())
+        return false;
+    manager->AddProject(m_project);
+    ApplyAnswers(true);
+    const FolderSnapshot snapshot(m_project->GetProjectFolder());
+    if (!m_project->LoadFromTemplate(m_templatePath))
+    {
+        // It has said why; nothing of the half-made project stays.
+        manager->RemoveProject(m_project);
+        snapshot.Restore();
+        return false;
+    }
+    m_project->SetProjectNamed(true);
+    m_project->SaveMacros();
+    m_project->DisplayProject();
+    ExpandHelpRoot();
+    return true;
+}
+
+bool heNewProjectWizard::MakeFromHHP()
+{
+    if (m_hhpFilename.empty())
+        return false;
+    RepaintTopWindow();
+    qsBusyCursor busy;
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!MakeRoom())
+        return false;
+    ApplyAnswers(true);
+    m_project->SetProjectNamed(true);
+    const FolderSnapshot snapshot(m_project->GetProjectFolder());
+    if (!wxFileName::DirExists(m_project->GetProjectFolder()))
+        FileUtilities::MkDirRecursively(m_project->GetProjectFolder());
+    m_project->CreateSpecialDocuments();
+    if (!m_project->ImportFromHHP(m_hhpFilename))
+    {
+        snapshot.Restore();
+        return false;
+    }
+    manager->AddProject(m_project);
+    m_project->SetModified(true);
+    if (!m_project->Save())
+    {
+        qsAsk(wxString::Format(_("Sorry, could not save the project file %s."), m_projectFilename),
+              _("New Project Wizard"), wxOK | wxICON_EXCLAMATION, nullptr);
+        manager->RemoveProject(m_project);
+        snapshot.Restore();
+        return false;
+    }
+    m_project->SaveMacros();
+    m_project->UpdateHTML(true);
+    m_project->DisplayProject();
+    ExpandHelpRoot();
+    return true;
+}

@@ -1,0 +1,556 @@
+// The new-project wizard driven as a person drives it: the proposed file below
+// home, the checks of the first step, the three ways of filling a project,
+// each made project opening again, and templates that are damaged or hostile.
+
+#include "app/appwindowfixture.h"
+#include "support/dialogdriver.h"
+#include "app/henewprojwizard.h"
+#include "app/hetemplatedlg.h"
+#include "help/macrodb.h"
+#include "support/envguard.h"
+#include "utils/fileutils.h"
+
+#include <wx/cshelp.h>
+#include <wx/dir.h>
+#include <wx/mstream.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <memory>
+
+namespace
+{
+enum
+{
+    ID_NAME = heID_NEWPROJ_PROJECT_NAME,
+    ID_AUTHOR = heID_NEWPROJ_AUTHOR,
+    ID_FILE = heID_NEWPROJ_FILENAME,
+    ID_CHOOSE_FILE = heID_NEWPROJ_CHOOSE_FILENAME,
+    ID_DESCRIPTION = heID_NEWPROJ_DESCRIPTION,
+    ID_USE_TEMPLATE = heID_NEWPROJ_USE_TEMPLATE,
+    ID_CHOOSE_TEMPLATE = heID_NEWPROJ_CHOOSE_TEMPLATE,
+    ID_TEMPLATE_NAME = heID_NEWPROJ_TEMPLATE_NAME,
+    ID_IMPORT_HHP = heID_NEWPROJ_IMPORT_HHP,
+    ID_CHOOSE_HHP = heID_NEWPROJ_CHOOSE_HHP,
+    ID_HHP_NAME = heID_NEWPROJ_HHP_NAME,
+    ID_BLANK = heID_NEWPROJ_BLANK
+};
+
+typedef qsExpectDriven<heNewProjectWizardDialog> ExpectWizard;
+
+// The outline of a document tree: one line per document, indented by depth.
+wxString Outline(pmDocument* doc, int depth = 0)
+{
+    wxString text;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        pmDocument* child = static_cast<pmDocument*>(node->GetData());
+        text += wxString(wxT(' '), size_t(depth * 2)) + child->GetName() + wxT("\n") +
+                Outline(child, depth + 1);
+    }
+    return text;
+}
+
+class NewProjectWizard : public AppWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppWindowFixture::SetUp();
+        homeGuard.reset(new qsEnvGuard(wxT("HOME"), &home.Path()));
+    }
+
+    void TearDown() override
+    {
+        homeGuard.reset();
+        AppWindowFixture::TearDown();
+    }
+
+    // Fills step one and moves on; the wizard is on step two afterwards.
+    static void FillStartPage(heNewProjectWizardDialog* dialog, const wxString& name)
+    {
+        qsType(dialog, ID_NAME, name);
+        qsType(dialog, ID_AUTHOR, wxT("Ann Author"));
+        qsType(dialog, ID_DESCRIPTION, wxT("What it is about"));
+        qsClick(dialog, wxID_FORWARD);
+    }
+
+    // The New Project command with the wizard driven by drive, which ends it
+    // with Finish or Cancel; returns the project made or null.
+    heProject* RunNewProject(std::function<void(heNewProjectWizardDialog*)> drive)
+    {
+        // The program's module hands New Project to the frame; tests have no
+        // modules, so the frame's handler is called as the module calls it.
+        wxCommandEvent command(wxEVT_MENU, wxID_NEW);
+        wxTEST_DIALOG(frame->OnNew(command), ExpectWizard([&](heNewProjectWizardDialog* dialog) {
+                          drive(dialog);
+                          return dialog->GetReturnCode();
+                      }));
+        return wxDynamicCast(manager()->GetSelectedProject(), heProject);
+    }
+
+    // The project saved, closed and opened again.
+    heProject* Reopen(heProject* project)
+    {
+        const wxString file = project->GetFilename();
+        EXPECT_TRUE(project->Save());
+        manager()->Close(true);
+        return wxDynamicCast(manager()->Open(file, true), heProject);
+    }
+
+    // A project template of the sample project, made by the window's export.
+    wxString ExportSampleTemplate(heProject* sample)
+    {
+        const wxString path = templates.File(wxT("Taletracks.htb"));
+        prompter->AnswerFile(path);
+        Command(1019);
+        EXPECT_TRUE(wxFileName::FileExists(path));
+        (void)sample;
+        return path;
+    }
+
+    // A copy of a template with extra entries and, when damageIndex is set,
+    // the index replaced by bytes that are no index.
+    wxString CraftTemplate(const wxString& from, const wxString& name,
+                           const std::vector<std::pair<wxString, std::string>>& extra,
+                           bool damageIndex)
+    {
+        const wxString path = templates.File(name);
+        wxFFileInputStream in(from);
+        wxZipInputStream zipIn(in);
+        wxFFileOutputStream out(path);
+        wxZipOutputStream zipOut(out);
+        while (wxZipEntry* raw = zipIn.GetNextEntry())
+        {
+            std::unique_ptr<wxZipEntry> entry(raw);
+            if (damageIndex && entry->GetName().EndsWith(wxT(".qsx")))
+            {
+                zipOut.PutNextEntry(entry->GetName());
+                const char garbage[] = "guide-utf8\x07\xff\xff\xff\xff damaged";
+                zipOut.Write(garbage, sizeof garbage - 1);
+                continue;
+            }
+            zipOut.CopyEntry(entry.release(), zipIn);
+        }
+        for (const auto& entry : extra)
+        {
+            zipOut.PutNextEntry(entry.first);
+            zipOut.Write(entry.second.data(), entry.second.size());
+        }
+        zipOut.Close();
+        out.Close();
+        return path;
+    }
+
+    // Picks the template through the browser's custom folder.
+    void ChooseTemplateInBrowser(heNewProjectWizardDialog* dialog, const wxString& label,
+                                 const wxString& screenshot = wxString())
+    {
+        core->GetSettings()->m_customTemplateFolder = templates.Path();
+        wxTEST_DIALOG(qsClick(dialog, ID_CHOOSE_TEMPLATE),
+                      qsExpectDriven<heTemplateDialog>([&](heTemplateDialog* browser) {
+                          wxNotebook* notebook = browser->GetNotebook();
+                          heTemplatePanel* custom = static_cast<heTemplatePanel*>(
+                              notebook->GetPage(notebook->GetPageCount() - 1));
+                          notebook->SetSelection(notebook->GetPageCount() - 1);
+                          const long item = custom->GetListCtrl()->FindItem(-1, label);
+                          EXPECT_NE(item, -1) << label;
+                          custom->GetListCtrl()->SetItemState(item, wxLIST_STATE_SELECTED,
+                                                              wxLIST_STATE_SELECTED);
+                          custom->PreviewTemplate(label, heTEMPLATE_PROJECT);
+                          if (!screenshot.empty())
+                          {
+                              browser->Show();
+                              qsSaveScreenshot(browser, screenshot);
+                              browser->Hide();
+                          }
+                          return wxID_OK;
+                      }));
+    }
+
+    qsTempDir home;
+    qsTempDir templates;
+    std::unique_ptr<qsEnvGuard> homeGuard;
+};
+} // namespace
+
+TEST(DefaultProjectFile, IsANewFolderBelowHomeNumberedPastWhatExists)
+{
+    struct Case
+    {
+        std::vector<const wxChar*> folders;
+        std::vector<const wxChar*> files;
+        const wxChar* expected;
+    };
+    const Case cases[] = {
+        {{}, {}, wxT("unnamed/unnamed.qsx")},
+        {{wxT("unnamed")}, {}, wxT("unnamed1/unnamed1.qsx")},
+        // A file named like the folder blocks it too.
+        {{}, {wxT("unnamed")}, wxT("unnamed1/unnamed1.qsx")},
+        {{wxT("unnamed"), wxT("unnamed1")}, {wxT("unnamed.qsx")}, wxT("unnamed2/unnamed2.qsx")},
+        {{wxT("unnamed2")}, {}, wxT("unnamed/unnamed.qsx")},
+    };
+    for (const Case& c : cases)
+    {
+        qsTempDir home;
+        for (const wxChar* folder : c.folders)
+            ASSERT_TRUE(wxFileName::Mkdir(home.File(folder)));
+        for (const wxChar* file : c.files)
+            ASSERT_TRUE(qsWriteBytes(home.File(file), "x"));
+        EXPECT_EQ(heNewProjectWizard::DefaultProjectFilename(home.Path()), home.File(c.expected));
+        EXPECT_NE(heNewProjectWizard::DefaultProjectFilename(home.Path()), home.Path());
+    }
+}
+
+TEST_F(NewProjectWizard, StepsCheckTheirFieldsAndCancelMakesNothing)
+{
+    // Help texts are kept by a help provider, as the program has one.
+    wxHelpProvider* previous = wxHelpProvider::Set(new wxSimpleHelpProvider);
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        dialog->Show();
+        heNewProjectWizard* wizard = heNewProjectWizard::GetNewProjectWizard();
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_EQ(dialog->GetCurrentPage(), wizard->GetStartPage());
+        EXPECT_EQ(qsTextAt(dialog, ID_FILE)->GetValue(), home.File(wxT("unnamed/unnamed.qsx")));
+        bool saysQuillstack = false;
+        for (wxWindow* child : wizard->GetStartPage()->GetChildren())
+            if (wxStaticText* text = wxDynamicCast(child, wxStaticText))
+                saysQuillstack |= text->GetLabel().Contains(wxT("new Quillstack project."));
+        EXPECT_TRUE(saysQuillstack);
+        EXPECT_EQ(dialog->GetTitle(), wxT("Create a new Quillstack project"));
+        EXPECT_FALSE(dialog->FindWindow(wxID_BACKWARD)->IsEnabled());
+        EXPECT_EQ(dialog->FindWindow(wxID_HELP)->GetHelpText(),
+                  wxT("Shows the online help for the current wizard dialog."));
+        qsSaveScreenshot(dialog, wxT("newproject_wizard_start"));
+
+        // No name: the step stays.
+        qsClick(dialog, wxID_FORWARD);
+        ASSERT_FALSE(prompter->Asked().empty());
+        EXPECT_EQ(prompter->Asked().back().message, wxT("Please enter a project name."));
+        EXPECT_EQ(prompter->Asked().back().caption, wxT("New Project Wizard"));
+        EXPECT_EQ(dialog->GetCurrentPage(), wizard->GetStartPage());
+
+        FillStartPage(dialog, wxT("Manual"));
+        EXPECT_EQ(dialog->GetCurrentPage(), wizard->GetTemplatePage());
+        EXPECT_EQ(dialog->FindWindow(wxID_FORWARD)->GetLabel(), wxT("&Finish"));
+        EXPECT_TRUE(dialog->FindWindow(wxID_BACKWARD)->IsEnabled());
+
+        // Blank is preset: the template and HHP controls are off.
+        struct Case
+        {
+            int radio;
+            bool templateOn;
+            bool hhpOn;
+        };
+        for (const Case& c : {Case{ID_BLANK, false, false}, Case{ID_USE_TEMPLATE, true, false},
+                              Case{ID_IMPORT_HHP, false, true}})
+        {
+            qsChoose(dialog, c.radio);
+            for (int id : {ID_CHOOSE_TEMPLATE, ID_TEMPLATE_NAME})
+                EXPECT_EQ(qsEnabledAfterUpdate(dialog->FindWindow(id)), c.templateOn) << id;
+            for (int id : {ID_CHOOSE_HHP, ID_HHP_NAME})
+                EXPECT_EQ(qsEnabledAfterUpdate(dialog->FindWindow(id)), c.hhpOn) << id;
+        }
+        qsChoose(dialog, ID_USE_TEMPLATE);
+        qsEnabledAfterUpdate(dialog->FindWindow(ID_CHOOSE_TEMPLATE));
+        qsSaveScreenshot(dialog, wxT("newproject_wizard_finish"));
+
+        // Back keeps what was typed and relabels the forward button.
+        qsClick(dialog, wxID_BACKWARD);
+        EXPECT_EQ(dialog->GetCurrentPage(), wizard->GetStartPage());
+        EXPECT_EQ(qsTextAt(dialog, ID_NAME)->GetValue(), wxT("Manual"));
+        EXPECT_EQ(dialog->FindWindow(wxID_FORWARD)->GetLabel(), wxT("&Next >"));
+        qsClick(dialog, wxID_CANCEL);
+    });
+    delete wxHelpProvider::Set(previous);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(manager()->GetProjects().IsEmpty());
+    EXPECT_FALSE(wxFileName::Exists(home.File(wxT("unnamed"))));
+}
+
+TEST_F(NewProjectWizard, TemplateOrHHPBranchWithoutAFileMakesNothing)
+{
+    for (int radio : {ID_USE_TEMPLATE, ID_IMPORT_HHP})
+    {
+        heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+            FillStartPage(dialog, wxT("Nothing"));
+            qsChoose(dialog, radio);
+            qsClick(dialog, wxID_FORWARD);
+        });
+        EXPECT_EQ(made, nullptr) << radio;
+        EXPECT_TRUE(manager()->GetProjects().IsEmpty());
+        EXPECT_FALSE(wxFileName::Exists(home.File(wxT("unnamed"))));
+    }
+}
+
+TEST_F(NewProjectWizard, BlankProjectIsMadeInItsFolderAndOpensAgain)
+{
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        FillStartPage(dialog, wxT("Blank Book"));
+        qsClick(dialog, wxID_FORWARD);
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetFilename(), home.File(wxT("unnamed/unnamed.qsx")));
+    ASSERT_NE(made->GetHelpRootNode(), nullptr);
+    ASSERT_NE(made->GetResourceRootNode(), nullptr);
+    EXPECT_TRUE(wxFileName::FileExists(home.File(wxT("unnamed/macros.h"))));
+
+    heProject* again = Reopen(made);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTitle(), wxT("Blank Book"));
+    EXPECT_EQ(again->GetAuthor(), wxT("Ann Author"));
+    EXPECT_EQ(again->GetDescription(), wxT("What it is about"));
+    EXPECT_NE(again->GetHelpRootNode(), nullptr);
+}
+
+TEST_F(NewProjectWizard, ExistingFileIsReplacedOnlyWhenAgreedAndNeverAnOpenProjectsIndex)
+{
+    heProject* sample = OpenSample();
+    ASSERT_NE(sample, nullptr);
+    const wxString sampleIndex = sample->GetFilename();
+    const std::string sampleBytes = qsReadBytes(sampleIndex);
+    const wxString other = home.File(wxT("old/old.qsx"));
+    ASSERT_TRUE(wxFileName::Mkdir(home.File(wxT("old"))));
+    ASSERT_TRUE(qsWriteBytes(other, "old index"));
+
+    // The open project's index: refused, whatever is answered.
+    prompter->SetDefaultAnswer(wxYES);
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        prompter->AnswerFile(sampleIndex);
+        qsClick(dialog, ID_CHOOSE_FILE);
+        EXPECT_EQ(qsTextAt(dialog, ID_FILE)->GetValue(), sampleIndex);
+        const size_t asked = prompter->Asked().size();
+        FillStartPage(dialog, wxT("Clash"));
+        ASSERT_GT(prompter->Asked().size(), asked);
+        EXPECT_TRUE(prompter->Asked().back().message.Contains(wxT("open project")));
+        EXPECT_EQ(dialog->GetCurrentPage(), heNewProjectWizard::GetNewProjectWizard()->GetStartPage());
+        qsClick(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(made, sample);
+    EXPECT_EQ(qsReadBytes(sampleIndex), sampleBytes);
+
+    // Another existing file typed in: asked; No keeps the step, Yes replaces.
+    for (int answer : {wxNO, wxYES})
+    {
+        prompter->SetDefaultAnswer(answer);
+        made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+            heNewProjectWizard::GetNewProjectWizard()->m_projectFilename = other;
+            dialog->GetCurrentPage()->TransferDataToWindow();
+            const size_t asked = prompter->Asked().size();
+            FillStartPage(dialog, wxT("Replacing"));
+            ASSERT_GT(prompter->Asked().size(), asked);
+            EXPECT_TRUE(prompter->Asked()[asked].message.Contains(wxT("already exists")));
+            if (answer == wxNO)
+            {
+                EXPECT_EQ(dialog->GetCurrentPage(),
+                          heNewProjectWizard::GetNewProjectWizard()->GetStartPage());
+                qsClick(dialog, wxID_CANCEL);
+            }
+            else
+                qsClick(dialog, wxID_FORWARD);
+        });
+        if (answer == wxNO)
+        {
+            EXPECT_EQ(qsReadBytes(other), "old index");
+        }
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetFilename(), other);
+    EXPECT_EQ(made->GetTitle(), wxT("Replacing"));
+    // The sample was saved and closed to make room, its index kept.
+    EXPECT_TRUE(wxFileName::FileExists(sampleIndex));
+}
+
+TEST_F(NewProjectWizard, ExportedTemplateGivesTheSamePagesAndMacros)
+{
+    heProject* sample = OpenSample();
+    ASSERT_NE(sample, nullptr);
+    ASSERT_TRUE(sample->SaveMacros(true));
+    const wxString pages = Outline(sample->GetHelpRootNode());
+    const size_t macros = sample->GetMacroDb().GetMacroCount();
+    ASSERT_GT(macros, 0u);
+    const std::string header = qsReadBytes(sample->GetMacroHeaderFilename());
+    ASSERT_FALSE(header.empty());
+    const wxString path = ExportSampleTemplate(sample);
+
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        FillStartPage(dialog, wxT("From Template"));
+        qsChoose(dialog, ID_USE_TEMPLATE);
+        ChooseTemplateInBrowser(dialog, wxT("Taletracks"), wxT("template_browser_preview"));
+        EXPECT_EQ(qsTextAt(dialog, ID_TEMPLATE_NAME)->GetValue(), wxT("Taletracks"));
+        EXPECT_EQ(heNewProjectWizard::GetNewProjectWizard()->m_templatePath, path);
+        // Opened again, the browser keeps the template chosen.
+        wxTEST_DIALOG(qsClick(dialog, ID_CHOOSE_TEMPLATE),
+                      qsExpectDriven<heTemplateDialog>([&](heTemplateDialog* browser) {
+                          wxNotebook* notebook = browser->GetNotebook();
+                          EXPECT_EQ(notebook->GetSelection(), int(notebook->GetPageCount() - 1));
+                          EXPECT_EQ(browser->GetTemplateFilename(), path);
+                          return wxID_OK;
+                      }));
+        EXPECT_EQ(heNewProjectWizard::GetNewProjectWizard()->m_templatePath, path);
+        qsClick(dialog, wxID_FORWARD);
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(manager()->GetProjects().GetCount(), 1u);
+    EXPECT_EQ(made->GetTitle(), wxT("From Template"));
+    EXPECT_EQ(Outline(made->GetHelpRootNode()), pages);
+    EXPECT_EQ(made->GetMacroDb().GetMacroCount(), macros);
+    EXPECT_EQ(qsReadBytes(made->GetMacroHeaderFilename()), header);
+    EXPECT_EQ(made->GetMacroHeaderFilename(), home.File(wxT("unnamed/macros.h")));
+
+    heProject* again = Reopen(made);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTitle(), wxT("From Template"));
+    EXPECT_EQ(Outline(again->GetHelpRootNode()), pages);
+    EXPECT_EQ(again->GetMacroDb().GetMacroCount(), macros);
+}
+
+TEST_F(NewProjectWizard, HostileTemplatesAreRefusedOrContained)
+{
+    heProject* sample = OpenSample();
+    ASSERT_NE(sample, nullptr);
+    const wxString good = ExportSampleTemplate(sample);
+    manager()->Close(true);
+
+    struct Case
+    {
+        const wxChar* name;
+        std::vector<std::pair<wxString, std::string>> extra;
+        bool damageIndex;
+        bool made;
+    };
+    const Case cases[] = {
+        {wxT("escape.htb"), {{wxT("../evil"), "evil"}, {wxT("../../evil2"), "evil"}}, false, true},
+        {wxT("damaged.htb"), {}, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString path = CraftTemplate(good, c.name, c.extra, c.damageIndex);
+        wxString label = c.name;
+        FileUtilities::StripExtension(label, wxEmptyString);
+        const size_t asked = prompter->Asked().size();
+        heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+            FillStartPage(dialog, label);
+            qsChoose(dialog, ID_USE_TEMPLATE);
+            // A damaged index cannot be chosen in the browser; set it as if
+            // it had been chosen before it was damaged.
+            heNewProjectWizard::GetNewProjectWizard()->m_templatePath = path;
+            qsClick(dialog, wxID_FORWARD);
+        });
+        EXPECT_FALSE(wxFileName::Exists(home.File(wxT("evil"))));
+        EXPECT_FALSE(wxFileName::Exists(wxPathOnly(home.Path()) + wxT("/evil2")));
+        if (c.made)
+        {
+            ASSERT_NE(made, nullptr) << label;
+            EXPECT_FALSE(made->GetHelpRootNode()->GetChildren().IsEmpty());
+            manager()->Close(true);
+        }
+        else
+        {
+            EXPECT_EQ(made, nullptr) << label;
+            EXPECT_TRUE(manager()->GetProjects().IsEmpty()) << label;
+            ASSERT_GT(prompter->Asked().size(), asked);
+            EXPECT_EQ(prompter->Asked().back().caption, wxT("Create from template"));
+            EXPECT_FALSE(wxFileName::Exists(home.File(wxT("unnamed")))) << label;
+        }
+        wxFileName::Rmdir(home.File(wxT("unnamed")), wxPATH_RMDIR_RECURSIVE);
+    }
+}
+
+TEST_F(NewProjectWizard, HHPProjectIsImportedAndOpensAgain)
+{
+    qsTempDir source;
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("book.hhp")),
+                             "[OPTIONS]\nContents file=toc.hhc\nDefault topic=intro.htm\n"
+                             "Title=Imported\n\n[FILES]\nintro.htm\nsecond.htm\n"));
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("toc.hhc")),
+                             "<HTML><BODY><UL>\n"
+                             "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Intro\">"
+                             "<param name=\"Local\" value=\"intro.htm\"></OBJECT>\n"
+                             "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Second\">"
+                             "<param name=\"Local\" value=\"second.htm\"></OBJECT>\n"
+                             "</UL></BODY></HTML>\n"));
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("intro.htm")), "<title>Intro</title>Hello"));
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("second.htm")), "<title>Second</title>More"));
+
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        FillStartPage(dialog, wxT("From HHP"));
+        qsChoose(dialog, ID_IMPORT_HHP);
+        prompter->AnswerFile(source.File(wxT("book.hhp")));
+        qsClick(dialog, ID_CHOOSE_HHP);
+        EXPECT_EQ(qsTextAt(dialog, ID_HHP_NAME)->GetValue(), source.File(wxT("book.hhp")));
+        qsClick(dialog, wxID_FORWARD);
+    });
+    ASSERT_NE(made, nullptr);
+    // The import takes the title the HHP file gives.
+    EXPECT_EQ(made->GetTitle(), wxT("Imported"));
+    EXPECT_EQ(made->GetAuthor(), wxT("Ann Author"));
+    EXPECT_EQ(Outline(made->GetHelpRootNode()), wxT("Intro\nSecond\n"));
+    EXPECT_TRUE(wxFileName::FileExists(home.File(wxT("unnamed/unnamed.qsx"))));
+
+    manager()->Close(true);
+    heProject* again =
+        wxDynamicCast(manager()->Open(home.File(wxT("unnamed/unnamed.qsx")), true), heProject);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTitle(), wxT("Imported"));
+    EXPECT_EQ(Outline(again->GetHelpRootNode()), wxT("Intro\nSecond\n"));
+}
+
+TEST_F(NewProjectWizard, HHPBranchThatCannotSaveSaysSoAndLeavesNothing)
+{
+    qsTempDir source;
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("book.hhp")),
+                             "[OPTIONS]\nContents file=toc.hhc\n\n[FILES]\nintro.htm\n"));
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("toc.hhc")),
+                             "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Intro\">"
+                             "<param name=\"Local\" value=\"intro.htm\"></OBJECT></UL>"));
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("intro.htm")), "<title>Intro</title>Hello"));
+    // A folder where the index goes: the save cannot write it.
+    ASSERT_TRUE(wxFileName::Mkdir(home.File(wxT("blocked/blocked.qsx")), 0777, wxPATH_MKDIR_FULL));
+
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        heNewProjectWizard::GetNewProjectWizard()->m_projectFilename = home.File(wxT("blocked/blocked.qsx"));
+        heNewProjectWizard::GetNewProjectWizard()->m_replaceConfirmed = home.File(wxT("blocked/blocked.qsx"));
+        dialog->GetCurrentPage()->TransferDataToWindow();
+        FillStartPage(dialog, wxT("Blocked"));
+        qsChoose(dialog, ID_IMPORT_HHP);
+        heNewProjectWizard::GetNewProjectWizard()->m_hhpFilename = source.File(wxT("book.hhp"));
+        qsTextAt(dialog, ID_HHP_NAME)->ChangeValue(source.File(wxT("book.hhp")));
+        qsClick(dialog, wxID_FORWARD);
+    });
+    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(manager()->GetProjects().IsEmpty());
+    ASSERT_FALSE(prompter->Asked().empty());
+    EXPECT_TRUE(prompter->Asked().back().message.Contains(wxT("could not save")));
+    // Only what was there before stays.
+    wxArrayString left;
+    wxDir::GetAllFiles(home.File(wxT("blocked")), &left);
+    EXPECT_TRUE(left.IsEmpty()) << wxJoin(left, ' ');
+    // The log's save errors were expected here.
+    log->errors.clear();
+}
+
+TEST_F(NewProjectWizard, MakingRoomClosesOthersOnlyWhenOneProjectMayBeOpen)
+{
+    for (bool multiple : {true, false})
+    {
+        core->GetSettings()->m_multipleProjectsOpen = multiple;
+        heProject* sample = OpenSample();
+        ASSERT_NE(sample, nullptr);
+        const wxString name = multiple ? wxT("Beside") : wxT("Alone");
+        heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+            FillStartPage(dialog, name);
+            qsClick(dialog, wxID_FORWARD);
+        });
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetTitle(), name);
+        EXPECT_EQ(manager()->GetProjects().GetCount(), multiple ? 2u : 1u) << name;
+        EXPECT_EQ(manager()->GetProjects().Find(sample) != nullptr, multiple) << name;
+        manager()->Close(true);
+        wxFileName::Rmdir(dir.File(wxT("Taletracks")), wxPATH_RMDIR_RECURSIVE);
+        wxFileName::Rmdir(home.File(wxT("unnamed")), wxPATH_RMDIR_RECURSIVE);
+    }
+}

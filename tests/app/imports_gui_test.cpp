@@ -1,0 +1,109 @@
+// The Project menu's imports through their dialogs: a folder of HTML files
+// becomes pages, and pictures land in the folder below Resources that is
+// selected in the project tree.
+
+#include "app/appwindowfixture.h"
+#include "support/dialogdriver.h"
+#include "framework/pmfolder.h"
+#include "workspace/pmtreectrl.h"
+
+#include <wx/checklst.h>
+#include <wx/choicdlg.h>
+#include <wx/dirdlg.h>
+
+namespace
+{
+class Imports : public AppWindowFixture
+{
+protected:
+    pmDocument* LastChild(pmDocument* parent)
+    {
+        return parent->GetChildren().IsEmpty()
+                   ? nullptr
+                   : static_cast<pmDocument*>(parent->GetChildren().GetLast()->GetData());
+    }
+
+    qsTempDir source;
+};
+} // namespace
+
+TEST_F(Imports, HtmlFolderThroughTheDialogsBecomesPages)
+{
+    heProject* project = OpenSample();
+    ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("old.htm")), "<title>Old</title>old"));
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("keep.html")), "<title>Kept page</title>kept"));
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("skip.html")), "<title>Skipped</title>skip"));
+    ASSERT_TRUE(qsWriteBytes(source.File(wxT("notes.txt")), "x"));
+    const size_t pages = project->GetHelpRootNode()->GetChildren().GetCount();
+
+    // Cancelled at the folder: nothing happens.
+    wxTEST_DIALOG(Command(1022), qsExpectDriven<wxDirDialog>([](wxDirDialog*) { return wxID_CANCEL; }));
+    EXPECT_EQ(project->GetHelpRootNode()->GetChildren().GetCount(), pages);
+
+    wxArrayString offered;
+    wxTEST_DIALOG(Command(1022),
+                  qsExpectDriven<wxDirDialog>([&](wxDirDialog* chooser) {
+                      EXPECT_EQ(chooser->GetMessage(), wxT("Choose a folder of HTML files"));
+                      // The toolkit's own dialog reports only what a person chose.
+                      chooser->wxDirDialogBase::SetPath(source.Path());
+                      return wxID_OK;
+                  }),
+                  qsExpectDriven<wxMultiChoiceDialog>([&](wxMultiChoiceDialog* choice) {
+                      EXPECT_EQ(choice->GetTitle(), wxT("Import HTML Files"));
+                      wxCheckListBox* list = nullptr;
+                      for (wxWindow* child : choice->GetChildren())
+                          if (!list)
+                              list = wxDynamicCast(child, wxCheckListBox);
+                      if (!list)
+                          return wxID_CANCEL;
+                      offered = list->GetStrings();
+                      // All are offered selected; the user keeps one.
+                      wxArrayInt checked;
+                      EXPECT_EQ(list->GetCheckedItems(checked), offered.GetCount());
+                      wxArrayInt keep;
+                      keep.Add(offered.Index(wxT("keep.html")));
+                      choice->SetSelections(keep);
+                      // As its OK button does.
+                      choice->TransferDataFromWindow();
+                      return wxID_OK;
+                  }));
+    EXPECT_NE(offered.Index(wxT("keep.html")), wxNOT_FOUND);
+    EXPECT_NE(offered.Index(wxT("skip.html")), wxNOT_FOUND);
+    EXPECT_EQ(offered.Index(wxT("notes.txt")), wxNOT_FOUND);
+    ASSERT_EQ(project->GetHelpRootNode()->GetChildren().GetCount(), pages + 1);
+    pmDocument* page = LastChild(project->GetHelpRootNode());
+    EXPECT_EQ(page->GetName(), wxT("Kept page"));
+    EXPECT_EQ(page->GetFilename(), wxT("keep.htd"));
+    EXPECT_TRUE(wxFileName::FileExists(project->GetProjectFolder() + wxT("/keep.htd")));
+    EXPECT_FALSE(wxFileName::FileExists(project->GetProjectFolder() + wxT("/skip.htd")));
+    EXPECT_TRUE(project->IsModified());
+}
+
+TEST_F(Imports, PictureGoesIntoTheSelectedFolderBelowResources)
+{
+    heProject* project = OpenSample();
+    ASSERT_NE(project, nullptr);
+    pmDocument* resources = project->GetResourceRootNode();
+    ASSERT_NE(resources, nullptr);
+    pmFolderDocument* pictures = new pmFolderDocument(wxT("Pictures"));
+    resources->AddChild(pictures, nullptr);
+    pictures->SetProject(project);
+    manager()->AssociateDocument(pictures, resources);
+    ASSERT_TRUE(pictures->GetTreeItem().IsOk());
+    manager()->GetTreeCtrl()->SelectItem(pictures->GetTreeItem());
+    ASSERT_EQ(manager()->GetSelectedDocument(0), pictures);
+
+    wxImage image(8, 8);
+    ASSERT_TRUE(image.SaveFile(source.File(wxT("shot.png")), wxBITMAP_TYPE_PNG));
+    prompter->AnswerFile(source.File(wxT("shot.png")));
+    Command(1015);
+    ASSERT_FALSE(prompter->Asked().empty());
+    EXPECT_EQ(prompter->Asked().back().caption,
+              wxT("Please choose one or more images to import into the project."));
+    pmDocument* note = LastChild(pictures);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetFilename(), wxT("shot.png"));
+    EXPECT_TRUE(wxFileName::FileExists(project->GetProjectFolder() + wxT("/shot.png")));
+    EXPECT_EQ(core->GetSettings()->m_imageDir, source.Path());
+}
