@@ -552,9 +552,9 @@ bool pmSafelyCopyFile(const wxString& tempFile, const wxString& destFile,
     return PutInPlace(tempFile, destFile, backupFile, keepBackup, parent, true);
 }
 
-bool pmReplaceFile(const wxString& tempFile, const wxString& destFile)
+bool pmReplaceFile(const wxString& tempFile, const wxString& destFile, bool sync)
 {
-    return PutInPlace(tempFile, destFile, wxEmptyString, false, nullptr, false);
+    return PutInPlace(tempFile, destFile, wxEmptyString, false, nullptr, false, sync);
 }
 
 bool pmCopyFileIntoPlace(const wxString& source, const wxString& destFile)

@@ -124,6 +124,6 @@ bool pmCopyFileIntoPlace(const wxString& source, const wxString& destFile);
 // filled by someone else (a program writing to the name it was given). False,
 // with errno set and tempFile left, when tempFile could not take destFile's
 // place.
-bool pmReplaceFile(const wxString& tempFile, const wxString& destFile);
+bool pmReplaceFile(const wxString& tempFile, const wxString& destFile, bool sync = true);
 
 #endif

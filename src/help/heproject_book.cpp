@@ -109,8 +109,8 @@ wxString ReadText(const wxString& path)
 }
 
 // The zip writer seeks back to each entry's header, and a buffered stream
-// syncs its file at every seek: each entry would wait for the disk. The
-// archive reaches the disk once, when it is put in place.
+// syncs its file at every seek: each entry would wait for the disk. Like
+// every generated file, the book is not forced to the disk at all.
 class heUnsyncedFileOutputStream : public wxFileOutputStream
 {
 public:
@@ -237,7 +237,7 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
     if (!file->Close())
         whole = false;
     delete file;
-    if (whole && !pmReplaceFile(temp, archive))
+    if (whole && !pmReplaceFile(temp, archive, false))
     {
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
         whole = false;

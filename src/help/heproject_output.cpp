@@ -64,7 +64,7 @@ private:
 
 bool heProject::WriteOutputFile(const wxString& path, const char* data, size_t length)
 {
-    switch (heWriteFileThroughTemp(path, data, length, false))
+    switch (heWriteGeneratedFile(path, data, length))
     {
         case heWRITE_DONE:
             return true;

@@ -114,17 +114,11 @@ bool heCopyFromZip(const wxString& location, const wxString& target)
 
 // ---- safe writes ----
 
-heWriteResult heWriteFileThroughTemp(const wxString& path, const char* data, size_t length,
-                                     bool askToRetry, const wxString& message,
-                                     const wxString& caption)
+namespace
 {
-    pmWriteResult result;
-    {
-        // The question or the line below says it; the toolkit's own log
-        // lines would repeat it.
-        wxLogNull quiet;
-        result = pmWriteFileThroughTemp(path, data, length, askToRetry, nullptr, message, caption);
-    }
+// A write's result in this layer's terms; a failure is logged.
+heWriteResult TellWriteResult(const wxString& path, pmWriteResult result)
+{
     switch (result)
     {
         case pmWRITE_DONE:
@@ -138,6 +132,31 @@ heWriteResult heWriteFileThroughTemp(const wxString& path, const char* data, siz
     wxLogError(_("Could not save %s (%s)."), path, wxString(wxSysErrorMsgStr(error)));
     errno = error;
     return heWRITE_FAILED;
+}
+} // namespace
+
+heWriteResult heWriteFileThroughTemp(const wxString& path, const char* data, size_t length,
+                                     bool askToRetry, const wxString& message,
+                                     const wxString& caption)
+{
+    pmWriteResult result;
+    {
+        // The question or the line below says it; the toolkit's own log
+        // lines would repeat it.
+        wxLogNull quiet;
+        result = pmWriteFileThroughTemp(path, data, length, askToRetry, nullptr, message, caption);
+    }
+    return TellWriteResult(path, result);
+}
+
+heWriteResult heWriteGeneratedFile(const wxString& path, const char* data, size_t length)
+{
+    pmWriteResult result;
+    {
+        wxLogNull quiet;
+        result = pmWriteGeneratedFile(path, data, length);
+    }
+    return TellWriteResult(path, result);
 }
 
 // ---- file names ----

@@ -62,6 +62,9 @@ enum heWriteResult
 heWriteResult heWriteFileThroughTemp(const wxString& path, const char* data, size_t length,
                                      bool askToRetry, const wxString& message = wxEmptyString,
                                      const wxString& caption = wxEmptyString);
+// The same without a question, for files every generation makes again
+// (pmWriteGeneratedFile: not forced to the disk first).
+heWriteResult heWriteGeneratedFile(const wxString& path, const char* data, size_t length);
 
 // Whether the name's extension equals extension, ignoring letter case.
 bool heHasExtension(const wxString& fileName, const wxString& extension);
