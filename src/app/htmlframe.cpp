@@ -13,6 +13,7 @@
 #include "ui/besttoolbar.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmreportctrl.h"
+#include "workspace/pmsearchwin.h"
 #include "workspace/pmsplitwin.h"
 #include "workspace/pmtreectrl.h"
 
@@ -167,10 +168,8 @@ bool HtmlEditorFrame::CreateMainFrameWindows()
     pmSearchReportCtrl* list =
         new pmSearchReportCtrl(searchPage, 615, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
     list->SetHelpText(_("Displays a list of documents found by using One-Off Search."));
-    // The search field of the search windows takes this place when it
-    // comes; a plain field keeps its id and style meanwhile.
-    m_searchText = new wxTextCtrl(searchPage, 610, wxEmptyString, wxDefaultPosition,
-                                  wxSize(80, -1), wxTE_PROCESS_ENTER);
+    m_searchText = new pmSearchTextCtrl(searchPage, 610, wxEmptyString, wxDefaultPosition,
+                                        wxSize(80, -1), wxTE_PROCESS_ENTER);
     m_searchText->SetHelpText(_("Type your search text and then press Enter for a One-Off Search."));
     wxBoxSizer* searchSizer = new wxBoxSizer(wxVERTICAL);
     searchSizer->Add(list, 1, wxEXPAND);

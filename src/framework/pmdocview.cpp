@@ -480,7 +480,7 @@ void pmDocument::UpdateTreeItem()
     pmProjectManager* manager = pmGetProjectManager();
     if (!manager)
         return;
-    int image = manager->FindIconIndex(GetIconName());
+    int image = manager->ItemImageFor(GetIconName());
     if (m_treeItem.IsOk() && manager->GetTreeCtrl())
     {
         manager->GetTreeCtrl()->SetItemImage(m_treeItem, image, wxTreeItemIcon_Normal);
@@ -1002,7 +1002,7 @@ void pmView::RefreshHeader()
     long row = m_document->GetListItem();
     if (row >= 0 && manager->GetListCtrl())
         manager->GetListCtrl()->SetItem(row, 0, name,
-                                        manager->FindIconIndex(m_document->GetIconName()));
+                                        manager->ItemImageFor(m_document->GetIconName()));
 }
 
 void pmView::RefreshAppearance()

@@ -213,6 +213,12 @@ public:
     virtual pmDocument* PasteNewNote(pmMultiDocumentContainerWindow* where);
     virtual bool AddIcon(const wxString& name, const wxIcon& icon);
     virtual int FindIconIndex(const wxString& name) const;
+    // The image of a tree item or list row for an icon name: none while no
+    // icon is registered, since an empty image list has nothing to draw.
+    int ItemImageFor(const wxString& name) const
+    {
+        return m_imageList.GetImageCount() > 0 ? FindIconIndex(name) : -1;
+    }
     virtual int MsgBox(const wxString& message, const wxString& caption, long style,
                        wxWindow* parent, int x, int y);
     virtual long ExecuteFile(const wxString& command, wxWindow* parent);
@@ -270,6 +276,10 @@ public:
     // of the target when it takes children, else before it. Nothing is cut
     // when the paste would be refused; the document pasted, or null.
     virtual pmDocument* DragMoveDocument(pmDocument* doc, pmDocument* target);
+    // The same move to a given place: as a child of parent before "before"
+    // (null: at the end). A paste refused after the cut puts the document
+    // back where it was.
+    virtual pmDocument* DragMoveDocument(pmDocument* doc, pmDocument* parent, pmDocument* before);
 
     // Asks for a file to open or a new project file; the headless default
     // gives an empty name, the windowed manager shows the toolkit's dialogs.
@@ -391,6 +401,8 @@ public:
 protected:
     // Menu, tool and tree command helpers shared by the command units.
     pmDocument* SelectedForCommand() const { return GetSelectedDocument(2); }
+    // Shows the hit at the search position and selects its row.
+    bool ShowSearchPosition();
 
     pmRootDocument* m_rootNode;
     int m_projectNameCounter;

@@ -129,9 +129,9 @@ namespace
 class PasteInDragGuard
 {
 public:
-    explicit PasteInDragGuard(pmProjectManager* manager) : m_manager(manager)
+    PasteInDragGuard(pmProjectManager* manager, bool keepFiles) : m_manager(manager)
     {
-        m_manager->SetPasteInDrag(true);
+        m_manager->SetPasteInDrag(keepFiles);
     }
     ~PasteInDragGuard() { m_manager->SetPasteInDrag(false); }
 
@@ -142,22 +142,47 @@ private:
 
 pmDocument* pmProjectManager::DragMoveDocument(pmDocument* doc, pmDocument* target)
 {
-    if (!doc || !target || doc == target || !CanCutNote(doc))
+    if (!doc || !target || doc == target)
         return nullptr;
-    pmDocument* parent = target;
-    pmDocument* before = nullptr;
-    if (target->GetPastePreference(doc) != 2)
-    {
-        parent = target->GetParent();
-        before = target;
-    }
+    if (target->GetPastePreference(doc) == 2)
+        return DragMoveDocument(doc, target, nullptr);
+    return DragMoveDocument(doc, target->GetParent(), target);
+}
+
+pmDocument* pmProjectManager::DragMoveDocument(pmDocument* doc, pmDocument* parent,
+                                               pmDocument* before)
+{
+    if (!doc || !parent || doc == parent || doc == before || !CanCutNote(doc))
+        return nullptr;
     // Asked before the cut: a refused paste must leave the document in place.
-    if (!parent || !doc->CanPaste(parent, before))
+    if (!doc->CanPaste(parent, before))
         return nullptr;
-    PasteInDragGuard guard(this);
-    if (!CutNote(doc))
-        return nullptr;
-    return PasteNote(parent, before);
+    pmProject* source = doc->GetProject();
+    pmDocument* oldParent = doc->GetParent();
+    pmDocument* oldNext = doc->FindNextSibling();
+    // Within a project the moved document keeps its file. Into another
+    // project it gets a new file there, and its old one is queued for
+    // removal in the source, so no file is left that nobody owns.
+    bool sameProject = parent->GetProject() == source;
+    pmDocument* pasted = nullptr;
+    {
+        PasteInDragGuard guard(this, sameProject);
+        if (!CutNote(doc))
+            return nullptr;
+        pasted = PasteNote(parent, before);
+        if (!pasted && m_treeClipboard == doc && oldParent)
+        {
+            // Refused after all: the document goes back where it was, with
+            // its file, and its files are no longer queued for removal.
+            // The clipboard project stays recorded while it lands, which is
+            // what lets it keep its file name.
+            m_treeClipboard = nullptr;
+            doc->SetProject(oldParent->GetProject());
+            doc->Paste(oldParent, oldNext);
+            m_clipboardProject = nullptr;
+        }
+    }
+    return pasted;
 }
 
 bool pmProjectManager::CanRenameDocument(pmDocument* doc)

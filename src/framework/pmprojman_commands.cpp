@@ -5,6 +5,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "workspace/pmcontain.h"
+#include "workspace/pmnewdocdlg.h"
 #include "workspace/pmtreectrl.h"
 #include "framework/pmcast.h"
 
@@ -24,10 +25,12 @@ int CountItems(pmTreeCtrl* tree, const wxTreeItemId& item)
 }
 } // namespace
 
-bool pmProjectManager::NewDocument(wxWindow*, pmMultiDocumentContainerWindow*)
+bool pmProjectManager::NewDocument(wxWindow* parent, pmMultiDocumentContainerWindow* where)
 {
-    // The New Document dialog comes with the workspace windows.
-    return false;
+    pmNewDocumentDialog dialog(parent);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    return dialog.CreateDocument(where) != nullptr;
 }
 
 pmDocument* pmProjectManager::NewDocument(wxClassInfo* info, pmMultiDocumentContainerWindow* where,
@@ -278,7 +281,7 @@ bool pmProjectManager::InsertDocument(pmTreeCtrl* tree, pmDocument* doc, pmDocum
         label = doc->GetProject() ? doc->GetProject()->GetProjectName() : label;
         bold = true;
     }
-    int image = FindIconIndex(doc->GetIconName());
+    int image = ItemImageFor(doc->GetIconName());
     wxTreeItemId item;
     if (parent && parent->GetTreeItem().IsOk())
     {
@@ -332,7 +335,7 @@ void pmProjectManager::RefreshDocumentIcon(pmDocument* doc)
 {
     if (!m_treeCtrl || !doc || !doc->GetTreeItem().IsOk())
         return;
-    int image = FindIconIndex(doc->GetIconName());
+    int image = ItemImageFor(doc->GetIconName());
     m_treeCtrl->SetItemImage(doc->GetTreeItem(), image, wxTreeItemIcon_Normal);
     m_treeCtrl->SetItemImage(doc->GetTreeItem(), image, wxTreeItemIcon_Selected);
 }

@@ -9,6 +9,8 @@
 
 class pmSearchData : public wxObject
 {
+    wxDECLARE_CLASS(pmSearchData);
+
 public:
     pmSearchData(const wxString& title = wxEmptyString, const wxString& created = wxEmptyString,
                  const wxString& parentPath = wxEmptyString,
@@ -16,6 +18,27 @@ public:
         : m_title(title), m_created(created), m_parentPath(parentPath), m_iconName(iconName),
           m_object(object)
     {
+    }
+    pmSearchData(const pmSearchData& other) : wxObject() { Copy(other); }
+    pmSearchData& operator=(const pmSearchData& other)
+    {
+        Copy(other);
+        return *this;
+    }
+
+    void Assign(const wxString& title, const wxString& created, const wxString& parentPath,
+                const wxString& iconName, wxObject* object)
+    {
+        m_title = title;
+        m_created = created;
+        m_parentPath = parentPath;
+        m_iconName = iconName;
+        m_object = object;
+    }
+    void Copy(const pmSearchData& other)
+    {
+        Assign(other.m_title, other.m_created, other.m_parentPath, other.m_iconName,
+               other.m_object);
     }
 
     const wxString& GetTitle() const { return m_title; }

@@ -4,6 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 #include <cstdio>
 
@@ -72,6 +73,20 @@ wxString qsAskFileName(const wxString& title, const wxString& defaultPath,
                        const wxString& wildcard, bool save, wxWindow* parent)
 {
     return s_prompter->AskFileName(title, defaultPath, wildcard, save, parent);
+}
+
+wxString qsPrompter::AskText(const wxString& message, const wxString& caption,
+                            const wxString& defaultValue, wxWindow* parent)
+{
+    if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI())
+        return defaultValue;
+    return wxGetTextFromUser(message, caption, defaultValue, parent, -1, -1, true);
+}
+
+wxString qsAskText(const wxString& message, const wxString& caption,
+                   const wxString& defaultValue, wxWindow* parent)
+{
+    return s_prompter->AskText(message, caption, defaultValue, parent);
 }
 
 int qsAsk(const wxString& message, const wxString& caption, long style, wxWindow* parent)

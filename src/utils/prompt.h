@@ -28,6 +28,12 @@ public:
     virtual wxString AskFileName(const wxString& title, const wxString& defaultPath,
                                  const wxString& wildcard, bool save, wxWindow* parent);
 
+    // Asks for a line of text, proposing defaultValue. Returns the answer,
+    // empty when cancelled. The default shows the toolkit's text-entry box,
+    // centred, when a GUI runs, else answers defaultValue.
+    virtual wxString AskText(const wxString& message, const wxString& caption,
+                             const wxString& defaultValue, wxWindow* parent);
+
     // Asks for one or more existing files to read, starting in folder.
     // Returns their full paths, none when cancelled.
     virtual wxArrayString AskFileNames(const wxString& title, const wxString& folder,
@@ -41,6 +47,10 @@ int qsAsk(const wxString& message, const wxString& caption, long style,
 // Asks for a file through the installed prompter.
 wxString qsAskFileName(const wxString& title, const wxString& defaultPath,
                        const wxString& wildcard, bool save, wxWindow* parent = nullptr);
+
+// Asks for a line of text through the installed prompter.
+wxString qsAskText(const wxString& message, const wxString& caption,
+                   const wxString& defaultValue, wxWindow* parent = nullptr);
 
 // Asks for several files through the installed prompter.
 wxArrayString qsAskFileNames(const wxString& title, const wxString& folder,

@@ -4,6 +4,7 @@
 #include "framework/pmprojman.h"
 #include "ui/uitheme.h"
 #include "workspace/pmreportctrl.h"
+#include "workspace/pmsearchwin.h"
 #include "workspace/pmtreectrl.h"
 
 #include <wx/aui/framemanager.h>
@@ -61,10 +62,9 @@ pmWorkspace::pmWorkspace(wxWindow* parent, pmProjectManager* manager, wxWindowID
                                                           wxSUNKEN_BORDER | wxLC_REPORT);
         sizer->Add(list, 1, wxEXPAND);
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        // The search field class comes with the search windows; until then a
-        // plain field with the same id and style takes its place.
-        wxTextCtrl* field = new wxTextCtrl(page, 610, wxEmptyString, wxDefaultPosition,
-                                           wxSize(80, -1), wxTE_PROCESS_ENTER);
+        pmSearchTextCtrl* field = new pmSearchTextCtrl(page, 610, wxEmptyString,
+                                                       wxDefaultPosition, wxSize(80, -1),
+                                                       wxTE_PROCESS_ENTER);
         field->SetHelpText(
             _("Type your search text and then press Enter for a One-Off Search."));
         row->Add(field, 1, wxALIGN_CENTER_VERTICAL);

@@ -220,6 +220,23 @@ wxString qsScriptedPrompter::AskFileName(const wxString& title, const wxString& 
     return path;
 }
 
+qsScriptedPrompter& qsScriptedPrompter::AnswerText(const wxString& text)
+{
+    m_textAnswers.push_back(text);
+    return *this;
+}
+
+wxString qsScriptedPrompter::AskText(const wxString& message, const wxString& caption,
+                                     const wxString& defaultValue, wxWindow*)
+{
+    m_asked.push_back({message, caption, 0});
+    if (m_textAnswers.empty())
+        return defaultValue;
+    wxString text = m_textAnswers.front();
+    m_textAnswers.pop_front();
+    return text;
+}
+
 wxArrayString qsScriptedPrompter::AskFileNames(const wxString& title, const wxString& folder,
                                                const wxString&, wxWindow*)
 {

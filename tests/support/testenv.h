@@ -118,6 +118,12 @@ public:
     wxArrayString AskFileNames(const wxString& title, const wxString& folder,
                                const wxString& wildcard, wxWindow* parent) override;
 
+    // Queue the text a text question gets; beyond the script a text
+    // question keeps its proposed value. Recorded like the others.
+    qsScriptedPrompter& AnswerText(const wxString& text);
+    wxString AskText(const wxString& message, const wxString& caption,
+                     const wxString& defaultValue, wxWindow* parent) override;
+
     struct Question
     {
         wxString message;
@@ -130,6 +136,7 @@ public:
 private:
     std::deque<int> m_answers;
     std::deque<wxString> m_fileAnswers;
+    std::deque<wxString> m_textAnswers;
     std::vector<Question> m_asked;
     qsPrompter* m_previous;
     int m_default = 0;

@@ -1,0 +1,190 @@
+// The project tree and the search of the main window with the sample
+// project open: what the tree shows, a search for a word found in a page,
+// a note and a title, stepping through the hits and deleting one of them.
+
+#include "app/appwindowfixture.h"
+#include "framework/pmcast.h"
+#include "framework/pmsearchdata.h"
+#include "help/texteditor.h"
+#include "workspace/pmhtmldoc.h"
+#include "workspace/pmnewdocdlg.h"
+#include "workspace/pmreportctrl.h"
+#include "workspace/pmsearchwin.h"
+#include "workspace/pmtreectrl.h"
+
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+
+namespace
+{
+class SampleTree : public AppWindowFixture
+{
+protected:
+    void Configure(heSettings& settings) override
+    {
+        settings.m_searchIgnoreCase = true;
+        settings.m_searchTitlesOnly = false;
+        settings.m_searchUnderSelection = false;
+    }
+
+    pmDocument* FindTitled(pmDocument* from, const wxString& title)
+    {
+        for (pmDocument* doc = from; doc; doc = manager()->FindNextDocument(doc, from))
+            if (doc->GetName() == title)
+                return doc;
+        return nullptr;
+    }
+
+    wxString Rows()
+    {
+        pmSearchReportCtrl* list = manager()->GetListCtrl();
+        wxString rows;
+        for (long row = 0; row < list->GetItemCount(); row++)
+            rows += (row ? wxT(", ") : wxT("")) + list->GetItemText(row);
+        return rows;
+    }
+};
+} // namespace
+
+TEST_F(SampleTree, TheTreeShowsTheSampleWithItsIconsAndTakesAPicture)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    pmTreeCtrl* tree = manager()->GetTreeCtrl();
+    ASSERT_NE(tree, nullptr);
+    frame->SetSize(1000, 900);
+    // Room for the whole sample in the picture.
+    frame->GetLeftSplitterWindow()->SetSashPosition(620);
+    manager()->ExpandDocument(tree, manager()->GetRootNode(), -1);
+    pmDocument* timeline = FindTitled(manager()->GetRootNode(), wxT("Story Timeline"));
+    ASSERT_NE(timeline, nullptr);
+    manager()->DisplayDocument(timeline, true, nullptr);
+    qsLetWindowsSettle(10);
+
+    // The project item is bold and named after the project; every item has
+    // the icon its document names.
+    pmDocument* projectRoot = project->GetProjectRootNode();
+    EXPECT_TRUE(tree->IsBold(projectRoot->GetTreeItem()));
+    EXPECT_EQ(tree->GetItemText(projectRoot->GetTreeItem()), project->GetProjectName());
+    int items = 0;
+    for (pmDocument* doc = projectRoot; doc; doc = manager()->FindNextDocument(doc, projectRoot))
+    {
+        ASSERT_TRUE(doc->GetTreeItem().IsOk()) << doc->GetName();
+        EXPECT_EQ(tree->GetItemImage(doc->GetTreeItem()),
+                  manager()->FindIconIndex(doc->GetIconName()))
+            << doc->GetName();
+        EXPECT_EQ(tree->GetDocument(doc->GetTreeItem()), doc);
+        items++;
+    }
+    EXPECT_GT(items, 10);
+    EXPECT_EQ(tree->GetDocument(tree->GetSelection()), timeline);
+    EXPECT_EQ(Shown(), timeline);
+    EXPECT_EQ(tree->GetImageList(), &manager()->GetImageList());
+    tree->ScrollTo(manager()->GetRootNode()->GetTreeItem());
+    qsLetWindowsSettle(5);
+    EXPECT_FALSE(qsSaveScreenshot(tree, wxT("project-tree")).empty());
+}
+
+TEST_F(SampleTree, SearchFindsAPageANoteAndATitleAndStepsOnPastADeletedHit)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    pmDocument* resources = FindTitled(manager()->GetRootNode(), wxT("Resources"));
+    ASSERT_NE(resources, nullptr);
+    pmHTMLDocument* note = new pmHTMLDocument(wxT("Plot notes"));
+    note->SetText(wxT("<P>Sketch the TIMELINE first.</P>"));
+    resources->AddChild(note, nullptr);
+    note->SetProject(project);
+    ASSERT_TRUE(note->CreateNewDocument());
+    manager()->AssociateDocument(note, resources);
+
+    // The field of the main window runs the search.
+    pmSearchTextCtrl* field = pmCheckedCast<pmSearchTextCtrl>(frame->GetSearchTextCtrl());
+    ASSERT_NE(field, nullptr);
+    field->ChangeValue(wxT("timeline"));
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, 610);
+    enter.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(enter);
+
+    // A title ("Story Timeline"), pages whose text has the word, the note.
+    const wxString rows = Rows();
+    for (const char* title : {"Welcome to Taletracks", "Writing", "Story Timeline", "Plot notes"})
+        EXPECT_NE(rows.Find(wxString::FromUTF8(title)), wxNOT_FOUND) << title << " in " << rows;
+    EXPECT_EQ(rows.Find(wxT("Installing")), wxNOT_FOUND);
+    const long count = manager()->GetListCtrl()->GetItemCount();
+    ASSERT_GE(count, 4);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              wxString::Format(wxT("%ld documents found."), count));
+
+    // First, next, previous, last, each shown and selected in the tree.
+    std::vector<pmDocument*> hits;
+    for (wxList::compatibility_iterator node = manager()->GetSearchResults().GetFirst(); node;
+         node = node->GetNext())
+        hits.push_back(wxDynamicCast(
+            static_cast<pmSearchData*>(node->GetData())->GetObject(), pmDocument));
+    EXPECT_EQ(Shown(), hits[0]->GetViewableDocument());
+    ASSERT_TRUE(manager()->SearchNext());
+    EXPECT_EQ(manager()->GetSelectedDocument(2), hits[1]);
+    ASSERT_TRUE(manager()->SearchPrevious());
+    EXPECT_EQ(manager()->GetSelectedDocument(2), hits[0]);
+    ASSERT_TRUE(manager()->SearchLast());
+    EXPECT_EQ(manager()->GetSelectedDocument(2), hits.back());
+    EXPECT_FALSE(manager()->CanSearchNext());
+
+    // Deleting the document of the hit before last: its row goes, stepping
+    // goes on over the hits that remain.
+    pmDocument* gone = hits[hits.size() - 2];
+    const wxString goneTitle = gone->GetName();
+    ASSERT_TRUE(manager()->SearchPrevious());
+    ASSERT_TRUE(manager()->DeleteDocument(gone));
+    EXPECT_EQ(manager()->GetListCtrl()->GetItemCount(), count - 1);
+    EXPECT_EQ(Rows().Find(goneTitle), wxNOT_FOUND);
+    EXPECT_TRUE(manager()->SearchNext());
+    EXPECT_EQ(manager()->GetSelectedDocument(2), hits.back());
+    ASSERT_TRUE(manager()->SearchFirst());
+    for (long step = 1; step < count - 1; step++)
+        EXPECT_TRUE(manager()->SearchNext());
+    EXPECT_EQ(manager()->GetSelectedDocument(2), hits.back());
+}
+
+TEST_F(SampleTree, PagesFindTheirTextIgnoringCase)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    const struct
+    {
+        const char* title;
+        const char* word; // in the text, not in the title
+    } cases[] = {
+        {"Installing Taletracks", "UNPACK THE ARCHIVE"},
+        {"Progress Goals", "SET A DAILY GOAL"},
+    };
+    for (const auto& c : cases)
+    {
+        pmDocument* doc = FindTitled(manager()->GetRootNode(), wxString::FromUTF8(c.title));
+        ASSERT_NE(doc, nullptr) << c.title;
+        EXPECT_NE(doc->SearchContent(wxString::FromUTF8(c.word).Lower(), 0, 1 | 2), -1)
+            << c.title;
+        EXPECT_EQ(doc->SearchContent(wxString::FromUTF8(c.word).Lower(), 0, 2), -1) << c.title;
+    }
+}
+
+TEST_F(SampleTree, TheNewDocumentDialogOffersThePageTypesOfTheApplication)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    pmDocument* writing = FindTitled(manager()->GetRootNode(), wxT("Writing"));
+    ASSERT_NE(writing, nullptr);
+    manager()->DisplayDocument(writing, true, nullptr);
+    qsLetWindowsSettle(3);
+    pmNewDocumentDialog* dialog = new pmNewDocumentDialog(frame);
+    EXPECT_GT(dialog->GetRowCount(), 0);
+    EXPECT_TRUE(dialog->GetCreateAsChildCtrl()->GetValue() == writing->IsFolder());
+    dialog->GetTitleCtrl()->ChangeValue(wxT("Dialogue"));
+    dialog->Show();
+    qsLetWindowsSettle(5);
+    EXPECT_FALSE(qsSaveScreenshot(dialog, wxT("new-document-dialog-sample")).empty());
+    dialog->Destroy();
+}
