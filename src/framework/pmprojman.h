@@ -269,7 +269,8 @@ public:
     virtual int CompareItems(pmDocument* a, pmDocument* b, int column);
     virtual bool TileBitmap(wxRect& rect, wxDC& dc, wxBitmap& bitmap);
     virtual bool ViewHTMLFile(const wxString& path);
-    virtual void SetDockArt() {}
+    // The frame manager takes the theme's dock art while a theme is enabled.
+    virtual bool SetDockArt();
 
     // Moves a document as a drag in the project tree does: as the last child
     // of the target when it takes children, else before it. Nothing is cut
@@ -363,6 +364,8 @@ public:
     void SetPasteInDrag(bool drag) { m_pasteInDrag = drag; }
     bool GetPasteInDrag() const { return m_pasteInDrag; }
     wxUITheme* GetUITheme() const { return m_uiTheme; }
+    // The theme is not owned; null for the system's colours.
+    void SetUITheme(wxUITheme* theme) { m_uiTheme = theme; }
     void SetTitleStyle(int style) { m_titleStyle = style; }
     int GetTitleStyle() const { return m_titleStyle; }
     bool GetDockingAllowed() const { return m_dockingAllowed; }

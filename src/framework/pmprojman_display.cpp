@@ -7,6 +7,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "ui/uitheme.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmnavbar.h"
@@ -516,6 +517,10 @@ bool pmProjectManager::Undock(pmDocument* doc, wxRect* rect)
         return false;
     if (!view->GetDocked())
         return true;
+    // Whoever asks (a dragged tab does not check), the root view and views
+    // outside multiple-document mode stay where they are.
+    if (!CanToggleDocking(view))
+        return false;
     UndisplayDocument(doc, view->GetMultiDocumentContainerWindow(), true, true, true);
     pmFrame* frame = CreateUndockedFrame(rect);
     if (!frame)
@@ -568,6 +573,14 @@ void pmProjectManager::RefreshTitles()
         return;
     if (wxTopLevelWindow* top = TopWindow())
         top->SetTitle(GetFrameTitle(nullptr));
+}
+
+bool pmProjectManager::SetDockArt()
+{
+    if (!m_uiTheme || !m_uiTheme->IsEnabled())
+        return false;
+    GetAuiManager().SetArtProvider(m_uiTheme->GetAuiDockArt());
+    return true;
 }
 
 void pmProjectManager::UpdateViewLayouts()

@@ -11,6 +11,7 @@
 #include "ui/uiutils_text.h"
 #include "ui/uiutils_windows.h"
 
+#include <wx/dynarray.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -70,6 +71,19 @@ class HiDPI : public HiDPIUtilities
 public:
     static int Scale(int value, const wxWindow* window = nullptr);
     static wxSize Scale(const wxSize& size, const wxWindow* window = nullptr);
+
+    // The nearest smaller-or-equal and larger-or-equal of the widths (their
+    // indices, -1 for none) with their distances in percent of width; false
+    // for a width of 0 or no candidates.
+    static bool FindNearestWidths(const wxArrayInt& widths, int width, int& smaller,
+                                  int& smallerPercent, int& larger, int& largerPercent);
+    // Which of the two the bitmap scale settings choose: 0 the smaller, 1 the
+    // larger, -1 neither.
+    static int ChooseNearest(bool hasSmaller, int smallerPercent, bool hasLarger,
+                             int largerPercent);
+    // The chosen width as a square size, or the size itself.
+    static wxSize FindNearestSize(const wxSize& size, const wxArrayInt& widths);
+    static wxSize FindNearestStandardSize(const wxSize& size);
 
 private:
     HiDPI() = delete;

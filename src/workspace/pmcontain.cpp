@@ -6,6 +6,7 @@
 #include "framework/pmprojman.h"
 #include "workspace/pmheader.h"
 #include "workspace/pmnavbar.h"
+#include "workspace/pmtreectrl.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -191,6 +192,19 @@ void pmViewContainerWindow::OnSize(wxSizeEvent&)
 // ---------------------------------------------------------------------------
 // pmMultiDocumentContainerWindow
 
+void pmFollowInTree(pmContainerWindow* container)
+{
+    pmView* view = container ? container->GetView() : nullptr;
+    pmDocument* doc = view ? view->GetDocument() : nullptr;
+    pmProjectManager* manager = pmGetProjectManager();
+    pmTreeCtrl* tree = manager ? manager->GetTreeCtrl() : nullptr;
+    if (!doc || !tree || !doc->GetTreeItem().IsOk())
+        return;
+    tree->SetSuppressDisplay(true);
+    tree->SelectItem(doc->GetTreeItem());
+    tree->SetSuppressDisplay(false);
+}
+
 wxBEGIN_EVENT_TABLE(pmMultiDocumentContainerWindow, wxPanel)
     EVT_SIZE(pmMultiDocumentContainerWindow::OnSize)
 wxEND_EVENT_TABLE()
@@ -340,6 +354,8 @@ pmContainerWindow* pmMultiDocumentContainerWindow::CloseContainer(pmContainerWin
         return nullptr;
     pmContainerWindow* first = static_cast<pmContainerWindow*>(m_containers.GetFirst()->GetData());
     ShowContainer(first, true, false);
+    // The tree still points at the closed document otherwise.
+    pmFollowInTree(first);
     return first;
 }
 

@@ -96,6 +96,10 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// Moves the project tree's selection to the document the container shows,
+// without the tree showing it again.
+void pmFollowInTree(pmContainerWindow* container);
+
 // A frame's document client area: a transient container that serves every
 // document in single-document mode (and transient or non-viewable documents
 // always), and one container per document in multiple-document mode.

@@ -3,6 +3,7 @@
 #include "framework/pmcast.h"
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
+#include "ui/uitheme.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmframe.h"
 
@@ -54,6 +55,31 @@ wxRect pmTitleEditRect(const wxSize& headerSize, int textHeight)
 {
     int height = int(textHeight * 1.8);
     return wxRect(0, wxMax(0, (headerSize.y - height) / 2), headerSize.x, height);
+}
+
+void pmDropDraggedDocument(pmView* view, const wxRect& dragRect, const wxPoint& pressScreen,
+                           const wxPoint& releaseScreen)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* doc = view ? view->GetDocument() : nullptr;
+    if (!manager || !doc)
+        return;
+    const wxPoint moved = releaseScreen - pressScreen;
+    if (view->GetDocked())
+    {
+        wxRect target(dragRect.GetPosition() + moved, dragRect.GetSize());
+        manager->Undock(doc, &target);
+        return;
+    }
+    if (pmFrame* frame = view->GetUndockedFrame())
+        frame->Move(frame->GetPosition() + moved);
+    pmFrame* main = pmCheckedCast<pmFrame>(manager->GetMainFrame());
+    pmMultiDocumentContainerWindow* area = main ? main->GetMultiDocumentContainerWindow() : nullptr;
+    pmContainerWindow* mainContainer = area ? area->GetCurrentContainer() : nullptr;
+    if (mainContainer &&
+        wxRect(mainContainer->ClientToScreen(wxPoint(0, 0)), mainContainer->GetSize())
+            .Contains(releaseScreen))
+        manager->Dock(doc);
 }
 
 // ---------------------------------------------------------------------------
@@ -118,6 +144,57 @@ void pmDragOutline::Hide()
 }
 
 // ---------------------------------------------------------------------------
+// pmDocumentDrag
+
+pmDocumentDrag::pmDocumentDrag(wxWindow* window) : m_window(window)
+{
+    m_outline.SetParent(window);
+}
+
+void pmDocumentDrag::Begin(pmView* view, const wxPoint& position)
+{
+    m_state = 1;
+    m_pressPosition = m_lastPosition = position;
+    pmFrame* frame = view->GetUndockedFrame();
+    wxWindow* holder = m_window->GetParent();
+    if (!view->GetDocked() && frame)
+        m_rect = frame->GetRect();
+    else if (holder)
+        m_rect = wxRect(holder->ClientToScreen(wxPoint(0, 0)), holder->GetSize());
+    if (!m_window->HasCapture())
+        m_window->CaptureMouse();
+}
+
+void pmDocumentDrag::Move(const wxPoint& current, bool start)
+{
+    if (m_state == 1 && start)
+    {
+        m_window->SetCursor(wxCursor(wxCURSOR_SIZING));
+        m_state = 2;
+        m_outline.Toggle(
+            wxRect(m_rect.GetPosition() + (m_lastPosition - m_pressPosition), m_rect.GetSize()));
+    }
+    else if (m_state == 2)
+    {
+        m_outline.MoveTo(
+            wxRect(m_rect.GetPosition() + (current - m_pressPosition), m_rect.GetSize()));
+        m_lastPosition = current;
+    }
+}
+
+void pmDocumentDrag::End()
+{
+    if (m_window->HasCapture())
+        m_window->ReleaseMouse();
+    if (m_state == 2)
+    {
+        m_outline.Hide();
+        m_window->SetCursor(wxCursor(wxCURSOR_ARROW));
+    }
+    m_state = 0;
+}
+
+// ---------------------------------------------------------------------------
 // pmTitleTextCtrl
 
 wxBEGIN_EVENT_TABLE(pmTitleTextCtrl, wxTextCtrl)
@@ -175,20 +252,21 @@ wxEND_EVENT_TABLE()
 
 pmHeaderWindow::pmHeaderWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                const wxSize& size, long style)
-    : wxPanel(parent, id, pos, size, style, wxT("panel")), m_editCtrl(nullptr), m_dragState(0)
+    : wxPanel(parent, id, pos, size, style, wxT("panel")), m_editCtrl(nullptr), m_drag(this)
 {
     pmProjectManager* manager = pmGetProjectManager();
     int titleStyle = manager ? manager->GetTitleStyle() : 0;
     if (!(titleStyle & pmTITLE_NO_BACKGROUND))
     {
-        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+        wxUITheme* theme = manager ? manager->GetUITheme() : nullptr;
+        if (!theme || !theme->IsEnabled() || !theme->SetPanelBackground(this))
+            SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
     m_editCtrl = new pmTitleTextCtrl(this, pmID_TITLE_EDIT, wxEmptyString, wxPoint(0, 0),
                                      wxSize(0, 0), wxTE_PROCESS_ENTER | wxSUNKEN_BORDER);
     m_editCtrl->Hide();
     m_editCtrl->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    m_outline.SetParent(this);
     SetHelpText(_("Click to edit this title."));
 }
 
@@ -261,7 +339,7 @@ void pmHeaderWindow::CancelEditCtrl()
 
 void pmHeaderWindow::DrawDragRectangle(const wxRect& rect)
 {
-    m_outline.Toggle(rect);
+    m_drag.GetOutline().Toggle(rect);
 }
 
 void pmHeaderWindow::OnPaint(wxPaintEvent&)
@@ -279,8 +357,10 @@ void pmHeaderWindow::OnPaint(wxPaintEvent&)
         dc.SetBrush(wxBrush(background));
         dc.SetPen(wxPen(background, 1));
         dc.DrawRectangle(0, 0, w, h);
-        wxColour title = manager ? manager->GetDocumentTitleColour()
-                                 : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        wxUITheme* theme = manager ? manager->GetUITheme() : nullptr;
+        wxColour title = theme && theme->IsEnabled() ? theme->GetColour(wxSYS_COLOUR_BTNFACE)
+                         : manager ? manager->GetDocumentTitleColour()
+                                   : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
         dc.SetBrush(wxBrush(title));
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.DrawRectangle(2, 2, w - 2, h - 4);
@@ -342,17 +422,8 @@ void pmHeaderWindow::OnLeftDown(wxMouseEvent& event)
 {
     pmContainerWindow* container = GetContainerWindow();
     pmView* view = container ? container->GetView() : nullptr;
-    if (!view)
-        return;
-    m_dragState = 1;
-    m_pressPosition = m_lastPosition = event.GetPosition();
-    pmFrame* frame = view->GetUndockedFrame();
-    if (!view->GetDocked() && frame)
-        m_dragRect = frame->GetRect();
-    else if (GetParent())
-        m_dragRect = wxRect(GetParent()->ClientToScreen(wxPoint(0, 0)), GetParent()->GetSize());
-    if (!HasCapture())
-        CaptureMouse();
+    if (view)
+        m_drag.Begin(view, event.GetPosition());
 }
 
 void pmHeaderWindow::OnMotion(wxMouseEvent& event)
@@ -363,31 +434,7 @@ void pmHeaderWindow::OnMotion(wxMouseEvent& event)
     if (!manager || !view || !manager->GetDockingAllowed() || !manager->CanToggleDocking(view))
         return;
     const wxPoint current = event.GetPosition();
-    if (m_dragState == 1 && pmIsDragMove(m_pressPosition, current))
-    {
-        SetCursor(wxCursor(wxCURSOR_SIZING));
-        m_dragState = 2;
-        DrawDragRectangle(wxRect(m_dragRect.GetPosition() + (m_lastPosition - m_pressPosition),
-                                 m_dragRect.GetSize()));
-    }
-    else if (m_dragState == 2)
-    {
-        m_outline.MoveTo(wxRect(m_dragRect.GetPosition() + (current - m_pressPosition),
-                                m_dragRect.GetSize()));
-        m_lastPosition = current;
-    }
-}
-
-void pmHeaderWindow::EndDrag()
-{
-    if (HasCapture())
-        ReleaseMouse();
-    if (m_dragState == 2)
-    {
-        m_outline.Hide();
-        SetCursor(wxCursor(wxCURSOR_ARROW));
-    }
-    m_dragState = 0;
+    m_drag.Move(current, pmIsDragMove(m_drag.GetPressPosition(), current));
 }
 
 void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
@@ -395,33 +442,17 @@ void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
     pmProjectManager* manager = pmGetProjectManager();
     pmContainerWindow* container = GetContainerWindow();
     pmView* view = container ? container->GetView() : nullptr;
-    if (!manager || !view || m_dragState == 0)
+    if (!manager || !view || m_drag.GetState() == 0)
         return;
     const wxPoint current = event.GetPosition();
-    EndDrag();
+    m_drag.End();
     pmDocument* doc = view->GetDocument();
+    const wxPoint press = m_drag.GetPressPosition();
     if (manager->GetDockingAllowed() && manager->CanToggleDocking(view) &&
-        pmIsDragMove(m_pressPosition, current))
+        pmIsDragMove(press, current))
     {
-        // Taken before the frame moves: the header moves with it.
-        const wxPoint release = ClientToScreen(current);
-        const wxPoint moved = release - ClientToScreen(m_pressPosition);
-        if (view->GetDocked())
-        {
-            wxRect target(m_dragRect.GetPosition() + moved, m_dragRect.GetSize());
-            manager->Undock(doc, &target);
-            return;
-        }
-        if (pmFrame* frame = view->GetUndockedFrame())
-            frame->Move(frame->GetPosition() + moved);
-        pmFrame* main = pmCheckedCast<pmFrame>(manager->GetMainFrame());
-        pmMultiDocumentContainerWindow* area = main ? main->GetMultiDocumentContainerWindow()
-                                                    : nullptr;
-        pmContainerWindow* mainContainer = area ? area->GetCurrentContainer() : nullptr;
-        if (mainContainer &&
-            wxRect(mainContainer->ClientToScreen(wxPoint(0, 0)), mainContainer->GetSize())
-                .Contains(release))
-            manager->Dock(doc);
+        pmDropDraggedDocument(view, m_drag.GetRect(), ClientToScreen(press),
+                              ClientToScreen(current));
         return;
     }
     if (doc && !doc->GetLocked() && !(doc->GetTitleMode() & 1))
@@ -431,10 +462,5 @@ void pmHeaderWindow::OnLeftUp(wxMouseEvent& event)
 void pmHeaderWindow::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
     // Another window took the mouse: the drag ends where it is, untouched.
-    if (m_dragState == 2)
-    {
-        m_outline.Hide();
-        SetCursor(wxCursor(wxCURSOR_ARROW));
-    }
-    m_dragState = 0;
+    m_drag.End();
 }

@@ -12,6 +12,7 @@
 
 class pmContainerWindow;
 class pmHeaderWindow;
+class pmView;
 class wxPopupWindow;
 
 // Bits of the manager's title style.
@@ -27,6 +28,13 @@ enum
 // A press and release count as a click while the mouse stays within 2
 // pixels of where it was pressed, on both axes.
 bool pmIsDragMove(const wxPoint& press, const wxPoint& current);
+
+// Ends the drag of a document out of (or back into) the main window: a
+// docked view is undocked into a frame at the dragged outline; an undocked
+// view's frame moves along and its document docks when released over the
+// main window's shown document. Screen coordinates.
+void pmDropDraggedDocument(pmView* view, const wxRect& dragRect, const wxPoint& pressScreen,
+                           const wxPoint& releaseScreen);
 
 // Where the header draws its title text of size textSize in a header of
 // size headerSize with the given title style.
@@ -62,6 +70,37 @@ private:
     wxWindow* m_parent = nullptr;
     wxPopupWindow* m_window;
     wxRect m_rect;
+};
+
+// A document dragged by its title or its tab: the outline starts from the
+// rectangle the document occupies (its undocked frame, or the window that
+// holds the dragged one) and follows the mouse.
+class pmDocumentDrag
+{
+public:
+    explicit pmDocumentDrag(wxWindow* window);
+
+    // A press: state 1, the mouse captured.
+    void Begin(pmView* view, const wxPoint& position);
+    // State 1 turns into 2 when start allows it, showing the outline where
+    // the press left it; in state 2 the outline follows to current.
+    void Move(const wxPoint& current, bool start);
+    // Releases the mouse, takes the outline away; the state returns to 0.
+    void End();
+
+    int GetState() const { return m_state; }
+    const wxPoint& GetPressPosition() const { return m_pressPosition; }
+    const wxRect& GetRect() const { return m_rect; }
+    pmDragOutline& GetOutline() { return m_outline; }
+    const pmDragOutline& GetOutline() const { return m_outline; }
+
+private:
+    wxWindow* m_window;
+    int m_state = 0;
+    wxPoint m_pressPosition;
+    wxPoint m_lastPosition;
+    wxRect m_rect;
+    pmDragOutline m_outline;
 };
 
 // The single-line field the header shows over itself while the title is
@@ -111,8 +150,8 @@ public:
     void CancelEditCtrl();
     // Shows the drag outline at rect, or takes it away when it is there.
     void DrawDragRectangle(const wxRect& rect);
-    int GetDragState() const { return m_dragState; }
-    const pmDragOutline& GetDragOutline() const { return m_outline; }
+    int GetDragState() const { return m_drag.GetState(); }
+    const pmDragOutline& GetDragOutline() const { return m_drag.GetOutline(); }
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -122,15 +161,9 @@ public:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:
-    void EndDrag();
-
     wxString m_text;
     pmTitleTextCtrl* m_editCtrl;
-    int m_dragState;
-    wxPoint m_pressPosition;
-    wxPoint m_lastPosition;
-    wxRect m_dragRect;
-    pmDragOutline m_outline;
+    pmDocumentDrag m_drag;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 
 #include "framework/pmapppath.h"
 #include "framework/pmprojman.h"
+#include "ui/uitheme.h"
 #include "workspace/pmreportctrl.h"
 #include "workspace/pmsearchwin.h"
 #include "workspace/pmtreectrl.h"
@@ -28,6 +29,9 @@ pmWorkspace::pmWorkspace(wxWindow* parent, pmProjectManager* manager, wxWindowID
 {
     m_mgr.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE |
                    wxAUI_MGR_NO_VENETIAN_BLINDS_FADE | wxAUI_MGR_LIVE_RESIZE);
+    wxUITheme* theme = manager ? manager->GetUITheme() : nullptr;
+    if (theme && theme->IsEnabled())
+        SetArtProvider(theme->GetAuiTabArt());
     wxFont font = *wxNORMAL_FONT;
     font.SetPointSize(font.GetPointSize() - 2);
     SetFont(font);
