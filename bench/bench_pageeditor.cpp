@@ -24,6 +24,7 @@
 #include <wx/frame.h>
 #include <wx/fs_arc.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/stopwatch.h>
 
 #include <cstdio>
@@ -158,6 +159,8 @@ int main(int argc, char** argv)
     }
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
+    // A logged message would otherwise wait in a modal box at exit and the run never ends.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     const int status = editor ? Editor(wxString::FromUTF8(argv[2]))
                               : FindAll(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]));
     wxTheApp->OnExit();
