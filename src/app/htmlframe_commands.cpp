@@ -1,6 +1,7 @@
 #include "app/htmlframe.h"
 
 #include "app/heabout.h"
+#include "pages/imagedialog.h"
 #include "pages/texteditorview.h"
 #include "app/heinsertids.h"
 #include "app/hepagetemplate.h"
@@ -250,13 +251,13 @@ void HtmlEditorFrame::OnImportImages(wxCommandEvent&)
     if (!project)
         return;
     heSettings& settings = *App().GetSettings();
-    const wxArrayString paths = qsAskFileNames(
-        _("Please choose one or more images to import into the project."), settings.m_imageDir,
-        _("Image files|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.xpm|All files (*.*)|*.*"), this);
-    if (paths.IsEmpty())
+    heImportImageDialog dialog(settings.m_imageDir, project, heIMAGE_BROWSER_IMPORT, true,
+                               _("Please choose one or more images to import into the project."), this,
+                               _("Image Chooser"));
+    if (dialog.ShowModal() != wxID_OK)
         return;
-    settings.m_imageDir = wxPathOnly(paths[0]);
-    project->ImportImages(this, paths);
+    settings.m_imageDir = dialog.GetSelectedImageFolder();
+    project->ImportImages(this, dialog.GetMultipleSelection());
 }
 
 void HtmlEditorFrame::OnImportMacros(wxCommandEvent&)

@@ -29,7 +29,7 @@ bool heProject::ImportImages(wxWindow*, const wxArrayString& paths)
     return true;
 }
 
-bool heProject::ImportImage(const wxString& path)
+bool heProject::ImportImage(const wxString& path, wxString* storedPath)
 {
     pmDocument* resourceRoot = m_resourceRootNode ? m_resourceRootNode : GetProjectRootNode();
     pmDocument* parent = resourceRoot;
@@ -79,5 +79,7 @@ bool heProject::ImportImage(const wxString& path)
         AppendToAddList(target.GetFullPath());
     if (manager)
         manager->AssociateDocument(note, parent);
+    if (storedPath)
+        *storedPath = target.GetFullPath();
     return true;
 }

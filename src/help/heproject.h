@@ -168,7 +168,9 @@ public:
     static bool FindHtmlFiles(const wxString& folder, wxArrayString& names);
     // Image notes for the chosen image files, in order.
     bool ImportImages(wxWindow* parent, const wxArrayString& paths);
-    bool ImportImage(const wxString& path);
+    // storedPath, when given, receives the full path of the file the note
+    // names: the copy (numbered when the name was taken) or the file itself.
+    bool ImportImage(const wxString& path, wxString* storedPath = nullptr);
     // An image note titled title for a file of the project folder, as the
     // last child of parent; not modified.
     pmDocument* AddImageNote(pmDocument* parent, const wxString& title, const wxString& filename);

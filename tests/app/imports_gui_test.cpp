@@ -5,6 +5,8 @@
 #include "app/appwindowfixture.h"
 #include "support/dialogdriver.h"
 #include "framework/pmfolder.h"
+#include "pages/imagedialog.h"
+#include "ui/filebrowser.h"
 #include "workspace/pmtreectrl.h"
 
 #include <wx/checklst.h>
@@ -96,14 +98,36 @@ TEST_F(Imports, PictureGoesIntoTheSelectedFolderBelowResources)
 
     wxImage image(8, 8);
     ASSERT_TRUE(image.SaveFile(source.File(wxT("shot.png")), wxBITMAP_TYPE_PNG));
-    prompter->AnswerFile(source.File(wxT("shot.png")));
-    Command(1015);
-    ASSERT_FALSE(prompter->Asked().empty());
-    EXPECT_EQ(prompter->Asked().back().caption,
-              wxT("Please choose one or more images to import into the project."));
+    ASSERT_TRUE(image.SaveFile(source.File(wxT("other.png")), wxBITMAP_TYPE_PNG));
+    core->GetSettings()->m_imageDir = source.Path();
+    wxArrayString listed;
+    // The user picks one picture of the folder in the image dialog and adds it to the list.
+    wxTEST_DIALOG(Command(1015), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+                      EXPECT_EQ(dialog->GetTitle(), wxT("Image Chooser"));
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), source.Path())
+                          << "it starts in the folder of the last import";
+                      dialog->GetFileBrowser()->SetSelection(source.File(wxT("shot.png")));
+                      qsClick(dialog, 10036);
+                      qsClick(dialog, wxID_OK);
+                      listed = dialog->GetMultipleSelection();
+                      return wxID_OK;
+                  }));
+    ASSERT_EQ(listed.GetCount(), 1u);
+    EXPECT_EQ(listed[0], source.File(wxT("shot.png")));
+    EXPECT_FALSE(wxFileName::FileExists(project->GetProjectFolder() + wxT("/other.png")));
     pmDocument* note = LastChild(pictures);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->GetFilename(), wxT("shot.png"));
     EXPECT_TRUE(wxFileName::FileExists(project->GetProjectFolder() + wxT("/shot.png")));
     EXPECT_EQ(core->GetSettings()->m_imageDir, source.Path());
+
+    // Cancelled: nothing is imported and the folder is kept.
+    const size_t notes = pictures->GetChildren().GetCount();
+    wxTEST_DIALOG(Command(1015), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+                      dialog->GetFileBrowser()->SetSelection(source.File(wxT("other.png")));
+                      qsClick(dialog, 10036);
+                      return wxID_CANCEL;
+                  }));
+    EXPECT_EQ(pictures->GetChildren().GetCount(), notes);
+    EXPECT_FALSE(wxFileName::FileExists(project->GetProjectFolder() + wxT("/other.png")));
 }

@@ -392,4 +392,14 @@ TEST(FileBrowserDialogGui, OkNeedsAFileAndAMessageGetsItsOwnRow)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.GetSelection(), dir.File("sub/p.png"));
     EXPECT_EQ(prompter.Asked().size(), 1u);
+
+    // A double click on a picture's preview accepts it.
+    result = RunModal(dialog, [&] {
+        wxFileBrowserPreviewWindow* preview = dialog.GetFileBrowserWindow()->GetFileBrowserPreviewWindow();
+        wxMouseEvent click(wxEVT_LEFT_DCLICK);
+        click.SetPosition(wxPoint(100, 100));
+        click.SetEventObject(preview);
+        preview->GetEventHandler()->ProcessEvent(click);
+    });
+    EXPECT_EQ(result, wxID_OK);
 }
