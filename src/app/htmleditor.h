@@ -102,6 +102,9 @@ public:
     pmView* CreatePageView() override;
     bool DoFindReplace(heProject* project, bool replace) override;
     void ForgetFindDocument(pmDocument* doc) override;
+    // The main frame's catalog tree and insertion panel; nothing without them.
+    void RefreshMacrosGroup(heMacroDb* db) override;
+    void DeleteMacrosGroup() override;
     // Runs the window-independent start-up steps after the settings: help,
     // catalog, manager, resources and templates.
     void PrepareManager(bool withHelp);
