@@ -229,6 +229,17 @@ TEST_F(SettingsDialogTest, TooltipsFollowTheSettingWhileHelpTextsStay)
             }
         }
         dialog->Destroy();
+
+        heEncodingsDialog* encodings = new heEncodingsDialog(nullptr, frame);
+        for (int id : {3402, 3403, 3404, int(wxID_HELP), int(wxID_CANCEL), int(wxID_OK)})
+        {
+            SCOPED_TRACE(id);
+            wxWindow* control = encodings->FindWindow(id);
+            ASSERT_TRUE(control);
+            EXPECT_FALSE(control->GetHelpText().empty());
+            EXPECT_EQ(control->GetToolTip() != nullptr, tips);
+        }
+        encodings->Destroy();
     }
 }
 
@@ -289,6 +300,31 @@ TEST_F(SettingsDialogTest, CancelPutsTheRecordBackAsItWasOpened)
     EXPECT_FALSE(record.m_searchTitlesOnly);
     EXPECT_EQ(record.m_defaultImageFormat, wxT("GIF"));
     EXPECT_EQ(heFontToString(record.m_editWindowFont), font);
+}
+
+TEST_F(SettingsDialogTest, APageThatRefusesItsInputKeepsEveryEditOut)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    heSettings& record = *core->GetSettings();
+    // The font the General page is bound to cannot be used.
+    record.m_editWindowFont = wxNullFont;
+    record.m_searchTitlesOnly = false;
+    const wxString title = project->GetTitle();
+    prompter->SetDefaultAnswer(wxOK);
+    heSettingsDialog* dialog = new heSettingsDialog(frame);
+    Control<wxCheckBox>(PageNamed(dialog, wxT("General")), 2231)->SetValue(true);
+    qsType(PageNamed(dialog, wxT("Project")), 2400, wxT("Never taken"));
+    wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+    dialog->OnOK(event);
+    // The dialog stays open: the toolkit does not get the event.
+    EXPECT_FALSE(event.GetSkipped());
+    ASSERT_EQ(prompter->Asked().size(), 1u);
+    EXPECT_EQ(prompter->Asked()[0].message, wxT("The font is invalid."));
+    EXPECT_FALSE(record.m_searchTitlesOnly);
+    EXPECT_EQ(project->GetTitle(), title);
+    EXPECT_FALSE(project->IsModified());
+    dialog->Destroy();
 }
 
 TEST_F(SettingsDialogTest, OkWithoutChangesWritesNothingAndLeavesTheProjectUnmodified)
@@ -563,6 +599,8 @@ TEST_F(SettingsDialogTest, CleanOffersOnlyStrayFilesAndNeverRunsInTheHomeFolder)
     const wxString folder = project->GetProjectFolder();
     ASSERT_TRUE(qsWriteBytes(folder + wxT("/stray.txt"), "left over"));
     ASSERT_TRUE(qsWriteBytes(folder + wxT("/kept.html"), "<p>kept</p>"));
+    ASSERT_TRUE(qsWriteBytes(folder + wxT("/kept.htm"), "<p>kept</p>"));
+    ASSERT_TRUE(qsWriteBytes(folder + wxT("/kept.htb"), "book"));
 
     for (bool home : {false, true})
     {
@@ -587,7 +625,7 @@ TEST_F(SettingsDialogTest, CleanOffersOnlyStrayFilesAndNeverRunsInTheHomeFolder)
         else
         {
             EXPECT_TRUE(message.Contains(wxT("stray.txt"))) << message;
-            for (const wxChar* own : {wxT("kept.html"), wxT("macros.db"), wxT("macros.h"),
+            for (const wxChar* own : {wxT("kept.html"), wxT("kept.htm"), wxT("kept.htb"), wxT("macros.db"), wxT("macros.h"),
                                       wxT("taletracks.qsx"), wxT("taletracks.hhk")})
                 EXPECT_FALSE(message.Contains(own)) << own;
         }
@@ -720,9 +758,13 @@ TEST_F(SettingsDialogTest, HelpShowsTheSectionOfTheCurrentPage)
     heSettingsDialog* dialog = new heSettingsDialog(frame);
     dialog->GetBookCtrl()->SetSelection(1);
     qsClick(dialog, wxID_HELP);
+    heEncodingsDialog* encodings = new heEncodingsDialog(nullptr, frame);
+    qsClick(encodings, wxID_HELP);
     heSetAppServices(previous);
+    encodings->Destroy();
     dialog->Destroy();
-    EXPECT_EQ(services.topics, std::vector<wxString>{wxT("Project settings dialog")});
+    EXPECT_EQ(services.topics,
+              (std::vector<wxString>{wxT("Project settings dialog"), wxT("Encodings dialog")}));
 }
 
 TEST_F(SettingsDialogTest, Pictures)
