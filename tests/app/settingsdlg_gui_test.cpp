@@ -562,6 +562,44 @@ TEST_F(SettingsDialogTest, EncodingsDialogChangesOnlyWhatTheUserChose)
     }
 }
 
+TEST_F(SettingsDialogTest, EncodingsChosenSurviveSavingAndReopeningInEitherForm)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    const wxString file = project->GetFilename();
+    for (bool xml : {false, true})
+    {
+        SCOPED_TRACE(xml);
+        const int html = xml ? 2 : 1;
+        const int charset = xml ? 3 : 4;
+        const int language = xml ? 5 : 7;
+        WithDialog(wxT("Project"), [&](heSettingsDialog* dialog) {
+            wxWindow* page = PageNamed(dialog, wxT("Project"));
+            Control<wxCheckBox>(page, 2409)->SetValue(xml);
+            wxTEST_DIALOG(qsClick(page, 2408), ExpectEncodings([&](heEncodingsDialog* encodings) {
+                              encodings->TransferDataToWindow();
+                              Control<wxChoice>(encodings, 3402)->SetSelection(html);
+                              Control<wxChoice>(encodings, 3403)->SetSelection(charset);
+                              Control<wxChoice>(encodings, 3404)->SetSelection(language);
+                              encodings->TransferDataFromWindow();
+                              return wxID_OK;
+                          }));
+            return PressOK(dialog);
+        });
+        ASSERT_TRUE(project->IsModified());
+        ASSERT_TRUE(project->Save());
+        ASSERT_TRUE(project->Close());
+        project = wxDynamicCast(manager()->Open(file, true), heProject);
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->GetFileFormat(), xml ? 2 : 1);
+        EXPECT_EQ(project->GetHTMLEncoding(), wxEncodingEnumerator::GetEncodingName(size_t(html)));
+        EXPECT_EQ(project->GetCHMContentsEncoding(),
+                  wxEncodingEnumerator::GetWindowsCharsetCode(size_t(charset)));
+        EXPECT_EQ(project->GetCHMContentsLanguage(),
+                  wxEncodingEnumerator::GetWindowsLanguageCode(size_t(language)));
+    }
+}
+
 TEST_F(SettingsDialogTest, CancelUndoesEncodingsChangedOnTheProjectPage)
 {
     heProject* project = OpenSample();
