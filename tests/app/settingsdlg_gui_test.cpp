@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -610,24 +611,32 @@ TEST_F(SettingsDialogTest, CancelUndoesEncodingsChangedOnTheProjectPage)
     project->SetModified(false);
     const wxString index = project->GetKeywordIndexFilename();
     const std::string bytes = qsReadBytes(index);
-    WithDialog(wxT("Project"), [&](heSettingsDialog* dialog) {
-        wxTEST_DIALOG(qsClick(PageNamed(dialog, wxT("Project")), 2408),
-                      ExpectEncodings([](heEncodingsDialog* encodings) {
-                          encodings->TransferDataToWindow();
-                          Control<wxChoice>(encodings, 3403)->SetSelection(3);
-                          Control<wxChoice>(encodings, 3404)->SetSelection(5);
-                          encodings->TransferDataFromWindow();
-                          return wxID_OK;
-                      }));
-        EXPECT_TRUE(project->IsModified());
-        EXPECT_NE(project->GetCHMContentsLanguage(), 1033);
-        return PressCancel(dialog);
-    });
-    EXPECT_EQ(project->GetHTMLEncoding(), wxT("<System>"));
-    EXPECT_EQ(project->GetCHMContentsEncoding(), 0);
-    EXPECT_EQ(project->GetCHMContentsLanguage(), 1033);
-    EXPECT_FALSE(project->IsModified());
-    EXPECT_EQ(qsReadBytes(index), bytes);
+    const int english = wxEncodingEnumerator::FindWindowsLanguageForCode(1033);
+    // Changed once, or changed and changed back: Cancel leaves the project
+    // and its index as they were.
+    typedef std::vector<std::pair<int, int>> Rows;   // charset and language rows chosen
+    for (const Rows& runs : {Rows{{3, 5}}, Rows{{3, 5}, {0, english}}})
+    {
+        SCOPED_TRACE(runs.size());
+        WithDialog(wxT("Project"), [&](heSettingsDialog* dialog) {
+            for (const auto& rows : runs)
+                wxTEST_DIALOG(qsClick(PageNamed(dialog, wxT("Project")), 2408),
+                              ExpectEncodings([&](heEncodingsDialog* encodings) {
+                                  encodings->TransferDataToWindow();
+                                  Control<wxChoice>(encodings, 3403)->SetSelection(rows.first);
+                                  Control<wxChoice>(encodings, 3404)->SetSelection(rows.second);
+                                  encodings->TransferDataFromWindow();
+                                  return wxID_OK;
+                              }));
+            EXPECT_TRUE(project->IsModified());
+            return PressCancel(dialog);
+        });
+        EXPECT_EQ(project->GetHTMLEncoding(), wxT("<System>"));
+        EXPECT_EQ(project->GetCHMContentsEncoding(), 0);
+        EXPECT_EQ(project->GetCHMContentsLanguage(), 1033);
+        EXPECT_FALSE(project->IsModified());
+        EXPECT_EQ(qsReadBytes(index), bytes);
+    }
 }
 
 TEST_F(SettingsDialogTest, CleanOffersOnlyStrayFilesAndNeverRunsInTheHomeFolder)
