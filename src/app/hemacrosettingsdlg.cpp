@@ -2,6 +2,7 @@
 
 #include "app/hesettingspage.h"
 #include "app/htmlframe.h"
+#include "app/ppoptionsvalidator.h"
 #include "help/heproject.h"
 #include "utils/prompt.h"
 
@@ -144,7 +145,8 @@ void heMacroSettingsDialog::CreateControls()
 
     if (m_project)
     {
-        customOptions->SetValidator(wxGenericValidator(&m_project->m_customPreprocessorOptions));
+        customOptions->SetValidator(
+            hePreprocessorOptionsValidator(m_project, &m_project->m_customPreprocessorOptions));
         quoteSymbol->SetValidator(wxGenericValidator(&m_project->m_quoteSymbol));
         usePreprocessor->SetValidator(wxGenericValidator(&m_project->m_usePreprocessor));
         useComments->SetValidator(wxGenericValidator(&m_project->m_useCStyleComments));
