@@ -106,26 +106,9 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (!project->GetUsePreprocessor())
     {
         // The source as it is on disk, put in place in one step.
-        wxMemoryBuffer bytes;
-        wxFFile in;
-        bool read = false;
-        {
-            wxLogNull quiet;
-            if (in.Open(source, wxT("rb")))
-            {
-                const wxFileOffset size = in.Length();
-                if (size >= 0)
-                {
-                    void* target = bytes.GetWriteBuf(size_t(size) + 1);
-                    const size_t got = in.Read(target, size_t(size));
-                    bytes.UngetWriteBuf(got);
-                    read = got == size_t(size) && !in.Error();
-                }
-            }
-        }
-        if (!read)
+        std::string copy;
+        if (!heReadFileBytes(source, copy))
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
-        const std::string copy(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen());
         if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)
             return OutputFailed(*this, SystemReason(errno));
         NoteOutputLinks(copy);
