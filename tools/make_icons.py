@@ -385,6 +385,22 @@ def draw_edit(cv):
     cv.hline(5, 13, 14, LINE)
 
 
+def draw_dots(cv):
+    # three black dots: "more" for the attribute pickers
+    for x in (3, 7, 11):
+        cv.rect(x, 10, x + 1, 11, fill=INK, outline=INK)
+
+
+def draw_insert_tag(cv):
+    # a black arrow pointing into a white page marked with blue angle brackets
+    page(cv, 7, 1, 16, 14, fill=WHITE)
+    cv.text(8, 5, '<', BLUE)
+    cv.text(13, 5, '>', BLUE)
+    cv.hline(9, 14, 12, LINE)
+    cv.poly([(0.5, 6.5), (4.5, 6.5), (4.5, 4.5), (8.5, 8), (4.5, 11.5), (4.5, 9.5), (0.5, 9.5)],
+            fill=INK, outline=INK)
+
+
 def draw_preview_html(cv):
     # a browser window with a picture and text
     cv.rect(1, 2, 14, 13, fill=WHITE, outline=INK)
@@ -855,6 +871,7 @@ BUILT_IN = [  # name, size, drawing
     ('up', 24, draw_up), ('down', 24, draw_down), ('find', 24, draw_find),
     ('run_wxhtml', 24, draw_run_wxhtml), ('switch', 24, draw_switch),
     ('htmleditor', 32, draw_htmleditor),
+    ('dots', 16, draw_dots), ('insert_tag', (18, 16), draw_insert_tag),
 ]
 
 TOOLBAR = [  # file name (the element's icon name), drawing
@@ -945,7 +962,7 @@ def main():
     os.makedirs(art, exist_ok=True)
     pictures = []
     for name, size, draw in BUILT_IN:
-        cv = Canvas(size)
+        cv = Canvas(*size) if isinstance(size, tuple) else Canvas(size)
         draw(cv)
         pictures.append((name, cv))
         with open(os.path.join(art, name + '.xpm'), 'w') as f:

@@ -11,6 +11,7 @@
 #include "app/art/copy.xpm"
 #include "app/art/cut.xpm"
 #include "app/art/delete.xpm"
+#include "app/art/dots.xpm"
 #include "app/art/down.xpm"
 #include "app/art/easel.xpm"
 #include "app/art/edit.xpm"
@@ -32,6 +33,7 @@
 #include "app/art/htmldoc_tool.xpm"
 #include "app/art/htmleditor.xpm"
 #include "app/art/hyperlink.xpm"
+#include "app/art/insert_tag.xpm"
 #include "app/art/journal.xpm"
 #include "app/art/macro.xpm"
 #include "app/art/magnify.xpm"
@@ -68,6 +70,7 @@ const struct
     {"copy", copy_xpm},
     {"cut", cut_xpm},
     {"delete", delete_xpm},
+    {"dots", dots_xpm},
     {"down", down_xpm},
     {"easel", easel_xpm},
     {"edit", edit_xpm},
@@ -89,6 +92,7 @@ const struct
     {"htmldoc_tool", htmldoc_tool_xpm},
     {"htmleditor", htmleditor_xpm},
     {"hyperlink", hyperlink_xpm},
+    {"insert_tag", insert_tag_xpm},
     {"journal", journal_xpm},
     {"macro", macro_xpm},
     {"magnify", magnify_xpm},

@@ -4,6 +4,7 @@
 #include "app/hemodule.h"
 #include "app/henewprojwizard.h"
 #include "pages/findreplace.h"
+#include "pages/tagtree.h"
 #include "pages/texteditorview.h"
 #include "app/hewelcome.h"
 #include "app/htmlframe.h"
@@ -426,6 +427,21 @@ bool heAppCore::DoFindReplace(heProject*, bool replace)
 void heAppCore::ForgetFindDocument(pmDocument* doc)
 {
     heFindReplaceDialog::ForgetDocument(doc);
+}
+
+void heAppCore::RefreshMacrosGroup(heMacroDb* db)
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    heTagTreeCtrl* tree = frame ? frame->GetTagTreeWindow() : nullptr;
+    if (tree && db)
+        tree->RefreshMacrosGroup(*db);
+}
+
+void heAppCore::DeleteMacrosGroup()
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    if (heTagTreeCtrl* tree = frame ? frame->GetTagTreeWindow() : nullptr)
+        tree->DeleteMacrosGroup();
 }
 
 void heAppCore::UseFileHistoryStore(bool load)

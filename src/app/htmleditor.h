@@ -102,6 +102,9 @@ public:
     pmView* CreatePageView() override;
     bool DoFindReplace(heProject* project, bool replace) override;
     void ForgetFindDocument(pmDocument* doc) override;
+    // The main frame's catalog tree and insertion panel; nothing without them.
+    void RefreshMacrosGroup(heMacroDb* db) override;
+    void DeleteMacrosGroup() override;
     // Runs the window-independent start-up steps after the settings: help,
     // catalog, manager, resources and templates.
     void PrepareManager(bool withHelp);
@@ -147,6 +150,10 @@ public:
     bool GetSettingBool(const wxString& key, bool defaultValue) const override;
     void SetDefaultImageType(int type) override;
     void ShowHelp(const wxString& topic, wxWindow*) override { ShowHelp(topic); }
+    bool ShowSettingsDialog(const wxString& pageTitle, wxWindow* parent) override
+    {
+        return m_gui && m_settings.ShowSettingsDialog(pageTitle, parent);
+    }
 
     // ---- help ----
     // An empty topic shows the contents of the application's help book.

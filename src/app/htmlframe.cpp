@@ -11,6 +11,7 @@
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "pages/tagdb.h"
+#include "pages/tagtree.h"
 #include "ui/besttoolbar.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmreportctrl.h"
@@ -181,10 +182,11 @@ bool HtmlEditorFrame::CreateMainFrameWindows()
 
     heWrapperPanel* catalogPage = new heWrapperPanel(m_notebook, wxID_ANY, wxDefaultPosition,
                                                      wxDefaultSize, wxBORDER_NONE);
-    // The element catalog tree comes with the catalog windows; a plain
-    // window with its id holds the page until then.
-    m_tagTree = new wxWindow(catalogPage, 1408, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
+    m_tagTree = new heTagTreeCtrl(catalogPage, 1408, wxDefaultPosition, wxDefaultSize,
+                                  wxSUNKEN_BORDER | wxTR_HAS_BUTTONS);
     m_tagTree->SetHelpText(_("Displays a catalog of HTML elements and user-defined macros."));
+    m_tagTree->SetTagDb(App().GetTagDb());
+    m_tagTree->Populate();
     catalogPage->SetChild(m_tagTree);
 
     manager->SetTreeCtrl(tree);

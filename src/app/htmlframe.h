@@ -10,6 +10,7 @@
 
 class heAppCore;
 class heHtmlWindow;
+class heTagTreeCtrl;
 class heTextEditorView;
 class pmDocument;
 class pmProject;
@@ -49,7 +50,7 @@ public:
 
     wxNotebook* GetNotebookWindow() const { return m_notebook; }
     wxSplitterWindow* GetLeftSplitterWindow() const { return m_leftSplitter; }
-    wxWindow* GetTagTreeWindow() const { return m_tagTree; }
+    heTagTreeCtrl* GetTagTreeWindow() const { return m_tagTree; }
     wxTextCtrl* GetSearchTextCtrl() const { return m_searchText; }
     wxBestToolBar* GetFormattingToolBar() const { return m_formattingToolBar; }
     wxDialog* GetFindReplaceDialog() const { return m_findReplaceDialog; }
@@ -144,7 +145,7 @@ private:
     wxNotebook* m_notebook;
     wxSplitterWindow* m_leftSplitter;
     wxWindow* m_attributeContainer;
-    wxWindow* m_tagTree;
+    heTagTreeCtrl* m_tagTree;
     wxBestToolBar* m_formattingToolBar;
     wxTextCtrl* m_searchText;
     wxDialog* m_findReplaceDialog;

@@ -2,6 +2,7 @@
 
 #include "gpp/gpp.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/translation.h>
@@ -160,6 +161,33 @@ wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslas
         args.Add(arg);
     }
     return args;
+}
+
+wxString heCheckCustomPreprocessorOptions(const wxString& options, const wxString& projectFolder)
+{
+    wxFileName project = wxFileName::DirName(projectFolder);
+    project.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString inside = project.GetPathWithSep();
+
+    const wxArrayString parts = heConvertStringToArgs(options.wc_str(), false);
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const wxString& a = parts[i];
+        if (a == "-o" || a == "-O")
+            return wxString::Format(_("The preprocessor option %s cannot be used: the output file cannot be changed."), a);
+        if (!a.StartsWith("-") && !a.StartsWith("+"))
+            return wxString::Format(_("The preprocessor argument %s cannot be used: the input file cannot be changed."), a);
+        if (a.StartsWith("-I"))
+        {
+            const wxString dir = a.length() > 2 ? a.Mid(2) : (i + 1 < parts.size() ? parts[i + 1] : wxString());
+            wxFileName folder = wxFileName::DirName(dir);
+            folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, project.GetPath());
+            if (!dir.empty() && !folder.GetPathWithSep().StartsWith(inside))
+                return wxString::Format(_("The include folder %s lies outside the project folder."), dir);
+        }
+        i += size_t(OptionArity(a));
+    }
+    return wxString();
 }
 
 namespace
