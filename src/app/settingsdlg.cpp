@@ -4,10 +4,15 @@
 #include "app/htmleditor.h"
 #include "app/projectsettings.h"
 #include "app/hehtmlwindow.h"
+#include "app/heindexsettingsdlg.h"
+#include "app/hemacrosettingsdlg.h"
+#include "app/hepagesettingsdlg.h"
+#include "app/htmlframe.h"
 #include "framework/pmprojman.h"
 #include "help/heprojman.h"
 #include "help/heproject.h"
 #include "help/heutils.h"
+#include "pages/tagtree.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
 
@@ -82,10 +87,17 @@ heSettingsDialog::heSettingsDialog(wxWindow* parent)
     wxBookCtrlBase* book = GetBookCtrl();
     m_generalPage = new heGeneralSettingsDialog(book);
     m_projectPage = new heProjectSettingsDialog(book);
+    m_pagePage = new hePageSettingsDialog(book, 2500, wxDefaultPosition, wxSize(400, 300),
+                                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    m_macroPage = new heMacroSettingsDialog(book);
+    m_indexPage = new heIndexSettingsDialog(book);
 
     // Tabs in this order: General, Project, Page, Index, Macros, Elements.
     AddSettingsPage(m_generalPage, _("General"));
     AddSettingsPage(m_projectPage, _("Project"));
+    AddSettingsPage(m_pagePage, _("Page"));
+    AddSettingsPage(m_indexPage, _("Index"));
+    AddSettingsPage(m_macroPage, _("Macros"));
 
     LayoutDialog(wxBOTH);
     Centre(wxBOTH);
@@ -102,7 +114,9 @@ void heSettingsDialog::AddSettingsPage(wxWindow* page, const wxString& title)
 std::vector<wxWindow*> heSettingsDialog::GetPagesInTransferOrder() const
 {
     std::vector<wxWindow*> pages;
-    for (wxWindow* page : {static_cast<wxWindow*>(m_generalPage), static_cast<wxWindow*>(m_projectPage)})
+    for (wxWindow* page : {static_cast<wxWindow*>(m_generalPage), static_cast<wxWindow*>(m_projectPage),
+                           static_cast<wxWindow*>(m_pagePage), static_cast<wxWindow*>(m_macroPage),
+                           static_cast<wxWindow*>(m_indexPage)})
         if (page)
             pages.push_back(page);
     return pages;
@@ -133,6 +147,28 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
     heSettings& record = *Core().GetSettings();
     pmProject* project = Core().GetProjectManager() ? Core().GetProjectManager()->GetSelectedProject()
                                                     : nullptr;
+    heProject* helpProject = wxDynamicCast(project, heProject);
+
+    // Macros: an edited copy replaces the project's and is saved at once.
+    bool macrosChanged = false;
+    if (helpProject && m_macroPage && m_macroPage->GetMacroDb() != helpProject->GetMacroDb())
+    {
+        helpProject->GetMacroDb() = m_macroPage->GetMacroDb();
+        helpProject->GetMacroDb().SetModified(true);
+        heMacroSettingsDialog::SaveMacrosIfNecessary();
+        macrosChanged = true;
+    }
+
+    HtmlEditorFrame* frame = Core().GetMainFrame();
+    heTagTreeCtrl* tree = frame ? frame->GetTagTreeWindow() : nullptr;
+    if (macrosChanged)
+    {
+        Core().FillTagComboBox();
+        if (tree)
+            tree->Populate();
+    }
+    if (macrosChanged && helpProject && tree)
+        tree->RefreshMacrosGroup(helpProject->GetMacroDb());
 
     if (project && m_projectPage && m_projectPage->ApplyChanges())
         project->RefreshProjectTitle();
@@ -145,6 +181,13 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
                 preview->SetFontSize(record.m_htmlPreviewSize);
         });
 
+    // Index: a copy flagged changed replaces the project's and its file.
+    if (helpProject && m_indexPage && m_indexPage->GetIndexFile().GetModified())
+    {
+        helpProject->GetKeywordIndex() = m_indexPage->GetIndexFile();
+        helpProject->SaveKeywordIndex();
+    }
+
     event.Skip();
 }
 
@@ -153,6 +196,11 @@ void heSettingsDialog::OnCancel(wxCommandEvent& event)
     *Core().GetSettings() = m_snapshot;
     if (m_projectPage)
         m_projectPage->RestoreProject();
+    if (m_pagePage)
+        m_pagePage->RestoreProjectSettings();
+    if (m_macroPage)
+        m_macroPage->RestoreProjectSettings();
+    heMacroSettingsDialog::SaveMacrosIfNecessary();
     event.Skip();
 }
 
