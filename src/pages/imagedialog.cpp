@@ -346,8 +346,9 @@ void heImportImageDialog::CreateControls(bool filesPageFirst)
     const bool tips = UsingTooltips();
     const bool importing = m_style == heIMAGE_BROWSER_IMPORT;
 
+    // Tall enough in both modes for the whole preview and the file name under it.
     m_notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition,
-                                importing ? wxSize(500, 200) : wxSize(500, 375), 0, wxT("notebook"));
+                                importing ? wxSize(500, 300) : wxSize(500, 375), 0, wxT("notebook"));
     m_fileBrowser = new wxFileBrowserWindow(m_notebook, ID_FILE_BROWSER, wxPoint(0, 0), wxSize(500, 300),
                                             wxSP_3DSASH, wxFB_DEFAULT_STYLE, wxT("*.*"), 0, nullptr,
                                             nullptr, wxT("fileBrowserWindow"));
