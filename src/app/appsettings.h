@@ -12,6 +12,8 @@
 #include <wx/object.h>
 #include <wx/string.h>
 
+class wxWindow;
+
 // What the record needs from the rest of the application. The application
 // object installs its own; the default one serves a record on its own (the
 // folder from "QUILLSTACKDIR" or the program's folder, a list of its own).
@@ -62,6 +64,11 @@ public:
     int GetDefaultImageFormat() const;
 
     wxString FindHtmlHelpDir() const { return wxString(); }
+
+    // Opens the settings dialog on the page with that tab title (the first
+    // page when none has it) over parent, the top window when null. True
+    // when it was closed with OK.
+    bool ShowSettingsDialog(const wxString& pageTitle, wxWindow* parent);
 
     // Public so that the settings pages can bind validators to them.
     wxString m_documentDir;             // "Files/DocumentDir"

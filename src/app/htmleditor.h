@@ -152,6 +152,10 @@ public:
     bool GetSettingBool(const wxString& key, bool defaultValue) const override;
     void SetDefaultImageType(int type) override;
     void ShowHelp(const wxString& topic, wxWindow*) override { ShowHelp(topic); }
+    bool ShowSettingsDialog(const wxString& pageTitle, wxWindow* parent) override
+    {
+        return m_gui && m_settings.ShowSettingsDialog(pageTitle, parent);
+    }
 
     // ---- help ----
     // An empty topic shows the contents of the application's help book.

@@ -2,6 +2,7 @@
 
 #include "gpp/gpp.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/translation.h>
@@ -13,21 +14,6 @@
 
 namespace
 {
-// A piece of the option line between double quotes: its quotes and
-// backslashes are escaped so that splitting gives back exactly the text.
-wxString Quoted(const wxString& text)
-{
-    wxString r = "\"";
-    for (wxUniChar c : text)
-    {
-        if (c == '"' || c == '\\')
-            r += '\\';
-        r += c;
-    }
-    r += "\"";
-    return r;
-}
-
 // One byte per character: ASCII as it is, other characters through the C
 // library's single-byte conversion, "?" when it has none.
 std::string ToSingleByte(const wxString& text)
@@ -177,6 +163,33 @@ wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslas
     return args;
 }
 
+wxString heCheckCustomPreprocessorOptions(const wxString& options, const wxString& projectFolder)
+{
+    wxFileName project = wxFileName::DirName(projectFolder);
+    project.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString inside = project.GetPathWithSep();
+
+    const wxArrayString parts = heConvertStringToArgs(options.wc_str(), false);
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const wxString& a = parts[i];
+        if (a == "-o" || a == "-O")
+            return wxString::Format(_("The preprocessor option %s cannot be used: the output file cannot be changed."), a);
+        if (!a.StartsWith("-") && !a.StartsWith("+"))
+            return wxString::Format(_("The preprocessor argument %s cannot be used: the input file cannot be changed."), a);
+        if (a.StartsWith("-I"))
+        {
+            const wxString dir = a.length() > 2 ? a.Mid(2) : (i + 1 < parts.size() ? parts[i + 1] : wxString());
+            wxFileName folder = wxFileName::DirName(dir);
+            folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, project.GetPath());
+            if (!dir.empty() && !folder.GetPathWithSep().StartsWith(inside))
+                return wxString::Format(_("The include folder %s lies outside the project folder."), dir);
+        }
+        i += size_t(OptionArity(a));
+    }
+    return wxString();
+}
+
 namespace
 {
 // The engine's arguments for the help pages' syntax and the caller's
@@ -186,22 +199,16 @@ std::vector<std::string> EngineArgs(const wxString& includeDir, const wxArrayStr
 {
     std::vector<std::string> argv;
     argv.push_back("gpp");
-    auto addLine = [&](const wxString& line) {
-        wxArrayString parts = heConvertStringToArgs(line.wc_str(), false);
-        for (const wxString& a : parts)
-            argv.push_back(ToSingleByte(a));
-    };
-
-    addLine("+n ");
+    // The help pages' syntax, as the engine's own arguments.
+    argv.push_back("+n");
     if (useCStyleComments)
-        addLine("+c " + Quoted("/*") + " " + Quoted("*/") + " ");
-    addLine("-M " + Quoted("\\n#\\w") + " " + Quoted("\\n") + " " + Quoted(" ") + " " + Quoted(" ") + " " +
-            Quoted("\\n") + " " + Quoted("") + " " + Quoted("") + " ");
+        argv.insert(argv.end(), {"+c", "/*", "*/"});
+    argv.insert(argv.end(), {"-M", "\\n#\\w", "\\n", " ", " ", "\\n", "", ""});
     wxString quote = quoteSymbol;
     if (quote.empty() || quote == "\\")
         quote = "\\";
-    addLine("-U " + Quoted("") + " " + Quoted("") + " " + Quoted("(") + " " + Quoted(",") + " " + Quoted(")") +
-            " " + Quoted("(") + " " + Quoted(")") + " " + Quoted("#") + " " + Quoted(quote) + " ");
+    argv.insert(argv.end(), {"-U", "", "", "(", ",", ")", "(", ")", "#"});
+    argv.push_back(ToSingleByte(quote));
 
     for (const wxString& d : defines)
     {

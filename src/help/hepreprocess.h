@@ -32,6 +32,11 @@ bool hePreprocessText(const wxString& includeDir, const std::string& input, cons
                       const wxString& quoteSymbol, bool useCStyleComments, wxString* reason = nullptr,
                       gppIncludeCache* cache = nullptr);
 
+// Why the project's custom options cannot be used, in words; empty when
+// they can. They may not name an output or input file, nor an include
+// folder outside projectFolder (relative folders are taken from there).
+wxString heCheckCustomPreprocessorOptions(const wxString& options, const wxString& projectFolder);
+
 // Splits a command line into arguments: blanks separate them, double quotes
 // group, a backslash escapes a double quote or a backslash.
 wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslash);
