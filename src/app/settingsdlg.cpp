@@ -4,10 +4,15 @@
 #include "app/htmleditor.h"
 #include "app/projectsettings.h"
 #include "app/hehtmlwindow.h"
+#include "app/htmlframe.h"
+#include "framework/pmcast.h"
 #include "framework/pmprojman.h"
 #include "help/heprojman.h"
 #include "help/heproject.h"
 #include "help/heutils.h"
+#include "pages/tagdb.h"
+#include "pages/tageditordlg.h"
+#include "pages/tagtree.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
 
@@ -82,10 +87,12 @@ heSettingsDialog::heSettingsDialog(wxWindow* parent)
     wxBookCtrlBase* book = GetBookCtrl();
     m_generalPage = new heGeneralSettingsDialog(book);
     m_projectPage = new heProjectSettingsDialog(book);
+    m_elementsPage = new heTagEditorDialog(book);
 
     // Tabs in this order: General, Project, Page, Index, Macros, Elements.
     AddSettingsPage(m_generalPage, _("General"));
     AddSettingsPage(m_projectPage, _("Project"));
+    AddSettingsPage(m_elementsPage, _("Elements"));
 
     LayoutDialog(wxBOTH);
     Centre(wxBOTH);
@@ -102,7 +109,8 @@ void heSettingsDialog::AddSettingsPage(wxWindow* page, const wxString& title)
 std::vector<wxWindow*> heSettingsDialog::GetPagesInTransferOrder() const
 {
     std::vector<wxWindow*> pages;
-    for (wxWindow* page : {static_cast<wxWindow*>(m_generalPage), static_cast<wxWindow*>(m_projectPage)})
+    for (wxWindow* page : {static_cast<wxWindow*>(m_generalPage), static_cast<wxWindow*>(m_projectPage),
+                           static_cast<wxWindow*>(m_elementsPage)})
         if (page)
             pages.push_back(page);
     return pages;
@@ -134,6 +142,9 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
     pmProject* project = Core().GetProjectManager() ? Core().GetProjectManager()->GetSelectedProject()
                                                     : nullptr;
 
+    if (ApplyElementsPage())
+        RefreshCatalogViews(project);
+
     if (project && m_projectPage && m_projectPage->ApplyChanges())
         project->RefreshProjectTitle();
 
@@ -146,6 +157,38 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
         });
 
     event.Skip();
+}
+
+bool heSettingsDialog::ApplyElementsPage()
+{
+    if (!m_elementsPage || !m_elementsPage->PossiblyModified())
+        return false;
+    heTagDb& catalog = *Core().GetTagDb();
+    if (m_elementsPage->GetTagDb() == catalog)
+        return false;
+    // The insertion panel lets go of the element it shows before the
+    // catalog's elements are replaced.
+    heGetAppServices().ClearAttributeEditor();
+    catalog = m_elementsPage->GetTagDb();
+    catalog.SetModified(true);
+    // Falls back to the user's settings folder when the application folder
+    // cannot be written; a failure is logged, which the user sees.
+    heSaveAppTagDb(catalog, Core().GetAppDir());
+    return true;
+}
+
+void heSettingsDialog::RefreshCatalogViews(pmProject* project)
+{
+    heAppServices& services = heGetAppServices();
+    services.FillTagComboBox();
+    HtmlEditorFrame* frame = Core().GetMainFrame();
+    if (heTagTreeCtrl* tree = frame ? frame->GetTagTreeWindow() : nullptr)
+    {
+        tree->Populate();
+        // Rebuilding drops the project's macros from the tree; put them back.
+        if (heProject* help = pmCheckedCast<heProject>(project))
+            services.RefreshMacrosGroup(&help->GetMacroDb());
+    }
 }
 
 void heSettingsDialog::OnCancel(wxCommandEvent& event)

@@ -17,6 +17,7 @@ class heTagEditorDialog;
 class heProjectSettingsDialog;
 class heIndexSettingsDialog;
 class hePageSettingsDialog;
+class pmProject;
 class wxBookCtrlBase;
 
 class heSettingsDialog : public wxScrollingPropertySheetDialog
@@ -36,12 +37,19 @@ public:
 
     heGeneralSettingsDialog* GetGeneralPage() const { return m_generalPage; }
     heProjectSettingsDialog* GetProjectPage() const { return m_projectPage; }
+    heTagEditorDialog* GetElementsPage() const { return m_elementsPage; }
     const heSettings& GetSnapshot() const { return m_snapshot; }
 
 private:
     // The pages that exist, in the order their data is transferred:
     // General, Project, Page, Macros, Elements, Index.
     std::vector<wxWindow*> GetPagesInTransferOrder() const;
+    // Takes over the Elements page's catalog when it changed and saves it;
+    // true when it did.
+    bool ApplyElementsPage();
+    // The insertion panel's list and the main window's catalog tree, after
+    // the catalog or the macros changed.
+    void RefreshCatalogViews(pmProject* project);
     // Adds a page (null when that page is not made) and fills it.
     void AddSettingsPage(wxWindow* page, const wxString& title);
 
