@@ -34,7 +34,7 @@ wxEND_EVENT_TABLE()
 
 heProjectSettingsDialog::heProjectSettingsDialog(wxWindow* parent)
     : m_project(nullptr), m_saveAsXML(false), m_openedCharset(0), m_openedLanguage(0),
-      m_openedModified(false)
+      m_openedModified(false), m_encodingsEdited(false)
 {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
            wxT("panel"));
@@ -184,18 +184,19 @@ bool heProjectSettingsDialog::ApplyChanges()
 
 void heProjectSettingsDialog::RestoreProject()
 {
-    if (!m_project)
+    if (!m_project || !m_encodingsEdited)
         return;
-    if (m_project->GetHTMLEncoding() == m_openedHtmlEncoding &&
-        m_project->GetCHMContentsEncoding() == m_openedCharset &&
-        m_project->GetCHMContentsLanguage() == m_openedLanguage)
-        return;
+    const bool differ = m_project->GetHTMLEncoding() != m_openedHtmlEncoding ||
+                        m_project->GetCHMContentsEncoding() != m_openedCharset ||
+                        m_project->GetCHMContentsLanguage() != m_openedLanguage;
     m_project->SetHTMLEncoding(m_openedHtmlEncoding);
     m_project->SetCHMContentsEncoding(m_openedCharset);
     m_project->SetCHMContentsLannguage(m_openedLanguage);
     // The index was rewritten in the new encoding; it goes back to the old.
-    m_project->SaveKeywordIndex();
+    if (differ)
+        m_project->SaveKeywordIndex();
     m_project->SetModified(m_openedModified);
+    m_encodingsEdited = false;
 }
 
 void heProjectSettingsDialog::OnEditEncodings(wxCommandEvent&)
@@ -206,6 +207,7 @@ void heProjectSettingsDialog::OnEditEncodings(wxCommandEvent&)
                               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     if (m_project && dialog->ShowModal() == wxID_OK && dialog->HasChanged())
     {
+        m_encodingsEdited = true;
         m_project->SetModified(true);
         m_project->SaveKeywordIndex();
     }

@@ -4,8 +4,10 @@
 #include "app/htmleditor.h"
 #include "app/projectsettings.h"
 #include "app/hehtmlwindow.h"
+#include "app/heindexsettingsdlg.h"
+#include "app/hemacrosettingsdlg.h"
+#include "app/hepagesettingsdlg.h"
 #include "app/htmlframe.h"
-#include "framework/pmcast.h"
 #include "framework/pmprojman.h"
 #include "help/heprojman.h"
 #include "help/heproject.h"
@@ -87,11 +89,18 @@ heSettingsDialog::heSettingsDialog(wxWindow* parent)
     wxBookCtrlBase* book = GetBookCtrl();
     m_generalPage = new heGeneralSettingsDialog(book);
     m_projectPage = new heProjectSettingsDialog(book);
+    m_pagePage = new hePageSettingsDialog(book, 2500, wxDefaultPosition, wxSize(400, 300),
+                                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    m_macroPage = new heMacroSettingsDialog(book);
+    m_indexPage = new heIndexSettingsDialog(book);
     m_elementsPage = new heTagEditorDialog(book);
 
     // Tabs in this order: General, Project, Page, Index, Macros, Elements.
     AddSettingsPage(m_generalPage, _("General"));
     AddSettingsPage(m_projectPage, _("Project"));
+    AddSettingsPage(m_pagePage, _("Page"));
+    AddSettingsPage(m_indexPage, _("Index"));
+    AddSettingsPage(m_macroPage, _("Macros"));
     AddSettingsPage(m_elementsPage, _("Elements"));
 
     LayoutDialog(wxBOTH);
@@ -110,7 +119,8 @@ std::vector<wxWindow*> heSettingsDialog::GetPagesInTransferOrder() const
 {
     std::vector<wxWindow*> pages;
     for (wxWindow* page : {static_cast<wxWindow*>(m_generalPage), static_cast<wxWindow*>(m_projectPage),
-                           static_cast<wxWindow*>(m_elementsPage)})
+                           static_cast<wxWindow*>(m_pagePage), static_cast<wxWindow*>(m_macroPage),
+                           static_cast<wxWindow*>(m_elementsPage), static_cast<wxWindow*>(m_indexPage)})
         if (page)
             pages.push_back(page);
     return pages;
@@ -141,9 +151,32 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
     heSettings& record = *Core().GetSettings();
     pmProject* project = Core().GetProjectManager() ? Core().GetProjectManager()->GetSelectedProject()
                                                     : nullptr;
+    heProject* helpProject = wxDynamicCast(project, heProject);
 
-    if (ApplyElementsPage())
-        RefreshCatalogViews(project);
+    // Macros: an edited copy replaces the project's and is saved at once.
+    bool macrosChanged = false;
+    if (helpProject && m_macroPage && m_macroPage->GetMacroDb() != helpProject->GetMacroDb())
+    {
+        helpProject->GetMacroDb() = m_macroPage->GetMacroDb();
+        helpProject->GetMacroDb().SetModified(true);
+        heMacroSettingsDialog::SaveMacrosIfNecessary();
+        macrosChanged = true;
+    }
+
+    const bool elementsChanged = ApplyElementsPage();
+
+    HtmlEditorFrame* frame = Core().GetMainFrame();
+    heTagTreeCtrl* tree = frame ? frame->GetTagTreeWindow() : nullptr;
+    if (macrosChanged || elementsChanged)
+    {
+        Core().FillTagComboBox();
+        if (tree)
+            tree->Populate();
+    }
+    // Rebuilding the tree drops the project's macros from it, so they come
+    // back after a change of the elements too.
+    if ((macrosChanged || elementsChanged) && helpProject && tree)
+        tree->RefreshMacrosGroup(helpProject->GetMacroDb());
 
     if (project && m_projectPage && m_projectPage->ApplyChanges())
         project->RefreshProjectTitle();
@@ -155,6 +188,13 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
             if (heHtmlWindow* preview = view->GetHtmlPreviewWindow())
                 preview->SetFontSize(record.m_htmlPreviewSize);
         });
+
+    // Index: a copy flagged changed replaces the project's and its file.
+    if (helpProject && m_indexPage && m_indexPage->GetIndexFile().GetModified())
+    {
+        helpProject->GetKeywordIndex() = m_indexPage->GetIndexFile();
+        helpProject->SaveKeywordIndex();
+    }
 
     event.Skip();
 }
@@ -168,7 +208,7 @@ bool heSettingsDialog::ApplyElementsPage()
         return false;
     // The insertion panel lets go of the element it shows before the
     // catalog's elements are replaced.
-    heGetAppServices().ClearAttributeEditor();
+    Core().ClearAttributeEditor();
     catalog = m_elementsPage->GetTagDb();
     catalog.SetModified(true);
     // Falls back to the user's settings folder when the application folder
@@ -177,25 +217,16 @@ bool heSettingsDialog::ApplyElementsPage()
     return true;
 }
 
-void heSettingsDialog::RefreshCatalogViews(pmProject* project)
-{
-    heAppServices& services = heGetAppServices();
-    services.FillTagComboBox();
-    HtmlEditorFrame* frame = Core().GetMainFrame();
-    if (heTagTreeCtrl* tree = frame ? frame->GetTagTreeWindow() : nullptr)
-    {
-        tree->Populate();
-        // Rebuilding drops the project's macros from the tree; put them back.
-        if (heProject* help = pmCheckedCast<heProject>(project))
-            services.RefreshMacrosGroup(&help->GetMacroDb());
-    }
-}
-
 void heSettingsDialog::OnCancel(wxCommandEvent& event)
 {
     *Core().GetSettings() = m_snapshot;
     if (m_projectPage)
         m_projectPage->RestoreProject();
+    if (m_pagePage)
+        m_pagePage->RestoreProjectSettings();
+    if (m_macroPage)
+        m_macroPage->RestoreProjectSettings();
+    heMacroSettingsDialog::SaveMacrosIfNecessary();
     event.Skip();
 }
 

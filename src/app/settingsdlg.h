@@ -17,7 +17,6 @@ class heTagEditorDialog;
 class heProjectSettingsDialog;
 class heIndexSettingsDialog;
 class hePageSettingsDialog;
-class pmProject;
 class wxBookCtrlBase;
 
 class heSettingsDialog : public wxScrollingPropertySheetDialog
@@ -47,9 +46,6 @@ private:
     // Takes over the Elements page's catalog when it changed and saves it;
     // true when it did.
     bool ApplyElementsPage();
-    // The insertion panel's list and the main window's catalog tree, after
-    // the catalog or the macros changed.
-    void RefreshCatalogViews(pmProject* project);
     // Adds a page (null when that page is not made) and fills it.
     void AddSettingsPage(wxWindow* page, const wxString& title);
 

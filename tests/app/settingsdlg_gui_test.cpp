@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -229,6 +230,17 @@ TEST_F(SettingsDialogTest, TooltipsFollowTheSettingWhileHelpTextsStay)
             }
         }
         dialog->Destroy();
+
+        heEncodingsDialog* encodings = new heEncodingsDialog(nullptr, frame);
+        for (int id : {3402, 3403, 3404, int(wxID_HELP), int(wxID_CANCEL), int(wxID_OK)})
+        {
+            SCOPED_TRACE(id);
+            wxWindow* control = encodings->FindWindow(id);
+            ASSERT_TRUE(control);
+            EXPECT_FALSE(control->GetHelpText().empty());
+            EXPECT_EQ(control->GetToolTip() != nullptr, tips);
+        }
+        encodings->Destroy();
     }
 }
 
@@ -289,6 +301,31 @@ TEST_F(SettingsDialogTest, CancelPutsTheRecordBackAsItWasOpened)
     EXPECT_FALSE(record.m_searchTitlesOnly);
     EXPECT_EQ(record.m_defaultImageFormat, wxT("GIF"));
     EXPECT_EQ(heFontToString(record.m_editWindowFont), font);
+}
+
+TEST_F(SettingsDialogTest, APageThatRefusesItsInputKeepsEveryEditOut)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    heSettings& record = *core->GetSettings();
+    // The font the General page is bound to cannot be used.
+    record.m_editWindowFont = wxNullFont;
+    record.m_searchTitlesOnly = false;
+    const wxString title = project->GetTitle();
+    prompter->SetDefaultAnswer(wxOK);
+    heSettingsDialog* dialog = new heSettingsDialog(frame);
+    Control<wxCheckBox>(PageNamed(dialog, wxT("General")), 2231)->SetValue(true);
+    qsType(PageNamed(dialog, wxT("Project")), 2400, wxT("Never taken"));
+    wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+    dialog->OnOK(event);
+    // The dialog stays open: the toolkit does not get the event.
+    EXPECT_FALSE(event.GetSkipped());
+    ASSERT_EQ(prompter->Asked().size(), 1u);
+    EXPECT_EQ(prompter->Asked()[0].message, wxT("The font is invalid."));
+    EXPECT_FALSE(record.m_searchTitlesOnly);
+    EXPECT_EQ(project->GetTitle(), title);
+    EXPECT_FALSE(project->IsModified());
+    dialog->Destroy();
 }
 
 TEST_F(SettingsDialogTest, OkWithoutChangesWritesNothingAndLeavesTheProjectUnmodified)
@@ -526,6 +563,44 @@ TEST_F(SettingsDialogTest, EncodingsDialogChangesOnlyWhatTheUserChose)
     }
 }
 
+TEST_F(SettingsDialogTest, EncodingsChosenSurviveSavingAndReopeningInEitherForm)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    const wxString file = project->GetFilename();
+    for (bool xml : {false, true})
+    {
+        SCOPED_TRACE(xml);
+        const int html = xml ? 2 : 1;
+        const int charset = xml ? 3 : 4;
+        const int language = xml ? 5 : 7;
+        WithDialog(wxT("Project"), [&](heSettingsDialog* dialog) {
+            wxWindow* page = PageNamed(dialog, wxT("Project"));
+            Control<wxCheckBox>(page, 2409)->SetValue(xml);
+            wxTEST_DIALOG(qsClick(page, 2408), ExpectEncodings([&](heEncodingsDialog* encodings) {
+                              encodings->TransferDataToWindow();
+                              Control<wxChoice>(encodings, 3402)->SetSelection(html);
+                              Control<wxChoice>(encodings, 3403)->SetSelection(charset);
+                              Control<wxChoice>(encodings, 3404)->SetSelection(language);
+                              encodings->TransferDataFromWindow();
+                              return wxID_OK;
+                          }));
+            return PressOK(dialog);
+        });
+        ASSERT_TRUE(project->IsModified());
+        ASSERT_TRUE(project->Save());
+        ASSERT_TRUE(project->Close());
+        project = wxDynamicCast(manager()->Open(file, true), heProject);
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->GetFileFormat(), xml ? 2 : 1);
+        EXPECT_EQ(project->GetHTMLEncoding(), wxEncodingEnumerator::GetEncodingName(size_t(html)));
+        EXPECT_EQ(project->GetCHMContentsEncoding(),
+                  wxEncodingEnumerator::GetWindowsCharsetCode(size_t(charset)));
+        EXPECT_EQ(project->GetCHMContentsLanguage(),
+                  wxEncodingEnumerator::GetWindowsLanguageCode(size_t(language)));
+    }
+}
+
 TEST_F(SettingsDialogTest, CancelUndoesEncodingsChangedOnTheProjectPage)
 {
     heProject* project = OpenSample();
@@ -536,24 +611,32 @@ TEST_F(SettingsDialogTest, CancelUndoesEncodingsChangedOnTheProjectPage)
     project->SetModified(false);
     const wxString index = project->GetKeywordIndexFilename();
     const std::string bytes = qsReadBytes(index);
-    WithDialog(wxT("Project"), [&](heSettingsDialog* dialog) {
-        wxTEST_DIALOG(qsClick(PageNamed(dialog, wxT("Project")), 2408),
-                      ExpectEncodings([](heEncodingsDialog* encodings) {
-                          encodings->TransferDataToWindow();
-                          Control<wxChoice>(encodings, 3403)->SetSelection(3);
-                          Control<wxChoice>(encodings, 3404)->SetSelection(5);
-                          encodings->TransferDataFromWindow();
-                          return wxID_OK;
-                      }));
-        EXPECT_TRUE(project->IsModified());
-        EXPECT_NE(project->GetCHMContentsLanguage(), 1033);
-        return PressCancel(dialog);
-    });
-    EXPECT_EQ(project->GetHTMLEncoding(), wxT("<System>"));
-    EXPECT_EQ(project->GetCHMContentsEncoding(), 0);
-    EXPECT_EQ(project->GetCHMContentsLanguage(), 1033);
-    EXPECT_FALSE(project->IsModified());
-    EXPECT_EQ(qsReadBytes(index), bytes);
+    const int english = wxEncodingEnumerator::FindWindowsLanguageForCode(1033);
+    // Changed once, or changed and changed back: Cancel leaves the project
+    // and its index as they were.
+    typedef std::vector<std::pair<int, int>> Rows;   // charset and language rows chosen
+    for (const Rows& runs : {Rows{{3, 5}}, Rows{{3, 5}, {0, english}}})
+    {
+        SCOPED_TRACE(runs.size());
+        WithDialog(wxT("Project"), [&](heSettingsDialog* dialog) {
+            for (const auto& rows : runs)
+                wxTEST_DIALOG(qsClick(PageNamed(dialog, wxT("Project")), 2408),
+                              ExpectEncodings([&](heEncodingsDialog* encodings) {
+                                  encodings->TransferDataToWindow();
+                                  Control<wxChoice>(encodings, 3403)->SetSelection(rows.first);
+                                  Control<wxChoice>(encodings, 3404)->SetSelection(rows.second);
+                                  encodings->TransferDataFromWindow();
+                                  return wxID_OK;
+                              }));
+            EXPECT_TRUE(project->IsModified());
+            return PressCancel(dialog);
+        });
+        EXPECT_EQ(project->GetHTMLEncoding(), wxT("<System>"));
+        EXPECT_EQ(project->GetCHMContentsEncoding(), 0);
+        EXPECT_EQ(project->GetCHMContentsLanguage(), 1033);
+        EXPECT_FALSE(project->IsModified());
+        EXPECT_EQ(qsReadBytes(index), bytes);
+    }
 }
 
 TEST_F(SettingsDialogTest, CleanOffersOnlyStrayFilesAndNeverRunsInTheHomeFolder)
@@ -563,6 +646,8 @@ TEST_F(SettingsDialogTest, CleanOffersOnlyStrayFilesAndNeverRunsInTheHomeFolder)
     const wxString folder = project->GetProjectFolder();
     ASSERT_TRUE(qsWriteBytes(folder + wxT("/stray.txt"), "left over"));
     ASSERT_TRUE(qsWriteBytes(folder + wxT("/kept.html"), "<p>kept</p>"));
+    ASSERT_TRUE(qsWriteBytes(folder + wxT("/kept.htm"), "<p>kept</p>"));
+    ASSERT_TRUE(qsWriteBytes(folder + wxT("/kept.htb"), "book"));
 
     for (bool home : {false, true})
     {
@@ -587,7 +672,7 @@ TEST_F(SettingsDialogTest, CleanOffersOnlyStrayFilesAndNeverRunsInTheHomeFolder)
         else
         {
             EXPECT_TRUE(message.Contains(wxT("stray.txt"))) << message;
-            for (const wxChar* own : {wxT("kept.html"), wxT("macros.db"), wxT("macros.h"),
+            for (const wxChar* own : {wxT("kept.html"), wxT("kept.htm"), wxT("kept.htb"), wxT("macros.db"), wxT("macros.h"),
                                       wxT("taletracks.qsx"), wxT("taletracks.hhk")})
                 EXPECT_FALSE(message.Contains(own)) << own;
         }
@@ -720,9 +805,13 @@ TEST_F(SettingsDialogTest, HelpShowsTheSectionOfTheCurrentPage)
     heSettingsDialog* dialog = new heSettingsDialog(frame);
     dialog->GetBookCtrl()->SetSelection(1);
     qsClick(dialog, wxID_HELP);
+    heEncodingsDialog* encodings = new heEncodingsDialog(nullptr, frame);
+    qsClick(encodings, wxID_HELP);
     heSetAppServices(previous);
+    encodings->Destroy();
     dialog->Destroy();
-    EXPECT_EQ(services.topics, std::vector<wxString>{wxT("Project settings dialog")});
+    EXPECT_EQ(services.topics,
+              (std::vector<wxString>{wxT("Project settings dialog"), wxT("Encodings dialog")}));
 }
 
 TEST_F(SettingsDialogTest, Pictures)

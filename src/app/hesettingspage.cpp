@@ -1,0 +1,20 @@
+#include "app/hesettingspage.h"
+
+#include "app/appsettings.h"
+#include "app/htmleditor.h"
+
+#include <wx/window.h>
+
+heSettings* heGetAppSettings()
+{
+    heAppCore* app = heGetAppCore();
+    return app ? app->GetSettings() : nullptr;
+}
+
+void heSetControlHelp(wxWindow* window, const wxString& text)
+{
+    window->SetHelpText(text);
+    heAppCore* app = heGetAppCore();
+    if (app && app->UsingTooltips())
+        window->SetToolTip(text);
+}
