@@ -131,6 +131,20 @@ TEST_F(SettingsElements, EditingTheCatalogRewritesTagsDbAndTheCatalogTree)
     EXPECT_FALSE(wxFileName::FileExists(heGetUserTagDbPath()));
 }
 
+TEST_F(SettingsElements, ARebuiltCatalogTreeKeepsTheProjectsMacros)
+{
+    ASSERT_TRUE(OpenSample());
+    qsLetWindowsSettle(3);
+    ASSERT_TRUE(Tree()->GetMacrosGroupItem().IsOk()) << "the sample project has macros";
+    const size_t macros = Tree()->GetChildrenCount(Tree()->GetMacrosGroupItem(), false);
+    heTagEditorDialog* page = Open();
+    EditAsTheGoldenFileSays(page);
+    Press(wxID_OK);
+    EXPECT_TRUE(Find(Tree(), Tree()->GetRootItem(), wxT("Slanted")).IsOk());
+    ASSERT_TRUE(Tree()->GetMacrosGroupItem().IsOk());
+    EXPECT_EQ(Tree()->GetChildrenCount(Tree()->GetMacrosGroupItem(), false), macros);
+}
+
 TEST_F(SettingsElements, OkWithoutARealChangeSavesNothing)
 {
     // Each script leaves the catalog as it was: untouched, only looked at,
