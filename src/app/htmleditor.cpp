@@ -3,6 +3,7 @@
 #include "app/heartprovider.h"
 #include "app/hemodule.h"
 #include "app/henewprojwizard.h"
+#include "pages/attributecontainer.h"
 #include "pages/findreplace.h"
 #include "pages/tagtree.h"
 #include "pages/texteditorview.h"
@@ -442,6 +443,20 @@ void heAppCore::DeleteMacrosGroup()
     HtmlEditorFrame* frame = GetMainFrame();
     if (heTagTreeCtrl* tree = frame ? frame->GetTagTreeWindow() : nullptr)
         tree->DeleteMacrosGroup();
+}
+
+void heAppCore::FillTagComboBox()
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    if (heAttributeEditorContainer* panel = frame ? frame->GetAttributeContainerWindow() : nullptr)
+        panel->FillTagComboBox();
+}
+
+void heAppCore::ClearAttributeEditor()
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    if (heAttributeEditorContainer* panel = frame ? frame->GetAttributeContainerWindow() : nullptr)
+        panel->ClearEditor();
 }
 
 void heAppCore::UseFileHistoryStore(bool load)

@@ -105,6 +105,8 @@ public:
     // The main frame's catalog tree and insertion panel; nothing without them.
     void RefreshMacrosGroup(heMacroDb* db) override;
     void DeleteMacrosGroup() override;
+    void FillTagComboBox() override;
+    void ClearAttributeEditor() override;
     // Runs the window-independent start-up steps after the settings: help,
     // catalog, manager, resources and templates.
     void PrepareManager(bool withHelp);

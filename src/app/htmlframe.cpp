@@ -10,6 +10,7 @@
 #include "help/heprojman.h"
 #include "help/heutils.h"
 #include "help/texteditor.h"
+#include "pages/attributecontainer.h"
 #include "pages/tagdb.h"
 #include "pages/tagtree.h"
 #include "ui/besttoolbar.h"
@@ -197,10 +198,7 @@ bool HtmlEditorFrame::CreateMainFrameWindows()
     m_notebook->AddPage(catalogPage, _("Catalog"), false, manager->FindIconIndex(wxT("tag")));
     m_notebook->AddPage(searchPage, _("Search"), false, manager->FindIconIndex(wxT("search")));
 
-    // The insertion panel comes with the catalog windows; a plain panel
-    // holds its place in the splitter.
-    m_attributeContainer = new wxPanel(m_leftSplitter, wxID_ANY, wxDefaultPosition,
-                                       wxDefaultSize, wxBORDER_NONE);
+    m_attributeContainer = new heAttributeEditorContainer(m_leftSplitter, wxID_ANY);
     m_leftSplitter->SplitHorizontally(m_notebook, m_attributeContainer,
                                       settings.m_toolWindowSashSize);
     heSplitUnsplitWindow(m_leftSplitter, false, m_notebook, m_attributeContainer, true,
@@ -331,7 +329,7 @@ wxTextCtrl* HtmlEditorFrame::GetRawHtmlWindow()
     return view ? view->GetRawHtmlWindow() : nullptr;
 }
 
-wxWindow* HtmlEditorFrame::GetAttributeContainerWindow()
+heAttributeEditorContainer* HtmlEditorFrame::GetAttributeContainerWindow()
 {
     if (m_attributeContainer || IsMainFrame())
         return m_attributeContainer;

@@ -9,6 +9,7 @@
 #include "workspace/pmframe.h"
 
 class heAppCore;
+class heAttributeEditorContainer;
 class heHtmlWindow;
 class heTagTreeCtrl;
 class heTextEditorView;
@@ -46,7 +47,7 @@ public:
     heHtmlWindow* GetHtmlPreviewWindow();
     wxTextCtrl* GetRawHtmlWindow();
     // The insertion panel: this frame's, else the main frame's.
-    wxWindow* GetAttributeContainerWindow();
+    heAttributeEditorContainer* GetAttributeContainerWindow();
 
     wxNotebook* GetNotebookWindow() const { return m_notebook; }
     wxSplitterWindow* GetLeftSplitterWindow() const { return m_leftSplitter; }
@@ -108,6 +109,14 @@ public:
     void OnFind(wxCommandEvent& event);
     void OnFindReplace(wxCommandEvent& event);
     void OnVisitWebSite(wxCommandEvent& event);
+    void OnInsertElement(wxCommandEvent& event);
+    void OnInsertURL(wxCommandEvent& event);
+    void OnInsertColour(wxCommandEvent& event);
+    void OnInsertImage(wxCommandEvent& event);
+    void OnAutoComplete(wxCommandEvent& event);
+    void OnAutoCompleteMenu(wxCommandEvent& event);
+    void OnSelChanged(wxTreeEvent& event);
+    void OnTagTreeDClick(wxCommandEvent& event);
     void OnToolNotebookSelected(wxBookCtrlEvent& event);
     void OnContentNotebookSelected(wxBookCtrlEvent& event);
 
@@ -144,7 +153,7 @@ private:
 
     wxNotebook* m_notebook;
     wxSplitterWindow* m_leftSplitter;
-    wxWindow* m_attributeContainer;
+    heAttributeEditorContainer* m_attributeContainer;
     heTagTreeCtrl* m_tagTree;
     wxBestToolBar* m_formattingToolBar;
     wxTextCtrl* m_searchText;

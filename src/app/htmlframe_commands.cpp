@@ -11,6 +11,9 @@
 #include "help/heprojman.h"
 #include "help/heutils.h"
 #include "help/texteditor.h"
+#include "pages/attributecontainer.h"
+#include "pages/tagdb.h"
+#include "pages/tagtree.h"
 #include "ui/besttoolbar.h"
 #include "utils/busy.h"
 #include "utils/fileutils.h"
@@ -26,6 +29,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
@@ -76,7 +80,15 @@ wxBEGIN_EVENT_TABLE(HtmlEditorFrame, pmFrame)
     EVT_UPDATE_UI(1020, HtmlEditorFrame::OnUpdateFramePage)
     EVT_MENU(1080, HtmlEditorFrame::OnSettings)
     EVT_MENU(1050, HtmlEditorFrame::OnSearchSettings)
+    EVT_MENU(1250, HtmlEditorFrame::OnAutoComplete)
     EVT_UPDATE_UI(1250, HtmlEditorFrame::OnUpdateFramePage)
+    EVT_MENU_RANGE(heID_INSERT_FIRST, heID_INSERT_LAST, HtmlEditorFrame::OnInsertElement)
+    EVT_MENU(1981, HtmlEditorFrame::OnInsertURL)
+    EVT_MENU(1982, HtmlEditorFrame::OnInsertColour)
+    EVT_MENU(1983, HtmlEditorFrame::OnInsertImage)
+    EVT_MENU_RANGE(4000, 4100, HtmlEditorFrame::OnAutoCompleteMenu)
+    EVT_TREE_SEL_CHANGED(1408, HtmlEditorFrame::OnSelChanged)
+    EVT_COMMAND(1408, wxEVT_COMMAND_LEFT_DCLICK, HtmlEditorFrame::OnTagTreeDClick)
     EVT_MENU(1253, HtmlEditorFrame::OnWordWrap)
     EVT_UPDATE_UI(1253, HtmlEditorFrame::OnUpdateWordWrap)
     EVT_UPDATE_UI_RANGE(heID_INSERT_FIRST, 1983, HtmlEditorFrame::OnUpdateFramePage)
@@ -386,13 +398,104 @@ void HtmlEditorFrame::OnShowAttributeDescription(wxCommandEvent&)
 {
     heSettings& settings = *App().GetSettings();
     settings.m_showAttributeDescription = !settings.m_showAttributeDescription;
-    if (wxWindow* panel = GetAttributeContainerWindow())
+    if (heAttributeEditorContainer* panel = GetAttributeContainerWindow())
+    {
+        panel->ShowDescriptionWindow(settings.m_showAttributeDescription);
         panel->Layout();
+    }
 }
 
 void HtmlEditorFrame::OnUpdateShowAttributeDescription(wxUpdateUIEvent& event)
 {
     event.Check(App().GetSettings()->m_showAttributeDescription);
+}
+
+// ---- Inserting from the catalog ----
+
+void HtmlEditorFrame::OnInsertElement(wxCommandEvent& event)
+{
+    heAttributeEditorContainer* panel = GetAttributeContainerWindow();
+    wxMenuBar* menuBar = GetMenuBar();
+    wxMenuItem* item = menuBar ? menuBar->FindItem(event.GetId()) : nullptr;
+    if (!panel || !item)
+        return;
+    // The Insert menu puts the element's shortcut after a tab.
+    const wxString name = item->GetItemLabel().BeforeFirst(wxT('\t'));
+    heTagDef* tag = name.empty() ? nullptr : App().GetTagDb()->FindTag(name);
+    if (!tag)
+        return;
+    if (panel->FindTagForSelection() != tag)
+        panel->ShowTag(tag, true);
+    panel->InsertTag(tag, true, this);
+}
+
+void HtmlEditorFrame::OnInsertURL(wxCommandEvent&)
+{
+    if (heAttributeEditorContainer* panel = GetAttributeContainerWindow())
+    {
+        const wxString url = panel->InsertURL(this, heGetSelectedHelpProject(), wxEmptyString);
+        if (!url.empty())
+            panel->InsertText(url, this);
+    }
+}
+
+void HtmlEditorFrame::OnInsertColour(wxCommandEvent&)
+{
+    if (heAttributeEditorContainer* panel = GetAttributeContainerWindow())
+    {
+        const wxString colour = panel->InsertColour(this, wxEmptyString);
+        if (!colour.empty())
+            panel->InsertText(colour, this);
+    }
+}
+
+void HtmlEditorFrame::OnInsertImage(wxCommandEvent&)
+{
+    if (heAttributeEditorContainer* panel = GetAttributeContainerWindow())
+    {
+        const wxString image = panel->InsertImage(this, heGetSelectedHelpProject(), wxEmptyString);
+        if (!image.empty())
+            panel->InsertText(image, this);
+    }
+}
+
+void HtmlEditorFrame::OnAutoComplete(wxCommandEvent&)
+{
+    if (heAttributeEditorContainer* panel = GetAttributeContainerWindow())
+        panel->AutoComplete(this);
+}
+
+void HtmlEditorFrame::OnAutoCompleteMenu(wxCommandEvent& event)
+{
+    if (heAttributeEditorContainer* panel = GetAttributeContainerWindow())
+        panel->DoAutoCompleteMenu(event.GetId());
+}
+
+void HtmlEditorFrame::OnSelChanged(wxTreeEvent& event)
+{
+    heAttributeEditorContainer* panel = GetAttributeContainerWindow();
+    const wxTreeItemId item = event.GetItem();
+    if (!panel || !item.IsOk() || !m_tagTree)
+        return;
+    heTagTreeData* data = static_cast<heTagTreeData*>(m_tagTree->GetItemData(item));
+    if (!data)
+        return;
+    if (data->IsTag() && data->GetTagDef())
+        panel->ShowTag(data->GetTagDef(), true);
+    else if (data->IsMacro() && data->GetMacroDef())
+        panel->ShowMacro(data->GetMacroDef(), true);
+}
+
+void HtmlEditorFrame::OnTagTreeDClick(wxCommandEvent& event)
+{
+    heAttributeEditorContainer* panel = GetAttributeContainerWindow();
+    heTagTreeData* data = static_cast<heTagTreeData*>(event.GetClientData());
+    if (!panel || !data)
+        return;
+    if (data->IsTag() && data->GetTagDef())
+        panel->InsertTag(data->GetTagDef(), true, this);
+    else if (data->IsMacro() && data->GetMacroDef())
+        panel->InsertMacro(data->GetMacroDef(), true, this);
 }
 
 // ---- Notebooks ----

@@ -6,6 +6,12 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace
 {
 // windows-1252 at 0x80-0x9F; 0 where the code page has no character.
@@ -17,17 +23,19 @@ const wxUint32 kCp1252High[32] = {
 
 wxString DecodeCp1252(const char* data, size_t length)
 {
-    wxString text;
-    text.reserve(length);
+    // Filled as wide characters and made a string once: every page output
+    // is decoded for the book.
+    wxWCharBuffer wide(length);
+    wchar_t* out = wide.data();
     for (size_t i = 0; i < length; i++)
     {
         const unsigned char byte = static_cast<unsigned char>(data[i]);
         wxUint32 code = byte;
         if (byte >= 0x80 && byte < 0xA0)
             code = kCp1252High[byte - 0x80] ? kCp1252High[byte - 0x80] : 0xFFFD;
-        text << wxUniChar(code);
+        out[i] = wchar_t(code);
     }
-    return text;
+    return wxString(out, length);
 }
 
 bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
@@ -251,16 +259,37 @@ wxString heHtmlTitleOfText(const wxString& html)
 
 bool heReadFileBytes(const wxString& path, std::string& bytes)
 {
-    // A folder opens like a file but reports a length it does not have.
-    if (!wxFileName::FileExists(path))
+    // One open and one status of the open file: a rebuild reads every page
+    // this way. A folder opens like a file but is no source of bytes.
+    bytes.clear();
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    wxLogNull quiet;
-    wxFFile file(path, wxT("rb"));
-    if (!file.IsOpened())
-        return false;
-    const wxFileOffset size = file.Length();
-    if (size < 0)
-        return false;
-    bytes.resize(size_t(size));
-    return size == 0 || file.Read(&bytes[0], bytes.size()) == bytes.size();
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok)
+    {
+        // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
+        bytes.resize(size_t(st.st_size) + 1);
+        size_t got = 0;
+        for (;;)
+        {
+            if (got == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                ok = n == 0;
+                break;
+            }
+            got += size_t(n);
+        }
+        bytes.resize(got);
+    }
+    close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
 }

@@ -25,6 +25,36 @@ bool HasAt(const wxString& lower, size_t at, const wxString& what)
     return lower.compare(at, what.length(), what) == 0;
 }
 
+// Whether text holds what (lower-case ASCII) at position at, in any ASCII case.
+bool HasAtNoCase(const wxString& text, size_t at, const wxChar* what)
+{
+    const wxStringCharType* t = text.wx_str() + at;
+    const wxStringCharType* end = text.wx_str() + text.length();
+    for (; *what; ++what, ++t)
+    {
+        if (t == end)
+            return false;
+        wxStringCharType c = *t;
+        if (c >= 'A' && c <= 'Z')
+            c = wxStringCharType(c - 'A' + 'a');
+        if (c != wxStringCharType(*what))
+            return false;
+    }
+    return true;
+}
+
+// The characters from .. to of text with ASCII letters made lower case.
+void LowerAscii(const wxString& text, size_t from, size_t to, wxString& out)
+{
+    out.assign(text, from, to - from);
+    for (wxString::iterator it = out.begin(); it != out.end(); ++it)
+    {
+        const wxChar c = *it;
+        if (c >= wxT('A') && c <= wxT('Z'))
+            *it = wxChar(c - wxT('A') + wxT('a'));
+    }
+}
+
 bool IsLinkAttribute(const wxString& name)
 {
     return name == wxT("href") || name == wxT("src") || name == wxT("background") || name == wxT("data") ||
@@ -138,8 +168,10 @@ void heFindCssLinks(const wxString& css, size_t from, size_t to, std::vector<heL
 
 void heFindHtmlLinks(const wxString& html, std::vector<heLinkSpan>& links)
 {
-    const wxString lower = html.Lower();
+    // Names are compared in ASCII case only, as HTML does; no lower-cased
+    // copy of the whole text is made, since every page output is searched.
     const size_t n = html.length();
+    wxString tag, name;
     size_t i = 0;
     while (i < n)
     {
@@ -147,7 +179,7 @@ void heFindHtmlLinks(const wxString& html, std::vector<heLinkSpan>& links)
         if (lt == wxString::npos)
             break;
         i = lt;
-        if (HasAt(lower, i, wxT("<!--")))
+        if (HasAtNoCase(html, i, wxT("<!--")))
         {
             const size_t end = html.find(wxT("-->"), i + 4);
             i = end == wxString::npos ? n : end + 3;
@@ -168,7 +200,7 @@ void heFindHtmlLinks(const wxString& html, std::vector<heLinkSpan>& links)
         size_t p = i + 1;
         while (p < n && !IsSpace(html[p]) && html[p] != wxT('>') && html[p] != wxT('/'))
             p++;
-        const wxString tag = lower.Mid(i + 1, p - i - 1);
+        LowerAscii(html, i + 1, p, tag);
         bool ended = false;
         while (p < n)
         {
@@ -191,7 +223,7 @@ void heFindHtmlLinks(const wxString& html, std::vector<heLinkSpan>& links)
                 p++;
                 continue;
             }
-            const wxString name = lower.Mid(nameStart, p - nameStart);
+            LowerAscii(html, nameStart, p, name);
             size_t q = p;
             while (q < n && IsSpace(html[q]))
                 q++;
@@ -224,7 +256,10 @@ void heFindHtmlLinks(const wxString& html, std::vector<heLinkSpan>& links)
         i = p;
         if (ended && (tag == wxT("style") || tag == wxT("script")))
         {
-            size_t end = lower.find(wxT("</") + tag, i);
+            const wxString closing = wxT("</") + tag;
+            size_t end = i;
+            while ((end = html.find(wxT("</"), end)) != wxString::npos && !HasAtNoCase(html, end, closing.wx_str()))
+                end += 2;
             if (end == wxString::npos)
                 end = n;
             if (tag == wxT("style"))

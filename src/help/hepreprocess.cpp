@@ -14,21 +14,6 @@
 
 namespace
 {
-// A piece of the option line between double quotes: its quotes and
-// backslashes are escaped so that splitting gives back exactly the text.
-wxString Quoted(const wxString& text)
-{
-    wxString r = "\"";
-    for (wxUniChar c : text)
-    {
-        if (c == '"' || c == '\\')
-            r += '\\';
-        r += c;
-    }
-    r += "\"";
-    return r;
-}
-
 // One byte per character: ASCII as it is, other characters through the C
 // library's single-byte conversion, "?" when it has none.
 std::string ToSingleByte(const wxString& text)
@@ -214,22 +199,16 @@ std::vector<std::string> EngineArgs(const wxString& includeDir, const wxArrayStr
 {
     std::vector<std::string> argv;
     argv.push_back("gpp");
-    auto addLine = [&](const wxString& line) {
-        wxArrayString parts = heConvertStringToArgs(line.wc_str(), false);
-        for (const wxString& a : parts)
-            argv.push_back(ToSingleByte(a));
-    };
-
-    addLine("+n ");
+    // The help pages' syntax, as the engine's own arguments.
+    argv.push_back("+n");
     if (useCStyleComments)
-        addLine("+c " + Quoted("/*") + " " + Quoted("*/") + " ");
-    addLine("-M " + Quoted("\\n#\\w") + " " + Quoted("\\n") + " " + Quoted(" ") + " " + Quoted(" ") + " " +
-            Quoted("\\n") + " " + Quoted("") + " " + Quoted("") + " ");
+        argv.insert(argv.end(), {"+c", "/*", "*/"});
+    argv.insert(argv.end(), {"-M", "\\n#\\w", "\\n", " ", " ", "\\n", "", ""});
     wxString quote = quoteSymbol;
     if (quote.empty() || quote == "\\")
         quote = "\\";
-    addLine("-U " + Quoted("") + " " + Quoted("") + " " + Quoted("(") + " " + Quoted(",") + " " + Quoted(")") +
-            " " + Quoted("(") + " " + Quoted(")") + " " + Quoted("#") + " " + Quoted(quote) + " ");
+    argv.insert(argv.end(), {"-U", "", "", "(", ",", ")", "(", ")", "#"});
+    argv.push_back(ToSingleByte(quote));
 
     for (const wxString& d : defines)
     {

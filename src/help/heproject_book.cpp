@@ -118,20 +118,6 @@ public:
     void Sync() override {}
 };
 
-// The whole file, opened once; false when it cannot be read.
-bool ReadBytes(const wxString& path, std::string& bytes)
-{
-    wxLogNull quiet;
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
-        return false;
-    const wxFileOffset length = file.Length();
-    if (length < 0)
-        return false;
-    bytes.resize(size_t(length));
-    return length == 0 || file.Read(&bytes[0], bytes.size()) == ssize_t(bytes.size());
-}
-
 // Adds the files a page output or a stylesheet (relative name with "/")
 // uses: pictures, stylesheets, scripts and what stylesheets refer to; never
 // the pages it leads to, nor anything outside the project folder. known, when
@@ -217,9 +203,18 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                 result = false;
                 continue;
             }
-            if (!wxFileExists(sources[i]))
+            if (!heReadFileBytes(sources[i], bytes))
+            {
+                // A missing file is left out; one that is there but cannot
+                // be read is not.
+                if (wxFileExists(sources[i]))
+                {
+                    wxLogError(_("Could not add %s to archive."), sources[i]);
+                    whole = false;
+                }
                 continue;
-            if (!ReadBytes(sources[i], bytes) || !zip.PutNextEntry(names[i], wxDateTime::Now()) ||
+            }
+            if (!zip.PutNextEntry(names[i], wxDateTime::Now()) ||
                 !zip.WriteAll(bytes.data(), bytes.size()) || !zip.IsOk())
             {
                 wxLogError(_("Could not add %s to archive."), sources[i]);

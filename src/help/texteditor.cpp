@@ -3,6 +3,7 @@
 #include "framework/pmencoding.h"
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
+#include "help/heimport_page.h"
 #include "help/heproject.h"
 #include "help/heservices.h"
 #include "help/heutils.h"
@@ -128,43 +129,27 @@ bool heTextEditorDocument::Load()
     wxString path = GetFullPath();
     if (path.empty())
         return false;
-    // Only a page that has no file yet starts empty; a folder or other
-    // non-file under the name is a source that cannot be read.
-    if (!wxFileName::Exists(path))
+    std::string bytes;
+    if (!heReadFileBytes(path, bytes))
     {
-        m_text.clear();
-        SetLoaded(true);
-        SetModified(false);
-        return true;
-    }
-    wxFFile file;
-    wxMemoryBuffer buffer;
-    bool read = false;
-    {
-        wxLogNull quiet;
-        if (wxFileExists(path) && file.Open(path, wxT("rb")))
+        // Only a page that has no file yet starts empty; a folder or other
+        // non-file under the name is a source that cannot be read.
+        if (!wxFileName::Exists(path))
         {
-            wxFileOffset size = file.Length();
-            void* target = size >= 0 ? buffer.GetWriteBuf(size_t(size) + 1) : nullptr;
-            if (target)
-            {
-                size_t count = file.Read(target, size_t(size));
-                buffer.UngetWriteBuf(count);
-                read = count == size_t(size) && !file.Error();
-            }
+            m_text.clear();
+            SetLoaded(true);
+            SetModified(false);
+            return true;
         }
-    }
-    // An unreadable source is not shown as an empty page that a later save
-    // would write back over the file.
-    if (!read)
-    {
+        // An unreadable source is not shown as an empty page that a later save
+        // would write back over the file.
         m_text.clear();
         SetLoaded(false);
         wxLogError(_("Could not read %s."), path);
         return false;
     }
-    const char* data = static_cast<const char*>(buffer.GetData());
-    size_t length = buffer.GetDataLen();
+    const char* data = bytes.data();
+    size_t length = bytes.size();
     const void* nul = length ? std::memchr(data, 0, length) : nullptr;
     if (nul)
         length = size_t(static_cast<const char*>(nul) - data);

@@ -68,15 +68,6 @@ wxString SystemReason(int error)
     return wxSysErrorMsgStr(error ? error : EIO);
 }
 
-// The same file under two names (a link, "./" in the name) is the same file.
-bool IsSameFile(const wxString& a, const wxString& b)
-{
-    if (a == b)
-        return true;
-    struct stat sa, sb;
-    return stat(a.fn_str(), &sa) == 0 && stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 } // namespace
 
 bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
@@ -87,45 +78,33 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     const wxString source = GetFullPath();
     if (source.empty())
         return OutputFailed(*this, _("the page has no source file in the project folder"));
-    if (!wxFileExists(source))
+    // The source and the output are each looked at once: this runs for every
+    // page of a project, and again when the book brings them up to date.
+    struct stat sourceStat, outputStat;
+    if (stat(source.fn_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode))
         return OutputFailed(*this, wxString::Format(_("its source %s is missing"), source));
     const wxString output = GetOutputHtmlFilename();
-    if (IsSameFile(source, output))
+    const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
+    // The same file under two names (a link, "./" in the name) is the same file.
+    if (source == output ||
+        (outputThere && outputStat.st_dev == sourceStat.st_dev && outputStat.st_ino == sourceStat.st_ino))
         return OutputFailed(*this, _("the output would replace the page's own source"));
 
-    timespec outTime, sourceTime, headerTime;
-    if (!force && !IsModified() && FileTime(output, outTime))
+    timespec headerTime;
+    if (!force && !IsModified() && outputThere && S_ISREG(outputStat.st_mode) &&
+        !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
     {
-        bool current = FileTime(source, sourceTime) && !IsEarlier(outTime, sourceTime);
-        if (current && FileTime(project->GetMacroHeaderFilename(), headerTime))
-            current = !IsEarlier(outTime, headerTime);
-        if (current)
+        if (!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
+            !IsEarlier(outputStat.st_mtim, headerTime))
             return true;
     }
 
     if (!project->GetUsePreprocessor())
     {
         // The source as it is on disk, put in place in one step.
-        wxMemoryBuffer bytes;
-        wxFFile in;
-        bool read = false;
-        {
-            wxLogNull quiet;
-            if (in.Open(source, wxT("rb")))
-            {
-                const wxFileOffset size = in.Length();
-                if (size >= 0)
-                {
-                    void* target = bytes.GetWriteBuf(size_t(size) + 1);
-                    const size_t got = in.Read(target, size_t(size));
-                    bytes.UngetWriteBuf(got);
-                    read = got == size_t(size) && !in.Error();
-                }
-            }
-        }
-        if (!read)
+        std::string copy;
+        if (!heReadFileBytes(source, copy))
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
-        const std::string copy(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen());
         if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)
             return OutputFailed(*this, SystemReason(errno));
         NoteOutputLinks(copy);

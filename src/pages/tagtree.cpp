@@ -21,6 +21,16 @@ void Refuse(const wxString& message, const wxString& caption, wxWindow* parent)
     qsAsk(message, caption, wxOK | wxICON_EXCLAMATION, parent);
 }
 
+// Adding or moving an element needs its group; otherwise the refusal.
+bool RequireGroup(const heTagDb& db, const wxString& group, const wxString& caption,
+                  wxWindow* parent)
+{
+    if (db.GroupExists(group))
+        return true;
+    Refuse(_("Sorry, this group does not exist."), caption, parent);
+    return false;
+}
+
 // The group as the catalog spells it: group names are found ignoring case,
 // but an element shows only under the item whose text is its group exactly.
 wxString StoredGroupName(const heTagDb& db, const wxString& group)
@@ -219,13 +229,8 @@ bool heTagTreeCtrl::AddGroup(const wxString& group, wxWindow* parent)
 
 bool heTagTreeCtrl::AddTag(const wxString& group, const wxString& name, wxWindow* parent)
 {
-    if (!m_tagDb)
+    if (!m_tagDb || !RequireGroup(*m_tagDb, group, _("Add tag"), parent))
         return false;
-    if (!m_tagDb->GroupExists(group))
-    {
-        Refuse(_("Sorry, this group does not exist."), _("Add tag"), parent);
-        return false;
-    }
     if (m_tagDb->FindTag(name))
     {
         Refuse(_("Sorry, this tag already exists."), _("Add tag"), parent);
@@ -305,13 +310,8 @@ bool heTagTreeCtrl::RenameGroup(const wxString& oldName, const wxString& newName
 
 bool heTagTreeCtrl::MoveTag(const wxString& name, const wxString& group, wxWindow* parent)
 {
-    if (!m_tagDb)
+    if (!m_tagDb || !RequireGroup(*m_tagDb, group, _("Move tag"), parent))
         return false;
-    if (!m_tagDb->GroupExists(group))
-    {
-        Refuse(_("Sorry, this group does not exist."), _("Move tag"), parent);
-        return false;
-    }
     const wxString stored = StoredGroupName(*m_tagDb, group);
     const wxTreeItemId groupItem = FindGroupItem(stored);
     heTagDef* tag = GetTagSelection();

@@ -1,6 +1,7 @@
 #include "utils/prompt.h"
 
 #include <wx/app.h>
+#include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -87,6 +88,25 @@ wxString qsAskText(const wxString& message, const wxString& caption,
                    const wxString& defaultValue, wxWindow* parent)
 {
     return s_prompter->AskText(message, caption, defaultValue, parent);
+}
+
+wxColour qsPrompter::AskColour(const wxString& title, const wxColour& start, wxWindow* parent)
+{
+    if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI())
+        return wxColour();
+    wxColourData data;
+    data.SetChooseFull(true);
+    data.SetColour(start);
+    wxColourDialog dialog(parent, &data);
+    dialog.SetTitle(title);
+    if (dialog.ShowModal() != wxID_OK)
+        return wxColour();
+    return dialog.GetColourData().GetColour();
+}
+
+wxColour qsAskColour(const wxString& title, const wxColour& start, wxWindow* parent)
+{
+    return s_prompter->AskColour(title, start, parent);
 }
 
 int qsAsk(const wxString& message, const wxString& caption, long style, wxWindow* parent)

@@ -7,6 +7,7 @@
 // so nothing ever waits for a person in batch runs or tests.
 
 #include <wx/arrstr.h>
+#include <wx/colour.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -38,6 +39,11 @@ public:
     // Returns their full paths, none when cancelled.
     virtual wxArrayString AskFileNames(const wxString& title, const wxString& folder,
                                        const wxString& wildcard, wxWindow* parent);
+
+    // Asks for a colour, starting at start, with the custom-colour part
+    // shown. Returns an invalid colour when cancelled. The default shows the
+    // toolkit's colour dialog when a GUI runs, else answers invalid.
+    virtual wxColour AskColour(const wxString& title, const wxColour& start, wxWindow* parent);
 };
 
 // Asks through the installed prompter.
@@ -55,6 +61,9 @@ wxString qsAskText(const wxString& message, const wxString& caption,
 // Asks for several files through the installed prompter.
 wxArrayString qsAskFileNames(const wxString& title, const wxString& folder,
                              const wxString& wildcard, wxWindow* parent = nullptr);
+
+// Asks for a colour through the installed prompter.
+wxColour qsAskColour(const wxString& title, const wxColour& start, wxWindow* parent = nullptr);
 
 // Convenience for the common Yes/No question with the question icon.
 bool qsAskYesNo(const wxString& message, const wxString& caption,

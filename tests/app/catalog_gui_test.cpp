@@ -1,10 +1,28 @@
 // The main window's element catalog: the tree on the Catalog page follows the
-// application's catalog and the selected project's macros.
+// application's catalog and the selected project's macros; the insertion
+// panel below it shows, completes and inserts elements and macros.
 
 #include "app/appwindowfixture.h"
+#include "app/heinsertids.h"
+#include "framework/pmcast.h"
 #include "help/macrodb.h"
+#include "help/texteditor.h"
+#include "pages/attributecontainer.h"
+#include "pages/attributegrid.h"
 #include "pages/tagdb.h"
 #include "pages/tagtree.h"
+#include "pages/texteditorctrl.h"
+#include "pages/texteditorview.h"
+#include "support/dialogdriver.h"
+
+#include <wx/combobox.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/uiaction.h>
 
 #include <vector>
 
@@ -71,4 +89,426 @@ TEST_F(CatalogWindows, TheMacrosGroupFollowsTheSelectedProjectAndGoesWithIt)
     EXPECT_FALSE(tree->GetMacrosGroupItem().IsOk());
     for (const wxString& text : Children(tree, tree->GetRootItem()))
         EXPECT_NE(text, wxT("Macros"));
+}
+
+// ---- The insertion panel with a page of the sample project ----
+
+class InsertionPanel : public CatalogWindows
+{
+protected:
+    void SetUp() override
+    {
+        CatalogWindows::SetUp();
+        project = OpenSample();
+        ASSERT_TRUE(project);
+        pmDocument* root = project->GetHelpRootNode();
+        for (wxList::compatibility_iterator node = root->GetChildren().GetFirst(); node;
+             node = node->GetNext())
+        {
+            page = pmCheckedCast<heTextEditorDocument>(static_cast<pmDocument*>(node->GetData()));
+            if (page)
+                break;
+        }
+        ASSERT_TRUE(page);
+        panel = frame->GetAttributeContainerWindow();
+        ASSERT_TRUE(panel);
+        qsLetWindowsSettle(3);
+    }
+
+    // Shows the page with this text and the caret at the end.
+    heTextEditorCtrl* Edit(const wxString& text)
+    {
+        manager()->ShowDocument(page, true, nullptr);
+        qsLetWindowsSettle(3);
+        heTextEditorView* view = wxDynamicCast(page->GetView(), heTextEditorView);
+        if (!view || !view->GetTextCtrl())
+            return nullptr;
+        heTextEditorCtrl* editor = view->GetTextCtrl();
+        editor->SetText(text);
+        editor->EmptyUndoBuffer();
+        editor->GotoPos(editor->GetLength());
+        page->SetModified(false);
+        return editor;
+    }
+
+    wxString Selected() { return panel->GetComboBox()->GetStringSelection(); }
+    heTagDef* Tag(const wxString& name) { return core->GetTagDb()->FindTag(name); }
+    // The caret as characters from the start.
+    long Caret(heTextEditorCtrl* editor)
+    {
+        return long(editor->GetTextRange(0, editor->GetCurrentPos()).length());
+    }
+
+    heProject* project = nullptr;
+    heTextEditorDocument* page = nullptr;
+    heAttributeEditorContainer* panel = nullptr;
+};
+
+TEST_F(InsertionPanel, ADoubleClickOnBoldInTheTreeWrapsTheCaret)
+{
+    heTextEditorCtrl* editor = Edit(wxT("Hello world"));
+    ASSERT_TRUE(editor);
+    editor->GotoPos(6);
+    heTagTreeCtrl* tree = Tree();
+    const wxTreeItemId text = tree->FindGroupItem(wxT("Text"));
+    tree->Expand(text);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId bold = tree->GetFirstChild(text, cookie);
+    ASSERT_EQ(tree->GetItemText(bold), wxT("Bold"));
+    frame->GetNotebookWindow()->SetSelection(1);
+    qsLetWindowsSettle(3);
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(bold, rect, true));
+
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetPosition(rect.GetPosition() + wxPoint(3, rect.height / 2));
+    click.SetEventObject(tree);
+    tree->ProcessWindowEvent(click);
+
+    EXPECT_EQ(editor->GetText(), wxT("Hello <b></b>world"));
+    EXPECT_EQ(Caret(editor), 9);
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_TRUE(editor->CanUndo());
+}
+
+TEST_F(InsertionPanel, AutocompleteReplacesSelectsOrInsertsByWhatIsLeftOfTheCaret)
+{
+    heMacroDb& macros = project->GetMacroDb();
+    struct Case
+    {
+        const char* what;
+        const wchar_t* text;
+        const wchar_t* element;   // selected in the combo, or null
+        const wchar_t* macro;     // selected in the combo, or null
+        const wchar_t* after;
+        long caret;
+        const wchar_t* selectedAfter;
+    };
+    const Case cases[] = {
+        {"typed element of the selection", L"x <b", L"Bold", nullptr, L"x <b></b>", 5, L"<Bold>"},
+        {"plain word and blanks", L"x b  ", L"Bold", nullptr, L"x <b></b>", 5, L"<Bold>"},
+        {"word of another name: insert at caret", L"x zz", L"Bold", nullptr, L"x zz<b></b>", 7, L"<Bold>"},
+        {"typed unknown element: nothing", L"x <zz", L"Bold", nullptr, L"x <zz", 5, L"<Bold>"},
+        {"typed element of another: select it", L"x <b", L"Italic", nullptr, L"x <b", 4, L"<Bold>"},
+        {"macro name after >", L"<p>APPNAME", nullptr, L"APPNAME", L"<p>APPNAME()", 11, L"APPNAME()"},
+        {"macro name not selected: select it", L"x TIP", L"Bold", nullptr, L"x TIP", 5, L"TIP()"},
+        {"entity being typed matches nothing", L"x &zz", L"Bold", nullptr, L"x &zz", 5, L"<Bold>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        heTextEditorCtrl* editor = Edit(c.text);
+        ASSERT_TRUE(editor);
+        if (c.element)
+            panel->ShowTag(Tag(c.element), true);
+        else
+            panel->ShowMacro(macros.FindMacro(c.macro), true);
+        Command(1250);
+        EXPECT_EQ(editor->GetText(), c.after);
+        EXPECT_EQ(Caret(editor), c.caret);
+        EXPECT_EQ(Selected(), c.selectedAfter);
+        EXPECT_EQ(page->IsModified(), wxString(c.text) != c.after);
+        if (wxString(c.text) != c.after)
+        {
+            // One undo step takes back both the removal and the insertion.
+            editor->Undo();
+            EXPECT_EQ(editor->GetText(), c.text);
+        }
+    }
+}
+
+TEST_F(InsertionPanel, SeveralElementsOfOneNameAreOfferedInAPopup)
+{
+    heTextEditorCtrl* editor = Edit(wxT("x <a"));
+    ASSERT_TRUE(editor);
+    panel->ShowTag(Tag(wxT("Italic")), true);
+    frame->Raise();
+    editor->SetFocus();
+    qsLetWindowsSettle(3);
+    if (wxWindow::FindFocus() != editor)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    std::vector<wxString> offered;
+    // The popup runs its own loop; choose the second item from inside it.
+    wxTheApp->CallAfter([&] {
+        wxMenu* menu = panel->GetAutoCompleteMenu();
+        for (wxMenuItem* item : menu->GetMenuItems())
+            offered.push_back(item->GetItemLabelText());
+        wxUIActionSimulator sim;
+        sim.Char(WXK_DOWN);
+        sim.Char(WXK_DOWN);
+        sim.Char(WXK_RETURN);
+    });
+    Command(1250);
+    qsLetWindowsSettle(5);
+    EXPECT_EQ(offered, (std::vector<wxString>{wxT("Link"), wxT("Anchor")}));
+    EXPECT_EQ(Selected(), wxT("<Anchor>"));
+    EXPECT_EQ(editor->GetText(), wxT("x <a"));
+    // Now the selection matches: the typed name becomes the element.
+    Command(1250);
+    EXPECT_EQ(editor->GetText(), wxT("x <a name=\"here\"></a>"));
+}
+
+TEST_F(InsertionPanel, APopupOffersNoItemBeyondTheRoutedIds)
+{
+    wxArrayString names;
+    for (int i = 0; i < 150; i++)
+        names.Add(wxString::Format(wxT("name%d"), i));
+    // No frame with a page: the menu is built but not shown.
+    panel->ShowAutoCompleteMenu(names, 0, nullptr);
+    wxMenu* menu = panel->GetAutoCompleteMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->GetMenuItemCount(), 101u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), 4000);
+    EXPECT_EQ(menu->FindItemByPosition(100)->GetId(), 4100);
+    EXPECT_EQ(menu->FindItemByPosition(100)->GetItemLabelText(), wxT("name100"));
+}
+
+TEST_F(InsertionPanel, TheColourPickerStartsFromTheValueAndReturnsUpperCaseHex)
+{
+    struct Case
+    {
+        const char* what;
+        const wchar_t* value;
+        const wchar_t* start;
+    };
+    const Case cases[] = {
+        {"lower-case digits", L"#a0b1c2", L"#A0B1C2"},
+        {"no hash", L"a0b1c2", L"#FFFFFF"},
+        {"too long", L"#a0b1c2d", L"#FFFFFF"},
+        {"empty", L"", L"#FFFFFF"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        prompter->AnswerColour(wxColour(0xAA, 0xBB, 0xCC));
+        EXPECT_EQ(panel->InsertColour(frame, c.value), wxT("#AABBCC"));
+        ASSERT_FALSE(prompter->Asked().empty());
+        EXPECT_EQ(prompter->Asked().back().message, c.start);
+        EXPECT_EQ(prompter->Asked().back().caption, wxT("Please choose a colour"));
+    }
+    prompter->AnswerColour(wxColour());
+    EXPECT_EQ(panel->InsertColour(frame, wxT("#a0b1c2")), wxString());
+
+    heTextEditorCtrl* editor = Edit(wxT("color="));
+    ASSERT_TRUE(editor);
+    prompter->AnswerColour(wxColour(0xAA, 0xBB, 0xCC));
+    Command(1982);
+    EXPECT_EQ(editor->GetText(), wxT("color=#AABBCC"));
+    EXPECT_EQ(Caret(editor), 13);
+    // Cancelled: the page stays as it is.
+    page->SetModified(false);
+    Command(1982);
+    EXPECT_EQ(editor->GetText(), wxT("color=#AABBCC"));
+    EXPECT_FALSE(page->IsModified());
+}
+
+TEST_F(InsertionPanel, AnElementWithAttributesIsInsertedAsTheGridSaysIncludingAPickedColour)
+{
+    heTextEditorCtrl* editor = Edit(wxT("Say "));
+    ASSERT_TRUE(editor);
+    heTagDef* font = Tag(wxT("Font"));
+    ASSERT_TRUE(font);
+    // Chosen in the tree on the Catalog page.
+    frame->GetNotebookWindow()->SetSelection(1);
+    heTagTreeCtrl* tree = Tree();
+    const wxTreeItemId group = tree->FindGroupItem(font->GetGroup());
+    ASSERT_TRUE(group.IsOk());
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = tree->GetFirstChild(group, cookie);
+    while (item.IsOk() && tree->GetItemText(item) != wxT("Font"))
+        item = tree->GetNextChild(group, cookie);
+    ASSERT_TRUE(item.IsOk());
+    tree->SelectItem(item);
+    EXPECT_EQ(Selected(), wxT("<Font>"));
+    heAttributeEditorGrid* grid = panel->GetGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 3);
+    EXPECT_EQ(grid->GetCellValue(2, 1), wxT("color"));
+    EXPECT_NE(panel->GetDescriptionSource().Find(wxT("another typeface")), wxNOT_FOUND);
+
+    // The colour row: the "..." button opens the colour picker for it.
+    grid->SetGridCursor(2, 2);
+    wxGridEvent select(grid->GetId(), wxEVT_GRID_SELECT_CELL, grid, 2, 2);
+    grid->ProcessWindowEvent(select);
+    EXPECT_NE(panel->GetDescriptionSource().Find(wxT("colour of the text")), wxNOT_FOUND);
+    EXPECT_TRUE(qsEnabledAfterUpdate(panel->FindWindow(2004)));
+    prompter->AnswerColour(wxColour(0xAA, 0xBB, 0xCC));
+    qsClick(panel, 2004);
+    EXPECT_EQ(prompter->Asked().back().message, wxT("#000080"));
+    EXPECT_EQ(grid->GetCellValue(2, 2), wxT("#AABBCC"));
+    grid->SetCellValue(2, 0, wxT("1"));
+    grid->SetCellValue(0, 0, wxT("0"));
+    grid->SetCellValue(1, 2, wxT("+2"));
+
+    // A non-colour row has no picker.
+    grid->SetGridCursor(0, 2);
+    EXPECT_FALSE(qsEnabledAfterUpdate(panel->FindWindow(2004)));
+
+    EXPECT_TRUE(qsEnabledAfterUpdate(panel->FindWindow(2001)));
+    qsClick(panel, 2001);
+    EXPECT_EQ(editor->GetText(), wxT("Say <font size=\"+2\" color=\"#AABBCC\"></font>"));
+    // The catalog keeps its defaults.
+    EXPECT_EQ(font->GetAttributes().FindAttributeValue(wxT("color")), wxT("#000080"));
+    qsSaveScreenshot(frame, wxT("catalog_main_window"));
+    qsSaveScreenshot(frame->GetLeftSplitterWindow(), wxT("catalog_left_side"));
+}
+
+TEST_F(InsertionPanel, TheComboListsElementsThenTheProjectsMacros)
+{
+    wxComboBox* combo = panel->GetComboBox();
+    EXPECT_EQ(combo->GetValue(), wxT("<Choose an element or macro>"));
+    EXPECT_EQ(combo->GetCount(),
+              core->GetTagDb()->GetTagCount() + project->GetMacroDb().GetMacroCount());
+    EXPECT_NE(combo->FindString(wxT("<Bold>")), wxNOT_FOUND);
+    EXPECT_NE(combo->FindString(wxT("TIP()")), wxNOT_FOUND);
+    EXPECT_FALSE(panel->FindTagForSelection());
+    EXPECT_FALSE(panel->FindMacroForSelection());
+    EXPECT_FALSE(qsEnabledAfterUpdate(panel->FindWindow(2001)));
+
+    // Choosing an entry shows it without asking the combo again.
+    combo->SetSelection(combo->FindString(wxT("TIP()")));
+    wxCommandEvent chosen(wxEVT_COMBOBOX, 2000);
+    chosen.SetEventObject(combo);
+    combo->ProcessWindowEvent(chosen);
+    EXPECT_EQ(panel->FindMacroForSelection(), project->GetMacroDb().FindMacro(wxT("TIP")));
+    EXPECT_EQ(panel->GetGrid()->GetNumberRows(), 1);
+    EXPECT_EQ(panel->GetDescriptionSource(),
+              wxT("<HTML><BODY><FONT SIZE=-2>") +
+                  project->GetMacroDb().FindMacro(wxT("TIP"))->GetDescription() +
+                  wxT("</FONT></BODY></HTML>"));
+    EXPECT_TRUE(qsEnabledAfterUpdate(panel->FindWindow(2001)));
+}
+
+TEST_F(InsertionPanel, SelectingInTheTreeShowsTheElementOrMacro)
+{
+    heTagTreeCtrl* tree = Tree();
+    const wxTreeItemId text = tree->FindGroupItem(wxT("Text"));
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(text, cookie));
+    EXPECT_EQ(Selected(), wxT("<Bold>"));
+    EXPECT_EQ(panel->GetGrid()->GetNumberRows(), 1);
+    EXPECT_EQ(panel->GetDescriptionSource(),
+              wxT("<HTML><BODY><FONT SIZE=-2>") + Tag(wxT("Bold"))->GetDescription() +
+                  wxT("<P>\nShortcut: Ctrl+B</FONT></BODY></HTML>"));
+
+    const wxTreeItemId macros = tree->GetMacrosGroupItem();
+    ASSERT_TRUE(macros.IsOk());
+    tree->SelectItem(tree->GetFirstChild(macros, cookie));
+    EXPECT_EQ(Selected(), wxT("APPNAME()"));
+    EXPECT_EQ(panel->GetDescriptionSource(),
+              wxT("<HTML><BODY><FONT SIZE=-2>The program's name</FONT></BODY></HTML>"));
+
+    // A group changes nothing.
+    tree->SelectItem(text);
+    EXPECT_EQ(Selected(), wxT("APPNAME()"));
+
+    panel->ShowTag(nullptr, false);
+    EXPECT_EQ(panel->GetGrid()->GetNumberRows(), 0);
+    EXPECT_EQ(panel->GetDescriptionSource(), wxString());
+}
+
+TEST_F(InsertionPanel, InsertMenuElementsAndPlainTextNeedAPage)
+{
+    heTextEditorCtrl* editor = Edit(wxT("Press "));
+    ASSERT_TRUE(editor);
+    int boldId = 0;
+    for (const heInsertCommand& command : heGetInsertCommands(*core->GetTagDb()))
+        if (command.tag && command.tag->GetName() == wxT("Bold"))
+            boldId = command.id;
+    ASSERT_NE(boldId, 0);
+    EXPECT_TRUE(Enabled(boldId));
+    Command(boldId);
+    EXPECT_EQ(editor->GetText(), wxT("Press <b></b>"));
+    EXPECT_EQ(Caret(editor), 9);
+    EXPECT_EQ(Selected(), wxT("<Bold>"));
+
+    editor->SetSelection(6, 13);
+    EXPECT_TRUE(panel->InsertText(wxT("Ctrl"), frame));
+    EXPECT_EQ(editor->GetText(), wxT("Press Ctrl"));
+    EXPECT_EQ(Caret(editor), 10);
+    editor->Undo();
+    EXPECT_EQ(editor->GetText(), wxT("Press <b></b>"));
+
+    EXPECT_FALSE(panel->InsertTag(Tag(wxT("Bold")), true, nullptr));
+    EXPECT_FALSE(panel->InsertText(wxT("x"), nullptr));
+    EXPECT_FALSE(panel->InsertMacro(project->GetMacroDb().FindMacro(wxT("TIP")), true, nullptr));
+}
+
+TEST_F(InsertionPanel, MacroParametersComeFromTheGridAndEmptyOnesLeaveEmptyBrackets)
+{
+    heMacroDef* tip = project->GetMacroDb().FindMacro(wxT("TIP"));
+    ASSERT_TRUE(tip);
+    struct Case
+    {
+        const char* what;
+        const wchar_t* value;
+        const wchar_t* after;
+    };
+    const Case cases[] = {
+        {"a value", L"Save often", L"<p>TIP(Save often)"},
+        {"left empty", L"", L"<p>TIP()"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        heTextEditorCtrl* editor = Edit(wxT("<p>"));
+        ASSERT_TRUE(editor);
+        panel->ShowMacro(tip, true);
+        panel->GetGrid()->SetCellValue(0, 2, c.value);
+        qsClick(panel, 2001);
+        EXPECT_EQ(editor->GetText(), c.after);
+    }
+}
+
+TEST_F(InsertionPanel, TheDescriptionCommandHidesAndShowsThePaneOnce)
+{
+    heSettings& settings = *core->GetSettings();
+    const bool before = settings.m_showAttributeDescription;
+    wxWindow* pane = panel->GetDescriptionWindow();
+    for (int round = 0; round < 2; round++)
+    {
+        Command(1083);
+        EXPECT_NE(settings.m_showAttributeDescription, before);
+        EXPECT_FALSE(pane->IsShown());
+        EXPECT_FALSE(panel->GetSizer()->GetItem(pane));
+        Command(1083);
+        EXPECT_EQ(settings.m_showAttributeDescription, before);
+        EXPECT_TRUE(pane->IsShown());
+        EXPECT_EQ(panel->GetSizer()->GetChildren().GetCount(), 3u);
+    }
+    panel->ShowDescriptionWindow(true);
+    EXPECT_EQ(panel->GetSizer()->GetChildren().GetCount(), 3u);
+}
+
+TEST_F(InsertionPanel, TheFilePickerGivesPathsInsideTheProjectRelativeAndOthersWhole)
+{
+    const wxString folder = project->GetProjectFolder();
+    ASSERT_TRUE(wxFileName::Mkdir(folder + wxT("/docs/sub"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString inside = folder + wxT("/docs/sub/notes.htm");
+    wxFFile(inside, wxT("w")).Write(wxT("x"));
+    const wxString outside = dir.File(wxT("outside.htm"));
+    wxFFile(outside, wxT("w")).Write(wxT("x"));
+    // Only a separator after the folder's name makes a file part of it.
+    const wxString sibling = folder + wxT("2.htm");
+    wxFFile(sibling, wxT("w")).Write(wxT("x"));
+
+    struct Case
+    {
+        const char* what;
+        wxString answer;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {"inside, in a sub-folder", inside, wxT("docs/sub/notes.htm")},
+        {"outside", outside, outside},
+        {"beside the folder", sibling, sibling},
+        {"cancelled", wxString(), wxString()},
+        {"missing file", folder + wxT("/gone.htm"), wxString()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        prompter->AnswerFile(c.answer);
+        EXPECT_EQ(panel->InsertFile(frame, project, wxT("docs/old.htm")), c.expected);
+    }
+    EXPECT_EQ(panel->InsertURL(frame, nullptr, wxT("x.htm")), wxString());
 }

@@ -237,6 +237,22 @@ wxString qsScriptedPrompter::AskText(const wxString& message, const wxString& ca
     return text;
 }
 
+qsScriptedPrompter& qsScriptedPrompter::AnswerColour(const wxColour& colour)
+{
+    m_colourAnswers.push_back(colour);
+    return *this;
+}
+
+wxColour qsScriptedPrompter::AskColour(const wxString& title, const wxColour& start, wxWindow*)
+{
+    m_asked.push_back({start.GetAsString(wxC2S_HTML_SYNTAX), title, 0});
+    if (m_colourAnswers.empty())
+        return wxColour();
+    const wxColour colour = m_colourAnswers.front();
+    m_colourAnswers.pop_front();
+    return colour;
+}
+
 wxArrayString qsScriptedPrompter::AskFileNames(const wxString& title, const wxString& folder,
                                                const wxString&, wxWindow*)
 {

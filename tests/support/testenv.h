@@ -124,6 +124,12 @@ public:
     wxString AskText(const wxString& message, const wxString& caption,
                      const wxString& defaultValue, wxWindow* parent) override;
 
+    // Queue the colour a colour question gets (an invalid colour: cancelled);
+    // beyond the script a colour question is cancelled. Recorded with the
+    // starting colour as "#RRGGBB" in the message.
+    qsScriptedPrompter& AnswerColour(const wxColour& colour);
+    wxColour AskColour(const wxString& title, const wxColour& start, wxWindow* parent) override;
+
     struct Question
     {
         wxString message;
@@ -137,6 +143,7 @@ private:
     std::deque<int> m_answers;
     std::deque<wxString> m_fileAnswers;
     std::deque<wxString> m_textAnswers;
+    std::deque<wxColour> m_colourAnswers;
     std::vector<Question> m_asked;
     qsPrompter* m_previous;
     int m_default = 0;
