@@ -3,6 +3,7 @@
 
 #include "app/appwindowfixture.h"
 #include "app/settingsdlg.h"
+#include "pages/attributecontainer.h"
 #include "pages/attributegrid.h"
 #include "pages/tageditordlg.h"
 #include "pages/tagtree.h"
@@ -11,6 +12,7 @@
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/filename.h>
 
 #include <filesystem>
@@ -118,10 +120,20 @@ protected:
 
 TEST_F(SettingsElements, EditingTheCatalogRewritesTagsDbAndTheCatalogTree)
 {
+    // The insertion panel shows an element of the catalog about to go.
+    heAttributeEditorContainer* panel = frame->GetAttributeContainerWindow();
+    ASSERT_NE(panel, nullptr);
+    panel->FillTagComboBox();
+    panel->ShowTag(core->GetTagDb()->FindTag(wxT("Bold")), true);
+    ASSERT_EQ(panel->GetGrid()->GetNumberRows(), 1);
+
     heTagEditorDialog* page = Open();
     ASSERT_NE(page, nullptr);
     EditAsTheGoldenFileSays(page);
     Press(wxID_OK);
+    EXPECT_EQ(panel->GetGrid()->GetNumberRows(), 0) << "no row of a replaced element";
+    EXPECT_NE(panel->GetComboBox()->FindString(wxT("<Slanted>")), wxNOT_FOUND);
+    EXPECT_EQ(panel->GetComboBox()->FindString(wxT("<Italic>")), wxNOT_FOUND);
 
     EXPECT_EQ(qsReadBytes(tagsDb), qsReadBytes(qsTestData(wxT("catalog/elements_edited.db"))));
     EXPECT_TRUE(*core->GetTagDb() == page->GetTagDb());
