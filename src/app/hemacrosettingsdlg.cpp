@@ -152,12 +152,7 @@ void heMacroSettingsDialog::CreateControls()
         useComments->SetValidator(wxGenericValidator(&m_project->m_useCStyleComments));
     }
 
-    struct Help
-    {
-        wxWindow* window;
-        wxString text;
-    };
-    const Help helps[] = {
+    heSetControlHelp({
         {m_macroList, _("Lists the macros currently defined for this project.")},
         {add, _("Click to add a new macro.")},
         {remove, _("Click to delete the selected macro.")},
@@ -170,9 +165,7 @@ void heMacroSettingsDialog::CreateControls()
                         "won't recognise them.")},
         {usePreprocessor, _("Check if you wish to use the preprocessor.")},
         {useComments, _("Check if you wish to use C-style comments.")},
-    };
-    for (const Help& help : helps)
-        heSetControlHelp(help.window, help.text);
+    });
 
     SetSizer(top);
     SetAutoLayout(true);

@@ -151,12 +151,7 @@ void hePageSettingsDialog::CreateControls()
     m_footerField = addTextRow(_("&Footer:"), ID_FOOTER);
     box->Add(5, 5, 0, wxALL, 5);
 
-    struct Help
-    {
-        wxWindow* window;
-        wxString text;
-    };
-    const Help helps[] = {
+    heSetControlHelp({
         {useTemplate, _("Check to use a template for new HTML pages, uncheck to create blank pages.")},
         {m_templateField, _("The name of the page template.")},
         {choose, _("Click to choose a page template.")},
@@ -164,9 +159,7 @@ void hePageSettingsDialog::CreateControls()
         {m_formatChoice, _("Select the header and footer to edit.")},
         {m_headerField, _("The header to be prepended to each page.")},
         {m_footerField, _("The footer to be appended to each page.")},
-    };
-    for (const Help& help : helps)
-        heSetControlHelp(help.window, help.text);
+    });
 
     useTemplate->SetValidator(wxGenericValidator(&m_usePageTemplate));
     m_templateField->SetValidator(wxGenericValidator(&m_pageTemplateFilename));

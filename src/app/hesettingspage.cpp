@@ -18,3 +18,9 @@ void heSetControlHelp(wxWindow* window, const wxString& text)
     if (app && app->UsingTooltips())
         window->SetToolTip(text);
 }
+
+void heSetControlHelp(std::initializer_list<heControlHelp> helps)
+{
+    for (const heControlHelp& help : helps)
+        heSetControlHelp(help.window, help.text);
+}

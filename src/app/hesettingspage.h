@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include <initializer_list>
+
 class heSettings;
 class wxWindow;
 
@@ -15,5 +17,12 @@ heSettings* heGetAppSettings();
 // Registers text as the window's context help and, when tooltips are on,
 // as its tooltip.
 void heSetControlHelp(wxWindow* window, const wxString& text);
+
+struct heControlHelp
+{
+    wxWindow* window;
+    wxString text;
+};
+void heSetControlHelp(std::initializer_list<heControlHelp> helps);
 
 #endif

@@ -12,6 +12,8 @@
 #include "help/heprojman.h"
 #include "help/heproject.h"
 #include "help/heutils.h"
+#include "pages/tagdb.h"
+#include "pages/tageditordlg.h"
 #include "pages/tagtree.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
@@ -91,6 +93,7 @@ heSettingsDialog::heSettingsDialog(wxWindow* parent)
                                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     m_macroPage = new heMacroSettingsDialog(book);
     m_indexPage = new heIndexSettingsDialog(book);
+    m_elementsPage = new heTagEditorDialog(book);
 
     // Tabs in this order: General, Project, Page, Index, Macros, Elements.
     AddSettingsPage(m_generalPage, _("General"));
@@ -98,6 +101,7 @@ heSettingsDialog::heSettingsDialog(wxWindow* parent)
     AddSettingsPage(m_pagePage, _("Page"));
     AddSettingsPage(m_indexPage, _("Index"));
     AddSettingsPage(m_macroPage, _("Macros"));
+    AddSettingsPage(m_elementsPage, _("Elements"));
 
     LayoutDialog(wxBOTH);
     Centre(wxBOTH);
@@ -116,7 +120,7 @@ std::vector<wxWindow*> heSettingsDialog::GetPagesInTransferOrder() const
     std::vector<wxWindow*> pages;
     for (wxWindow* page : {static_cast<wxWindow*>(m_generalPage), static_cast<wxWindow*>(m_projectPage),
                            static_cast<wxWindow*>(m_pagePage), static_cast<wxWindow*>(m_macroPage),
-                           static_cast<wxWindow*>(m_indexPage)})
+                           static_cast<wxWindow*>(m_elementsPage), static_cast<wxWindow*>(m_indexPage)})
         if (page)
             pages.push_back(page);
     return pages;
@@ -159,15 +163,19 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
         macrosChanged = true;
     }
 
+    const bool elementsChanged = ApplyElementsPage();
+
     HtmlEditorFrame* frame = Core().GetMainFrame();
     heTagTreeCtrl* tree = frame ? frame->GetTagTreeWindow() : nullptr;
-    if (macrosChanged)
+    if (macrosChanged || elementsChanged)
     {
         Core().FillTagComboBox();
         if (tree)
             tree->Populate();
     }
-    if (macrosChanged && helpProject && tree)
+    // Rebuilding the tree drops the project's macros from it, so they come
+    // back after a change of the elements too.
+    if ((macrosChanged || elementsChanged) && helpProject && tree)
         tree->RefreshMacrosGroup(helpProject->GetMacroDb());
 
     if (project && m_projectPage && m_projectPage->ApplyChanges())
@@ -189,6 +197,24 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
     }
 
     event.Skip();
+}
+
+bool heSettingsDialog::ApplyElementsPage()
+{
+    if (!m_elementsPage || !m_elementsPage->PossiblyModified())
+        return false;
+    heTagDb& catalog = *Core().GetTagDb();
+    if (m_elementsPage->GetTagDb() == catalog)
+        return false;
+    // The insertion panel lets go of the element it shows before the
+    // catalog's elements are replaced.
+    Core().ClearAttributeEditor();
+    catalog = m_elementsPage->GetTagDb();
+    catalog.SetModified(true);
+    // Falls back to the user's settings folder when the application folder
+    // cannot be written; a failure is logged, which the user sees.
+    heSaveAppTagDb(catalog, Core().GetAppDir());
+    return true;
 }
 
 void heSettingsDialog::OnCancel(wxCommandEvent& event)

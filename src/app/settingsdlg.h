@@ -36,12 +36,16 @@ public:
 
     heGeneralSettingsDialog* GetGeneralPage() const { return m_generalPage; }
     heProjectSettingsDialog* GetProjectPage() const { return m_projectPage; }
+    heTagEditorDialog* GetElementsPage() const { return m_elementsPage; }
     const heSettings& GetSnapshot() const { return m_snapshot; }
 
 private:
     // The pages that exist, in the order their data is transferred:
     // General, Project, Page, Macros, Elements, Index.
     std::vector<wxWindow*> GetPagesInTransferOrder() const;
+    // Takes over the Elements page's catalog when it changed and saves it;
+    // true when it did.
+    bool ApplyElementsPage();
     // Adds a page (null when that page is not made) and fills it.
     void AddSettingsPage(wxWindow* page, const wxString& title);
 

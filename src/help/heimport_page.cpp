@@ -276,7 +276,8 @@ bool heReadFileBytes(const wxString& path, std::string& bytes)
         {
             if (got == bytes.size())
                 bytes.resize(bytes.size() * 2);
-            const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+            const size_t wanted = bytes.size() - got;
+            const ssize_t n = read(fd, &bytes[got], wanted);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -285,6 +286,11 @@ bool heReadFileBytes(const wxString& path, std::string& bytes)
                 break;
             }
             got += size_t(n);
+            // A regular file reads short only at its end (the system caps a
+            // single read near 2 GB): the size-plus-one request tells the end
+            // without another call.
+            if (size_t(n) < wanted && wanted < (size_t(1) << 30))
+                break;
         }
         bytes.resize(got);
     }

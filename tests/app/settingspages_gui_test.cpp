@@ -25,8 +25,7 @@ protected:
     void TearDown() override
     {
         if (m_host)
-            m_host->Destroy();
-        m_host = nullptr;
+            CloseHost();
         AppWindowFixture::TearDown();
     }
 
@@ -46,6 +45,22 @@ protected:
         m_host->Show();
         qsLetWindowsSettle(3);
         return page;
+    }
+
+    void CloseHost()
+    {
+        m_host->Destroy();
+        m_host = nullptr;
+    }
+
+    // The sample project with the titles and output files of its pages.
+    heProject* OpenSampleWithPages(wxArrayString& titles, wxArrayString& urls)
+    {
+        heProject* project = OpenSample();
+        if (project)
+            project->GetProjectURLs(titles, urls);
+        EXPECT_GT(titles.size(), 3u);
+        return project;
     }
 
     wxListBox* List(wxWindow* page, int id) { return wxDynamicCast(page->FindWindow(id), wxListBox); }
@@ -185,14 +200,14 @@ TEST_F(SettingsPages, PagesWithoutAProjectAreEmptyAndDisabled)
         prompter->AnswerText(wxT("orphan"));
         qsClick(page, ADD);
         EXPECT_EQ(page->GetIndexFile().GetKeywordCount(), 0u);
-        m_host->Destroy();
+        CloseHost();
     }
     {
         heMacroSettingsDialog* page = MakePage<heMacroSettingsDialog>();
         EXPECT_TRUE(Rows(page, 2302).empty());
         for (int id = 2300; id <= 2311; id++)
             EXPECT_FALSE(Enabled(page, id)) << id;
-        m_host->Destroy();
+        CloseHost();
     }
     {
         hePageSettingsDialog* page = MakePage<hePageSettingsDialog>(2500);
@@ -253,17 +268,15 @@ TEST_F(SettingsPages, KeywordAddAndRenameRefuseOnlyTheExactTextInUse)
         EXPECT_EQ(page->GetIndexFile().GetModified(), changed);
         // The project's own index is untouched until the dialog's OK.
         EXPECT_EQ(wxJoin(KeywordTexts(project->GetKeywordIndex()), '|'), wxT("Help|other"));
-        m_host->Destroy();
-        m_host = nullptr;
+        CloseHost();
     }
 }
 
 TEST_F(SettingsPages, AddAllTitlesAddsEveryPageOnceAndNoExactDuplicates)
 {
-    heProject* project = OpenSample();
-    ASSERT_NE(project, nullptr);
     wxArrayString titles, urls;
-    project->GetProjectURLs(titles, urls);
+    heProject* project = OpenSampleWithPages(titles, urls);
+    ASSERT_NE(project, nullptr);
     ASSERT_GT(titles.size(), 3u);
     heIndexSettingsDialog* page = MakePage<heIndexSettingsDialog>();
     qsClick(page, CLEAR_ALL);
@@ -302,11 +315,10 @@ TEST_F(SettingsPages, AddAllTitlesAddsEveryPageOnceAndNoExactDuplicates)
 
 TEST_F(SettingsPages, TopicsComeFromTheLinkPicker)
 {
-    heProject* project = OpenSample();
-    ASSERT_NE(project, nullptr);
     wxArrayString titles, urls;
-    project->GetProjectURLs(titles, urls);
-    ASSERT_GT(titles.size(), 2u);
+    heProject* project = OpenSampleWithPages(titles, urls);
+    ASSERT_NE(project, nullptr);
+    ASSERT_GT(titles.size(), 3u);
     heIndexSettingsDialog* page = MakePage<heIndexSettingsDialog>();
     qsClick(page, CLEAR_ALL);
     EXPECT_TRUE(Rows(page, KEYWORDS).empty());
@@ -433,8 +445,7 @@ TEST_F(SettingsPages, MacroNamesAreCheckedOnEntry)
         EXPECT_EQ(MacroNames(page->GetMacroDb()), c.names);
         EXPECT_EQ(wxJoin(Rows(page, MACRO_LIST), '|'), c.names);
         EXPECT_EQ(page->GetMacroDb().GetModified(), wxString(c.names) != wxT("Foo|bar"));
-        m_host->Destroy();
-        m_host = nullptr;
+        CloseHost();
     }
 }
 
@@ -672,18 +683,16 @@ TEST_F(SettingsPages, PageTemplateSettingsAreKeptWithOrWithoutAProject)
         page->TransferDataFromWindow();
         EXPECT_TRUE(settings->m_usePageTemplate);
         EXPECT_EQ(settings->m_pageTemplate, wxT("/new/page.htd"));
-        m_host->Destroy();
-        m_host = nullptr;
+        CloseHost();
     }
 }
 
 TEST_F(SettingsPages, TakenOverIndexWritesAKeywordFileThatHelpToolsRead)
 {
-    heProject* project = OpenSample();
-    ASSERT_NE(project, nullptr);
     wxArrayString titles, urls;
-    project->GetProjectURLs(titles, urls);
-    ASSERT_GT(titles.size(), 1u);
+    heProject* project = OpenSampleWithPages(titles, urls);
+    ASSERT_NE(project, nullptr);
+    ASSERT_GT(titles.size(), 3u);
     heIndexSettingsDialog* page = MakePage<heIndexSettingsDialog>();
     // Texts that need escaping in the file.
     prompter->AnswerText(wxT("Quotes \"and\" <angles> & more"));
