@@ -10,6 +10,7 @@
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "pages/attributegrid.h"
+#include "pages/imagedialog.h"
 #include "pages/tagdb.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
@@ -53,18 +54,6 @@ bool IsSelectedProjectWanted()
 {
     pmProjectManager* manager = pmGetProjectManager();
     return manager && manager->GetSelectedProject();
-}
-
-// "inside" means below the folder: the folder and a separator begin the
-// path, letters compared as they are (two names in other case are two files).
-bool IsInsideFolder(const wxString& path, const wxString& folder)
-{
-    if (folder.empty())
-        return false;
-    wxString prefix = folder;
-    if (!prefix.EndsWith(wxT("/")))
-        prefix += wxT("/");
-    return path.StartsWith(prefix);
 }
 
 // The folder of the page shown in the frame that parent belongs to; empty
@@ -418,23 +407,20 @@ wxString heAttributeEditorContainer::InsertFile(wxWindow* parent, heProject* pro
                       _("HTML files (*.htm, *.html)|*.htm*|All files (*.*)|*.*"), false, parent);
     if (path.empty() || !wxFileName::FileExists(path))
         return wxString();
-    if (!IsInsideFolder(path, projectFolder))
+    if (!heIsPathInsideFolder(path, projectFolder))
         return path;
     // Relative to the page, so that a file in a sub-folder keeps its folder.
     const wxString pageFolder = PageFolderOf(parent);
     wxFileName relative(path);
-    relative.MakeRelativeTo(IsInsideFolder(pageFolder + wxT("/"), projectFolder) ? pageFolder
-                                                                                  : projectFolder);
+    relative.MakeRelativeTo(heIsPathInsideFolder(pageFolder, projectFolder) ? pageFolder
+                                                                            : projectFolder);
     return relative.GetFullPath(wxPATH_UNIX);
 }
 
 wxString heAttributeEditorContainer::InsertImage(wxWindow* parent, heProject* project,
                                                  const wxString&)
 {
-    // Not yet: the image dialog this opens is still to come.
-    (void)parent;
-    (void)project;
-    return wxString();
+    return heChooseImage(parent, project, PageFolderOf(parent));
 }
 
 wxString heAttributeEditorContainer::InsertColour(wxWindow* parent, const wxString& value)

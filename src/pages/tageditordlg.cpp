@@ -242,11 +242,15 @@ void heTagEditorDialog::InitGrid()
                                     wxT("Description"), wxT("Use"), wxT("MSIE"), wxT("wxHT")};
     const int widths[] = {90, 110, 90, 90, 90, 40, 40, 40};
     wxArrayString columns;
+    int total = 0;
     for (size_t i = 0; i < WXSIZEOF(labels); i++)
     {
         columns.Add(labels[i]);
         m_grid->SetColSize(int(i), widths[i]);
+        total += widths[i];
     }
+    // Wide enough for every column, so the page does not open with some of them cut off.
+    m_grid->SetMinSize(wxSize(total + 4, m_grid->GetMinSize().y));
     m_grid->SetColumnsToDisplay(columns);
     m_grid->DisplayLabels();
     m_grid->SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));

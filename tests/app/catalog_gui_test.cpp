@@ -9,11 +9,13 @@
 #include "help/texteditor.h"
 #include "pages/attributecontainer.h"
 #include "pages/attributegrid.h"
+#include "pages/imagedialog.h"
 #include "pages/tagdb.h"
 #include "pages/tagtree.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 #include "support/dialogdriver.h"
+#include "ui/filebrowser.h"
 
 #include <wx/combobox.h>
 #include <wx/ffile.h>
@@ -511,4 +513,36 @@ TEST_F(InsertionPanel, TheFilePickerGivesPathsInsideTheProjectRelativeAndOthersW
         EXPECT_EQ(panel->InsertFile(frame, project, wxT("docs/old.htm")), c.expected);
     }
     EXPECT_EQ(panel->InsertURL(frame, nullptr, wxT("x.htm")), wxString());
+}
+
+TEST_F(InsertionPanel, TheImageCommandInsertsThePictureChosenInTheDialogRelativeToThePage)
+{
+    const wxString folder = project->GetProjectFolder();
+    ASSERT_TRUE(wxFileName::Mkdir(folder + wxT("/images/sub"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    wxImage picture(40, 20, false);
+    ASSERT_TRUE(picture.SaveFile(folder + wxT("/images/sub/x.png"), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(project->AddImageNote(project->GetResourceRootNode(), wxT("x"), wxT("images/sub/x.png")));
+    qsLetWindowsSettle(2);
+
+    heTextEditorCtrl* editor = Edit(wxT("src="));
+    ASSERT_TRUE(editor);
+    // The note is the first picture on the dialog's Resources page.
+    const auto chooseFirstNote = [](heImportImageDialog* dialog) {
+        EXPECT_EQ(dialog->GetTitle(), wxT("Image Chooser"));
+        wxTreeCtrl* tree = dialog->GetProjectImageBrowser()->GetTreeCtrl();
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId resources = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        tree->SelectItem(tree->GetFirstChild(resources, cookie));
+        return wxID_OK;
+    };
+    wxTEST_DIALOG(Command(1983), qsExpectDriven<heImportImageDialog>(chooseFirstNote));
+    EXPECT_EQ(editor->GetText(), wxT("src=images/sub/x.png"));
+    EXPECT_TRUE(page->IsModified());
+
+    // Cancelled: the page stays as it is.
+    page->SetModified(false);
+    wxTEST_DIALOG(Command(1983),
+                  qsExpectDriven<heImportImageDialog>([](heImportImageDialog*) { return wxID_CANCEL; }));
+    EXPECT_EQ(editor->GetText(), wxT("src=images/sub/x.png"));
+    EXPECT_FALSE(page->IsModified());
 }
