@@ -5,6 +5,7 @@
 #include "app/htmlframe.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
+#include "help/heservices.h"
 #include "ui/uiutils.h"
 #include "utils/busy.h"
 #include "utils/fileutils.h"
@@ -148,12 +149,12 @@ void heNewProjectWizardDialog::DoCreateControls()
 
 void heNewProjectWizardDialog::OnHelp(wxCommandEvent&)
 {
-    if (!App() || !heNewProjectWizard::GetNewProjectWizard())
+    if (!heNewProjectWizard::GetNewProjectWizard())
         return;
     if (GetCurrentPage() == Wizard().GetStartPage())
-        App()->ShowHelp(wxT("New Project Wizard Start Page"));
+        heGetAppServices().ShowHelp(wxT("New Project Wizard Start Page"), this);
     else if (GetCurrentPage() == Wizard().GetTemplatePage())
-        App()->ShowHelp(wxT("New Project Wizard Finish Page"));
+        heGetAppServices().ShowHelp(wxT("New Project Wizard Finish Page"), this);
 }
 
 // ---- step one ----

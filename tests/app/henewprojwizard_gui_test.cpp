@@ -6,6 +6,7 @@
 #include "support/dialogdriver.h"
 #include "app/henewprojwizard.h"
 #include "app/hetemplatedlg.h"
+#include "help/heservices.h"
 #include "help/macrodb.h"
 #include "support/envguard.h"
 #include "utils/fileutils.h"
@@ -19,6 +20,7 @@
 #include <wx/zipstrm.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -553,4 +555,31 @@ TEST_F(NewProjectWizard, MakingRoomClosesOthersOnlyWhenOneProjectMayBeOpen)
         wxFileName::Rmdir(dir.File(wxT("Taletracks")), wxPATH_RMDIR_RECURSIVE);
         wxFileName::Rmdir(home.File(wxT("unnamed")), wxPATH_RMDIR_RECURSIVE);
     }
+}
+
+namespace
+{
+// Records the help sections asked for.
+class RecordingServices : public heAppServices
+{
+public:
+    void ShowHelp(const wxString& topic, wxWindow*) override { topics.push_back(topic); }
+    std::vector<wxString> topics;
+};
+} // namespace
+
+TEST_F(NewProjectWizard, HelpShowsTheSectionOfTheCurrentStep)
+{
+    RecordingServices services;
+    heAppServices* previous = heSetAppServices(&services);
+    RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        dialog->Show();
+        qsClick(dialog, wxID_HELP);
+        FillStartPage(dialog, wxT("Manual"));
+        qsClick(dialog, wxID_HELP);
+        qsClick(dialog, wxID_CANCEL);
+    });
+    heSetAppServices(previous);
+    EXPECT_EQ(services.topics, (std::vector<wxString>{wxT("New Project Wizard Start Page"),
+                                                      wxT("New Project Wizard Finish Page")}));
 }
