@@ -170,13 +170,13 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
     if (macrosChanged || elementsChanged)
     {
         Core().FillTagComboBox();
+        // Rebuilding the tree drops the project's macros from it, so they
+        // come back after a change of the elements too.
         if (tree)
             tree->Populate();
+        if (tree && helpProject)
+            tree->RefreshMacrosGroup(helpProject->GetMacroDb());
     }
-    // Rebuilding the tree drops the project's macros from it, so they come
-    // back after a change of the elements too.
-    if ((macrosChanged || elementsChanged) && helpProject && tree)
-        tree->RefreshMacrosGroup(helpProject->GetMacroDb());
 
     if (project && m_projectPage && m_projectPage->ApplyChanges())
         project->RefreshProjectTitle();

@@ -342,15 +342,12 @@ wxTreeItemId heTagTreeCtrl::InsertMoved(const wxTreeItemId& parent, const wxTree
 
 bool heTagTreeCtrl::MoveTagUpOrDown(const wxString& name, bool up)
 {
-    const wxTreeItemId item = GetSelection();
-    if (!item.IsOk())
+    if (!CanMove(up, heCatalogTag))
         return false;
+    const wxTreeItemId item = GetSelection();
     const wxTreeItemId prev = GetPrevSibling(item);
     const wxTreeItemId next = GetNextSibling(item);
-    if ((up && !prev.IsOk()) || (!up && !next.IsOk()))
-        return false;
-    heTagTreeData* data = static_cast<heTagTreeData*>(GetItemData(item));
-    heTagDef* tag = data ? data->GetTagDef() : nullptr;
+    heTagDef* tag = static_cast<heTagTreeData*>(GetItemData(item))->GetTagDef();
     if (!tag)
         return false;
     const wxTreeItemId groupItem = GetItemParent(item);
@@ -366,16 +363,11 @@ bool heTagTreeCtrl::MoveTagUpOrDown(const wxString& name, bool up)
 
 bool heTagTreeCtrl::MoveGroupUpOrDown(const wxString& group, bool up)
 {
-    const wxTreeItemId item = GetSelection();
-    if (!item.IsOk())
+    if (!CanMove(up, heCatalogGroup))
         return false;
+    const wxTreeItemId item = GetSelection();
     const wxTreeItemId prev = GetPrevSibling(item);
     const wxTreeItemId next = GetNextSibling(item);
-    if ((up && !prev.IsOk()) || (!up && !next.IsOk()))
-        return false;
-    heTagTreeData* data = static_cast<heTagTreeData*>(GetItemData(item));
-    if (!data || !data->IsGroup())
-        return false;
     Delete(item);
     const wxTreeItemId moved = InsertMoved(GetRootItem(), prev, next, up, group, ImageFolder,
                                            new heTagTreeData(heCatalogGroup));
