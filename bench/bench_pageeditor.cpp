@@ -9,7 +9,7 @@
 
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmroot.h"
 #include "framework/pmsafesave.h"
 #include "help/heproject.h"

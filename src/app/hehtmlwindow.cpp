@@ -1,7 +1,7 @@
 #include "app/hehtmlwindow.h"
 
 #include "app/htmleditor.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
 #include "help/heutils.h"

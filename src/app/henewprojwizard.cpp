@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "app/henewprojwizard.h"
 
 #include "app/hetemplatedlg.h"
@@ -278,7 +279,7 @@ void heNewProjectWizardStartPage::OnWizardPageChanging(wxWizardEvent& event)
 
 void heNewProjectWizardStartPage::OnChooseFilename(wxCommandEvent&)
 {
-    wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_FILENAME), wxTextCtrl);
+    wxTextCtrl* field = pmCheckedCast<wxTextCtrl>(FindWindow(heID_NEWPROJ_FILENAME));
     const wxString current = field ? field->GetValue() : wxString();
     const wxString path = qsAskFileName(_("Choose a project filename"), current,
                                         _("Project files (*.qsx)|*.qsx|All files (*.*)|*.*"),
@@ -398,7 +399,7 @@ void heNewProjectWizardTemplatePage::OnChooseTemplate(wxCommandEvent&)
     wizard.m_templatePath = dialog.GetTemplateFilename();
     wxString name = wxFileNameFromPath(wizard.m_templatePath);
     FileUtilities::StripExtension(name, wxEmptyString);
-    if (wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_TEMPLATE_NAME), wxTextCtrl))
+    if (wxTextCtrl* field = pmCheckedCast<wxTextCtrl>(FindWindow(heID_NEWPROJ_TEMPLATE_NAME)))
         field->SetValue(name);
 }
 
@@ -410,19 +411,19 @@ void heNewProjectWizardTemplatePage::OnChooseHHP(wxCommandEvent&)
         _("MS HTML Help project files (*.hhp)|*.hhp|All files (*.*)|*.*"), false, parent);
     if (path.empty())
         return;
-    if (wxTextCtrl* field = wxDynamicCast(FindWindow(heID_NEWPROJ_HHP_NAME), wxTextCtrl))
+    if (wxTextCtrl* field = pmCheckedCast<wxTextCtrl>(FindWindow(heID_NEWPROJ_HHP_NAME)))
         field->SetValue(path);
 }
 
 void heNewProjectWizardTemplatePage::OnUpdateTemplateSelected(wxUpdateUIEvent& event)
 {
-    wxRadioButton* radio = wxDynamicCast(FindWindow(heID_NEWPROJ_USE_TEMPLATE), wxRadioButton);
+    wxRadioButton* radio = pmCheckedCast<wxRadioButton>(FindWindow(heID_NEWPROJ_USE_TEMPLATE));
     event.Enable(radio && radio->GetValue());
 }
 
 void heNewProjectWizardTemplatePage::OnUpdateHHPSelected(wxUpdateUIEvent& event)
 {
-    wxRadioButton* radio = wxDynamicCast(FindWindow(heID_NEWPROJ_IMPORT_HHP), wxRadioButton);
+    wxRadioButton* radio = pmCheckedCast<wxRadioButton>(FindWindow(heID_NEWPROJ_IMPORT_HHP));
     event.Enable(radio && radio->GetValue());
 }
 

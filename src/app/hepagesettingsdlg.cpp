@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "app/hepagesettingsdlg.h"
 
 #include "app/appsettings.h"
@@ -254,7 +255,7 @@ void hePageSettingsDialog::PutProjectValues(heProject& project, const ProjectVal
 
 bool hePageSettingsDialog::IsUsingHeaderFooter() const
 {
-    wxCheckBox* check = wxDynamicCast(FindWindow(ID_USE_HEADER_FOOTER), wxCheckBox);
+    wxCheckBox* check = pmCheckedCast<wxCheckBox>(FindWindow(ID_USE_HEADER_FOOTER));
     return m_project && check && check->GetValue();
 }
 
@@ -285,7 +286,7 @@ void hePageSettingsDialog::OnPageSettingsChooseTemplateClick(wxCommandEvent& WXU
 
 void hePageSettingsDialog::OnPageSettingsChooseTemplateUpdate(wxUpdateUIEvent& event)
 {
-    wxCheckBox* check = wxDynamicCast(FindWindow(ID_USE_PAGE_TEMPLATE), wxCheckBox);
+    wxCheckBox* check = pmCheckedCast<wxCheckBox>(FindWindow(ID_USE_PAGE_TEMPLATE));
     event.Enable(check && check->GetValue());
 }
 

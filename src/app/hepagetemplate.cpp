@@ -1,7 +1,7 @@
 #include "app/hepagetemplate.h"
 
 #include "app/htmleditor.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
 #include "help/heproject.h"
@@ -55,7 +55,7 @@ void heTextEditorTemplate::OnNewDocument(pmDocument* parent, pmDocument* documen
     if (!heReadFileBytes(path, bytes) ||
         !heDecodePageBytes(bytes.data(), bytes.size(), project->GetHTMLEncoding(), text))
         return;
-    heTextEditorView* view = wxDynamicCast(page->GetView(), heTextEditorView);
+    heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
     if (view && view->GetTextCtrl())
         view->GetTextCtrl()->SetValue(text);
     else
@@ -115,7 +115,7 @@ bool heExportPageTemplate(heTextEditorDocument* page, const wxString& path)
     }
     else if (!page->Load())
         return false;
-    heProject* project = wxDynamicCast(page->GetProject(), heProject);
+    heProject* project = pmCheckedCast<heProject>(page->GetProject());
     if (!project)
         return false;
     const wxString& text = page->GetText();

@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "app/hetemplatedlg.h"
 
 #include "app/heimages.h"
@@ -365,7 +366,7 @@ void heTemplatePanel::PreviewTemplate(const wxString& label, int kind)
         bytes.resize(file.Read(&bytes[0], bytes.size()));
         pmProjectManager* manager = pmGetProjectManager();
         heProject* project =
-            manager ? wxDynamicCast(manager->GetSelectedProject(), heProject) : nullptr;
+            manager ? pmCheckedCast<heProject>(manager->GetSelectedProject()) : nullptr;
         dialog->GetInfoWindow()->SetPage(
             DecodePageTemplate(bytes, project ? project->GetHTMLEncoding() : wxString()));
         dialog->SetTemplateFilename(path);

@@ -14,7 +14,7 @@
 #include "framework/pmmodule.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmroot.h"
 #include "workspace/pmcontain.h"
 
@@ -399,7 +399,7 @@ bool heAppCore::CreateWindows(HtmlEditorFrame* frame)
 HtmlEditorFrame* heAppCore::GetMainFrame() const
 {
     wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
-    return app ? wxDynamicCast(app->GetTopWindow(), HtmlEditorFrame) : nullptr;
+    return app ? pmCheckedCast<HtmlEditorFrame>(app->GetTopWindow()) : nullptr;
 }
 
 pmFrame* heAppCore::CreateAppFrame(wxRect* rect)

@@ -4,7 +4,7 @@
 #include "pages/texteditorview.h"
 #include "app/heinsertids.h"
 #include "app/htmleditor.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
@@ -308,7 +308,7 @@ pmDocument* HtmlEditorFrame::GetFrameDocument()
 heTextEditorView* HtmlEditorFrame::GetFramePageView()
 {
     pmContainerWindow* container = GetContainerWindow();
-    return container ? wxDynamicCast(container->GetView(), heTextEditorView) : nullptr;
+    return container ? pmCheckedCast<heTextEditorView>(container->GetView()) : nullptr;
 }
 
 wxNotebook* HtmlEditorFrame::GetContentNotebook()

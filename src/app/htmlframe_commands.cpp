@@ -6,7 +6,7 @@
 #include "app/heinsertids.h"
 #include "app/hepagetemplate.h"
 #include "app/htmleditor.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
@@ -315,7 +315,7 @@ void HtmlEditorFrame::OnWordWrap(wxCommandEvent&)
     App().GetSettings()->m_wordWrap = !App().GetSettings()->m_wordWrap;
     wxList& views = pmView::GetViews();
     for (wxList::compatibility_iterator node = views.GetFirst(); node; node = node->GetNext())
-        if (heTextEditorView* view = wxDynamicCast(node->GetData(), heTextEditorView))
+        if (heTextEditorView* view = pmCheckedCast<heTextEditorView>(node->GetData()))
             view->UpdateWordWrap();
 }
 

@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "app/projectsettings.h"
 
 #include "app/encodingsdlg.h"
@@ -40,7 +41,7 @@ heProjectSettingsDialog::heProjectSettingsDialog(wxWindow* parent)
            wxT("panel"));
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     if (pmProjectManager* manager = pmGetProjectManager())
-        m_project = wxDynamicCast(manager->GetSelectedProject(), heProject);
+        m_project = pmCheckedCast<heProject>(manager->GetSelectedProject());
     if (m_project)
     {
         m_openedHtmlEncoding = m_project->GetHTMLEncoding();

@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "app/settingsdlg.h"
 
 #include "app/generalsettings.h"
@@ -47,7 +48,7 @@ void ForEachPageView(F visit)
     if (!manager)
         return;
     for (wxObject* object : manager->GetViews())
-        if (heTextEditorView* view = wxDynamicCast(object, heTextEditorView))
+        if (heTextEditorView* view = pmCheckedCast<heTextEditorView>(object))
             visit(view);
 }
 } // namespace
@@ -151,7 +152,7 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
     heSettings& record = *Core().GetSettings();
     pmProject* project = Core().GetProjectManager() ? Core().GetProjectManager()->GetSelectedProject()
                                                     : nullptr;
-    heProject* helpProject = wxDynamicCast(project, heProject);
+    heProject* helpProject = pmCheckedCast<heProject>(project);
 
     // Macros: an edited copy replaces the project's and is saved at once.
     bool macrosChanged = false;

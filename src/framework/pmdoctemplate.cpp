@@ -2,7 +2,7 @@
 
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/window.h>
 

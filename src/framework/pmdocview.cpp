@@ -28,7 +28,7 @@
 #include "framework/pmmodule.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmreportctrl.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(pmDocument, wxObject);
 wxIMPLEMENT_ABSTRACT_CLASS(pmView, wxEvtHandler);

@@ -1,7 +1,7 @@
 #include "framework/pmmodule.h"
 
 #include "framework/pmencoding.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/listimpl.cpp>
 

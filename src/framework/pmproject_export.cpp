@@ -8,7 +8,7 @@
 #include "framework/pmroot.h"
 #include "framework/pmsafesave.h"
 #include "utils/busy.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>

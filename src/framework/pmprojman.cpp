@@ -12,7 +12,7 @@
 #include "workspace/pmcontain.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmtreectrl.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>

@@ -7,7 +7,7 @@
 #include "workspace/pmcontain.h"
 #include "workspace/pmnewdocdlg.h"
 #include "workspace/pmtreectrl.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/dc.h>
 #include <wx/font.h>

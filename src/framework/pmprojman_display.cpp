@@ -2,7 +2,7 @@
 // taking down its view, frame titles, docking documents in and out of the
 // main frame, and the framework's own main frame layout.
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"

@@ -8,7 +8,7 @@
 #include "framework/pmroot.h"
 #include "utils/busy.h"
 #include "utils/prompt.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>

@@ -1,6 +1,6 @@
 // Search over the documents of the open projects and the list of its hits.
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
@@ -18,7 +18,7 @@ namespace
 {
 pmSearchData* HitOf(wxList::compatibility_iterator node)
 {
-    return node ? wxDynamicCast(node->GetData(), pmSearchData) : nullptr;
+    return node ? pmCheckedCast<pmSearchData>(node->GetData()) : nullptr;
 }
 
 int Order(int cmp)
@@ -123,7 +123,7 @@ bool pmProjectManager::DisplaySearchItem(const pmSearchData& item)
 {
     if (pmForEachModuleUntilTrue([&](pmModule* m) { return m->DisplaySearchItem(item); }))
         return true;
-    pmDocument* doc = wxDynamicCast(item.GetObject(), pmDocument);
+    pmDocument* doc = pmCheckedCast<pmDocument>(item.GetObject());
     if (!doc)
         return false;
     DisplayDocument(doc, true, nullptr);

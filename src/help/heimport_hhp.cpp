@@ -6,7 +6,7 @@
 
 #include "help/heproject.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heimport_page.h"
 #include "help/helinks.h"

@@ -4,7 +4,7 @@
 #include "help/heproject.h"
 
 #include "framework/pmsafesave.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "help/heimport_page.h"
 #include "help/heindexfile.h"
 #include "help/helinks.h"

@@ -7,7 +7,7 @@
 #include "help/heservices.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmhtmlfolder.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

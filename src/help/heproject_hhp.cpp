@@ -3,7 +3,7 @@
 
 #include "help/heproject.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "help/texteditor.h"
 #include "utils/encodings.h"
 #include "workspace/pmurl.h"

@@ -11,7 +11,7 @@
 #include "utils/busy.h"
 #include "utils/fileutils.h"
 #include "utils/prompt.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/app.h>
 #include <wx/file.h>

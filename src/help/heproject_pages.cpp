@@ -4,7 +4,7 @@
 
 #include "framework/pmprojman.h"
 #include "help/texteditor.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "gpp/gpp.h"
 
 heTextEditorDocument* heProject::GetIndexDocument()

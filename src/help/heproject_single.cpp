@@ -5,7 +5,7 @@
 
 #include "help/macrodb.h"
 #include "help/texteditor.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmsafesave.h"
 
 #include <wx/file.h>

@@ -2,7 +2,7 @@
 
 #include "help/heproject.h"
 #include "help/heservices.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 heProjectManager::~heProjectManager() = default;
 

@@ -8,7 +8,7 @@
 #include "help/heservices.h"
 #include "help/heutils.h"
 #include "utils/fileutils.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>

@@ -10,7 +10,7 @@
 #include "help/heproject.h"
 #include "help/macrodb.h"
 #include "utils/fileutils.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>

@@ -3,7 +3,7 @@
 #include "app/heimages.h"
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
 #include "help/heutils.h"
@@ -62,7 +62,7 @@ wxString PageFolderOf(wxWindow* parent)
 {
     for (wxWindow* w = parent; w; w = w->GetParent())
     {
-        if (HtmlEditorFrame* frame = wxDynamicCast(w, HtmlEditorFrame))
+        if (HtmlEditorFrame* frame = pmCheckedCast<HtmlEditorFrame>(w))
         {
             pmDocument* doc = frame->GetFrameDocument();
             if (doc && doc->GetClassInfo() == wxCLASSINFO(heTextEditorDocument))
@@ -458,7 +458,7 @@ pmView* heAttributeEditorContainer::GetCurrentTextEditorView(HtmlEditorFrame* fr
 
 heTextEditorView* heAttributeEditorContainer::GetPageView(HtmlEditorFrame* frame)
 {
-    return wxDynamicCast(GetCurrentTextEditorView(frame), heTextEditorView);
+    return pmCheckedCast<heTextEditorView>(GetCurrentTextEditorView(frame));
 }
 
 bool heAttributeEditorContainer::InsertTag(heTagDef* tag, bool useGrid, HtmlEditorFrame* frame)
@@ -616,7 +616,7 @@ void heAttributeEditorContainer::OnInsertTag(wxCommandEvent&)
 {
     HtmlEditorFrame* frame = nullptr;
     for (wxWindow* w = wxWindow::FindFocus(); w && !frame; w = w->GetParent())
-        frame = wxDynamicCast(w, HtmlEditorFrame);
+        frame = pmCheckedCast<HtmlEditorFrame>(w);
     if (!frame)
         frame = App().GetMainFrame();
     if (FindTagForSelection())

@@ -2,7 +2,7 @@
 
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
@@ -220,9 +220,9 @@ private:
 
 std::unique_ptr<FindTarget> MakeTarget(wxWindow* window)
 {
-    if (heTextEditorCtrl* editor = wxDynamicCast(window, heTextEditorCtrl))
+    if (heTextEditorCtrl* editor = pmCheckedCast<heTextEditorCtrl>(window))
         return std::unique_ptr<FindTarget>(new EditorTarget(editor));
-    if (wxTextCtrl* text = wxDynamicCast(window, wxTextCtrl))
+    if (wxTextCtrl* text = pmCheckedCast<wxTextCtrl>(window))
         return std::unique_ptr<FindTarget>(new PlainTarget(text));
     return nullptr;
 }
@@ -420,11 +420,11 @@ wxWindow* heFindReplaceDialog::GetViewTextCtrl(pmView* view)
 {
     if (!view)
         return nullptr;
-    if (heTextEditorView* page = wxDynamicCast(view, heTextEditorView))
+    if (heTextEditorView* page = pmCheckedCast<heTextEditorView>(view))
         return page->GetTextCtrl();
-    if (pmTextNoteView* note = wxDynamicCast(view, pmTextNoteView))
+    if (pmTextNoteView* note = pmCheckedCast<pmTextNoteView>(view))
         return note->GetTextCtrl();
-    if (pmURLView* link = wxDynamicCast(view, pmURLView))
+    if (pmURLView* link = pmCheckedCast<pmURLView>(view))
         return link->GetURLPanel() ? link->GetURLPanel()->GetDescriptionTextCtrl() : nullptr;
     return nullptr;
 }

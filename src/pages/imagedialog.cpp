@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "pages/imagedialog.h"
 
 #include "app/htmleditor.h"
@@ -423,7 +424,7 @@ void heImportImageDialog::CreateControls(bool filesPageFirst)
 
 wxListBox* heImportImageDialog::GetListBox() const
 {
-    return wxDynamicCast(FindWindow(ID_LIST), wxListBox);
+    return pmCheckedCast<wxListBox>(FindWindow(ID_LIST));
 }
 
 bool heImportImageDialog::OnFilesPage() const

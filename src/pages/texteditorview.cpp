@@ -2,7 +2,7 @@
 
 #include "app/hehtmlwindow.h"
 #include "app/htmleditor.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heimport_page.h"
 #include "help/heproject.h"

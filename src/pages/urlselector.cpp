@@ -1,7 +1,7 @@
 #include "pages/urlselector.h"
 
 #include "app/htmleditor.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmhtmlparser.h"
 #include "framework/pmprojman.h"
 #include "help/heimport_page.h"
@@ -162,7 +162,7 @@ void heURLSelectorDialog::OnSelAnchor(wxCommandEvent&)
 
 void heURLSelectorDialog::RefreshCombobox()
 {
-    wxComboBox* combo = wxDynamicCast(FindWindow(3001), wxComboBox);
+    wxComboBox* combo = pmCheckedCast<wxComboBox>(FindWindow(3001));
     if (!combo)
         return;
     combo->Clear();
@@ -187,8 +187,8 @@ void heURLSelectorDialog::RefreshCombobox()
 
 void heURLSelectorDialog::RefreshPreview()
 {
-    wxTextCtrl* field = wxDynamicCast(FindWindow(3002), wxTextCtrl);
-    wxComboBox* combo = wxDynamicCast(FindWindow(3001), wxComboBox);
+    wxTextCtrl* field = pmCheckedCast<wxTextCtrl>(FindWindow(3002));
+    wxComboBox* combo = pmCheckedCast<wxComboBox>(FindWindow(3001));
     heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(m_selectedDocument);
     if (page)
     {

@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "ui/filebrowser.h"
 
 #include "ui/filebrowserplugin.h"
@@ -345,7 +346,7 @@ bool wxFileBrowserPreviewWindow::Create(wxWindow* parent, wxWindowID id, const w
 wxFileBrowserWindow* wxFileBrowserPreviewWindow::FindBrowser() const
 {
     for (wxWindow* w = GetParent(); w; w = w->GetParent())
-        if (wxFileBrowserWindow* browser = wxDynamicCast(w, wxFileBrowserWindow))
+        if (wxFileBrowserWindow* browser = pmCheckedCast<wxFileBrowserWindow>(w))
             return browser;
     return nullptr;
 }

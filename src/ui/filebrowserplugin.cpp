@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "ui/filebrowserplugin.h"
 
 #include "ui/effects.h"
@@ -220,7 +221,7 @@ bool wxFileBrowserPluginImage::DoRenderPreview(wxFileBrowserWindow*, const wxStr
     bool fromCache = false;
     if (cacheItem && *cacheItem && (*cacheItem)->IsCacheUpToDate())
     {
-        if (wxFileBrowserCacheItemImage* cached = wxDynamicCast(*cacheItem, wxFileBrowserCacheItemImage))
+        if (wxFileBrowserCacheItemImage* cached = pmCheckedCast<wxFileBrowserCacheItemImage>(*cacheItem))
         {
             if (cached->GetImage().IsOk())
             {
@@ -302,7 +303,7 @@ bool wxFileBrowserPluginImage::DoRenderPreview(wxFileBrowserWindow*, const wxStr
         }
         if (!fromCache)
         {
-            if (wxFileBrowserCacheItemImage* item = wxDynamicCast(*cacheItem, wxFileBrowserCacheItemImage))
+            if (wxFileBrowserCacheItemImage* item = pmCheckedCast<wxFileBrowserCacheItemImage>(*cacheItem))
             {
                 item->SetOriginalSize(originalSize);
                 item->SetImage(image);
@@ -316,7 +317,7 @@ bool wxFileBrowserPluginImage::DoRenderPreview(wxFileBrowserWindow*, const wxStr
 bool wxFileBrowserPluginImage::OnDLeftClickPreview(wxFileBrowserWindow* browser, const wxString&,
                                                    const wxPoint&)
 {
-    wxDialog* dialog = browser ? wxDynamicCast(browser->GetParent(), wxDialog) : nullptr;
+    wxDialog* dialog = browser ? pmCheckedCast<wxDialog>(browser->GetParent()) : nullptr;
     if (dialog && dialog->IsModal())
         dialog->EndModal(wxID_OK);
     return true;

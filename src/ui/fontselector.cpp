@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "ui/fontselector.h"
 
 #include "ui/uiutils.h"
@@ -62,8 +63,8 @@ void wxFontSelectorCtrl::OnMouseEvent(wxMouseEvent& event)
         return;
 
     wxWindow* dialogParent = GetParent();
-    while (dialogParent && !wxDynamicCast(dialogParent, wxDialog) &&
-           !wxDynamicCast(dialogParent, wxFrame))
+    while (dialogParent && !pmCheckedCast<wxDialog>(dialogParent) &&
+           !pmCheckedCast<wxFrame>(dialogParent))
         dialogParent = dialogParent->GetParent();
 
     wxFontDialog* dialog = new wxFontDialog(dialogParent, m_fontData);
@@ -150,8 +151,8 @@ bool wxFontSelectorValidator::Copy(const wxFontSelectorValidator& other)
 
 bool wxFontSelectorValidator::CheckValidator() const
 {
-    if (!wxDynamicCast(m_validatorWindow, wxFontSelectorCtrl) &&
-        !wxDynamicCast(m_validatorWindow, wxSpinCtrl))
+    if (!pmCheckedCast<wxFontSelectorCtrl>(m_validatorWindow) &&
+        !pmCheckedCast<wxSpinCtrl>(m_validatorWindow))
         return false;
     return m_fontData || m_font || m_pointSize;
 }
@@ -161,14 +162,14 @@ bool wxFontSelectorValidator::TransferToWindow()
     if (!CheckValidator())
         return false;
 
-    if (wxSpinCtrl* spin = wxDynamicCast(m_validatorWindow, wxSpinCtrl))
+    if (wxSpinCtrl* spin = pmCheckedCast<wxSpinCtrl>(m_validatorWindow))
     {
         if (m_font)
             spin->SetValue(m_font->GetPointSize());
         return true;
     }
 
-    wxFontSelectorCtrl* control = wxDynamicCast(m_validatorWindow, wxFontSelectorCtrl);
+    wxFontSelectorCtrl* control = pmCheckedCast<wxFontSelectorCtrl>(m_validatorWindow);
     if (m_fontData)
         control->SetFontData(*m_fontData);
     auto useFont = [control](const wxFont& font) {
@@ -203,14 +204,14 @@ bool wxFontSelectorValidator::TransferFromWindow()
     if (!CheckValidator())
         return false;
 
-    if (wxSpinCtrl* spin = wxDynamicCast(m_validatorWindow, wxSpinCtrl))
+    if (wxSpinCtrl* spin = pmCheckedCast<wxSpinCtrl>(m_validatorWindow))
     {
         if (m_font)
             m_font->SetPointSize(spin->GetValue());
         return true;
     }
 
-    wxFontSelectorCtrl* control = wxDynamicCast(m_validatorWindow, wxFontSelectorCtrl);
+    wxFontSelectorCtrl* control = pmCheckedCast<wxFontSelectorCtrl>(m_validatorWindow);
     const wxFontData& data = control->GetFontData();
     const wxFont chosen = data.GetChosenFont();
     if (m_fontData)
@@ -238,7 +239,7 @@ bool wxFontSelectorValidator::Validate(wxWindow* parent)
 {
     if (!CheckValidator())
         return false;
-    if (wxDynamicCast(m_validatorWindow, wxSpinCtrl))
+    if (pmCheckedCast<wxSpinCtrl>(m_validatorWindow))
         return true;
     if (!m_validatorWindow->IsEnabled())
         return true;

@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "ui/htmlaboutdlg.h"
 
 #include "ui/uiutils.h"
@@ -38,7 +39,7 @@ void wxAboutDialogHtmlWindow::OnLinkClicked(const wxHtmlLinkInfo& link)
     {
         if (target.Contains(scheme))
         {
-            wxHtmlAboutDialog* dialog = wxDynamicCast(GetParent(), wxHtmlAboutDialog);
+            wxHtmlAboutDialog* dialog = pmCheckedCast<wxHtmlAboutDialog>(GetParent());
             if (dialog)
                 dialog->ViewHTMLFile(target.BeforeFirst(wxT('#')));
             return;

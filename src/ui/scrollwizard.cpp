@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "ui/scrollwizard.h"
 
 #include "ui/uiutils.h"
@@ -79,7 +80,7 @@ wxSize wxScrollingWizardSizer::SiblingSize(wxSizerItem* item)
     wxSize size(0, 0);
     if (!item->IsWindow())
         return size;
-    wxWizardPage* page = wxDynamicCast(item->GetWindow(), wxWizardPage);
+    wxWizardPage* page = pmCheckedCast<wxWizardPage>(item->GetWindow());
     if (!page)
         return size;
     // Guards against a chain that loops back on itself.
@@ -394,7 +395,7 @@ bool wxScrollingWizard::DoLayoutAdaptation()
     {
         if (!item->IsWindow())
             continue;
-        for (wxWizardPage* page = wxDynamicCast(item->GetWindow(), wxWizardPage);
+        for (wxWizardPage* page = pmCheckedCast<wxWizardPage>(item->GetWindow());
              page && handled.insert(page).second; page = page->GetNext())
         {
             wxSizer* old = page->GetSizer();

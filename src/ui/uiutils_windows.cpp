@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "ui/uiutils_windows.h"
 
 #include <wx/aui/auibook.h>
@@ -34,7 +35,7 @@ int FindPageByWindow(wxBookCtrlBase* notebook, wxWindow* page)
 // An MDI child that is not its frame's active child is hidden behind it.
 bool IsInactiveMDIChild(wxWindow* window)
 {
-    wxMDIChildFrame* child = wxDynamicCast(window, wxMDIChildFrame);
+    wxMDIChildFrame* child = pmCheckedCast<wxMDIChildFrame>(window);
     if (!child)
         return false;
     wxMDIParentFrame* parent = child->GetMDIParent();
@@ -50,7 +51,7 @@ wxWindow* UIWindowPointUtilities::ChildWindowFromPoint(wxWindow* window, const w
         return nullptr;
     if (depth != 0)
     {
-        if (wxNotebook* notebook = wxDynamicCast(window, wxNotebook))
+        if (wxNotebook* notebook = pmCheckedCast<wxNotebook>(window))
             if (wxWindow* page = notebook->GetCurrentPage())
                 if (wxWindow* found =
                         ChildWindowFromPoint(page, screenPoint, includeHidden, depth - 1))
@@ -120,7 +121,7 @@ int UIWindowUtilities::FindNotebookPage(wxAuiNotebook* notebook, wxWindow* page)
 wxWindow* UIWindowUtilities::FindNotebookAncestor(wxWindow* window)
 {
     for (wxWindow* w = window; w; w = w->GetParent())
-        if (wxDynamicCast(w, wxNotebook))
+        if (pmCheckedCast<wxNotebook>(w))
             return w;
     return nullptr;
 }
@@ -128,7 +129,7 @@ wxWindow* UIWindowUtilities::FindNotebookAncestor(wxWindow* window)
 wxAuiNotebook* UIWindowUtilities::FindAuiNotebookAncestor(wxWindow* window)
 {
     for (wxWindow* w = window; w; w = w->GetParent())
-        if (wxAuiNotebook* notebook = wxDynamicCast(w, wxAuiNotebook))
+        if (wxAuiNotebook* notebook = pmCheckedCast<wxAuiNotebook>(w))
             return notebook;
     return nullptr;
 }
@@ -136,7 +137,7 @@ wxAuiNotebook* UIWindowUtilities::FindAuiNotebookAncestor(wxWindow* window)
 void UIWindowUtilities::EnsureParentAuiTabSelected(wxWindow* window)
 {
     for (wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent())
-        if (wxAuiNotebook* notebook = wxDynamicCast(w->GetParent(), wxAuiNotebook))
+        if (wxAuiNotebook* notebook = pmCheckedCast<wxAuiNotebook>(w->GetParent()))
         {
             const int index = notebook->GetPageIndex(w);
             if (index != wxNOT_FOUND && notebook->GetSelection() != index)
@@ -162,7 +163,7 @@ void UIWindowUtilities::FixBoldHeadings(wxWindow* window, bool recurse)
         return;
     for (wxWindow* child : window->GetChildren())
     {
-        if (wxStaticText* text = wxDynamicCast(child, wxStaticText))
+        if (wxStaticText* text = pmCheckedCast<wxStaticText>(child))
         {
             if (text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD)
             {
@@ -183,7 +184,7 @@ wxWindow* UIWindowUtilities::GetTextFocusWindow(wxComboBox* box)
     if (!box)
         return nullptr;
     for (wxWindow* child : box->GetChildren())
-        if (wxDynamicCast(child, wxTextCtrl))
+        if (pmCheckedCast<wxTextCtrl>(child))
             return child;
     return box;
 }
@@ -192,7 +193,7 @@ bool UIWindowUtilities::IsModalDialogShowing()
 {
     for (wxWindow* window : wxTopLevelWindows)
     {
-        wxDialog* dialog = wxDynamicCast(window, wxDialog);
+        wxDialog* dialog = pmCheckedCast<wxDialog>(window);
         if (dialog && dialog->IsModal())
             return true;
     }

@@ -1,6 +1,6 @@
 #include "workspace/pmcontain.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmapppath.h"
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"

@@ -1,6 +1,6 @@
 #include "workspace/pmframe.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmdocview.h"
 #include "framework/pmmodule.h"
 #include "framework/pmprojman.h"

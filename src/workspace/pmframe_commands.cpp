@@ -4,7 +4,7 @@
 
 #include "workspace/pmframe.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmdocview.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"

@@ -1,6 +1,6 @@
 #include "workspace/pmheader.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 #include "ui/uitheme.h"

@@ -3,7 +3,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include "framework/pmapppath.h"
 #include "framework/pmencoding.h"

@@ -1,6 +1,6 @@
 #include "workspace/pmhtmlview.h"
 #include "framework/pmapppath.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmhtmlfolder.h"

@@ -8,7 +8,7 @@
 #include "framework/pmsafesave.h"
 #include "ui/xpmwriter.h"
 #include "utils/busy.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>

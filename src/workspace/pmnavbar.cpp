@@ -1,6 +1,6 @@
 #include "workspace/pmnavbar.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 #include "workspace/pmcontain.h"

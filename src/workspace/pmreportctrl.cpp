@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "workspace/pmreportctrl.h"
 
 #include "framework/pmdocview.h"
@@ -12,7 +13,7 @@ namespace
 {
 pmDocument* DocumentOf(const pmSearchData* hit)
 {
-    return hit ? wxDynamicCast(hit->GetObject(), pmDocument) : nullptr;
+    return hit ? pmCheckedCast<pmDocument>(hit->GetObject()) : nullptr;
 }
 
 int CompareTitlesNoCase(const pmSearchData* a, const pmSearchData* b)

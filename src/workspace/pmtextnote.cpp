@@ -4,7 +4,7 @@
 #include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

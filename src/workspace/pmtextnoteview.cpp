@@ -1,6 +1,6 @@
 #include "workspace/pmtextnoteview.h"
 #include "framework/pmapppath.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"

@@ -1,6 +1,6 @@
 #include "workspace/pmtreectrl.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"

@@ -1,7 +1,7 @@
 #include "workspace/pmurl.h"
 
 #include "framework/pmattributes.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"

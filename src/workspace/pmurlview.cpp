@@ -1,5 +1,5 @@
 #include "workspace/pmurlview.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "utils/launcher.h"
 #include "workspace/pmcontain.h"

@@ -14,7 +14,7 @@
 #include "workspace/pmurlview.h"
 #include "framework/pmmodule.h"
 #include "help/heprojman.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 

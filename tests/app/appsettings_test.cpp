@@ -5,7 +5,7 @@
 #include "framework/pmprojman.h"
 #include "help/heutils.h"
 #include "support/testenv.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>

@@ -7,6 +7,7 @@
 // and a recording launcher. The sample project is copied to a temporary
 // folder before it is opened, so the build's copy never changes.
 
+#include "utils/checkedcast.h"
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
 #include "framework/pmprojman.h"
@@ -96,8 +97,7 @@ protected:
             std::string(std::getenv("QS_BUILD_DIR")) + "/Resources/Samples/Taletracks";
         std::filesystem::copy(sample, std::string(dir.File(wxT("Taletracks")).utf8_str()),
                               std::filesystem::copy_options::recursive);
-        return wxDynamicCast(manager()->Open(dir.File(wxT("Taletracks/taletracks.qsx")), true),
-                             heProject);
+        return pmCheckedCast<heProject>(manager()->Open(dir.File(wxT("Taletracks/taletracks.qsx")), true));
     }
 
     // What the frame's update handlers say of a command.

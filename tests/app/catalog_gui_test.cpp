@@ -4,7 +4,7 @@
 
 #include "app/appwindowfixture.h"
 #include "app/heinsertids.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "pages/attributecontainer.h"
@@ -122,7 +122,7 @@ protected:
     {
         manager()->ShowDocument(page, true, nullptr);
         qsLetWindowsSettle(3);
-        heTextEditorView* view = wxDynamicCast(page->GetView(), heTextEditorView);
+        heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
         if (!view || !view->GetTextCtrl())
             return nullptr;
         heTextEditorCtrl* editor = view->GetTextCtrl();

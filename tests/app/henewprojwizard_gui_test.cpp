@@ -2,6 +2,7 @@
 // home, the checks of the first step, the three ways of filling a project,
 // each made project opening again, and templates that are damaged or hostile.
 
+#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "support/dialogdriver.h"
 #include "app/henewprojwizard.h"
@@ -91,7 +92,7 @@ protected:
                           drive(dialog);
                           return dialog->GetReturnCode();
                       }));
-        return wxDynamicCast(manager()->GetSelectedProject(), heProject);
+        return pmCheckedCast<heProject>(manager()->GetSelectedProject());
     }
 
     // The project saved, closed and opened again.
@@ -100,7 +101,7 @@ protected:
         const wxString file = project->GetFilename();
         EXPECT_TRUE(project->Save());
         manager()->Close(true);
-        return wxDynamicCast(manager()->Open(file, true), heProject);
+        return pmCheckedCast<heProject>(manager()->Open(file, true));
     }
 
     // A project template of the sample project, made by the window's export.
@@ -219,7 +220,7 @@ TEST_F(NewProjectWizard, StepsCheckTheirFieldsAndCancelMakesNothing)
         EXPECT_EQ(qsTextAt(dialog, ID_FILE)->GetValue(), home.File(wxT("unnamed/unnamed.qsx")));
         bool saysQuillstack = false;
         for (wxWindow* child : wizard->GetStartPage()->GetChildren())
-            if (wxStaticText* text = wxDynamicCast(child, wxStaticText))
+            if (wxStaticText* text = pmCheckedCast<wxStaticText>(child))
                 saysQuillstack |= text->GetLabel().Contains(wxT("new Quillstack project."));
         EXPECT_TRUE(saysQuillstack);
         EXPECT_EQ(dialog->GetTitle(), wxT("Create a new Quillstack project"));
@@ -495,7 +496,7 @@ TEST_F(NewProjectWizard, HHPProjectIsImportedAndOpensAgain)
 
     manager()->Close(true);
     heProject* again =
-        wxDynamicCast(manager()->Open(home.File(wxT("unnamed/unnamed.qsx")), true), heProject);
+        pmCheckedCast<heProject>(manager()->Open(home.File(wxT("unnamed/unnamed.qsx")), true));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetTitle(), wxT("Imported"));
     EXPECT_EQ(Outline(again->GetHelpRootNode()), wxT("Intro\nSecond\n"));

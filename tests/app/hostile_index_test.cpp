@@ -7,7 +7,7 @@
 
 #include "app/batchfixture.h"
 #include "framework/indexbytes.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <filesystem>
 #include <functional>

@@ -2,6 +2,7 @@
 // becomes pages, and pictures land in the folder below Resources that is
 // selected in the project tree.
 
+#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "support/dialogdriver.h"
 #include "framework/pmfolder.h"
@@ -56,7 +57,7 @@ TEST_F(Imports, HtmlFolderThroughTheDialogsBecomesPages)
                       wxCheckListBox* list = nullptr;
                       for (wxWindow* child : choice->GetChildren())
                           if (!list)
-                              list = wxDynamicCast(child, wxCheckListBox);
+                              list = pmCheckedCast<wxCheckListBox>(child);
                       if (!list)
                           return wxID_CANCEL;
                       offered = list->GetStrings();

@@ -6,7 +6,7 @@
 #include "app/hehtmlwindow.h"
 #include "app/heinsertids.h"
 #include "pages/texteditorview.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "help/texteditor.h"
 #include "pages/tagdb.h"
 #include "ui/besttoolbar.h"
@@ -336,7 +336,7 @@ TEST_F(MainFrame, ThePreviewShowsThePageOutputAndFollowsLinksToOtherPages)
     ASSERT_TRUE(page->Save());
     ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
     qsLetWindowsSettle(5);
-    heTextEditorView* view = wxDynamicCast(page->GetView(), heTextEditorView);
+    heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
     ASSERT_TRUE(view);
     heHtmlWindow* html = view->GetHtmlPreviewWindow();
     ASSERT_TRUE(html);
@@ -350,7 +350,7 @@ TEST_F(MainFrame, ThePreviewShowsThePageOutputAndFollowsLinksToOtherPages)
         SCOPED_TRACE(link.utf8_str());
         ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
         qsLetWindowsSettle(3);
-        html = wxDynamicCast(page->GetView(), heTextEditorView)->GetHtmlPreviewWindow();
+        html = pmCheckedCast<heTextEditorView>(page->GetView())->GetHtmlPreviewWindow();
         html->OnLinkClicked(wxHtmlLinkInfo(link, wxEmptyString));
         qsLetWindowsSettle(3);
         EXPECT_EQ(Shown(), other);
@@ -362,7 +362,7 @@ TEST_F(MainFrame, ThePreviewShowsThePageOutputAndFollowsLinksToOtherPages)
         ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
         qsLetWindowsSettle(3);
         launcher->urls.clear();
-        wxDynamicCast(page->GetView(), heTextEditorView)
+        pmCheckedCast<heTextEditorView>(page->GetView())
             ->GetHtmlPreviewWindow()
             ->OnLinkClicked(wxHtmlLinkInfo(link, wxEmptyString));
         EXPECT_EQ(Shown(), page) << link;
@@ -387,7 +387,7 @@ TEST_F(MainFrame, AnUndockedFrameHasTheDocumentMenusAndUsesTheMainPanel)
 {
     heSettings& settings = *core->GetSettings();
     const heSettings before(settings);
-    HtmlEditorFrame* undocked = wxDynamicCast(core->CreateAppFrame(nullptr), HtmlEditorFrame);
+    HtmlEditorFrame* undocked = pmCheckedCast<HtmlEditorFrame>(core->CreateAppFrame(nullptr));
     ASSERT_TRUE(undocked);
     EXPECT_FALSE(undocked->IsMainFrame());
     EXPECT_TRUE(undocked->GetMultiDocumentContainerWindow());

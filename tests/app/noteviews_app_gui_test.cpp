@@ -2,7 +2,7 @@
 // view, and the frame's commands reach the view of the note shown.
 #include "appwindowfixture.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmproject.h"
 #include "help/heproject.h"
 #include "workspace/pmhtmldoc.h"

@@ -3,7 +3,7 @@
 // a note and a title, stepping through the hits and deleting one of them.
 
 #include "app/appwindowfixture.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmsearchdata.h"
 #include "help/texteditor.h"
 #include "workspace/pmhtmldoc.h"
@@ -122,8 +122,7 @@ TEST_F(SampleTree, SearchFindsAPageANoteAndATitleAndStepsOnPastADeletedHit)
     std::vector<pmDocument*> hits;
     for (wxList::compatibility_iterator node = manager()->GetSearchResults().GetFirst(); node;
          node = node->GetNext())
-        hits.push_back(wxDynamicCast(
-            static_cast<pmSearchData*>(node->GetData())->GetObject(), pmDocument));
+        hits.push_back(pmCheckedCast<pmDocument>(static_cast<pmSearchData*>(node->GetData())->GetObject()));
     EXPECT_EQ(Shown(), hits[0]->GetViewableDocument());
     ASSERT_TRUE(manager()->SearchNext());
     EXPECT_EQ(manager()->GetSelectedDocument(2), hits[1]);

@@ -12,7 +12,7 @@
 #include "app/settingsdlg.h"
 #include "help/heutils.h"
 #include "pages/texteditorctrl.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "help/texteditor.h"
 #include "pages/texteditorview.h"
 #include "support/dialogdriver.h"
@@ -70,7 +70,7 @@ wxWindow* PageNamed(heSettingsDialog* dialog, const wxString& title)
 template <class T>
 T* Control(wxWindow* page, int id)
 {
-    T* control = wxDynamicCast(page->FindWindow(id), T);
+    T* control = pmCheckedCast<T>(page->FindWindow(id));
     EXPECT_NE(control, nullptr) << "no control " << id;
     return control;
 }
@@ -219,7 +219,7 @@ TEST_F(SettingsDialogTest, TooltipsFollowTheSettingWhileHelpTextsStay)
             EXPECT_FALSE(page->GetHelpText().empty());
             for (wxWindow* child : page->GetChildren())
             {
-                if (child->GetId() == wxID_STATIC || wxDynamicCast(child, wxStaticBox) ||
+                if (child->GetId() == wxID_STATIC || pmCheckedCast<wxStaticBox>(child) ||
                     child->GetId() == 624 || child->GetId() == 2408)
                     continue;
                 SCOPED_TRACE(child->GetId());
@@ -350,7 +350,7 @@ TEST_F(SettingsDialogTest, FontAndPreviewSizeChangesReachTheOpenPages)
     ASSERT_TRUE(page);
     ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
     qsLetWindowsSettle(5);
-    heTextEditorView* view = wxDynamicCast(page->GetView(), heTextEditorView);
+    heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
     ASSERT_TRUE(view);
     heHtmlWindow* preview = view->GetHtmlPreviewWindow();
     ASSERT_TRUE(preview);
@@ -590,7 +590,7 @@ TEST_F(SettingsDialogTest, EncodingsChosenSurviveSavingAndReopeningInEitherForm)
         ASSERT_TRUE(project->IsModified());
         ASSERT_TRUE(project->Save());
         ASSERT_TRUE(project->Close());
-        project = wxDynamicCast(manager()->Open(file, true), heProject);
+        project = pmCheckedCast<heProject>(manager()->Open(file, true));
         ASSERT_TRUE(project);
         EXPECT_EQ(project->GetFileFormat(), xml ? 2 : 1);
         EXPECT_EQ(project->GetHTMLEncoding(), wxEncodingEnumerator::GetEncodingName(size_t(html)));

@@ -2,6 +2,7 @@
 // (the macro database and header, the keyword index file), what Cancel puts
 // back, and that pages sharing control ids never answer for each other.
 
+#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "app/heindexsettingsdlg.h"
 #include "app/hemacrosettingsdlg.h"
@@ -51,7 +52,7 @@ protected:
 
     static void Select(wxWindow* page, int id, int row)
     {
-        wxListBox* list = wxDynamicCast(page->FindWindow(id), wxListBox);
+        wxListBox* list = pmCheckedCast<wxListBox>(page->FindWindow(id));
         ASSERT_NE(list, nullptr) << id;
         list->SetSelection(row);
         wxCommandEvent event(wxEVT_LISTBOX, id);
@@ -62,7 +63,7 @@ protected:
 
     static void SetCheck(wxWindow* page, int id, bool value)
     {
-        wxCheckBox* box = wxDynamicCast(page->FindWindow(id), wxCheckBox);
+        wxCheckBox* box = pmCheckedCast<wxCheckBox>(page->FindWindow(id));
         ASSERT_NE(box, nullptr) << id;
         box->SetValue(value);
     }
@@ -246,7 +247,7 @@ TEST_F(SettingsDialogPages, CancelPutsBackWhatThePagesPushedIntoTheProject)
         qsType(page, 2504, wxT("changed header"));
         qsType(page, 2505, wxT("changed footer"));
         // Choosing another kind pushes the texts into the project at once.
-        wxChoice* choice = wxDynamicCast(page->FindWindow(2508), wxChoice);
+        wxChoice* choice = pmCheckedCast<wxChoice>(page->FindWindow(2508));
         ASSERT_NE(choice, nullptr);
         choice->SetSelection(3);
         wxCommandEvent event(wxEVT_CHOICE, 2508);
@@ -296,7 +297,7 @@ TEST_F(SettingsDialogPages, PagesSharingIdsAnswerOnlyForTheirOwnControls)
     // Without a keyword selected the Index page disables its Rename (2504),
     // Delete (2505) and Add URL (2508); the Page page's header, footer and
     // format choice carry the same ids and stay enabled.
-    wxDynamicCast(indexPage->FindWindow(2500), wxListBox)->SetSelection(wxNOT_FOUND);
+    pmCheckedCast<wxListBox>(indexPage->FindWindow(2500))->SetSelection(wxNOT_FOUND);
     dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     for (int id : {2504, 2505, 2508})
     {

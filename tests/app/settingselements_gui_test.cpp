@@ -1,6 +1,7 @@
 // The Elements page inside the settings dialog: what OK and Cancel do with
 // the edited catalog and with "tags.db".
 
+#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "app/settingsdlg.h"
 #include "pages/attributecontainer.h"
@@ -55,7 +56,7 @@ protected:
         AppWindowFixture::TearDown();
     }
 
-    heTagTreeCtrl* Tree() const { return wxDynamicCast(frame->GetTagTreeWindow(), heTagTreeCtrl); }
+    heTagTreeCtrl* Tree() const { return pmCheckedCast<heTagTreeCtrl>(frame->GetTagTreeWindow()); }
 
     heTagEditorDialog* Open()
     {
@@ -108,7 +109,7 @@ protected:
         Select(page, wxT("Italic"));
         prompter->AnswerText(wxT("Slanted"));
         qsClick(page, 2405);
-        wxDynamicCast(page->FindWindow(2415), wxCheckBox)->SetValue(false);
+        pmCheckedCast<wxCheckBox>(page->FindWindow(2415))->SetValue(false);
     }
 
     wxString appDir, tagsDb, configHome;

@@ -2,6 +2,7 @@
 // own in a plain dialog: what they show, the rules for names, what they write
 // into their working copies and the project, and what Cancel puts back.
 
+#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "support/dialogdriver.h"
 #include "app/heindexsettingsdlg.h"
@@ -63,7 +64,7 @@ protected:
         return project;
     }
 
-    wxListBox* List(wxWindow* page, int id) { return wxDynamicCast(page->FindWindow(id), wxListBox); }
+    wxListBox* List(wxWindow* page, int id) { return pmCheckedCast<wxListBox>(page->FindWindow(id)); }
 
     // Selects a row as a click does.
     void SelectRow(wxWindow* page, int id, int row)
@@ -549,7 +550,7 @@ TEST_F(SettingsPages, PreprocessorOptionsMarkTheProjectAndCancelPutsThemBack)
 
     qsType(page, CUSTOM_OPTIONS, wxT("-DEXTRA=1"));
     qsType(page, QUOTE_SYMBOL, wxT("`"));
-    wxDynamicCast(page->FindWindow(USE_PREPROCESSOR), wxCheckBox)->SetValue(!use);
+    pmCheckedCast<wxCheckBox>(page->FindWindow(USE_PREPROCESSOR))->SetValue(!use);
     page->TransferDataFromWindow();
     EXPECT_TRUE(project->IsModified());
     EXPECT_EQ(project->m_customPreprocessorOptions, wxT("-DEXTRA=1"));
@@ -579,14 +580,14 @@ enum
 
 void Check(wxWindow* page, int id, bool value)
 {
-    wxCheckBox* box = wxDynamicCast(page->FindWindow(id), wxCheckBox);
+    wxCheckBox* box = pmCheckedCast<wxCheckBox>(page->FindWindow(id));
     ASSERT_NE(box, nullptr) << id;
     box->SetValue(value);
 }
 
 void ChooseFormat(wxWindow* page, int index)
 {
-    wxChoice* choice = wxDynamicCast(page->FindWindow(FORMAT), wxChoice);
+    wxChoice* choice = pmCheckedCast<wxChoice>(page->FindWindow(FORMAT));
     ASSERT_NE(choice, nullptr);
     choice->SetSelection(index);
     wxCommandEvent event(wxEVT_CHOICE, FORMAT);

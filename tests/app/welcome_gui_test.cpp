@@ -2,6 +2,7 @@
 // go, what each welcome button leads start-up to do, and that neither moves
 // the process's working folder.
 
+#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "app/heabout.h"
 #include "app/hewelcome.h"
@@ -94,7 +95,7 @@ TEST_F(Welcome, LinksOpenAsAddressesOrAsFilesOfTheApplicationFolder)
     // A click goes to the browser as one address.
     heWelcomeDialog dialog(frame, wxID_ANY, wxT("Welcome"));
     heWelcomeHtmlWindow* html =
-        wxDynamicCast(dialog.FindWindow(heID_WELCOME_HTML), heWelcomeHtmlWindow);
+        pmCheckedCast<heWelcomeHtmlWindow>(dialog.FindWindow(heID_WELCOME_HTML));
     ASSERT_TRUE(html);
     launcher->urls.clear();
     html->OnLinkClicked(wxHtmlLinkInfo(wxT("https://example.org/a#b"), wxEmptyString));
@@ -107,7 +108,7 @@ TEST_F(Welcome, UntickingTheBoxAndClosingTurnsTheDialogOff)
 {
     core->GetSettings()->m_showWelcomeDialog = true;
     heWelcomeDialog dialog(frame, wxID_ANY, wxT("Welcome"));
-    wxCheckBox* again = wxDynamicCast(dialog.FindWindow(heID_WELCOME_SHOW_AGAIN), wxCheckBox);
+    wxCheckBox* again = pmCheckedCast<wxCheckBox>(dialog.FindWindow(heID_WELCOME_SHOW_AGAIN));
     ASSERT_TRUE(again);
     dialog.CallAfter([&] {
         EXPECT_TRUE(again->GetValue());

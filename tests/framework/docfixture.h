@@ -13,7 +13,7 @@
 #include "framework/pmroot.h"
 #include "support/testenv.h"
 #include "workspace/pmtextnote.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "indexfixture.h"
 
 #include "support/logcapture.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/dir.h>
 #include <wx/fileconf.h>

@@ -5,7 +5,7 @@
 // document types of the application, no questions asked, and files laid out
 // from the fuzzer's bytes.
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmroot.h"
 #include "help/heprojman.h"

@@ -5,6 +5,7 @@
 
 #include "generatedbook.h"
 
+#include "utils/checkedcast.h"
 #include "help/heimport_page.h"
 #include "help/texteditor.h"
 #include "support/logcapture.h"
@@ -52,7 +53,7 @@ void CollectLinks(pmDocument* doc, wxArrayString& urls)
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node; node = node->GetNext())
     {
         pmDocument* child = static_cast<pmDocument*>(node->GetData());
-        if (pmURLDocument* link = wxDynamicCast(child, pmURLDocument))
+        if (pmURLDocument* link = pmCheckedCast<pmURLDocument>(child))
             urls.Add(link->GetName() + wxT(" -> ") + link->GetURL());
         CollectLinks(child, urls);
     }
@@ -75,7 +76,7 @@ protected:
 
     heTextEditorDocument* Page(const wxString& title)
     {
-        return wxDynamicCast(project->FindDocumentForTitle(title, true), heTextEditorDocument);
+        return pmCheckedCast<heTextEditorDocument>(project->FindDocumentForTitle(title, true));
     }
 
     void Import()
@@ -296,7 +297,7 @@ TEST_F(GeneratedBook, ReopenedImportGeneratesTheSameFilesInBothIndexForms)
         manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmURLDocument), nullptr, wxT("URL document"),
                                                     wxT("url-document"), wxT("qsu"), true));
         const wxString file = dir.File(wxString::Format(wxT("reopen%ld/help.qsx"), form));
-        project = wxDynamicCast(manager->New(file, false), heProject);
+        project = pmCheckedCast<heProject>(manager->New(file, false));
         ASSERT_NE(project, nullptr);
         Import();
         const wxString outline = Outline(project->GetHelpRootNode());
@@ -308,7 +309,7 @@ TEST_F(GeneratedBook, ReopenedImportGeneratesTheSameFilesInBothIndexForms)
             before[name] = qsReadBytes(ProjectFile(name));
         ASSERT_TRUE(manager->Close(true));
 
-        project = wxDynamicCast(manager->Open(file, false), heProject);
+        project = pmCheckedCast<heProject>(manager->Open(file, false));
         ASSERT_NE(project, nullptr);
         EXPECT_EQ(Outline(project->GetHelpRootNode()), outline);
         EXPECT_EQ(project->GetTitle(), wxT("Widget Manual"));

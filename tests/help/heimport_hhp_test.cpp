@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "importfixture.h"
 
 #include "utils/htmlparser.h"
@@ -233,15 +234,15 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsA
     // The entry that names a page again leads into that page; the heading
     // is an empty page shown without a link; the entry that names only an
     // anchor is an empty page, reported.
-    pmURLDocument* again = wxDynamicCast(project->FindDocumentForTitle(wxT("Again"), true), pmURLDocument);
+    pmURLDocument* again = pmCheckedCast<pmURLDocument>(project->FindDocumentForTitle(wxT("Again"), true));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetURL(), wxT("intro.htm"));
     heTextEditorDocument* heading =
-        wxDynamicCast(project->FindDocumentForTitle(wxT("No file"), true), heTextEditorDocument);
+        pmCheckedCast<heTextEditorDocument>(project->FindDocumentForTitle(wxT("No file"), true));
     ASSERT_NE(heading, nullptr);
     EXPECT_FALSE(heading->GetIconLinkedToPage());
     EXPECT_EQ(qsReadBytes(heading->GetFullPath()), "");
-    EXPECT_EQ(wxDynamicCast(project->FindDocumentForTitle(wxT("Page One"), true), heTextEditorDocument)
+    EXPECT_EQ(pmCheckedCast<heTextEditorDocument>(project->FindDocumentForTitle(wxT("Page One"), true))
                   ->GetContentsAnchor(),
               wxT("top"));
 

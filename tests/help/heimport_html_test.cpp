@@ -1,5 +1,5 @@
 #include "importfixture.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <unistd.h>
 

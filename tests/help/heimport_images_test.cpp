@@ -2,7 +2,7 @@
 
 #include "framework/pmfolder.h"
 #include "workspace/pmimage.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/dir.h>
 
@@ -253,7 +253,7 @@ TEST_F(SampleBooks, DocBookKeepsItsMapIdsAnchorsTitleAndWindow)
     for (const Case& c : cases)
     {
         heTextEditorDocument* page =
-            wxDynamicCast(project->FindDocumentForFilename(c.file), heTextEditorDocument);
+            pmCheckedCast<heTextEditorDocument>(project->FindDocumentForFilename(c.file));
         ASSERT_NE(page, nullptr) << c.file;
         EXPECT_EQ(page->GetContentsAnchor(), c.anchor) << c.file;
         EXPECT_EQ(page->GetTopicName(), c.topic) << c.file;

@@ -12,7 +12,7 @@
 #include "help/heservices.h"
 #include "help/texteditor.h"
 #include "support/testenv.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "helpfixture.h"
 
 #include "workspace/pmhtmldoc.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/filename.h>
 

@@ -5,7 +5,7 @@
 #include "support/logcapture.h"
 
 #include "workspace/pmhtmldoc.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/filename.h>
 #include <wx/wfstream.h>

@@ -1,5 +1,5 @@
 #include "helpfixture.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 using HelpProjectManager = HelpFixture;
 

@@ -1,6 +1,7 @@
 // Window helpers of the help utilities: finding notebook pages, splitting and
 // unsplitting the tool pane, the panel that keeps its child filling it,
 // wrapped text drawing, list control helpers and the context help button.
+#include "utils/checkedcast.h"
 #include "help/heutils.h"
 
 #include <gtest/gtest.h>
@@ -318,7 +319,7 @@ TEST(HeAddContextHelpButton, AddsATwentyPixelButtonWithItsHelpTextAndASpacer)
     panel->SetSizer(sizer);
     heAddContextHelpButton(panel, sizer, 5, wxALL);
     ASSERT_EQ(sizer->GetItemCount(), 2u);
-    auto* button = wxDynamicCast(sizer->GetItem(size_t(0))->GetWindow(), wxContextHelpButton);
+    auto* button = pmCheckedCast<wxContextHelpButton>(sizer->GetItem(size_t(0))->GetWindow());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetSize(), wxSize(20, 20));
     EXPECT_EQ(button->GetHelpText(), wxT("Invokes context-sensitive help for the clicked-on window."));

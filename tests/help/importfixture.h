@@ -6,7 +6,7 @@
 
 #include "helpfixture.h"
 #include "support/logcapture.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>

@@ -6,7 +6,7 @@
 
 #include "helpfixture.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include "workspace/pmhtmldoc.h"
 

@@ -5,7 +5,7 @@
 
 #include "samplefixture.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include "framework/pmroot.h"
 #include "workspace/pmhtmldoc.h"

@@ -4,7 +4,7 @@
 
 #include "samplefixture.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include "framework/pmroot.h"
 #include "support/screenshot.h"

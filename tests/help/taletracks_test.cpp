@@ -4,7 +4,7 @@
 #include "samplefixture.h"
 
 #include "workspace/pmhtmldoc.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>

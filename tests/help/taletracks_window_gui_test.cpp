@@ -3,7 +3,7 @@
 
 #include "helpfixture.h"
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmroot.h"
 #include "support/screenshot.h"
 #include "workspace/pmcontain.h"

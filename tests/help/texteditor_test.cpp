@@ -2,7 +2,7 @@
 
 #include "framework/pmencoding.h"
 #include "support/logcapture.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/filename.h>
 #include <wx/txtstrm.h>

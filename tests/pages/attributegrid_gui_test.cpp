@@ -2,6 +2,7 @@
 // the rows back, macro parameter rows, adding and removing attributes, and
 // the stretching column.
 
+#include "utils/checkedcast.h"
 #include "help/macrodb.h"
 #include "pages/attributegrid.h"
 #include "pages/tagdb.h"
@@ -112,7 +113,7 @@ protected:
         grid->EnableCellEditControl();
         wxArrayString choices;
         wxGridCellEditor* editor = grid->GetCellEditor(row, col);
-        if (wxComboBox* combo = wxDynamicCast(editor->GetControl(), wxComboBox))
+        if (wxComboBox* combo = pmCheckedCast<wxComboBox>(editor->GetControl()))
         {
             choices = combo->GetStrings();
             if (readOnly)
@@ -371,7 +372,7 @@ TEST_F(AttributeGrid, AnOpenCellEditorIsSavedBeforeWritingBack)
     grid->EnableCellEditControl();
     ASSERT_TRUE(grid->IsCellEditControlShown());
     wxGridCellEditor* editor = grid->GetCellEditor(0, col);
-    wxDynamicCast(editor->GetControl(), wxTextCtrl)->SetValue(wxT("typed, not yet entered"));
+    pmCheckedCast<wxTextCtrl>(editor->GetControl())->SetValue(wxT("typed, not yet entered"));
     editor->DecRef();
     grid->TransferToTagDef(def.get());
     EXPECT_FALSE(grid->IsCellEditControlShown());

@@ -1,6 +1,7 @@
 // The image dialog: collecting pictures for an import, choosing one for a
 // page from the project's image notes, and what the picker hands the page.
 
+#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "pages/imagedialog.h"
 #include "support/dialogdriver.h"
@@ -58,7 +59,7 @@ TEST_F(ImageDialog, ImportModeListsImagesOnlyAndEachFileOnce)
     dialog.Show();
     ASSERT_NE(dialog.GetListBox(), nullptr);
     EXPECT_EQ(dialog.GetNotebook()->GetSelection(), 0) << "the Files page comes first";
-    EXPECT_EQ(wxDynamicCast(dialog.FindWindow(10040), wxStaticText)->GetLabel(),
+    EXPECT_EQ(pmCheckedCast<wxStaticText>(dialog.FindWindow(10040))->GetLabel(),
               "Please choose one or more images to import into the project.");
     EXPECT_EQ(dialog.GetSelectedImageFolder(), source.Path());
     wxWindow* add = dialog.FindWindow(10036);

@@ -5,7 +5,7 @@
 #include "app/appwindowfixture.h"
 #include "app/hehtmlwindow.h"
 #include "app/hepagetemplate.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "pages/findreplace.h"
@@ -84,7 +84,7 @@ protected:
     {
         manager()->ShowDocument(page, true, nullptr);
         qsLetWindowsSettle(3);
-        return wxDynamicCast(page->GetView(), heTextEditorView);
+        return pmCheckedCast<heTextEditorView>(page->GetView());
     }
 
     // Shows the page with the given text, saved and unmodified.
@@ -137,7 +137,7 @@ TEST_F(PageEditing, TypedTextReachesTheFileAfterLeavingAndComingBack)
     ASSERT_TRUE(manager()->Close(true));
     qsLetWindowsSettle(3);
     EXPECT_EQ(wxString::FromUTF8(ReadFile(path)), wxT("Typed ") + original);
-    heProject* again = wxDynamicCast(manager()->Open(projectFile, true), heProject);
+    heProject* again = pmCheckedCast<heProject>(manager()->Open(projectFile, true));
     ASSERT_TRUE(again);
     pmDocument* root = again->GetProjectRootNode();
     heTextEditorDocument* reopened = nullptr;
@@ -323,7 +323,7 @@ TEST_F(PageEditing, PreviewRemakesTheOutputOnlyWhenItIsStale)
 {
     heTextEditorDocument* page = pages[0];
     heTextEditorCtrl* editor = Edit(page, wxT("<p>Shown é</p>"));
-    heTextEditorView* view = wxDynamicCast(page->GetView(), heTextEditorView);
+    heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
     ASSERT_TRUE(editor && view);
     const wxString output = page->GetOutputHtmlFilename();
     ASSERT_TRUE(wxFileExists(output));
@@ -373,7 +373,7 @@ TEST_F(PageEditing, PropertiesRenameWithinTheProjectAndKeepOneDefaultPage)
                                             wxT("HTML page properties"));
         dialog.Show();
         qsSaveScreenshot(&dialog, wxT("pages_properties"));
-        EXPECT_EQ(wxDynamicCast(dialog.FindWindow(871), wxTextCtrl)->GetValue(), page->GetFilename());
+        EXPECT_EQ(pmCheckedCast<wxTextCtrl>(dialog.FindWindow(871))->GetValue(), page->GetFilename());
     }
 
     const wxString folder = project->GetProjectFolder();
@@ -460,7 +460,7 @@ TEST_F(PageEditing, NewPagesTakeThePageTemplateExceptUnderResources)
     heTextEditorTemplate* temp = nullptr;
     for (wxList::compatibility_iterator node = manager()->GetDocumentTemplates().GetFirst(); node;
          node = node->GetNext())
-        if (heTextEditorTemplate* t = wxDynamicCast(node->GetData(), heTextEditorTemplate))
+        if (heTextEditorTemplate* t = pmCheckedCast<heTextEditorTemplate>(node->GetData()))
             temp = t;
     ASSERT_TRUE(temp);
     EXPECT_EQ(temp->GetDisplayNameCount(), 2);
@@ -486,7 +486,7 @@ TEST_F(PageEditing, NewPagesTakeThePageTemplateExceptUnderResources)
         EXPECT_EQ(page->GetContent(), row.templated ? U("<h1>Template é</h1>") : wxString());
         if (row.shown)
         {
-            heTextEditorView* view = wxDynamicCast(page->GetView(), heTextEditorView);
+            heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
             ASSERT_TRUE(view);
             EXPECT_EQ(view->GetTextCtrl()->GetValue(), U("<h1>Template é</h1>"));
             EXPECT_FALSE(view->GetTextCtrl()->CanUndo());
@@ -553,7 +553,7 @@ TEST_F(PageEditing, FindAndReplaceRunOverThePages)
         qsLetWindowsSettle(3);
     };
     auto selected = [this]() {
-        heTextEditorView* view = wxDynamicCast(Shown() ? Shown()->GetView() : nullptr, heTextEditorView);
+        heTextEditorView* view = pmCheckedCast<heTextEditorView>(Shown() ? Shown()->GetView() : nullptr);
         return view ? view->GetTextCtrl()->GetSelectedText() : wxString();
     };
 
@@ -571,7 +571,7 @@ TEST_F(PageEditing, FindAndReplaceRunOverThePages)
     send(wxEVT_FIND, "word", "", wxFR_WHOLEWORD);
     EXPECT_EQ(Shown(), c);
     EXPECT_EQ(selected(), wxT("word"));
-    heTextEditorCtrl* editor = wxDynamicCast(c->GetView(), heTextEditorView)->GetTextCtrl();
+    heTextEditorCtrl* editor = pmCheckedCast<heTextEditorView>(c->GetView())->GetTextCtrl();
     EXPECT_EQ(editor->GetSelectionStart(), heTextEditorCtrl::TextLength(U("é ")));
     EXPECT_TRUE(settings.m_searchMatchWholeWord);
 
@@ -634,7 +634,7 @@ TEST_F(PageEditing, FailedSavesKeepTheEditsAndBadImportsChangeNothing)
 
     // Import: a folder, a missing file and an unknown encoding change nothing.
     editor = Display(page)->GetTextCtrl();
-    heTextEditorView* shown = wxDynamicCast(page->GetView(), heTextEditorView);
+    heTextEditorView* shown = pmCheckedCast<heTextEditorView>(page->GetView());
     const wxString text = dir.File(wxT("import.txt"));
     WriteFile(text, "imported \xe9 ");
     for (const wxString& choice : {dir.Path(), dir.File(wxT("missing.txt"))})
@@ -696,7 +696,7 @@ TEST_F(PageEditing, TheLinkPickerOffersAnchorsInTheProjectEncoding)
         {
             SCOPED_TRACE(row.initial.utf8_str());
             heURLSelectorDialog dialog(project, row.initial, frame, wxID_ANY, wxT("Choose a page"));
-            wxComboBox* combo = wxDynamicCast(dialog.FindWindow(3001), wxComboBox);
+            wxComboBox* combo = pmCheckedCast<wxComboBox>(dialog.FindWindow(3001));
             ASSERT_TRUE(combo);
             EXPECT_EQ(dialog.GetURLSelection(), row.link);
             if (row.fragment < 0)

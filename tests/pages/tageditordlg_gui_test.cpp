@@ -1,6 +1,7 @@
 // The Elements settings page on its own in a dialog: the working copy, the
 // fields bound to the selection, every editing button and what enables it.
 
+#include "utils/checkedcast.h"
 #include "app/htmleditor.h"
 #include "pages/attributegrid.h"
 #include "pages/tageditordlg.h"
@@ -108,13 +109,13 @@ protected:
     wxString Text(int id) const { return qsTextAt(page, id)->GetValue(); }
     bool Checked(int id) const
     {
-        return wxDynamicCast(page->FindWindow(id), wxCheckBox)->GetValue();
+        return pmCheckedCast<wxCheckBox>(page->FindWindow(id))->GetValue();
     }
     bool Enabled(int id) const { return qsEnabledAfterUpdate(page->FindWindow(id)); }
     wxString BoxLabel() const
     {
         for (wxWindow* child : page->GetChildren())
-            if (wxStaticBox* box = wxDynamicCast(child, wxStaticBox))
+            if (wxStaticBox* box = pmCheckedCast<wxStaticBox>(child))
                 if (box->GetLabel().StartsWith(wxT("Attributes")))
                     return box->GetLabel();
         return wxT("(no box)");
@@ -253,7 +254,7 @@ TEST_F(ElementsPage, FieldsFollowTheSelectionAndGoIntoTheCopy)
 
     qsType(page, 2416, wxT("strong"));
     qsType(page, 2408, wxT("Now strong."));
-    wxDynamicCast(page->FindWindow(2415), wxCheckBox)->SetValue(false);
+    pmCheckedCast<wxCheckBox>(page->FindWindow(2415))->SetValue(false);
     grid()->SetCellValue(0, 2, wxT("note"));
     Select(wxT("Code"));
     EXPECT_EQ(Text(2416), wxT("code"));

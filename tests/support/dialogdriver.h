@@ -6,6 +6,7 @@
 // dialog's result), and small helpers that act on controls the way their
 // events would.
 
+#include "utils/checkedcast.h"
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -40,7 +41,7 @@ inline void qsClick(wxWindow* window, int id)
 
 inline wxTextCtrl* qsTextAt(wxWindow* window, int id)
 {
-    return wxDynamicCast(window->FindWindow(id), wxTextCtrl);
+    return pmCheckedCast<wxTextCtrl>(window->FindWindow(id));
 }
 
 inline void qsType(wxWindow* window, int id, const wxString& text)
@@ -52,7 +53,7 @@ inline void qsType(wxWindow* window, int id, const wxString& text)
 
 inline void qsChoose(wxWindow* window, int id)
 {
-    wxRadioButton* radio = wxDynamicCast(window->FindWindow(id), wxRadioButton);
+    wxRadioButton* radio = pmCheckedCast<wxRadioButton>(window->FindWindow(id));
     ASSERT_NE(radio, nullptr) << "no radio button " << id;
     radio->SetValue(true);
 }

@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "ui/filebrowser.h"
 #include "ui/filebrowserdialog.h"
 #include "ui/filebrowserplugin.h"
@@ -53,7 +54,7 @@ struct BrowserFixture
     }
     wxFileBrowserCacheItemImage* Cached(const wxString& path)
     {
-        return wxDynamicCast(browser->GetCache()->FindItem(path), wxFileBrowserCacheItemImage);
+        return pmCheckedCast<wxFileBrowserCacheItemImage>(browser->GetCache()->FindItem(path));
     }
 
     struct Event
@@ -364,7 +365,7 @@ TEST(FileBrowserDialogGui, OkNeedsAFileAndAMessageGetsItsOwnRow)
 
     wxFileBrowserDialog dialog;
     ASSERT_TRUE(dialog.Create(nullptr, "Choose a picture", "Pick one picture."));
-    wxStaticText* message = wxDynamicCast(dialog.FindWindow("staticText"), wxStaticText);
+    wxStaticText* message = pmCheckedCast<wxStaticText>(dialog.FindWindow("staticText"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetLabel(), "Pick one picture.");
     dialog.GetFileBrowserWindow()->AddBrowserPlugin(new wxFileBrowserPluginImage);

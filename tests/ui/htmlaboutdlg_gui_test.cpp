@@ -3,6 +3,7 @@
 // (a folder or the resource archive, never the working folder), and closes
 // with its button or Escape.
 
+#include "utils/checkedcast.h"
 #include "ui/htmlaboutdlg.h"
 
 #include "support/logcapture.h"
@@ -90,7 +91,7 @@ TEST(HtmlAboutDialog, ASmallPageMakesABoxThatFitsIt)
     EXPECT_GE(html->GetSize().x, 400);
     EXPECT_LE(html->GetSize().x, 420);
     // The box holds the page and its button, and no more.
-    wxButton* close = wxDynamicCast(dialog.FindWindow(wxID_CANCEL), wxButton);
+    wxButton* close = pmCheckedCast<wxButton>(dialog.FindWindow(wxID_CANCEL));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetLabel(), wxT("Close"));
     EXPECT_EQ(dialog.GetDefaultItem(), close);

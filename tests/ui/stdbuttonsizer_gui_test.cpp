@@ -2,6 +2,7 @@
 // order from left to right, borders, labels, tab order, the default button
 // and the dialog's affirmative id; and the property sheet that carries it.
 
+#include "utils/checkedcast.h"
 #include "ui/stdbuttonsizer.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ std::vector<int> TabOrder(wxDialog* dialog)
 {
     std::vector<int> ids;
     for (wxWindow* child : dialog->GetChildren())
-        if (wxDynamicCast(child, wxButton))
+        if (pmCheckedCast<wxButton>(child))
             ids.push_back(child->GetId());
     return ids;
 }
@@ -169,7 +170,7 @@ TEST(ScrollingPropertySheetDialog, ButtonRowSitsBelowTheBook)
     ASSERT_EQ(inner->GetItemCount(), 2u);
     wxSizerItem* last = inner->GetItem(1);
     ASSERT_TRUE(last->IsSizer());
-    wxStdDialogButtonSizerEx* row = wxDynamicCast(last->GetSizer(), wxStdDialogButtonSizerEx);
+    wxStdDialogButtonSizerEx* row = pmCheckedCast<wxStdDialogButtonSizerEx>(last->GetSizer());
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(last->GetProportion(), 0);
     EXPECT_EQ(last->GetFlag() & (wxEXPAND | wxALL), wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM);
@@ -178,7 +179,7 @@ TEST(ScrollingPropertySheetDialog, ButtonRowSitsBelowTheBook)
     EXPECT_EQ(sheet->GetAffirmativeId(), wxID_OK);
     // Made by name, as dialogs described in resources are.
     wxObject* made = wxCreateDynamicObject(wxT("wxScrollingPropertySheetDialog"));
-    EXPECT_NE(wxDynamicCast(made, wxScrollingPropertySheetDialog), nullptr);
+    EXPECT_NE(pmCheckedCast<wxScrollingPropertySheetDialog>(made), nullptr);
     delete made;
     sheet->Destroy();
 }

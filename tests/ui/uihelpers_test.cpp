@@ -1,6 +1,7 @@
 // The window-free helpers: filters, colour table, OS version, optional
 // dialog settings, translated choices, help pages, the filtering log and
 // scrambled pages.
+#include "utils/checkedcast.h"
 #include "ui/colourtable.h"
 #include "ui/filterlog.h"
 #include "ui/gestalt.h"
@@ -308,6 +309,6 @@ TEST(HtmlFilterEncrypted, ScrambledPagesReadBackAndOthersAreRefused)
     EXPECT_EQ(filter.ReadFile(other), wxEmptyString);
     EXPECT_TRUE(wxString(filter.GetClassInfo()->GetClassName()) == wxT("wxHtmlFilterEncrypted"));
     wxObject* made = wxCreateDynamicObject(wxT("wxHtmlFilterEncrypted"));
-    EXPECT_TRUE(wxDynamicCast(made, wxHtmlFilterEncrypted));
+    EXPECT_TRUE(pmCheckedCast<wxHtmlFilterEncrypted>(made));
     delete made;
 }

@@ -1,3 +1,4 @@
+#include "utils/checkedcast.h"
 #include "ui/uiutils.h"
 
 #include "support/testenv.h"
@@ -236,7 +237,7 @@ TEST(WindowTree, ComboTextAndModalDialogs)
     TestFrame test;
     wxComboBox* box = new wxComboBox(test.frame, wxID_ANY);
     wxWindow* focus = UIUtilities::GetTextFocusWindow(box);
-    EXPECT_TRUE(focus == box || (wxDynamicCast(focus, wxTextCtrl) && focus->GetParent() == box));
+    EXPECT_TRUE(focus == box || (pmCheckedCast<wxTextCtrl>(focus) && focus->GetParent() == box));
     EXPECT_EQ(UIUtilities::GetTextFocusWindow(nullptr), nullptr);
 
     EXPECT_FALSE(UIUtilities::IsModalDialogShowing());

@@ -9,7 +9,7 @@
 #include "../framework/docfixture.h"
 
 #include "workspace/pmimage.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>

@@ -1,6 +1,6 @@
 #include "framework/docfixture.h"
 #include "workspace/pmhtmldoc.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/mstream.h>
 #include <wx/wfstream.h>

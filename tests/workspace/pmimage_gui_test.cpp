@@ -1,6 +1,6 @@
 // Bitmap exchange with the system clipboard needs a display.
 #include "imagefixture.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

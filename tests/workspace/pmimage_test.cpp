@@ -2,7 +2,7 @@
 
 #include "framework/pmimageblock.h"
 #include "support/logcapture.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/base64.h>
 #include <wx/dir.h>

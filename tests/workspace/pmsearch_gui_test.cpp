@@ -2,6 +2,7 @@
 // windows: the result list with its sorting, the search field and the
 // ready-made search bar.
 
+#include "utils/checkedcast.h"
 #include "windowfixture.h"
 
 #include "framework/pmsearchdata.h"
@@ -325,7 +326,7 @@ TEST_F(SearchFixture, MixedRowsSortTheSameWayWhateverOrderTheyCameIn)
             wxString titles;
             for (pmSearchData* h : expected)
             {
-                if (!wxDynamicCast(h->GetObject(), pmDocument))
+                if (!pmCheckedCast<pmDocument>(h->GetObject()))
                     titles += h->GetTitle() + wxT(";");
             }
             return titles;

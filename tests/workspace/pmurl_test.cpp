@@ -2,7 +2,7 @@
 
 #include "framework/pmattributes.h"
 #include "workspace/pmurl.h"
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 
 #include <wx/filename.h>
 #include <wx/mstream.h>

@@ -2,7 +2,7 @@
 // the framework builds itself: its own AUI main frame layout and the frame
 // of an undocked document.
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmmodule.h"
 #include "framework/pmprojman.h"
 #include "support/screenshot.h"

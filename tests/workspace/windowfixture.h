@@ -7,7 +7,7 @@
 // scripted answers (No unless a test says otherwise) and a recording
 // launcher, so that no test waits for a person or starts a browser.
 
-#include "framework/pmcast.h"
+#include "utils/checkedcast.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"

@@ -1,5 +1,5 @@
-#ifndef QS_FRAMEWORK_PMCAST_H
-#define QS_FRAMEWORK_PMCAST_H
+#ifndef QS_UTILS_CHECKEDCAST_H
+#define QS_UTILS_CHECKEDCAST_H
 
 // Down-casts of the toolkit's objects (documents, projects, templates,
 // windows) that check the type before converting. The toolkit's
