@@ -110,19 +110,20 @@ bool wxSimpleHtmlParser::ParseNext(wxSimpleHtmlTag* parent)
 
 bool wxSimpleHtmlParser::Decode(const char* bytes, size_t length, const wxMBConv& conv)
 {
-    wxString text;
+    std::wstring text;
     if (length > 0)
     {
         const size_t len = conv.ToWChar(nullptr, 0, bytes, length);
         if (len == wxCONV_FAILED)
             return false;
-        wxWCharBuffer buf(len);
-        conv.ToWChar(buf.data(), len, bytes, length);
+        // Decoded where the parser reads it, and the line ends made one in
+        // place: the text of a large file is the bulk of what a parse holds.
+        text.resize(len);
+        conv.ToWChar(&text[0], len, bytes, length);
 
         // Lines end at LF, CR LF or a lone CR; they are joined with LF, and
-        // a line end at the very end of the file does not count. Done in
-        // place: the decoded text of a large file is the bulk of a parse.
-        wchar_t* chars = buf.data();
+        // a line end at the very end of the file does not count.
+        wchar_t* chars = &text[0];
         size_t out = 0;
         for (size_t i = 0; i < len; i++)
         {
@@ -139,7 +140,7 @@ bool wxSimpleHtmlParser::Decode(const char* bytes, size_t length, const wxMBConv
         }
         if (out > 0 && chars[out - 1] == L'\n')
             out--;
-        text.assign(chars, out);
+        text.resize(out);
     }
     Begin(text);
     return true;
@@ -174,21 +175,21 @@ bool wxSimpleHtmlParser::ParseStream(wxInputStream& stream, const wxString& enco
 
 bool wxSimpleHtmlParser::ParseString(const wxString& str)
 {
-    wxString text(str);
+    std::wstring text(str.ToStdWstring());
     Begin(text);
     ParseHtml(m_topLevel);
     m_currentStyle = nullptr;
     return true;
 }
 
-void wxSimpleHtmlParser::Begin(wxString& text)
+void wxSimpleHtmlParser::Begin(std::wstring& text)
 {
     Clear();
     m_currentStyle = nullptr;
     m_pos = 0;
 
     m_text.swap(text);
-    if (!m_text.empty() && m_text[0] == wxUniChar(0xFEFF))
+    if (!m_text.empty() && m_text[0] == L'\xFEFF')
         m_text.erase(0, 1);
 
     // Positions are ints; a longer text is read up to what they can count.
@@ -266,7 +267,7 @@ void wxSimpleHtmlParser::ParseStep(wxSimpleHtmlTag* parent)
             const int start = m_pos;
             while (!Eof() && GetChar() != wxT(';') && !IsWhitespace(GetChar()))
                 m_pos++;
-            const wxString name = m_text.substr(start, m_pos - start);
+            const wxString name(m_text.data() + start, m_pos - start);
             if (!Eof())
                 m_pos++;   // the ';' or whitespace that ended it
             parent->AppendTag(new wxSimpleHtmlTag(name, wxSIMPLEHTML_ENTITY));
@@ -286,7 +287,7 @@ int wxSimpleHtmlParser::GetChar(unsigned i) const
 {
     if (i >= static_cast<unsigned>(m_length))
         return -1;
-    return static_cast<int>(m_text[i].GetValue());
+    return static_cast<int>(m_text[i]);
 }
 
 bool wxSimpleHtmlParser::Matches(const wxString& tok, bool consume)
@@ -356,7 +357,7 @@ bool wxSimpleHtmlParser::ReadWord(wxString& str, bool consume)
             break;
         pos++;
     }
-    str.append(m_text, m_pos, pos - m_pos);
+    str.append(m_text.data() + m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -372,7 +373,7 @@ bool wxSimpleHtmlParser::ReadString(wxString& str, bool consume)
     int pos = start;
     while (!Eof(pos) && GetChar(static_cast<unsigned>(pos)) != quote)
         pos++;
-    str.append(m_text, start, pos - start);
+    str.append(m_text.data() + start, pos - start);
     if (!Eof(pos))
         pos++;   // the closing quote
     if (consume)
@@ -388,7 +389,7 @@ bool wxSimpleHtmlParser::ReadNumber(wxString& str, bool consume)
 
     while (!Eof(pos) && IsNumeric(GetChar(static_cast<unsigned>(pos))))
         pos++;
-    str.append(m_text, m_pos, pos - m_pos);
+    str.append(m_text.data() + m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -405,7 +406,7 @@ bool wxSimpleHtmlParser::ReadLiteral(wxString& str, bool consume)
         pos++;
     }
     if (pos > m_pos)
-        str.append(m_text, m_pos, pos - m_pos);
+        str.append(m_text.data() + m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -431,7 +432,7 @@ wxSimpleHtmlTag* wxSimpleHtmlParser::ParseComment()
     if (!m_currentStyle)
         return nullptr;
     wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(wxT("TEXT"), wxSIMPLEHTML_TEXT);
-    tag->SetText(m_text.substr(start, end - start));
+    tag->SetText(wxString(m_text.data() + start, end - start));
     return tag;
 }
 
@@ -508,10 +509,10 @@ bool wxSimpleHtmlParser::ParseText(wxString& text)
     }
     if (!tabs || IsPreformatted())
     {
-        text.append(m_text, start, m_pos - start);
+        text.append(m_text.data() + start, m_pos - start);
         return true;
     }
-    wxString run = m_text.substr(start, m_pos - start);
+    wxString run(m_text.data() + start, m_pos - start);
     run.Replace(wxT("\t"), wxEmptyString);
     text += run;
     return true;

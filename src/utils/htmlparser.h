@@ -10,6 +10,8 @@
 #include <wx/object.h>
 #include <wx/string.h>
 
+#include <string>
+
 class wxInputStream;
 class wxMBConv;
 class wxOutputStream;
@@ -205,7 +207,7 @@ public:
 private:
     bool Decode(const char* bytes, size_t length, const wxMBConv& conv);
     // Takes the text and starts a parse of it at its beginning.
-    void Begin(wxString& text);
+    void Begin(std::wstring& text);
     void ParseStep(wxSimpleHtmlTag* parent);
 
     // Matches without making a string of the token.
@@ -214,7 +216,8 @@ private:
     wxSimpleHtmlTag* m_topLevel;
     int m_pos;
     int m_length;
-    wxString m_text;
+    // Plain wide characters: a large file's text is decoded straight into it.
+    std::wstring m_text;
     wxSimpleHtmlTag* m_currentStyle;
     int m_preDepth;
 };
