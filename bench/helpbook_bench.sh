@@ -13,16 +13,21 @@
 # on one file is also shown with the program's start added (the start of
 # "quillstack --version" less the driver's own start on an empty file), and
 # the 1.5x target is judged on that figure, which compares the work alone.
+# Beside it stands what no rebuild made one page after another can skip
+# (bench_bookfloor: the 2,000 outputs written safely and compressed at the
+# default level, added to the engine on the one file and the program's start),
+# so a missed target shows whether the rebuild or the target is out of reach.
 # Usage: bench/helpbook_bench.sh [build folder]
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 BENCH=$BUILD/bench/bench_helpbook
+FLOOR=$BUILD/bench/bench_bookfloor
 APP=$BUILD/bin/quillstack
 DRIVER=$BUILD/tools/gppdriver
 REFERENCE=/usr/bin/gpp
-[ -x "$BENCH" ] && [ -x "$APP" ] && [ -x "$DRIVER" ] || { echo "no $BENCH, $APP or $DRIVER (build first)" >&2; exit 2; }
+[ -x "$BENCH" ] && [ -x "$FLOOR" ] && [ -x "$APP" ] && [ -x "$DRIVER" ] || { echo "no $BENCH, $FLOOR, $APP or $DRIVER (build first)" >&2; exit 2; }
 [ -x "$REFERENCE" ] || { echo "Debian gpp is not installed" >&2; exit 2; }
 
 WORK=$(mktemp -d)
@@ -90,6 +95,9 @@ o2000=$(best_one_file "$DRIVER" "${PAGE_OURS[@]}" "$WORK/p2000/all.txt")
 : >"$WORK/empty.txt"
 app_start=$(best_start "$APP" --version)
 driver_start=$(best_start "$DRIVER" "${PAGE_OURS[@]}" -o "$WORK/empty.out" "$WORK/empty.txt")
+mkdir "$WORK/floor"
+read -r _ floor_write _ floor_zip <<<"$("$FLOOR" "$WORK/p2000" "$WORK/floor")"
+rm -rf "$WORK/floor"
 o2000_started=$(awk -v o="$o2000" -v a="$app_start" -v d="$driver_start" 'BEGIN { s = a - d; if (s < 0) s = 0; printf "%.2f", o + s }')
 
 check() {   # figure, limit: the verdict of figure <= limit
@@ -108,6 +116,9 @@ v2=$(check "$vs_ours_started" 1.5)
 printf '  against our engine on one file (%s s): %s\n' "$o2000" "$vs_ours"
 printf '  program start %s s, driver start %s s; against our engine on one file with the program'"'"'s start (%s s): %s (target <= 1.5) %s\n' \
   "$app_start" "$driver_start" "$o2000_started" "$vs_ours_started" "$v2"
+floor=$(awk -v o="$o2000_started" -v w="$floor_write" -v z="$floor_zip" 'BEGIN { printf "%.2f", o + w + z }')
+printf '  what no page-by-page rebuild skips: that engine run and start %s s + writing the outputs safely %s s + compressing them %s s = %s s, %sx the engine with the start\n' \
+  "$o2000_started" "$floor_write" "$floor_zip" "$floor" "$(ratio "$floor" "$o2000_started")"
 
 r=$(best_rebuild "$WORK/p1000")
 read -r t1000 m1000 <<<"$r"
