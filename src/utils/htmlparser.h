@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 class wxInputStream;
+class wxMBConv;
 class wxOutputStream;
 class wxSimpleHtmlParser;
 
@@ -146,6 +147,14 @@ public:
     bool ParseString(const wxString& str);
     bool ParseStream(wxInputStream& stream, const wxString& encoding);
 
+    // ParseFile in steps, for a reader that handles each node as it comes
+    // and keeps no list of the whole file: BeginBytes decodes a file's bytes
+    // as ParseFile decodes them (false, the previous state kept, when they
+    // cannot be decoded); each ParseNext then appends the nodes of the next
+    // piece of the text to parent, and is false once the text is used up.
+    bool BeginBytes(const char* bytes, size_t length, const wxString& encoding);
+    bool ParseNext(wxSimpleHtmlTag* parent);
+
     wxSimpleHtmlTag* GetTopLevelTag() const { return m_topLevel; }
 
     void Write(wxOutputStream& stream);
@@ -194,6 +203,11 @@ public:
     static bool IsTagEndBracket(int ch) { return ch == wxT('>'); }
 
 private:
+    bool Decode(const char* bytes, size_t length, const wxMBConv& conv);
+    // Takes the text and starts a parse of it at its beginning.
+    void Begin(wxString& text);
+    void ParseStep(wxSimpleHtmlTag* parent);
+
     // Matches without making a string of the token.
     bool MatchesText(const wchar_t* tok, size_t len, bool consume);
 
