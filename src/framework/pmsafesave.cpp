@@ -406,14 +406,14 @@ bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync
 
 namespace
 {
-// Writes the data to the new temporary file (taking the file) and renames it
-// over target; the temporary goes again on failure.
+// Writes the data to the new temporary file (taking the file), gets it to the
+// disk and renames it over target; the temporary goes again on failure.
 pmWriteResult WriteAndPutInPlace(wxFile* file, const wxString& temp, const wxString& target,
-                                 const char* data, size_t length, wxWindow* parent, bool ask, bool sync)
+                                 const char* data, size_t length, wxWindow* parent, bool ask)
 {
-    int error = pmWriteAllAndClose(*file, data, length, sync) ? 0 : errno;
+    int error = pmWriteAllAndClose(*file, data, length, true) ? 0 : errno;
     delete file;
-    if (error == 0 && !PutInPlace(temp, target, wxEmptyString, false, parent, ask, sync))
+    if (error == 0 && !PutInPlace(temp, target, wxEmptyString, false, parent, ask))
         error = errno ? errno : EIO;
     if (error != 0)
     {
@@ -449,7 +449,7 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
         }
     }
 
-    return WriteAndPutInPlace(file, temp, target, data, length, parent, askToRetry, true);
+    return WriteAndPutInPlace(file, temp, target, data, length, parent, askToRetry);
 }
 
 pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length)
