@@ -228,7 +228,8 @@ void ParseSitemapList(heIndexFile& index, NodeCursor& nodes, heKeywordDef* paren
                 node->GetAttributeValue(kind, kNameAttr);
                 value.clear();
                 node->GetAttributeValue(value, kValueAttr);
-                value = heUnescapeSitemapValue(value);
+                if (value.find(wxT('&')) != wxString::npos)
+                    value = heUnescapeSitemapValue(value);
                 // Some tools name the keyword itself "Keyword".
                 if (kind.CmpNoCase(kName) == 0 || kind.CmpNoCase(kKeyword) == 0)
                 {
