@@ -72,6 +72,23 @@ void DeleteTreeItem(pmDocument* doc)
     doc->SetTreeItem(wxTreeItemId());
 }
 
+// Local midnight of a valid day. Making a date asks the system for the time
+// zone each time, and opening an index makes one for every document, most
+// of them made on the same few days: the last one is kept.
+wxDateTime LocalMidnight(int day, int month, int year)
+{
+    static int lastDay = 0, lastMonth = 0, lastYear = 0;
+    static wxDateTime last;
+    if (day != lastDay || month != lastMonth || year != lastYear)
+    {
+        last = wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year, 0, 0, 0, 0);
+        lastDay = day;
+        lastMonth = month;
+        lastYear = year;
+    }
+    return last;
+}
+
 } // namespace
 
 wxString pmEscapeHTMLText(const wxString& text)
@@ -600,8 +617,7 @@ bool pmDocument::RecogniseAttribute(const wxVariant& value)
         // A damaged value leaves the date unset rather than making one up.
         if (month >= 1 && month <= 12 && year >= 1 && year <= 9999 && day >= 1 &&
             day <= wxDateTime::GetNumberOfDays(wxDateTime::Month(month - 1), year))
-            m_creationDate = wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1),
-                                        year, 0, 0, 0, 0);
+            m_creationDate = LocalMidnight(day, month, year);
         else
             m_creationDate = wxDateTime();
     }

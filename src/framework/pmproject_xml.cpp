@@ -91,17 +91,6 @@ bool OutputIndentation(wxOutputStream& stream, int level)
     stream.Write(line.data(), line.size());
     return stream.IsOk();
 }
-
-wxString StripValuePiece(wxString text)
-{
-    if (text.EndsWith(wxT("\n")))
-        text.RemoveLast();
-    if (text.StartsWith(wxT("\"")))
-        text.erase(0, 1);
-    if (text.EndsWith(wxT("\"")))
-        text.RemoveLast();
-    return text;
-}
 } // namespace
 
 bool pmProject::WriteXMLAttribute(wxOutputStream& stream, const wxMBConv* conv,
@@ -334,6 +323,28 @@ private:
         std::string piece;
         bool inCdata = false;
         size_t size = 0;
+
+        // Made ready for another element; the strings keep their room.
+        void Reset(Kind as)
+        {
+            kind = as;
+            dataSection = false;
+            sawElement = false;
+            depth = 0;
+            parent = nullptr;
+            made = false;
+            ignored = false;
+            doc = nullptr;
+            values.Clear();
+            title.clear();
+            type.clear();
+            tag.clear();
+            name.clear();
+            text.clear();
+            piece.clear();
+            inCdata = false;
+            size = 0;
+        }
     };
 
     static XmlIndexReader* Self(void* data) { return static_cast<XmlIndexReader*>(data); }
@@ -399,10 +410,10 @@ private:
             m_skip++;
             return;
         }
-        const std::string tag(name);
-        if (m_stack.empty())
+        const char* const tag = name;
+        if (m_depth == 0)
         {
-            if (tag != "corvantic-project")
+            if (std::strcmp(tag, "corvantic-project") != 0)
             {
                 Fail(wxEmptyString);
                 return;
@@ -411,14 +422,14 @@ private:
             Push(kRoot);
             return;
         }
-        Frame& top = m_stack.back();
+        Frame& top = Top();
         switch (top.kind)
         {
         case kRoot:
-            if (tag == "header")
+            if (std::strcmp(tag, "header") == 0)
                 Push(kHeader);
-            else if (tag == "data" || tag == "documents")
-                Push(kSection).dataSection = tag == "data";
+            else if (std::strcmp(tag, "data") == 0 || std::strcmp(tag, "documents") == 0)
+                Push(kSection).dataSection = std::strcmp(tag, "data") == 0;
             else
                 m_skip = 1;
             break;
@@ -436,7 +447,7 @@ private:
             PushDocument(nullptr, 0, top.dataSection);
             break;
         case kDocument:
-            if (tag == "document")
+            if (std::strcmp(tag, "document") == 0)
             {
                 Make(top);
                 if (top.ignored)
@@ -480,22 +491,22 @@ private:
             m_skip--;
             return;
         }
-        if (m_stack.empty())
+        if (m_depth == 0)
             return;
         EndPiece();
-        Frame& top = m_stack.back();
+        Frame& top = Top();
         if (top.kind == kAttribute)
             FinishAttribute(top);
         else if (top.kind == kDocument)
             Make(top);
-        m_stack.pop_back();
+        m_depth--;
     }
 
     void Text(const XML_Char* s, int len)
     {
-        if (m_failed || m_skip > 0 || m_stack.empty() || m_stack.back().kind != kAttribute)
+        if (m_failed || m_skip > 0 || m_depth == 0 || Top().kind != kAttribute)
             return;
-        Frame& top = m_stack.back();
+        Frame& top = Top();
         top.size += size_t(len);
         if (top.size > kMaxIndexValueBytes)
         {
@@ -511,8 +522,8 @@ private:
         if (m_failed || m_skip > 0)
             return;
         EndPiece();
-        if (!m_stack.empty() && m_stack.back().kind == kAttribute)
-            m_stack.back().inCdata = starts;
+        if (m_depth > 0 && Top().kind == kAttribute)
+            Top().inCdata = starts;
     }
 
     // Ends a run of text: one text or CDATA node of the value. A text node of
@@ -520,23 +531,44 @@ private:
     // then one leading and one trailing double quote are dropped.
     void EndPiece()
     {
-        if (m_stack.empty() || m_stack.back().kind != kAttribute)
+        if (m_depth == 0 || Top().kind != kAttribute)
             return;
-        Frame& top = m_stack.back();
+        Frame& top = Top();
         if (top.piece.empty() && !top.inCdata)
             return;
         const bool blank = !top.inCdata &&
                            top.piece.find_first_not_of(" \t\r\n") == std::string::npos;
         if (!blank)
-            top.text += StripValuePiece(wxString::FromUTF8(top.piece.data(), top.piece.size()));
+        {
+            // The marks dropped are ASCII, so they go before the decoding.
+            const std::string& piece = top.piece;
+            size_t begin = 0, end = piece.size();
+            if (end > begin && piece[end - 1] == '\n')
+                end--;
+            if (end > begin && piece[begin] == '"')
+                begin++;
+            if (end > begin && piece[end - 1] == '"')
+                end--;
+            wxString decoded = wxString::FromUTF8(piece.data() + begin, end - begin);
+            if (top.text.empty())
+                top.text.swap(decoded);
+            else
+                top.text += decoded;
+        }
         top.piece.clear();
     }
 
+    Frame& Top() { return m_stack[m_depth - 1]; }
+
+    // The frames of elements that ended are used again: most elements are
+    // values, and their strings then need no new room.
     Frame& Push(Kind kind)
     {
-        m_stack.emplace_back();
-        m_stack.back().kind = kind;
-        return m_stack.back();
+        if (m_depth == m_stack.size())
+            m_stack.emplace_back();
+        Frame& frame = m_stack[m_depth++];
+        frame.Reset(kind);
+        return frame;
     }
 
     void PushDocument(pmDocument* parent, int depth, bool dataSection)
@@ -547,7 +579,7 @@ private:
         frame.dataSection = dataSection;
     }
 
-    void PushAttribute(const std::string& tag, const XML_Char** atts)
+    void PushAttribute(const char* tag, const XML_Char** atts)
     {
         Frame& frame = Push(kAttribute);
         frame.tag = tag;
@@ -566,34 +598,36 @@ private:
 
     void FinishAttribute(Frame& attribute)
     {
-        wxVariant value;
-        const wxString name = wxString::FromUTF8(attribute.name.c_str());
         const std::string& type = attribute.tag;
-        if (type == "string")
-            value = wxVariant(attribute.text, name);
-        else if (type == "bool")
-            value = wxVariant(wxAtoi(attribute.text) != 0, name);
-        else if (type == "double")
-            value = wxVariant(wxAtof(attribute.text), name);
-        else if (type == "long")
-            value = wxVariant(wxAtol(attribute.text), name);
-        else
+        if (type != "string" && type != "bool" && type != "double" && type != "long")
             return;
-        Frame& owner = m_stack[m_stack.size() - 2];
+        Frame& owner = m_stack[m_depth - 2];
+        if (owner.kind != kHeader && (owner.kind != kDocument || owner.ignored))
+            return;
+        const wxString name = wxString::FromUTF8(attribute.name.c_str());
+        // Made where the document's list keeps it, with no copy between.
+        std::unique_ptr<wxVariant> made;
+        if (type == "string")
+            made.reset(new wxVariant(attribute.text, name));
+        else if (type == "bool")
+            made.reset(new wxVariant(wxAtoi(attribute.text) != 0, name));
+        else if (type == "double")
+            made.reset(new wxVariant(wxAtof(attribute.text), name));
+        else
+            made.reset(new wxVariant(wxAtol(attribute.text), name));
+        const wxVariant& value = *made;
         if (owner.kind == kHeader)
         {
             m_project.RecogniseAttribute(value);
             return;
         }
-        if (owner.kind != kDocument || owner.ignored)
-            return;
         if (!owner.made)
         {
             if (name == wxT("title"))
                 owner.title = value.GetString();
             else if (name == wxT("type"))
                 owner.type = value.GetString();
-            owner.values.Add(value);
+            owner.values.Add(made.release());
             return;
         }
         // A value after the first child element: applied as it comes.
@@ -647,6 +681,7 @@ private:
     pmProject& m_project;
     XML_Parser m_parser = nullptr;
     std::vector<Frame> m_stack;
+    size_t m_depth = 0;     // frames in use
     std::vector<pmDocument*> m_topLevel;
     int m_skip = 0;
     bool m_failed = false;

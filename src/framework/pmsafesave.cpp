@@ -92,12 +92,16 @@ bool IsPlainFile(const wxString& path)
     return lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The permission bits a new file meant to replace likeFile gets.
-mode_t ModeFor(const wxString& likeFile)
+// A device, pipe or socket: no file to replace.
+bool IsSpecialFile(const struct stat& st)
 {
-    struct stat st;
-    if (!likeFile.empty() && lstat(likeFile.fn_str(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
+    return !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// The bits a new file gets when it is like no other: 0666 less the creation
+// mask.
+mode_t DefaultFileMode()
+{
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
@@ -208,8 +212,7 @@ bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxStri
     // A device, pipe or socket under the destination's name is no file to
     // replace; a regular file or a link is.
     struct stat destStat;
-    if (lstat(destFile.fn_str(), &destStat) == 0 && !S_ISREG(destStat.st_mode) &&
-        !S_ISLNK(destStat.st_mode) && !S_ISDIR(destStat.st_mode))
+    if (lstat(destFile.fn_str(), &destStat) == 0 && IsSpecialFile(destStat))
     {
         errno = EEXIST;
         return false;
@@ -260,31 +263,38 @@ wxString pmCreateTempFileName(const wxString& prefix, const wxString& likeFile)
     if (!likeFile.empty() && stat(likeFile.fn_str(), &st) == 0)
         mode = st.st_mode & 07777;
     else
-        mode = ModeFor(wxEmptyString);
+        mode = DefaultFileMode();
     if (!file.IsOpened() || fchmod(file.fd(), mode) != 0)
         wxLogSysError(_("Failed to set temporary file permissions"));
     return name;
 }
 
-wxString pmCreateTempFileBeside(const wxString& target, wxFile& file)
+namespace
+{
+// pmCreateTempFileBeside with target's lstat already taken: targetStat is
+// null when target is no regular file. A file replacing a regular one is made
+// private and then given that file's bits before anything is written to it;
+// any other gets 0666 less the creation mask from the kernel itself, so the
+// mask is never asked for (and a mask changed meanwhile still counts).
+wxString CreateTempBeside(const wxString& target, const struct stat* targetStat, wxFile& file)
 {
     if (target.empty())
     {
         errno = ENOENT;
         return wxString();
     }
-    const mode_t mode = ModeFor(target);
+    const mode_t createMode = targetStat ? 0600 : 0666;
     const wxString folder = wxPathOnly(target);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         wxString name = target + wxT(".tmp-") + RandomTag();
-        int fd = open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (fd < 0 && errno == ENAMETOOLONG)
         {
             // A name at the length limit leaves no room for the suffix.
             name = (folder.empty() ? wxString() : folder + wxT("/")) + wxT(".qs-") + RandomTag() +
                    wxT(".tmp");
-            fd = open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            fd = open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         }
         if (fd < 0)
         {
@@ -292,7 +302,7 @@ wxString pmCreateTempFileBeside(const wxString& target, wxFile& file)
                 continue;
             return wxString();
         }
-        if (fchmod(fd, mode) != 0)
+        if (targetStat && fchmod(fd, targetStat->st_mode & 07777) != 0)
         {
             const int error = errno;
             close(fd);
@@ -305,6 +315,19 @@ wxString pmCreateTempFileBeside(const wxString& target, wxFile& file)
     }
     errno = EEXIST;
     return wxString();
+}
+
+// Target's status when it is a regular file, else null.
+const struct stat* RegularFileStat(const wxString& target, struct stat& st)
+{
+    return !target.empty() && lstat(target.fn_str(), &st) == 0 && S_ISREG(st.st_mode) ? &st : nullptr;
+}
+} // namespace
+
+wxString pmCreateTempFileBeside(const wxString& target, wxFile& file)
+{
+    struct stat st;
+    return CreateTempBeside(target, RegularFileStat(target, st), file);
 }
 
 bool pmSafelyCreateTempOutputStream(wxFileOutputStream** stream, wxString& tempName,
@@ -383,14 +406,14 @@ bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync
 
 namespace
 {
-// Writes the data to the new temporary file (taking the file) and renames it
-// over target; the temporary goes again on failure.
+// Writes the data to the new temporary file (taking the file), gets it to the
+// disk and renames it over target; the temporary goes again on failure.
 pmWriteResult WriteAndPutInPlace(wxFile* file, const wxString& temp, const wxString& target,
-                                 const char* data, size_t length, wxWindow* parent, bool ask, bool sync)
+                                 const char* data, size_t length, wxWindow* parent, bool ask)
 {
-    int error = pmWriteAllAndClose(*file, data, length, sync) ? 0 : errno;
+    int error = pmWriteAllAndClose(*file, data, length, true) ? 0 : errno;
     delete file;
-    if (error == 0 && !PutInPlace(temp, target, wxEmptyString, false, parent, ask, sync))
+    if (error == 0 && !PutInPlace(temp, target, wxEmptyString, false, parent, ask))
         error = errno ? errno : EIO;
     if (error != 0)
     {
@@ -426,21 +449,39 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
         }
     }
 
-    return WriteAndPutInPlace(file, temp, target, data, length, parent, askToRetry, true);
+    return WriteAndPutInPlace(file, temp, target, data, length, parent, askToRetry);
 }
 
 pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length)
 {
-    wxFile* file = new wxFile;
-    const wxString temp = pmCreateTempFileBeside(target, *file);
-    if (temp.empty())
+    // Thousands of these run in a row, so each step is taken once: one look
+    // at the target gives both its bits and whether it may be replaced, and
+    // the temporary file, new and made without following links, is renamed
+    // without another look.
+    struct stat st;
+    const bool exists = !target.empty() && lstat(target.fn_str(), &st) == 0;
+    if (exists && IsSpecialFile(st))
     {
-        const int error = errno;
-        delete file;
-        errno = error;
-        return pmWRITE_NOT_CREATED;
+        errno = EEXIST;
+        return pmWRITE_FAILED;
     }
-    return WriteAndPutInPlace(file, temp, target, data, length, nullptr, false, false);
+    wxFile file;
+    const wxString temp = CreateTempBeside(target, exists && S_ISREG(st.st_mode) ? &st : nullptr, file);
+    if (temp.empty())
+        return pmWRITE_NOT_CREATED;
+    int error = pmWriteAllAndClose(file, data, length, false) ? 0 : errno;
+    if (error == 0)
+    {
+        if (std::rename(temp.fn_str(), target.fn_str()) == 0)
+            return pmWRITE_DONE;
+        // Where a rename cannot do it, the same steps as any other save.
+        error = errno;
+        if (CopyIntoPlace(temp, target))
+            error = 0;
+    }
+    unlink(temp.fn_str());
+    errno = error;
+    return error == 0 ? pmWRITE_DONE : pmWRITE_FAILED;
 }
 
 bool pmSafelyCreateFileOutputStream(wxFileOutputStream** stream, const wxString& fileName,

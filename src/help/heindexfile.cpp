@@ -1,18 +1,20 @@
 #include "help/heindexfile.h"
 
+#include "help/heimport_page.h"
 #include "help/heutils.h"
 #include "utils/busy.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
 
 #include <wx/app.h>
-#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/listimpl.cpp>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/strconv.h>
+
+#include <string>
 
 WX_DEFINE_LIST(heKeywordDefList);
 
@@ -119,27 +121,15 @@ wxString EffectiveEncoding(const wxString& encoding)
 // SaveFile writes UTF-8 when the text cannot be held in the index's own
 // encoding, so a file that is valid UTF-8 with characters beyond ASCII is
 // read as UTF-8: text in a single-byte encoding almost never is.
-wxString ReadingEncoding(const wxString& path, const wxString& encoding)
+wxString ReadingEncoding(const std::string& bytes, const wxString& encoding)
 {
     const wxString named = EffectiveEncoding(encoding);
     if (named.Lower() == wxT("utf-8") || named.Lower() == wxT("utf8"))
         return named;
-    wxFile file;
-    wxMemoryBuffer buffer;
-    {
-        wxLogNull quiet;
-        if (!file.Open(path))
-            return named;
-        const wxFileOffset size = file.Length();
-        if (size <= 0 || size > 64 * 1024 * 1024)
-            return named;
-        const ssize_t got = file.Read(buffer.GetWriteBuf(size_t(size)), size_t(size));
-        if (got != ssize_t(size))
-            return named;
-        buffer.UngetWriteBuf(size_t(size));
-    }
-    const char* data = static_cast<const char*>(buffer.GetData());
-    const size_t length = buffer.GetDataLen();
+    if (bytes.empty() || bytes.size() > 64 * 1024 * 1024)
+        return named;
+    const char* data = bytes.data();
+    const size_t length = bytes.size();
     bool beyondAscii = false;
     for (size_t i = 0; i < length && !beyondAscii; i++)
         beyondAscii = static_cast<unsigned char>(data[i]) >= 0x80;
@@ -149,6 +139,150 @@ wxString ReadingEncoding(const wxString& path, const wxString& encoding)
     if (utf8.ToWChar(nullptr, 0, data, length) == wxCONV_FAILED)
         return named;
     return wxT("utf-8");
+}
+
+// Names the keyword reader compares nodes and attributes with, made once.
+const wxString& TextName()
+{
+    static const wxString name(wxT("TEXT"));
+    return name;
+}
+
+// The nodes of a keyword file in order. Taken from a parser, each batch is
+// deleted once it is passed, so a large index is never held as a node list.
+class NodeCursor
+{
+public:
+    explicit NodeCursor(wxSimpleHtmlTag* first) : m_at(first) {}
+    explicit NodeCursor(wxSimpleHtmlParser& parser)
+        : m_parser(&parser), m_batch(wxT("TOPLEVEL"), wxSIMPLEHTML_TOPLEVEL)
+    {
+        Fill();
+    }
+
+    wxSimpleHtmlTag* Get() const { return m_at; }
+    wxSimpleHtmlTag* Next()
+    {
+        if (m_at)
+        {
+            m_at = m_at->GetNext();
+            Fill();
+        }
+        return m_at;
+    }
+    // Moves past text nodes.
+    wxSimpleHtmlTag* SkipText()
+    {
+        while (m_at && m_at->NameIs(TextName()))
+            Next();
+        return m_at;
+    }
+
+private:
+    void Fill()
+    {
+        if (m_at || !m_parser)
+            return;
+        m_batch.ClearChildren();
+        while (!m_batch.GetChildren() && m_parser->ParseNext(&m_batch))
+        {
+        }
+        m_at = m_batch.GetChildren();
+    }
+
+    wxSimpleHtmlTag* m_at = nullptr;
+    wxSimpleHtmlParser* m_parser = nullptr;
+    wxSimpleHtmlTag m_batch;
+};
+
+// One list level from the cursor on: its entries go below parent (the top
+// level when null). Ends past the list's closing "UL", or at the end.
+void ParseSitemapList(heIndexFile& index, NodeCursor& nodes, heKeywordDef* parent, int depth)
+{
+    static const wxString kLI(wxT("LI")), kUL(wxT("UL")), kObject(wxT("OBJECT")),
+        kParam(wxT("PARAM")), kNameAttr(wxT("NAME")), kValueAttr(wxT("VALUE")),
+        kName(wxT("Name")), kKeyword(wxT("Keyword")), kLocal(wxT("Local")),
+        kSeeAlso(wxT("See Also"));
+    heKeywordDef* current = nullptr;
+    size_t flattened = 0;
+    wxString kind, value;
+    while (wxSimpleHtmlTag* node = nodes.SkipText())
+    {
+        if (node->NameIs(kLI))
+        {
+            node = nodes.Next();
+            node = nodes.SkipText();
+            if (node && node->IsOpen() && node->NameIs(kObject))
+            {
+                nodes.Next();
+                node = nodes.SkipText();
+            }
+
+            heKeywordDef* entry = nullptr;
+            wxString name;
+            wxString url;
+            wxArrayString seeAlso;
+            while (node && node->IsOpen() && node->NameIs(kParam))
+            {
+                kind.clear();
+                node->GetAttributeValue(kind, kNameAttr);
+                value.clear();
+                node->GetAttributeValue(value, kValueAttr);
+                if (value.find(wxT('&')) != wxString::npos)
+                    value = heUnescapeSitemapValue(value);
+                // Some tools name the keyword itself "Keyword".
+                if (kind.CmpNoCase(kName) == 0 || kind.CmpNoCase(kKeyword) == 0)
+                {
+                    name = value;
+                    if (!entry)
+                        entry = new heKeywordDef(name);
+                }
+                else if (kind.CmpNoCase(kLocal) == 0)
+                {
+                    url = value;
+                    if (entry && !name.empty())
+                        entry->AddTarget(name, url);
+                }
+                else if (kind.CmpNoCase(kSeeAlso) == 0 && !value.empty())
+                    seeAlso.Add(value);
+                nodes.Next();
+                node = nodes.SkipText();
+            }
+
+            if (entry)
+            {
+                // A "Local" seen before any "Name" files the page under the
+                // keyword itself.
+                if (entry->GetTitles().IsEmpty() && !name.empty() && !url.empty())
+                    entry->AddTarget(name, url);
+                entry->GetSeeAlso() = seeAlso;
+                if (parent)
+                    parent->AddSubKeyword(entry);
+                else
+                    index.AddKeyword(entry);
+                current = entry;
+            }
+        }
+        else if (node->NameIs(kUL))
+        {
+            const bool open = !node->IsClose();
+            nodes.Next();
+            if (!open && flattened == 0)
+                return;
+            // Past the bound the nested entries join this level, and so
+            // does the rest of the level after their list.
+            if (!open)
+                flattened--;
+            else if (depth + 1 >= heMAX_SITEMAP_DEPTH)
+                flattened++;
+            else
+                ParseSitemapList(index, nodes, current ? current : parent, depth + 1);
+        }
+        else
+        {
+            nodes.Next();
+        }
+    }
 }
 
 wxWindow* TopWindow()
@@ -201,12 +335,28 @@ bool heKeywordDef::operator==(const heKeywordDef& def) const
     return true;
 }
 
+namespace
+{
+// Most keywords list one page. An array's first growth makes room for
+// sixteen strings, which for an index of many thousand keywords would be
+// most of the memory it holds.
+void AppendPair(wxArrayString& titles, wxArrayString& urls, const wxString& title,
+                const wxString& url)
+{
+    if (titles.IsEmpty())
+        titles.Alloc(1);
+    if (urls.IsEmpty())
+        urls.Alloc(1);
+    titles.Add(title);
+    urls.Add(url);
+}
+} // namespace
+
 bool heKeywordDef::AddURL(const wxString& title, const wxString& url)
 {
     if (m_titles.Index(title, true) != wxNOT_FOUND)
         return false;
-    m_titles.Add(title);
-    m_urls.Add(url);
+    AppendPair(m_titles, m_urls, title, url);
     return true;
 }
 
@@ -217,8 +367,7 @@ bool heKeywordDef::AddTarget(const wxString& title, const wxString& url)
         if (m_titles[i] == title && m_urls[i] == url)
             return false;
     }
-    m_titles.Add(title);
-    m_urls.Add(url);
+    AppendPair(m_titles, m_urls, title, url);
     return true;
 }
 
@@ -356,124 +505,46 @@ bool heIndexFile::LoadFile(const wxString& path, const wxString& encoding)
         return true;
     }
 
+    // The file is read once, and its nodes are handled as the parser makes
+    // them: an index of many thousand keywords is never held as a node list.
     wxSimpleHtmlParser parser;
     bool parsed;
+    bool empty;
     {
+        std::string bytes;
+        parsed = heReadFileBytes(path, bytes);
+        empty = bytes.empty();
         wxLogNull quiet;
-        parsed = parser.ParseFile(path, ReadingEncoding(path, encoding));
+        parsed = parsed && parser.BeginBytes(bytes.data(), bytes.size(), ReadingEncoding(bytes, encoding));
     }
-    wxSimpleHtmlTag* first = parsed && parser.GetTopLevelTag()
-                                 ? parser.GetTopLevelTag()->GetChildren()
-                                 : nullptr;
-    wxSimpleHtmlTag* list = nullptr;
-    if (first)
-        list = first->NameIs(wxT("UL")) ? first : first->FindTag(wxT("UL"), wxEmptyString);
-
-    if (!list)
+    NodeCursor nodes(parser);
+    if (parsed)
+    {
+        static const wxString kUL(wxT("UL"));
+        while (nodes.Get() && !nodes.Get()->NameIs(kUL))
+            nodes.Next();
+    }
+    if (!parsed || !nodes.Get())
     {
         // An empty file holds nothing to lose; anything else that is not an
         // index must survive the next save.
-        if (!parsed || wxFileName::GetSize(path) != 0)
+        if (!parsed || !empty)
         {
             m_loadFailed = true;
             wxLogError(_("Sorry, could not read the keyword index %s."), path);
         }
         return true;
     }
-    ParseHHKList(list->GetNext());
+    nodes.Next();
+    ParseSitemapList(*this, nodes, nullptr, 0);
     return true;
 }
 
 wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node)
 {
-    return ParseHHKList(node, nullptr, 0);
-}
-
-wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node, heKeywordDef* parent, int depth)
-{
-    heKeywordDef* current = nullptr;
-    size_t flattened = 0;
-    while (node)
-    {
-        EatText(node);
-        if (!node)
-            break;
-
-        if (node->NameIs(wxT("LI")))
-        {
-            node = node->GetNext();
-            EatText(node);
-            if (node && node->IsOpen() && node->NameIs(wxT("OBJECT")))
-            {
-                node = node->GetNext();
-                EatText(node);
-            }
-
-            heKeywordDef* entry = nullptr;
-            wxString name;
-            wxString url;
-            wxArrayString seeAlso;
-            while (node && node->IsOpen() && node->NameIs(wxT("PARAM")))
-            {
-                wxString kind;
-                node->GetAttributeValue(kind, wxT("NAME"));
-                wxString value;
-                node->GetAttributeValue(value, wxT("VALUE"));
-                value = heUnescapeSitemapValue(value);
-                // Some tools name the keyword itself "Keyword".
-                if (kind.CmpNoCase(wxT("Name")) == 0 || kind.CmpNoCase(wxT("Keyword")) == 0)
-                {
-                    name = value;
-                    if (!entry)
-                        entry = new heKeywordDef(name);
-                }
-                else if (kind.CmpNoCase(wxT("Local")) == 0)
-                {
-                    url = value;
-                    if (entry && !name.empty())
-                        entry->AddTarget(name, url);
-                }
-                else if (kind.CmpNoCase(wxT("See Also")) == 0 && !value.empty())
-                    seeAlso.Add(value);
-                node = node->GetNext();
-                EatText(node);
-            }
-
-            if (entry)
-            {
-                // A "Local" seen before any "Name" files the page under the
-                // keyword itself.
-                if (entry->GetTitles().IsEmpty() && !name.empty() && !url.empty())
-                    entry->AddTarget(name, url);
-                entry->GetSeeAlso() = seeAlso;
-                if (parent)
-                    parent->AddSubKeyword(entry);
-                else
-                    AddKeyword(entry);
-                current = entry;
-            }
-        }
-        else if (node->NameIs(wxT("UL")))
-        {
-            if (node->IsClose() && flattened == 0)
-                return node->GetNext();
-            const bool open = !node->IsClose();
-            node = node->GetNext();
-            // Past the bound the nested entries join this level, and so
-            // does the rest of the level after their list.
-            if (!open)
-                flattened--;
-            else if (depth + 1 >= heMAX_SITEMAP_DEPTH)
-                flattened++;
-            else
-                node = ParseHHKList(node, current ? current : parent, depth + 1);
-        }
-        else
-        {
-            node = node->GetNext();
-        }
-    }
-    return nullptr;
+    NodeCursor nodes(node);
+    ParseSitemapList(*this, nodes, nullptr, 0);
+    return nodes.Get();
 }
 
 wxString heIndexFile::GetFileText(int charsetCode) const

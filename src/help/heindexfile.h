@@ -150,9 +150,6 @@ public:
     void AddAllTitles(const wxArrayString& titles, const wxArrayString& urls);
 
 private:
-    // One level: its entries go below parent (the top level when null).
-    wxSimpleHtmlTag* ParseHHKList(wxSimpleHtmlTag* node, heKeywordDef* parent, int depth);
-
     heKeywordDefList m_keywords;
     bool m_modified;
     bool m_loadFailed;

@@ -18,10 +18,13 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 #include <wx/stream.h>
-#include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <set>
 #include <utility>
 #include <vector>
@@ -108,14 +111,126 @@ wxString ReadText(const wxString& path)
     return heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(path), wxString());
 }
 
-// The zip writer seeks back to each entry's header, and a buffered stream
-// syncs its file at every seek: each entry would wait for the disk. Like
-// every generated file, the book is not forced to the disk at all.
-class heUnsyncedFileOutputStream : public wxFileOutputStream
+// The zip writer goes back to each entry's header to fill in its checksum
+// and sizes once the data is written. This stream keeps the archive's tail in
+// memory, so those corrections land in memory and the file gets few large
+// writes instead of a flush and three seeks per entry; a correction that falls
+// before the tail (an entry larger than the tail) is written in place. Like
+// every generated file, the book is not forced to the disk.
+// A failed write is kept here and told by Failed() and Close(), never to the
+// zip writer: the toolkit's writer crashes when it is closed after its
+// stream failed. What comes after a failure is dropped.
+class heZipFileStream : public wxOutputStream
 {
 public:
-    explicit heUnsyncedFileOutputStream(int fd) : wxFileOutputStream(fd) {}
-    void Sync() override {}
+    // Takes the descriptor over.
+    explicit heZipFileStream(int fd) : m_fd(fd) { m_tail.reserve(kTailBytes); }
+    ~heZipFileStream() override { Close(); }
+
+    bool Failed() const { return m_failed; }
+    // Why the first failed write or the close failed.
+    int Error() const { return m_error; }
+    bool IsSeekable() const override { return true; }
+    wxFileOffset GetLength() const override { return m_base + wxFileOffset(m_tail.size()); }
+
+    // Writes what is held and closes the file, once; false when any write
+    // or the close failed.
+    bool Close() override
+    {
+        if (m_fd < 0)
+            return !m_failed;
+        if (!m_tail.empty())
+            WriteTail();
+        if (close(m_fd) != 0 && !m_failed)
+            Fail(errno);
+        m_fd = -1;
+        return !m_failed;
+    }
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        if (m_fd < 0)
+            return 0;
+        const char* bytes = static_cast<const char*>(buffer);
+        size_t done = 0;
+        if (m_pos < m_base)
+        {
+            const size_t before = size_t(std::min<wxFileOffset>(m_base - m_pos, wxFileOffset(size)));
+            WriteAt(bytes, before, m_pos);
+            done = before;
+            m_pos += wxFileOffset(before);
+        }
+        if (done < size)
+        {
+            const size_t at = size_t(m_pos - m_base);
+            const size_t rest = size - done;
+            if (at + rest > m_tail.size())
+                m_tail.resize(at + rest);
+            std::copy(bytes + done, bytes + size, m_tail.begin() + at);
+            m_pos += wxFileOffset(rest);
+            if (m_tail.size() >= kTailBytes)
+                WriteTail();
+        }
+        return size;
+    }
+
+    wxFileOffset OnSysSeek(wxFileOffset pos, wxSeekMode mode) override
+    {
+        wxFileOffset to = pos;
+        if (mode == wxFromCurrent)
+            to += m_pos;
+        else if (mode == wxFromEnd)
+            to += GetLength();
+        // The archive never has holes: nothing lies beyond its end.
+        if (to < 0 || to > GetLength())
+            return wxInvalidOffset;
+        m_pos = to;
+        return m_pos;
+    }
+
+    wxFileOffset OnSysTell() const override { return m_pos; }
+
+private:
+    static constexpr size_t kTailBytes = 256 * 1024;
+
+    void Fail(int error)
+    {
+        m_failed = true;
+        m_error = error;
+    }
+
+    void WriteAt(const char* bytes, size_t size, wxFileOffset at)
+    {
+        while (size > 0 && !m_failed)
+        {
+            const ssize_t n = pwrite(m_fd, bytes, size, off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                Fail(n < 0 ? errno : ENOSPC);
+            else
+            {
+                bytes += n;
+                size -= size_t(n);
+                at += n;
+            }
+        }
+    }
+
+    void WriteTail()
+    {
+        WriteAt(m_tail.data(), m_tail.size(), m_base);
+        m_base += wxFileOffset(m_tail.size());
+        m_tail.clear();
+    }
+
+    int m_fd;
+    std::vector<char> m_tail;  // the bytes from m_base to the end
+    wxFileOffset m_base = 0;   // where the tail starts in the file
+    wxFileOffset m_pos = 0;
+    bool m_failed = false;
+    int m_error = 0;
 };
 
 // Adds the files a page output or a stylesheet (relative name with "/")
@@ -185,15 +300,12 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
     const wxString temp = pmCreateTempFileBeside(archive, made);
     if (temp.empty())
         return false;
-    wxFileOutputStream* file = new heUnsyncedFileOutputStream(made.Detach());
+    heZipFileStream file(made.Detach());
 
     bool result = true;
     bool whole = true;
     {
-        // Tens of thousands of small writes (headers, entries) go out in
-        // large pieces.
-        wxBufferedOutputStream buffered(*file, 256 * 1024);
-        wxZipOutputStream zip(buffered, -1, wxConvUTF8);
+        wxZipOutputStream zip(file, -1, wxConvUTF8);
         std::string bytes;
         for (size_t i = 0; i < sources.GetCount() && i < names.GetCount(); i++)
         {
@@ -214,24 +326,27 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                 }
                 continue;
             }
-            if (!zip.PutNextEntry(names[i], wxDateTime::Now()) ||
+            // The moment of writing; made from the clock directly, since the
+            // way through broken-down local time looks at the time zone file
+            // again for every entry.
+            if (!zip.PutNextEntry(names[i], wxDateTime(time(nullptr))) ||
                 !zip.WriteAll(bytes.data(), bytes.size()) || !zip.IsOk())
             {
                 wxLogError(_("Could not add %s to archive."), sources[i]);
                 whole = false;
             }
+            // A full disk ends the archive: it will not be put in place.
+            if (file.Failed())
+                break;
         }
         if (!zip.Close())
             whole = false;
-        buffered.Sync();
-        if (!buffered.IsOk())
-            whole = false;
     }
-    if (!file->IsOk())
+    if (!file.Close())
+    {
+        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(file.Error())));
         whole = false;
-    if (!file->Close())
-        whole = false;
-    delete file;
+    }
     if (whole && !pmReplaceFile(temp, archive, false))
     {
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));

@@ -10,6 +10,7 @@
 #include <wx/listimpl.cpp>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/stream.h>
 #include <wx/msgdlg.h>
 #include <wx/tokenzr.h>
 #include <wx/txtstrm.h>
@@ -321,7 +322,10 @@ bool heMacroDb::LoadFile(const wxString& path)
         ShowMacroFileError(_("Sorry, cannot open this macro file."));
         return false;
     }
-    pmDataInputStream data(file, wxConvUTF8);
+    // Read through a buffer: the fields are a few bytes each, and each
+    // unbuffered read is a call into the system.
+    wxBufferedInputStream buffered(file, 64 * 1024);
+    pmDataInputStream data(buffered, wxConvUTF8);
     if (!DoLoadFile(data))
     {
         m_loadFailed = true;

@@ -29,13 +29,12 @@ std::unique_ptr<wxMBConv> MakeConversion(const wxString& encoding)
     return std::unique_ptr<wxMBConv>(conv.release());
 }
 
-bool ReadFileText(const wxString& filename, const wxMBConv& conv, wxString& text)
+bool ReadFileBytes(const wxString& filename, std::string& bytes)
 {
     wxFile file;
     if (!file.Open(filename, wxFile::read))
         return false;
 
-    std::string bytes;
     char block[65536];
     for (;;)
     {
@@ -46,21 +45,6 @@ bool ReadFileText(const wxString& filename, const wxMBConv& conv, wxString& text
             break;
         bytes.append(block, static_cast<size_t>(got));
     }
-    if (bytes.empty())
-    {
-        text.clear();
-        return true;
-    }
-
-    const size_t len = conv.ToWChar(nullptr, 0, bytes.data(), bytes.size());
-    if (len == wxCONV_FAILED)
-    {
-        wxLogError(_("Failed to convert file \"%s\" to Unicode."), filename);
-        return false;
-    }
-    wxWCharBuffer buf(len);
-    conv.ToWChar(buf.data(), len, bytes.data(), bytes.size());
-    text = wxString(buf.data(), len);
     return true;
 }
 
@@ -97,32 +81,69 @@ bool wxSimpleHtmlParser::ParseFile(const wxString& filename, const wxString& enc
     // The file is read and decoded here rather than by the toolkit's text
     // file reader, which takes undecodable bytes for an empty file: callers
     // that try one encoding after another must see that as a failure.
-    wxString decoded;
-    if (!ReadFileText(filename, *conv, decoded))
+    std::string bytes;
+    if (!ReadFileBytes(filename, bytes))
         return false;
-
-    // Lines end at LF, CR LF or a lone CR; they are joined with LF, and a
-    // line end at the very end of the file does not count.
-    wxString text;
-    text.reserve(decoded.length());
-    for (wxString::const_iterator it = decoded.begin(); it != decoded.end(); ++it)
+    if (!Decode(bytes.data(), bytes.size(), *conv))
     {
-        if (*it == wxT('\r'))
-        {
-            text += wxT('\n');
-            wxString::const_iterator next = it + 1;
-            if (next != decoded.end() && *next == wxT('\n'))
-                it = next;
-        }
-        else
-        {
-            text += *it;
-        }
+        wxLogError(_("Failed to convert file \"%s\" to Unicode."), filename);
+        return false;
     }
-    if (!text.empty() && text.Last() == wxT('\n'))
-        text.RemoveLast();
+    ParseHtml(m_topLevel);
+    m_currentStyle = nullptr;
+    return true;
+}
 
-    return ParseString(text);
+bool wxSimpleHtmlParser::BeginBytes(const char* bytes, size_t length, const wxString& encoding)
+{
+    std::unique_ptr<wxMBConv> conv = MakeConversion(encoding);
+    return conv && Decode(bytes, length, *conv);
+}
+
+bool wxSimpleHtmlParser::ParseNext(wxSimpleHtmlTag* parent)
+{
+    if (Eof() || !parent)
+        return false;
+    ParseStep(parent);
+    return true;
+}
+
+bool wxSimpleHtmlParser::Decode(const char* bytes, size_t length, const wxMBConv& conv)
+{
+    std::wstring text;
+    if (length > 0)
+    {
+        const size_t len = conv.ToWChar(nullptr, 0, bytes, length);
+        if (len == wxCONV_FAILED)
+            return false;
+        // Decoded where the parser reads it, and the line ends made one in
+        // place: the text of a large file is the bulk of what a parse holds.
+        text.resize(len);
+        conv.ToWChar(&text[0], len, bytes, length);
+
+        // Lines end at LF, CR LF or a lone CR; they are joined with LF, and
+        // a line end at the very end of the file does not count.
+        wchar_t* chars = &text[0];
+        size_t out = 0;
+        for (size_t i = 0; i < len; i++)
+        {
+            if (chars[i] == L'\r')
+            {
+                chars[out++] = L'\n';
+                if (i + 1 < len && chars[i + 1] == L'\n')
+                    i++;
+            }
+            else
+            {
+                chars[out++] = chars[i];
+            }
+        }
+        if (out > 0 && chars[out - 1] == L'\n')
+            out--;
+        text.resize(out);
+    }
+    Begin(text);
+    return true;
 }
 
 bool wxSimpleHtmlParser::ParseStream(wxInputStream& stream, const wxString& encoding)
@@ -154,12 +175,21 @@ bool wxSimpleHtmlParser::ParseStream(wxInputStream& stream, const wxString& enco
 
 bool wxSimpleHtmlParser::ParseString(const wxString& str)
 {
+    std::wstring text(str.ToStdWstring());
+    Begin(text);
+    ParseHtml(m_topLevel);
+    m_currentStyle = nullptr;
+    return true;
+}
+
+void wxSimpleHtmlParser::Begin(std::wstring& text)
+{
     Clear();
     m_currentStyle = nullptr;
     m_pos = 0;
 
-    m_text = str;
-    if (!m_text.empty() && m_text[0] == wxUniChar(0xFEFF))
+    m_text.swap(text);
+    if (!m_text.empty() && m_text[0] == L'\xFEFF')
         m_text.erase(0, 1);
 
     // Positions are ints; a longer text is read up to what they can count.
@@ -168,9 +198,6 @@ bool wxSimpleHtmlParser::ParseString(const wxString& str)
     m_preDepth = 0;
 
     m_topLevel = new wxSimpleHtmlTag(wxT("TOPLEVEL"), wxSIMPLEHTML_TOPLEVEL);
-    ParseHtml(m_topLevel);
-    m_currentStyle = nullptr;
-    return true;
 }
 
 bool wxSimpleHtmlParser::ParseHtml(wxSimpleHtmlTag* parent)
@@ -179,84 +206,88 @@ bool wxSimpleHtmlParser::ParseHtml(wxSimpleHtmlTag* parent)
         return false;
 
     while (!Eof())
-    {
-        if (!IsPreformatted())
-            EatWhitespace(false);
+        ParseStep(parent);
+    return true;
+}
 
-        if (IsComment())
+// One node, or the two of an empty element, or none for a comment.
+void wxSimpleHtmlParser::ParseStep(wxSimpleHtmlTag* parent)
+{
+    if (!IsPreformatted())
+        EatWhitespace(false);
+
+    if (IsComment())
+    {
+        wxSimpleHtmlTag* tag = ParseComment();
+        if (tag)
+            parent->AppendTag(tag);
+    }
+    else if (IsDirective())
+    {
+        wxSimpleHtmlTag* tag = ParseDirective();
+        if (tag)
+            parent->AppendTag(tag);
+    }
+    else if (IsTagClose())
+    {
+        wxSimpleHtmlTag* tag = ParseTagClose();
+        if (tag)
         {
-            wxSimpleHtmlTag* tag = ParseComment();
-            if (tag)
-                parent->AppendTag(tag);
+            parent->AppendTag(tag);
+            if (tag->NameIs(wxT("pre")))
+                m_preDepth--;
+            if (tag->NameIs(wxT("style")))
+                m_currentStyle = nullptr;
         }
-        else if (IsDirective())
+    }
+    else if (IsTagStartBracket(GetChar()))
+    {
+        bool emptyElement = false;
+        wxSimpleHtmlTag* tag = ParseTagHeader(emptyElement);
+        if (tag)
         {
-            wxSimpleHtmlTag* tag = ParseDirective();
-            if (tag)
-                parent->AppendTag(tag);
+            parent->AppendTag(tag);
+            if (tag->NameIs(wxT("style")))
+                m_currentStyle = tag;
+            if (emptyElement)
+                parent->AppendTag(new wxSimpleHtmlTag(tag->GetName(), wxSIMPLEHTML_CLOSE));
+            else if (tag->NameIs(wxT("pre")))
+                m_preDepth++;
         }
-        else if (IsTagClose())
+    }
+    else if (GetChar() == wxT('&'))
+    {
+        m_pos++;
+        if (IsWhitespace(GetChar()))
         {
-            wxSimpleHtmlTag* tag = ParseTagClose();
-            if (tag)
-            {
-                parent->AppendTag(tag);
-                if (tag->GetName().Lower() == wxT("pre"))
-                    m_preDepth--;
-                if (tag->NameIs(wxT("style")))
-                    m_currentStyle = nullptr;
-            }
-        }
-        else if (IsTagStartBracket(GetChar()))
-        {
-            bool emptyElement = false;
-            wxSimpleHtmlTag* tag = ParseTagHeader(emptyElement);
-            if (tag)
-            {
-                parent->AppendTag(tag);
-                if (tag->NameIs(wxT("style")))
-                    m_currentStyle = tag;
-                if (emptyElement)
-                    parent->AppendTag(new wxSimpleHtmlTag(tag->GetName(), wxSIMPLEHTML_CLOSE));
-                else if (tag->GetName().Lower() == wxT("pre"))
-                    m_preDepth++;
-            }
-        }
-        else if (GetChar() == wxT('&'))
-        {
-            m_pos++;
-            if (IsWhitespace(GetChar()))
-            {
-                parent->AppendTag(new wxSimpleHtmlTag(wxT("amp"), wxSIMPLEHTML_ENTITY));
-            }
-            else
-            {
-                const int start = m_pos;
-                while (!Eof() && GetChar() != wxT(';') && !IsWhitespace(GetChar()))
-                    m_pos++;
-                const wxString name = m_text.substr(start, m_pos - start);
-                if (!Eof())
-                    m_pos++;   // the ';' or whitespace that ended it
-                parent->AppendTag(new wxSimpleHtmlTag(name, wxSIMPLEHTML_ENTITY));
-            }
+            parent->AppendTag(new wxSimpleHtmlTag(wxT("amp"), wxSIMPLEHTML_ENTITY));
         }
         else
         {
-            wxString text;
-            ParseText(text);
-            wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(wxT("TEXT"), wxSIMPLEHTML_TEXT);
-            tag->SetText(text);
-            parent->AppendTag(tag);
+            const int start = m_pos;
+            while (!Eof() && GetChar() != wxT(';') && !IsWhitespace(GetChar()))
+                m_pos++;
+            const wxString name(m_text.data() + start, m_pos - start);
+            if (!Eof())
+                m_pos++;   // the ';' or whitespace that ended it
+            parent->AppendTag(new wxSimpleHtmlTag(name, wxSIMPLEHTML_ENTITY));
         }
     }
-    return true;
+    else
+    {
+        wxString text;
+        ParseText(text);
+        wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(wxT("TEXT"), wxSIMPLEHTML_TEXT);
+        tag->SetText(text);
+        parent->AppendTag(tag);
+    }
 }
 
 int wxSimpleHtmlParser::GetChar(unsigned i) const
 {
     if (i >= static_cast<unsigned>(m_length))
         return -1;
-    return static_cast<int>(m_text[i].GetValue());
+    return static_cast<int>(m_text[i]);
 }
 
 bool wxSimpleHtmlParser::Matches(const wxString& tok, bool consume)
@@ -326,7 +357,7 @@ bool wxSimpleHtmlParser::ReadWord(wxString& str, bool consume)
             break;
         pos++;
     }
-    str += m_text.substr(m_pos, pos - m_pos);
+    str.append(m_text.data() + m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -342,7 +373,7 @@ bool wxSimpleHtmlParser::ReadString(wxString& str, bool consume)
     int pos = start;
     while (!Eof(pos) && GetChar(static_cast<unsigned>(pos)) != quote)
         pos++;
-    str += m_text.substr(start, pos - start);
+    str.append(m_text.data() + start, pos - start);
     if (!Eof(pos))
         pos++;   // the closing quote
     if (consume)
@@ -358,7 +389,7 @@ bool wxSimpleHtmlParser::ReadNumber(wxString& str, bool consume)
 
     while (!Eof(pos) && IsNumeric(GetChar(static_cast<unsigned>(pos))))
         pos++;
-    str += m_text.substr(m_pos, pos - m_pos);
+    str.append(m_text.data() + m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -375,7 +406,7 @@ bool wxSimpleHtmlParser::ReadLiteral(wxString& str, bool consume)
         pos++;
     }
     if (pos > m_pos)
-        str += m_text.substr(m_pos, pos - m_pos);
+        str.append(m_text.data() + m_pos, pos - m_pos);
     if (consume)
         m_pos = pos;
     return true;
@@ -401,7 +432,7 @@ wxSimpleHtmlTag* wxSimpleHtmlParser::ParseComment()
     if (!m_currentStyle)
         return nullptr;
     wxSimpleHtmlTag* tag = new wxSimpleHtmlTag(wxT("TEXT"), wxSIMPLEHTML_TEXT);
-    tag->SetText(m_text.substr(start, end - start));
+    tag->SetText(wxString(m_text.data() + start, end - start));
     return tag;
 }
 
@@ -476,9 +507,13 @@ bool wxSimpleHtmlParser::ParseText(wxString& text)
         tabs = tabs || ch == wxT('\t');
         m_pos++;
     }
-    wxString run = m_text.substr(start, m_pos - start);
-    if (tabs && !IsPreformatted())
-        run.Replace(wxT("\t"), wxEmptyString);
+    if (!tabs || IsPreformatted())
+    {
+        text.append(m_text.data() + start, m_pos - start);
+        return true;
+    }
+    wxString run(m_text.data() + start, m_pos - start);
+    run.Replace(wxT("\t"), wxEmptyString);
     text += run;
     return true;
 }

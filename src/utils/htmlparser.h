@@ -10,7 +10,10 @@
 #include <wx/object.h>
 #include <wx/string.h>
 
+#include <string>
+
 class wxInputStream;
+class wxMBConv;
 class wxOutputStream;
 class wxSimpleHtmlParser;
 
@@ -146,6 +149,14 @@ public:
     bool ParseString(const wxString& str);
     bool ParseStream(wxInputStream& stream, const wxString& encoding);
 
+    // ParseFile in steps, for a reader that handles each node as it comes
+    // and keeps no list of the whole file: BeginBytes decodes a file's bytes
+    // as ParseFile decodes them (false, the previous state kept, when they
+    // cannot be decoded); each ParseNext then appends the nodes of the next
+    // piece of the text to parent, and is false once the text is used up.
+    bool BeginBytes(const char* bytes, size_t length, const wxString& encoding);
+    bool ParseNext(wxSimpleHtmlTag* parent);
+
     wxSimpleHtmlTag* GetTopLevelTag() const { return m_topLevel; }
 
     void Write(wxOutputStream& stream);
@@ -194,13 +205,19 @@ public:
     static bool IsTagEndBracket(int ch) { return ch == wxT('>'); }
 
 private:
+    bool Decode(const char* bytes, size_t length, const wxMBConv& conv);
+    // Takes the text and starts a parse of it at its beginning.
+    void Begin(std::wstring& text);
+    void ParseStep(wxSimpleHtmlTag* parent);
+
     // Matches without making a string of the token.
     bool MatchesText(const wchar_t* tok, size_t len, bool consume);
 
     wxSimpleHtmlTag* m_topLevel;
     int m_pos;
     int m_length;
-    wxString m_text;
+    // Plain wide characters: a large file's text is decoded straight into it.
+    std::wstring m_text;
     wxSimpleHtmlTag* m_currentStyle;
     int m_preDepth;
 };

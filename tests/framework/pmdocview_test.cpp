@@ -196,6 +196,34 @@ TEST(DocumentAttributes, DamagedCreationDatesAreNotMadeUp)
     }
 }
 
+TEST(DocumentAttributes, CreationDatesInAnyOrderAreTheirOwnDays)
+{
+    // Days repeated, alternating and after a damaged one: each document gets
+    // the local midnight of its own day.
+    const struct
+    {
+        const wxChar* text;
+        int day, month, year;    // day 0: no date
+    } cases[] = {
+        {wxT("1/1/2020"), 1, 1, 2020},  {wxT("1/1/2020"), 1, 1, 2020},  {wxT("2/1/2020"), 2, 1, 2020},
+        {wxT("1/1/2020"), 1, 1, 2020},  {wxT("1/2/2020"), 1, 2, 2020},  {wxT("1/1/2021"), 1, 1, 2021},
+        {wxT("31/4/2020"), 0, 0, 0},    {wxT("1/1/2021"), 1, 1, 2021},  {wxT("29/3/2026"), 29, 3, 2026},
+    };
+    for (const auto& c : cases)
+    {
+        pmFolderDocument doc;
+        EXPECT_TRUE(doc.RecogniseAttribute(wxVariant(wxString(c.text), wxT("created"))));
+        if (c.day == 0)
+        {
+            EXPECT_FALSE(doc.GetCreationDate().IsValid()) << c.text;
+            continue;
+        }
+        const wxDateTime expected(wxDateTime::wxDateTime_t(c.day), wxDateTime::Month(c.month - 1), c.year,
+                                  0, 0, 0, 0);
+        EXPECT_TRUE(doc.GetCreationDate() == expected) << c.text;
+    }
+}
+
 TEST_F(DocFixture, ParentLinkKeysAreDeterministicNonZeroAndUnique)
 {
     pmProject* project = NewProject(wxT("keys.qsx"));

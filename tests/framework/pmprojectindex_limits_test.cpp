@@ -197,6 +197,55 @@ TEST_F(IndexLimitsTest, XmlReaderKeepsTheRulesOfTheWholeTreeWhileStreaming)
     EXPECT_EQ(DocFixture::Titles(DocFixture::Child(root, 0)), wxT("inner"));
 }
 
+TEST_F(IndexLimitsTest, XmlValueTextIsTrimmedPieceByPiece)
+{
+    // What is between a value element's tags, and the value read from it:
+    // each text or CDATA piece loses one final line feed, then one leading
+    // and one trailing double quote.
+    const struct
+    {
+        const char* label;
+        const char* xml;
+        const char* value;   // UTF-8
+    } cases[] = {
+        {"quoted", "\"a b\"", "a b"},
+        {"a lone quote", "\"", ""},
+        {"two quotes", "\"\"", ""},
+        {"three quotes", "\"\"\"", "\""},
+        {"unquoted", "plain", "plain"},
+        {"quote at one end only", "\"left", "left"},
+        {"a final line feed goes before the quote", "\"x\"\n", "x"},
+        {"only one line feed goes", "\"x\"\n\n", "x\"\n"},
+        {"a line feed inside stays", "\"a\nb\"", "a\nb"},
+        {"quotes as references are quotes", "&quot;q&quot;", "q"},
+        {"a carriage return reference stays", "\"a&#13;\"", "a\r"},
+        {"escaped markup", "\"&lt;b&gt; &amp;\"", "<b> &"},
+        {"accents beside the quotes", "\"\xc3\xa9t\xc3\xa9\"", "\xc3\xa9t\xc3\xa9"},
+        {"a character beyond the basic plane", "\"\xf0\x9f\x98\x80\"", "\xf0\x9f\x98\x80"},
+        {"blank text is no piece", "  \n ", ""},
+        {"blank text beside a piece", " <![CDATA[\"c\"]]> ", "c"},
+        {"blank CDATA is a piece", "<![CDATA[ ]]>", " "},
+        {"an empty CDATA is an empty piece", "\"a\"<![CDATA[]]>\"b\"", "ab"},
+        {"a comment splits the text", "\"a<!-- -->b\"", "ab"},
+        {"an element inside is left out", "\"a<i>x</i>b\"", "ab"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        wxString message;
+        pmProject* project = OpenBytes(
+            XmlHead() + "<document><string name=\"type\">\"text-document\"</string><string "
+                        "name=\"title\">" + c.xml + "</string></document>" + XmlTail(),
+            message);
+        ASSERT_TRUE(project) << c.label << ": " << message;
+        pmDocument* doc = DocFixture::Child(project->GetProjectRootNode(), 0);
+        ASSERT_TRUE(doc) << c.label;
+        EXPECT_EQ(doc->GetName(), wxString::FromUTF8(c.value)) << c.label;
+        project->SetModified(false);
+        ASSERT_TRUE(project->Close()) << c.label;
+    }
+}
+
 TEST_F(IndexLimitsTest, EveryCutOfAnXmlIndexLeavesTheProjectEmpty)
 {
     pmProject* project = MakeSample(wxT("cut.qsx"));

@@ -619,3 +619,117 @@ TEST(SafeSave, AWholeFileWriteEndsWithTheNewContentOrTheOld)
     EXPECT_EQ(ModeOf(dest), mode_t(0600)) << "the file keeps its permissions";
     EXPECT_EQ(leftovers(), 1u);
 }
+
+TEST(SafeSave, AGeneratedFileReplacesOnlyWhatMayBeReplaced)
+{
+    const std::string kNew = NewContent();
+    enum Expect
+    {
+        NewFile,  // the target is a regular file with the new content
+        Untouched // the target is as it was
+    };
+    struct Row
+    {
+        const char* what;
+        mode_t mask; // the creation mask while writing
+        std::function<bool(const wxString& target, const wxString& outside)> make;
+        pmWriteResult result;
+        int error;
+        Expect after;
+        mode_t mode; // of the new file
+    };
+    const Row rows[] = {
+        {"no file yet", 027, [](const wxString&, const wxString&) { return true; }, pmWRITE_DONE, 0,
+         NewFile, 0666 & ~027u},
+        {"no file yet, another mask", 002, [](const wxString&, const wxString&) { return true; },
+         pmWRITE_DONE, 0, NewFile, 0666 & ~002u},
+        {"a file with its own bits", 022,
+         [](const wxString& target, const wxString&) {
+             return qsWriteBytes(target, kOld) && chmod(target.utf8_str(), 0751) == 0;
+         },
+         pmWRITE_DONE, 0, NewFile, 0751},
+        {"a private file under a wide mask", 0,
+         [](const wxString& target, const wxString&) {
+             return qsWriteBytes(target, kOld) && chmod(target.utf8_str(), 0600) == 0;
+         },
+         pmWRITE_DONE, 0, NewFile, 0600},
+        {"a link to a file elsewhere", 022,
+         [](const wxString& target, const wxString& outside) {
+             return symlink(outside.utf8_str(), target.utf8_str()) == 0;
+         },
+         pmWRITE_DONE, 0, NewFile, 0644},
+        {"a pipe", 022,
+         [](const wxString& target, const wxString&) { return mkfifo(target.utf8_str(), 0600) == 0; },
+         pmWRITE_FAILED, EEXIST, Untouched, 0},
+        {"a folder", 022, [](const wxString& target, const wxString&) { return wxMkdir(target); },
+         pmWRITE_FAILED, -1, Untouched, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        qsTempDir work;
+        const wxString target = work.File(wxT("page.htm"));
+        const wxString outside = work.File(wxT("outside.txt"));
+        ASSERT_TRUE(qsWriteBytes(outside, "outside"));
+        ASSERT_TRUE(row.make(target, outside));
+        struct stat before;
+        const bool existed = lstat(target.utf8_str(), &before) == 0;
+        wxArrayString files = FilesIn(work.Path());
+        if (!existed && row.after == NewFile)
+        {
+            files.Add(wxT("page.htm"));
+            files.Sort();
+        }
+
+        const mode_t saved = umask(row.mask);
+        errno = 0;
+        const pmWriteResult result = pmWriteGeneratedFile(target, kNew.data(), kNew.size());
+        const int error = errno;
+        umask(saved);
+
+        EXPECT_EQ(result, row.result);
+        if (row.error > 0)
+        {
+            EXPECT_EQ(error, row.error);
+        }
+        EXPECT_EQ(qsReadBytes(outside), "outside");
+        // Nothing is left beside the target, whatever happened.
+        EXPECT_EQ(FilesIn(work.Path()), files);
+        struct stat after;
+        ASSERT_EQ(lstat(target.utf8_str(), &after), 0);
+        if (row.after == NewFile)
+        {
+            EXPECT_TRUE(S_ISREG(after.st_mode));
+            EXPECT_TRUE(qsReadBytes(target) == kNew);
+            EXPECT_EQ(after.st_mode & 07777, row.mode);
+        }
+        else
+        {
+            ASSERT_TRUE(existed);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+    }
+}
+
+TEST(SafeSave, AGeneratedFileThatCannotBeWrittenLeavesTheOldOneAndNoTemporary)
+{
+    qsTempDir work;
+    const std::string kNew = NewContent();
+    const wxString target = work.File(wxT("page.htm"));
+    ASSERT_TRUE(qsWriteBytes(target, kOld));
+    {
+        qsFileSizeLimit full(16);
+        errno = 0;
+        EXPECT_EQ(pmWriteGeneratedFile(target, kNew.data(), kNew.size()), pmWRITE_FAILED);
+        EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ(qsReadBytes(target), kOld);
+    EXPECT_EQ(FilesIn(work.Path()).size(), 1u);
+
+    // No folder to make the temporary file in: nothing was made.
+    errno = 0;
+    EXPECT_EQ(pmWriteGeneratedFile(work.File(wxT("missing/page.htm")), kNew.data(), kNew.size()),
+              pmWRITE_NOT_CREATED);
+    EXPECT_EQ(errno, ENOENT);
+}

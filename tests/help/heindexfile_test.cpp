@@ -1,4 +1,5 @@
 #include "help/heindexfile.h"
+#include "utils/htmlparser.h"
 #include "support/logcapture.h"
 #include "support/testenv.h"
 
@@ -262,6 +263,10 @@ TEST(IndexFileRead, OddEntriesFollowTheReadingRules)
          "<LI><OBJECT><param name=\"Name\" value=\"b1\"></OBJECT></UL></UL></UL>"
          "<LI><OBJECT><param name=\"Name\" value=\"c\"></OBJECT>",
          {{"first", {}}, {"a", {}, {{"b", {}, {{"b1", {}}}}}}, {"c", {}}}},
+        {"a parameter without a name is passed over",
+         "<LI><OBJECT><param name=\"Name\" value=\"k\"><param value=\"v\">"
+         "<param name=\"Local\" value=\"\"></OBJECT>",
+         {{"k", {{"k", ""}}}}},
         {"entry without Name is dropped",
          "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT>"
          "<LI><OBJECT><param name=\"Name\" value=\"y\"></OBJECT>",
@@ -457,4 +462,77 @@ TEST(IndexFileRead, DeepNestingIsReadWithoutExhaustingTheStack)
     heIndexFile reread;
     EXPECT_TRUE(reread.LoadFile(path, wxT("utf-8")));
     EXPECT_TRUE(reread == index);
+}
+
+TEST(IndexFileRead, ReadingAsTheNodesComeAgreesWithTheWholeNodeList)
+{
+    // LoadFile hands each node over as the parser makes it; the reference
+    // here parses the whole file into a node list first and walks that.
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* encoding;     // as the project names it
+        const char* decodedAs;    // what the file is read as
+        bool failed;
+    };
+    const std::string entry = "<LI> <OBJECT type=\"text/sitemap\">\n"
+                              "  <param name=\"Name\" value=\"k\">\n"
+                              "  <param name=\"Local\" value=\"k.htm\">\n"
+                              "  </OBJECT>\n";
+    const Case cases[] = {
+        {"CR LF and lone CR line ends", "<HTML>\r\n<UL>\r" + entry + "\r\n</UL>\r\n", "utf-8",
+         "utf-8", false},
+        {"a byte order mark", "\xEF\xBB\xBF<UL>" + entry + "</UL>", "utf-8", "utf-8", false},
+        {"Latin-1 bytes", "<UL><LI><OBJECT><param name=\"Name\" value=\"caf\xE9\"></OBJECT></UL>",
+         "iso-8859-1", "iso-8859-1", false},
+        {"UTF-8 bytes in a file named Latin-1",
+         "<UL><LI><OBJECT><param name=\"Name\" value=\"caf\xC3\xA9\"></OBJECT></UL>", "iso-8859-1",
+         "utf-8", false},
+        {"entities, comments and text between the nodes",
+         "<UL>&amp; text <!-- <LI> --><LI>&nbsp;<OBJECT>x<param name=\"Name\" value=\"a&amp;b\">"
+         "&lt;<param name=\"See Also\" value=\"c\"></OBJECT></UL>",
+         "utf-8", "utf-8", false},
+        {"empty-element parameters end the entry at their close node",
+         "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"/><param name=\"Local\" value=\"a.htm\"/>"
+         "</OBJECT><LI><OBJECT><PARAM NAME=\"name\" VALUE=\"b\"></OBJECT></UL>",
+         "utf-8", "utf-8", false},
+        {"a close list before the first open list", "</UL>" + entry + "<UL>" + entry + "</UL>",
+         "utf-8", "utf-8", false},
+        {"empty and unnamed values",
+         "<UL><LI><OBJECT><param name=\"Name\" value=\"\"><param value=\"v\"><param name=\"Name\">"
+         "<param name=\"Local\" value=\"\"></OBJECT><LI><OBJECT><param name=\"Name\" value=\" \">"
+         "</OBJECT></UL>",
+         "utf-8", "utf-8", false},
+        {"cut in the middle of a parameter",
+         "<UL>" + entry + "<LI><OBJECT><param name=\"Name\" value=\"cut\"><param name=\"Local\" va",
+         "utf-8", "utf-8", false},
+        {"cut right after the list opens", "<HTML><BODY><UL>", "utf-8", "utf-8", false},
+        {"nested lists left open at the end",
+         "<UL>" + entry + "<UL>" + entry + "<UL><UL>" + entry, "utf-8", "utf-8", false},
+        {"no list at all", "<HTML><BODY>" + entry + "</BODY></HTML>", "utf-8", "utf-8", true},
+    };
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("index.hhk"));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(path, c.bytes));
+        heIndexFile streamed;
+        {
+            wxLogNull quiet;
+            EXPECT_TRUE(streamed.LoadFile(path, wxString::FromUTF8(c.encoding))) << c.what;
+        }
+        EXPECT_EQ(c.failed, streamed.GetLoadFailed()) << c.what;
+
+        wxSimpleHtmlParser parser;
+        ASSERT_TRUE(parser.ParseFile(path, wxString::FromUTF8(c.decodedAs))) << c.what;
+        wxSimpleHtmlTag* first = parser.GetTopLevelTag()->GetChildren();
+        wxSimpleHtmlTag* list =
+            first && first->NameIs(wxT("UL")) ? first : first ? first->FindTag(wxT("UL"), wxEmptyString) : nullptr;
+        heIndexFile whole;
+        if (list)
+            whole.ParseHHKList(list->GetNext());
+        EXPECT_EQ(c.failed, list == nullptr) << c.what;
+        EXPECT_EQ(whole.GetFileText(0), streamed.GetFileText(0)) << c.what;
+    }
 }

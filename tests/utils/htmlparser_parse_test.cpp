@@ -4,6 +4,7 @@
 #include "utils/htmlparser_support.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <wx/log.h>
 #include <wx/sstream.h>
 
@@ -117,6 +118,30 @@ TEST_P(ParseTable, YieldsTheseNodes)
 {
     const ParseCase& c = GetParam();
     EXPECT_EQ(qsHtmlParseDump(wxString::FromUTF8(c.html)), c.nodes) << c.what;
+}
+
+TEST_P(ParseTable, StepByStepYieldsTheNodesOfTheWholeFile)
+{
+    // Each step's nodes are dropped before the next step, as a reader that
+    // keeps no node list drops them.
+    const ParseCase& c = GetParam();
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("case.htm"));
+    ASSERT_TRUE(qsWriteBytes(path, c.html));
+    wxSimpleHtmlParser whole;
+    ASSERT_TRUE(whole.ParseFile(path, wxEmptyString));
+
+    wxSimpleHtmlParser parser;
+    ASSERT_TRUE(parser.BeginBytes(c.html, std::strlen(c.html), wxEmptyString));
+    wxSimpleHtmlTag batch(wxT("TOPLEVEL"), wxSIMPLEHTML_TOPLEVEL);
+    std::string nodes;
+    while (parser.ParseNext(&batch))
+    {
+        for (wxSimpleHtmlTag* t = batch.GetChildren(); t; t = t->GetNext())
+            nodes += (nodes.empty() ? "" : "|") + qsHtmlDumpNode(t);
+        batch.ClearChildren();
+    }
+    EXPECT_EQ(qsHtmlDump(whole), nodes) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(LenientParser, ParseTable, ::testing::ValuesIn(kParseCases),
@@ -329,6 +354,28 @@ TEST(LenientParserFile, UnreadableFilesFailAndKeepThePreviousNodes)
         wxSimpleHtmlParser parser;
         parser.ParseString(wxT("<kept>"));
         EXPECT_FALSE(parser.ParseFile(c.path, c.encoding)) << c.what;
+        EXPECT_EQ(qsHtmlDump(parser), "<kept>") << c.what;
+    }
+}
+
+TEST(LenientParserFile, BytesThatCannotBeDecodedKeepThePreviousNodes)
+{
+    const struct
+    {
+        const char* what;
+        const char* bytes;
+        const char* encoding;
+    } cases[] = {
+        {"bytes that are not UTF-8", "<a title=\"caf\xE9\">", ""},
+        {"an unknown encoding name", "<a>", "no-such-charset"},
+    };
+    for (const auto& c : cases)
+    {
+        wxLogNull quiet;
+        wxSimpleHtmlParser parser;
+        parser.ParseString(wxT("<kept>"));
+        EXPECT_FALSE(parser.BeginBytes(c.bytes, std::strlen(c.bytes), wxString::FromUTF8(c.encoding)))
+            << c.what;
         EXPECT_EQ(qsHtmlDump(parser), "<kept>") << c.what;
     }
 }
