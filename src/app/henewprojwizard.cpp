@@ -1,4 +1,3 @@
-#include "utils/checkedcast.h"
 #include "app/henewprojwizard.h"
 
 #include "app/hetemplatedlg.h"
@@ -9,6 +8,7 @@
 #include "help/heservices.h"
 #include "ui/uiutils.h"
 #include "utils/busy.h"
+#include "utils/checkedcast.h"
 #include "utils/fileutils.h"
 #include "utils/prompt.h"
 

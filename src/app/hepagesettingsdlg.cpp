@@ -1,4 +1,3 @@
-#include "utils/checkedcast.h"
 #include "app/hepagesettingsdlg.h"
 
 #include "app/appsettings.h"
@@ -8,6 +7,7 @@
 #include "app/htmleditor.h"
 #include "help/heproject.h"
 #include "ui/uiutils.h"
+#include "utils/checkedcast.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,4 +1,3 @@
-#include "utils/checkedcast.h"
 #include "app/hetemplatedlg.h"
 
 #include "app/heimages.h"
@@ -7,6 +6,7 @@
 #include "help/heproject.h"
 #include "help/heutils.h"
 #include "ui/uiutils.h"
+#include "utils/checkedcast.h"
 #include "utils/fileutils.h"
 #include "utils/prompt.h"
 

@@ -1,10 +1,10 @@
-#include "utils/checkedcast.h"
 #include "app/projectsettings.h"
 
 #include "app/encodingsdlg.h"
 #include "app/htmleditor.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
+#include "utils/checkedcast.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,4 +1,3 @@
-#include "utils/checkedcast.h"
 #include "app/settingsdlg.h"
 
 #include "app/generalsettings.h"
@@ -18,6 +17,7 @@
 #include "pages/tagtree.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
+#include "utils/checkedcast.h"
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>

@@ -1,4 +1,3 @@
-#include "utils/checkedcast.h"
 #include "pages/imagedialog.h"
 
 #include "app/htmleditor.h"
@@ -11,6 +10,7 @@
 #include "ui/filebrowserplugin.h"
 #include "ui/uiutils.h"
 #include "utils/busy.h"
+#include "utils/checkedcast.h"
 #include "utils/prompt.h"
 #include "workspace/pmimage.h"
 

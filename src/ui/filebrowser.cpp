@@ -1,9 +1,9 @@
-#include "utils/checkedcast.h"
 #include "ui/filebrowser.h"
 
 #include "ui/filebrowserplugin.h"
 #include "ui/uiutils.h"
 #include "utils/busy.h"
+#include "utils/checkedcast.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

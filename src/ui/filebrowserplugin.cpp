@@ -1,8 +1,8 @@
-#include "utils/checkedcast.h"
 #include "ui/filebrowserplugin.h"
 
 #include "ui/effects.h"
 #include "ui/filebrowser.h"
+#include "utils/checkedcast.h"
 
 #include <wx/artprov.h>
 #include <wx/bitmap.h>

@@ -1,7 +1,7 @@
-#include "utils/checkedcast.h"
 #include "ui/fontselector.h"
 
 #include "ui/uiutils.h"
+#include "utils/checkedcast.h"
 #include "utils/prompt.h"
 
 #include <wx/dcclient.h>

@@ -1,7 +1,7 @@
-#include "utils/checkedcast.h"
 #include "ui/htmlaboutdlg.h"
 
 #include "ui/uiutils.h"
+#include "utils/checkedcast.h"
 #include "utils/launcher.h"
 #include "utils/prompt.h"
 

@@ -1,7 +1,7 @@
-#include "utils/checkedcast.h"
 #include "ui/scrollwizard.h"
 
 #include "ui/uiutils.h"
+#include "utils/checkedcast.h"
 
 #include <wx/button.h>
 #include <wx/dcmemory.h>

@@ -1,5 +1,6 @@
-#include "utils/checkedcast.h"
 #include "ui/uiutils_windows.h"
+
+#include "utils/checkedcast.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>

@@ -1,10 +1,10 @@
-#include "utils/checkedcast.h"
 #include "workspace/pmreportctrl.h"
 
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 #include "framework/pmsearchdata.h"
 #include "utils/busy.h"
+#include "utils/checkedcast.h"
 
 #include <algorithm>
 #include <map>

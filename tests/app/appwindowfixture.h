@@ -7,7 +7,6 @@
 // and a recording launcher. The sample project is copied to a temporary
 // folder before it is opened, so the build's copy never changes.
 
-#include "utils/checkedcast.h"
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
 #include "framework/pmprojman.h"
@@ -17,6 +16,7 @@
 #include "support/logcapture.h"
 #include "support/screenshot.h"
 #include "support/testenv.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 

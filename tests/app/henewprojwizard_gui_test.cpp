@@ -2,7 +2,6 @@
 // home, the checks of the first step, the three ways of filling a project,
 // each made project opening again, and templates that are damaged or hostile.
 
-#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "support/dialogdriver.h"
 #include "app/henewprojwizard.h"
@@ -10,6 +9,7 @@
 #include "help/heservices.h"
 #include "help/macrodb.h"
 #include "support/envguard.h"
+#include "utils/checkedcast.h"
 #include "utils/fileutils.h"
 
 #include <wx/cshelp.h>

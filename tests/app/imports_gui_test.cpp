@@ -2,12 +2,12 @@
 // becomes pages, and pictures land in the folder below Resources that is
 // selected in the project tree.
 
-#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "support/dialogdriver.h"
 #include "framework/pmfolder.h"
 #include "pages/imagedialog.h"
 #include "ui/filebrowser.h"
+#include "utils/checkedcast.h"
 #include "workspace/pmtreectrl.h"
 
 #include <wx/checklst.h>

@@ -2,7 +2,6 @@
 // (the macro database and header, the keyword index file), what Cancel puts
 // back, and that pages sharing control ids never answer for each other.
 
-#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "app/heindexsettingsdlg.h"
 #include "app/hemacrosettingsdlg.h"
@@ -11,6 +10,7 @@
 #include "help/heutils.h"
 #include "pages/tagtree.h"
 #include "support/dialogdriver.h"
+#include "utils/checkedcast.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>

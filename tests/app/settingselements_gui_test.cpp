@@ -1,7 +1,6 @@
 // The Elements page inside the settings dialog: what OK and Cancel do with
 // the edited catalog and with "tags.db".
 
-#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "app/settingsdlg.h"
 #include "pages/attributecontainer.h"
@@ -10,6 +9,7 @@
 #include "pages/tagtree.h"
 #include "support/dialogdriver.h"
 #include "support/envguard.h"
+#include "utils/checkedcast.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>

@@ -2,13 +2,13 @@
 // own in a plain dialog: what they show, the rules for names, what they write
 // into their working copies and the project, and what Cancel puts back.
 
-#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "support/dialogdriver.h"
 #include "app/heindexsettingsdlg.h"
 #include "app/hemacrosettingsdlg.h"
 #include "app/hepagesettingsdlg.h"
 #include "pages/urlselector.h"
+#include "utils/checkedcast.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

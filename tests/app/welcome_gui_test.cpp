@@ -2,11 +2,11 @@
 // go, what each welcome button leads start-up to do, and that neither moves
 // the process's working folder.
 
-#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "app/heabout.h"
 #include "app/hewelcome.h"
 #include "ui/htmlaboutdlg.h"
+#include "utils/checkedcast.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -4,8 +4,8 @@
 // the result.
 
 #include "generatedbook.h"
-
 #include "utils/checkedcast.h"
+
 #include "help/heimport_page.h"
 #include "help/texteditor.h"
 #include "support/logcapture.h"

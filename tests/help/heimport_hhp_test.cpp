@@ -1,5 +1,5 @@
-#include "utils/checkedcast.h"
 #include "importfixture.h"
+#include "utils/checkedcast.h"
 
 #include "utils/htmlparser.h"
 #include "workspace/pmurl.h"

@@ -1,8 +1,8 @@
 // Window helpers of the help utilities: finding notebook pages, splitting and
 // unsplitting the tool pane, the panel that keeps its child filling it,
 // wrapped text drawing, list control helpers and the context help button.
-#include "utils/checkedcast.h"
 #include "help/heutils.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>

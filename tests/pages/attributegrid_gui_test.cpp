@@ -2,12 +2,12 @@
 // the rows back, macro parameter rows, adding and removing attributes, and
 // the stretching column.
 
-#include "utils/checkedcast.h"
 #include "help/macrodb.h"
 #include "pages/attributegrid.h"
 #include "pages/tagdb.h"
 #include "support/screenshot.h"
 #include "support/testenv.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The image dialog: collecting pictures for an import, choosing one for a
 // page from the project's image notes, and what the picker hands the page.
 
-#include "utils/checkedcast.h"
 #include "app/appwindowfixture.h"
 #include "pages/imagedialog.h"
 #include "support/dialogdriver.h"
 #include "ui/filebrowser.h"
+#include "utils/checkedcast.h"
 #include "workspace/pmimage.h"
 
 #include <wx/listbox.h>

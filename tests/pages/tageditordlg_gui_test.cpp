@@ -1,7 +1,6 @@
 // The Elements settings page on its own in a dialog: the working copy, the
 // fields bound to the selection, every editing button and what enables it.
 
-#include "utils/checkedcast.h"
 #include "app/htmleditor.h"
 #include "pages/attributegrid.h"
 #include "pages/tageditordlg.h"
@@ -9,6 +8,7 @@
 #include "support/dialogdriver.h"
 #include "support/screenshot.h"
 #include "support/testenv.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 

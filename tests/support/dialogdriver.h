@@ -7,6 +7,7 @@
 // events would.
 
 #include "utils/checkedcast.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>

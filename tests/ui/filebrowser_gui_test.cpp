@@ -1,7 +1,7 @@
-#include "utils/checkedcast.h"
 #include "ui/filebrowser.h"
 #include "ui/filebrowserdialog.h"
 #include "ui/filebrowserplugin.h"
+#include "utils/checkedcast.h"
 
 #include "support/screenshot.h"
 #include "support/testenv.h"

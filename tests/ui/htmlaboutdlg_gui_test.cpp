@@ -3,8 +3,8 @@
 // (a folder or the resource archive, never the working folder), and closes
 // with its button or Escape.
 
-#include "utils/checkedcast.h"
 #include "ui/htmlaboutdlg.h"
+#include "utils/checkedcast.h"
 
 #include "support/logcapture.h"
 #include "support/testenv.h"

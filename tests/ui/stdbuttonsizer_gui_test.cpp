@@ -2,8 +2,8 @@
 // order from left to right, borders, labels, tab order, the default button
 // and the dialog's affirmative id; and the property sheet that carries it.
 
-#include "utils/checkedcast.h"
 #include "ui/stdbuttonsizer.h"
+#include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The window-free helpers: filters, colour table, OS version, optional
 // dialog settings, translated choices, help pages, the filtering log and
 // scrambled pages.
-#include "utils/checkedcast.h"
 #include "ui/colourtable.h"
 #include "ui/filterlog.h"
 #include "ui/gestalt.h"
@@ -11,6 +10,7 @@
 #include "ui/osutils.h"
 #include "ui/stringchoice.h"
 #include "ui/wildcardhelper.h"
+#include "utils/checkedcast.h"
 
 #include "support/logcapture.h"
 

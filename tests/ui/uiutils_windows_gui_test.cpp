@@ -1,5 +1,5 @@
-#include "utils/checkedcast.h"
 #include "ui/uiutils.h"
+#include "utils/checkedcast.h"
 
 #include "support/testenv.h"
 
