@@ -109,6 +109,7 @@ const Entry kEntries[] = {
     {wxT("Windows/ShowStatusBar"), Kind::Bool, QS_FIELD(m_showStatusBar)},
     {wxT("Windows/ShowAttributeEditor"), Kind::Bool, QS_FIELD(m_showAttributeEditor)},
     {wxT("Windows/ShowAttributeDescription"), Kind::Bool, QS_FIELD(m_showAttributeDescription)},
+    {wxT("Windows/ShowDocumentsInTabs"), Kind::Bool, QS_FIELD(m_showDocumentsInTabs)},
     {wxT("Windows/WindowX"), Kind::Int, QS_FIELD(m_frameRect.x)},
     {wxT("Windows/WindowY"), Kind::Int, QS_FIELD(m_frameRect.y)},
     {wxT("Windows/WindowWidth"), Kind::Int, QS_FIELD(m_frameRect.width)},
@@ -236,6 +237,7 @@ heSettings::heSettings()
       m_showStatusBar(true),
       m_showAttributeDescription(true),
       m_showAttributeEditor(true),
+      m_showDocumentsInTabs(false),
       m_editWindowFont(wxFontInfo(10)
                            .Family(wxFONTFAMILY_MODERN)
                            .Style(wxFONTSTYLE_NORMAL)
@@ -307,6 +309,7 @@ void heSettings::Copy(const heSettings& other)
     m_showStatusBar = other.m_showStatusBar;
     m_showAttributeDescription = other.m_showAttributeDescription;
     m_showAttributeEditor = other.m_showAttributeEditor;
+    m_showDocumentsInTabs = other.m_showDocumentsInTabs;
     m_editWindowFont = other.m_editWindowFont;
     m_htmlPreviewSize = other.m_htmlPreviewSize;
     m_wordWrap = other.m_wordWrap;

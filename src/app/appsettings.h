@@ -108,6 +108,7 @@ public:
     bool m_showStatusBar;               // "Windows/ShowStatusBar"
     bool m_showAttributeDescription;    // "Windows/ShowAttributeDescription"
     bool m_showAttributeEditor;         // "Windows/ShowAttributeEditor"
+    bool m_showDocumentsInTabs;         // "Windows/ShowDocumentsInTabs": multiple-document mode
     wxFont m_editWindowFont;            // "Style/EditWindowFont"
     int m_htmlPreviewSize;              // "Style/HtmlPreviewSize": 0 to 4
     bool m_wordWrap;                    // "Misc/WordWrap"

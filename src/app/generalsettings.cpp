@@ -2,6 +2,7 @@
 
 #include "app/htmleditor.h"
 #include "framework/pmimageblock.h"
+#include "framework/pmprojman.h"
 #include "ui/fontselector.h"
 #include "workspace/pmimage.h"
 
@@ -130,6 +131,9 @@ void heGeneralSettingsDialog::CreateControls()
     text = _("If checked, Quillstack will show a dialog when a page or image is added.");
     check(right, 2210, _("Show &document creation dialog"), &record.m_showDocumentCreationDialog,
           text, text);
+    text = _("If checked, each document shown gets a tab of its own above the documents, and "
+             "documents can be undocked into windows of their own.");
+    check(right, 2228, _("Show documents in t&abs"), &record.m_showDocumentsInTabs, text, text);
 
     top->Add(10, 10, 0);
 
@@ -211,5 +215,9 @@ bool heGeneralSettingsDialog::TransferDataFromWindow()
         m_previewSize[i] = size == i;
 
     pmImageNoteDocument::SetDefaultImageType(record.GetDefaultImageFormat());
+    // The document area follows the tabs setting at once.
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetMultiDocumentMode() != record.m_showDocumentsInTabs)
+        manager->SetMultiDocumentMode(record.m_showDocumentsInTabs);
     return true;
 }

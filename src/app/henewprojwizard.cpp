@@ -129,6 +129,7 @@ bool IsOpenProjectIndex(const wxString& path)
 
 wxBEGIN_EVENT_TABLE(heNewProjectWizardDialog, wxScrollingWizard)
     EVT_BUTTON(wxID_HELP, heNewProjectWizardDialog::OnHelp)
+    EVT_UPDATE_UI(wxID_FORWARD, heNewProjectWizardDialog::OnUpdateForward)
 wxEND_EVENT_TABLE()
 
 void heNewProjectWizardDialog::DoCreateControls()
@@ -156,6 +157,13 @@ void heNewProjectWizardDialog::OnHelp(wxCommandEvent&)
         heGetAppServices().ShowHelp(wxT("New Project Wizard Start Page"), this);
     else if (GetCurrentPage() == Wizard().GetTemplatePage())
         heGetAppServices().ShowHelp(wxT("New Project Wizard Finish Page"), this);
+}
+
+void heNewProjectWizardDialog::OnUpdateForward(wxUpdateUIEvent& event)
+{
+    heNewProjectWizard* wizard = heNewProjectWizard::GetNewProjectWizard();
+    event.Enable(!wizard || GetCurrentPage() != wizard->GetTemplatePage() ||
+                 wizard->GetTemplatePage()->GetMissingChoice().empty());
 }
 
 // ---- step one ----
@@ -302,6 +310,7 @@ wxBEGIN_EVENT_TABLE(heNewProjectWizardTemplatePage, wxWizardPage)
     EVT_UPDATE_UI(heID_NEWPROJ_TEMPLATE_NAME, heNewProjectWizardTemplatePage::OnUpdateTemplateSelected)
     EVT_UPDATE_UI(heID_NEWPROJ_CHOOSE_HHP, heNewProjectWizardTemplatePage::OnUpdateHHPSelected)
     EVT_UPDATE_UI(heID_NEWPROJ_HHP_NAME, heNewProjectWizardTemplatePage::OnUpdateHHPSelected)
+    EVT_UPDATE_UI(heID_NEWPROJ_MISSING, heNewProjectWizardTemplatePage::OnUpdateMissing)
 wxEND_EVENT_TABLE()
 
 heNewProjectWizardTemplatePage::heNewProjectWizardTemplatePage(wxWizard* parent)
@@ -359,6 +368,12 @@ void heNewProjectWizardTemplatePage::CreateControls()
 
     wxRadioButton* blank = new wxRadioButton(this, heID_NEWPROJ_BLANK, _("Create a &blank project"));
     sizer->Add(blank, 0, wxALL, 5);
+    sizer->Add(10, 10);
+    // Sized for its longest text; the update handler says what is missing.
+    wxStaticText* missing = new wxStaticText(
+        this, heID_NEWPROJ_MISSING, _("To finish, choose the MS HTML Help project (.hhp) to import."),
+        wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    sizer->Add(missing, 0, wxEXPAND | wxALL, 5);
 
     SetHelp(templateName, wxT("Shows the selected template name (read-only)."));
     SetHelp(useTemplate, wxT("Click to create the project using a template."));
@@ -386,6 +401,40 @@ bool heNewProjectWizardTemplatePage::TransferDataToWindow()
 bool heNewProjectWizardTemplatePage::TransferDataFromWindow()
 {
     return wxWizardPage::TransferDataFromWindow();
+}
+
+wxString heNewProjectWizardTemplatePage::GetMissingChoice() const
+{
+    auto chosen = [this](int id) {
+        wxRadioButton* radio = pmCheckedCast<wxRadioButton>(FindWindow(id));
+        return radio && radio->GetValue();
+    };
+    if (chosen(heID_NEWPROJ_USE_TEMPLATE) && Wizard().m_templatePath.empty())
+        return _("To finish, choose the template to start from.");
+    if (chosen(heID_NEWPROJ_IMPORT_HHP))
+    {
+        wxTextCtrl* field = pmCheckedCast<wxTextCtrl>(FindWindow(heID_NEWPROJ_HHP_NAME));
+        if (!field || field->GetValue().empty())
+            return _("To finish, choose the MS HTML Help project (.hhp) to import.");
+    }
+    return wxEmptyString;
+}
+
+void heNewProjectWizardTemplatePage::OnUpdateMissing(wxUpdateUIEvent& event)
+{
+    event.SetText(GetMissingChoice());
+}
+
+void heNewProjectWizardTemplatePage::OnWizardPageChanging(wxWizardEvent& event)
+{
+    // Finish never ends the wizard with nothing made and nothing said.
+    if (!event.GetDirection())
+        return;
+    const wxString missing = GetMissingChoice();
+    if (missing.empty())
+        return;
+    WizardMessage(missing, this);
+    event.Veto();
 }
 
 void heNewProjectWizardTemplatePage::OnChooseTemplate(wxCommandEvent&)
@@ -448,6 +497,13 @@ heNewProjectWizard::heNewProjectWizard(wxWindow* parent, heProject* project)
     m_dialog->GetPageAreaSizer()->Add(m_startPage, 0, 0, 0);
     m_templatePage = new heNewProjectWizardTemplatePage(m_dialog);
     m_dialog->GetPageAreaSizer()->Add(m_templatePage, 0, 0, 0);
+}
+
+void heNewProjectWizard::ChooseImportHHP()
+{
+    m_useTemplate = false;
+    m_importHHP = true;
+    m_blankProject = false;
 }
 
 heNewProjectWizard::~heNewProjectWizard()

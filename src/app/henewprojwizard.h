@@ -26,7 +26,8 @@ enum
     heID_NEWPROJ_IMPORT_HHP = 8053,
     heID_NEWPROJ_CHOOSE_HHP = 8054,
     heID_NEWPROJ_HHP_NAME = 8055,
-    heID_NEWPROJ_BLANK = 8056
+    heID_NEWPROJ_BLANK = 8056,
+    heID_NEWPROJ_MISSING = 8057 // says what Finish still waits for
 };
 class heNewProjectWizardStartPage;
 class heNewProjectWizardTemplatePage;
@@ -38,6 +39,8 @@ public:
 
     void DoCreateControls() override;
     void OnHelp(wxCommandEvent& event);
+    // Finish waits until the chosen way has its file.
+    void OnUpdateForward(wxUpdateUIEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -68,11 +71,16 @@ public:
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
 
-    void OnWizardPageChanging(wxWizardEvent&) {}
+    // What the chosen way still lacks before Finish can make the project
+    // (a template, an HHP file), as the page says it; empty when nothing.
+    wxString GetMissingChoice() const;
+
+    void OnWizardPageChanging(wxWizardEvent& event);
     void OnChooseTemplate(wxCommandEvent& event);
     void OnChooseHHP(wxCommandEvent& event);
     void OnUpdateTemplateSelected(wxUpdateUIEvent& event);
     void OnUpdateHHPSelected(wxUpdateUIEvent& event);
+    void OnUpdateMissing(wxUpdateUIEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -88,6 +96,9 @@ public:
     bool Run(wxWizardPage* firstPage = nullptr);
 
     static heNewProjectWizard* GetNewProjectWizard() { return m_newProjectWizard; }
+
+    // Presets step two to the MS HTML Help import, before Run.
+    void ChooseImportHHP();
 
     // The proposed project file: "unnamed/unnamed.qsx" below home, with the
     // first number that names neither an existing folder nor file.

@@ -11,6 +11,7 @@
 #include "app/htmlframe.h"
 
 #include "framework/pmapppath.h"
+#include "ui/uiutils.h"
 #include "framework/pmmodule.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
@@ -359,12 +360,16 @@ void heAppCore::PrepareManager(bool withHelp)
     if (m_gui)
         m_projectManager->SetDocumentTitleColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_projectManager->SetTitleStyle(20);
-    // The module forwards the file commands of undocked frames; naming its
-    // class links it, so the manager finds it among the modules.
-    (void)wxCLASSINFO(heModule);
+    // The module takes New, Open and the recent files of every frame (New
+    // starts the wizard). Storing its class information links it in, so the
+    // manager finds it among the modules; a bare mention is optimised away,
+    // and then New made a bare project instead.
+    static const wxClassInfo* volatile moduleClass = nullptr;
+    moduleClass = wxCLASSINFO(heModule);
+    (void)moduleClass;
     m_projectManager->Initialize(wxEmptyString);
     m_projectManager->SetIOMethod(m_settings.m_saveAsXML ? 1 : 2);
-    m_projectManager->SetMultiDocumentMode(false);
+    m_projectManager->SetMultiDocumentMode(m_settings.m_showDocumentsInTabs);
     AddResources();
     AddTemplates();
 }
@@ -480,7 +485,8 @@ bool heAppCore::StartWindows(const wxString& inputFile)
     m_projectManager->DisplayDocument(m_projectManager->GetRootNode(), true, nullptr);
 
     frame->SendSizeEvent(0);
-    frame->Show(true);
+    // On the screen before the welcome dialog, which must come above it.
+    UIUtilities::ShowOnScreen(frame);
     frame->Update();
     if (inputFile.empty() && m_settings.m_showWelcomeDialog)
     {
@@ -517,7 +523,7 @@ void heAppCore::DoWelcomeChoice(int choice)
     }
 }
 
-bool heAppCore::NewProject(wxWindow* parent)
+bool heAppCore::NewProject(wxWindow* parent, bool importHHP)
 {
     if (!m_projectManager || !m_gui)
         return false;
@@ -525,6 +531,8 @@ bool heAppCore::NewProject(wxWindow* parent)
     bool made = false;
     {
         heNewProjectWizard wizard(parent, project);
+        if (importHHP)
+            wizard.ChooseImportHHP();
         made = wizard.Run(nullptr);
     }
     if (!made)

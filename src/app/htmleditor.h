@@ -95,8 +95,9 @@ public:
     void DoWelcomeChoice(int choice);
     // The menu bar of the main frame or of an undocked document frame.
     wxMenuBar* CreateMenuBar(bool documentFrame);
-    // True when a new project was made.
-    bool NewProject(wxWindow* parent);
+    // True when a new project was made. importHHP starts the wizard with
+    // the MS HTML Help import chosen.
+    bool NewProject(wxWindow* parent, bool importHHP = false);
     HtmlEditorFrame* GetMainFrame() const;
     pmFrame* CreateAppFrame(wxRect* rect) override;
     pmView* CreatePageView() override;

@@ -1,5 +1,6 @@
 #include "app/heinsertids.h"
 #include "app/htmleditor.h"
+#include "app/htmlframe.h"
 #include "help/heprojman.h"
 #include "pages/tagdb.h"
 #include "ui/uiutils.h"
@@ -49,13 +50,17 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     if (mainFrame && m_projectManager)
     {
         m_projectManager->GetFileHistory().UseMenu(fileMenu);
-        fileMenu->Append(wxID_NEW, Tr("&New Project..."), Tr("Create a new project"));
+        // A stock item without a key of its own takes the desktop's (Ctrl+N,
+        // New Document's key); it gets one of its own.
+        fileMenu->Append(wxID_NEW, Tr("&New Project...\tCtrl+Shift+N"), Tr("Create a new project"));
         fileMenu->Append(wxID_OPEN, Tr("&Open Project...\tCtrl+O"), Tr("Open an existing project"));
         fileMenu->AppendSeparator();
         fileMenu->Append(wxID_CLOSE, Tr("&Close Project"), Tr("Close the selected project"));
         fileMenu->Append(708, Tr("Close A&ll"), Tr("Close all projects"));
         fileMenu->AppendSeparator();
         fileMenu->Append(wxID_SAVE, Tr("&Save Project\tCtrl+S"), Tr("Save the selected project"));
+        fileMenu->Append(wxID_SAVEAS, Tr("Save Project &As..."),
+                         Tr("Save the selected project under a new name"));
         fileMenu->AppendSeparator();
     }
     wxMenu* importMenu = new wxMenu;
@@ -65,13 +70,26 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     importMenu->AppendSeparator();
     importMenu->Append(1015, Tr("I&mport Images...\tAlt+M"), Tr("Import one or more image files"));
     importMenu->Append(1016, Tr("Import Ma&cros..."), Tr("Import macros from another project"));
+    importMenu->AppendSeparator();
+    importMenu->Append(heID_IMPORT_HHP, Tr("MS HTML Help &Project..."),
+                       Tr("Create a new project from an MS HTML Help project"));
     wxMenu* exportMenu = new wxMenu;
     exportMenu->Append(1019, Tr("&Export Project Template..."),
                        Tr("Export this project as a template"));
     exportMenu->Append(1020, Tr("&Export Page Template..."),
                        Tr("Export this document as an HTML page template"));
+    exportMenu->AppendSeparator();
+    exportMenu->Append(heID_EXPORT_HTML_SITE, Tr("Project as &HTML Site..."),
+                       Tr("Export this project as a web site of framed pages"));
     fileMenu->Append(1017, Tr("&Import"), importMenu, wxEmptyString);
     fileMenu->Append(1018, Tr("&Export"), exportMenu, wxEmptyString);
+    fileMenu->AppendSeparator();
+    // Print and Print Preview take the selected document and the ones below it.
+    fileMenu->Append(wxID_PREVIEW, Tr("Print Pre&view"),
+                     Tr("Shows the selected document and the documents below it as printed"));
+    fileMenu->Append(wxID_PRINT, Tr("&Print..."),
+                     Tr("Prints the selected document and the documents below it"));
+    fileMenu->Append(wxID_PRINT_SETUP, Tr("Page Set&up..."), Tr("Sets up the printed page"));
     fileMenu->AppendSeparator();
     fileMenu->Append(1009, Tr("&Document &Properties...\tCtrl+Alt+Enter"),
                      Tr("Shows a property dialog for this document"));

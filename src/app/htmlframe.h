@@ -23,6 +23,13 @@ class wxSplitterWindow;
 class wxTextCtrl;
 class wxTreeEvent;
 
+// Commands of the frame beyond the fixed numbering of the menus.
+enum
+{
+    heID_EXPORT_HTML_SITE = 1021, // File > Export > Project as HTML Site
+    heID_IMPORT_HHP = 1023        // File > Import > MS HTML Help Project: the wizard's import
+};
+
 class HtmlEditorFrame : public pmFrame
 {
     wxDECLARE_CLASS(HtmlEditorFrame);
@@ -85,6 +92,9 @@ public:
     void OnImportHtmlFiles(wxCommandEvent& event);
     void OnExportTemplate(wxCommandEvent& event);
     void OnExportPageTemplate(wxCommandEvent& event);
+    void OnExportHtmlSite(wxCommandEvent& event);
+    void OnImportHHP(wxCommandEvent& event);
+    void OnUpdateExportHtmlSite(wxUpdateUIEvent& event);
     void OnSettings(wxCommandEvent& event);
     void OnSearchSettings(wxCommandEvent& event);
     void OnWordWrap(wxCommandEvent& event);

@@ -79,6 +79,9 @@ wxBEGIN_EVENT_TABLE(HtmlEditorFrame, pmFrame)
     EVT_UPDATE_UI(1019, HtmlEditorFrame::OnUpdateProjectSelected)
     EVT_MENU(1020, HtmlEditorFrame::OnExportPageTemplate)
     EVT_UPDATE_UI(1020, HtmlEditorFrame::OnUpdateFramePage)
+    EVT_MENU(heID_EXPORT_HTML_SITE, HtmlEditorFrame::OnExportHtmlSite)
+    EVT_UPDATE_UI(heID_EXPORT_HTML_SITE, HtmlEditorFrame::OnUpdateExportHtmlSite)
+    EVT_MENU(heID_IMPORT_HHP, HtmlEditorFrame::OnImportHHP)
     EVT_MENU(1080, HtmlEditorFrame::OnSettings)
     EVT_MENU(1050, HtmlEditorFrame::OnSearchSettings)
     EVT_MENU(1250, HtmlEditorFrame::OnAutoComplete)
@@ -147,6 +150,11 @@ void HtmlEditorFrame::OnOpen(wxCommandEvent&)
 void HtmlEditorFrame::OnNew(wxCommandEvent&)
 {
     App().NewProject(this);
+}
+
+void HtmlEditorFrame::OnImportHHP(wxCommandEvent&)
+{
+    App().NewProject(this, true);
 }
 
 void HtmlEditorFrame::OnRecentFile(wxCommandEvent& event)
@@ -741,4 +749,16 @@ void HtmlEditorFrame::OnExportPageTemplate(wxCommandEvent&)
     if (!heExportPageTemplate(page, path))
         qsAsk(_("Sorry, could not save the page template file."), _("Save Template"),
               wxOK | wxICON_INFORMATION, this);
+}
+
+void HtmlEditorFrame::OnExportHtmlSite(wxCommandEvent&)
+{
+    pmProjectManager* manager = App().GetProjectManager();
+    if (manager->CanExportHTML())
+        manager->ExportHTML();
+}
+
+void HtmlEditorFrame::OnUpdateExportHtmlSite(wxUpdateUIEvent& event)
+{
+    event.Enable(App().GetProjectManager()->CanExportHTML());
 }

@@ -330,6 +330,11 @@ bool pmProject::SaveIndex(pmDocument* doc, wxOutputStream& stream, wxDataOutputS
 
 int pmProject::GetFileType(const wxString& filename, int* subKind)
 {
+    return DetectFileType(filename, subKind);
+}
+
+int pmProject::DetectFileType(const wxString& filename, int* subKind)
+{
     if (subKind)
         *subKind = 0;
     wxFFile file(filename, wxT("rb"));

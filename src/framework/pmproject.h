@@ -83,6 +83,15 @@ public:
     bool OpenIndexXML(wxInputStream& stream);
     virtual bool SaveIndexXML(const wxString& filename);
     virtual int GetFileType(const wxString& filename, int* subKind);
+    // The index form of a file: 1 binary, 2 XML (subKind 2 the project's
+    // own form, 1 the older configuration form), 0 neither, 4 unreadable.
+    static int DetectFileType(const wxString& filename, int* subKind);
+    // Whether the file holds a project index that can be opened, looked at
+    // without reading it into a project (so before anything is closed or
+    // written); reason gets a sentence saying why not.
+    static bool CheckIndexFile(const wxString& filename, wxString* reason);
+    // "Sorry, cannot open this project file." with the file and the reason.
+    static void ShowOpenFailure(const wxString& filename, const wxString& reason);
     virtual bool OpenIndex(wxInputStream& stream, pmDataInputStream& data);
 
     virtual bool EnumerateAttributes(pmVariantArray& values);

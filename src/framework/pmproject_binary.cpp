@@ -16,6 +16,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/wfstream.h>
 
 #include <algorithm>
@@ -55,6 +57,67 @@ void ShowLoadFailure(const pmProject& project)
 }
 } // namespace
 
+bool pmProject::CheckIndexFile(const wxString& filename, wxString* reason)
+{
+    auto fail = [reason](const wxString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (wxDirExists(filename))
+        return fail(_("It is a folder."));
+    if (!wxFileExists(filename))
+        return fail(_("It does not exist."));
+    int subKind = 0;
+    switch (DetectFileType(filename, &subKind))
+    {
+        case 1:
+        {
+            wxLogNull quiet;
+            wxFileInputStream probe(filename);
+            if (!probe.IsOk())
+                return fail(wxString::Format(_("It cannot be read (%s)."), wxSysErrorMsgStr()));
+            pmDataInputStream data(probe, wxConvUTF8);
+            const wxString magic = data.ReadString();
+            if (magic != wxT("guide-utf8") && magic != wxT("guide") && magic != wxT("projtree"))
+                return fail(_("It is not a project file: it does not begin as a project index does."));
+            return true;
+        }
+        case 2:
+        {
+            if (subKind == 2)
+                return true;
+            // The older form is known by its header only once it is parsed.
+            wxLogNull quiet;
+            pmXMLConfig config(wxEmptyString, wxEmptyString, filename, wxEmptyString);
+            config.SetExpandEnvVars(false);
+            if (config.IsIncomplete() || !config.Read(wxT("/Header/AppName"), wxEmptyString).empty())
+                return true;
+            return fail(_("It is an XML file, but not a project index."));
+        }
+        case 4:
+            return fail(wxString::Format(_("It cannot be read (%s)."), wxSysErrorMsgStr()));
+        default:
+            break;
+    }
+    if (wxFileName::GetSize(filename) == 0)
+        return fail(_("It is empty."));
+    return fail(_("It is not a project file: it holds neither the binary nor the XML form of a "
+                  "project index."));
+}
+
+void pmProject::ShowOpenFailure(const wxString& filename, const wxString& reason)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return;
+    const wxString message =
+        wxString::Format(_("Sorry, cannot open this %s file."), manager->GetStandardTerminology(6, false)) +
+        wxT("\n\n") + filename + wxT("\n") + reason;
+    manager->MsgBox(message, manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION,
+                    manager->GetMainFrame(), -1, -1);
+}
+
 bool pmProject::OpenIndex(const wxString& filename)
 {
     pmForEachModuleWhileTrue([this](pmModule* m) {
@@ -67,9 +130,10 @@ bool pmProject::OpenIndex(const wxString& filename)
 
     qsBusyCursor busy;
     SetIndexProblem(wxEmptyString);
-    if (!wxFileExists(filename))
+    wxString reason;
+    if (!CheckIndexFile(filename, &reason))
     {
-        ShowOpenMessage(_("Sorry, cannot open this %s file."));
+        ShowOpenFailure(filename, reason);
         return false;
     }
     if (pmIsReadOnly(filename) &&

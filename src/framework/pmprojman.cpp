@@ -283,6 +283,14 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
                GetAppTitle(), wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
         return nullptr;
     }
+    // Something that is not a project changes nothing: the open projects
+    // stay, and no project is made for it.
+    wxString reason;
+    if (!pmProject::CheckIndexFile(filename, &reason))
+    {
+        pmProject::ShowOpenFailure(filename, reason);
+        return nullptr;
+    }
     if (closeOthers)
     {
         if (!SaveModifiedAll())

@@ -148,6 +148,21 @@ wxAuiManager& pmProjectManager::GetAuiManager()
 
 void pmProjectManager::SetMultiDocumentMode(bool mode)
 {
+    if (!mode && m_multiDocumentMode)
+    {
+        // Single-document mode has no way to dock a document back: every
+        // undocked one comes home first.
+        std::vector<pmDocument*> undocked;
+        for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
+             node = node->GetNext())
+        {
+            pmView* view = static_cast<pmView*>(node->GetData());
+            if (!view->GetDocked() && view->GetDocument())
+                undocked.push_back(view->GetDocument());
+        }
+        for (pmDocument* doc : undocked)
+            Dock(doc);
+    }
     m_multiDocumentMode = mode;
     wxFrame* frame = GetMainFrame();
     pmMultiDocumentContainerWindow* where =

@@ -45,6 +45,9 @@ public:
 
     bool SaveIndex(const wxString& filename) override;
     bool OpenIndex(const wxString& filename) override;
+    // The framework's Save As, and the project's own files go along: the
+    // macros and the keyword index are written at the new place too.
+    bool SaveAs() override;
     bool EnumerateAttributes(pmVariantArray& values) override;
     bool RecogniseAttribute(const wxVariant& value) override;
     void OnNewProject() override;

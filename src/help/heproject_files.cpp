@@ -50,17 +50,33 @@ bool heProject::OpenIndex(const wxString& filename)
     }
     if (wxFileExists(GetMacroFilename()))
         m_macroDb.LoadFile(GetMacroFilename());
-    if (!wxFileExists(GetMacroHeaderFilename()))
-        SaveMacros();
 
     if (!pmProject::OpenIndex(filename))
         return false;
+    // Only beside a project that opened: a file that is none gets nothing
+    // written next to it.
+    if (!wxFileExists(GetMacroHeaderFilename()))
+        SaveMacros();
 
     if (wxFileExists(GetKeywordIndexFilename()))
         m_keywordIndex.LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
 
     FindSpecialDocuments(true);
     return true;
+}
+
+bool heProject::SaveAs()
+{
+    const wxString before = GetFilename();
+    const bool hadKeywordIndex = wxFileExists(GetKeywordIndexFilename());
+    if (!pmProject::SaveAs())
+        return false;
+    if (GetFilename() == before)
+        return true;
+    bool ok = SaveMacros();
+    if (hadKeywordIndex)
+        ok = SaveKeywordIndex() && ok;
+    return ok;
 }
 
 void heProject::FindSpecialDocuments(bool foldersToo)

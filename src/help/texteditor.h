@@ -118,4 +118,12 @@ private:
     bool m_outputLinksKnown = false;
 };
 
+// A page output as a help reader needs it: output that has neither an <html>
+// nor a <head> tag is put into a minimal document whose head carries the
+// title and the charset (its own <body> is kept, else one is added; a leading
+// DOCTYPE stays first). Output that has either tag is returned as it is. The
+// added text is in the named encoding, like the output around it.
+std::string heWholeHtmlDocument(const std::string& output, const wxString& title,
+                                const wxString& encoding);
+
 #endif

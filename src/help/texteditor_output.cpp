@@ -19,7 +19,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -70,6 +72,100 @@ wxString SystemReason(int error)
 
 } // namespace
 
+namespace
+{
+bool EndsTagName(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '>' || c == '/';
+}
+
+// Where a tag of that lower-case name starts, comments passed over; npos
+// when the text has none.
+size_t FindTag(const std::string& text, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+    {
+        if (text.compare(at, 4, "<!--") == 0)
+        {
+            const size_t end = text.find("-->", at + 4);
+            if (end == std::string::npos)
+                return std::string::npos;
+            at = end + 2;
+            continue;
+        }
+        size_t k = 0;
+        while (k < length && at + 1 + k < text.size() &&
+               std::tolower(static_cast<unsigned char>(text[at + 1 + k])) == name[k])
+            ++k;
+        if (k == length && (at + 1 + k == text.size() || EndsTagName(text[at + 1 + k])))
+            return at;
+    }
+    return std::string::npos;
+}
+
+// The length of what must stay before an added <html>: a byte order mark
+// and a DOCTYPE declaration with the line end after it.
+size_t LeadLength(const std::string& text)
+{
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const size_t mark = at;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    static const char doctype[] = "<!doctype";
+    for (size_t k = 0; doctype[k]; ++k)
+        if (at + k >= text.size() || std::tolower(static_cast<unsigned char>(text[at + k])) != doctype[k])
+            return mark;
+    const size_t end = text.find('>', at);
+    if (end == std::string::npos)
+        return mark;
+    size_t lead = end + 1;
+    if (lead < text.size() && text[lead] == '\r')
+        ++lead;
+    if (lead < text.size() && text[lead] == '\n')
+        ++lead;
+    return lead;
+}
+} // namespace
+
+std::string heWholeHtmlDocument(const std::string& output, const wxString& title,
+                                const wxString& encoding)
+{
+    if (FindTag(output, "html") != std::string::npos || FindTag(output, "head") != std::string::npos)
+        return output;
+    // Tags are looked for as single bytes; an encoding that writes "<"
+    // otherwise (UTF-16) is left alone.
+    if (heEncodeWithReferences(wxT("<"), encoding) != "<")
+        return output;
+    wxString charset;
+    for (wxUniChar c : encoding)
+        if (wxIsalnum(c) || c == wxT('-') || c == wxT('_') || c == wxT('.') || c == wxT(':'))
+            charset << c;
+    wxString name(title);
+    name.Replace(wxT("&"), wxT("&amp;"));
+    name.Replace(wxT("<"), wxT("&lt;"));
+    name.Replace(wxT(">"), wxT("&gt;"));
+    wxString head = wxT("<html>\n<head>\n");
+    if (!charset.empty())
+        head << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") << charset
+             << wxT("\">\n");
+    head << wxT("<title>") << name << wxT("</title>\n</head>\n");
+    const bool hasBody = FindTag(output, "body") != std::string::npos;
+    if (!hasBody)
+        head << wxT("<body>\n");
+
+    const size_t lead = LeadLength(output);
+    std::string whole = output.substr(0, lead);
+    whole += heEncodeWithReferences(head, encoding);
+    whole.append(output, lead, std::string::npos);
+    if (!whole.empty() && whole.back() != '\n')
+        whole += '\n';
+    if (!hasBody)
+        whole += "</body>\n";
+    whole += "</html>\n";
+    return whole;
+}
+
 bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
 {
     heProject* project = GetHelpProject();
@@ -99,12 +195,20 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
             return true;
     }
 
+    // The pages of a single file are parts of one document; every other
+    // output page must be a document of its own for the help readers.
+    const bool single = IsSingleFileFormat(project->GetCurrentHelpFormat());
+    const wxString encoding = project->GetEffectiveHTMLEncoding();
+    const wxString charset = wxCSConv(encoding).IsOk() ? encoding : wxString(wxT("utf-8"));
+
     if (!project->GetUsePreprocessor())
     {
         // The source as it is on disk, put in place in one step.
         std::string copy;
         if (!heReadFileBytes(source, copy))
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
+        if (!single)
+            copy = heWholeHtmlDocument(copy, GetName(), charset);
         if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)
             return OutputFailed(*this, SystemReason(errno));
         NoteOutputLinks(copy);
@@ -122,8 +226,6 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     else if (IsModified() && GetView())
         GetView()->TransferDataToDocument(this);
 
-    const int format = project->GetCurrentHelpFormat();
-    const bool single = IsSingleFileFormat(format);
     const bool frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
     wxString text = wxT("#include \"macros.h\"\n");
     if (frame)
@@ -137,7 +239,6 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // page of a large project would otherwise hold them all.
     Release(wasLoaded);
 
-    const wxString encoding = project->GetEffectiveHTMLEncoding();
     wxCSConv named(encoding);
     const wxMBConv& conv = named.IsOk() ? static_cast<const wxMBConv&>(named)
                                         : static_cast<const wxMBConv&>(wxConvUTF8);
@@ -162,6 +263,8 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
                           project->GetCustomPreprocessorOptions(), project->GetQuoteSymbol(),
                           project->GetUseCStyleComments(), &reason, project->GetIncludeCache()))
         return OutputFailed(*this, reason);
+    if (!single)
+        result = heWholeHtmlDocument(result, GetName(), charset);
     if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));
     NoteOutputLinks(result);

@@ -2,10 +2,13 @@
 
 #include "utils/launcher.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/math.h>
 #include <wx/sysopt.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 bool UIUtilities::ViewHTMLFile(const wxString& location)
@@ -42,6 +45,29 @@ bool UIUtilities::SetStandardWindowVariant(wxWindow* window)
             : wxWINDOW_VARIANT_SMALL;
     window->SetWindowVariant(variant);
     return true;
+}
+
+void UIUtilities::ShowOnScreen(wxWindow* window, int waitMilliseconds)
+{
+    if (!window)
+        return;
+    bool mapped = false;
+    auto noteShown = [&mapped](wxShowEvent& event) {
+        if (event.IsShown())
+            mapped = true;
+        event.Skip();
+    };
+    // Bound first: without a window manager the event comes within Show.
+    window->Bind(wxEVT_SHOW, noteShown);
+    window->Show(true);
+    const wxMilliClock_t until = wxGetLocalTimeMillis() + waitMilliseconds;
+    while (!mapped && wxTheApp && wxGetLocalTimeMillis() < until)
+    {
+        wxTheApp->Yield(true);
+        if (!mapped)
+            wxMilliSleep(5);
+    }
+    window->Unbind(wxEVT_SHOW, noteShown);
 }
 
 long UIUtilities::GetControlBorderStyle()

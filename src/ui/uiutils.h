@@ -42,6 +42,12 @@ public:
     // The border style of the editing controls: the themed border.
     static long GetControlBorderStyle();
 
+    // Shows a top-level window and returns once it is on the screen, or
+    // after waitMilliseconds at most. Under a window manager the toolkit
+    // maps a first window later, in its own time; a modal dialog shown over
+    // it before then ends up beneath it.
+    static void ShowOnScreen(wxWindow* window, int waitMilliseconds = 3000);
+
     // A menu label with its accelerator after a tab; the alternative
     // accelerator is not part of the label.
     static wxString MakeAccelerator(const wxString& label, const wxString& alternativeAccelerator,

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/wfstream.h>
@@ -25,6 +27,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -320,4 +325,73 @@ TEST(AppPictures, TheAssembledFolderHoldsEveryPictureItNames)
         EXPECT_TRUE(text.Contains(wxT("<html>")) || text.Contains(wxT("<HTML>"))) << page;
     }
     core.Release();
+}
+
+namespace
+{
+// The build's assembly of the application folder run on a resources tree
+// of the test's own: the catalog and the archive pictures are the real ones.
+struct AssembledFolder
+{
+    qsTempDir dir;
+    wxString src = dir.File(wxT("resources"));
+    wxString dst = dir.File(wxT("Resources"));
+
+    AssembledFolder()
+    {
+        wxFileName::Mkdir(src + wxT("/Samples/Demo/images"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        for (const wxChar* folder : {wxT("catalog"), wxT("archive")})
+            symlink((wxT(QS_SOURCE_DIR) + wxString(wxT("/resources/")) + folder).utf8_str(),
+                    (src + wxT("/") + folder).utf8_str());
+        // The sample's sources, and what a batch run wrote beside them.
+        for (const wxChar* name : {wxT("demo.qsx"), wxT("page.htd"), wxT("note.htn"), wxT("macros.db"),
+                                   wxT("macros.h"), wxT("demo.hhk"), wxT("images/logo.png"), wxT("page.htm"),
+                                   wxT("demo.htb"), wxT("demo.hhp"), wxT("demo.hhc"), wxT("demo.chm"),
+                                   wxT("demo_alias.h"), wxT("demo_ids.h"), wxT("demo_monolithic.html")})
+            qsWriteBytes(src + wxT("/Samples/Demo/") + name, "x");
+    }
+
+    int Run(const std::string& tagDbTool)
+    {
+        std::string out, err;
+        return qsRunProgram({"cmake", "-DSRC=" + Utf8(src), "-DDST=" + Utf8(dst),
+                             "-DSTAMP=" + Utf8(dir.File(wxT("stamp"))), "-DTAGDB_TOOL=" + tagDbTool, "-P",
+                             QS_SOURCE_DIR "/cmake/QsResources.cmake"},
+                            &out, &err);
+    }
+
+    static std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+};
+} // namespace
+
+TEST(AppFolderAssembly, TheFolderComesWholeWithItsCatalogAndOnlyTheSamplesSources)
+{
+    AssembledFolder folder;
+    // An earlier application folder with a file that is no longer a resource.
+    ASSERT_TRUE(wxFileName::Mkdir(folder.dst));
+    ASSERT_TRUE(qsWriteBytes(folder.dst + wxT("/stale.txt"), "old"));
+    ASSERT_EQ(folder.Run(QS_BINARY_DIR "/tools/make_tagdb"), 0);
+
+    EXPECT_GT(wxFileName::GetSize(folder.dst + wxT("/tags.db")), 100u);
+    EXPECT_TRUE(wxFileExists(folder.dst + wxT("/quillstack.bin")));
+    EXPECT_FALSE(wxFileExists(folder.dst + wxT("/stale.txt")));
+    EXPECT_FALSE(wxDirExists(folder.dst + wxT(".new")));
+    EXPECT_FALSE(wxDirExists(folder.dst + wxT(".old")));
+    wxArrayString sample;
+    wxDir::GetAllFiles(folder.dst + wxT("/Samples/Demo"), &sample);
+    for (wxString& name : sample)
+        name = name.Mid(folder.dst.length() + wxString(wxT("/Samples/Demo/")).length());
+    sample.Sort();
+    EXPECT_EQ(wxJoin(sample, '|'), wxT("demo.hhk|demo.qsx|images/logo.png|macros.db|macros.h|note.htn|page.htd"));
+}
+
+TEST(AppFolderAssembly, ACatalogThatCannotBeMadeLeavesTheEarlierFolderInPlace)
+{
+    AssembledFolder folder;
+    ASSERT_EQ(folder.Run(QS_BINARY_DIR "/tools/make_tagdb"), 0);
+    const std::string catalog = qsReadBytes(folder.dst + wxT("/tags.db"));
+    ASSERT_FALSE(catalog.empty());
+    EXPECT_NE(folder.Run("/bin/false"), 0);
+    EXPECT_NE(folder.Run(""), 0);
+    EXPECT_EQ(qsReadBytes(folder.dst + wxT("/tags.db")), catalog);
 }

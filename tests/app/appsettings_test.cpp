@@ -72,6 +72,7 @@ std::map<wxString, wxString> Fields(const heSettings& s)
         {wxT("Windows/ShowStatusBar"), b(s.m_showStatusBar)},
         {wxT("Windows/ShowAttributeDescription"), b(s.m_showAttributeDescription)},
         {wxT("Windows/ShowAttributeEditor"), b(s.m_showAttributeEditor)},
+        {wxT("Windows/ShowDocumentsInTabs"), b(s.m_showDocumentsInTabs)},
         {wxT("Style/EditWindowFont"), heFontToString(s.m_editWindowFont)},
         {wxT("Style/HtmlPreviewSize"), i(s.m_htmlPreviewSize)},
         {wxT("Misc/WordWrap"), b(s.m_wordWrap)},
@@ -122,6 +123,7 @@ void ChangeEveryField(heSettings& s)
     s.m_showStatusBar = false;
     s.m_showAttributeDescription = false;
     s.m_showAttributeEditor = false;
+    s.m_showDocumentsInTabs = true;
     s.m_editWindowFont = heStringToFont(wxT("14,74,93,92,1,Serif"));
     s.m_htmlPreviewSize = 4;
     s.m_wordWrap = false;
@@ -230,6 +232,7 @@ TEST_F(AppSettings, ANewRecordHoldsTheDefaults)
         {wxT("Windows/ShowStatusBar"), wxT("1")},
         {wxT("Windows/ShowAttributeDescription"), wxT("1")},
         {wxT("Windows/ShowAttributeEditor"), wxT("1")},
+        {wxT("Windows/ShowDocumentsInTabs"), wxT("0")},
         {wxT("Style/HtmlPreviewSize"), wxT("1")},
         {wxT("Misc/WordWrap"), wxT("1")},
         {wxT("Misc/SaveAsXML"), wxT("0")},

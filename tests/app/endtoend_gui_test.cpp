@@ -1,9 +1,12 @@
-// The real program on the test's display, driven by keys as a person would:
-// started with a copy of the sample project, it shows a page, makes the
-// help book and the MS HTML Help files from the Tools menu and exits when
-// asked, leaving the project's own files as they were.
+// The real program on the test's display under a window manager, driven by
+// keys as a person would: started with a copy of the sample project, it
+// shows a page, makes the help book and the MS HTML Help files from the
+// Tools menu and exits when asked, leaving the project's own files as they
+// were; started for the first time, its welcome dialog comes above the main
+// window with the focus.
 
 #include "app/batchfixture.h"
+#include "support/screenshot.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +15,13 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -45,6 +51,110 @@ void Pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+bool HaveProgram(const char* name)
+{
+    std::string path;
+    return qsRunProgram({"sh", "-c", std::string("command -v ") + name}, &path) == 0;
+}
+
+bool WindowManagerRuns()
+{
+    std::string out;
+    qsRunProgram({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
+    return out.find("window id") != std::string::npos;
+}
+
+// A window manager on the test's display while it lives, as a writer's
+// desktop has one: openbox, started unless one runs already, and stopped
+// (by its process id) afterwards.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        if (WindowManagerRuns() || !HaveProgram("openbox"))
+            return;
+        std::string pid;
+        qsRunProgram({"sh", "-c", "openbox >/dev/null 2>&1 & echo $!"}, &pid);
+        m_pid = std::atoi(pid.c_str());
+        for (int i = 0; i < 50 && !WindowManagerRuns(); i++)
+            Pause(100);
+    }
+    ~WindowManager()
+    {
+        if (m_pid <= 0)
+            return;
+        qsRunProgram({"kill", std::to_string(m_pid)});
+        for (int i = 0; i < 50 && WindowManagerRuns(); i++)
+            Pause(100);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+private:
+    int m_pid = 0;
+};
+
+// The program started in cwd with a home of its own; stopped (by its
+// process id) if a test ends before it does.
+class RunningProgram
+{
+public:
+    RunningProgram(const wxString& cwd, const wxString& home, const std::vector<std::string>& args)
+        : m_pidFile(Utf8(home) + "/.program.pid")
+    {
+        // The shell tells the program's process id before it becomes the program.
+        std::vector<std::string> argv = {"sh", "-c", "echo $$ > \"$0\"; exec \"$@\"", m_pidFile, "env", "-u",
+                                         "QUILLSTACKDIR", "-C", Utf8(cwd), "HOME=" + Utf8(home),
+                                         "XDG_CONFIG_HOME=" + Utf8(home) + "/.config", ProgramPath()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_run = std::async(std::launch::async, [argv] {
+            ProgramRun run;
+            run.status = qsRunProgram(argv, &run.out, &run.err);
+            return run;
+        });
+    }
+    ~RunningProgram()
+    {
+        if (!m_run.valid() || Ended(0))
+            return;
+        const std::string pid = qsReadBytes(wxString::FromUTF8(m_pidFile));
+        if (!pid.empty())
+            qsRunProgram({"kill", "-9", pid.substr(0, pid.find('\n'))});
+    }
+
+    bool Ended(int waitMs) { return m_run.wait_for(std::chrono::milliseconds(waitMs)) == std::future_status::ready; }
+    ProgramRun Result() { return m_run.get(); }
+
+    // The first visible window whose name matches, while the program runs.
+    std::string FindWindow(const std::string& pattern)
+    {
+        std::string found;
+        for (int i = 0; i < 100 && found.empty() && !Ended(0); i++)
+        {
+            Xdotool({"search", "--onlyvisible", "--name", pattern}, &found);
+            if (found.empty())
+                Pause(200);
+        }
+        return found.substr(0, found.find('\n'));
+    }
+
+private:
+    std::string m_pidFile;
+    std::future<ProgramRun> m_run;
+};
+
+// The windows the window manager keeps, bottom to top.
+std::vector<unsigned long> StackingOrder()
+{
+    std::string out;
+    qsRunProgram({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &out);
+    std::vector<unsigned long> ids;
+    for (size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+        ids.push_back(std::strtoul(out.c_str() + at, nullptr, 16));
+    return ids;
+}
 } // namespace
 
 TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
@@ -63,50 +173,14 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     const auto before = ProjectFiles(folder);
     ASSERT_TRUE(before.count("taletracks.qsx"));
 
-    // The shell tells the program's process id before it becomes the
-    // program, so a program that does not end can be stopped.
-    const std::string pidFile = Utf8(work.File(wxT("pid")));
-    std::future<ProgramRun> program = std::async(std::launch::async, [&] {
-        ProgramRun run;
-        run.status = qsRunProgram({"sh", "-c", "echo $$ > \"$0\"; exec \"$@\"", pidFile, "env", "-u",
-                                   "QUILLSTACKDIR", "-C", Utf8(work.Path()),
-                                   "HOME=" + Utf8(home.Path()),
-                                   "XDG_CONFIG_HOME=" + Utf8(home.Path()) + "/.config",
-                                   ProgramPath(), "Taletracks/taletracks.qsx"},
-                                  &run.out, &run.err);
-        return run;
-    });
-    struct Stopper
-    {
-        std::string pidFile;
-        std::future<ProgramRun>& program;
-        ~Stopper()
-        {
-            if (!program.valid() ||
-                program.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                return;
-            const std::string pid = qsReadBytes(wxString::FromUTF8(pidFile));
-            if (!pid.empty())
-                qsRunProgram({"kill", "-9", pid.substr(0, pid.find('\n'))});
-        }
-    } stopper{pidFile, program};
-
+    WindowManager windowManager;
+    RunningProgram program(work.Path(), home.Path(), {"Taletracks/taletracks.qsx"});
     // The main window carries the program's name.
-    std::string found;
-    for (int i = 0; i < 100 && found.empty(); i++)
-    {
-        if (program.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready)
-            break;
-        Xdotool({"search", "--onlyvisible", "--name", "^Quillstack( |$)"}, &found);
-        if (found.empty())
-            Pause(200);
-    }
-    ASSERT_FALSE(found.empty()) << "no main window appeared";
-    const std::string window = found.substr(0, found.find('\n'));
+    const std::string window = program.FindWindow("^Quillstack( |$)");
+    ASSERT_FALSE(window.empty()) << "no main window appeared";
     Pause(1000);
     auto key = [&](const std::string& keys) {
-        // Xvfb has no window manager to activate windows; focus will do.
-        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"windowactivate", "--sync", window});
         Xdotool({"key", "--clearmodifiers", keys});
         Pause(700);
     };
@@ -124,9 +198,8 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     // Exit.
     key("alt+x");
 
-    ASSERT_EQ(program.wait_for(std::chrono::seconds(30)), std::future_status::ready)
-        << "the program did not exit";
-    ProgramRun run = program.get();
+    ASSERT_TRUE(program.Ended(30000)) << "the program did not exit";
+    ProgramRun run = program.Result();
     EXPECT_EQ(run.status, 0) << run.All();
 
     const wxString book = folder + wxT("/taletracks.htb");
@@ -142,4 +215,50 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.chm"))) << out;
 
     EXPECT_EQ(ProjectFiles(folder), before);
+}
+
+TEST(EndToEnd, TheWelcomeDialogOfAFirstStartComesAboveTheMainWindowWithTheFocus)
+{
+    if (!HaveProgram("xdotool") || !HaveProgram("xprop"))
+        GTEST_SKIP() << "xdotool or xprop is not installed (scripts/setup installs them)";
+    WindowManager windowManager;
+    if (!WindowManagerRuns())
+        GTEST_SKIP() << "no window manager could be started (scripts/setup installs openbox)";
+
+    qsTempDir work;
+    qsTempDir home;
+    RunningProgram program(work.Path(), home.Path(), {});
+    const std::string welcome = program.FindWindow("^Welcome to Quillstack$");
+    ASSERT_FALSE(welcome.empty()) << "no welcome dialog appeared";
+    const std::string main = program.FindWindow("^Quillstack$");
+    ASSERT_FALSE(main.empty()) << "no main window appeared";
+    // The window manager has settled what is on top when nothing changes.
+    std::vector<unsigned long> order;
+    for (int i = 0; i < 10; i++)
+    {
+        Pause(300);
+        const std::vector<unsigned long> now = StackingOrder();
+        if (now == order)
+            break;
+        order = now;
+    }
+    const auto position = [&](const std::string& id) {
+        return std::find(order.begin(), order.end(), std::stoul(id)) - order.begin();
+    };
+    ASSERT_LT(size_t(position(main)), order.size());
+    ASSERT_LT(size_t(position(welcome)), order.size());
+    EXPECT_GT(position(welcome), position(main)) << "the welcome dialog is below the main window";
+    std::string active;
+    Xdotool({"getactivewindow"}, &active);
+    EXPECT_EQ(active.substr(0, active.find('\n')), welcome) << "the welcome dialog has no focus";
+    EXPECT_FALSE(qsSaveScreenPicture(wxT("app_welcome_over_main_window")).empty());
+
+    // Its Close button, then Exit: the program ends as usual.
+    Xdotool({"key", "--clearmodifiers", "Escape"});
+    Pause(1000);
+    Xdotool({"windowactivate", "--sync", main});
+    Xdotool({"key", "--clearmodifiers", "alt+x"});
+    ASSERT_TRUE(program.Ended(30000)) << "the program did not exit";
+    ProgramRun run = program.Result();
+    EXPECT_EQ(run.status, 0) << run.All();
 }

@@ -8,12 +8,14 @@
 #include "app/hetemplatedlg.h"
 #include "help/heservices.h"
 #include "help/macrodb.h"
+#include "help/texteditor.h"
 #include "support/envguard.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
 
 #include <wx/cshelp.h>
 #include <wx/dir.h>
+#include <wx/html/helpdata.h>
 #include <wx/mstream.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -276,14 +278,49 @@ TEST_F(NewProjectWizard, StepsCheckTheirFieldsAndCancelMakesNothing)
 
 TEST_F(NewProjectWizard, TemplateOrHHPBranchWithoutAFileMakesNothing)
 {
-    for (int radio : {ID_USE_TEMPLATE, ID_IMPORT_HHP})
+    const struct
     {
+        int radio;
+        const wxChar* missing;
+    } cases[] = {
+        {ID_USE_TEMPLATE, wxT("To finish, choose the template to start from.")},
+        {ID_IMPORT_HHP, wxT("To finish, choose the MS HTML Help project (.hhp) to import.")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.radio);
         heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
             FillStartPage(dialog, wxT("Nothing"));
-            qsChoose(dialog, radio);
+            heNewProjectWizard* wizard = heNewProjectWizard::GetNewProjectWizard();
+            wxWindow* finish = dialog->FindWindow(wxID_FORWARD);
+            wxWindow* missing = dialog->FindWindow(heID_NEWPROJ_MISSING);
+            ASSERT_TRUE(finish && missing);
+            // Blank needs nothing more.
+            EXPECT_TRUE(qsEnabledAfterUpdate(finish));
+            EXPECT_EQ(missing->GetLabel(), wxT(""));
+            // The chosen way without its file: Finish waits, and the page says why.
+            qsChoose(dialog, c.radio);
+            EXPECT_FALSE(qsEnabledAfterUpdate(finish));
+            EXPECT_EQ(missing->GetLabel(), c.missing);
+            if (c.radio == ID_IMPORT_HHP)
+                qsSaveScreenshot(dialog, wxT("newproject_wizard_import_waits"));
+            // Finish reached anyway (Enter) says so and keeps what was typed.
+            const size_t asked = prompter->Asked().size();
             qsClick(dialog, wxID_FORWARD);
+            EXPECT_EQ(dialog->GetCurrentPage(), wizard->GetTemplatePage());
+            ASSERT_EQ(prompter->Asked().size(), asked + 1);
+            EXPECT_EQ(prompter->Asked().back().message, c.missing);
+            EXPECT_EQ(wizard->m_projectName, wxT("Nothing"));
+            // Given its file, the way can finish.
+            if (c.radio == ID_USE_TEMPLATE)
+                wizard->m_templatePath = templates.File(wxT("some.htb"));
+            else
+                qsTextAt(dialog, ID_HHP_NAME)->ChangeValue(home.File(wxT("some.hhp")));
+            EXPECT_TRUE(qsEnabledAfterUpdate(finish));
+            EXPECT_EQ(missing->GetLabel(), wxT(""));
+            qsClick(dialog, wxID_CANCEL);
         });
-        EXPECT_EQ(made, nullptr) << radio;
+        EXPECT_EQ(made, nullptr);
         EXPECT_TRUE(manager()->GetProjects().IsEmpty());
         EXPECT_FALSE(wxFileName::Exists(home.File(wxT("unnamed"))));
     }
@@ -307,6 +344,67 @@ TEST_F(NewProjectWizard, BlankProjectIsMadeInItsFolderAndOpensAgain)
     EXPECT_EQ(again->GetAuthor(), wxT("Ann Author"));
     EXPECT_EQ(again->GetDescription(), wxT("What it is about"));
     EXPECT_NE(again->GetHelpRootNode(), nullptr);
+}
+
+TEST_F(NewProjectWizard, ABlankProjectMakesHelpThatCompilesAndLoads)
+{
+    std::string found;
+    if (qsRunProgram({"sh", "-c", "command -v chmcmd"}, &found) != 0)
+        GTEST_SKIP() << "chmcmd is not installed (Debian fp-utils)";
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        FillStartPage(dialog, wxT("Field Guide"));
+        qsClick(dialog, wxID_FORWARD);
+    });
+    ASSERT_NE(made, nullptr);
+    // A new project frames no page with a header of its own.
+    EXPECT_FALSE(made->GetUsePageHeaderFooter());
+    // Two pages, as the writer makes them from the menu.
+    std::vector<pmDocument*> pages;
+    for (const wxChar* body : {wxT("<h1>Birds</h1>\n<p>Of the shore.</p>\n"), wxT("<p>Caf\u00e9 & more</p>\n")})
+    {
+        ASSERT_TRUE(manager()->ShowDocument(made->GetHelpRootNode(), true, nullptr));
+        Command(1005);
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(Shown());
+        ASSERT_TRUE(page);
+        page->SetText(body);
+        page->SetModified(true);
+        ASSERT_TRUE(page->Save());
+        pages.push_back(page);
+    }
+    ASSERT_TRUE(made->Save());
+
+    Command(1091);
+    Command(1090);
+    const wxString folder = made->GetProjectFolder();
+    for (pmDocument* doc : pages)
+    {
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
+        const std::string out = qsReadBytes(page->GetOutputHtmlFilename());
+        EXPECT_EQ(out.rfind("<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=", 0), 0u)
+            << out;
+        EXPECT_NE(out.find("<title>" + std::string(page->GetName().utf8_str()) + "</title>"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("</body>\n</html>\n"), std::string::npos) << out;
+    }
+    std::string out, err;
+    ASSERT_EQ(qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd unnamed.hhp", "sh",
+                            std::string(folder.utf8_str())},
+                           &out, &err),
+              0)
+        << out << err;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    EXPECT_GT(wxFileName::GetSize(folder + wxT("/unnamed.chm")), 1000u);
+
+    // The toolkit's help reader takes the book, with a title for each page.
+    wxHtmlHelpData data;
+    ASSERT_TRUE(data.AddBook(folder + wxT("/unnamed.htb")));
+    const wxHtmlHelpDataItems& contents = data.GetContentsArray();
+    ASSERT_GE(contents.size(), pages.size());
+    wxArrayString names;
+    for (size_t i = 0; i < contents.size(); i++)
+        names.Add(contents[i].name);
+    for (pmDocument* page : pages)
+        EXPECT_NE(names.Index(page->GetName()), wxNOT_FOUND) << page->GetName();
 }
 
 TEST_F(NewProjectWizard, ExistingFileIsReplacedOnlyWhenAgreedAndNeverAnOpenProjectsIndex)

@@ -164,7 +164,7 @@ TEST_F(SettingsDialogTest, GeneralPageShowsTheRecordAndOkStoresTheEdits)
         {2203, &heSettings::m_showWelcomeDialog},  {1510, &heSettings::m_showToolTips},
         {2225, &heSettings::m_viewAfterGenerating}, {2210, &heSettings::m_showDocumentCreationDialog},
         {2230, &heSettings::m_searchIgnoreCase},   {2231, &heSettings::m_searchTitlesOnly},
-        {2232, &heSettings::m_searchUnderSelection},
+        {2232, &heSettings::m_searchUnderSelection}, {2228, &heSettings::m_showDocumentsInTabs},
     };
     // Preview sizes: the stored one, the radio button it checks (0: none
     // of ours need be), the one chosen and what is stored after OK.

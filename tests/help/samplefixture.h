@@ -2,7 +2,9 @@
 #define QS_TESTS_HELP_SAMPLEFIXTURE_H
 
 // A copy of the sample project, opened with the HTML note type registered
-// (what is written goes beside the sources, never into them).
+// (what is written goes beside the sources, never into them). The copy is
+// taken from the application folder, which holds the sample's sources only,
+// whatever a run left beside the sample in the source tree.
 
 #include "helpfixture.h"
 
@@ -20,7 +22,7 @@ protected:
                                                     wxT("HTML information document"),
                                                     wxT("html-document"), wxT("htn"), false));
         folder = dir.File(wxT("Taletracks"));
-        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
+        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_BINARY_DIR "/Resources/Samples/Taletracks",
                                 std::string(folder.utf8_str())}),
                   0);
         project = pmCheckedCast<heProject>(manager->Open(folder + wxT("/taletracks.qsx"), false));

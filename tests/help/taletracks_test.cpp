@@ -134,3 +134,30 @@ TEST_F(SampleProject, GivesEveryHelpOutput)
                               "taletracks.hhk"})
         EXPECT_NE(list.find(entry), std::string::npos) << entry << "\n" << list;
 }
+
+TEST_F(SampleProject, WithoutTheHeaderItsPagesAreStillWholeDocumentsThatCompile)
+{
+    std::string found;
+    if (qsRunProgram({"sh", "-c", "command -v chmcmd"}, &found) != 0)
+        GTEST_SKIP() << "chmcmd is not installed (Debian fp-utils)";
+    project->m_usePageHeaderFooter = false;
+    ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    for (heTextEditorDocument* page : pages)
+    {
+        const std::string out = qsReadBytes(page->GetOutputHtmlFilename());
+        EXPECT_EQ(out.rfind("<html>\n<head>\n", 0), 0u) << out;
+        EXPECT_NE(out.find("<title>" + std::string(page->GetName().utf8_str()) + "</title>"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("charset=" + std::string(project->GetEffectiveHTMLEncoding().utf8_str())),
+                  std::string::npos)
+            << out;
+    }
+    std::string out, err;
+    ASSERT_EQ(qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd taletracks.hhp", "sh",
+                            std::string(folder.utf8_str())},
+                           &out, &err),
+              0)
+        << out << err;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    EXPECT_GT(wxFileName::GetSize(folder + wxT("/taletracks.chm")), 10000u);
+}

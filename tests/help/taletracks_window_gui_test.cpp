@@ -140,7 +140,7 @@ protected:
         manager->InitializeRoot();
 
         folder = dir.File(wxT("Taletracks"));
-        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_SOURCE_DIR "/resources/Samples/Taletracks",
+        ASSERT_EQ(qsRunProgram({"cp", "-r", QS_BINARY_DIR "/Resources/Samples/Taletracks",
                                 std::string(folder.utf8_str())}),
                   0);
         project = pmCheckedCast<heProject>(manager->Open(folder + wxT("/taletracks.qsx"), false));

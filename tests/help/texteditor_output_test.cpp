@@ -21,6 +21,15 @@ wxString Defines(heTextEditorDocument* page)
     return out;
 }
 
+// A page output as help readers get it when the page brings no document of
+// its own: in a whole document with the page's title and the charset.
+std::string InDocument(const std::string& title, const std::string& body,
+                       const std::string& charset = "iso-8859-1")
+{
+    return "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset +
+           "\">\n<title>" + title + "</title>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
+}
+
 void SetTime(const wxString& path, const wxDateTime& when)
 {
     ASSERT_TRUE(wxFileName(path).SetTimes(&when, &when, nullptr)) << path;
@@ -218,8 +227,9 @@ TEST_F(PageOutput, FramingDependsOnBothFlagsAndTheFormat)
 
     // The include line leaves its own line end at the top.
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
-    EXPECT_EQ(Output(child), "\nMULTI-HEAD\n<P>Child</P>\n\nMULTI-FOOT\n");
+    EXPECT_EQ(Output(child), InDocument("Child", "\nMULTI-HEAD\n<P>Child</P>\n\nMULTI-FOOT\n"));
 
+    // The pages of a single file are parts of one document.
     project->SetCurrentHelpFormat(4);
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
     EXPECT_EQ(Output(child), "\nSINGLE-HEAD\n<P>Child</P>\n\nSINGLE-FOOT\n");
@@ -227,7 +237,64 @@ TEST_F(PageOutput, FramingDependsOnBothFlagsAndTheFormat)
 
     child->SetUseHeaderFooter(false);
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
-    EXPECT_EQ(Output(child), "\n<P>Child</P>\n");
+    EXPECT_EQ(Output(child), InDocument("Child", "\n<P>Child</P>\n"));
+
+    // A header with a document of its own is left as it is.
+    child->SetUseHeaderFooter(true);
+    project->m_pageHeader = wxT("<HTML><HEAD><TITLE>_HELP_TITLE</TITLE></HEAD><BODY>\n");
+    project->m_pageFooter = wxT("</BODY></HTML>\n");
+    EXPECT_TRUE(child->MakeHtmlOutputFile(true));
+    EXPECT_EQ(Output(child), "\n<HTML><HEAD><TITLE>Child</TITLE></HEAD><BODY>\n<P>Child</P>\n</BODY></HTML>\n");
+}
+
+TEST(WholeHtmlDocument, APageWithoutADocumentOfItsOwnGetsOne)
+{
+    const std::string head = "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                             "charset=utf-8\">\n<title>T</title>\n</head>\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<p>x</p>\n", head + "<body>\n<p>x</p>\n</body>\n</html>\n"},
+        {"<p>x</p>", head + "<body>\n<p>x</p>\n</body>\n</html>\n"},
+        // A document of its own stays as it is.
+        {"<HTML><p>x</p></HTML>", "<HTML><p>x</p></HTML>"},
+        {"<Head><title>own</title></Head><p>x</p>", "<Head><title>own</title></Head><p>x</p>"},
+        {"<html\nlang=en><p>x</p>", "<html\nlang=en><p>x</p>"},
+        // Its own body is kept, without a second one.
+        {"<body bgcolor=white><p>x</p></body>", head + "<body bgcolor=white><p>x</p></body>\n</html>\n"},
+        // A DOCTYPE (and a byte order mark) stay first.
+        {"<!DOCTYPE html>\n<p>x</p>", "<!DOCTYPE html>\n" + head + "<body>\n<p>x</p>\n</body>\n</html>\n"},
+        {"\xEF\xBB\xBF<p>x</p>", "\xEF\xBB\xBF" + head + "<body>\n<p>x</p>\n</body>\n</html>\n"},
+        // A tag in a comment, or a longer tag name, is no document.
+        {"<!-- <html> --><p>x</p>", head + "<body>\n<!-- <html> --><p>x</p>\n</body>\n</html>\n"},
+        {"<htmlx><p>x</p>", head + "<body>\n<htmlx><p>x</p>\n</body>\n</html>\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(heWholeHtmlDocument(c.first, wxT("T"), wxT("utf-8")), c.second) << c.first;
+}
+
+TEST(WholeHtmlDocument, TheTitleIsEscapedAndWrittenInThePagesEncoding)
+{
+    const struct
+    {
+        const wchar_t* title;
+        const char* encoding;
+        const char* titleElement;
+        const char* charset;
+    } cases[] = {
+        {L"Tom & <Jerry>", "utf-8", "<title>Tom &amp; &lt;Jerry&gt;</title>", "charset=utf-8\""},
+        {L"Caf\u00e9 \u20ac", "iso-8859-1", "<title>Caf\xe9 &#8364;</title>", "charset=iso-8859-1\""},
+        {L"Caf\u00e9", "utf-8", "<title>Caf\xc3\xa9</title>", "charset=utf-8\""},
+        // A name that would end the attribute early keeps only its letters.
+        {L"T", "utf-8\"><script>", "<title>T</title>", "charset=utf-8script\""},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string got = heWholeHtmlDocument("<p>x</p>", c.title, wxString::FromUTF8(c.encoding));
+        EXPECT_NE(got.find(c.titleElement), std::string::npos) << c.encoding << ": " << got;
+        EXPECT_NE(got.find(c.charset), std::string::npos) << c.encoding << ": " << got;
+    }
+    // Encodings that do not write tags as single bytes are left alone.
+    const std::string utf16("<\0p\0", 4);
+    EXPECT_EQ(heWholeHtmlDocument(utf16, wxT("T"), wxT("utf-16le")), utf16);
 }
 
 TEST_F(PageOutput, CustomOptionsReachThePreprocessorButNoOutputFile)
@@ -238,7 +305,7 @@ TEST_F(PageOutput, CustomOptionsReachThePreprocessorButNoOutputFile)
     child->SetText(wxT("<P>PRODUCT</P>\n"));
     child->SetModified(true);
     EXPECT_TRUE(child->MakeHtmlOutputFile(false));
-    EXPECT_EQ(Output(child), "\n<P>Widget</P>\n");
+    EXPECT_EQ(Output(child), InDocument("Child", "\n<P>Widget</P>\n"));
     EXPECT_FALSE(wxFileExists(stray));
 }
 
@@ -248,8 +315,8 @@ TEST_F(PageOutput, WithoutPreprocessingTheSourceIsCopied)
     child->SetText(wxT("<P>not saved</P>"));
     child->SetModified(true);
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
-    EXPECT_EQ(Output(child), qsReadBytes(child->GetFullPath()));
-    EXPECT_EQ(Output(child), "<P>Child</P>\n");
+    EXPECT_EQ(qsReadBytes(child->GetFullPath()), "<P>Child</P>\n");
+    EXPECT_EQ(Output(child), InDocument("Child", "<P>Child</P>\n"));
 }
 
 TEST_F(PageOutput, AMissingSourceLeavesTheOutputAlone)

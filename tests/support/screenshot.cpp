@@ -4,6 +4,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -25,6 +26,37 @@ void qsLetWindowsSettle(int rounds)
     }
 }
 
+namespace
+{
+wxString SavePicture(const wxBitmap& bitmap, const wxString& name)
+{
+    const wxString folder = wxT(QS_BINARY_DIR) + wxString(wxT("/screenshots"));
+    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return wxEmptyString;
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxString path = folder + wxT("/") + name + wxT(".png");
+    wxLogNull quiet;
+    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+}
+} // namespace
+
+wxString qsSaveScreenPicture(const wxString& name)
+{
+    qsLetWindowsSettle(20);
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    if (size.x <= 0 || size.y <= 0)
+        return wxEmptyString;
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC memory(bitmap);
+        if (!memory.Blit(0, 0, size.x, size.y, &screen, 0, 0))
+            return wxEmptyString;
+    }
+    return SavePicture(bitmap, name);
+}
+
 wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise)
 {
     if (!window)
@@ -39,10 +71,6 @@ wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise)
     const wxSize size = window->GetClientSize();
     if (size.x <= 0 || size.y <= 0)
         return wxEmptyString;
-    const wxString folder = wxT(QS_BINARY_DIR) + wxString(wxT("/screenshots"));
-    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return wxEmptyString;
-
     // The display holds what the window and its children painted; the client
     // DC reads it back (Xvfb keeps every pixel, nothing is composited away).
     wxBitmap bitmap(size);
@@ -52,9 +80,5 @@ wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise)
         if (!memory.Blit(0, 0, size.x, size.y, &client, 0, 0))
             return wxEmptyString;
     }
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    const wxString path = folder + wxT("/") + name + wxT(".png");
-    wxLogNull quiet;
-    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+    return SavePicture(bitmap, name);
 }

@@ -15,6 +15,11 @@ class wxWindow;
 // lies over it in the picture).
 wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise = true);
 
+// Saves what the whole screen shows (popup menus and the stacking of
+// windows included) after letting windows paint; the file written, or an
+// empty string.
+wxString qsSaveScreenPicture(const wxString& name);
+
 // Processes pending events and idle time for a while, so that windows paint
 // and deferred work runs, as between two user actions.
 void qsLetWindowsSettle(int rounds = 10);
