@@ -88,10 +88,12 @@ public:
     static int DetectFileType(const wxString& filename, int* subKind);
     // Whether the file holds a project index that can be opened, looked at
     // without reading it into a project (so before anything is closed or
-    // written); reason gets a sentence saying why not.
-    static bool CheckIndexFile(const wxString& filename, wxString* reason);
-    // "Sorry, cannot open this project file." with the file and the reason.
-    static void ShowOpenFailure(const wxString& filename, const wxString& reason);
+    // written); reason gets a sentence saying why not, and invalid whether
+    // the file has an index's form but is none.
+    static bool CheckIndexFile(const wxString& filename, wxString* reason, bool* invalid = nullptr);
+    // "Sorry, cannot open this project file." ("Sorry, this is not a valid
+    // project file." when invalid) with the file and the reason.
+    static void ShowOpenFailure(const wxString& filename, const wxString& reason, bool invalid);
     virtual bool OpenIndex(wxInputStream& stream, pmDataInputStream& data);
 
     virtual bool EnumerateAttributes(pmVariantArray& values);

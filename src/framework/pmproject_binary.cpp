@@ -57,12 +57,19 @@ void ShowLoadFailure(const pmProject& project)
 }
 } // namespace
 
-bool pmProject::CheckIndexFile(const wxString& filename, wxString* reason)
+bool pmProject::CheckIndexFile(const wxString& filename, wxString* reason, bool* invalid)
 {
+    if (invalid)
+        *invalid = false;
     auto fail = [reason](const wxString& why) {
         if (reason)
             *reason = why;
         return false;
+    };
+    auto notAnIndex = [&](const wxString& why) {
+        if (invalid)
+            *invalid = true;
+        return fail(why);
     };
     if (wxDirExists(filename))
         return fail(_("It is a folder."));
@@ -80,7 +87,7 @@ bool pmProject::CheckIndexFile(const wxString& filename, wxString* reason)
             pmDataInputStream data(probe, wxConvUTF8);
             const wxString magic = data.ReadString();
             if (magic != wxT("guide-utf8") && magic != wxT("guide") && magic != wxT("projtree"))
-                return fail(_("It is not a project file: it does not begin as a project index does."));
+                return notAnIndex(_("It is not a project file: it does not begin as a project index does."));
             return true;
         }
         case 2:
@@ -93,7 +100,7 @@ bool pmProject::CheckIndexFile(const wxString& filename, wxString* reason)
             config.SetExpandEnvVars(false);
             if (config.IsIncomplete() || !config.Read(wxT("/Header/AppName"), wxEmptyString).empty())
                 return true;
-            return fail(_("It is an XML file, but not a project index."));
+            return notAnIndex(_("It is an XML file, but not a project index."));
         }
         case 4:
             return fail(wxString::Format(_("It cannot be read (%s)."), wxSysErrorMsgStr()));
@@ -106,13 +113,14 @@ bool pmProject::CheckIndexFile(const wxString& filename, wxString* reason)
                   "project index."));
 }
 
-void pmProject::ShowOpenFailure(const wxString& filename, const wxString& reason)
+void pmProject::ShowOpenFailure(const wxString& filename, const wxString& reason, bool invalid)
 {
     pmProjectManager* manager = pmGetProjectManager();
     if (!manager)
         return;
     const wxString message =
-        wxString::Format(_("Sorry, cannot open this %s file."), manager->GetStandardTerminology(6, false)) +
+        wxString::Format(invalid ? _("Sorry, this is not a valid %s file.") : _("Sorry, cannot open this %s file."),
+                         manager->GetStandardTerminology(6, false)) +
         wxT("\n\n") + filename + wxT("\n") + reason;
     manager->MsgBox(message, manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION,
                     manager->GetMainFrame(), -1, -1);
@@ -131,9 +139,10 @@ bool pmProject::OpenIndex(const wxString& filename)
     qsBusyCursor busy;
     SetIndexProblem(wxEmptyString);
     wxString reason;
-    if (!CheckIndexFile(filename, &reason))
+    bool invalid = false;
+    if (!CheckIndexFile(filename, &reason, &invalid))
     {
-        ShowOpenFailure(filename, reason);
+        ShowOpenFailure(filename, reason, invalid);
         return false;
     }
     if (pmIsReadOnly(filename) &&

@@ -286,9 +286,10 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     // Something that is not a project changes nothing: the open projects
     // stay, and no project is made for it.
     wxString reason;
-    if (!pmProject::CheckIndexFile(filename, &reason))
+    bool invalid = false;
+    if (!pmProject::CheckIndexFile(filename, &reason, &invalid))
     {
-        pmProject::ShowOpenFailure(filename, reason);
+        pmProject::ShowOpenFailure(filename, reason, invalid);
         return nullptr;
     }
     if (closeOthers)

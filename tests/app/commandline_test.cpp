@@ -147,7 +147,8 @@ TEST_F(BatchRun, MissingInputFileFailsWithAMessage)
 {
     ProgramRun run = RunProgram({"-r", "-w", "missing.qsx"}, dir.Path(), home.Path());
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("Sorry, could not find this file."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Sorry, cannot open this project file."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("It does not exist."), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(Utf8(dir.File(wxT("missing.qsx")))), std::string::npos) << run.err;
     EXPECT_EQ(Listing(home.Path()), "");
 }

@@ -42,16 +42,20 @@ struct NotAProject
     const char* name;
     const char* bytes; // null: a folder of that name
     size_t length;
+    const char* headline;
     const char* reason;
 };
 
+const char* const kCannotOpen = "Sorry, cannot open this project file.";
+const char* const kNotValid = "Sorry, this is not a valid project file.";
+
 const NotAProject kNotProjects[] = {
-    {"notes.qsx", "My notes\nabout the book.\n", 25, "neither the binary nor the XML form"},
-    {"empty.qsx", "", 0, "It is empty."},
-    {"data.qsx", "<?xml version=\"1.0\"?>\n<shopping><item/></shopping>\n", 51,
+    {"notes.qsx", "My notes\nabout the book.\n", 25, kCannotOpen, "neither the binary nor the XML form"},
+    {"empty.qsx", "", 0, kCannotOpen, "It is empty."},
+    {"data.qsx", "<?xml version=\"1.0\"?>\n<shopping><item/></shopping>\n", 51, kNotValid,
      "an XML file, but not a project index"},
-    {"binary.qsx", "\x01\x00\x00\x00garbage", 11, "does not begin as a project index does"},
-    {"folder.qsx", nullptr, 0, "It is a folder."},
+    {"binary.qsx", "\x01\x00\x00\x00garbage", 11, kNotValid, "does not begin as a project index does"},
+    {"folder.qsx", nullptr, 0, kCannotOpen, "It is a folder."},
 };
 } // namespace
 
@@ -82,7 +86,7 @@ TEST_F(OpenProject, SomethingThatIsNoProjectChangesNothing)
         // Asked for the file, then told: the file and why.
         ASSERT_EQ(prompter->Asked().size(), asked + 2);
         const wxString message = prompter->Asked().back().message;
-        EXPECT_TRUE(message.StartsWith(wxT("Sorry, cannot open this project file."))) << message;
+        EXPECT_TRUE(message.StartsWith(wxString::FromUTF8(c.headline))) << message;
         EXPECT_TRUE(message.Contains(path)) << message;
         EXPECT_TRUE(message.Contains(wxString::FromUTF8(c.reason))) << message;
         for (size_t i = 0; i < manager()->GetFileHistory().GetCount(); i++)

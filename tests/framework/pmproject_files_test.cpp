@@ -244,7 +244,9 @@ TEST_F(ProjectFiles, TheIndexKindIsToldFromItsFirstBytes)
     const wxString other = dir.File(wxT("other.qsx"));
     ASSERT_TRUE(qsWriteBytes(other, Str("guidance") + End()));
     EXPECT_EQ(manager->Open(other, false), nullptr);
-    EXPECT_EQ(prompter->Asked().back().message, wxT("Sorry, this is not a valid project file."));
+    const wxString message = prompter->Asked().back().message;
+    EXPECT_TRUE(message.StartsWith(wxT("Sorry, this is not a valid project file.\n"))) << message;
+    EXPECT_TRUE(message.Contains(other)) << message;
 }
 
 TEST_F(ProjectFiles, SavingKeepsTheIndexPermissionsInEveryForm)

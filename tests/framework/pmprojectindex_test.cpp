@@ -251,13 +251,14 @@ TEST_F(ProjectIndexTest, FilesThatAreNoIndexAreRefusedWithTheirMessage)
     {
         const char* bytes;
         size_t size;
-        const char* message;
+        const char* message;  // its first line
+        bool namesTheFile;    // told before the file is read into a project
     } cases[] = {
-        {"ab", 2, "Sorry, cannot open this project file."},
-        {"\x04\x00\x00\x00junk", 8, "Sorry, this is not a valid project file."},
-        {"<?xml version=\"1.0\"?><other/>", 29, "Sorry, this is not a valid project file."},
+        {"ab", 2, "Sorry, cannot open this project file.", true},
+        {"\x04\x00\x00\x00junk", 8, "Sorry, this is not a valid project file.", true},
+        {"<?xml version=\"1.0\"?><other/>", 29, "Sorry, this is not a valid project file.", true},
         {"<?xml version=\"1.0\"?><corvantic-project><header>", 48,
-         "An error occurred loading the project file."},
+         "An error occurred loading the project file.", false},
     };
     for (const Case& c : cases)
     {
@@ -266,7 +267,9 @@ TEST_F(ProjectIndexTest, FilesThatAreNoIndexAreRefusedWithTheirMessage)
         size_t before = prompter->Asked().size();
         EXPECT_EQ(manager->Open(path, false), nullptr) << c.message;
         ASSERT_GT(prompter->Asked().size(), before);
-        EXPECT_EQ(prompter->Asked()[before].message, wxString::FromUTF8(c.message));
+        const wxString message = prompter->Asked()[before].message;
+        EXPECT_EQ(message.BeforeFirst(wxT('\n')), wxString::FromUTF8(c.message));
+        EXPECT_EQ(message.Contains(path), c.namesTheFile) << message;
         EXPECT_EQ(manager->GetProjects().GetCount(), 0u);
     }
 }

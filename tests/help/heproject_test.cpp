@@ -211,20 +211,31 @@ TEST_F(HelpProjectLife, OpeningAMissingFileSaysSoAndLoadsNothing)
 TEST_F(HelpProjectLife, OpeningWritesAMissingMacroHeaderFromTheLoadedMacros)
 {
     // A database written by one project, then its header removed.
-    heProject first(false);
-    wxString file = dir.File(wxT("help.qsx"));
-    first.SetFilename(file);
-    first.GetMacroDb().AddMacro(new heMacroDef(wxT("PRODUCT"), wxT("Widget"), wxEmptyString));
-    ASSERT_TRUE(first.SaveMacros());
-    ASSERT_TRUE(wxRemoveFile(first.GetMacroHeaderFilename()));
-    ASSERT_TRUE(qsWriteBytes(file, "not an index"));
+    heProject* first = NewProject();
+    ASSERT_NE(first, nullptr);
+    const wxString file = first->GetFilename();
+    first->GetMacroDb().AddMacro(new heMacroDef(wxT("PRODUCT"), wxT("Widget"), wxEmptyString));
+    ASSERT_TRUE(first->SaveMacros());
+    first->SetModified(true);
+    ASSERT_TRUE(first->Save());
+    const wxString header = first->GetMacroHeaderFilename();
+    ASSERT_TRUE(first->Close());
+    ASSERT_TRUE(wxRemoveFile(header));
 
     heProject second(false);
     second.SetFilename(file);
-    second.OpenIndex(file);
+    EXPECT_TRUE(second.OpenIndex(file));
     EXPECT_EQ(second.GetMacroDb().GetMacroCount(), 1u);
     ASSERT_TRUE(wxFileExists(second.GetMacroHeaderFilename()));
     EXPECT_NE(qsReadBytes(second.GetMacroHeaderFilename()).find("PRODUCT"), std::string::npos);
+
+    // Beside a file that does not open as a project, nothing is written.
+    ASSERT_TRUE(wxRemoveFile(header));
+    ASSERT_TRUE(qsWriteBytes(file, "not an index"));
+    heProject third(false);
+    third.SetFilename(file);
+    EXPECT_FALSE(third.OpenIndex(file));
+    EXPECT_FALSE(wxFileExists(header));
 }
 
 TEST_F(HelpProjectLife, DeletingADocumentTellsTheFindDialog)
