@@ -157,7 +157,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_pageeditor editor <folder> | findall <resources> <project.qsx>\n");
         return 2;
     }
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!heStartWindowToolkit(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
     // A logged message would otherwise wait in a modal box at exit and the run never ends.
     delete wxLog::SetActiveTarget(new wxLogStderr);
