@@ -453,16 +453,14 @@ TEST_F(ProjectTree, AnOpenedProjectsItemsAreMadeWhenTheirParentFirstExpands)
     EXPECT_EQ(tree->GetDocument(opening->GetTreeItem()), opening);
     EXPECT_EQ(tree->GetItemParent(opening->GetTreeItem()), chapters2->GetTreeItem());
 
-    // A document added under a folder never expanded waits with its
-    // brothers, and all come in the folder's order when it expands.
+    // A new document is shown and selected: the items of a folder never
+    // expanded come with it, in the folder's order.
     pmTextNoteDocument* added = AddNote(archive2, wxT("New"));
     ASSERT_NE(added, nullptr);
-    EXPECT_FALSE(added->GetTreeItem().IsOk());
-    manager->ExpandDocument(tree, archive2, 1);
     ASSERT_TRUE(old->GetTreeItem().IsOk() && added->GetTreeItem().IsOk());
+    EXPECT_EQ(tree->GetDocument(tree->GetSelection()), added);
     wxTreeItemIdValue cookie;
-    const wxTreeItemId firstChild = tree->GetFirstChild(archive2->GetTreeItem(), cookie);
-    EXPECT_EQ(tree->GetDocument(firstChild), old);
+    EXPECT_EQ(tree->GetDocument(tree->GetFirstChild(archive2->GetTreeItem(), cookie)), old);
     EXPECT_EQ(tree->GetChildrenCount(archive2->GetTreeItem(), false), 2u);
 
     // Showing a document whose item was never made makes the items on the
@@ -476,10 +474,24 @@ TEST_F(ProjectTree, AnOpenedProjectsItemsAreMadeWhenTheirParentFirstExpands)
     deep = opened->FindDocumentForTitle(wxT("Deep"), true);
     ASSERT_NE(deep, nullptr);
     ASSERT_FALSE(deep->GetTreeItem().IsOk());
+
+    // A document joined to a folder never expanded waits for it, and the
+    // folder shows that it has children.
+    pmDocument* folder = deep->GetParent();
+    pmTextNoteDocument* joined = new pmTextNoteDocument(wxT("Joined"));
+    folder->AddChild(joined, nullptr);
+    joined->SetParent(folder);
+    joined->SetProject(opened);
+    manager->AssociateDocument(joined, folder);
+    EXPECT_FALSE(joined->GetTreeItem().IsOk());
+    EXPECT_TRUE(tree->ItemHasChildren(folder->GetTreeItem()));
+
     manager->DisplayDocument(deep, area, true, nullptr);
     ASSERT_TRUE(deep->GetTreeItem().IsOk());
     EXPECT_EQ(tree->GetDocument(tree->GetSelection()), deep);
     EXPECT_EQ(manager->GetSelectedDocument(2), deep);
+    ASSERT_TRUE(joined->GetTreeItem().IsOk());
+    EXPECT_EQ(tree->GetItemText(joined->GetTreeItem()), wxT("Joined"));
 }
 
 TEST_F(ProjectTree, RenameAsksForTheTitleAndRelabelsTheItem)
