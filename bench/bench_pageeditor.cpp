@@ -91,6 +91,7 @@ public:
 heProject* OpenInWindow(BenchCore& core, const wxString& resources, const wxString& file)
 {
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
     core.SetAppDir(resources);
     core.CreateManager();
