@@ -76,7 +76,7 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     wxMenu* exportMenu = new wxMenu;
     exportMenu->Append(1019, Tr("&Export Project Template..."),
                        Tr("Export this project as a template"));
-    exportMenu->Append(1020, Tr("&Export Page Template..."),
+    exportMenu->Append(1020, Tr("Export Pa&ge Template..."),
                        Tr("Export this document as an HTML page template"));
     exportMenu->AppendSeparator();
     exportMenu->Append(heID_EXPORT_HTML_SITE, Tr("Project as &HTML Site..."),
@@ -93,7 +93,7 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     fileMenu->AppendSeparator();
     fileMenu->Append(1009, Tr("&Document &Properties...\tCtrl+Alt+Enter"),
                      Tr("Shows a property dialog for this document"));
-    fileMenu->Append(623, Tr("&Project Properties..."), Tr("Shows a property dialog for this project"));
+    fileMenu->Append(623, Tr("P&roject Properties..."), Tr("Shows a property dialog for this project"));
     if (mainFrame)
         fileMenu->Append(wxID_EXIT, Tr("E&xit\tAlt+X"), Tr("Exits this application"));
     else
@@ -122,15 +122,15 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     editMenu->Append(703, UIUtilities::MakeAccelerator(Tr("&Delete Document"), wxT("Alt+Del"),
                                                        wxEmptyString),
                      Tr("Deletes this document"));
-    editMenu->Append(704, Tr("Edit &Title\tCtrl+T"), Tr("Edits this document's title"));
+    editMenu->Append(704, Tr("Edit T&itle\tCtrl+T"), Tr("Edits this document's title"));
     editMenu->AppendSeparator();
     editMenu->Append(wxID_COPY, Tr("&Copy\tCtrl+C"), Tr("Copies selected data to the clipboard"));
     editMenu->Append(wxID_CUT, Tr("Cu&t\tCtrl+X"), Tr("Removes selected data, copying to the clipboard"));
     editMenu->Append(wxID_PASTE, Tr("&Paste\tCtrl+V"), wxEmptyString);
-    editMenu->Append(705, Tr("Paste &New Document\tAlt+V"),
+    editMenu->Append(705, Tr("Paste N&ew Document\tAlt+V"),
                      Tr("Pastes data from the clipboard as a new document"));
     editMenu->AppendSeparator();
-    editMenu->AppendCheckItem(1253, Tr("&Word Wrap"), Tr("Toggles word wrap on and off"));
+    editMenu->AppendCheckItem(1253, Tr("W&ord Wrap"), Tr("Toggles word wrap on and off"));
     editMenu->AppendSeparator();
     editMenu->Append(1250, Tr("&Autocomplete\tAlt+Enter"), Tr("Searches for the element just typed"));
     editMenu->AppendSeparator();
@@ -169,7 +169,7 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     {
         viewMenu->AppendCheckItem(1084, Tr("Show &Attribute Editor"),
                                   Tr("Shows/hides the element and macro attribute editor"));
-        viewMenu->AppendCheckItem(1083, Tr("Show Att&ribute Description"),
+        viewMenu->AppendCheckItem(1083, Tr("Show Attribute Descr&iption"),
                                   Tr("Shows/hides the attribute description field"));
         viewMenu->Check(1084, m_settings.m_showAttributeEditor);
         viewMenu->Check(1083, m_settings.m_showAttributeDescription);
@@ -179,10 +179,10 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     viewMenu->Append(1087, Tr("Show HTML &Preview\tF3"), Tr("Shows the HTML preview tab"));
     viewMenu->Append(1088, Tr("Show &Raw HTML\tF4"), Tr("Shows the raw HTML tab"));
     viewMenu->AppendSeparator();
-    viewMenu->Append(701, Tr("&Previous Document\tAlt+Up"), Tr("Shows the previous document"));
+    viewMenu->Append(701, Tr("Pre&vious Document\tAlt+Up"), Tr("Shows the previous document"));
     viewMenu->Append(702, Tr("&Next Document\tAlt+Down"), Tr("Shows the next document"));
     if (mainFrame)
-        viewMenu->Append(706, Tr("&Undock Window"), Tr("Shows this document in its own window"));
+        viewMenu->Append(706, Tr("Un&dock Window"), Tr("Shows this document in its own window"));
     else
         viewMenu->Append(706, Tr("&Dock Window"), Tr("Shows this document in the main application window"));
     // Ctrl+T belongs to Edit Title; preferences take the desktop's Ctrl+Comma.
@@ -193,7 +193,7 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     toolsMenu->Append(1091, Tr("Generate &MS HTML Help"),
                       Tr("Creates the MS HTML Help project, contents and index files"));
     toolsMenu->Append(1095, Tr("Generate Monolithic &HTML Help"), Tr("Creates one big HTML file"));
-    toolsMenu->Append(1096, Tr("Generate &WinCE Help"), Tr("Creates Windows CE HTP file"));
+    toolsMenu->Append(1096, Tr("Generate Win&CE Help"), Tr("Creates Windows CE HTP file"));
     toolsMenu->AppendSeparator();
     toolsMenu->Append(1094, Tr("Show wxHTM&L Help"), Tr("Shows the .HTB file associated with this project"));
     toolsMenu->Append(1097, Tr("Show H&TML"), Tr("Shows the monolothic HTML file associated with this project"));
@@ -211,7 +211,7 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     bar->Append(fileMenu, Tr("&File"));
     bar->Append(editMenu, Tr("&Edit"));
     bar->Append(insertMenu, Tr("&Insert"));
-    bar->Append(findMenu, Tr("&Find"));
+    bar->Append(findMenu, Tr("Fi&nd"));
     bar->Append(viewMenu, Tr("&View"));
     bar->Append(toolsMenu, Tr("&Tools"));
     bar->Append(helpMenu, Tr("&Help"));

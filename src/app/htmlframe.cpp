@@ -224,7 +224,7 @@ void HtmlEditorFrame::LayoutWindows()
         child = manager ? manager->GetSplitterWindow() : nullptr;
     }
     else
-        child = GetContainerWindow();
+        child = GetMultiDocumentContainerWindow(); // an undocked document's frame
     if (!child)
         return;
     const wxSize size = GetClientSize();

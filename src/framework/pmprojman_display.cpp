@@ -539,6 +539,14 @@ bool pmProjectManager::Undock(pmDocument* doc, wxRect* rect)
     // outside multiple-document mode stay where they are.
     if (!CanToggleDocking(view))
         return false;
+    // Asked without a place (the menu), the document keeps the size it had
+    // in the main window and the window manager places it.
+    wxRect asShown;
+    if (!rect && view->GetContainerWindow())
+    {
+        asShown = wxRect(wxDefaultPosition, view->GetContainerWindow()->GetSize());
+        rect = &asShown;
+    }
     UndisplayDocument(doc, view->GetMultiDocumentContainerWindow(), true, true, true);
     pmFrame* frame = CreateUndockedFrame(rect);
     if (!frame)

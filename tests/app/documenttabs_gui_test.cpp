@@ -89,11 +89,27 @@ TEST_F(DocumentTabs, TheSettingSwitchesTheDocumentAreaAtOnce)
 
     // Undocked into a window of its own, then the setting switched off:
     // the page comes home, and one document is shown at a time again.
+    // The page's window fills its own frame below the formatting bar, as
+    // large as it was in the main window.
+    const wxSize docked = pages[1]->GetView()->GetContainerWindow()->GetSize();
     Command(706);
     qsLetWindowsSettle(5);
     ASSERT_TRUE(pages[1]->GetView());
     EXPECT_FALSE(pages[1]->GetView()->GetDocked());
-    EXPECT_TRUE(pages[1]->GetView()->GetUndockedFrame());
+    pmFrame* own = pages[1]->GetView()->GetUndockedFrame();
+    ASSERT_TRUE(own);
+    qsLetWindowsSettle(10);
+    const wxSize client = own->GetClientSize();
+    EXPECT_GE(client.x, docked.x * 9 / 10);
+    const wxRect area = own->GetMultiDocumentContainerWindow()->GetRect();
+    EXPECT_EQ(area.width, client.x);
+    EXPECT_EQ(area.GetBottom() + 1, client.y) << "the page's window ends above the frame's foot";
+    EXPECT_GT(area.y, 0) << "the formatting bar covers the page's window";
+    pmContainerWindow* container = pages[1]->GetView()->GetContainerWindow();
+    ASSERT_TRUE(container);
+    EXPECT_TRUE(container->IsShownOnScreen());
+    EXPECT_GE(container->GetSize().y, area.height * 9 / 10);
+    EXPECT_FALSE(qsSaveScreenshot(own, wxT("app_undocked_page")).empty());
     ChooseTabs(false);
     EXPECT_FALSE(manager()->GetMultiDocumentMode());
     EXPECT_FALSE(Area()->GetMultipleDocumentMode());

@@ -222,6 +222,43 @@ TEST_F(FileMenu, EachKeyRunsOneCommand)
     };
     for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); i++)
         collect(frame->GetMenuBar()->GetMenu(i));
+    // Nor two items of one menu the same underlined letter: the letter
+    // would stop at the first and never run the second.
+    auto noSharedLetter = [](const wxArrayString& labels) {
+        std::map<wxUniChar, wxString> letters;
+        for (wxString label : labels)
+        {
+            label = label.BeforeFirst(wxT('\t'));
+            for (size_t at = label.find(wxT('&')); at != wxString::npos && at + 1 < label.length();
+                 at = label.find(wxT('&'), at + 2))
+            {
+                if (label[at + 1] == wxT('&'))
+                    continue;
+                const wxUniChar letter = wxToupper(label[at + 1]);
+                EXPECT_EQ(letters.count(letter), 0u)
+                    << wxString(letter) << " in " << label << " and " << letters[letter];
+                letters[letter] = label;
+                break;
+            }
+        }
+    };
+    std::function<void(wxMenu*)> mnemonics = [&](wxMenu* menu) {
+        wxArrayString labels;
+        for (wxMenuItem* item : menu->GetMenuItems())
+        {
+            if (item->GetSubMenu())
+                mnemonics(item->GetSubMenu());
+            labels.Add(item->GetItemLabel());
+        }
+        noSharedLetter(labels);
+    };
+    wxArrayString titles;
+    for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); i++)
+    {
+        mnemonics(frame->GetMenuBar()->GetMenu(i));
+        titles.Add(frame->GetMenuBar()->GetMenuLabel(i));
+    }
+    noSharedLetter(titles);
     // New Project shows a key of its own, not the desktop's Ctrl+N, which
     // is New Document's.
     EXPECT_EQ(keys[wxT("Ctrl+N")], 1007);

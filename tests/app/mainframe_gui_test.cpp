@@ -197,7 +197,7 @@ TEST_F(MainFrame, MenuBarsOfTheMainAndOfADocumentFrameDiffer)
         EXPECT_EQ(main->FindItem(row.id) != nullptr, row.inMain) << row.id;
         EXPECT_EQ(doc->FindItem(row.id) != nullptr, row.inDocument) << row.id;
     }
-    EXPECT_EQ(main->FindItem(706)->GetItemLabel(), wxT("&Undock Window"));
+    EXPECT_EQ(main->FindItem(706)->GetItemLabel(), wxT("Un&dock Window"));
     EXPECT_EQ(doc->FindItem(706)->GetItemLabel(), wxT("&Dock Window"));
     EXPECT_EQ(main->FindItem(wxID_EXIT)->GetItemLabelText(), wxT("Exit"));
     EXPECT_EQ(doc->FindItem(wxID_EXIT)->GetItemLabelText(), wxT("Quit"));
