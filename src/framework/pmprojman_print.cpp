@@ -12,11 +12,34 @@
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/html/htmprint.h>
+#include <wx/prntbase.h>
 #include <wx/txtstrm.h>
 #include <wx/wfstream.h>
+
+namespace
+{
+// The toolkit's preview frame can come up shrunk to its control bar (under a
+// window manager it is shown at its smallest size): the newest one gets a
+// page-sized window on the screen of the window it belongs to.
+void MakePreviewReadable()
+{
+    wxPreviewFrame* frame = nullptr;
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetLast(); node && !frame;
+         node = node->GetPrevious())
+        frame = pmCheckedCast<wxPreviewFrame>(node->GetData());
+    if (!frame)
+        return;
+    wxWindow* over = frame->GetParent() ? frame->GetParent() : frame;
+    const int index = wxDisplay::GetFromWindow(over);
+    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    frame->SetSize(wxSize(wxMin(900, screen.width * 9 / 10), screen.height * 9 / 10));
+    frame->Centre(wxBOTH);
+}
+} // namespace
 
 bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool wholeSubtree,
                                               int exportFlags, wxArrayInt* ids)
@@ -84,6 +107,8 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
     }
     else if (!m_htmlPrinting->PreviewFile(path))
         ok = problem(_("Sorry, preview failed."));
+    else
+        MakePreviewReadable();
     SetExportFlags(0);
     return ok;
 }

@@ -92,8 +92,12 @@ TEST_F(SamplePrint, PreviewWritesTheGoldenHTMLAndBuildsItsPages)
             preview = bar->GetPrintPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->IsOk());
-    frames[0]->SetSize(900, 800);
+    // A page fits on the screen the frame opens with, never a bare control bar.
     qsLetWindowsSettle();
+    const int tall = wxGetDisplaySize().y;
+    EXPECT_GE(frames[0]->GetSize().y, tall * 8 / 10);
+    EXPECT_LE(frames[0]->GetSize().y, tall);
+    EXPECT_GE(frames[0]->GetSize().x, 600);
     // The pages are counted once the preview has laid them out.
     EXPECT_GT(preview->GetMaxPage(), 1);
     EXPECT_TRUE(preview->RenderPage(preview->GetMaxPage()));
