@@ -502,7 +502,12 @@ void pmDocument::UpdateTreeItem()
     {
         manager->GetTreeCtrl()->SetItemImage(m_treeItem, image, wxTreeItemIcon_Normal);
         manager->GetTreeCtrl()->SetItemImage(m_treeItem, image, wxTreeItemIcon_Selected);
-        manager->GetTreeCtrl()->SetItemText(m_treeItem, GetName());
+        // A project's item is labelled with the project's name, as when it
+        // was put in the tree.
+        pmProject* project = GetProject();
+        const bool projectItem = project && project->GetProjectRootNode() == this;
+        manager->GetTreeCtrl()->SetItemText(m_treeItem,
+                                            projectItem ? project->GetProjectName() : GetName());
     }
     long row = GetListItem();
     if (row >= 0)

@@ -7,6 +7,7 @@
 #include "app/henewprojwizard.h"
 #include "support/dialogdriver.h"
 #include "support/envguard.h"
+#include "workspace/pmtreectrl.h"
 
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -201,6 +202,10 @@ TEST_F(FileMenu, TheHtmlSiteExportAndSaveAsWriteWhereTheWriterSays)
                                wxT("welcome.htd")})
         EXPECT_TRUE(wxFileExists(dir.File(wxT("copy/")) + name)) << name;
     EXPECT_EQ(qsReadBytes(dir.File(wxT("copy/macros.db"))), qsReadBytes(dir.File(wxT("Taletracks/macros.db"))));
+    // The project keeps its name in the tree.
+    EXPECT_EQ(manager()->GetTreeCtrl()->GetItemText(project->GetProjectRootNode()->GetTreeItem()),
+              project->GetProjectName());
+    EXPECT_EQ(project->GetProjectName(), wxT("Taletracks Help"));
 }
 
 TEST_F(FileMenu, EachKeyRunsOneCommand)
