@@ -49,8 +49,15 @@ protected:
         return imported;
     }
 
-    // The page outputs and the files of the given help format.
-    bool Generate(int code) { return project->UpdateHTML(true) && project->GenerateHelpFile(code, false, false, wxString()); }
+    // The page outputs and the files of the given help format; what the
+    // generation reports is kept (a window test would otherwise show it).
+    bool Generate(int code)
+    {
+        qsLogCapture log;
+        const bool made = project->UpdateHTML(true) && project->GenerateHelpFile(code, false, false, wxString());
+        generateLog = log.Text();
+        return made;
+    }
 
     wxString ProjectFile(const wxString& name) const { return project->GetProjectFolder() + wxT("/") + name; }
     std::string Project(const wxString& name) const { return qsReadBytes(ProjectFile(name)); }
@@ -59,6 +66,7 @@ protected:
     wxString book;
     heProject* project = nullptr;
     wxString importLog;
+    wxString generateLog;
 };
 
 // Generated file numbers depend on the project's counter.
