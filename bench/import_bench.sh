@@ -4,7 +4,7 @@
 # 2,400 keywords, 120 pages of about 40 KB.
 # Target: under 1 s on an idle machine, peak memory under 100 MB.
 # Prints the best time of five imports, each into a new project folder, and
-# the peak memory of that run.
+# the peak memory of that run, with the verdict of each target.
 # Usage: bench/import_bench.sh [build folder]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -27,4 +27,12 @@ for run in 1 2 3 4 5; do
   echo "run $run: import ${seconds} s, peak $((peak / 1024)) MB"
   if [ -z "$best" ] || awk -v a="$seconds" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$seconds $peak"; fi
 done
-echo "best: import ${best%% *} s (target < 1 s), peak $(( ${best##* } / 1024 )) MB (target < 100 MB)"
+seconds=${best%% *}
+peak_mb=$(( ${best##* } / 1024 ))
+if awk -v x="$seconds" 'BEGIN { exit !(x < 1) }'; then v_time=ok; else v_time=MISSED; fi
+if [ "$peak_mb" -lt 100 ]; then v_peak=ok; else v_peak=MISSED; fi
+echo "best: import $seconds s (target < 1 s) $v_time, peak $peak_mb MB (target < 100 MB) $v_peak"
+case "$v_time $v_peak" in
+  *MISSED*) echo "verdict: a target was MISSED"; exit 1 ;;
+  *) echo "verdict: all targets met" ;;
+esac
