@@ -11,14 +11,18 @@
 #include "pages/tagdb.h"
 #include "ui/besttoolbar.h"
 #include "workspace/pmcontain.h"
+#include "workspace/pmtreectrl.h"
 
+#include <wx/html/helpfrm.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/sysopt.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -403,4 +407,39 @@ TEST_F(MainFrame, AnUndockedFrameHasTheDocumentMenusAndUsesTheMainPanel)
     EXPECT_EQ(settings.m_frameStatus, before.m_frameStatus);
     EXPECT_EQ(settings.m_frameRect, before.m_frameRect);
     EXPECT_EQ(settings.m_toolWindowSashSize, before.m_toolWindowSashSize);
+}
+
+TEST_F(MainFrame, ANewWriterSeesHintsAReadableHelpViewerAndMuchOfTheTree)
+{
+    EXPECT_FALSE(frame->GetSearchTextCtrl()->GetHint().empty());
+
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    pmTreeCtrl* tree = manager()->GetTreeCtrl();
+    manager()->ExpandDocument(tree, manager()->GetRootNode(), -1);
+    qsLetWindowsSettle(5);
+    wxRect row;
+    ASSERT_TRUE(tree->GetBoundingRect(project->GetProjectRootNode()->GetTreeItem(), row));
+    EXPECT_GE(tree->GetClientSize().y / row.height, 14) << "rows the tree pane shows at first";
+
+    // The viewer of a generated book: named after the book, big enough to read.
+    // Pages are known by their extension, as the program's start-up says.
+    wxSystemOptions::SetOption(wxT("filesys.no-mimetypesmanager"), 1);
+    Command(1090);
+    const wxString book = dir.File(wxT("Taletracks/taletracks.htb"));
+    ASSERT_TRUE(wxFileExists(book));
+    ASSERT_TRUE(heProject::ShowHelpFile(book, true, true));
+    qsLetWindowsSettle(10);
+    wxHtmlHelpFrame* viewer = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (wxHtmlHelpFrame* candidate = pmCheckedCast<wxHtmlHelpFrame>(window))
+            viewer = candidate;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->GetTitle(), wxT("Taletracks Help"));
+    const wxRect screen = wxGetClientDisplayRect();
+    EXPECT_GE(viewer->GetSize().x, std::min(900, screen.width * 3 / 4));
+    EXPECT_GE(viewer->GetSize().y, std::min(700, screen.height * 3 / 4));
+    EXPECT_LE(viewer->GetSize().x, screen.width);
+    EXPECT_LE(viewer->GetSize().y, screen.height);
+    qsSaveScreenshot(viewer, wxT("help_viewer_generated_book"));
 }
