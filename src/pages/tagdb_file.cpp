@@ -402,7 +402,10 @@ bool heSaveAppTagDb(heTagDb& db, const wxString& appDir)
 
 wxString heLoadAppTagDb(heTagDb& db, const wxString& appDir)
 {
-    const wxString shipped = wxFileName(appDir, kFileName).GetFullPath();
+    // Named as the writer would look for it, without "bin/../".
+    wxFileName shippedName(appDir, kFileName);
+    shippedName.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString shipped = shippedName.GetFullPath();
     const wxString user = heGetUserTagDbPath();
     const wxString empty =
         _("The Catalog tab, the element groups of the Insert menu and the formatting toolbar stay "
