@@ -560,34 +560,11 @@ TEST_F(InsertionPanel, TheUrlCommandLinksTheSelectionOrNamesThePage)
 {
     heTextEditorCtrl* editor = Edit(wxT("Read about chapters first."));
     ASSERT_TRUE(editor);
-    // The page is picked in the link picker's tree by its title.
-    const auto pick = [](const wxString& title) {
-        return qsExpectDriven<heURLSelectorDialog>([title](heURLSelectorDialog* dialog) {
-            wxTreeCtrl* tree = dialog->GetTree();
-            std::vector<wxTreeItemId> pending{tree->GetRootItem()};
-            while (!pending.empty())
-            {
-                const wxTreeItemId item = pending.back();
-                pending.pop_back();
-                if (tree->GetItemText(item) == title)
-                {
-                    tree->SelectItem(item);
-                    return wxID_OK;
-                }
-                wxTreeItemIdValue cookie;
-                for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
-                     child = tree->GetNextChild(item, cookie))
-                    pending.push_back(child);
-            }
-            ADD_FAILURE() << "no page " << title;
-            return wxID_CANCEL;
-        });
-    };
 
     // Words selected: they become the link's text.
     editor->SetSelection(11, 19);
     ASSERT_EQ(editor->GetSelectedText(), wxT("chapters"));
-    wxTEST_DIALOG(Command(1981), pick(wxT("Chapters and Scenes")));
+    wxTEST_DIALOG(Command(1981), qsPickPage(wxT("Chapters and Scenes")));
     EXPECT_EQ(editor->GetText(),
               wxT("Read about <a href=\"writing-chapters.htm\">chapters</a> first."));
     EXPECT_TRUE(page->IsModified());
@@ -596,7 +573,7 @@ TEST_F(InsertionPanel, TheUrlCommandLinksTheSelectionOrNamesThePage)
 
     // Nothing selected: the page's title is the text.
     editor->GotoPos(editor->GetLength());
-    wxTEST_DIALOG(Command(1981), pick(wxT("Story Timeline")));
+    wxTEST_DIALOG(Command(1981), qsPickPage(wxT("Story Timeline")));
     EXPECT_TRUE(editor->GetText().EndsWith(
         wxT(" first.<a href=\"writing-timeline.htm\">Story Timeline</a>")));
 

@@ -149,32 +149,12 @@ TEST_F(MainFrame, InsertMenuAndFormattingToolbarGiveEachElementOneId)
 {
     // Built from the application's catalog: every toolbar tool has the id of
     // the Insert menu item of the same element, found by id.
-    heTagDb& db = *core->GetTagDb();
-    ASSERT_GT(db.GetTagCount(), 0u);
-    wxMenuBar* bar = frame->GetMenuBar();
-    wxBestToolBar* tools = frame->GetFormattingToolBar();
-    ASSERT_TRUE(tools);
-    size_t checkedTools = 0;
-    for (const heInsertCommand& command : heGetInsertCommands(db))
-    {
-        wxMenuItem* item = bar->FindItem(command.id);
-        ASSERT_TRUE(item) << command.id;
-        if (!command.tag)
-        {
-            EXPECT_TRUE(item->IsSubMenu()) << command.id;
-            continue;
-        }
-        EXPECT_EQ(item->GetItemLabelText(), command.tag->GetName());
-        EXPECT_EQ(heFindTagForCommand(db, command.id), command.tag);
-        if (wxAuiToolBarItem* tool = tools->FindTool(command.id))
-        {
-            EXPECT_TRUE(command.tag->GetShowOnToolbar());
-            EXPECT_EQ(tool->GetShortHelp(), command.tag->GetName());
-            checkedTools++;
-        }
-    }
+    ASSERT_GT(core->GetTagDb()->GetTagCount(), 0u);
+    ASSERT_TRUE(frame->GetFormattingToolBar());
+    const size_t checkedTools = ExpectInsertCommandsFollowTheCatalog();
     EXPECT_GT(checkedTools, 0u);
     // The fixed items follow.
+    wxMenuBar* bar = frame->GetMenuBar();
     EXPECT_TRUE(bar->FindItem(1981));
     EXPECT_TRUE(bar->FindItem(1982));
     EXPECT_TRUE(bar->FindItem(1983));

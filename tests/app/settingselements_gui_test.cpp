@@ -316,26 +316,11 @@ TEST_F(SettingsElements, TheInsertMenuAndToolbarAreMadeAgainFromTheEditedCatalog
     const wxArrayString now = labels();
     EXPECT_EQ(now.Index(wxT("Text/Italic")), wxNOT_FOUND);
     EXPECT_NE(now.Index(wxT("Text/Slanted")), wxNOT_FOUND);
-    heTagDb& db = *core->GetTagDb();
-    wxBestToolBar* tools = frame->GetFormattingToolBar();
-    ASSERT_TRUE(tools);
+    ExpectInsertCommandsFollowTheCatalog();
     int slantedId = 0;
-    for (const heInsertCommand& command : heGetInsertCommands(db))
-    {
-        wxMenuItem* item = bar->FindItem(command.id);
-        ASSERT_TRUE(item) << command.id;
-        if (!command.tag)
-            continue;
-        EXPECT_EQ(item->GetItemLabelText().BeforeFirst(wxT('\t')), command.tag->GetName());
-        wxAuiToolBarItem* tool = tools->FindTool(command.id);
-        EXPECT_EQ(tool != nullptr, command.tag->GetShowOnToolbar()) << command.tag->GetName();
-        if (tool)
-        {
-            EXPECT_EQ(tool->GetShortHelp(), command.tag->GetName());
-        }
-        if (command.tag->GetName() == wxT("Slanted"))
+    for (const heInsertCommand& command : heGetInsertCommands(*core->GetTagDb()))
+        if (command.tag && command.tag->GetName() == wxT("Slanted"))
             slantedId = command.id;
-    }
     ASSERT_NE(slantedId, 0);
 
     // The renamed element's item inserts it into a page.
