@@ -90,7 +90,13 @@ TEST_F(FindKeys, EnterFindsAgainAndNeverTypesIntoThePage)
     EXPECT_GT(editor->GetSelectionStart(), second);
     EXPECT_TRUE(InDialog(dialog));
     EXPECT_EQ(editor->GetText(), original);
+    // The frame's picture shows the match; the dialog, a window of its own
+    // that the frame's picture would show blank, is moved off it and
+    // pictured by itself.
+    dialog->Move(frame->GetScreenRect().GetBottomLeft() + wxPoint(0, 8));
+    qsLetWindowsSettle(5);
     qsSaveScreenshot(frame, wxT("find_keeps_the_focus"), false);
+    qsSaveScreenshot(dialog, wxT("find_dialog"), false);
 
     // Closing the dialog hands the focus to the page, at the match.
     const int match = editor->GetSelectionStart();
