@@ -244,8 +244,8 @@ TEST_F(SampleTree, EveryWayOfDeletingAsksAndNamesWhatGoesWithIt)
         EXPECT_EQ(FindTitled(project->GetProjectRootNode(), wxT("Writing")), writing) << "No keeps it";
         EXPECT_EQ(writing->GetChildren().GetCount(), 3u);
     }
-    qsSaveMessageScreenshot(frame, question, wxT("Quillstack"), wxYES_NO | wxICON_EXCLAMATION,
-                            wxT("delete_question"));
+    qsSaveMessageScreenshot(frame, question, prompter->Asked().back().caption,
+                            prompter->Asked().back().style, wxT("delete_question"));
 
     // A document with nothing below it is named alone; Yes deletes it.
     pmDocument* timeline = FindTitled(writing, wxT("Story Timeline"));
