@@ -62,11 +62,6 @@ class heNameList
 {
 public:
     explicit heNameList(wxArrayString& list) : m_list(list), m_held(list.begin(), list.end()) {}
-    void Add(const wxString& name)
-    {
-        m_list.Add(name);
-        m_held.insert(name);
-    }
     void AddOnce(const wxString& name)
     {
         if (m_held.insert(name).second)
@@ -370,7 +365,8 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
         if (!page)
             return;
         const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        names.Add(output);
+        // An earlier page may have named it already (a "next" link).
+        names.AddOnce(output);
         if (scanImages)
             AddUsedFiles(folder, output, page->GetOutputLinks(), names, scanned);
     });
