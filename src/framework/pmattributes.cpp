@@ -2,6 +2,7 @@
 
 #include <wx/arrimpl.cpp>
 #include <wx/confbase.h>
+#include <wx/intl.h>
 #include <wx/math.h>
 #include <wx/stream.h>
 
@@ -23,6 +24,11 @@ const size_t kChunk = 64 * 1024;
 
 const wxChar kEnd[] = wxT("END");
 } // namespace
+
+wxString pmValueTooLongMessage()
+{
+    return wxString::Format(_("It holds a value longer than %d MB."), int(pmMaxValueBytes >> 20));
+}
 
 pmDataInputStream::pmDataInputStream(wxInputStream& stream, const wxMBConv& conv)
     : wxDataInputStream(stream, conv)
@@ -87,6 +93,11 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
     size_t n = static_cast<wxUint32>(count);
     if (n == 0)
         return true;
+    if (n > m_maxStringBytes)
+    {
+        m_valueTooLong = true;
+        return false;
+    }
 
     wxMemoryBuffer buffer;
     if (!ReadBytes(n, buffer))
