@@ -2,8 +2,12 @@
 // a project index (an XML element's name attribute, an XML value, a binary
 // value) are read, and values of 100 MB (200 MB for the attribute) are
 // refused. Every read and every refusal must take under a second, and the
-// reads must grow linearly (16 MB within 6x of 4 MB).
-// Run: build/bench/bench_largevalues
+// reads must grow linearly (16 MB within 3x of 8 MB). A 16 MB value is a
+// 64 MB wide string in memory, made a few times over: where the system makes
+// fresh memory slowly (the time to touch 64 MB of it is printed first), that
+// alone may pass the second; GLIBC_TUNABLES=glibc.malloc.hugetlb=1 then shows
+// the reader's own time.
+// Run: build/bench/bench_largevalues [word of a kind's name]
 #include "framework/indexbytes.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
@@ -25,7 +29,7 @@
 namespace
 {
 const double kSecondsLimit = 1.0;
-const double kGrowthLimit = 6.0;
+const double kGrowthLimit = 3.0;
 
 using namespace indexbytes;
 
@@ -82,8 +86,10 @@ double Time(const std::function<bool()>& read, bool& accepted)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // A word of a kind's name runs that kind alone.
+    const std::string only = argc > 1 ? argv[1] : "";
     wxInitializer init;
     wxLogNull quiet;
     pmProjectManager manager;
@@ -120,9 +126,16 @@ int main()
         {"XML value", XmlWithValue, openIndex, size_t(100) << 20},
         {"binary value", BinaryWithValue, openIndex, size_t(100) << 20},
     };
+    {
+        const double start = Now();
+        std::wstring fresh(size_t(16) << 20, L'x');
+        std::printf("touching 64 MB of fresh memory: %.3f s%s\n", Now() - start, fresh.empty() ? "" : "");
+    }
     int status = 0;
     for (const Kind& kind : kinds)
     {
+        if (std::string(kind.name).find(only) == std::string::npos)
+            continue;
         double times[3];
         const size_t sizes[3] = {size_t(4) << 20, size_t(8) << 20, (size_t(16) << 20) - 64};
         for (int i = 0; i < 3; i++)
@@ -136,8 +149,8 @@ int main()
             if (!accepted || times[i] > kSecondsLimit)
                 status = 1;
         }
-        const double growth = times[2] / std::max(times[0], 1e-3);
-        std::printf("%-18s 4 -> 16 MB: %.2fx %s\n", kind.name, growth, growth <= kGrowthLimit ? "(linear)" : "(TOO SLOW)");
+        const double growth = times[2] / std::max(times[1], 1e-3);
+        std::printf("%-18s 8 -> 16 MB: %.2fx %s\n", kind.name, growth, growth <= kGrowthLimit ? "(linear)" : "(TOO SLOW)");
         if (growth > kGrowthLimit)
             status = 1;
         const std::string bytes = kind.make(kind.refused);

@@ -45,6 +45,10 @@ bool pmDataInputStream::ReadBytes(size_t count, wxMemoryBuffer& buffer)
     while (done < count)
     {
         size_t step = std::min(kChunk, count - done);
+        // The room doubles as the data comes, so a long value is not moved
+        // to a larger place for every piece.
+        if (buffer.GetBufSize() < done + step)
+            buffer.SetBufSize(std::max(done + step, 2 * buffer.GetBufSize()));
         void* data = buffer.GetAppendBuf(step);
         if (!data)
             return false;
@@ -115,7 +119,9 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
     size_t wideLen = m_conv->ToWChar(nullptr, 0, bytes, n);
     if (wideLen == wxCONV_FAILED)
         return false;
-    value = wxString(bytes, *m_conv, n);
+    // Made in place: a long value is not copied once more.
+    wxString converted(bytes, *m_conv, n);
+    value.swap(converted);
     return true;
 }
 
