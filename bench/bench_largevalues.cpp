@@ -13,12 +13,10 @@
 #include "framework/pmprojman.h"
 #include "help/macrodb.h"
 
-#include <wx/datstrm.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,19 +34,6 @@ using namespace indexbytes;
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string MacroDatabase(const std::string& body)
-{
-    wxMemoryOutputStream version;
-    {
-        wxDataOutputStream data(version);
-        data.WriteDouble(1.0);
-    }
-    std::string ten(version.GetLength(), '\0');
-    version.CopyTo(&ten[0], ten.size());
-    return Str("macrofile-utf8") + ten + LongRec("macro-count", 1) + End() + StrRec("macro-name", "BIG") +
-           StrRec("macro-body", body) + StrRec("macro-parameters", "") + StrRec("macro-description", "") + End();
 }
 
 std::string XmlWithAttribute(size_t bytes)

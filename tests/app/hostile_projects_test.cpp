@@ -9,10 +9,8 @@
 #include "app/batchfixture.h"
 #include "framework/indexbytes.h"
 
-#include <wx/datstrm.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -131,20 +129,6 @@ std::string ArchiveBytes(const wxString& path)
             all.append(buffer.data(), zip.LastRead());
     }
     return all;
-}
-
-// A macro database with one macro whose body is body.
-std::string MacroDatabase(const std::string& body)
-{
-    wxMemoryOutputStream version;
-    {
-        wxDataOutputStream data(version);
-        data.WriteDouble(1.0);
-    }
-    std::string ten(version.GetLength(), '\0');
-    version.CopyTo(&ten[0], ten.size());
-    return Str("macrofile-utf8") + ten + LongRec("macro-count", 1) + End() + StrRec("macro-name", "BIG") +
-           StrRec("macro-body", body) + StrRec("macro-parameters", "") + StrRec("macro-description", "") + End();
 }
 
 // The batch program under a file size limit: writes past it fail as on a
