@@ -385,8 +385,14 @@ TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
         };
     };
     const std::vector<Row> rows = {
+        // Its output, left there as a link too, is not taken for the page's.
         {"a page source that is a link to a file outside",
-         {fine, {"Evil", "evil.htd"}}, linkTo("evil.htd"), "", 1,
+         {fine, {"Evil", "evil.htd"}},
+         [&](const wxString& folder) {
+             linkTo("evil.htd")(folder);
+             linkTo("evil.htm")(folder);
+         },
+         "", 1,
          {"Quillstack: could not make evil.htm: its source ", "evil.htd lies outside the project folder"}},
         {"an include of an absolute path outside",
          {fine, {"Inc", "inc.htd"}}, source("inc.htd", "<P>x</P>\n#include \"" + secret + "\"\n"), "", 1,
@@ -418,6 +424,24 @@ TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
                                       "<link rel=\"stylesheet\" href=\"style.css\"><P>css</P>\n"));
          },
          "", 0, {"css.htd: style.css lies outside the project folder and is left out."}},
+        {"a script that is a link to a file outside",
+         {fine, {"Js", "js.htd"}},
+         [&](const wxString& folder) {
+             ASSERT_TRUE(wxMkdir(folder + wxT("/js")));
+             ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/js/app.js")));
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/js.htd"), "<script src=\"js/app.js\"></script><P>js</P>\n"));
+         },
+         "", 0, {"js.htd: js/app.js lies outside the project folder and is left out."}},
+        // A page a link leads to is not copied into the book, so nothing of
+        // it is read there.
+        {"a link target that is a link to a file outside",
+         {fine, {"Doc", "doc.htd"}},
+         [&](const wxString& folder) {
+             ASSERT_TRUE(wxMkdir(folder + wxT("/docs")));
+             ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/docs/manual.pdf")));
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/doc.htd"), "<P><a href=\"docs/manual.pdf\">manual</a></P>\n"));
+         },
+         "", 0, {}},
         {"a keyword index that is a link to a file outside",
          {fine}, linkTo("help.hhk"), "", 0,
          {"help.hhk: It lies outside the project folder and is not read.",
