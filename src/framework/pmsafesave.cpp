@@ -123,14 +123,29 @@ wxString RandomTag()
     return tag;
 }
 
+// While a pmSyncLater lives: one open descriptor on each file system that
+// a sync was put off for.
+int sm_syncLaterDepth = 0;
+std::map<dev_t, int> sm_syncLater;
+
+// Forces the file to the disk now, or remembers its file system for later;
+// takes the descriptor.
+void SyncDescriptor(int fd)
+{
+    struct stat st;
+    if (sm_syncLaterDepth > 0 && fstat(fd, &st) == 0 && sm_syncLater.emplace(st.st_dev, fd).second)
+        return;
+    if (sm_syncLaterDepth == 0)
+        fsync(fd);
+    close(fd);
+}
+
 // Gets the data on disk before the rename makes it the real file.
 void SyncFile(const wxString& path)
 {
     int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
+    if (fd >= 0)
+        SyncDescriptor(fd);
 }
 
 // Copies src next to dst under a unique name and renames that over dst, so
@@ -384,6 +399,23 @@ bool pmSafelyCreateTempFile(wxFile** file, wxString& tempName, const wxString& t
     }
 }
 
+pmSyncLater::pmSyncLater()
+{
+    sm_syncLaterDepth++;
+}
+
+pmSyncLater::~pmSyncLater()
+{
+    if (--sm_syncLaterDepth > 0)
+        return;
+    for (const auto& kept : sm_syncLater)
+    {
+        syncfs(kept.second);
+        close(kept.second);
+    }
+    sm_syncLater.clear();
+}
+
 bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync)
 {
     int error = 0;
@@ -400,7 +432,13 @@ bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync
         }
         done += size_t(n);
     }
-    if (error == 0 && sync && fsync(file.fd()) != 0 && errno != EINVAL)
+    if (error == 0 && sync && sm_syncLaterDepth > 0)
+    {
+        const int kept = dup(file.fd());
+        if (kept >= 0)
+            SyncDescriptor(kept);
+    }
+    else if (error == 0 && sync && fsync(file.fd()) != 0 && errno != EINVAL)
         error = errno;
     // One close, checked; the descriptor is let go whatever it answers.
     if (close(file.Detach()) != 0 && error == 0)

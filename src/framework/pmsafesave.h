@@ -78,6 +78,20 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
 // and waiting for the disk on each would cost more than making them.
 pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length);
 
+// While one of these lives, files written or put in place safely are not
+// forced to the disk one by one: each file system they went to is synced
+// once when the last one ends. For work that makes many new files in one go
+// (an import), where a wait for the disk per file would cost more than the
+// work itself.
+class pmSyncLater
+{
+public:
+    pmSyncLater();
+    ~pmSyncLater();
+    pmSyncLater(const pmSyncLater&) = delete;
+    pmSyncLater& operator=(const pmSyncLater&) = delete;
+};
+
 // Open fileName for writing (created or truncated). When it cannot be opened
 // the user is asked whether to try again; false (with a null out-parameter)
 // when the user gives up. On success the caller owns the new object. An empty

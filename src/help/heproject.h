@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/dynarray.h>
 
@@ -26,6 +27,10 @@ class wxWindow;
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
 void heEnsureTopicValid(wxString& topic);
+
+// The fields of a [WINDOWS] definition (what follows "name="), split at the
+// commas that separate them, each as written (quotes kept).
+std::vector<wxString> heSplitWindowFields(const wxString& definition);
 
 // Writes a zip archive: entry names[i] holds the file sources[i]. Sources
 // that do not exist are skipped; a file that cannot be added, or a name that
@@ -150,8 +155,10 @@ public:
     static bool GetHHPEntries(wxTextFile& file, const wxString& section, wxArrayString& entries);
     wxSimpleHtmlTag* ParseHHCList(wxSimpleHtmlTag* node, pmDocument* parent,
                                   wxArrayString& oldNames, wxArrayString& newNames);
+    // indexCharset: what the keyword index is read in first.
     bool CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
-                      const wxArrayString& entries, wxArrayString& unlisted);
+                      const wxArrayString& entries, wxArrayString& unlisted,
+                      const wxString& indexCharset = wxString());
     void AssignNodeStatus(pmDocument* doc, const wxString& defaultTopic);
     void ReplaceHHPStrings(pmDocument* doc, const wxArrayString& oldNames,
                            const wxArrayString& newNames);
@@ -258,6 +265,16 @@ public:
     // The MS HTML Help window the project file names as its default; an
     // imported project keeps its own.
     wxString m_defaultWindow;
+    // More of an imported MS HTML Help project, written back into the
+    // project file: option lines ("key=value") beyond those the writer
+    // makes, the [WINDOWS] definitions, the [TEXT POPUPS] files, the
+    // [FILES] entries that are no pages, and the context ids ("#define name
+    // id") that belong to no page.
+    wxArrayString m_chmOptions;
+    wxArrayString m_chmWindows;
+    wxArrayString m_chmTextPopups;
+    wxArrayString m_chmFiles;
+    wxArrayString m_chmMapIds;
 
     // The page header a new project starts with.
     static wxString GetDefaultPageHeader();
@@ -279,6 +296,12 @@ private:
     // when that is taken or empty.
     heTextEditorDocument* AddHHPPage(pmDocument* parent, const wxString& title, const wxString& source,
                                      const wxString& pageFile);
+    // A page hidden from the contents for a file of the book, titled from it.
+    heTextEditorDocument* AddHiddenHHPPage(pmDocument* parent, const wxString& source);
+    // The options, [WINDOWS] definitions and [TEXT POPUPS] files of the
+    // book, kept for the project file; the files they name come along.
+    void KeepHHPSections(const wxArrayString& options, const wxArrayString& windows,
+                         const wxArrayString& popups);
     // A link entry of the contents: an anchor inside a page, a web address.
     pmDocument* AddHHPLink(pmDocument* parent, const wxString& title, const wxString& url);
     // What one contents entry becomes; returns it.

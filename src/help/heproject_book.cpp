@@ -63,11 +63,6 @@ class heNameList
 {
 public:
     explicit heNameList(wxArrayString& list) : m_list(list), m_held(list.begin(), list.end()) {}
-    void Add(const wxString& name)
-    {
-        m_list.Add(name);
-        m_held.insert(name);
-    }
     void AddOnce(const wxString& name)
     {
         if (m_held.insert(name).second)
@@ -404,7 +399,8 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
         if (!page)
             return;
         const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        names.Add(output);
+        // An earlier page may have named it already (a "next" link).
+        names.AddOnce(output);
         // The project file's list, made before the book's in every
         // generation, has told what is left out.
         if (scanImages)

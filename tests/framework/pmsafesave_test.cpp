@@ -856,3 +856,48 @@ TEST(SafeSave, WhatKilledSavesLeftBesideAFileGoesUnlessAnotherInstanceHoldsItsFo
     own.Release();
     EXPECT_EQ(pmRemoveLeftoverTemps(target), 1);
 }
+
+// Files written while syncs are put off are whole at once; what is held for
+// the later sync is one descriptor per file system, let go when the last
+// holder ends.
+TEST(SafeSave, PutOffSyncsHoldOneDescriptorPerFileSystemUntilTheLastHolderEnds)
+{
+    auto openDescriptors = [] { return FilesIn(wxT("/proc/self/fd")).size(); };
+    qsTempDir work;
+    OtherFileSystemDir other;
+    std::vector<wxString> folders = {work.Path()};
+    if (!other.Path().empty() && DeviceOf(other.Path()) != DeviceOf(work.Path()))
+        folders.push_back(other.Path());
+    const size_t before = openDescriptors();
+    const std::string kNew = NewContent();
+    {
+        pmSyncLater outer;
+        {
+            pmSyncLater inner;
+            for (const wxString& folder : folders)
+            {
+                for (int i = 0; i < 40; i++)
+                {
+                    const wxString target = folder + wxString::Format(wxT("/file%d.txt"), i);
+                    if (i % 2)
+                    {
+                        ASSERT_TRUE(qsWriteBytes(target, kOld));
+                    }
+                    ASSERT_EQ(pmWriteFileThroughTemp(target, kNew.data(), kNew.size(), false), pmWRITE_DONE);
+                    ASSERT_TRUE(qsReadBytes(target) == kNew) << target;
+                }
+                const wxString source = folder + wxT("/copy.tmp");
+                ASSERT_TRUE(qsWriteBytes(source, kOld));
+                ASSERT_TRUE(pmSafelyCopyFile(source, folder + wxT("/copied.txt"), wxEmptyString, false));
+                EXPECT_EQ(qsReadBytes(folder + wxT("/copied.txt")), kOld);
+            }
+            EXPECT_LE(openDescriptors(), before + folders.size());
+        }
+        // The outer holder still puts the sync off.
+        EXPECT_LE(openDescriptors(), before + folders.size());
+        EXPECT_GT(openDescriptors(), before);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    for (const wxString& folder : folders)
+        EXPECT_EQ(FilesIn(folder).size(), 41u) << folder;
+}
