@@ -15,6 +15,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class wxFFile;
 class wxFile;
 class wxFileOutputStream;
@@ -139,5 +141,32 @@ bool pmCopyFileIntoPlace(const wxString& source, const wxString& destFile);
 // with errno set and tempFile left, when tempFile could not take destFile's
 // place.
 bool pmReplaceFile(const wxString& tempFile, const wxString& destFile, bool sync = true);
+
+// Tells other instances of the program that this one holds a project whose
+// index lies in a folder: a shared lock on the folder while held. The holds of
+// one process share one lock per folder.
+class pmFolderHold
+{
+public:
+    pmFolderHold() = default;
+    ~pmFolderHold() { Release(); }
+    pmFolderHold(const pmFolderHold&) = delete;
+    pmFolderHold& operator=(const pmFolderHold&) = delete;
+
+    // Holds folder instead of the one held before; false when it could not
+    // be held.
+    bool Hold(const wxString& folder);
+    void Release();
+
+private:
+    std::string m_key;
+};
+
+// Removes the temporary files that saves of target which never ended (the
+// program was killed) left beside it: target's name with ".tmp-" and six
+// letters or digits, regular files only. Nothing is removed while another
+// instance of the program holds target's folder (see pmFolderHold), since one
+// of them may be its save in progress. Returns how many were removed.
+int pmRemoveLeftoverTemps(const wxString& target);
 
 #endif

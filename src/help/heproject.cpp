@@ -1,5 +1,8 @@
 #include "help/heproject.h"
 
+#include "help/hepreprocess.h"
+#include "help/hereport.h"
+
 #include "utils/encodings.h"
 #include "utils/fileutils.h"
 
@@ -174,6 +177,21 @@ heProject::~heProject() = default;
 wxString heProject::GetMacroFilename() const
 {
     return GetProjectFolder() + wxT("/macros.db");
+}
+
+wxString heProject::GetUsablePreprocessorOptions()
+{
+    const wxString folder = GetProjectFolder();
+    const wxString key = folder + wxT('\n') + m_customPreprocessorOptions;
+    if (key != m_checkedOptions)
+    {
+        wxArrayString usable;
+        for (const heRefusedOption& refused : heCheckPreprocessorOptions(m_customPreprocessorOptions, folder, &usable))
+            heReportWarning(GetFilename(), 0, heDescribeRefusedOption(refused) + wxT(" ") + _("It is left out."));
+        m_usableOptions = heJoinArgs(usable);
+        m_checkedOptions = key;
+    }
+    return m_usableOptions;
 }
 
 wxString heProject::GetMacroHeaderFilename() const

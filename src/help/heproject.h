@@ -17,6 +17,7 @@
 #include <wx/dynarray.h>
 
 class heTextEditorDocument;
+class qsFolderBounds;
 struct gppIncludeCache;
 class wxFile;
 class wxSimpleHtmlTag;
@@ -33,9 +34,11 @@ std::vector<wxString> heSplitWindowFields(const wxString& definition);
 
 // Writes a zip archive: entry names[i] holds the file sources[i]. Sources
 // that do not exist are skipped; a file that cannot be added, or a name that
-// would lead out of the archive's folder, makes the result false.
+// would lead out of the archive's folder, makes the result false. With
+// readFrom, a source that lies outside that folder once links are followed
+// is left out and reported as a warning.
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
-                      const wxArrayString& names);
+                      const wxArrayString& names, const qsFolderBounds* readFrom = nullptr);
 
 class heProject : public pmProject
 {
@@ -58,6 +61,8 @@ public:
     void OnNewProject() override;
     void OnDeleteDocument(pmDocument* doc) override;
     bool CreateSpecialDocuments() override;
+    // Pages under "Help Files", text notes under "Resources".
+    wxString GetPreferredChildType(pmDocument* parent) const override;
 
     // "macros.db" and "macros.h" in the project folder. A database that
     // could not be read completely is replaced only when byUser says the user
@@ -235,6 +240,10 @@ public:
     bool GetAutoGenerateFilenames() const { return m_autoGenerateFilenames; }
     wxString GetQuoteSymbol() const { return m_quoteSymbol; }
     wxString GetCustomPreprocessorOptions() const { return m_customPreprocessorOptions; }
+    // The custom options that pass the options check, as the option text
+    // the engine gets. The refused ones are reported, naming the project
+    // and the option, once for each text and project folder.
+    wxString GetUsablePreprocessorOptions();
     const wxString& GetDocumentBaseName() const { return m_documentBaseName; }
 
     // The settings dialog binds its controls to these fields.
@@ -339,6 +348,10 @@ private:
     heTextEditorDocument* m_walkIndexDocument = nullptr;
     bool m_inPageWalk = false;
     std::shared_ptr<gppIncludeCache> m_includeCache;
+    // The custom options last checked (with the folder they were checked
+    // for) and what of them may be used.
+    wxString m_checkedOptions;
+    wxString m_usableOptions;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "utils/checkedcast.h"
 #include "help/texteditor.h"
 #include "utils/encodings.h"
+#include "utils/fileutils.h"
 #include "workspace/pmurl.h"
 
 #include <wx/intl.h>
@@ -105,7 +106,10 @@ bool heProject::GenerateHHPFile(int code)
     else if (!pages.IsEmpty())
         defaultTopic = pages[0];
 
-    const bool haveIndex = wxFileExists(GetKeywordIndexFilename());
+    // An index that is a link to a file elsewhere is not named (the output
+    // driver tells).
+    const bool haveIndex = wxFileExists(GetKeywordIndexFilename()) &&
+                           qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(GetKeywordIndexFilename());
     const wxString window = HHPWindowName(m_defaultWindow);
 
     // An imported project's own values of the options the writer has

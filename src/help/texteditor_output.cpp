@@ -9,8 +9,8 @@
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
 #include "help/macrodb.h"
-#include "utils/fileutils.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -176,18 +176,25 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
         return OutputFailed(*this, _("the page has no source file in the project folder"));
     // The source and the output are each looked at once: this runs for every
     // page of a project, and again when the book brings them up to date.
-    struct stat sourceStat, outputStat;
+    struct stat sourceStat, outputStat, outputLink;
     if (stat(source.fn_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode))
         return OutputFailed(*this, wxString::Format(_("its source %s is missing"), source));
+    // A page source that is a link to a file elsewhere is not read: the
+    // project may come from someone else, the file beside it from the writer.
+    if (!qsFolderBounds(project->GetProjectFolder()).Holds(source))
+        return OutputFailed(*this, wxString::Format(_("its source %s lies outside the project folder"), source));
     const wxString output = GetOutputHtmlFilename();
     const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
+    // An output that is a link is never up to date: it is made again, which
+    // puts a file of its own in the link's place.
+    const bool outputLinked = lstat(output.fn_str(), &outputLink) == 0 && S_ISLNK(outputLink.st_mode);
     // The same file under two names (a link, "./" in the name) is the same file.
     if (source == output ||
         (outputThere && outputStat.st_dev == sourceStat.st_dev && outputStat.st_ino == sourceStat.st_ino))
         return OutputFailed(*this, _("the output would replace the page's own source"));
 
     timespec headerTime;
-    if (!force && !IsModified() && outputThere && S_ISREG(outputStat.st_mode) &&
+    if (!force && !IsModified() && outputThere && !outputLinked && S_ISREG(outputStat.st_mode) &&
         !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
     {
         if (!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
@@ -231,7 +238,10 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (frame)
         text += heConvertEntities(single ? project->GetPageHeaderSinglePage() : project->GetPageHeader(),
                                   false);
+    // Lines before the page's own first line, for telling where a fault is.
+    const int linesBefore = int(text.Freq(wxT('\n')));
     text += heConvertEntities(m_text, false);
+    const int pageLines = int(m_text.Freq(wxT('\n'))) + 1;
     if (frame)
         text += heConvertEntities(single ? project->GetPageFooterSinglePage() : project->GetPageFooter(),
                                   false);
@@ -259,10 +269,17 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // place whole: the previous output stays until the new one is complete.
     wxString reason;
     std::string result;
+    int line = 0;
     if (!hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result, defines,
-                          project->GetCustomPreprocessorOptions(), project->GetQuoteSymbol(),
-                          project->GetUseCStyleComments(), &reason, project->GetIncludeCache()))
+                          project->GetUsablePreprocessorOptions(), project->GetQuoteSymbol(),
+                          project->GetUseCStyleComments(), &reason, project->GetIncludeCache(), &line))
+    {
+        // A fault on a line of the page itself is told with that line.
+        const int pageLine = line - linesBefore;
+        if (pageLine > 0 && pageLine <= pageLines)
+            reason = wxString::Format(_("line %d: %s"), pageLine, reason);
         return OutputFailed(*this, reason);
+    }
     if (!single)
         result = heWholeHtmlDocument(result, GetName(), charset);
     if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)

@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/msgdlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -81,4 +82,30 @@ wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise)
             return wxEmptyString;
     }
     return SavePicture(bitmap, name);
+}
+
+namespace
+{
+// The generic message dialog builds its controls when shown modally; this
+// one builds them at once so that it can be shown without waiting.
+class ShownMessage : public wxGenericMessageDialog
+{
+public:
+    ShownMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style)
+        : wxGenericMessageDialog(parent, message, caption, style)
+    {
+        DoCreateMsgdialog();
+    }
+};
+} // namespace
+
+wxString qsSaveMessageScreenshot(wxWindow* parent, const wxString& message,
+                                 const wxString& caption, long style, const wxString& name)
+{
+    ShownMessage* dialog = new ShownMessage(parent, message, caption, style);
+    dialog->Show();
+    const wxString path = qsSaveScreenshot(dialog, name);
+    dialog->Destroy();
+    qsLetWindowsSettle(3);
+    return path;
 }
