@@ -460,6 +460,11 @@ void pmDocument::PurgeFiles(pmProject* project)
 
 bool pmDocument::SaveAs(const wxString& oldFolder, const wxString&)
 {
+    // A file kept in a subfolder (images/…) needs that folder in the new place.
+    const wxString destFolder = wxPathOnly(GetFullPath());
+    if (HasFileInProject() && !destFolder.empty() && !wxDirExists(destFolder) &&
+        !wxFileName::Mkdir(destFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return false;
     if (IsLoaded())
     {
         SetModified(true);
