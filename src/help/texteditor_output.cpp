@@ -3,6 +3,8 @@
 
 #include "help/texteditor.h"
 
+#include "framework/pmproject.h"
+
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
@@ -80,18 +82,22 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
         return OutputFailed(*this, _("the page has no source file in the project folder"));
     // The source and the output are each looked at once: this runs for every
     // page of a project, and again when the book brings them up to date.
+    // Text not saved yet is the source as the project has it: newer than
+    // any output, and maybe without a file.
+    const bool unsaved = project->FindStoredContent(GetFilename()) != nullptr;
     struct stat sourceStat, outputStat;
-    if (stat(source.fn_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode))
+    const bool sourceThere = stat(source.fn_str(), &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
+    if (!sourceThere && !unsaved)
         return OutputFailed(*this, wxString::Format(_("its source %s is missing"), source));
     const wxString output = GetOutputHtmlFilename();
     const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
     // The same file under two names (a link, "./" in the name) is the same file.
-    if (source == output ||
-        (outputThere && outputStat.st_dev == sourceStat.st_dev && outputStat.st_ino == sourceStat.st_ino))
+    if (source == output || (outputThere && sourceThere && outputStat.st_dev == sourceStat.st_dev &&
+                             outputStat.st_ino == sourceStat.st_ino))
         return OutputFailed(*this, _("the output would replace the page's own source"));
 
     timespec headerTime;
-    if (!force && !IsModified() && outputThere && S_ISREG(outputStat.st_mode) &&
+    if (!force && !unsaved && !IsModified() && outputThere && S_ISREG(outputStat.st_mode) &&
         !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
     {
         if (!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
@@ -101,9 +107,9 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
 
     if (!project->GetUsePreprocessor())
     {
-        // The source as it is on disk, put in place in one step.
+        // The source as the project has it, put in place in one step.
         std::string copy;
-        if (!heReadFileBytes(source, copy))
+        if (ReadContent(copy) != pmCONTENT_READ)
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
         if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)
             return OutputFailed(*this, SystemReason(errno));
