@@ -64,14 +64,19 @@ TEST(RecoveryAfterACrash, WorkTypedBeforeTheCrashIsOfferedBackAndKept)
         const std::string window = program.FindWindow("^Quillstack( |$)");
         ASSERT_FALSE(window.empty()) << "no main window appeared";
         qsPause(1000);
-        // Page A: the first page after the project and its branch.
-        qsRunningProgram::Key(window, "alt+Down");
-        qsRunningProgram::Key(window, "alt+Down");
+        // Page A: the first page after the project and its branch, through
+        // View > Next Document.
+        for (int i = 0; i < 2; i++)
+        {
+            qsRunningProgram::Key(window, "alt+v");
+            qsRunningProgram::Key(window, "n");
+        }
         qsRunningProgram::Click(window, 0.7, 0.75);
         qsRunningProgram::Key(window, "ctrl+End");
         qsRunningProgram::Type(window, "<p>Typed into A.</p>");
         // Left for the next document.
-        qsRunningProgram::Key(window, "alt+Down");
+        qsRunningProgram::Key(window, "alt+v");
+        qsRunningProgram::Key(window, "n");
         // New Document: the HTML page type, third in the list, titled.
         qsRunningProgram::Key(window, "ctrl+n");
         const std::string dialog = program.FindWindow("^New Document$");

@@ -7,6 +7,7 @@
 #include "appwindowfixture.h"
 
 #include "framework/pmrecovery.h"
+#include "help/texteditor.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 #include "support/dialogdriver.h"
@@ -198,9 +199,9 @@ TEST_F(RecoveryWindow, APageThatCannotBeWrittenNeverKeepsTheWriterInAndComesBack
     // Quitting while the file still cannot be written: the frame closes.
     prompter->Answer(wxYES).Answer(wxNO);
     EXPECT_TRUE(frame->Close());
-    qsLetWindowsSettle(3);
-    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame) || !frame->IsShown());
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
     frame = nullptr;
+    qsLetWindowsSettle(3);
     EXPECT_EQ(manager()->GetProjects().GetCount(), 0u);
     ASSERT_TRUE(wxFileExists(copy));
     std::string bytes;
@@ -228,8 +229,9 @@ TEST_F(RecoveryWindow, AClosingSessionAsksNothingAndKeepsTheTextInTheRecoveryCop
     close.SetEventObject(frame);
     close.SetCanVeto(false);
     frame->GetEventHandler()->ProcessEvent(close);
-    qsLetWindowsSettle(3);
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
     frame = nullptr;
+    qsLetWindowsSettle(3);
     EXPECT_EQ(prompter->Asked().size(), asked);
     EXPECT_EQ(OwnFiles(wxT("session")), saved);
 

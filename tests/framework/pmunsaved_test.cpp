@@ -240,7 +240,9 @@ TEST_F(UnsavedFixture, ClosingWithoutWhatCannotBeWrittenKeepsItInTheRecoveryCopy
         const wxString question = prompter->Asked().back().message;
         EXPECT_NE(question.Find(copy), wxNOT_FOUND) << question;
         if (!indexFails)
+        {
             EXPECT_NE(question.Find(wxT("\"text-document\"")), wxNOT_FOUND) << question;
+        }
 
         std::string bytes;
         ASSERT_TRUE(qsReadBytes(copy, bytes)) << indexFails;
