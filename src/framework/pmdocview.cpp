@@ -977,7 +977,7 @@ bool pmView::OnChangeTitle(const wxString& title)
                 return false;
             }
             // The saved project keeps the old name until it is saved again.
-            if (!project->ContentExists(m_document->GetFilename()) ||
+            if (m_document->GetFilename().empty() ||
                 project->RenameDocumentFile(m_document->GetFilename(), title))
                 m_document->SetFilename(title);
             else

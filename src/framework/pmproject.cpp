@@ -1111,10 +1111,10 @@ bool pmProject::RenameDocumentFile(const wxString& from, const wxString& to)
     if (oldPath.empty() || newPath.empty())
         return false;
     const int added = m_addList.Index(oldPath, true);
-    if (added != wxNOT_FOUND && wxFileExists(oldPath))
+    if (added != wxNOT_FOUND)
     {
         // Made since the last save: no saved index names it.
-        if (!wxRenameFile(oldPath, newPath, false))
+        if (wxFileExists(oldPath) && !wxRenameFile(oldPath, newPath, false))
             return false;
         m_addList[added] = newPath;
     }

@@ -165,11 +165,16 @@ public:
     {
         m_modified = modified;
         if (modified)
+        {
             ++m_changeCount;
+            ++m_structureCount;
+        }
     }
     // Grows with every change of the project or of its unsaved content, so a
     // copy of the unsaved state can tell whether it is behind.
     unsigned long GetChangeCount() const { return m_changeCount; }
+    // The same for changes of the structure and settings alone.
+    unsigned long GetStructureCount() const { return m_structureCount; }
     virtual bool IsClosing() const { return m_closing; }
     virtual void SetClosing(bool closing) { m_closing = closing; }
     virtual bool ToBeDeleted(const wxString& filename);
@@ -299,6 +304,7 @@ protected:
     wxArrayString m_deleteList;
     std::map<wxString, std::string> m_storedContent;
     unsigned long m_changeCount = 0;
+    unsigned long m_structureCount = 0;
     bool m_savingToClose = false;
     bool m_saving = false;
     bool m_leaveToRecovery = false;

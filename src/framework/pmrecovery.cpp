@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -45,6 +46,10 @@ const int kVersion = 1;
 const char kExtension[] = ".qsr";
 // No project has an index or a page this large; a length beyond it is damage.
 const size_t kMaxRecord = size_t(1) << 31;
+// How long a copy may reuse the index it made, for changes of the structure
+// that nothing announced: with the catch-up every few seconds, well inside
+// the half minute a crash may cost.
+const long long kIndexLifetime = 20000;
 
 uint32_t Crc32(const std::string& bytes)
 {
@@ -224,9 +229,22 @@ public:
 };
 } // namespace
 
-std::string pmEncodeRecovery(const pmRecoveryData& data)
+std::string pmEncodeRecovery(const pmRecoveryData& data,
+                             const std::map<wxString, std::string>* content)
 {
-    std::string out = kMagic;
+    if (!content)
+        content = &data.content;
+    // Written in one piece: a copy of a large page is several megabytes.
+    size_t size = 4096 + data.index.size() + data.projectPath.length() * 4;
+    for (const wxString& name : data.added)
+        size += 32 + name.length() * 4;
+    for (const wxString& name : data.deleted)
+        size += 32 + name.length() * 4;
+    for (const auto& entry : *content)
+        size += 64 + entry.first.length() * 4 + entry.second.size();
+    std::string out;
+    out.reserve(size);
+    out += kMagic;
     out += "version " + std::to_string(kVersion) + "\n";
     AddRecord(out, "project", Utf8(data.projectPath));
     AddRecord(out, "process", std::to_string(data.processId));
@@ -238,7 +256,7 @@ std::string pmEncodeRecovery(const pmRecoveryData& data)
         AddRecord(out, "added", Utf8(name));
     for (const wxString& name : data.deleted)
         AddRecord(out, "deleted", Utf8(name));
-    for (const auto& entry : data.content)
+    for (const auto& entry : *content)
     {
         AddRecord(out, "file", Utf8(entry.first));
         AddRecord(out, "content", entry.second);
@@ -410,13 +428,16 @@ wxString pmListNames(const wxArrayString& names)
     return text;
 }
 
-pmRecoveryData pmMakeRecoveryData(pmProject* project)
+pmRecoveryData pmMakeRecoveryData(pmProject* project, bool withContent, const std::string* index)
 {
     pmRecoveryData data;
     data.projectPath = pmRecoveryKeeper::KeyPath(project->GetFilename());
     data.processId = long(wxGetProcessId());
     data.written = wxDateTime::Now();
     data.structureChanged = project->IsStructureModified();
+    if (index)
+        data.index = *index;
+    else
     {
         wxMemoryOutputStream memory;
         {
@@ -440,11 +461,11 @@ pmRecoveryData pmMakeRecoveryData(pmProject* project)
         if (SafeName(name))
             data.deleted.Add(name);
     }
-    const std::map<wxString, pmDocument*> documents = project->MapDocumentsByFilename();
-    for (const auto& entry : project->GetStoredContent())
+    if (withContent)
     {
-        if (documents.count(entry.first) && SafeName(entry.first))
-            data.content.insert(entry);
+        for (const auto& entry : project->GetStoredContent())
+            if (SafeName(entry.first))
+                data.content.insert(entry);
     }
     return data;
 }
@@ -543,7 +564,27 @@ bool pmRecoveryKeeper::Write(pmProject* project)
     if (!IsEnabled() || !project)
         return false;
     const unsigned long count = project->GetChangeCount();
-    const std::string bytes = pmEncodeRecovery(pmMakeRecoveryData(project));
+    // Typing changes only the content: the index of a large project is not
+    // written out again for every catch-up.
+    const long long now = wxGetLocalTimeMillis().GetValue();
+    auto cached = m_indexes.find(project);
+    const bool current = cached != m_indexes.end() &&
+                         cached->second.structure == project->GetStructureCount() &&
+                         now - cached->second.made < kIndexLifetime;
+    pmRecoveryData data = pmMakeRecoveryData(project, false, current ? &cached->second.index : nullptr);
+    if (!current)
+        m_indexes[project] = IndexCache{project->GetStructureCount(), now, data.index};
+    // A name the copy cannot hold would make the whole copy unreadable.
+    const std::map<wxString, std::string>& stored = project->GetStoredContent();
+    const bool safe = std::all_of(stored.begin(), stored.end(),
+                                  [](const auto& entry) { return SafeName(entry.first); });
+    if (!safe)
+    {
+        for (const auto& entry : stored)
+            if (SafeName(entry.first))
+                data.content.insert(entry);
+    }
+    const std::string bytes = pmEncodeRecovery(data, safe ? &stored : nullptr);
     {
         wxLogNull quiet;
         if (!wxDirExists(m_folder))
@@ -574,6 +615,7 @@ void pmRecoveryKeeper::Remove(pmProject* project)
     if (!project)
         return;
     m_written.erase(project);
+    m_indexes.erase(project);
     Remove(project->GetFilename());
 }
 

@@ -38,8 +38,10 @@ struct pmRecoveryData
     std::map<wxString, std::string> content;
 };
 
-// The bytes of a recovery copy.
-std::string pmEncodeRecovery(const pmRecoveryData& data);
+// The bytes of a recovery copy; content, when given, stands for the data's
+// own (a project's unsaved content, which need not be copied first).
+std::string pmEncodeRecovery(const pmRecoveryData& data,
+                             const std::map<wxString, std::string>* content = nullptr);
 
 // Reads a recovery copy. With a non-empty projectPath the copy must belong
 // to that project. False, with problem saying why in a sentence of its own,
@@ -88,7 +90,11 @@ public:
     // for it.
     void Remove(pmProject* project);
     void Remove(const wxString& projectFile);
-    void Forget(pmProject* project) { m_written.erase(project); }
+    void Forget(pmProject* project)
+    {
+        m_written.erase(project);
+        m_indexes.erase(project);
+    }
 
     // Copies of the project file left by runs that have ended, newest
     // first. Copies that cannot be used are listed in refused with the
@@ -109,13 +115,25 @@ public:
 private:
     wxString CopyPrefix(const wxString& projectFile) const;
 
+    // The project's index as the last copy held it: made again only when the
+    // structure changed, or after a while for changes nothing announced.
+    struct IndexCache
+    {
+        unsigned long structure = 0;
+        long long made = 0;
+        std::string index;
+    };
+
     wxString m_folder;
     std::map<pmProject*, unsigned long> m_written;
+    std::map<pmProject*, IndexCache> m_indexes;
     wxTimer* m_timer = nullptr;
 };
 
-// The state of a project as a recovery copy holds it.
-pmRecoveryData pmMakeRecoveryData(pmProject* project);
+// The state of a project as a recovery copy holds it; without content, its
+// unsaved content is left out, and a given index stands for the project's.
+pmRecoveryData pmMakeRecoveryData(pmProject* project, bool withContent = true,
+                                  const std::string* index = nullptr);
 
 // Names joined for a message, the list cut short after a few.
 wxString pmListNames(const wxArrayString& names);
