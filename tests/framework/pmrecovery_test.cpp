@@ -222,3 +222,48 @@ TEST_F(RecoveryFixture, ACopyThatCannotBeUsedIsToldAboutAndNeverApplied)
         ASSERT_TRUE(opened->Close());
     }
 }
+
+TEST_F(RecoveryFixture, RenamesMovesAndDeletionsComeBackWithTheCopyAndReachTheFilesOnSave)
+{
+    pmProject* project = NewProject(wxT("work.qsx"));
+    pmDocument* root = project->GetProjectRootNode();
+    for (const wxChar* title : {wxT("A"), wxT("B"), wxT("C")})
+        AddNote(root, title, wxString(title) + wxT(" text"));
+    ASSERT_TRUE(manager->Save(true));
+    pmDocument* a = Child(root, 0);
+    pmDocument* b = Child(root, 1);
+    const wxString aPath = a->GetFullPath();
+    const wxString bPath = b->GetFullPath();
+
+    // A renamed (the title change of a note named by its file), C moved
+    // first, B deleted.
+    ASSERT_TRUE(project->RenameDocumentFile(a->GetFilename(), wxT("renamed.txt")));
+    a->SetFilename(wxT("renamed.txt"));
+    a->SetName(wxT("Renamed"), false);
+    project->SetModified(true);
+    ASSERT_NE(manager->DragMoveDocument(Child(root, 2), root, a), nullptr);
+    ASSERT_TRUE(b->Delete());
+    ASSERT_TRUE(manager->GetRecovery().Write(project));
+    // The run ends without saving; the saved files are untouched.
+    project->SetModified(false);
+    project->DiscardStoredContent();
+    project->ClearAddList();
+    project->ClearDeleteList();
+    ASSERT_TRUE(project->Close());
+    EXPECT_TRUE(wxFileExists(aPath));
+    EXPECT_TRUE(wxFileExists(bPath));
+    EXPECT_FALSE(wxFileExists(dir.File(wxT("renamed.txt"))));
+
+    prompter->Answer(wxYES);
+    pmProject* opened = manager->Open(ProjectFile(), false);
+    ASSERT_NE(opened, nullptr);
+    root = opened->GetProjectRootNode();
+    EXPECT_EQ(Titles(root), wxT("C,Renamed"));
+    EXPECT_EQ(NoteText(Child(root, 1)), wxT("A text"));
+    EXPECT_TRUE(wxFileExists(aPath));
+    ASSERT_TRUE(manager->Save(true));
+    EXPECT_EQ(qsReadBytes(dir.File(wxT("renamed.txt"))), "A text");
+    EXPECT_FALSE(wxFileExists(aPath));
+    EXPECT_FALSE(wxFileExists(bPath));
+    ASSERT_TRUE(opened->Close());
+}
