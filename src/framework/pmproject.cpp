@@ -916,8 +916,12 @@ wxString pmProject::GenerateDocumentFilename(const wxString& prefix, const wxStr
     for (;;)
     {
         wxString name = prefix + GenerateDocumentId() + wxT(".") + extension;
-        // A new document not saved yet has no file, only its content here.
-        if (!wxFileExists(GetProjectFolder() + wxT("/") + name) && !FindStoredContent(name))
+        // A new document not saved yet has no file, only its content here
+        // or in another project of the same folder.
+        const wxString path = GetProjectFolder() + wxT("/") + name;
+        pmProjectManager* manager = pmGetProjectManager();
+        if (!wxFileExists(path) && !FindStoredContent(name) &&
+            !(manager && manager->IsFileWaiting(path)))
             return name;
     }
 }
@@ -1100,6 +1104,9 @@ bool pmProject::IsNameTaken(const wxString& filename) const
     if (FindStoredContent(filename))
         return true;
     const wxString path = GetFullPath(filename);
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!path.empty() && manager && manager->IsFileWaiting(path))
+        return true;
     return !path.empty() && wxFileName::Exists(path) &&
            m_deleteList.Index(path, true) == wxNOT_FOUND;
 }

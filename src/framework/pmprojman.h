@@ -338,6 +338,9 @@ public:
     // The bytes of a file as the open project it belongs to holds them (its
     // unsaved content), else as the file holds them. False when unreadable.
     bool ReadProjectContent(const wxString& path, std::string& bytes);
+    // Whether an open project holds content for a file of that path that is
+    // not written yet: projects sharing a folder must not both take the name.
+    bool IsFileWaiting(const wxString& path) const;
 
     // ---- plain accessors ----
     pmRootDocument* GetRootNode() const { return m_rootNode; }

@@ -181,6 +181,18 @@ bool pmProjectManager::OfferLeftRecoveryCopies(bool closeOthers)
     return opened;
 }
 
+bool pmProjectManager::IsFileWaiting(const wxString& path) const
+{
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    {
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        const wxString prefix = project->GetProjectFolder() + wxT("/");
+        if (path.StartsWith(prefix) && project->FindStoredContent(path.Mid(prefix.length())))
+            return true;
+    }
+    return false;
+}
+
 bool pmProjectManager::ReadProjectContent(const wxString& path, std::string& bytes)
 {
     for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())

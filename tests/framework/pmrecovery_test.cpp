@@ -234,6 +234,7 @@ TEST_F(RecoveryFixture, RenamesMovesAndDeletionsComeBackWithTheCopyAndReachTheFi
     pmDocument* b = Child(root, 1);
     const wxString aPath = a->GetFullPath();
     const wxString bPath = b->GetFullPath();
+    const wxString cPath = Child(root, 2)->GetFullPath();
 
     // A renamed (the title change of a note named by its file), C moved
     // first, B deleted.
@@ -265,5 +266,6 @@ TEST_F(RecoveryFixture, RenamesMovesAndDeletionsComeBackWithTheCopyAndReachTheFi
     EXPECT_EQ(qsReadBytes(dir.File(wxT("renamed.txt"))), "A text");
     EXPECT_FALSE(wxFileExists(aPath));
     EXPECT_FALSE(wxFileExists(bPath));
+    EXPECT_EQ(qsReadBytes(cPath), "C text");
     ASSERT_TRUE(opened->Close());
 }

@@ -294,3 +294,20 @@ TEST_F(UnsavedFixture, AClosingSessionAsksNothingAndLeavesTheWorkToTheRecoveryCo
     EXPECT_EQ(data.content.size(), 2u);
     EXPECT_TRUE(data.structureChanged);
 }
+
+TEST_F(UnsavedFixture, ProjectsSharingAFolderNeverTakeTheSameNewFileName)
+{
+    pmProject* first = manager->New(dir.File(wxT("p/first.qsx")), false);
+    pmProject* second = manager->New(dir.File(wxT("p/second.qsx")), false);
+    pmDocument* mine = AddNote(first->GetProjectRootNode(), wxT("Mine"), wxT("first's text"));
+    pmDocument* theirs = AddNote(second->GetProjectRootNode(), wxT("Theirs"), wxT("second's text"));
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_NE(mine->GetFullPath(), theirs->GetFullPath());
+    // A rename onto the other's waiting file is refused as well.
+    EXPECT_TRUE(first->IsNameTaken(theirs->GetFilename()));
+
+    ASSERT_TRUE(first->Save());
+    ASSERT_TRUE(second->Save());
+    EXPECT_EQ(qsReadBytes(mine->GetFullPath()), "first's text");
+    EXPECT_EQ(qsReadBytes(theirs->GetFullPath()), "second's text");
+}
