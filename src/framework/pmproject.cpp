@@ -8,6 +8,7 @@
 #include "framework/pmrecovery.h"
 #include "framework/pmsafesave.h"
 #include "utils/busy.h"
+#include "utils/fileutils.h"
 #include "workspace/pmtreectrl.h"
 
 #include <wx/datstrm.h>
@@ -262,6 +263,10 @@ bool pmProject::SaveIndex(const wxString& filename)
         if (answer == 2 || answer == 3)
             return false;
     }
+    // What saves killed before their end left beside the index goes now.
+    if (filename == GetFilename())
+        m_hold.Hold(wxPathOnly(filename));
+    pmRemoveLeftoverTemps(filename);
     // The clipboard keeps a document cut from this project: its files stay
     // queued and go at a later save, once nothing holds them any more.
     RemoveDeletedFiles();
@@ -765,13 +770,13 @@ bool pmProject::IsSafeRelativeName(const wxString& name)
 
 void pmProject::AppendToAddList(const wxString& path)
 {
-    if (IsInsideFolder(GetProjectFolder(), path))
+    if (FileUtilities::IsInsideFolder(GetProjectFolder(), path))
         m_addList.Add(path);
 }
 
 void pmProject::AppendToDeleteList(const wxString& path)
 {
-    if (IsInsideFolder(GetProjectFolder(), path))
+    if (FileUtilities::IsInsideFolder(GetProjectFolder(), path))
         m_deleteList.Add(path);
 }
 
@@ -798,7 +803,7 @@ void pmProject::RemoveAddedFiles()
 {
     for (size_t i = 0; i < m_addList.GetCount(); i++)
     {
-        if (IsInsideFolder(GetProjectFolder(), m_addList[i]) && wxFileExists(m_addList[i]))
+        if (FileUtilities::IsInsideFolder(GetProjectFolder(), m_addList[i]) && wxFileExists(m_addList[i]))
             wxRemoveFile(m_addList[i]);
     }
     m_addList.Clear();
@@ -816,7 +821,7 @@ void pmProject::RemoveDeletedFiles()
             kept.Add(path);
             continue;
         }
-        if (IsInsideFolder(GetProjectFolder(), path) && wxFileExists(path))
+        if (FileUtilities::IsInsideFolder(GetProjectFolder(), path) && wxFileExists(path))
             wxRemoveFile(path);
     }
     m_deleteList = kept;

@@ -5,6 +5,7 @@
 // created and given up since the last save.
 
 #include "framework/pmattributes.h"
+#include "framework/pmsafesave.h"
 
 #include <wx/arrstr.h>
 #include <wx/list.h>
@@ -116,6 +117,10 @@ public:
     virtual bool Clean(wxWindow* parent);
 
     virtual void OnNewProject() {}
+    // The type name of the document a writer most likely makes under
+    // parent, offered first by the New Document dialog; empty when the
+    // project has no preference.
+    virtual wxString GetPreferredChildType(pmDocument*) const { return wxString(); }
     virtual bool InitNewProject(const wxString& filename);
     virtual bool DisplayProject();
     virtual void OnDeleteDocument(pmDocument*) {}
@@ -315,6 +320,8 @@ protected:
     wxString m_currentHTMLFilename;
     pmProjectClientDataStore m_clientData;
     wxString m_indexProblem;
+    // Tells other instances that this one has the project open.
+    pmFolderHold m_hold;
 };
 
 #endif

@@ -218,6 +218,14 @@ public:
         m_memOutput = output;
     }
 
+    // Before Main: includes are read only from below this resolved folder
+    // (ending in "/").
+    void KeepReadsBelow(const char* root)
+    {
+        m_readRoot = root;
+        m_readsKept = true;
+    }
+
     // --- messages (gpp.cpp)
     void Bug(const char* message);
     void Warning(const char* message);
@@ -325,7 +333,12 @@ public:
     bool CollectArgs(const Mode& m, size_t pos, int ambience, std::vector<Range>& out, size_t& after);
     bool BlankOnly(const Range& r);
     bool OpenLevel(const char* message);
-    FILE* OpenInclude(const std::string& name, std::string& path);
+    // The first file the name opens in the search order; refused tells that
+    // it was there but lies outside the folder reads are kept in.
+    FILE* OpenInclude(const std::string& name, std::string& path, bool& refused);
+    bool LiesBelowReadRoot(const std::string& path, FILE* f) const;
+    // An error told on a line before the one being read (a meta-macro's own).
+    void BugOnLine(const char* message, int line);
 
     // --- files included at the top level, kept across runs (gpp_cache.cpp)
     std::string SettingsKey() const;
@@ -380,6 +393,9 @@ public:
     int m_ifOverflow = 0;   // conditionals opened beyond the last level
 
     std::vector<std::string> m_includeDirs;
+    std::string m_readRoot;
+    int m_metaLine = 0;   // the line of the meta-macro being carried out
+    bool m_readsKept = false;
     int m_warningLevel = 2;
     bool m_dosMode = false;
     bool m_autoSwitch = false;

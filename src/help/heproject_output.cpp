@@ -5,6 +5,7 @@
 
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
+#include "help/hereport.h"
 #include "help/heservices.h"
 #include "help/heutils.h"
 #include "help/texteditor.h"
@@ -14,12 +15,16 @@
 #include "utils/checkedcast.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/mimetype.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -222,6 +227,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         if (!SaveKeywordIndex())
             ok = false;
     }
+    // An index that is a link to a file elsewhere is left out of the project
+    // file (silently there) and of the book.
+    const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
+    if (!indexInside)
+        heReportWarning(indexFile, 0, _("It lies outside the project folder and is left out."));
 
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
@@ -251,13 +261,16 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     wxArrayString sources;
     for (const wxString& name : names)
         sources.Add(folder + wxT("/") + name);
-    if (wxFileExists(indexFile))
+    if (wxFileExists(indexFile) && indexInside)
     {
         names.Add(base + wxT(".hhk"));
         sources.Add(indexFile);
     }
 
-    const bool archived = CreateZipArchive(book, sources, names);
+    // Files that only the project folder holds go in; a link there to a file
+    // elsewhere does not.
+    const qsFolderBounds bounds(folder);
+    const bool archived = CreateZipArchive(book, sources, names, &bounds);
     ok = archived && ok;
     if (ok && show)
         ShowHelpFile(book, true, false);
@@ -283,6 +296,18 @@ heTextEditorDocument* heProject::GetDocumentForHtmlFile(const wxString& name, pm
     return nullptr;
 }
 
+namespace
+{
+// Most of the screen the window is on, up to a size where lines stay short
+// enough to read.
+wxSize ReadableSize(wxWindow* window)
+{
+    const int display = wxDisplay::GetFromWindow(window);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    return wxSize(std::min(1000, area.width * 4 / 5), std::min(800, area.height * 17 / 20));
+}
+} // namespace
+
 bool heProject::ShowHelpFile(const wxString& file, bool isBook, bool forceInternal)
 {
     if (!isBook)
@@ -304,6 +329,19 @@ bool heProject::ShowHelpFile(const wxString& file, bool isBook, bool forceIntern
         return false;
     if (!viewer->AddBook(wxFileName(file), false))
         return false;
+    // Titled with the book, not with the archive path of the page shown:
+    // the page title goes into the format as an empty string.
+    const wxHtmlBookRecArray& books = viewer->GetHelpData()->GetBookRecArray();
+    wxString title = books.IsEmpty() ? wxString() : books.Last().GetTitle();
+    if (title.empty())
+        title = wxFileName(file).GetName();
+    title.Replace(wxT("%"), wxT("%%"));
+    viewer->SetTitleFormat(title + wxT("%.0s"));
     viewer->DisplayContents();
+    if (wxFrame* window = viewer->GetFrame())
+    {
+        window->SetSize(ReadableSize(window));
+        window->CentreOnScreen();
+    }
     return true;
 }

@@ -11,8 +11,8 @@
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
 #include "help/macrodb.h"
-#include "utils/fileutils.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -85,20 +85,27 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // Text not saved yet is the source as the project has it: newer than
     // any output, and maybe without a file.
     const bool unsaved = project->FindStoredContent(GetFilename()) != nullptr;
-    struct stat sourceStat, outputStat;
+    struct stat sourceStat, outputStat, outputLink;
     const bool sourceThere = stat(source.fn_str(), &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
     if (!sourceThere && !unsaved)
         return OutputFailed(*this, wxString::Format(_("its source %s is missing"), source));
+    // A page source that is a link to a file elsewhere is not read: the
+    // project may come from someone else, the file beside it from the writer.
+    if (sourceThere && !qsFolderBounds(project->GetProjectFolder()).Holds(source))
+        return OutputFailed(*this, wxString::Format(_("its source %s lies outside the project folder"), source));
     const wxString output = GetOutputHtmlFilename();
     const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
+    // An output that is a link is never up to date: it is made again, which
+    // puts a file of its own in the link's place.
+    const bool outputLinked = lstat(output.fn_str(), &outputLink) == 0 && S_ISLNK(outputLink.st_mode);
     // The same file under two names (a link, "./" in the name) is the same file.
     if (source == output || (outputThere && sourceThere && outputStat.st_dev == sourceStat.st_dev &&
                              outputStat.st_ino == sourceStat.st_ino))
         return OutputFailed(*this, _("the output would replace the page's own source"));
 
     timespec headerTime;
-    if (!force && !unsaved && !IsModified() && outputThere && S_ISREG(outputStat.st_mode) &&
-        !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
+    if (!force && !unsaved && !IsModified() && outputThere && !outputLinked &&
+        S_ISREG(outputStat.st_mode) && !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
     {
         if (!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
             !IsEarlier(outputStat.st_mtim, headerTime))
@@ -135,7 +142,10 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (frame)
         text += heConvertEntities(single ? project->GetPageHeaderSinglePage() : project->GetPageHeader(),
                                   false);
+    // Lines before the page's own first line, for telling where a fault is.
+    const int linesBefore = int(text.Freq(wxT('\n')));
     text += heConvertEntities(m_text, false);
+    const int pageLines = int(m_text.Freq(wxT('\n'))) + 1;
     if (frame)
         text += heConvertEntities(single ? project->GetPageFooterSinglePage() : project->GetPageFooter(),
                                   false);
@@ -164,10 +174,17 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // place whole: the previous output stays until the new one is complete.
     wxString reason;
     std::string result;
+    int line = 0;
     if (!hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result, defines,
-                          project->GetCustomPreprocessorOptions(), project->GetQuoteSymbol(),
-                          project->GetUseCStyleComments(), &reason, project->GetIncludeCache()))
+                          project->GetUsablePreprocessorOptions(), project->GetQuoteSymbol(),
+                          project->GetUseCStyleComments(), &reason, project->GetIncludeCache(), &line))
+    {
+        // A fault on a line of the page itself is told with that line.
+        const int pageLine = line - linesBefore;
+        if (pageLine > 0 && pageLine <= pageLines)
+            reason = wxString::Format(_("line %d: %s"), pageLine, reason);
         return OutputFailed(*this, reason);
+    }
     if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));
     NoteOutputLinks(result);

@@ -10,11 +10,12 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/txtstrm.h>
 #include <wx/mstream.h>
+#include <wx/txtstrm.h>
 #include <wx/wfstream.h>
 
 #include <memory>
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pmURLDocument, pmDocument);
 wxIMPLEMENT_CLASS(pmURLNoteTemplate, pmDocumentTemplate);
