@@ -24,25 +24,6 @@
 
 wxIMPLEMENT_ABSTRACT_CLASS(pmProject, wxObject);
 
-namespace
-{
-// Whether a full path lies inside the folder; the file lists never act
-// outside the project folder.
-bool IsInsideFolder(const wxString& folder, const wxString& path)
-{
-    if (folder.empty() || path.empty())
-        return false;
-    wxFileName dir = wxFileName::DirName(folder);
-    dir.MakeAbsolute();
-    dir.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxFileName file(path);
-    file.MakeAbsolute();
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxString prefix = dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-    return file.GetFullPath().StartsWith(prefix) && file.GetFullPath().length() > prefix.length();
-}
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Client data
 
@@ -513,7 +494,7 @@ bool pmProject::SaveAs()
             SetFilename(path);
             for (const wxString& file : added)
             {
-                if (IsInsideFolder(oldFolder, file) && wxFileExists(file))
+                if (FileUtilities::IsInsideFolder(oldFolder, file) && wxFileExists(file))
                     wxRemoveFile(file);
             }
         }

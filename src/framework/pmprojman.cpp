@@ -491,26 +491,10 @@ int pmProjectManager::MsgBox(const wxString& message, const wxString& caption, l
 
 namespace
 {
-int SaveFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& filename)
-{
-    int answer = manager->MsgBox(
-        wxString::Format(_("Could not save %s.\nReturn (Yes), continue anyway (No), or cancel "
-                           "this operation (Cancel)?"),
-                         filename),
-        _("Saving Problem"), wxYES_NO | wxCANCEL | wxICON_QUESTION, parent, -1, -1);
-    if (answer == wxCANCEL)
-        return 2;
-    if (answer == wxYES)
-        return 1;
-    return 3;
-}
-} // namespace
-
-namespace
-{
-// While a project closes, the alternative to trying again is to close
-// without what could not be written, which the recovery copy keeps.
-int CloseFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& message)
+// The save-failure question's answer: 1 try again, 2 cancel, 3 go on
+// without the file. While a project closes, going on means closing without
+// what could not be written, which the recovery copy keeps.
+int AskSaveFailure(pmProjectManager* manager, wxWindow* parent, const wxString& message)
 {
     int answer = manager->MsgBox(message, _("Saving Problem"),
                                  wxYES_NO | wxCANCEL | wxICON_QUESTION, parent, -1, -1);
@@ -519,6 +503,15 @@ int CloseFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxSt
     if (answer == wxYES)
         return 1;
     return 3;
+}
+
+int SaveFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& filename)
+{
+    return AskSaveFailure(
+        manager, parent,
+        wxString::Format(_("Could not save %s.\nReturn (Yes), continue anyway (No), or cancel "
+                           "this operation (Cancel)?"),
+                         filename));
 }
 } // namespace
 
@@ -531,7 +524,7 @@ int pmProjectManager::OnDocumentSaveFailure(pmDocument* doc, const wxString& fil
         parent = GetMainFrame();
     pmProject* project = doc ? doc->GetProject() : nullptr;
     if (project && project->IsSavingToClose() && m_recovery->IsEnabled())
-        return CloseFailureQuestion(
+        return AskSaveFailure(
             this, parent,
             wxString::Format(_("Could not save %s.\nTry again (Yes), or close without the changes "
                                "to \"%s\" (No): they are kept in the recovery copy %s and offered "
@@ -544,7 +537,7 @@ int pmProjectManager::OnDocumentSaveFailure(pmDocument* doc, const wxString& fil
 int pmProjectManager::OnProjectSaveFailure(pmProject* project, const wxString& filename)
 {
     if (project && project->IsSavingToClose() && m_recovery->IsEnabled())
-        return CloseFailureQuestion(
+        return AskSaveFailure(
             this, GetMainFrame(),
             wxString::Format(_("Could not save %s.\nTry again (Yes), or close without saving the "
                                "project (No): its changes are kept in the recovery copy %s and "
