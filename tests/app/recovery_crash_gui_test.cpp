@@ -77,14 +77,11 @@ TEST(RecoveryAfterACrash, WorkTypedBeforeTheCrashIsOfferedBackAndKept)
         // Left for the next document.
         qsRunningProgram::Key(window, "alt+v");
         qsRunningProgram::Key(window, "n");
-        // New Document: the HTML page type, third in the list, titled.
+        // New Document: the HTML page type, offered first in the help
+        // pages' branch, titled.
         qsRunningProgram::Key(window, "ctrl+n");
         const std::string dialog = program.FindWindow("^New Document$");
         ASSERT_FALSE(dialog.empty()) << "no New Document dialog";
-        qsRunningProgram::Key(dialog, "shift+Tab");
-        qsRunningProgram::Key(dialog, "Down");
-        qsRunningProgram::Key(dialog, "Down");
-        qsRunningProgram::Key(dialog, "Tab");
         qsRunningProgram::Type(dialog, "Page B");
         qsRunningProgram::Key(dialog, "Return");
         qsRunningProgram::Click(window, 0.7, 0.75);
