@@ -5,7 +5,7 @@
 // were; started for the first time, its welcome dialog comes above the main
 // window with the focus.
 
-#include "app/batchfixture.h"
+#include "app/programdriver.h"
 #include "support/screenshot.h"
 #include "support/testenv.h"
 
@@ -16,23 +16,12 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <map>
-#include <sstream>
-#include <thread>
 
 namespace
 {
-bool Xdotool(const std::vector<std::string>& args, std::string* out = nullptr)
-{
-    std::vector<std::string> argv = {"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return qsRunProgram(argv, out) == 0;
-}
-
 // The project's own files (index and page sources) by name, with their bytes.
 std::map<std::string, std::string> ProjectFiles(const wxString& folder)
 {
@@ -45,11 +34,6 @@ std::map<std::string, std::string> ProjectFiles(const wxString& folder)
                 qsReadBytes(wxString::FromUTF8(entry.path().string()));
     }
     return files;
-}
-
-void Pause(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 bool HaveProgram(const char* name)
@@ -79,7 +63,7 @@ public:
         qsRunProgram({"sh", "-c", "openbox >/dev/null 2>&1 & echo $!"}, &pid);
         m_pid = std::atoi(pid.c_str());
         for (int i = 0; i < 50 && !WindowManagerRuns(); i++)
-            Pause(100);
+            qsPause(100);
     }
     ~WindowManager()
     {
@@ -87,62 +71,13 @@ public:
             return;
         qsRunProgram({"kill", std::to_string(m_pid)});
         for (int i = 0; i < 50 && WindowManagerRuns(); i++)
-            Pause(100);
+            qsPause(100);
     }
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
 private:
     int m_pid = 0;
-};
-
-// The program started in cwd with a home of its own; stopped (by its
-// process id) if a test ends before it does.
-class RunningProgram
-{
-public:
-    RunningProgram(const wxString& cwd, const wxString& home, const std::vector<std::string>& args)
-        : m_pidFile(Utf8(home) + "/.program.pid")
-    {
-        // The shell tells the program's process id before it becomes the program.
-        std::vector<std::string> argv = {"sh", "-c", "echo $$ > \"$0\"; exec \"$@\"", m_pidFile, "env", "-u",
-                                         "QUILLSTACKDIR", "-C", Utf8(cwd), "HOME=" + Utf8(home),
-                                         "XDG_CONFIG_HOME=" + Utf8(home) + "/.config", ProgramPath()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        m_run = std::async(std::launch::async, [argv] {
-            ProgramRun run;
-            run.status = qsRunProgram(argv, &run.out, &run.err);
-            return run;
-        });
-    }
-    ~RunningProgram()
-    {
-        if (!m_run.valid() || Ended(0))
-            return;
-        const std::string pid = qsReadBytes(wxString::FromUTF8(m_pidFile));
-        if (!pid.empty())
-            qsRunProgram({"kill", "-9", pid.substr(0, pid.find('\n'))});
-    }
-
-    bool Ended(int waitMs) { return m_run.wait_for(std::chrono::milliseconds(waitMs)) == std::future_status::ready; }
-    ProgramRun Result() { return m_run.get(); }
-
-    // The first visible window whose name matches, while the program runs.
-    std::string FindWindow(const std::string& pattern)
-    {
-        std::string found;
-        for (int i = 0; i < 100 && found.empty() && !Ended(0); i++)
-        {
-            Xdotool({"search", "--onlyvisible", "--name", pattern}, &found);
-            if (found.empty())
-                Pause(200);
-        }
-        return found.substr(0, found.find('\n'));
-    }
-
-private:
-    std::string m_pidFile;
-    std::future<ProgramRun> m_run;
 };
 
 // The windows the window manager keeps, bottom to top.
@@ -159,8 +94,7 @@ std::vector<unsigned long> StackingOrder()
 
 TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
 {
-    std::string xdotoolPath;
-    if (qsRunProgram({"sh", "-c", "command -v xdotool"}, &xdotoolPath) != 0)
+    if (!qsHaveXdotool())
         GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
 
     qsTempDir work;
@@ -174,15 +108,15 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     ASSERT_TRUE(before.count("taletracks.qsx"));
 
     WindowManager windowManager;
-    RunningProgram program(work.Path(), home.Path(), {"Taletracks/taletracks.qsx"});
+    qsRunningProgram program(work.Path(), home.Path(), {"Taletracks/taletracks.qsx"});
     // The main window carries the program's name.
     const std::string window = program.FindWindow("^Quillstack( |$)");
     ASSERT_FALSE(window.empty()) << "no main window appeared";
-    Pause(1000);
+    qsPause(1000);
     auto key = [&](const std::string& keys) {
-        Xdotool({"windowactivate", "--sync", window});
-        Xdotool({"key", "--clearmodifiers", keys});
-        Pause(700);
+        qsXdotool({"windowactivate", "--sync", window});
+        qsXdotool({"key", "--clearmodifiers", keys});
+        qsPause(700);
     };
 
     // The next document after the project: a page is shown.
@@ -191,15 +125,15 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     // Tools, its first entry: the help book; then the MS HTML Help files.
     key("alt+t");
     key("Return");
-    Pause(1500);
+    qsPause(1500);
     key("alt+t");
     key("m");
-    Pause(1500);
+    qsPause(1500);
     // Exit.
     key("alt+x");
 
-    ASSERT_TRUE(program.Ended(30000)) << "the program did not exit";
-    ProgramRun run = program.Result();
+    ProgramRun run;
+    ASSERT_TRUE(program.Wait(30, run)) << "the program did not exit";
     EXPECT_EQ(run.status, 0) << run.All();
 
     const wxString book = folder + wxT("/taletracks.htb");
@@ -227,7 +161,7 @@ TEST(EndToEnd, TheWelcomeDialogOfAFirstStartComesAboveTheMainWindowWithTheFocus)
 
     qsTempDir work;
     qsTempDir home;
-    RunningProgram program(work.Path(), home.Path(), {});
+    qsRunningProgram program(work.Path(), home.Path(), {});
     const std::string welcome = program.FindWindow("^Welcome to Quillstack$");
     ASSERT_FALSE(welcome.empty()) << "no welcome dialog appeared";
     const std::string main = program.FindWindow("^Quillstack$");
@@ -236,7 +170,7 @@ TEST(EndToEnd, TheWelcomeDialogOfAFirstStartComesAboveTheMainWindowWithTheFocus)
     std::vector<unsigned long> order;
     for (int i = 0; i < 10; i++)
     {
-        Pause(300);
+        qsPause(300);
         const std::vector<unsigned long> now = StackingOrder();
         if (now == order)
             break;
@@ -249,16 +183,16 @@ TEST(EndToEnd, TheWelcomeDialogOfAFirstStartComesAboveTheMainWindowWithTheFocus)
     ASSERT_LT(size_t(position(welcome)), order.size());
     EXPECT_GT(position(welcome), position(main)) << "the welcome dialog is below the main window";
     std::string active;
-    Xdotool({"getactivewindow"}, &active);
+    qsXdotool({"getactivewindow"}, &active);
     EXPECT_EQ(active.substr(0, active.find('\n')), welcome) << "the welcome dialog has no focus";
     EXPECT_FALSE(qsSaveScreenPicture(wxT("app_welcome_over_main_window")).empty());
 
     // Its Close button, then Exit: the program ends as usual.
-    Xdotool({"key", "--clearmodifiers", "Escape"});
-    Pause(1000);
-    Xdotool({"windowactivate", "--sync", main});
-    Xdotool({"key", "--clearmodifiers", "alt+x"});
-    ASSERT_TRUE(program.Ended(30000)) << "the program did not exit";
-    ProgramRun run = program.Result();
+    qsXdotool({"key", "--clearmodifiers", "Escape"});
+    qsPause(1000);
+    qsXdotool({"windowactivate", "--sync", main});
+    qsXdotool({"key", "--clearmodifiers", "alt+x"});
+    ProgramRun run;
+    ASSERT_TRUE(program.Wait(30, run)) << "the program did not exit";
     EXPECT_EQ(run.status, 0) << run.All();
 }
