@@ -7,6 +7,7 @@
 
 #include "framework/pmdocview.h"
 #include "help/helinks.h"
+#include "help/hereport.h"
 
 #include <wx/arrstr.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class heProject;
+struct hePreprocessMessage;
 
 class heTextEditorDocument : public pmDocument
 {
@@ -90,6 +92,22 @@ public:
     {
         return m_outputLinksKnown ? &m_outputLinks : nullptr;
     }
+    // The links of that output that lead to other pages, likewise.
+    const std::vector<wxString>* GetOutputPageLinks() const
+    {
+        return m_outputLinksKnown ? &m_outputPageLinks : nullptr;
+    }
+    // What the preprocessor found when it made that output (input left
+    // unfinished, a missing include), with the lines of the page source;
+    // null when the output was not made in this session. Making the output
+    // tells these through heReportWarning and heReportError, and an output
+    // found up to date tells them again to a report that collects them.
+    const std::vector<heReportItem>* GetOutputReport() const
+    {
+        return m_outputReportKnown ? &m_outputReport : nullptr;
+    }
+    // Forgets what is known of the output: an older one was put back.
+    void ForgetOutput();
     // Appends the page definitions, names and values in parallel.
     void MakeDefines(wxArrayString& names, wxArrayString& values);
 
@@ -103,6 +121,13 @@ private:
     wxString GetEncoding() const;
     // Notes the used links of the output bytes just written.
     void NoteOutputLinks(const std::string& bytes);
+    // Keeps and tells what the preprocessor said while making the output
+    // from input, whose lines bodyFirst to bodyLast hold the page body and
+    // whose footer starts at line footerFirst.
+    void NoteOutputReport(const std::vector<hePreprocessMessage>& messages, const wxString& input,
+                          const wxString& inputName, int bodyFirst, int bodyLast, int footerFirst);
+    // Tells what the last making found again, to a report that collects.
+    void RepeatOutputReport() const;
 
     wxString m_text;
     wxString m_topicName;
@@ -115,7 +140,10 @@ private:
     wxString m_contentsAnchor;
     long m_contextId = 0;
     std::vector<heUsedLink> m_outputLinks;
+    std::vector<wxString> m_outputPageLinks;
     bool m_outputLinksKnown = false;
+    std::vector<heReportItem> m_outputReport;
+    bool m_outputReportKnown = false;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
+#include "help/heoutputkeeper.h"
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
 #include "help/macrodb.h"
@@ -19,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace
@@ -53,14 +55,60 @@ bool IsEarlier(const timespec& a, const timespec& b)
 namespace
 {
 // Tells which page output could not be made and why; a batch run shows it on
-// standard error, the windows in the log.
+// standard error, a window in the report it collects (else in the log).
 bool OutputFailed(const heTextEditorDocument& page, const wxString& reason)
 {
     wxString name = page.GetRelativeOutputHtmlFilename(true);
     if (page.GetFilename().empty())
         name = page.GetName();
-    wxLogError(_("could not make %s: %s"), name, reason);
+    const wxString text = wxString::Format(_("could not make %s: %s"), name, reason);
+    if (heIsReportCollected())
+        heReportError(page.GetFullPath(), 0, text);
+    else
+        wxLogError("%s", text);
     return false;
+}
+
+void Tell(const heReportItem& item)
+{
+    if (item.level == heReportLevel::Error)
+        heReportError(item.page, item.line, item.text);
+    else
+        heReportWarning(item.page, item.line, item.text);
+}
+
+int CountLineFeeds(const wxString& text)
+{
+    return int(std::count(text.begin(), text.end(), wxUniChar('\n')));
+}
+
+// Line number line (from 1) of text, without its line feed.
+wxString LineOf(const wxString& text, int line)
+{
+    size_t start = 0;
+    for (int i = 1; i < line && start != wxString::npos; ++i)
+    {
+        start = text.find(wxT('\n'), start);
+        if (start != wxString::npos)
+            ++start;
+    }
+    if (start == wxString::npos)
+        return wxString();
+    const size_t end = text.find(wxT('\n'), start);
+    return text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+}
+
+// The engine's words for a missing include, with the name the line gives.
+wxString MissingIncludeText(const wxString& line, const wxString& engineText)
+{
+    const int at = line.Find(wxT("#include"));
+    if (at == wxNOT_FOUND)
+        return engineText;
+    wxString name = line.Mid(size_t(at) + 8);
+    name.Trim(true).Trim(false);
+    if (name.empty())
+        return engineText;
+    return wxString::Format(_("#include %s: the file was not found"), name);
 }
 
 wxString SystemReason(int error)
@@ -96,7 +144,11 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     {
         if (!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
             !IsEarlier(outputStat.st_mtim, headerTime))
+        {
+            // Still true of the output, so still worth telling.
+            RepeatOutputReport();
             return true;
+        }
     }
 
     if (!project->GetUsePreprocessor())
@@ -105,9 +157,12 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
         std::string copy;
         if (!heReadFileBytes(source, copy))
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
+        heKeepPreviousOutput(output);
         if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)
             return OutputFailed(*this, SystemReason(errno));
         NoteOutputLinks(copy);
+        m_outputReport.clear();
+        m_outputReportKnown = true;
         return true;
     }
 
@@ -129,6 +184,13 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (frame)
         text += heConvertEntities(single ? project->GetPageHeaderSinglePage() : project->GetPageHeader(),
                                   false);
+    // Where the body lies among the preprocessor's lines, so that what it
+    // says is told in the lines of the page source.
+    const int bodyFirst = 1 + CountLineFeeds(text);
+    const int bodyFeeds = CountLineFeeds(m_text);
+    const bool bodyEndsLine = !m_text.empty() && m_text.Last() == wxT('\n');
+    const int bodyLast = bodyFirst + bodyFeeds - (bodyEndsLine ? 1 : 0);
+    const int footerFirst = bodyEndsLine ? bodyLast + 1 : bodyLast;
     text += heConvertEntities(m_text, false);
     if (frame)
         text += heConvertEntities(single ? project->GetPageFooterSinglePage() : project->GetPageFooter(),
@@ -158,24 +220,95 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // place whole: the previous output stays until the new one is complete.
     wxString reason;
     std::string result;
-    if (!hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result, defines,
-                          project->GetCustomPreprocessorOptions(), project->GetQuoteSymbol(),
-                          project->GetUseCStyleComments(), &reason, project->GetIncludeCache()))
+    std::vector<hePreprocessMessage> messages;
+    bool made;
+    {
+        hePreprocessMessages collect(messages);
+        made = hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result,
+                                defines, project->GetCustomPreprocessorOptions(), project->GetQuoteSymbol(),
+                                project->GetUseCStyleComments(), &reason, project->GetIncludeCache());
+    }
+    NoteOutputReport(messages, text, output, bodyFirst, bodyLast, footerFirst);
+    if (!made)
         return OutputFailed(*this, reason);
+    heKeepPreviousOutput(output);
     if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));
     NoteOutputLinks(result);
     return true;
 }
 
+void heTextEditorDocument::NoteOutputReport(const std::vector<hePreprocessMessage>& messages, const wxString& input,
+                                            const wxString& inputName, int bodyFirst, int bodyLast,
+                                            int footerFirst)
+{
+    m_outputReport.clear();
+    m_outputReportKnown = true;
+    const wxString source = GetFullPath();
+    heProject* project = GetHelpProject();
+    const wxString folder = project ? project->GetProjectFolder() + wxT("/") : wxString();
+    for (const hePreprocessMessage& m : messages)
+    {
+        heReportItem item;
+        item.level = m.error ? heReportLevel::Error : heReportLevel::Warning;
+        item.page = source;
+        wxString text = m.text;
+        if (m.file == inputName)
+        {
+            if (m.text == wxT("Requested include file not found"))
+                text = MissingIncludeText(LineOf(input, m.line), m.text);
+            if (m.line >= bodyFirst && m.line <= bodyLast)
+                item.line = m.line - bodyFirst + 1;
+            else if (m.line <= 1)
+                text = wxString::Format(_("the line that includes macros.h: %s"), text);
+            else if (m.line < bodyFirst)
+                text = wxString::Format(_("page header, line %d: %s"), m.line - 1, text);
+            else
+                text = wxString::Format(_("page footer, line %d: %s"), m.line - footerFirst + 1, text);
+        }
+        else
+        {
+            // In a file the page includes (the macro header, most often).
+            wxString file = m.file;
+            if (!folder.empty() && file.StartsWith(folder))
+                file = file.Mid(folder.length());
+            text = wxString::Format(wxT("%s:%d: %s"), file, m.line, text);
+        }
+        item.text = text;
+        m_outputReport.push_back(item);
+    }
+    m_outputReport.shrink_to_fit();
+    for (const heReportItem& item : m_outputReport)
+        Tell(item);
+}
+
+void heTextEditorDocument::RepeatOutputReport() const
+{
+    if (!m_outputReportKnown || !heIsReportCollected())
+        return;
+    for (const heReportItem& item : m_outputReport)
+        Tell(item);
+}
+
+void heTextEditorDocument::ForgetOutput()
+{
+    m_outputLinks.clear();
+    m_outputPageLinks.clear();
+    m_outputLinksKnown = false;
+    m_outputReport.clear();
+    m_outputReportKnown = false;
+}
+
 void heTextEditorDocument::NoteOutputLinks(const std::string& bytes)
 {
     // Read as the book would read the file, which passes over huge ones.
     m_outputLinks.clear();
+    m_outputPageLinks.clear();
     if (bytes.size() <= heMaxScannedFileBytes)
-        heFindUsedLinks(heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxString()),
-                        false, m_outputLinks);
+        heFindPageLinks(heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxString()),
+                        m_outputLinks, m_outputPageLinks);
     m_outputLinks.shrink_to_fit();
+    m_outputPageLinks.shrink_to_fit();
     m_outputLinksKnown = true;
 }
 

@@ -1,0 +1,51 @@
+#ifndef QS_APP_HEPROGRESSDLG_H
+#define QS_APP_HEPROGRESSDLG_H
+
+// The progress of long work in the window: once the work has taken a
+// moment, a dialog says the step in words ("Page 12 of 2000: ..."), fills a
+// gauge and offers Cancel. While it is up, the windows keep being painted
+// and nothing else can be started.
+
+#include "help/heprogress.h"
+
+#include <wx/stopwatch.h>
+
+#include <functional>
+
+class wxGenericProgressDialog;
+class wxWindow;
+
+class heProgressDialog : public heProgress
+{
+public:
+    heProgressDialog(wxWindow* parent, const wxString& title);
+    ~heProgressDialog() override;
+    heProgressDialog(const heProgressDialog&) = delete;
+    heProgressDialog& operator=(const heProgressDialog&) = delete;
+
+    bool Update(size_t done, size_t total, const wxString& what) override;
+
+    bool WasCancelled() const { return m_cancelled; }
+    // The dialog while it is up, else null.
+    wxGenericProgressDialog* GetDialog() const { return m_dialog; }
+    // The words of the last step told.
+    const wxString& GetLastStep() const { return m_lastStep; }
+
+    // How long work runs before the dialog comes up, and how often it is
+    // brought up to date (milliseconds). Tests set both to 0.
+    static void SetTiming(int showAfter, int updateEvery);
+    // Called after each update the dialog showed (tests act as the writer).
+    static void SetObserver(std::function<void(heProgressDialog&)> observer);
+
+private:
+    wxWindow* m_parent;
+    wxString m_title;
+    wxGenericProgressDialog* m_dialog = nullptr;
+    wxStopWatch m_clock;
+    long m_shownAt = -1;
+    int m_range = 0;
+    bool m_cancelled = false;
+    wxString m_lastStep;
+};
+
+#endif
