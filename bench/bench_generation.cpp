@@ -7,18 +7,10 @@
 // menu command runs it, with its progress; "-direct" calls the project
 // as the command did before it had progress. Prints "ms=<time of the work>".
 
-#include "app/htmleditor.h"
-#include "app/htmlframe.h"
-#include "app/appsettings.h"
-#include "framework/pmroot.h"
+#include "benchwindow.h"
 #include "help/heproject.h"
-#include "help/heprojman.h"
 #include "utils/checkedcast.h"
 
-#include <wx/app.h>
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
-#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/statusbr.h>
 #include <wx/stopwatch.h>
@@ -28,26 +20,6 @@
 
 namespace
 {
-class BenchCore : public heAppCore
-{
-public:
-    explicit BenchCore(bool gui) { m_gui = gui; }
-};
-
-void Prepare(BenchCore& core, const wxString& resources)
-{
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    wxImage::AddHandler(new wxXPMHandler);
-    wxImage::AddHandler(new wxPNGHandler);
-    core.SetAppDir(resources);
-    core.CreateManager();
-    core.GetSettings()->Init();
-    core.GetSettings()->m_showWelcomeDialog = false;
-    core.GetSettings()->m_viewAfterGenerating = false;
-    core.PrepareManager(false);
-    core.GetProjectManager()->SetKeepRecentFiles(false);
-}
-
 bool Work(heProject* project, const char* what)
 {
     if (std::strncmp(what, "rebuild", 7) == 0)
@@ -57,8 +29,8 @@ bool Work(heProject* project, const char* what)
 
 int Headless(const wxString& resources, const wxString& file, const char* what)
 {
-    BenchCore core(false);
-    Prepare(core, resources);
+    qsBenchCore core(false, resources);
+    core.GetSettings()->m_viewAfterGenerating = false;
     heProject* project = pmCheckedCast<heProject>(core.GetProjectManager()->Open(file, true));
     if (!project)
         return 1;
@@ -69,21 +41,12 @@ int Headless(const wxString& resources, const wxString& file, const char* what)
     return 0;
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 int Window(const wxString& resources, const wxString& file, const char* what)
 {
-    BenchCore core(true);
-    Prepare(core, resources);
-    HtmlEditorFrame* frame = core.CreateMainFrame();
+    qsBenchCore core(true, resources);
+    core.GetSettings()->m_viewAfterGenerating = false;
+    HtmlEditorFrame* frame = qsOpenBenchWindow(core);
     heProjectManager* manager = core.GetProjectManager();
-    manager->InitializeRoot();
-    manager->DisplayDocument(manager->GetRootNode(), true, nullptr);
-    frame->Show();
     heProject* project = pmCheckedCast<heProject>(manager->Open(file, true));
     if (!project)
         return 1;
@@ -104,18 +67,12 @@ int Window(const wxString& resources, const wxString& file, const char* what)
     const long ms = watch.Time();
     if (ok)
         std::printf("ms=%ld\n", ms);
-    manager->Close(true);
-    manager->ClearAllViews();
-    manager->SetTreeCtrl(nullptr);
-    manager->SetListCtrl(nullptr);
-    manager->SetSplitterWindow(nullptr);
-    frame->Destroy();
-    wxTheApp->Yield(true);
+    qsCloseBenchWindow(core, frame);
     return ok ? 0 : 1;
 }
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(qsBenchApp);
 
 int main(int argc, char** argv)
 {
