@@ -1,10 +1,11 @@
 #ifndef QS_APP_HEPROGRESSDLG_H
 #define QS_APP_HEPROGRESSDLG_H
 
-// The progress of long work in the window: once the work has taken a
-// moment, a dialog says the step in words ("Page 12 of 2000: ..."), fills a
-// gauge and offers Cancel. While it is up, the windows keep being painted
-// and nothing else can be started.
+// The progress of long work in the window. The step in words ("Page 12 of
+// 2000: ...") stands in the status bar, and the windows keep being painted;
+// once the work has taken a second, or is sure to take longer than two, a
+// dialog shows the step, fills a gauge and offers Cancel. Nothing else can
+// be started meanwhile: what the writer types or clicks waits for the end.
 
 #include "help/heprogress.h"
 
@@ -31,13 +32,15 @@ public:
     // The words of the last step told.
     const wxString& GetLastStep() const { return m_lastStep; }
 
-    // How long work runs before the dialog comes up, and how often it is
-    // brought up to date (milliseconds). Tests set both to 0.
+    // How long work runs at most before the dialog comes up, and how often
+    // the windows are brought up to date (milliseconds). Tests set both to 0.
     static void SetTiming(int showAfter, int updateEvery);
     // Called after each update the dialog showed (tests act as the writer).
     static void SetObserver(std::function<void(heProgressDialog&)> observer);
 
 private:
+    bool WantsDialog(size_t done, size_t total, long now) const;
+
     wxWindow* m_parent;
     wxString m_title;
     wxGenericProgressDialog* m_dialog = nullptr;

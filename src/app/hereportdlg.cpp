@@ -14,6 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace
@@ -150,6 +151,14 @@ void heReportDialog::ShowReport(const wxString& heading, const heReport& report)
         m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     Layout();
+    if (!m_placed && GetParent())
+    {
+        // Low over the main window, so the page it opens stays in sight above.
+        const wxRect frame = GetParent()->GetScreenRect();
+        const wxSize size = GetSize();
+        Move(frame.x + (frame.width - size.x) / 2, std::max(frame.y, frame.GetBottom() - size.y - 40));
+        m_placed = true;
+    }
     Show();
     Raise();
     FitColumns();

@@ -38,6 +38,7 @@ private:
 
     wxStaticText* m_heading;
     wxString m_headingText;
+    bool m_placed = false;
     wxListCtrl* m_list;
     std::vector<heReportItem> m_items;
 

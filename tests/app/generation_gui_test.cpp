@@ -41,7 +41,7 @@ protected:
 
     void TearDown() override
     {
-        heProgressDialog::SetTiming(300, 50);
+        heProgressDialog::SetTiming(1000, 100);
         heProgressDialog::SetObserver(nullptr);
         AppWindowFixture::TearDown();
     }
