@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     }
     if (window)
     {
-        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        if (!heStartWindowToolkit(argc, argv) || !wxTheApp->CallOnInit())
             return 1;
         const int status = Window(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]));
         wxTheApp->OnExit();

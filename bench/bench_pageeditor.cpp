@@ -2,6 +2,10 @@
 // runs it under Xvfb):
 //   bench_pageeditor editor <work folder>
 //     a 2 MB page: put into the editor, coloured whole, taken out and saved
+//   bench_pageeditor typing <resources folder> <project file>
+//     a 2 MB page shown in the main window, coloured whole, and characters
+//     typed at its end, each painted before the next; prints the mean time
+//     of a key in microseconds
 //   bench_pageeditor findall <resources folder> <project file>
 //     a Find from the first page for a word only the last page holds, so
 //     every page of the project is searched
@@ -17,6 +21,7 @@
 #include "help/texteditor.h"
 #include "pages/findreplace.h"
 #include "pages/texteditorctrl.h"
+#include "pages/texteditorview.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -82,11 +87,12 @@ public:
     BenchCore() { m_gui = true; }
 };
 
-int FindAll(const wxString& resources, const wxString& file)
+// The main window with the project open in it, or null.
+heProject* OpenInWindow(BenchCore& core, const wxString& resources, const wxString& file)
 {
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
-    BenchCore core;
     core.SetAppDir(resources);
     core.CreateManager();
     core.GetSettings()->Init();
@@ -98,9 +104,82 @@ int FindAll(const wxString& resources, const wxString& file)
     manager->InitializeRoot();
     manager->DisplayDocument(manager->GetRootNode(), true, nullptr);
     frame->Show();
-    heProject* project = wxDynamicCast(manager->Open(file, true), heProject);
+    return wxDynamicCast(manager->Open(file, true), heProject);
+}
+
+void CloseWindow(BenchCore& core)
+{
+    heProjectManager* manager = core.GetProjectManager();
+    wxWindow* frame = manager->GetMainFrame();
+    manager->Close(true);
+    manager->ClearAllViews();
+    manager->SetTreeCtrl(nullptr);
+    manager->SetListCtrl(nullptr);
+    manager->SetSplitterWindow(nullptr);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+heTextEditorDocument* FirstPage(heProjectManager* manager, heProject* project)
+{
+    pmDocument* root = project->GetProjectRootNode();
+    for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
+         doc = manager->FindNextDocument(doc, root))
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+            return page;
+    return nullptr;
+}
+
+int Typing(const wxString& resources, const wxString& file)
+{
+    BenchCore core;
+    heProject* project = OpenInWindow(core, resources, file);
+    heProjectManager* manager = core.GetProjectManager();
+    heTextEditorDocument* page = project ? FirstPage(manager, project) : nullptr;
+    if (!page || !manager->ShowDocument(page, true, nullptr))
+        return 1;
+    auto* view = pmCheckedCast<heTextEditorView>(page->GetView());
+    heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
+    if (!editor)
+        return 1;
+    page->SetText(MakePage(2 * 1024 * 1024));
+    view->TransferDataToView(page);
+    page->SetModified(false);
+    editor->Colourise(0, -1);
+    editor->SetFocus();
+    editor->DocumentEnd();
+    editor->Update();
+    wxTheApp->Yield(true);
+
+    const int keys = 50;
+    const int before = editor->GetLength();
+    wxStopWatch watch;
+    for (int i = 0; i < keys; i++)
+    {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = 'a' + i % 26;
+        key.m_uniChar = key.m_keyCode;
+        key.SetEventObject(editor);
+        editor->ProcessWindowEvent(key);
+        editor->Update();
+    }
+    const long us = watch.TimeInMicro().ToLong() / keys;
+    std::printf("keys=%d\nkey_us=%ld\n", keys, us);
+    // Every key went in, marked the page, and left the end coloured.
+    const bool ok = editor->GetLength() == before + keys && page->IsModified() &&
+                    editor->GetEndStyled() == editor->GetLength();
+    page->SetModified(false);
+    CloseWindow(core);
+    return ok ? 0 : 1;
+}
+
+int FindAll(const wxString& resources, const wxString& file)
+{
+    BenchCore core;
+    heProject* project = OpenInWindow(core, resources, file);
     if (!project)
         return 1;
+    heProjectManager* manager = core.GetProjectManager();
     pmDocument* root = project->GetProjectRootNode();
     heTextEditorDocument* first = nullptr;
     heTextEditorDocument* last = nullptr;
@@ -129,13 +208,7 @@ int FindAll(const wxString& resources, const wxString& file)
     const long ms = watch.Time();
     std::printf("pages=%zu\nfindall_ms=%ld\n", pages, ms);
     const bool ok = found && manager->GetSelectedDocument(0) == last;
-    manager->Close(true);
-    manager->ClearAllViews();
-    manager->SetTreeCtrl(nullptr);
-    manager->SetListCtrl(nullptr);
-    manager->SetSplitterWindow(nullptr);
-    frame->Destroy();
-    wxTheApp->Yield(true);
+    CloseWindow(core);
     return ok ? 0 : 1;
 }
 
@@ -152,17 +225,20 @@ int main(int argc, char** argv)
 {
     const bool editor = argc == 3 && std::strcmp(argv[1], "editor") == 0;
     const bool findall = argc == 4 && std::strcmp(argv[1], "findall") == 0;
-    if (!editor && !findall)
+    const bool typing = argc == 4 && std::strcmp(argv[1], "typing") == 0;
+    if (!editor && !findall && !typing)
     {
-        std::fprintf(stderr, "usage: bench_pageeditor editor <folder> | findall <resources> <project.qsx>\n");
+        std::fprintf(stderr, "usage: bench_pageeditor editor <folder> | findall|typing <resources> "
+                             "<project.qsx>\n");
         return 2;
     }
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!heStartWindowToolkit(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
     // A logged message would otherwise wait in a modal box at exit and the run never ends.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    const int status = editor ? Editor(wxString::FromUTF8(argv[2]))
-                              : FindAll(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]));
+    const int status = editor   ? Editor(wxString::FromUTF8(argv[2]))
+                       : typing ? Typing(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]))
+                                : FindAll(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]));
     wxTheApp->OnExit();
     wxEntryCleanup();
     return status;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A 10,000-page project opened in the main window (tree filled, project root
-# shown) against the same open without windows: the window may take at most
-# twice as long, and neither run may peak above 300 MB.
+# A 10,000-page project opened in the main window (tree shown, project root
+# shown) against the same open without windows: the window open takes at
+# most 250 ms and peaks at most at 80 MB, and at most twice the headless
+# open; neither run may peak above 300 MB. Each figure is printed with its
+# verdict.
 #   cmake --build build --target bench_mainwindow && bench/mainwindow_bench.sh build
 set -euo pipefail
 BUILD=${1:-build}
@@ -15,10 +17,11 @@ mkdir -p "$HOME"
 "$BIN" make "$WORK/project" 10000
 field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p"; }
 
-# Best of three, so a busy moment of the machine does not decide.
+# Best time of five, so a busy moment of the machine does not decide; the
+# highest peak of the five.
 best() {
   local best_ms= best_kb=
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     out=$("$@")
     ms=$(echo "$out" | field ms); kb=$(echo "$out" | field rss_kb)
     if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
@@ -36,7 +39,11 @@ fi
 echo "headless open: ${h_ms} ms, peak ${h_kb} KB"
 echo "window open:   ${w_ms} ms, peak ${w_kb} KB"
 status=0
-if [ "$w_ms" -gt $((2 * h_ms > 0 ? 2 * h_ms : 1)) ]; then echo "FAIL: window open is more than twice the headless open"; status=1; fi
-if [ "$w_kb" -gt 307200 ] || [ "$h_kb" -gt 307200 ]; then echo "FAIL: peak memory above 300 MB"; status=1; fi
-[ $status -eq 0 ] && echo "ok"
+verdict() {
+  if [ "$2" -le "$3" ]; then echo "$1 (<= $3: ok)"; else echo "$1 (<= $3: FAIL)"; status=1; fi
+}
+verdict "window open ${w_ms} ms" "$w_ms" 250
+verdict "window peak ${w_kb} KB" "$w_kb" 81920
+verdict "window open against twice the headless ${h_ms} ms" "$w_ms" $((2 * h_ms > 0 ? 2 * h_ms : 1))
+verdict "headless peak ${h_kb} KB" "$h_kb" 307200
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The page editor with a 2 MB page (put in, coloured, saved) and a Find that
-# searches every page of the 2,000-page benchmark project. Prints the best of
-# three runs of each figure.
+# The page editor with a 2 MB page (put in, coloured, saved, typed at its
+# end) and a Find that searches every page of the 2,000-page benchmark
+# project. Prints the best of five runs of each figure with its verdict:
+# put in <= 100 ms, coloured <= 100 ms, saved <= 60 ms, a key <= 5 ms.
 #   cmake --build build --target bench_pageeditor bench_mainwindow && bench/pageeditor_bench.sh build
 set -euo pipefail
 BUILD=${1:-build}
@@ -17,16 +18,30 @@ mkdir -p "$HOME"
 run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
+# Best of five, so that a busy moment of the machine does not decide; a run
+# that fails (its checks did not hold) fails the benchmark.
 best() {
   local key=$1; shift
-  local best=
-  for _ in 1 2 3; do
-    v=$(run "$@" | sed -n "s/^$key=\([0-9]*\)$/\1/p")
+  local best= out
+  for _ in 1 2 3 4 5; do
+    out=$(run "$@") || { echo "FAIL: $* did not finish its work" >&2; return 1; }
+    v=$(echo "$out" | sed -n "s/^$key=\([0-9]*\)$/\1/p")
     if [ -z "$best" ] || [ "$v" -lt "$best" ]; then best=$v; fi
   done
   echo "$best"
 }
-echo "2 MB page, put into the editor: $(best load_ms "$BIN" editor "$WORK") ms"
-echo "2 MB page, coloured whole:      $(best colour_ms "$BIN" editor "$WORK") ms"
-echo "2 MB page, taken out and saved: $(best save_ms "$BIN" editor "$WORK") ms"
+status=0
+# verdict <label> <value> <limit> <unit>
+verdict() {
+  if [ "$2" -le "$3" ]; then echo "$1 $2 $4 (<= $3: ok)"; else echo "$1 $2 $4 (<= $3: FAIL)"; status=1; fi
+}
+load=$(best load_ms "$BIN" editor "$WORK")
+colour=$(best colour_ms "$BIN" editor "$WORK")
+save=$(best save_ms "$BIN" editor "$WORK")
+key=$(best key_us "$BIN" typing "$RES" "$WORK/project/project.qsx")
+verdict "2 MB page, put into the editor:" "$load" 100 ms
+verdict "2 MB page, coloured whole:     " "$colour" 100 ms
+verdict "2 MB page, taken out and saved:" "$save" 60 ms
+verdict "2 MB page, a key typed at end: " "$key" 5000 us
 echo "Find over 2,000 pages:          $(best findall_ms "$BIN" findall "$RES" "$WORK/project/project.qsx") ms"
+exit $status

@@ -691,6 +691,17 @@ bool DisplayNamed()
 }
 } // namespace
 
+bool heStartWindowToolkit(int& argc, char** argv)
+{
+    const bool quietGL = std::getenv("GDK_GL") == nullptr;
+    if (quietGL)
+        setenv("GDK_GL", "disable", 0);
+    const bool started = wxEntryStart(argc, argv);
+    if (quietGL)
+        unsetenv("GDK_GL");
+    return started;
+}
+
 int heRunApplication(int argc, char** argv)
 {
     bool started = false;
@@ -700,7 +711,7 @@ int heRunApplication(int argc, char** argv)
         // runs without one.
         wxLogNull quiet;
         wxApp::SetInitializerFunction(heCreateApp);
-        started = wxEntryStart(argc, argv);
+        started = heStartWindowToolkit(argc, argv);
     }
     if (!started)
     {

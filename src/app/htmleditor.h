@@ -233,6 +233,13 @@ public:
 // own application object can link everything else.
 heAppCore* heGetAppCore();
 
+// wxEntryStart for the windows. The program draws nothing with OpenGL, and
+// GDK would otherwise load the GL driver as it opens the display (a
+// software renderer alone is tens of MB resident): it is turned off for the
+// start unless the user set GDK_GL, and the environment is given back so
+// that programs started later do not inherit it.
+bool heStartWindowToolkit(int& argc, char** argv);
+
 // The process entry: runs the windowed application when a display can be
 // opened, else the console one; returns the exit status.
 int heRunApplication(int argc, char** argv);

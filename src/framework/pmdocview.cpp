@@ -765,8 +765,9 @@ bool pmDocument::Paste(pmDocument* parent, pmDocument* before)
         parent->GetProject()->SetModified(true);
     Attach(parent, before, parent->GetProject(), 0);
     pmProjectManager* manager = pmGetProjectManager();
-    if (manager && manager->GetTreeCtrl() && m_treeItem.IsOk())
-        manager->GetTreeCtrl()->EnsureVisible(m_treeItem);
+    const wxTreeItemId item = manager ? manager->MakeTreeItem(this) : wxTreeItemId();
+    if (item.IsOk())
+        manager->GetTreeCtrl()->EnsureVisible(item);
     return true;
 }
 

@@ -96,6 +96,11 @@ public:
     virtual bool CollapseDocument(pmTreeCtrl*, pmDocument*) { return true; }
     virtual bool CollapseDocument(pmDocument*) { return true; }
     virtual bool InsertDocument(pmTreeCtrl* tree, pmDocument* doc, pmDocument* parent);
+    // Items are made when their parent is first expanded: these make the
+    // items of a document's children, and every item on the way down to a
+    // document (an invalid id when the document is not in the tree at all).
+    void MakeChildItems(pmTreeCtrl* tree, pmDocument* doc);
+    wxTreeItemId MakeTreeItem(pmDocument* doc);
     virtual bool ClearAllDocuments();
     virtual bool ClearAllViews();
     virtual void RefreshTitles();

@@ -18,11 +18,6 @@ bool IsRootKind(const pmDocument* doc)
 {
     return pmCheckedCast<pmRootDocument>(doc) != nullptr;
 }
-
-int CountItems(pmTreeCtrl* tree, const wxTreeItemId& item)
-{
-    return int(tree->GetChildrenCount(item, true));
-}
 } // namespace
 
 bool pmProjectManager::NewDocument(wxWindow* parent, pmMultiDocumentContainerWindow* where)
@@ -267,13 +262,35 @@ bool pmProjectManager::InitializeRoot()
     m_treeCtrl->DeleteAllItems();
     m_rootNode->SetName(GetStandardTerminology(5, true), false);
     m_rootNode->SetTreeItem(wxTreeItemId());
-    return AssociateDocument(m_treeCtrl, m_rootNode, nullptr);
+    if (!AssociateDocument(m_treeCtrl, m_rootNode, nullptr))
+        return false;
+    // The projects' items are always there.
+    MakeChildItems(m_treeCtrl, m_rootNode);
+    return true;
 }
+
+namespace
+{
+pmTreeData* TreeDataOf(pmTreeCtrl* tree, const wxTreeItemId& item)
+{
+    return item.IsOk() ? static_cast<pmTreeData*>(tree->GetItemData(item)) : nullptr;
+}
+} // namespace
 
 bool pmProjectManager::InsertDocument(pmTreeCtrl* tree, pmDocument* doc, pmDocument* parent)
 {
     if (!tree || !doc || doc->GetTreeItem().IsOk())
         return false;
+    wxTreeItemId parentItem = parent ? parent->GetTreeItem() : wxTreeItemId();
+    if (parent && !parentItem.IsOk())
+        return false;
+    pmTreeData* parentData = TreeDataOf(tree, parentItem);
+    if (parentData && !parentData->GetChildrenMade())
+    {
+        // The child's item comes with its brothers when the parent expands.
+        tree->SetItemHasChildren(parentItem, true);
+        return false;
+    }
     wxString label = doc->GetName();
     bool bold = false;
     if (IsRootKind(doc) && doc->GetParent())
@@ -282,23 +299,50 @@ bool pmProjectManager::InsertDocument(pmTreeCtrl* tree, pmDocument* doc, pmDocum
         bold = true;
     }
     int image = ItemImageFor(doc->GetIconName());
+    pmTreeData* data = new pmTreeData(doc);
+    data->SetChildrenMade(doc->GetChildren().IsEmpty());
     wxTreeItemId item;
-    if (parent && parent->GetTreeItem().IsOk())
+    if (parentItem.IsOk())
     {
         pmDocument* prev = doc->FindPreviousSibling();
-        if (prev && prev->GetTreeItem().IsOk())
-            item = tree->InsertItem(parent->GetTreeItem(), prev->GetTreeItem(), label, image, image,
-                                    new pmTreeData(doc));
+        // Children made in order go at the end, with no search for the
+        // previous one among thousands of brothers.
+        if (prev && prev->GetTreeItem().IsOk() && tree->GetLastChild(parentItem) == prev->GetTreeItem())
+            item = tree->AppendItem(parentItem, label, image, image, data);
+        else if (prev && prev->GetTreeItem().IsOk())
+            item = tree->InsertItem(parentItem, prev->GetTreeItem(), label, image, image, data);
         else
-            item = tree->InsertItem(parent->GetTreeItem(), 0, label, image, image,
-                                    new pmTreeData(doc));
+            item = tree->InsertItem(parentItem, 0, label, image, image, data);
     }
     else
-        item = tree->AddRoot(label, image, image, new pmTreeData(doc));
+        item = tree->AddRoot(label, image, image, data);
     if (bold)
         tree->SetItemBold(item, true);
+    if (!data->GetChildrenMade())
+        tree->SetItemHasChildren(item, true);
     doc->SetTreeItem(item);
     return true;
+}
+
+void pmProjectManager::MakeChildItems(pmTreeCtrl* tree, pmDocument* doc)
+{
+    pmTreeData* data = tree && doc ? TreeDataOf(tree, doc->GetTreeItem()) : nullptr;
+    if (!data || data->GetChildrenMade())
+        return;
+    data->SetChildrenMade(true);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        InsertDocument(tree, static_cast<pmDocument*>(node->GetData()), doc);
+    tree->SetItemHasChildren(doc->GetTreeItem(), !doc->GetChildren().IsEmpty());
+}
+
+wxTreeItemId pmProjectManager::MakeTreeItem(pmDocument* doc)
+{
+    if (!m_treeCtrl || !doc)
+        return wxTreeItemId();
+    if (!doc->GetTreeItem().IsOk() && doc->GetParent() && MakeTreeItem(doc->GetParent()).IsOk())
+        MakeChildItems(m_treeCtrl, doc->GetParent());
+    return doc->GetTreeItem();
 }
 
 bool pmProjectManager::AssociateDocument(pmTreeCtrl* tree, pmDocument* doc, pmDocument* parent)
@@ -306,6 +350,14 @@ bool pmProjectManager::AssociateDocument(pmTreeCtrl* tree, pmDocument* doc, pmDo
     if (!tree || !doc)
         return false;
     InsertDocument(tree, doc, parent);
+    pmTreeData* data = TreeDataOf(tree, doc->GetTreeItem());
+    if (!data)
+        return true;
+    if (!data->GetChildrenMade())
+    {
+        tree->SetItemHasChildren(doc->GetTreeItem(), !doc->GetChildren().IsEmpty());
+        return true;
+    }
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())
         AssociateDocument(tree, static_cast<pmDocument*>(node->GetData()), doc);
@@ -323,7 +375,8 @@ bool pmProjectManager::ExpandDocument(pmTreeCtrl* tree, pmDocument* doc, int lev
         levels = 10000;
     if (levels == 0 || !tree || !doc)
         return true;
-    if (doc->GetTreeItem().IsOk() && CountItems(tree, doc->GetTreeItem()) > 0)
+    // Expanding makes the children's items.
+    if (doc->GetTreeItem().IsOk() && !doc->GetChildren().IsEmpty())
         tree->Expand(doc->GetTreeItem());
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
          node = node->GetNext())

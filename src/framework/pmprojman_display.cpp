@@ -53,11 +53,14 @@ bool DisplayGuard::sm_busy = false;
 
 // Selects a document's tree item and scrolls to it, ignoring the second
 // selection event the control may send for it.
-void SelectInTree(pmTreeCtrl* tree, pmDocument* doc, bool suppressDisplay)
+void SelectInTree(pmProjectManager* manager, pmTreeCtrl* tree, pmDocument* doc,
+                  bool suppressDisplay)
 {
-    if (!tree || !doc || !doc->GetTreeItem().IsOk())
+    if (!tree || !doc)
         return;
-    const wxTreeItemId item = doc->GetTreeItem();
+    const wxTreeItemId item = manager->MakeTreeItem(doc);
+    if (!item.IsOk())
+        return;
     if (suppressDisplay)
         tree->SetSuppressDisplay(true);
     tree->SetDoubleEventChecking(true, item);
@@ -300,7 +303,7 @@ bool pmProjectManager::DisplayDocument(pmDocument* doc, pmMultiDocumentContainer
     if (doc->IsDisplayed())
     {
         if (selectInTree)
-            SelectInTree(m_treeCtrl, treeDoc ? treeDoc : doc, true);
+            SelectInTree(this, m_treeCtrl, treeDoc ? treeDoc : doc, true);
         pmView* view = doc->GetView();
         if (view && !view->GetDocked() && view->GetUndockedFrame())
             view->GetUndockedFrame()->Show();
@@ -383,7 +386,7 @@ bool pmProjectManager::DisplayDocument(pmDocument* doc, pmMultiDocumentContainer
     }
 
     if (selectInTree)
-        SelectInTree(m_treeCtrl, treeDoc ? treeDoc : doc, false);
+        SelectInTree(this, m_treeCtrl, treeDoc ? treeDoc : doc, false);
     if (m_listCtrl && doc->GetListItem() != -1)
         m_listCtrl->SetSelection(doc->GetListItem());
     if (view)

@@ -51,6 +51,95 @@ bool heDecodePageBytes(const char* data, size_t length, const wxString& encoding
     return !text.empty();
 }
 
+std::string heEditorBytes(const wxString& text)
+{
+    const wxStringCharType* chars = text.wx_str();
+    const size_t count = text.length();
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; i++)
+    {
+        const wxUint32 c = wxUint32(chars[i]);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    std::string out(bytes, '\0');
+    size_t o = 0;
+    for (size_t i = 0; i < count; i++)
+    {
+        wxUint32 c = wxUint32(chars[i]);
+        if (c < 0x80)
+        {
+            out[o++] = char(c);
+            continue;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD; // same length as what was counted for it (3), or less
+        if (c < 0x800)
+        {
+            out[o++] = char(0xC0 | (c >> 6));
+        }
+        else if (c < 0x10000)
+        {
+            out[o++] = char(0xE0 | (c >> 12));
+            out[o++] = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        else
+        {
+            out[o++] = char(0xF0 | (c >> 18));
+            out[o++] = char(0x80 | ((c >> 12) & 0x3F));
+            out[o++] = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        out[o++] = char(0x80 | (c & 0x3F));
+    }
+    out.resize(o);
+    return out;
+}
+
+wxString heEditorText(const char* bytes, size_t length)
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes);
+    wxString text;
+    if (length == 0)
+        return text;
+    // Written in place: a page of megabytes is neither cleared first nor
+    // copied again.
+    wxStringBufferLength buffer(text, length + 1);
+    wxChar* out = buffer;
+    size_t o = 0;
+    size_t i = 0;
+    while (i < length)
+    {
+        const wxUint32 lead = in[i];
+        if (lead < 0x80)
+        {
+            out[o++] = wxChar(lead);
+            i++;
+            continue;
+        }
+        size_t more = 0;
+        wxUint32 c = 0, least = 0;
+        if ((lead & 0xE0) == 0xC0)
+            more = 1, c = lead & 0x1F, least = 0x80;
+        else if ((lead & 0xF0) == 0xE0)
+            more = 2, c = lead & 0x0F, least = 0x800;
+        else if ((lead & 0xF8) == 0xF0)
+            more = 3, c = lead & 0x07, least = 0x10000;
+        bool ok = more > 0;
+        for (size_t k = 1; ok && k <= more; k++)
+        {
+            if (i + k >= length || (in[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                c = (c << 6) | (in[i + k] & 0x3F);
+        }
+        if (ok && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
+            ok = false;
+        out[o++] = ok ? wxChar(c) : wxChar(0xFFFD);
+        i += ok ? more + 1 : 1;
+    }
+    buffer.SetLength(o);
+    return text;
+}
+
 long heTextEditorCtrl::TextLength(const wxString& text)
 {
     return long(text.utf8_str().length());
@@ -107,17 +196,30 @@ void heTextEditorCtrl::SetupStyles()
     SetMarginWidth(0, 18);
 
     EmptyUndoBuffer();
+    // Only changes of the text are listened to: colouring a page of
+    // megabytes would otherwise send an event for every run of styles.
+    SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
     SetLexer(wxSTC_LEX_HTML);
     SetHelpText(_("Edit your HTML manual pages here."));
 }
 
 void heTextEditorCtrl::SetValue(const wxString& text)
 {
+    // Nothing listens to the program's own replacement, and a page of
+    // megabytes would otherwise be copied into the undo history and into a
+    // change event.
     m_settingText = true;
+    const int mask = GetModEventMask();
+    SetModEventMask(0);
+    SetUndoCollection(false);
     ClearAll();
-    AddText(text);
-    m_settingText = false;
+    const std::string bytes = heEditorBytes(text);
+    if (!bytes.empty())
+        AddTextRaw(bytes.data(), int(bytes.size()));
+    SetUndoCollection(true);
     EmptyUndoBuffer();
+    SetModEventMask(mask);
+    m_settingText = false;
 }
 
 void heTextEditorCtrl::SetInsertionPoint(long pos)
@@ -146,8 +248,9 @@ long heTextEditorCtrl::GetLastPosition() const
 
 wxString heTextEditorCtrl::GetValue() const
 {
-    // The toolkit declares the range reader without const.
-    return const_cast<heTextEditorCtrl*>(this)->GetTextRange(0, int(GetLastPosition()));
+    // The text read in place, not copied out first.
+    const int length = GetLength();
+    return length > 0 ? heEditorText(GetCharacterPointer(), size_t(length)) : wxString();
 }
 
 wxString heTextEditorCtrl::GetRange(long from, long to) const

@@ -8,6 +8,8 @@
 
 #include <wx/stc/stc.h>
 
+#include <string>
+
 class heTextEditorView;
 
 class heTextEditorCtrl : public wxStyledTextCtrl
@@ -68,6 +70,13 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// The editor's own text conversions, without the toolkit's two passes over
+// a page of megabytes. Characters that UTF-8 cannot hold (a lone surrogate)
+// become U+FFFD, and so does each byte of the control's text that is not
+// part of a UTF-8 sequence, so that no text after it is lost.
+std::string heEditorBytes(const wxString& text);
+wxString heEditorText(const char* bytes, size_t length);
 
 // Decodes file bytes as the page editor and the page template read them:
 // "" or "<System>" maps each byte to the character of the same code up to

@@ -198,10 +198,11 @@ void pmFollowInTree(pmContainerWindow* container)
     pmDocument* doc = view ? view->GetDocument() : nullptr;
     pmProjectManager* manager = pmGetProjectManager();
     pmTreeCtrl* tree = manager ? manager->GetTreeCtrl() : nullptr;
-    if (!doc || !tree || !doc->GetTreeItem().IsOk())
+    const wxTreeItemId item = doc && tree ? manager->MakeTreeItem(doc) : wxTreeItemId();
+    if (!item.IsOk())
         return;
     tree->SetSuppressDisplay(true);
-    tree->SelectItem(doc->GetTreeItem());
+    tree->SelectItem(item);
     tree->SetSuppressDisplay(false);
 }
 

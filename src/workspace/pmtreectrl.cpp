@@ -65,6 +65,7 @@ wxBEGIN_EVENT_TABLE(pmTreeCtrl, wxTreeCtrl)
     EVT_TREE_SEL_CHANGED(kTreeId, pmTreeCtrl::OnSelChanged)
     EVT_TREE_BEGIN_DRAG(kTreeId, pmTreeCtrl::OnBeginDrag)
     EVT_TREE_END_DRAG(kTreeId, pmTreeCtrl::OnEndDrag)
+    EVT_TREE_ITEM_EXPANDING(kTreeId, pmTreeCtrl::OnItemExpanding)
     EVT_TREE_KEY_DOWN(kTreeId, pmTreeCtrl::OnKeyDown)
     EVT_ERASE_BACKGROUND(pmTreeCtrl::OnEraseBackground)
     EVT_LEFT_UP(pmTreeCtrl::OnLeftUp)
@@ -219,9 +220,19 @@ bool pmTreeCtrl::DropAt(const wxPoint& point, bool control, bool shift)
     case pmDROP_NOWHERE:
         return false;
     }
-    if (pasted && pasted->GetTreeItem().IsOk())
-        SelectItem(pasted->GetTreeItem());
+    const wxTreeItemId item = pasted ? manager->MakeTreeItem(pasted) : wxTreeItemId();
+    if (item.IsOk())
+        SelectItem(item);
     return true;
+}
+
+void pmTreeCtrl::OnItemExpanding(wxTreeEvent& event)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* doc = GetDocument(event.GetItem());
+    if (manager && doc)
+        manager->MakeChildItems(this, doc);
+    event.Skip();
 }
 
 void pmTreeCtrl::OnEndDrag(wxTreeEvent& event)

@@ -15,9 +15,14 @@ class pmTreeData : public wxTreeItemData
 public:
     explicit pmTreeData(pmDocument* doc) : m_document(doc) {}
     pmDocument* GetDocument() const { return m_document; }
+    // Whether the items of the document's children are made: until the item
+    // is first expanded it only shows that it has children.
+    bool GetChildrenMade() const { return m_childrenMade; }
+    void SetChildrenMade(bool made) { m_childrenMade = made; }
 
 private:
     pmDocument* m_document;
+    bool m_childrenMade = false;
 };
 
 // Where a dropped document goes.
@@ -69,6 +74,7 @@ public:
     void OnSelChanged(wxTreeEvent& event);
     void OnBeginDrag(wxTreeEvent& event);
     void OnEndDrag(wxTreeEvent& event);
+    void OnItemExpanding(wxTreeEvent& event);
     void OnKeyDown(wxTreeEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnLeftUp(wxMouseEvent& event);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 wxString U(const char* utf8)
@@ -161,6 +163,40 @@ TEST(PageBytes, DecodingFollowsTheEncodingName)
             EXPECT_EQ(text, U(r.text)) << r.encoding;
         }
     }
+}
+
+TEST(PageBytes, TheEditorsConversionsMatchUtf8AndKeepTextAfterBadBytes)
+{
+    // Text both ways: the bytes are what UTF-8 makes of it.
+    const char* texts[] = {"", "<p>plain</p>\n", "Caf\xc3\xa9 \xe2\x82\xac 5",
+                           "\xf0\x9f\x98\x80 at the start, \xc3\xa9 at the end \xc3\xa9"};
+    for (const char* t : texts)
+    {
+        const wxString text = U(t);
+        EXPECT_EQ(heEditorBytes(text), std::string(t)) << t;
+        EXPECT_EQ(heEditorText(t, std::strlen(t)), text) << t;
+    }
+    // A character UTF-8 cannot hold is written as the replacement character.
+    wxString lone = wxT("a");
+    lone += wxUniChar(0xD800);
+    lone += wxT("b");
+    EXPECT_EQ(heEditorBytes(lone), std::string("a\xef\xbf\xbd" "b"));
+
+    // Bytes that are not UTF-8 each read as one replacement character, and
+    // what follows them is kept.
+    const struct
+    {
+        const char* bytes;
+        const char* text;
+    } bad[] = {
+        {"a\xff" "b", "a\xef\xbf\xbd" "b"},
+        {"\xe2\x82", "\xef\xbf\xbd\xef\xbf\xbd"},              // cut short at the end
+        {"\xc0\xaf!", "\xef\xbf\xbd\xef\xbf\xbd!"},            // too long a form
+        {"\xed\xa0\x80x", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx"}, // a surrogate
+        {"\xe2(\xa1", "\xef\xbf\xbd(\xef\xbf\xbd"},            // broken in the middle
+    };
+    for (const auto& b : bad)
+        EXPECT_EQ(heEditorText(b.bytes, std::strlen(b.bytes)), U(b.text)) << b.bytes;
 }
 
 TEST(PageTemplate, ClipboardTitlesAreTheFirstLineCut)

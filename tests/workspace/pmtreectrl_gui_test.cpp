@@ -424,6 +424,76 @@ TEST_F(ProjectTree, ExpandingOneLevelOpensOnlyTheGivenItem)
     EXPECT_FALSE(tree->IsExpanded(drafts->GetTreeItem()));
 }
 
+TEST_F(ProjectTree, AnOpenedProjectsItemsAreMadeWhenTheirParentFirstExpands)
+{
+    pmHTMLFolderDocument* archive = AddFolder(first->GetProjectRootNode(), wxT("Archive"));
+    ASSERT_NE(archive, nullptr);
+    ASSERT_NE(AddNote(archive, wxT("Old")), nullptr);
+    const wxString file = first->GetFilename();
+    ASSERT_TRUE(first->Save());
+    ASSERT_TRUE(manager->Close(true));
+    pmProject* opened = manager->Open(file, true);
+    ASSERT_NE(opened, nullptr);
+    pmDocument* chapters2 = opened->FindDocumentForTitle(wxT("Chapters"), true);
+    pmDocument* opening = opened->FindDocumentForTitle(wxT("Opening"), true);
+    pmDocument* archive2 = opened->FindDocumentForTitle(wxT("Archive"), true);
+    pmDocument* old = opened->FindDocumentForTitle(wxT("Old"), true);
+    ASSERT_TRUE(chapters2 && opening && archive2 && old);
+
+    // The project's own level is there at once; below it only buttons.
+    ASSERT_TRUE(chapters2->GetTreeItem().IsOk());
+    ASSERT_TRUE(archive2->GetTreeItem().IsOk());
+    EXPECT_FALSE(opening->GetTreeItem().IsOk());
+    EXPECT_FALSE(old->GetTreeItem().IsOk());
+    EXPECT_TRUE(tree->ItemHasChildren(chapters2->GetTreeItem()));
+
+    // Expanding makes the items, each with its document.
+    tree->Expand(chapters2->GetTreeItem());
+    ASSERT_TRUE(opening->GetTreeItem().IsOk());
+    EXPECT_EQ(tree->GetDocument(opening->GetTreeItem()), opening);
+    EXPECT_EQ(tree->GetItemParent(opening->GetTreeItem()), chapters2->GetTreeItem());
+
+    // A new document is shown and selected: the items of a folder never
+    // expanded come with it, in the folder's order.
+    pmTextNoteDocument* added = AddNote(archive2, wxT("New"));
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(old->GetTreeItem().IsOk() && added->GetTreeItem().IsOk());
+    EXPECT_EQ(tree->GetDocument(tree->GetSelection()), added);
+    wxTreeItemIdValue cookie;
+    EXPECT_EQ(tree->GetDocument(tree->GetFirstChild(archive2->GetTreeItem(), cookie)), old);
+    EXPECT_EQ(tree->GetChildrenCount(archive2->GetTreeItem(), false), 2u);
+
+    // Showing a document whose item was never made makes the items on the
+    // way down and selects it.
+    pmDocument* deep = AddNote(opening->GetParent(), wxT("Deep"));
+    ASSERT_NE(deep, nullptr);
+    ASSERT_TRUE(opened->Save());
+    ASSERT_TRUE(manager->Close(true));
+    opened = manager->Open(file, true);
+    ASSERT_NE(opened, nullptr);
+    deep = opened->FindDocumentForTitle(wxT("Deep"), true);
+    ASSERT_NE(deep, nullptr);
+    ASSERT_FALSE(deep->GetTreeItem().IsOk());
+
+    // A document joined to a folder never expanded waits for it, and the
+    // folder shows that it has children.
+    pmDocument* folder = deep->GetParent();
+    pmTextNoteDocument* joined = new pmTextNoteDocument(wxT("Joined"));
+    folder->AddChild(joined, nullptr);
+    joined->SetParent(folder);
+    joined->SetProject(opened);
+    manager->AssociateDocument(joined, folder);
+    EXPECT_FALSE(joined->GetTreeItem().IsOk());
+    EXPECT_TRUE(tree->ItemHasChildren(folder->GetTreeItem()));
+
+    manager->DisplayDocument(deep, area, true, nullptr);
+    ASSERT_TRUE(deep->GetTreeItem().IsOk());
+    EXPECT_EQ(tree->GetDocument(tree->GetSelection()), deep);
+    EXPECT_EQ(manager->GetSelectedDocument(2), deep);
+    ASSERT_TRUE(joined->GetTreeItem().IsOk());
+    EXPECT_EQ(tree->GetItemText(joined->GetTreeItem()), wxT("Joined"));
+}
+
 TEST_F(ProjectTree, RenameAsksForTheTitleAndRelabelsTheItem)
 {
     manager->DisplayDocument(note, area, true, nullptr);
