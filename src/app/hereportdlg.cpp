@@ -112,6 +112,21 @@ heReportDialog::heReportDialog(wxWindow* parent)
 void heReportDialog::FitColumns()
 {
     // The message takes what the other columns leave; the heading wraps.
+    if (m_wantedWidth > 0)
+    {
+        // Widened once for its longest message, within the main window.
+        const wxWindow* parent = GetParent();
+        const int most = parent ? parent->GetSize().x - 40 : m_wantedWidth;
+        const int width = std::min(m_wantedWidth, std::max(most, GetSize().x));
+        m_wantedWidth = 0;
+        if (width > GetSize().x)
+        {
+            SetSize(width, GetSize().y);
+            if (parent)
+                Move(parent->GetScreenRect().x + (parent->GetSize().x - width) / 2, GetPosition().y);
+            return;   // the size event fits the columns again
+        }
+    }
     const int rest = m_list->GetClientSize().x - m_list->GetColumnWidth(0) - m_list->GetColumnWidth(1) -
                      m_list->GetColumnWidth(2);
     if (rest > 100)
@@ -147,6 +162,18 @@ void heReportDialog::ShowReport(const wxString& heading, const heReport& report)
         m_list->SetItem(row, 3, item.text);
     }
     m_list->Thaw();
+    // Page names are short: their column is as wide as the longest (within
+    // bounds), and the messages get the rest.
+    int pageWidth = m_list->GetTextExtent(_("Page")).x, messageWidth = 0;
+    for (size_t i = 0; i < m_items.size() && i < 500; ++i)
+    {
+        pageWidth = std::max(pageWidth, m_list->GetTextExtent(m_list->GetItemText(long(i), 1)).x);
+        messageWidth = std::max(messageWidth, m_list->GetTextExtent(m_items[i].text).x);
+    }
+    m_list->SetColumnWidth(1, std::min(pageWidth + 24, 240));
+    if (!m_placed)
+        m_wantedWidth = GetSize().x - m_list->GetClientSize().x + m_list->GetColumnWidth(0) +
+                        m_list->GetColumnWidth(1) + m_list->GetColumnWidth(2) + messageWidth + 24;
     if (!m_items.empty())
         m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);

@@ -39,6 +39,7 @@ private:
     wxStaticText* m_heading;
     wxString m_headingText;
     bool m_placed = false;
+    int m_wantedWidth = 0;   // the width its messages want, until it is shown once
     wxListCtrl* m_list;
     std::vector<heReportItem> m_items;
 

@@ -41,10 +41,33 @@ int LineInSource(heTextEditorDocument* page, const wxString& value)
         text = wxString(bytes.data(), conv.IsOk() ? static_cast<const wxMBConv&>(conv) : wxConvISO8859_1,
                         bytes.size());
     }
-    const size_t at = text.find(value);
+    size_t at = text.find(value);
     if (at == wxString::npos)
-        return 0;
+    {
+        // A macro call that makes the link most often names the page
+        // without its extension: the name standing as a word of its own.
+        const wxString stem = wxFileName(value.BeforeFirst(wxT('#')).BeforeFirst(wxT('?'))).GetName();
+        auto wordChar = [](wxUniChar c) { return wxIsalnum(c) || c == wxT('_') || c == wxT('-'); };
+        for (size_t from = 0; stem.length() >= 3 && (at = text.find(stem, from)) != wxString::npos;
+             from = at + 1)
+        {
+            const size_t end = at + stem.length();
+            if ((at == 0 || !wordChar(text[at - 1])) && (end >= text.length() || !wordChar(text[end])))
+                break;
+        }
+        if (at == wxString::npos)
+            return 0;
+    }
     return 1 + int(std::count(text.begin(), text.begin() + at, wxUniChar('\n')));
+}
+
+// "the link to value leads nowhere" and the like: what the output misses is
+// named when the reference does not say it as it stands.
+wxString Nowhere(const wxString& said, const wxString& value, const wxString& name)
+{
+    if (value == name)
+        return said;
+    return wxString::Format(_("%s: the output holds no %s"), said, name);
 }
 } // namespace
 
@@ -159,9 +182,9 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
             if (outside)
                 text = wxString::Format(_("%s leads outside the project folder"), value);
             else if (isPage)
-                text = wxString::Format(_("the link to %s leads nowhere: the output holds no %s"), value, name);
+                text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), value), value, name);
             else
-                text = wxString::Format(_("%s is missing: the output holds no %s"), value, name);
+                text = Nowhere(wxString::Format(_("%s is missing"), value), value, name);
             heReportWarning(page->GetFullPath(), LineInSource(page, value), text);
         };
         for (const wxString& value : *toPages)
@@ -205,8 +228,9 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
             if (!output.Resolve(wxString(), url, name, outside) || (!outside && output.Holds(name)) ||
                 !told.insert(url).second)
                 continue;
-            heReportWarning(wxString(), 0,
-                            wxString::Format(_("the keyword \"%s\" of the keyword index leads nowhere: the output holds no %s"),
+            // Told of the index file, whose name the writer knows.
+            heReportWarning(indexFile, 0,
+                            wxString::Format(_("the keyword \"%s\" leads nowhere: the output holds no %s"),
                                              keyword.GetKeyword(), url));
         }
     });

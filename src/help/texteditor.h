@@ -11,6 +11,7 @@
 
 #include <wx/arrstr.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,14 @@ private:
                           const wxString& inputName, int bodyFirst, int bodyLast, int footerFirst);
     // Tells what the last making found again, to a report that collects.
     void RepeatOutputReport() const;
+    // Fills defines with the page definitions and returns a key of every
+    // input of the output besides the body and the macro header: the
+    // definitions (neighbours, titles), the frame and the engine options.
+    size_t OutputInputsKey(wxArrayString& defines);
+    // Whether an output with an up-to-date time was made from the inputs as
+    // they are now: a page whose neighbour was deleted or moved must be
+    // made again though its own text is unchanged.
+    bool OutputMadeFromCurrentInputs(const timespec& outputTime);
 
     wxString m_text;
     wxString m_topicName;
@@ -144,6 +153,8 @@ private:
     bool m_outputLinksKnown = false;
     std::vector<heReportItem> m_outputReport;
     bool m_outputReportKnown = false;
+    size_t m_outputInputsKey = 0;
+    bool m_outputInputsKnown = false;
 };
 
 #endif

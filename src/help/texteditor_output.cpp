@@ -50,6 +50,20 @@ bool IsEarlier(const timespec& a, const timespec& b)
 {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
+
+// FNV-1a over the characters of text, continued from h.
+size_t HashMore(size_t h, const wxString& text)
+{
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        h ^= size_t(wxUint32(*it));
+        h *= size_t(1099511628211ull);
+    }
+    // A separator, so that "ab"+"c" differs from "a"+"bc".
+    h ^= 0x1f;
+    h *= size_t(1099511628211ull);
+    return h;
+}
 } // namespace
 
 namespace
@@ -142,8 +156,9 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (!force && !IsModified() && outputThere && S_ISREG(outputStat.st_mode) &&
         !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
     {
-        if (!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
-            !IsEarlier(outputStat.st_mtim, headerTime))
+        if ((!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
+             !IsEarlier(outputStat.st_mtim, headerTime)) &&
+            OutputMadeFromCurrentInputs(outputStat.st_mtim))
         {
             // Still true of the output, so still worth telling.
             RepeatOutputReport();
@@ -210,10 +225,8 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
                             wxString::Format(_("its text cannot be written in the encoding %s"),
                                              encoding));
 
-    wxArrayString names, values, defines;
-    MakeDefines(names, values);
-    for (size_t i = 0; i < names.size(); ++i)
-        defines.Add(names[i] + wxT("=") + values[i]);
+    wxArrayString defines;
+    const size_t inputsKey = OutputInputsKey(defines);
 
     // The text goes to the engine in memory, read as if it were the output
     // file (so includes are looked for beside it), and the result is put in
@@ -235,6 +248,55 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));
     NoteOutputLinks(result);
+    m_outputInputsKey = inputsKey;
+    m_outputInputsKnown = true;
+    return true;
+}
+
+size_t heTextEditorDocument::OutputInputsKey(wxArrayString& defines)
+{
+    heProject* project = GetHelpProject();
+    wxArrayString names, values;
+    MakeDefines(names, values);
+    for (size_t i = 0; i < names.size(); ++i)
+        defines.Add(names[i] + wxT("=") + values[i]);
+    size_t h = size_t(14695981039346656037ull);
+    for (const wxString& define : defines)
+        h = HashMore(h, define);
+    if (!project)
+        return h;
+    const int format = project->GetCurrentHelpFormat();
+    const bool single = IsSingleFileFormat(format);
+    const bool frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
+    h = HashMore(h, wxString::Format(wxT("%d %d %d"), single, frame, project->GetUseCStyleComments()));
+    if (frame)
+    {
+        h = HashMore(h, single ? project->GetPageHeaderSinglePage() : project->GetPageHeader());
+        h = HashMore(h, single ? project->GetPageFooterSinglePage() : project->GetPageFooter());
+    }
+    h = HashMore(h, project->GetCustomPreprocessorOptions());
+    h = HashMore(h, project->GetQuoteSymbol());
+    return HashMore(h, project->GetEffectiveHTMLEncoding());
+}
+
+bool heTextEditorDocument::OutputMadeFromCurrentInputs(const timespec& outputTime)
+{
+    heProject* project = GetHelpProject();
+    // Without the preprocessor the output is the source as it stands.
+    if (!project || !project->GetUsePreprocessor())
+        return true;
+    wxArrayString defines;
+    const size_t key = OutputInputsKey(defines);
+    if (m_outputInputsKnown)
+        return key == m_outputInputsKey;
+    // Not made in this session: an output older than the project file may
+    // predate a move, a rename or new page settings, which every page's
+    // neighbours, titles and frame come from.
+    timespec projectTime;
+    if (FileTime(project->GetFilename(), projectTime) && IsEarlier(outputTime, projectTime))
+        return false;
+    m_outputInputsKey = key;
+    m_outputInputsKnown = true;
     return true;
 }
 
@@ -297,6 +359,7 @@ void heTextEditorDocument::ForgetOutput()
     m_outputLinksKnown = false;
     m_outputReport.clear();
     m_outputReportKnown = false;
+    m_outputInputsKnown = false;
 }
 
 void heTextEditorDocument::NoteOutputLinks(const std::string& bytes)

@@ -191,8 +191,10 @@ TEST_F(BatchRun, StepsRunRebuildThenBookThenHelpProjectWhateverTheSwitchOrder)
     ASSERT_EQ(run.status, 0) << run.All();
     ASSERT_TRUE(wxFileExists(Book()));
     ASSERT_TRUE(wxFileExists(HelpProject()));
+    // The help project comes last, and makes the pages again for its own
+    // format after the book was packed.
     for (const wxString& output : outputs)
-        EXPECT_LE(Stamp(output), Stamp(Book())) << output;
+        EXPECT_GE(Stamp(output), Stamp(Book())) << output;
     EXPECT_LE(Stamp(Book()), Stamp(HelpProject()));
 }
 
@@ -264,7 +266,7 @@ TEST_F(BatchRun, WhatGenerationFindsIsOneLineEachOnStandardError)
         {"an unfinished conditional and a link to a page that is gone",
          "<P><A HREF=\"gone.htm\">gone</A></P>\n<P>kept</P>\n#ifdef NOPE\n<P>lost</P>\n", 0,
          {"Quillstack: warning: " + page + ":3: #ifdef without #endif\n",
-          "Quillstack: warning: " + page + ":1: the link to gone.htm leads nowhere: the output holds no gone.htm\n"}},
+          "Quillstack: warning: " + page + ":1: the link to gone.htm leads nowhere\n"}},
         {"a missing include fails the run", "<P>a</P>\n#include \"gone.h\"\n", 1,
          {"Quillstack: " + page + ":2: #include \"gone.h\": the file was not found\n"}},
     };

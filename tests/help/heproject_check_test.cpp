@@ -33,7 +33,9 @@ protected:
         home = AddPage(root, wxT("Home"),
                        wxT("<P>Home</P>\n<IMG SRC=\"pic.png\"> <A HREF=\"#top\">top</A> <A HREF=\"http://example.org/\">web</A>\n")
                        wxT("<A HREF=\"") + goneFile + wxT("#part\">gone</A>\n<IMG SRC=\"images/missing.png\">\n")
-                       wxT("<A HREF=\"doc.pdf\">manual</A>\n"));
+                       wxT("<A HREF=\"doc.pdf\">manual</A>\n")
+                       // A link a macro makes is found by the page name standing as a word.
+                       wxT("<P>chapter-twofold</P>\n#define TO(p) <A HREF=\"p.htm\">p</A>\nRead TO(chapter-two).\n"));
         ASSERT_TRUE(home);
         home->SetDefaultPage(true);
         ASSERT_TRUE(qsWriteBytes(dir.File(wxT("pic.png")), "png"));
@@ -54,11 +56,6 @@ protected:
             if (item.page == page)
                 told.push_back(wxString::Format(wxT("%d|%s"), item.line, item.text));
         return told;
-    }
-
-    bool AnyContains(const wxString& part) const
-    {
-        return std::any_of(all.begin(), all.end(), [&](const heReportItem& i) { return i.text.Contains(part); });
     }
 
     heProject* project = nullptr;
@@ -99,18 +96,21 @@ TEST_F(ReferenceCheck, LinksAndPicturesThatLeadNowhereAreToldWithTheirLine)
         // MS HTML Help: files of the project folder count, pages only when written.
         {3,
          {wxString::Format(wxT("3|the link to %s#part leads nowhere: the output holds no %s"), goneFile, goneFile),
-          wxT("4|images/missing.png is missing: the output holds no images/missing.png")}},
+          wxT("8|the link to chapter-two.htm leads nowhere"), wxT("4|images/missing.png is missing")}},
         // A book holds only what it packs: the manual is not packed.
         {2,
          {wxString::Format(wxT("3|the link to %s#part leads nowhere: the output holds no %s"), goneFile, goneFile),
-          wxT("5|the link to doc.pdf leads nowhere: the output holds no doc.pdf"),
-          wxT("4|images/missing.png is missing: the output holds no images/missing.png")}},
+          wxT("5|the link to doc.pdf leads nowhere"), wxT("8|the link to chapter-two.htm leads nowhere"),
+          wxT("4|images/missing.png is missing")}},
     };
     for (const auto& c : cases)
     {
         home->SetModified(true);
         EXPECT_EQ(Told(c.code, home->GetFullPath()), c.told) << c.code;
-        EXPECT_TRUE(AnyContains(wxT("the keyword \"Gone\" of the keyword index leads nowhere"))) << c.code;
+        // The keyword is told of the index file that holds it.
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const heReportItem& i) {
+            return i.page == project->GetKeywordIndexFilename() && i.text.StartsWith(wxT("the keyword \"Gone\" leads nowhere"));
+        })) << c.code;
     }
 }
 
@@ -139,6 +139,6 @@ TEST_F(ReferenceCheck, TheCommandLineGetsOneLinePerReference)
     for (size_t i = 0; i < log.messages.size(); ++i)
         if (log.levels[i] == wxLOG_Warning && log.messages[i].StartsWith(home->GetFullPath() + wxT(":")))
             ++lines;
-    EXPECT_EQ(lines, 2u) << log.Text();
+    EXPECT_EQ(lines, 3u) << log.Text();
     EXPECT_TRUE(log.errors.empty()) << log.Text();
 }

@@ -9,6 +9,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace
@@ -163,6 +165,70 @@ TEST_F(PageOutput, OutputsAreRemadeOnlyWhenOutOfDate)
     ASSERT_TRUE(qsWriteBytes(header, macros));
     EXPECT_TRUE(contents->MakeHtmlOutputFile(true));
     EXPECT_NE(Output(contents), "stale");
+}
+
+TEST_F(PageOutput, AnOutputIsRemadeWhenWhatItIsMadeOfBesidesItsSourceChanges)
+{
+    ASSERT_TRUE(project->UpdateHTML(true));
+    const std::vector<heTextEditorDocument*> all = {contents, folder, child, hidden};
+    const wxDateTime base = wxDateTime::Now() - wxTimeSpan::Hours(1);
+    const wxString projectFile = project->GetFilename();
+    if (!wxFileExists(projectFile))
+    {
+        ASSERT_TRUE(project->Save());
+    }
+    SetTime(projectFile, base);
+    SetTime(project->GetMacroHeaderFilename(), base);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<heTextEditorDocument*> remade;
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        // Its neighbours' titles are theirs, and its own is in it.
+        {"a page renamed", [&] { child->SetName(wxT("Kid")); }, {folder, child, hidden}},
+        {"the page header", [&] { project->m_pageHeader += wxT("<HR>\n"); }, all},
+        {"the help format", [&] { project->SetCurrentHelpFormat(3); }, all},
+        // After a restart nothing is known of the outputs: a project file
+        // saved after them may hold a move or new settings.
+        {"outputs of an earlier session, newer than the project file",
+         [&] {
+             for (heTextEditorDocument* page : all)
+                 page->ForgetOutput();
+         },
+         {}},
+        {"outputs of an earlier session, older than the project file",
+         [&] {
+             for (heTextEditorDocument* page : all)
+                 page->ForgetOutput();
+             SetTime(projectFile, base + wxTimeSpan::Minutes(5));
+         },
+         all},
+        // Last: the page before the deleted one has a new next page.
+        {"a page deleted", [&] { ASSERT_TRUE(hidden->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES)); },
+         {child}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<heTextEditorDocument*> pages;
+        for (heTextEditorDocument* page : all)
+            if (page != hidden || std::string(c.what) != "a page deleted")
+                pages.push_back(page);
+        for (heTextEditorDocument* page : pages)
+        {
+            SetTime(page->GetFullPath(), base);
+            ASSERT_TRUE(qsWriteBytes(page->GetOutputHtmlFilename(), "stale"));
+            SetTime(page->GetOutputHtmlFilename(), base + wxTimeSpan::Minutes(1));
+        }
+        c.change();
+        EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
+        for (heTextEditorDocument* page : pages)
+        {
+            const bool remade = std::find(c.remade.begin(), c.remade.end(), page) != c.remade.end();
+            EXPECT_EQ(Output(page) != "stale", remade) << c.what << ": " << page->GetName();
+        }
+    }
 }
 
 TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
