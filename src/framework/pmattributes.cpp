@@ -2,6 +2,7 @@
 
 #include <wx/arrimpl.cpp>
 #include <wx/confbase.h>
+#include <wx/intl.h>
 #include <wx/math.h>
 #include <wx/stream.h>
 
@@ -24,6 +25,11 @@ const size_t kChunk = 64 * 1024;
 const wxChar kEnd[] = wxT("END");
 } // namespace
 
+wxString pmValueTooLongMessage()
+{
+    return wxString::Format(_("It holds a value longer than %d MB."), int(pmMaxValueBytes >> 20));
+}
+
 pmDataInputStream::pmDataInputStream(wxInputStream& stream, const wxMBConv& conv)
     : wxDataInputStream(stream, conv)
 {
@@ -39,6 +45,10 @@ bool pmDataInputStream::ReadBytes(size_t count, wxMemoryBuffer& buffer)
     while (done < count)
     {
         size_t step = std::min(kChunk, count - done);
+        // The room doubles as the data comes, so a long value is not moved
+        // to a larger place for every piece.
+        if (buffer.GetBufSize() < done + step)
+            buffer.SetBufSize(std::max(done + step, 2 * buffer.GetBufSize()));
         void* data = buffer.GetAppendBuf(step);
         if (!data)
             return false;
@@ -87,6 +97,11 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
     size_t n = static_cast<wxUint32>(count);
     if (n == 0)
         return true;
+    if (n > m_maxStringBytes)
+    {
+        m_valueTooLong = true;
+        return false;
+    }
 
     wxMemoryBuffer buffer;
     if (!ReadBytes(n, buffer))
@@ -104,7 +119,9 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
     size_t wideLen = m_conv->ToWChar(nullptr, 0, bytes, n);
     if (wideLen == wxCONV_FAILED)
         return false;
-    value = wxString(bytes, *m_conv, n);
+    // Made in place: a long value is not copied once more.
+    wxString converted(bytes, *m_conv, n);
+    value.swap(converted);
     return true;
 }
 

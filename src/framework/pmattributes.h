@@ -16,6 +16,15 @@ class wxMemoryBuffer;
 // destroying the array deletes the copies.
 WX_DECLARE_OBJARRAY(wxVariant, pmVariantArray);
 
+// The longest single value a project file (index, macro database) may hold.
+// What the program writes stays far below: titles, page headers and macro
+// bodies of a few KB.
+const size_t pmMaxValueBytes = 16 * 1024 * 1024;
+
+// The reason given for a file that holds a longer value:
+// "It holds a value longer than 16 MB."
+wxString pmValueTooLongMessage();
+
 // Data input stream that reads strings in the UTF-8 form or the older
 // ISO-8859-1 form, and never trusts a byte count read from the file.
 class pmDataInputStream : public wxDataInputStream
@@ -39,7 +48,15 @@ public:
     // Reads a 10-byte extended double; false when the stream ends early.
     bool ReadExtendedDouble(double& value);
 
+    // From now on a string longer than this many bytes is not read: the
+    // read fails at once, and IsValueTooLong tells why.
+    void SetMaxStringBytes(size_t bytes) { m_maxStringBytes = bytes; }
+    bool IsValueTooLong() const { return m_valueTooLong; }
+
 private:
+    size_t m_maxStringBytes = size_t(-1);
+    bool m_valueTooLong = false;
+
     // Reads exactly count bytes, allocating no more than the stream can
     // still give.
     bool ReadBytes(size_t count, wxMemoryBuffer& buffer);

@@ -6,6 +6,7 @@
 #include "framework/pmroot.h"
 #include "framework/pmsafesave.h"
 #include "utils/busy.h"
+#include "utils/fileutils.h"
 #include "workspace/pmtreectrl.h"
 
 #include <wx/datstrm.h>
@@ -226,6 +227,10 @@ bool pmProject::SaveIndex(const wxString& filename)
         if (answer == 2 || answer == 3)
             return false;
     }
+    // What saves killed before their end left beside the index goes now.
+    if (filename == GetFilename())
+        m_hold.Hold(wxPathOnly(filename));
+    pmRemoveLeftoverTemps(filename);
     // The clipboard keeps a document cut from this project: its files stay
     // queued and go at a later save, once nothing holds them any more.
     RemoveDeletedFiles();
@@ -659,25 +664,6 @@ pmDocument* pmProject::FindDocumentForTitle(int level, pmDocument* doc, const wx
 // ---------------------------------------------------------------------------
 // File lists
 
-namespace
-{
-// Whether a full path lies inside the folder; the file lists never act
-// outside the project folder.
-bool IsInsideFolder(const wxString& folder, const wxString& path)
-{
-    if (folder.empty() || path.empty())
-        return false;
-    wxFileName dir = wxFileName::DirName(folder);
-    dir.MakeAbsolute();
-    dir.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxFileName file(path);
-    file.MakeAbsolute();
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxString prefix = dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-    return file.GetFullPath().StartsWith(prefix) && file.GetFullPath().length() > prefix.length();
-}
-} // namespace
-
 bool pmProject::HasControlCharacters(const wxString& name)
 {
     for (wxUniChar c : name)
@@ -709,13 +695,13 @@ bool pmProject::IsSafeRelativeName(const wxString& name)
 
 void pmProject::AppendToAddList(const wxString& path)
 {
-    if (IsInsideFolder(GetProjectFolder(), path))
+    if (FileUtilities::IsInsideFolder(GetProjectFolder(), path))
         m_addList.Add(path);
 }
 
 void pmProject::AppendToDeleteList(const wxString& path)
 {
-    if (IsInsideFolder(GetProjectFolder(), path))
+    if (FileUtilities::IsInsideFolder(GetProjectFolder(), path))
         m_deleteList.Add(path);
 }
 
@@ -742,7 +728,7 @@ void pmProject::RemoveAddedFiles()
 {
     for (size_t i = 0; i < m_addList.GetCount(); i++)
     {
-        if (IsInsideFolder(GetProjectFolder(), m_addList[i]) && wxFileExists(m_addList[i]))
+        if (FileUtilities::IsInsideFolder(GetProjectFolder(), m_addList[i]) && wxFileExists(m_addList[i]))
             wxRemoveFile(m_addList[i]);
     }
     m_addList.Clear();
@@ -760,7 +746,7 @@ void pmProject::RemoveDeletedFiles()
             kept.Add(path);
             continue;
         }
-        if (IsInsideFolder(GetProjectFolder(), path) && wxFileExists(path))
+        if (FileUtilities::IsInsideFolder(GetProjectFolder(), path) && wxFileExists(path))
             wxRemoveFile(path);
     }
     m_deleteList = kept;

@@ -5,6 +5,7 @@
 // created and given up since the last save.
 
 #include "framework/pmattributes.h"
+#include "framework/pmsafesave.h"
 
 #include <wx/arrstr.h>
 #include <wx/list.h>
@@ -234,6 +235,8 @@ protected:
     wxString m_currentHTMLFilename;
     pmProjectClientDataStore m_clientData;
     wxString m_indexProblem;
+    // Tells other instances that this one has the project open.
+    pmFolderHold m_hold;
 };
 
 #endif

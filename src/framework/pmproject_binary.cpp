@@ -100,8 +100,11 @@ bool pmProject::OpenIndex(const wxString& filename)
         wxFileInputStream file(filename);
         wxBufferedInputStream buffered(file, 64 * 1024);
         pmDataInputStream data(buffered, wxConvUTF8);
+        data.SetMaxStringBytes(pmMaxValueBytes);
         if (!file.IsOk() || !OpenIndex(buffered, data))
         {
+            if (data.IsValueTooLong())
+                SetIndexProblem(pmValueTooLongMessage());
             // A damaged file: nothing was added to the project.
             ShowLoadFailure(*this);
             return false;
@@ -152,6 +155,7 @@ bool pmProject::OpenIndex(const wxString& filename)
 
     SetProjectNamed(true);
     SetFilename(filename);
+    m_hold.Hold(wxPathOnly(filename));
     if (!pmForEachModuleWhileTrue(
             [&](pmModule* m) { return m->OnProjectOpenPost(this, filename); }))
         return false;

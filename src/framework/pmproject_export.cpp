@@ -9,6 +9,7 @@
 #include "framework/pmsafesave.h"
 #include "utils/busy.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -194,18 +195,31 @@ bool HoldsOnlyAnEarlierExport(const wxString& folder, const wxString& projectNam
     return true;
 }
 
+// Tells that a file of the document was not read for the export: once
+// links are followed it lies outside the project folder.
+void TellLeftOut(const pmDocument* doc, const wxString& name)
+{
+    wxLogWarning(_("%s: %s lies outside the project folder and is left out."), doc->GetName(), name);
+}
+
 // Copies the pictures and other files a document's page refers to from the
 // project folder into the same places under the export folder, so the page
-// shows them there too.
-bool CopyReferencedFiles(const wxString& page, const wxString& projectFolder,
+// shows them there too; only files that lie inside it, links followed.
+bool CopyReferencedFiles(const pmDocument* doc, const wxString& page, const qsFolderBounds& project,
                          const wxString& folder)
 {
+    const wxString& projectFolder = project.GetFolder();
     if (wxFileName(projectFolder).SameAs(wxFileName(folder)))
         return true;
     for (const wxString& target : LocalTargets(page))
     {
         const wxString source = projectFolder + wxT("/") + target;
         const wxString destination = folder + wxT("/") + target;
+        if (!project.AllowsRead(source))
+        {
+            TellLeftOut(doc, target);
+            continue;
+        }
         if (!wxFileName::FileExists(source) ||
             (wxFileName::FileExists(destination) &&
              wxFileName(source).SameAs(wxFileName(destination))))
@@ -482,16 +496,22 @@ bool pmProject::ExportHTMLGenerateNotes(pmDocument* doc, wxTextOutputStream& str
         const wxString name = GenerateHTMLFilename(wxT("note"), wxT("htm"));
         const wxString path = folder + wxT("/") + name;
         SetCurrentHTMLFilename(path);
+        // A document whose file in the project is a link to a file elsewhere
+        // gets a page without its content.
+        const qsFolderBounds project(GetProjectFolder());
+        const bool readable = !doc->HasFileInProject() || project.AllowsRead(doc->GetFullPath());
+        if (!readable)
+            TellLeftOut(doc, doc->GetFilename());
         wxString page;
         if (!WriteTextFile(
                 path,
-                [doc](wxTextOutputStream& out) {
+                [doc, readable](wxTextOutputStream& out) {
                     return doc->GenerateHTMLHeader(out) &&
-                           (doc->GenerateHTMLBody(out, false), true) &&
+                           (!readable || (doc->GenerateHTMLBody(out, false), true)) &&
                            doc->GenerateHTMLFooter(out);
                 },
                 &page) ||
-            !CopyReferencedFiles(page, GetProjectFolder(), folder))
+            !CopyReferencedFiles(doc, page, project, folder))
             return false;
         const wxString title = pmEscapeHTMLText(doc->GetName());
         stream << wxT("<a href=\"") << pmEscapeHTMLText(name);

@@ -226,13 +226,132 @@ namespace
 // Sizes the reader accepts. What the program writes stays far below both:
 // about 500 bytes a document, and titles and page headers of a few KB.
 const wxFileOffset kMaxIndexFileBytes = wxFileOffset(256) * 1024 * 1024;
-const size_t kMaxIndexValueBytes = 16 * 1024 * 1024;
+const size_t kMaxIndexValueBytes = pmMaxValueBytes;
 const size_t kReadChunk = 64 * 1024;
 
 wxString TooLargeFileMessage()
 {
     return wxString::Format(_("It is larger than %d MB."), int(kMaxIndexFileBytes >> 20));
 }
+
+// The longest markup item (tag, comment, instruction, reference) read: a
+// value of the longest kind with room for the element's name around it.
+const size_t kMaxMarkupBytes = kMaxIndexValueBytes + 64 * 1024;
+
+// Finds how much of what was read may go to the parser. The parser takes a
+// tag, comment or instruction only whole, and reads it again from its first
+// byte whenever it is given more: a long one handed over piece by piece costs
+// time that grows with the square of its length. Held back until it ends,
+// each is read once; one that grows past kMaxMarkupBytes fails at once.
+// Only ASCII bytes are looked at, which every encoding the reader takes keeps
+// as they are; a misjudged place costs time, never a wrong reading.
+class MarkupSplitter
+{
+public:
+    // Looks at the next bytes; false when a markup item grows too long.
+    bool Scan(const char* bytes, size_t length)
+    {
+        for (size_t i = 0; i < length; i++, m_pos++)
+        {
+            const char c = bytes[i];
+            switch (m_state)
+            {
+            case kText:
+                if (c == '<' || c == '&')
+                {
+                    m_state = c == '<' ? kOpen : kReference;
+                    m_start = m_pos;
+                }
+                continue;
+            case kReference:
+                if (c == ';')
+                    m_state = kText;
+                else if (c == '<')
+                {
+                    m_state = kOpen;
+                    m_start = m_pos;
+                }
+                break;
+            case kOpen:
+                m_quote = 0;
+                m_opening.clear();
+                m_state = c == '!' ? kBang : c == '?' ? kInstruction : kTag;
+                if (m_state == kTag)
+                    TagByte(c);
+                break;
+            case kBang:
+                m_opening += c;
+                if (m_opening == "--")
+                    m_state = kComment;
+                else if (m_opening == "[CDATA[")
+                    m_state = kCdata;
+                else if (std::strncmp("--", m_opening.c_str(), m_opening.size()) != 0 &&
+                         std::strncmp("[CDATA[", m_opening.c_str(), m_opening.size()) != 0)
+                {
+                    m_state = kTag;
+                    TagByte(c);
+                }
+                break;
+            case kComment:
+            case kInstruction:
+            case kCdata:
+                if (c == '>' && ((m_state == kComment && m_last[0] == '-' && m_last[1] == '-') ||
+                                 (m_state == kInstruction && m_last[1] == '?') ||
+                                 (m_state == kCdata && m_last[0] == ']' && m_last[1] == ']')))
+                    m_state = kText;
+                break;
+            case kTag:
+                TagByte(c);
+                break;
+            }
+            m_last[0] = m_last[1];
+            m_last[1] = c;
+            if (Held() && m_pos - m_start >= kMaxMarkupBytes)
+                return false;
+        }
+        return true;
+    }
+
+    // How many of the bytes seen so far may go to the parser: all before the
+    // markup item in progress. The text of a section of character data goes
+    // on as it comes; the parser passes it on in pieces.
+    unsigned long long GetSafeEnd() const { return Held() ? m_start : m_pos; }
+
+private:
+    enum State
+    {
+        kText,
+        kReference,
+        kOpen,
+        kBang,
+        kComment,
+        kInstruction,
+        kCdata,
+        kTag
+    };
+
+    bool Held() const { return m_state != kText && m_state != kCdata; }
+
+    void TagByte(char c)
+    {
+        if (m_quote)
+        {
+            if (c == m_quote)
+                m_quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            m_quote = c;
+        else if (c == '>')
+            m_state = kText;
+    }
+
+    State m_state = kText;
+    unsigned long long m_pos = 0;     // bytes seen
+    unsigned long long m_start = 0;   // where the markup item in progress began
+    char m_quote = 0;
+    char m_last[2] = {0, 0};
+    std::string m_opening;            // what follows "<!", while it may open a comment or a section
+};
 
 // Reads the XML form as the parser goes, keeping no tree of the file: the
 // documents are made as their elements end or their first child begins.
@@ -259,6 +378,10 @@ public:
         bool ok = true;
         wxFileOffset total = 0;
         std::vector<char> buffer(kReadChunk);
+        MarkupSplitter splitter;
+        // Bytes read but not yet given to the parser, and how many were given.
+        std::string held;
+        unsigned long long given = 0;
         for (;;)
         {
             stream.Read(buffer.data(), buffer.size());
@@ -277,10 +400,30 @@ public:
                 ok = false;
                 break;
             }
-            if (XML_Parse(parser, buffer.data(), int(got), last) != XML_STATUS_OK || m_failed)
+            if (!splitter.Scan(buffer.data(), got))
             {
+                Fail(pmValueTooLongMessage());
                 ok = false;
                 break;
+            }
+            const char* bytes = buffer.data();
+            size_t count = got;
+            if (!held.empty() || (!last && splitter.GetSafeEnd() < given + got))
+            {
+                held.append(buffer.data(), got);
+                bytes = held.data();
+                count = last ? held.size() : size_t(splitter.GetSafeEnd() - given);
+            }
+            if (count > 0 || last)
+            {
+                if (XML_Parse(parser, bytes, int(count), last) != XML_STATUS_OK || m_failed)
+                {
+                    ok = false;
+                    break;
+                }
+                given += count;
+                if (!held.empty())
+                    held.erase(0, count);
             }
             if (last)
                 break;
@@ -402,7 +545,7 @@ private:
 
     void Start(const XML_Char* name, const XML_Char** atts)
     {
-        if (m_failed)
+        if (m_failed || !AttributesFit(atts))
             return;
         EndPiece();
         if (m_skip > 0)
@@ -510,8 +653,7 @@ private:
         top.size += size_t(len);
         if (top.size > kMaxIndexValueBytes)
         {
-            Fail(wxString::Format(_("It holds a value longer than %d MB."),
-                                  int(kMaxIndexValueBytes >> 20)));
+            Fail(pmValueTooLongMessage());
             return;
         }
         top.piece.append(s, size_t(len));
@@ -589,6 +731,18 @@ private:
                 frame.name = a[1];
                 break;
             }
+    }
+
+    // Whether every attribute of an element is of a length the reader takes.
+    bool AttributesFit(const XML_Char** atts)
+    {
+        for (const XML_Char** a = atts; a && a[0]; a += 2)
+            if (std::strlen(a[1]) > kMaxIndexValueBytes)
+            {
+                Fail(pmValueTooLongMessage());
+                return false;
+            }
+        return true;
     }
 
     pmDocument* SectionRoot(bool dataSection) const

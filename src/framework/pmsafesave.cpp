@@ -10,12 +10,17 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include <wx/dir.h>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -118,14 +123,29 @@ wxString RandomTag()
     return tag;
 }
 
+// While a pmSyncLater lives: one open descriptor on each file system that
+// a sync was put off for.
+int sm_syncLaterDepth = 0;
+std::map<dev_t, int> sm_syncLater;
+
+// Forces the file to the disk now, or remembers its file system for later;
+// takes the descriptor.
+void SyncDescriptor(int fd)
+{
+    struct stat st;
+    if (sm_syncLaterDepth > 0 && fstat(fd, &st) == 0 && sm_syncLater.emplace(st.st_dev, fd).second)
+        return;
+    if (sm_syncLaterDepth == 0)
+        fsync(fd);
+    close(fd);
+}
+
 // Gets the data on disk before the rename makes it the real file.
 void SyncFile(const wxString& path)
 {
     int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
+    if (fd >= 0)
+        SyncDescriptor(fd);
 }
 
 // Copies src next to dst under a unique name and renames that over dst, so
@@ -379,6 +399,23 @@ bool pmSafelyCreateTempFile(wxFile** file, wxString& tempName, const wxString& t
     }
 }
 
+pmSyncLater::pmSyncLater()
+{
+    sm_syncLaterDepth++;
+}
+
+pmSyncLater::~pmSyncLater()
+{
+    if (--sm_syncLaterDepth > 0)
+        return;
+    for (const auto& kept : sm_syncLater)
+    {
+        syncfs(kept.second);
+        close(kept.second);
+    }
+    sm_syncLater.clear();
+}
+
 bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync)
 {
     int error = 0;
@@ -395,7 +432,13 @@ bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync
         }
         done += size_t(n);
     }
-    if (error == 0 && sync && fsync(file.fd()) != 0 && errno != EINVAL)
+    if (error == 0 && sync && sm_syncLaterDepth > 0)
+    {
+        const int kept = dup(file.fd());
+        if (kept >= 0)
+            SyncDescriptor(kept);
+    }
+    else if (error == 0 && sync && fsync(file.fd()) != 0 && errno != EINVAL)
         error = errno;
     // One close, checked; the descriptor is let go whatever it answers.
     if (close(file.Detach()) != 0 && error == 0)
@@ -601,4 +644,142 @@ bool pmReplaceFile(const wxString& tempFile, const wxString& destFile, bool sync
 bool pmCopyFileIntoPlace(const wxString& source, const wxString& destFile)
 {
     return CopyIntoPlace(source, destFile, true);
+}
+
+// ---- holds and leftovers ----
+
+namespace
+{
+// The folder's path with its links followed; empty when it is not there.
+std::string FolderKey(const wxString& folder)
+{
+    const wxCharBuffer name = folder.fn_str();
+    char* real = name.data() ? realpath(name.data(), nullptr) : nullptr;
+    if (!real)
+        return std::string();
+    std::string key(real);
+    free(real);
+    return key;
+}
+
+struct HeldFolder
+{
+    int fd = -1;
+    int holds = 0;
+};
+
+std::map<std::string, HeldFolder>& HeldFolders()
+{
+    static std::map<std::string, HeldFolder> held;
+    return held;
+}
+
+// Takes the lock without waiting long: another instance holds the folder
+// alone only for the moment it looks for leftovers.
+bool LockFolder(int fd, int kind)
+{
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        if (flock(fd, kind | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        usleep(5000);
+    }
+    return false;
+}
+
+bool IsLeftoverName(const wxString& name, const wxString& base)
+{
+    const wxString prefix = base + wxT(".tmp-");
+    if (name.length() != prefix.length() + 6 || !name.StartsWith(prefix))
+        return false;
+    for (size_t i = prefix.length(); i < name.length(); ++i)
+    {
+        const wxUniChar c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool pmFolderHold::Hold(const wxString& folder)
+{
+    const std::string key = FolderKey(folder);
+    if (!key.empty() && key == m_key)
+        return true;
+    Release();
+    if (key.empty())
+        return false;
+    HeldFolder& held = HeldFolders()[key];
+    if (held.holds == 0)
+    {
+        held.fd = open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (held.fd < 0 || !LockFolder(held.fd, LOCK_SH))
+        {
+            if (held.fd >= 0)
+                close(held.fd);
+            HeldFolders().erase(key);
+            return false;
+        }
+    }
+    ++held.holds;
+    m_key = key;
+    return true;
+}
+
+void pmFolderHold::Release()
+{
+    if (m_key.empty())
+        return;
+    auto it = HeldFolders().find(m_key);
+    if (it != HeldFolders().end() && --it->second.holds <= 0)
+    {
+        close(it->second.fd);
+        HeldFolders().erase(it);
+    }
+    m_key.clear();
+}
+
+int pmRemoveLeftoverTemps(const wxString& target)
+{
+    const wxFileName name(target);
+    const std::string key = FolderKey(name.GetPath());
+    if (key.empty())
+        return 0;
+    // This process's own hold turns into the only one, or nothing is done.
+    auto held = HeldFolders().find(key);
+    const bool own = held != HeldFolders().end();
+    const int fd = own ? held->second.fd : open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int removed = 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        const wxString base = name.GetFullName();
+        wxArrayString found;
+        {
+            wxLogNull quiet;
+            wxDir dir(name.GetPath());
+            wxString entry;
+            for (bool more = dir.IsOpened() && dir.GetFirst(&entry, base + wxT(".tmp-*"), wxDIR_FILES | wxDIR_HIDDEN);
+                 more; more = dir.GetNext(&entry))
+                if (IsLeftoverName(entry, base))
+                    found.Add(entry);
+        }
+        for (const wxString& entry : found)
+        {
+            const wxString path = name.GetPath() + wxT("/") + entry;
+            struct stat st;
+            if (lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.fn_str()) == 0)
+                ++removed;
+        }
+    }
+    // A failed conversion may have let the shared lock go: it is taken again.
+    if (own)
+        LockFolder(fd, LOCK_SH);
+    else
+        close(fd);
+    return removed;
 }

@@ -15,6 +15,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class wxFFile;
 class wxFile;
 class wxFileOutputStream;
@@ -76,6 +78,20 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
 // and waiting for the disk on each would cost more than making them.
 pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length);
 
+// While one of these lives, files written or put in place safely are not
+// forced to the disk one by one: each file system they went to is synced
+// once when the last one ends. For work that makes many new files in one go
+// (an import), where a wait for the disk per file would cost more than the
+// work itself.
+class pmSyncLater
+{
+public:
+    pmSyncLater();
+    ~pmSyncLater();
+    pmSyncLater(const pmSyncLater&) = delete;
+    pmSyncLater& operator=(const pmSyncLater&) = delete;
+};
+
 // Open fileName for writing (created or truncated). When it cannot be opened
 // the user is asked whether to try again; false (with a null out-parameter)
 // when the user gives up. On success the caller owns the new object. An empty
@@ -125,5 +141,32 @@ bool pmCopyFileIntoPlace(const wxString& source, const wxString& destFile);
 // with errno set and tempFile left, when tempFile could not take destFile's
 // place.
 bool pmReplaceFile(const wxString& tempFile, const wxString& destFile, bool sync = true);
+
+// Tells other instances of the program that this one holds a project whose
+// index lies in a folder: a shared lock on the folder while held. The holds of
+// one process share one lock per folder.
+class pmFolderHold
+{
+public:
+    pmFolderHold() = default;
+    ~pmFolderHold() { Release(); }
+    pmFolderHold(const pmFolderHold&) = delete;
+    pmFolderHold& operator=(const pmFolderHold&) = delete;
+
+    // Holds folder instead of the one held before; false when it could not
+    // be held.
+    bool Hold(const wxString& folder);
+    void Release();
+
+private:
+    std::string m_key;
+};
+
+// Removes the temporary files that saves of target which never ended (the
+// program was killed) left beside it: target's name with ".tmp-" and six
+// letters or digits, regular files only. Nothing is removed while another
+// instance of the program holds target's folder (see pmFolderHold), since one
+// of them may be its save in progress. Returns how many were removed.
+int pmRemoveLeftoverTemps(const wxString& target);
 
 #endif

@@ -874,7 +874,7 @@ int gppMainCached(gppIncludeCache* cache, int argc, char** argv)
 }
 
 int gppMainMemory(gppIncludeCache* cache, int argc, char** argv, const char* input, size_t length,
-                  const char* inputName, std::string* output)
+                  const char* inputName, std::string* output, const char* readRoot)
 {
     int result = 1;
     try
@@ -882,6 +882,8 @@ int gppMainMemory(gppIncludeCache* cache, int argc, char** argv, const char* inp
         gpp::Engine engine(cache);
         if (input || output)
             engine.UseMemory(input, length, inputName, output);
+        if (readRoot)
+            engine.KeepReadsBelow(readRoot);
         result = engine.Main(argc, argv);
     }
     catch (const std::bad_alloc&)

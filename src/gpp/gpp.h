@@ -39,8 +39,12 @@ int gppMainCached(gppIncludeCache* cache, int argc, char** argv);
 // an include looks beside it first); an input file among the arguments still
 // takes its place. When output is not null, what would go to standard output
 // is appended to it; an output file among the arguments still takes its place.
+// When readRoot is not null it is a folder's path with its links followed and
+// a final "/" (the project folder): an included file is read only when its
+// path, links followed, lies below it. One that lies elsewhere is reported and
+// fails the run as a missing one does; an empty readRoot lets nothing in.
 int gppMainMemory(gppIncludeCache* cache, int argc, char** argv, const char* input, size_t length,
-                  const char* inputName, std::string* output);
+                  const char* inputName, std::string* output, const char* readRoot = nullptr);
 
 extern "C" {
 // Error and warning reports: the message (no final full stop), the file name

@@ -228,6 +228,14 @@ public:
         m_memOutput = output;
     }
 
+    // Before Main: includes are read only from below this resolved folder
+    // (ending in "/").
+    void KeepReadsBelow(const char* root)
+    {
+        m_readRoot = root;
+        m_readsKept = true;
+    }
+
     // --- messages (gpp.cpp)
     void Bug(const char* message);
     void Warning(const char* message);
@@ -344,7 +352,10 @@ public:
     bool OpenLevel(const char* message, const char* keyword);
     // Tells of every conditional still open when the input has ended.
     void ReportOpenLevels();
-    FILE* OpenInclude(const std::string& name, std::string& path);
+    // The first file the name opens in the search order; refused tells that
+    // it was there but lies outside the folder reads are kept in.
+    FILE* OpenInclude(const std::string& name, std::string& path, bool& refused);
+    bool LiesBelowReadRoot(const std::string& path, FILE* f) const;
 
     // --- files included at the top level, kept across runs (gpp_cache.cpp)
     std::string SettingsKey() const;
@@ -408,6 +419,9 @@ public:
     Opening m_opened[kMaxIfLevels];
 
     std::vector<std::string> m_includeDirs;
+    std::string m_readRoot;
+    int m_metaLine = 0;   // the line of the meta-macro being carried out
+    bool m_readsKept = false;
     int m_warningLevel = 2;
     bool m_dosMode = false;
     bool m_autoSwitch = false;

@@ -2,6 +2,7 @@
 
 #include "gpp/gpp_internal.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -501,6 +502,8 @@ bool Engine::ParsePossibleMeta()
     Keyword kw = FindKeyword(C->buf.data() + C->off + p, ke - p);
     if (kw == kNone)
         return false;
+    // The line it stands on: once its end is read the input is a line further.
+    m_metaLine = C->lineno;
     // Taken now: what the meta-macro does may change the syntax.
     const bool endsAtNewline = !cur.meta.argEnd.empty() && cur.meta.argEnd[0] == '\n';
 
@@ -705,9 +708,13 @@ bool Engine::ParsePossibleMeta()
             break;
         }
         case kExec:
-            // Running commands from page text is never allowed, -x or not.
+            // Running commands from page text is never allowed, -x or not;
+            // the output then lacks what the command would have written.
             if (!Skipping())
-                Bug("Internal meta-macro identification error");
+            {
+                BugAt("running commands from pages is not supported", m_metaLine);
+                m_failed = true;
+            }
             break;
         case kEval:
             if (Skipping())
@@ -737,10 +744,40 @@ bool Engine::ParsePossibleMeta()
 
 // ---------------------------------------------------------------- includes
 
-FILE* Engine::OpenInclude(const std::string& name, std::string& path)
+bool Engine::LiesBelowReadRoot(const std::string& path, FILE* f) const
 {
+    if (m_readRoot.empty())
+        return false;
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return false;
+    const std::string resolved(real);
+    std::free(real);
+    if (resolved.size() <= m_readRoot.size() || resolved.compare(0, m_readRoot.size(), m_readRoot) != 0)
+        return false;
+    // The file opened is the one the resolved path names now.
+    struct stat named, opened;
+    return stat(resolved.c_str(), &named) == 0 && fstat(fileno(f), &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+FILE* Engine::OpenInclude(const std::string& name, std::string& path, bool& refused)
+{
+    refused = false;
+    bool stop = false;
     auto tryOpen = [&](const std::string& p) -> FILE* {
+        if (stop)
+            return nullptr;
         FILE* f = std::fopen(p.c_str(), "rb");
+        if (f && m_readsKept && !LiesBelowReadRoot(p, f))
+        {
+            // What the name finds first is what it means: no other folder is
+            // tried in its place.
+            std::fclose(f);
+            refused = true;
+            stop = true;
+            return nullptr;
+        }
         if (f)
             path = p;
         return f;
@@ -783,11 +820,15 @@ bool ReadWhole(FILE* f, std::string& bytes)
 bool Engine::DoInclude(const std::string& name, int line)
 {
     std::string path;
-    FILE* f = OpenInclude(name, path);
+    bool refused = false;
+    FILE* f = OpenInclude(name, path, refused);
     if (!f)
     {
         // Told at the line of the #include, where the writer has to look.
-        BugAt("Requested include file not found", line);
+        if (refused)
+            BugAt(("Requested include file " + name + " lies outside the project folder").c_str(), line);
+        else
+            BugAt("Requested include file not found", line);
         m_failed = true;
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
 #include "help/helinks.h"
 #include "help/heutils.h"
@@ -21,17 +22,21 @@
 #include <wx/convauto.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/hashmap.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,18 +69,26 @@ public:
     wxString Full(const wxString& relative) const { return m_folder + wxT("/") + relative; }
 
     // Whether the file (relative, with "/") is a regular file below the folder.
+    // Each name is resolved once: a book's pages name the same files many
+    // times over.
     bool IsInside(const wxString& relative) const
     {
         if (m_real.empty())
             return false;
-        char* real = realpath(Full(relative).fn_str(), nullptr);
-        if (!real)
-            return false;
-        const std::string path(real);
-        free(real);
-        struct stat info;
-        return path.size() > m_real.size() + 1 && path.compare(0, m_real.size(), m_real) == 0 &&
-               path[m_real.size()] == '/' && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        auto known = m_inside.find(relative);
+        if (known != m_inside.end())
+            return known->second;
+        bool inside = false;
+        if (char* real = realpath(Full(relative).fn_str(), nullptr))
+        {
+            const std::string path(real);
+            free(real);
+            struct stat info;
+            inside = path.size() > m_real.size() + 1 && path.compare(0, m_real.size(), m_real) == 0 &&
+                     path[m_real.size()] == '/' && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        }
+        m_inside.emplace(relative, inside);
+        return inside;
     }
 
     // The name of the file a book-relative path names, in the letter case it
@@ -144,6 +157,7 @@ private:
     std::string m_real;
     bool m_listed = false;
     std::map<wxString, wxString> m_lower;
+    mutable std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_inside;
 };
 
 struct heContentsId
@@ -158,7 +172,9 @@ struct heHHPImportState
     explicit heHHPImportState(const wxString& path) : book(path) {}
 
     heBookFolder book;
-    wxString charset;                                 // the .hhp's "Charset"
+    wxString charset;                                 // the .hhp's "Charset", else its language's
+    wxString contentsCharset;                         // what the contents was read in
+    std::vector<wxString> listedFiles;                // [FILES] entries that are no pages
     std::vector<heTextEditorDocument*> pages;         // in the order they were made
     std::map<heTextEditorDocument*, wxString> sources; // page -> book file ("" when it has none)
     std::map<wxString, heTextEditorDocument*> pageOf; // book file -> its page
@@ -314,6 +330,161 @@ bool IsNameChar(wxChar c)
     return ends.Find(c) == wxNOT_FOUND;
 }
 
+// The lines of the project file: a byte order mark or UTF-8 is taken as
+// such, anything else is read in the charset given (none: windows-1252).
+void ReadHHPLines(const std::string& bytes, const wxString& charset, wxTextFile& file)
+{
+    const bool marked = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 || bytes.compare(0, 2, "\xFF\xFE") == 0 ||
+                        bytes.compare(0, 2, "\xFE\xFF") == 0;
+    wxString text;
+    size_t bad = 0;
+    if (charset.empty() || marked || heIsUtf8BeyondAscii(bytes))
+        text = heDecodeHtmlBytes(bytes, wxString(), wxString());
+    else
+        text = heDecodeLeniently(bytes, charset, bad);
+    file.Clear();
+    wxString line;
+    for (size_t i = 0; i < text.length(); i++)
+    {
+        const wxUniChar c = text[i];
+        if (c != wxT('\r') && c != wxT('\n'))
+        {
+            line << c;
+            continue;
+        }
+        if (c == wxT('\r') && i + 1 < text.length() && text[i + 1] == wxT('\n'))
+            i++;
+        file.AddLine(line);
+        line.clear();
+    }
+    if (!line.empty())
+        file.AddLine(line);
+}
+
+// Every "key=value" line of the options: those before the first section
+// and those of [OPTIONS].
+wxArrayString HHPOptionLines(wxTextFile& file)
+{
+    wxArrayString lines;
+    size_t first = 0;
+    const bool section = FindSection(file, wxT("OPTIONS"), first);
+    for (size_t start : {size_t(0), first})
+    {
+        for (size_t i = start; i < file.GetLineCount(); ++i)
+        {
+            const wxString& line = file.GetLine(i);
+            if (!line.empty() && line[0] == wxT('['))
+                break;
+            if (line.Find(wxT('=')) != wxNOT_FOUND)
+                lines.Add(line);
+        }
+        if (!section)
+            break;
+    }
+    return lines;
+}
+
+// The charset the book's pages declare: that of the first one that does,
+// of the default topic, the [FILES] entries and the first contents entries.
+wxString DeclaredPagesCharset(heBookFolder& book, const wxString& defaultTopic, const wxArrayString& entries,
+                              const std::string& contents)
+{
+    wxArrayString candidates;
+    candidates.Add(defaultTopic);
+    for (const wxString& entry : entries)
+        candidates.Add(entry);
+    // "Local" values, found in the bytes: their names are ASCII in every
+    // charset a book is written in.
+    const size_t kLookedAt = 24;
+    std::string lower = contents.substr(0, 256 * 1024);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(c)); });
+    for (size_t at = lower.find("\"local\""); at != std::string::npos && candidates.size() < entries.size() + kLookedAt;
+         at = lower.find("\"local\"", at + 1))
+    {
+        const size_t value = lower.find("value=\"", at);
+        const size_t end = value == std::string::npos ? value : contents.find('"', value + 7);
+        if (end == std::string::npos)
+            break;
+        candidates.Add(wxString::FromUTF8(contents.substr(value + 7, end - value - 7)));
+    }
+    size_t looked = 0;
+    for (const wxString& candidate : candidates)
+    {
+        wxString name = HHPFieldValue(candidate).BeforeFirst(wxT('#'));
+        name.Replace(wxT("\\"), wxT("/"));
+        heProject::NormalizeLocalFilename(name);
+        wxString found;
+        if (!HasHtmlExtension(name) || !pmProject::IsSafeRelativeName(name) ||
+            !heJoinRelativePath(wxString(), name, found) || !book.Find(found, found))
+            continue;
+        const wxString declared = FileUtilities::FindHtmlEncoding(book.Full(found));
+        if (!declared.empty())
+            return declared.Lower();
+        if (++looked == kLookedAt)
+            break;
+    }
+    return wxString();
+}
+
+// The charset a sitemap file (contents, keyword index) is read in: a byte
+// order mark, its own declaration, the book's charset, the pages' declared
+// one, UTF-8 when the bytes are UTF-8, else windows-1252. A single-byte
+// code page that only the book's language suggests gives way to bytes that
+// are UTF-8: text in such a code page almost never is.
+wxString SitemapCharset(const std::string& bytes, const wxString& bookCharset, bool languageOnly,
+                        const std::function<wxString()>& pagesCharset)
+{
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return wxT("utf-8");
+    if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0))
+        return wxT("utf-16");
+    const wxString own = FileUtilities::FindHtmlEncodingInBytes(bytes);
+    if (!own.empty())
+        return own.Lower();
+    const bool utf8 = heIsUtf8BeyondAscii(bytes);
+    if (!bookCharset.empty() && !(languageOnly && utf8 && !heIsMultiByteCharset(bookCharset)))
+        return bookCharset;
+    const wxString pages = pagesCharset();
+    if (!pages.empty())
+        return pages;
+    return utf8 ? wxT("utf-8") : wxT("windows-1252");
+}
+
+// The Windows character set code of a charset for the project's contents
+// and index files; -1 for UTF-8 and the Western code pages, which the
+// project's default serves.
+int WindowsCharsetCode(const wxString& charset)
+{
+    static const struct
+    {
+        const wxChar* names;
+        int code;
+    } rows[] = {
+        {wxT(" cp936 gbk x-gbk gb2312 euc-cn windows-936 "), 134},
+        {wxT(" cp950 big5 windows-950 "), 136},
+        {wxT(" cp932 shift_jis shift-jis sjis x-sjis windows-31j "), 128},
+        {wxT(" cp949 euc-kr ks_c_5601-1987 windows-949 "), 129},
+        {wxT(" cp1251 windows-1251 "), 204},
+        {wxT(" cp1250 windows-1250 "), 238},
+        {wxT(" cp1253 windows-1253 "), 161},
+        {wxT(" cp1254 windows-1254 "), 162},
+        {wxT(" cp1257 windows-1257 "), 186},
+        {wxT(" cp1255 windows-1255 "), 177},
+        {wxT(" cp1256 windows-1256 "), 178},
+    };
+    wxString name = charset.Lower();
+    name.Trim(true).Trim(false);
+    if (name.empty() || name.Find(wxT(' ')) != wxNOT_FOUND)
+        return -1;
+    const wxString key = wxT(" ") + name + wxT(" ");
+    for (const auto& row : rows)
+    {
+        if (wxString(row.names).Find(key) != wxNOT_FOUND)
+            return row.code;
+    }
+    return -1;
+}
+
 // Replaces whole occurrences of the old names, in one pass so that a name
 // just written is never renamed again; at one place the first name of the
 // list that fits wins.
@@ -372,24 +543,28 @@ heHHPImportState& heProject::GetHHPImportState()
 bool heProject::GetHHPValue(wxTextFile& file, const wxString& section, const wxString& key,
                             wxString& value)
 {
-    size_t i = 0;
-    if (!FindSection(file, section, i))
-        return false;
-    for (; i < file.GetLineCount(); ++i)
-    {
-        const wxString& line = file.GetLine(i);
-        if (!line.empty() && line[0] == wxT('['))
-            break;
-        int eq = line.Find(wxT('='));
-        if (eq == wxNOT_FOUND)
-            continue;
-        if (line.Left(size_t(eq)).CmpNoCase(key) == 0)
+    // From the line "from" to the next section header.
+    auto find = [&](size_t from) {
+        for (size_t i = from; i < file.GetLineCount(); ++i)
         {
-            value = line.Mid(size_t(eq) + 1);
-            return true;
+            const wxString& line = file.GetLine(i);
+            if (!line.empty() && line[0] == wxT('['))
+                break;
+            int eq = line.Find(wxT('='));
+            if (eq != wxNOT_FOUND && line.Left(size_t(eq)).CmpNoCase(key) == 0)
+            {
+                value = line.Mid(size_t(eq) + 1);
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    };
+    // Option lines before the first section are options too: the compiler
+    // and the toolkit's reader take them.
+    if (section.CmpNoCase(wxT("OPTIONS")) == 0 && find(0))
+        return true;
+    size_t first = 0;
+    return FindSection(file, section, first) && find(first);
 }
 
 bool heProject::GetHHPEntries(wxTextFile& file, const wxString& section, wxArrayString& entries)
@@ -460,6 +635,20 @@ heTextEditorDocument* heProject::AddHHPPage(pmDocument* parent, const wxString& 
     return page;
 }
 
+heTextEditorDocument* heProject::AddHiddenHHPPage(pmDocument* parent, const wxString& source)
+{
+    heHHPImportState& state = GetHHPImportState();
+    std::string bytes;
+    state.book.Read(source, bytes);
+    wxString title = heHtmlTitleOfText(
+        heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), state.charset));
+    if (title.empty())
+        title = _("Untitled");
+    heTextEditorDocument* page = AddHHPPage(parent, title, source, WithoutExtension(source) + wxT(".htd"));
+    page->SetVisibleInContents(false);
+    return page;
+}
+
 pmDocument* heProject::AddHHPLink(pmDocument* parent, const wxString& title, const wxString& url)
 {
     pmURLDocument* link = new pmURLDocument(title);
@@ -478,32 +667,46 @@ bool heProject::ImportFromHHP(const wxString& path)
     const wxString folder = hhpName.GetPath();
     const wxString name = hhpName.GetName();
 
-    wxTextFile file;
+    std::string hhpBytes;
     bool opened;
     {
         wxLogNull quiet;
-        opened = hhpName.FileExists() && file.Open(hhpName.GetFullPath(), wxConvAuto());
+        opened = hhpName.FileExists() && wxFileName::GetSize(hhpName.GetFullPath()) <= kMaxTextFileSize &&
+                 heReadFileBytes(hhpName.GetFullPath(), hhpBytes);
     }
     if (!opened)
     {
         ShowImportMessage(_("Sorry, could not open the HHP file."));
         return false;
     }
+    // Read once for the options that name its charset, then again in that
+    // charset when the file is not UTF-8.
+    wxTextFile file;
+    ReadHHPLines(hhpBytes, wxString(), file);
+    wxString charset;
+    wxString language;
+    GetHHPValue(file, wxT("OPTIONS"), wxT("Charset"), charset);
+    GetHHPValue(file, wxT("OPTIONS"), wxT("Language"), language);
+    unsigned long languageCode = 0;
+    const wxString languageWord = HHPFieldValue(language).BeforeFirst(wxT(' '));
+    if (!languageWord.Lower().StartsWith(wxT("0x")) || !languageWord.Mid(2).ToULong(&languageCode, 16) ||
+        languageCode > 0xFFFF)
+        languageCode = 0;
+    const bool charsetNamed = !HHPFieldValue(charset).empty();
+    const wxString bookCharset = charsetNamed ? HHPFieldValue(charset).Lower() : heCharsetOfLanguage(languageCode);
+    if (!bookCharset.empty())
+        ReadHHPLines(hhpBytes, bookCharset, file);
 
     wxString contentsName;
     wxString indexName;
     wxString defaultTopic;
-    wxString charset;
     wxString title;
-    wxString language;
     wxString window;
     if (!GetHHPValue(file, wxT("OPTIONS"), wxT("Contents file"), contentsName))
         contentsName = name + wxT(".hhc");
     GetHHPValue(file, wxT("OPTIONS"), wxT("Index file"), indexName);
     GetHHPValue(file, wxT("OPTIONS"), wxT("Default topic"), defaultTopic);
-    GetHHPValue(file, wxT("OPTIONS"), wxT("Charset"), charset);
     GetHHPValue(file, wxT("OPTIONS"), wxT("Title"), title);
-    GetHHPValue(file, wxT("OPTIONS"), wxT("Language"), language);
     GetHHPValue(file, wxT("OPTIONS"), wxT("Default Window"), window);
     // The compiler takes the pages from the contents when there is no
     // [FILES] section, so a project without one is read with no extra pages.
@@ -513,16 +716,21 @@ bool heProject::ImportFromHHP(const wxString& path)
     wxArrayString maps;
     GetHHPEntries(file, wxT("ALIAS"), aliases);
     GetHHPEntries(file, wxT("MAP"), maps);
-    file.Close();
+    wxArrayString windows;
+    wxArrayString popups;
+    GetHHPEntries(file, wxT("WINDOWS"), windows);
+    GetHHPEntries(file, wxT("TEXT POPUPS"), popups);
+    const wxArrayString options = HHPOptionLines(file);
 
     m_hhpImport = std::make_shared<heHHPImportState>(folder);
     heHHPImportState& state = *m_hhpImport;
-    state.charset = HHPFieldValue(charset);
+    state.charset = bookCharset;
+    // The new files are forced to the disk together at the end, not one by one.
+    pmSyncLater syncLater;
 
     // Nothing is read from outside the book's folder, the contents file
     // included.
     wxString contentsFile;
-    wxString contentsPath;
     contentsName = HHPFieldValue(contentsName);
     contentsName.Replace(wxT("\\"), wxT("/"));
     if (!contentsName.empty() && !heJoinRelativePath(wxString(), contentsName, contentsFile))
@@ -536,32 +744,33 @@ bool heProject::ImportFromHHP(const wxString& path)
         ShowImportMessage(_("Sorry, could not find the HHC file."));
         return false;
     }
-    contentsPath = state.book.Full(contentsFile);
-
-    wxString first = state.charset;
-    if (first.empty())
-        first = FileUtilities::FindHtmlEncoding(contentsPath);
-    if (first.empty())
-        first = wxT("utf-8");
-    const wxString encodings[] = {first, wxT("utf-8"), wxT("cp1250"), wxT("ISO-8859-1")};
-    wxSimpleHtmlParser parser;
-    bool parsed = false;
-    {
-        wxLogNull quiet;
-        for (const wxString& encoding : encodings)
-        {
-            if (parser.ParseFile(contentsPath, encoding))
-            {
-                parsed = true;
-                break;
-            }
-        }
-    }
-    if (!parsed)
+    std::string contentsBytes;
+    if (!state.book.Read(contentsFile, contentsBytes))
     {
         m_hhpImport.reset();
         ShowImportMessage(_("Sorry, could not parse the HHC file."));
         return false;
+    }
+
+    // What the pages declare is looked for only when the book does not say.
+    bool pagesLooked = false;
+    wxString pagesCharset;
+    auto declaredByPages = [&]() {
+        if (!pagesLooked)
+            pagesCharset = DeclaredPagesCharset(state.book, defaultTopic, entries, contentsBytes);
+        pagesLooked = true;
+        return pagesCharset;
+    };
+    const bool languageOnly = !charsetNamed;
+    state.contentsCharset = SitemapCharset(contentsBytes, bookCharset, languageOnly, declaredByPages);
+    wxSimpleHtmlParser parser;
+    {
+        size_t bad = 0;
+        wxString text = heDecodeLeniently(contentsBytes, state.contentsCharset, bad);
+        contentsBytes.clear();
+        text.Replace(wxT("\r\n"), wxT("\n"));
+        text.Replace(wxT("\r"), wxT("\n"));
+        parser.ParseString(text);
     }
 
     pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
@@ -576,6 +785,7 @@ bool heProject::ImportFromHHP(const wxString& path)
         list = node->NameIs(wxT("UL")) ? node : node->FindTag(wxT("UL"), wxEmptyString);
     if (list)
         ParseHHCList(list->GetNext(), helpRoot, oldNames, newNames);
+    parser.Clear();
 
     wxString indexFile;
     indexName = HHPFieldValue(indexName);
@@ -590,22 +800,31 @@ bool heProject::ImportFromHHP(const wxString& path)
         else if (wxFileName::Exists(folder + wxT("/") + indexName) || wxIsAbsolutePath(indexName))
             wxLogWarning(_("The index file %s lies outside the book's folder; it is not read."), indexName);
     }
+    // The keyword index is read in the charset a sitemap file is read in.
+    wxString indexCharset;
+    if (!indexFile.empty())
+    {
+        std::string indexBytes;
+        if (state.book.Read(indexFile, indexBytes))
+            indexCharset = SitemapCharset(indexBytes, bookCharset, languageOnly, declaredByPages);
+    }
 
     wxArrayString unlisted;
     CopyHHPFiles(hhpName.GetFullPath(), indexFile.empty() ? wxString() : state.book.Full(indexFile), entries,
-                 unlisted);
+                 unlisted, indexCharset);
     for (const wxString& source : unlisted)
-    {
-        std::string bytes;
-        state.book.Read(source, bytes);
-        const wxString text = heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(state.book.Full(source)),
-                                                state.charset);
-        wxString pageTitle = heHtmlTitleOfText(text);
-        if (pageTitle.empty())
-            pageTitle = _("Untitled");
-        heTextEditorDocument* page = AddHHPPage(helpRoot, pageTitle, source, WithoutExtension(source) + wxT(".htd"));
-        page->SetVisibleInContents(false);
-    }
+        AddHiddenHHPPage(helpRoot, source);
+
+    // The default topic is a page of its own, whatever leads to it.
+    defaultTopic = HHPFieldValue(defaultTopic);
+    defaultTopic.Replace(wxT("\\"), wxT("/"));
+    wxString topicPath;
+    wxString topicRest;
+    const bool topicInBook = heSplitLocalLink(defaultTopic, topicPath, topicRest) &&
+                             heJoinRelativePath(wxString(), topicPath, topicPath);
+    if (topicInBook && state.book.Find(topicPath, topicPath) && HasHtmlExtension(topicPath) &&
+        !state.pageOf.count(topicPath))
+        AddHiddenHHPPage(helpRoot, topicPath);
 
     FindLinkedBookFiles(helpRoot);
     if (newProject)
@@ -625,8 +844,34 @@ bool heProject::ImportFromHHP(const wxString& path)
         if (!declared.empty())
             m_htmlEncoding = declared;
     }
+    // The contents and the index are written back in the charset they were
+    // read in, when the project's character sets know it.
+    const int charsetCode = WindowsCharsetCode(state.contentsCharset);
+    if (charsetCode >= 0)
+        m_chmContentsEncoding = charsetCode;
+
     WriteHHPPageSources();
+    KeepHHPSections(options, windows, popups);
     CopyHHPResources();
+    m_chmTextPopups.Clear();
+    m_chmFiles.Clear();
+    for (const wxString& popup : popups)
+    {
+        wxString relative = HHPFieldValue(popup);
+        relative.Replace(wxT("\\"), wxT("/"));
+        wxString copied;
+        if (pmProject::IsSafeRelativeName(relative) && heJoinRelativePath(wxString(), relative, copied) &&
+            state.book.Find(copied, copied) && state.copied.count(copied))
+            m_chmTextPopups.Add(copied);
+        else
+            wxLogWarning(_("The text popup file %s could not be read from the book's folder; it is left out."),
+                         relative);
+    }
+    for (const wxString& listed : state.listedFiles)
+    {
+        if (state.copied.count(listed) && m_chmFiles.Index(listed, true) == wxNOT_FOUND)
+            m_chmFiles.Add(listed);
+    }
 
     // The keyword index follows the pages too.
     if (m_keywordIndex.GetKeywordCount() > 0)
@@ -644,23 +889,31 @@ bool heProject::ImportFromHHP(const wxString& path)
     title = HHPFieldValue(title);
     if (!title.empty())
         SetTitle(title);
-    unsigned long languageCode = 0;
-    wxString languageWord = HHPFieldValue(language).BeforeFirst(wxT(' '));
-    if (languageWord.Lower().StartsWith(wxT("0x")) && languageWord.Mid(2).ToULong(&languageCode, 16) &&
-        languageCode > 0 && languageCode <= 0xFFFF)
+    if (languageCode > 0)
         SetCHMContentsLannguage(int(languageCode));
     window = HHPFieldValue(window);
     if (!window.empty())
         m_defaultWindow = window;
 
-    // The default topic by its new output name.
-    defaultTopic = HHPFieldValue(defaultTopic);
-    wxString topicPath;
-    wxString topicRest;
-    if (heSplitLocalLink(defaultTopic, topicPath, topicRest) && heJoinRelativePath(wxString(), topicPath, topicPath) &&
-        state.book.Find(topicPath, topicPath) && state.pageOf.count(topicPath))
-        defaultTopic = state.pageOf[topicPath]->GetRelativeOutputHtmlFilename(true);
-    AssignNodeStatus(helpRoot, defaultTopic);
+    // The default topic by its new output name: the page of that very file,
+    // else, when the book has no such file, the page of the HTML file of
+    // the same name with the other HTML extension (".htm" for ".html").
+    wxString topicOutput;
+    if (topicInBook)
+    {
+        auto page = state.pageOf.find(topicPath);
+        if (page == state.pageOf.end() && HasHtmlExtension(topicPath))
+        {
+            for (page = state.pageOf.begin(); page != state.pageOf.end(); ++page)
+            {
+                if (HasHtmlExtension(page->first) && WithoutExtension(page->first) == WithoutExtension(topicPath))
+                    break;
+            }
+        }
+        if (page != state.pageOf.end())
+            topicOutput = page->second->GetRelativeOutputHtmlFilename(true);
+    }
+    AssignNodeStatus(helpRoot, topicOutput);
     m_hhpImport.reset();
     SetModified(true);
     return true;
@@ -710,6 +963,10 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
                 node = node->GetNext();
                 heIndexFile::EatText(node);
             }
+            if (title.Find(wxUniChar(0xFFFD)) != wxNOT_FOUND)
+                wxLogWarning(_("The contents title \"%s\" does not read cleanly as %s; the characters that "
+                               "do not are shown as \"%s\"."),
+                             title, state.contentsCharset, wxString(wxUniChar(0xFFFD)));
             current = AddHHCEntry(parent, title, hasLocal ? local : url, hasLocal || !url.empty(), oldNames,
                                   newNames);
             if (hasId && id > 0)
@@ -791,6 +1048,16 @@ pmDocument* heProject::AddHHCEntry(pmDocument* parent, const wxString& title, co
     auto known = state.pageOf.find(source);
     if (known != state.pageOf.end())
         return AddHHPLink(parent, title, EntryLocal(known->second, anchor));
+    // Only HTML files become pages; an entry for another file leads to
+    // that file, which comes along.
+    if (!HasHtmlExtension(source))
+    {
+        if (found)
+            state.resources.insert(source);
+        else
+            wxLogWarning(_("The contents entry \"%s\" names %s, which could not be read."), what, normal);
+        return AddHHPLink(parent, title, anchor.empty() ? source : source + wxT("#") + anchor);
+    }
 
     heTextEditorDocument* page =
         AddHHPPage(parent, title, found ? source : wxString(), WithoutExtension(source) + wxT(".htd"));
@@ -812,18 +1079,19 @@ pmDocument* heProject::AddHHCEntry(pmDocument* parent, const wxString& title, co
 }
 
 bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
-                             const wxArrayString& entries, wxArrayString& unlisted)
+                             const wxArrayString& entries, wxArrayString& unlisted, const wxString& indexCharset)
 {
     heHHPImportState& state = GetHHPImportState();
     const wxString hhpFolder = wxFileName(hhpPath).GetPath();
     const wxString projectFolder = GetProjectFolder();
 
     // The project's own keyword index, so the keywords stay with it; read
-    // in the charset it declares, else the book's.
+    // in the charset found for it, else in the first that reads it whole.
     if (!indexPath.empty() && wxFileName::FileExists(indexPath))
     {
-        const wxString declared = FileUtilities::FindHtmlEncoding(indexPath);
-        const wxString encodings[] = {declared, state.charset, wxT("utf-8"), wxT("windows-1252"),
+        const wxString encodings[] = {heDecodingCharsetName(indexCharset),
+                                      heDecodingCharsetName(FileUtilities::FindHtmlEncoding(indexPath)),
+                                      heDecodingCharsetName(state.charset), wxT("utf-8"), wxT("windows-1252"),
                                       wxT("ISO-8859-1")};
         wxLogNull quiet;
         for (const wxString& encoding : encodings)
@@ -858,7 +1126,10 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
             continue;
         }
         if (!HasHtmlExtension(source))
+        {
             state.resources.insert(source);
+            state.listedFiles.push_back(source);
+        }
         else if (!state.pageOf.count(source) && unlisted.Index(source, true) == wxNOT_FOUND)
             unlisted.Add(source);
     }
@@ -945,12 +1216,7 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
             seen.insert(target);
             if (HasHtmlExtension(target))
             {
-                const wxString title = heHtmlTitleOfText(heDecodeHtmlBytes(
-                    state.book.Read(target, bytes) ? bytes : std::string(),
-                    FileUtilities::FindHtmlEncoding(state.book.Full(target)), state.charset));
-                heTextEditorDocument* page = AddHHPPage(helpRoot, title.empty() ? wxString(_("Untitled")) : title,
-                                                        target, WithoutExtension(target) + wxT(".htd"));
-                page->SetVisibleInContents(false);
+                AddHiddenHHPPage(helpRoot, target);
                 pending.push_back(target);
                 continue;
             }
@@ -1038,6 +1304,11 @@ void heProject::CopyHHPResources()
     // Names the project itself uses are never taken by a file of the book.
     std::set<wxString> taken = {wxFileNameFromPath(GetMacroFilename()), wxFileNameFromPath(GetMacroHeaderFilename()),
                                 wxFileNameFromPath(GetFilename()), wxFileNameFromPath(GetKeywordIndexFilename())};
+    // Nor by one the generation writes.
+    const wxString base = GetOutputBaseName();
+    for (const wxChar* made : {wxT(".hhp"), wxT(".hhc"), wxT(".hhk"), wxT(".htb"), wxT(".chm"), wxT("_alias.h"),
+                               wxT("_ids.h"), wxT("_monolithic.html"), wxT("_peghelp.htm")})
+        taken.insert(base + made);
     for (heTextEditorDocument* page : state.pages)
     {
         taken.insert(page->GetFilename());
@@ -1054,7 +1325,99 @@ void heProject::CopyHHPResources()
         }
         const wxString target = projectFolder + wxT("/") + resource;
         if (state.book.IsInside(resource) && CopyOneFile(state.book.Full(resource), target))
+        {
             AppendToAddList(target);
+            state.copied.insert(resource);
+        }
+    }
+}
+
+void heProject::KeepHHPSections(const wxArrayString& options, const wxArrayString& windows,
+                                const wxArrayString& popups)
+{
+    heHHPImportState& state = GetHHPImportState();
+    // A file an option names comes along when it is in the book; the option
+    // goes with it otherwise.
+    auto bookFile = [&](const wxString& value, wxString& relative) {
+        relative = HHPFieldValue(value);
+        relative.Replace(wxT("\\"), wxT("/"));
+        return pmProject::IsSafeRelativeName(relative) && relative.Find(wxT(':')) == wxNOT_FOUND &&
+               heJoinRelativePath(wxString(), relative, relative) && state.book.Find(relative, relative);
+    };
+
+    // Options the project file's writer makes itself are not kept; the
+    // compiled file keeps its name, without folders.
+    static const wxChar* const made[] = {wxT("contents file"), wxT("index file"),  wxT("default topic"),
+                                         wxT("title"),         wxT("language"),    wxT("charset"),
+                                         wxT("default window"), wxT("default font")};
+    m_chmOptions.Clear();
+    std::set<wxString> seen;
+    for (const wxString& line : options)
+    {
+        wxString key = line.BeforeFirst(wxT('='));
+        key.Trim(true).Trim(false);
+        const wxString lower = key.Lower();
+        wxString value = HHPFieldValue(line.AfterFirst(wxT('=')));
+        if (key.empty() || std::find(std::begin(made), std::end(made), lower) != std::end(made) ||
+            !seen.insert(lower).second)
+            continue;
+        if (lower == wxT("compiled file") || lower == wxT("error log file"))
+        {
+            value.Replace(wxT("\\"), wxT("/"));
+            value = value.AfterLast(wxT('/')).AfterLast(wxT(':'));
+            if (value.empty())
+                continue;
+        }
+        else if (lower == wxT("full text search stop list file") || lower == wxT("sample list file"))
+        {
+            wxString relative;
+            if (!bookFile(value, relative))
+            {
+                wxLogWarning(_("The option \"%s\" names %s, which is not in the book's folder; it is left out."),
+                             key, value);
+                continue;
+            }
+            state.resources.insert(relative);
+            value = relative;
+        }
+        m_chmOptions.Add(key + wxT("=") + value);
+    }
+
+    // Window definitions whole, their pages by their new names.
+    m_chmWindows.Clear();
+    for (const wxString& line : windows)
+    {
+        wxString windowName = line.BeforeFirst(wxT('='));
+        windowName.Trim(true).Trim(false);
+        if (windowName.empty() || line.Find(wxT('=')) == wxNOT_FOUND)
+            continue;
+        std::vector<wxString> fields = heSplitWindowFields(line.AfterFirst(wxT('=')));
+        // The default, home and two jump pages.
+        for (size_t i : {size_t(3), size_t(4), size_t(5), size_t(7)})
+        {
+            if (i >= fields.size())
+                break;
+            wxString page = fields[i];
+            page.Trim(true).Trim(false);
+            if (page.length() < 3 || !page.StartsWith(wxT("\"")) || !page.EndsWith(wxT("\"")))
+                continue;
+            page = page.Mid(1, page.length() - 2);
+            page.Replace(wxT("\\"), wxT("/"));
+            fields[i] = wxT("\"") + RenamedHHPLink(wxString(), wxString(), page, false) + wxT("\"");
+        }
+        wxString kept = windowName + wxT("=");
+        for (size_t i = 0; i < fields.size(); i++)
+            kept << (i ? wxT(",") : wxT("")) << fields[i];
+        m_chmWindows.Add(kept);
+    }
+
+    // The popup text files and the headers they need come along; they are
+    // listed once copied.
+    for (const wxString& popup : popups)
+    {
+        wxString relative;
+        if (bookFile(popup, relative))
+            state.resources.insert(relative);
     }
 }
 
@@ -1122,12 +1485,35 @@ void heProject::ImportHHPContextIds(const wxArrayString& aliases, const wxArrayS
     long highest = 0;
     auto keepId = [&](heTextEditorDocument* page, const wxString& topic, long id) {
         if (page->GetContextId() != 0)
-            return;
+            return false;
         if (page->GetTopicName().empty())
             page->SetTopicName(topic);
         page->SetContextId(id);
         highest = std::max(highest, id);
+        return true;
     };
+    // Ids no page takes (those of text popups) stay in the project file,
+    // unless a header of its text popups keeps them: the compiler wants an
+    // alias for every id of the map once there are aliases.
+    m_chmMapIds.Clear();
+    std::set<wxString> kept;
+    for (const wxString& popup : m_chmTextPopups)
+    {
+        std::string bytes;
+        if (!state.book.Read(popup, bytes))
+            continue;
+        wxStringTokenizer lines(heDecodeHtmlBytes(bytes, wxString(), wxString()), wxT("\r\n"));
+        while (lines.HasMoreTokens())
+        {
+            wxString topic;
+            long id = 0;
+            if (DefinedId(lines.GetNextToken(), topic, id) && id > 0 && id <= INT_MAX)
+            {
+                kept.insert(topic);
+                highest = std::max(highest, id);
+            }
+        }
+    }
     for (const wxString& line : mapLines)
     {
         wxString topic;
@@ -1150,8 +1536,11 @@ void heProject::ImportHHPContextIds(const wxArrayString& aliases, const wxArrayS
                 }
             }
         }
-        if (page)
-            keepId(page, topic, id);
+        if ((!page || !keepId(page, topic, id)) && kept.insert(topic).second)
+        {
+            m_chmMapIds.Add(wxString::Format(wxT("#define %s %ld"), topic, id));
+            highest = std::max(highest, id);
+        }
     }
     for (const heContentsId& entry : state.contentsIds)
     {
@@ -1183,8 +1572,7 @@ void heProject::AssignNodeStatus(pmDocument* doc, const wxString& defaultTopic)
     if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
     {
         page->SetFolder(!page->GetChildren().IsEmpty());
-        if (!defaultTopic.empty() &&
-            WithoutExtension(page->GetRelativeOutputHtmlFilename(true)) == WithoutExtension(defaultTopic))
+        if (!defaultTopic.empty() && page->GetRelativeOutputHtmlFilename(true) == defaultTopic)
             page->SetDefaultPage(true);
     }
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;

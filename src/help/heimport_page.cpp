@@ -7,10 +7,14 @@
 #include <wx/strconv.h>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -61,18 +65,43 @@ bool IsWordChar(wxUniChar c)
            (c >= wxT('0') && c <= wxT('9')) || c == wxT('_');
 }
 
+// The code page that holds what a charset's name declares: pages declared
+// as a subset often use characters of the whole code page, as the
+// browsers that showed them allowed.
+wxString DecodingName(const wxString& normal)
+{
+    static const struct
+    {
+        const wxChar* declared;
+        const wxChar* read;
+    } supersets[] = {
+        {wxT("gb2312"), wxT("CP936")},     {wxT("gbk"), wxT("CP936")},        {wxT("x-gbk"), wxT("CP936")},
+        {wxT("euc-cn"), wxT("CP936")},     {wxT("cp936"), wxT("CP936")},      {wxT("windows-936"), wxT("CP936")},
+        {wxT("big5"), wxT("CP950")},       {wxT("cp950"), wxT("CP950")},      {wxT("shift_jis"), wxT("CP932")},
+        {wxT("shift-jis"), wxT("CP932")},  {wxT("sjis"), wxT("CP932")},       {wxT("x-sjis"), wxT("CP932")},
+        {wxT("cp932"), wxT("CP932")},      {wxT("euc-kr"), wxT("CP949")},     {wxT("ks_c_5601-1987"), wxT("CP949")},
+        {wxT("cp949"), wxT("CP949")},      {wxT("windows-949"), wxT("CP949")}, {wxT("tis-620"), wxT("CP874")},
+        {wxT("windows-874"), wxT("CP874")},
+    };
+    for (const auto& row : supersets)
+        if (normal == row.declared)
+            return row.read;
+    return normal;
+}
+
 void AppendReference(std::string& out, wxUint32 code)
 {
     out += "&#" + std::to_string(code) + ";";
 }
 } // namespace
 
-wxString heNormaliseCharsetName(const wxString& name)
+namespace
+{
+// The name as the project stores it, without asking whether it is known.
+wxString CharsetAlias(const wxString& name)
 {
     wxString normal = name.Lower();
     normal.Trim(true).Trim(false);
-    if (normal.empty())
-        return normal;
     if (normal == wxT("cp1252") || normal == wxT("x-cp1252") || normal == wxT("windows1252"))
         normal = wxT("windows-1252");
     else if (normal == wxT("utf8"))
@@ -82,10 +111,145 @@ wxString heNormaliseCharsetName(const wxString& name)
         normal = wxT("iso-8859-1");
     else if (normal == wxT("ascii") || normal == wxT("us_ascii"))
         normal = wxT("us-ascii");
+    return normal;
+}
+} // namespace
+
+wxString heNormaliseCharsetName(const wxString& name)
+{
+    const wxString normal = CharsetAlias(name);
+    if (normal.empty())
+        return normal;
     wxLogNull quiet;
     if (!wxCSConv(normal).IsOk())
         return wxString();
     return normal;
+}
+
+wxString heCharsetOfLanguage(unsigned long lcid)
+{
+    switch (lcid)
+    {
+    case 0:
+        return wxString();
+    case 0x0404: // Chinese (Taiwan, Hong Kong, Macao)
+    case 0x0C04:
+    case 0x1404:
+        return wxT("cp950");
+    case 0x0C1A: // Serbian and Bosnian in Cyrillic
+    case 0x1C1A:
+    case 0x201A:
+    case 0x082C: // Azeri and Uzbek in Cyrillic
+    case 0x0843:
+        return wxT("cp1251");
+    case 0x042C: // Azeri and Uzbek in Latin letters
+    case 0x0443:
+        return wxT("cp1254");
+    }
+    switch (lcid & 0x3FF)
+    {
+    case 0x04: // Chinese (PRC, Singapore)
+        return wxT("cp936");
+    case 0x11:
+        return wxT("cp932");
+    case 0x12:
+        return wxT("cp949");
+    case 0x1E:
+        return wxT("cp874");
+    case 0x2A:
+        return wxT("cp1258");
+    case 0x02: case 0x19: case 0x22: case 0x23: case 0x28: case 0x2F: case 0x3F: case 0x40: case 0x44:
+    case 0x50: case 0x6D: case 0x85:
+        return wxT("cp1251");
+    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1A: case 0x1B: case 0x1C: case 0x24:
+        return wxT("cp1250");
+    case 0x08:
+        return wxT("cp1253");
+    case 0x1F: case 0x2C: case 0x43:
+        return wxT("cp1254");
+    case 0x0D:
+        return wxT("cp1255");
+    case 0x01: case 0x20: case 0x29: case 0x80: case 0x8C:
+        return wxT("cp1256");
+    case 0x25: case 0x26: case 0x27:
+        return wxT("cp1257");
+    }
+    return wxT("cp1252");
+}
+
+wxString heDecodingCharsetName(const wxString& name)
+{
+    return DecodingName(CharsetAlias(name));
+}
+
+bool heIsMultiByteCharset(const wxString& charset)
+{
+    const wxString read = DecodingName(CharsetAlias(charset));
+    return read == wxT("CP936") || read == wxT("CP950") || read == wxT("CP932") || read == wxT("CP949") ||
+           read == wxT("euc-jp") || read == wxT("gb18030");
+}
+
+bool heIsUtf8BeyondAscii(const std::string& bytes)
+{
+    bool beyond = false;
+    for (char c : bytes)
+    {
+        if (static_cast<unsigned char>(c) >= 0x80)
+        {
+            beyond = true;
+            break;
+        }
+    }
+    if (!beyond)
+        return false;
+    wxMBConvStrictUTF8 utf8;
+    return utf8.ToWChar(nullptr, 0, bytes.data(), bytes.size()) != wxCONV_FAILED;
+}
+
+wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, size_t& bad)
+{
+    bad = 0;
+    const wxString name = CharsetAlias(charset);
+    if (name.empty() || IsLatinFamily(name))
+    {
+        wxString text = DecodeCp1252(bytes.data(), bytes.size());
+        for (wxUniChar c : text)
+            if (c == wxUniChar(0xFFFD))
+                bad++;
+        return text;
+    }
+    const iconv_t conv = iconv_open("WCHAR_T", DecodingName(name).utf8_str());
+    if (conv == iconv_t(-1))
+        return heDecodeLeniently(bytes, wxString(), bad);
+    std::vector<wchar_t> out(bytes.size() + 16);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    size_t used = 0;
+    while (inLeft > 0)
+    {
+        char* to = reinterpret_cast<char*>(out.data() + used);
+        size_t outLeft = (out.size() - used) * sizeof(wchar_t);
+        const size_t done = iconv(conv, &in, &inLeft, &to, &outLeft);
+        used = out.size() - outLeft / sizeof(wchar_t);
+        if (done != size_t(-1))
+            break;
+        if (errno == E2BIG)
+        {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // A byte the charset does not explain, or a character cut off at
+        // the end: one replacement character, and on after that byte.
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        out[used++] = wchar_t(0xFFFD);
+        bad++;
+        in++;
+        inLeft--;
+        iconv(conv, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(conv);
+    return wxString(out.data(), used);
 }
 
 wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, const wxString& fallback)
@@ -126,7 +290,7 @@ wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, c
         return DecodeStrictUtf8(data, length, text) ? text : DecodeCp1252(data, length);
     {
         wxLogNull quiet;
-        text = wxString(data, wxCSConv(name), length);
+        text = wxString(data, wxCSConv(DecodingName(name)), length);
     }
     if (text.empty() && length > 0)
         return DecodeCp1252(data, length);
@@ -183,6 +347,43 @@ const std::set<wxString>& hePageDefinitionNames()
 
 std::string heEncodeWithReferences(const wxString& text, const wxString& encoding)
 {
+    // The common encodings without the system converter, which is slow
+    // for every page of a large import.
+    const wxString name = CharsetAlias(encoding);
+    if (name == wxT("utf-8"))
+    {
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        return std::string(utf8.data(), utf8.length());
+    }
+    if (IsLatinFamily(name))
+    {
+        const wxUint32 limit = name == wxT("us-ascii") ? 0x80 : 0x100;
+        const bool cp1252 = name == wxT("windows-1252");
+        std::string out;
+        out.reserve(text.length());
+        for (wxUniChar c : text)
+        {
+            const wxUint32 code = c.GetValue();
+            // windows-1252 has printable characters where Latin-1 has its C1 controls.
+            if (cp1252 && code >= 0x80 && code < 0xA0)
+            {
+                AppendReference(out, code);
+                continue;
+            }
+            if (code < limit)
+            {
+                out += char(code);
+                continue;
+            }
+            const wxUint32* high = cp1252 ? std::find(std::begin(kCp1252High), std::end(kCp1252High), code)
+                                          : std::end(kCp1252High);
+            if (high != std::end(kCp1252High))
+                out += char(0x80 + (high - std::begin(kCp1252High)));
+            else
+                AppendReference(out, code);
+        }
+        return out;
+    }
     wxLogNull quiet;
     wxCSConv conv(encoding);
     if (!conv.IsOk())

@@ -21,6 +21,28 @@ wxString heNormaliseCharsetName(const wxString& name);
 // control characters; bytes that no charset explains become U+FFFD.
 wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, const wxString& fallback);
 
+// The Windows code page of a language id (LCID) as a charset name ("cp936"
+// for 0x804, "cp1252" for the Western languages); empty for 0.
+wxString heCharsetOfLanguage(unsigned long lcid);
+
+// The name to decode text of the named charset with: the code page that
+// holds it ("gb2312" gives "CP936"), else the name itself.
+wxString heDecodingCharsetName(const wxString& name);
+
+// Whether the charset takes more than one byte for a character of its
+// script (the East Asian code pages), so that its bytes cannot be told from
+// UTF-8 by their validity alone.
+bool heIsMultiByteCharset(const wxString& charset);
+
+// The text of bytes in the named charset, where the declared name of a
+// subset is read as the code page that holds it ("gb2312" as cp936); every
+// byte the charset does not explain becomes U+FFFD and is counted in bad.
+// An unknown charset reads as windows-1252.
+wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, size_t& bad);
+
+// Whether the bytes are UTF-8 with at least one character beyond ASCII.
+bool heIsUtf8BeyondAscii(const std::string& bytes);
+
 // The text with everything the page syntax would take for its own escaped
 // with the quote character: the quote character itself, a "#" that starts a
 // line, "/*" when C-style comments are on, and the whole words in names

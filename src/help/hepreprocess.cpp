@@ -1,15 +1,18 @@
 #include "help/hepreprocess.h"
 
 #include "gpp/gpp.h"
+#include "utils/fileutils.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/translation.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,16 +78,20 @@ struct FirstError
     bool seen = false;
     std::string message;
     int error = 0;
+    std::string file;
+    int line = 0;
 };
 FirstError s_firstError;
 
-void NoteEngineError(const char* message)
+void NoteEngineError(const char* message, const char* fileName, int line)
 {
     if (!s_firstError.collecting || s_firstError.seen)
         return;
     s_firstError.seen = true;
     s_firstError.error = errno;
     s_firstError.message = message ? message : "";
+    s_firstError.file = fileName ? fileName : "";
+    s_firstError.line = line;
 }
 
 // Why a run failed, in words: for the output file the system's reason (a
@@ -186,31 +193,107 @@ wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslas
     return args;
 }
 
-wxString heCheckCustomPreprocessorOptions(const wxString& options, const wxString& projectFolder)
+std::vector<heRefusedOption> heCheckPreprocessorOptions(const wxString& options, const wxString& projectFolder,
+                                                        wxArrayString* usable)
 {
     wxFileName project = wxFileName::DirName(projectFolder);
     project.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     const wxString inside = project.GetPathWithSep();
+    std::unique_ptr<qsFolderBounds> bounds;
 
+    std::vector<heRefusedOption> refused;
+    auto refuse = [&](const wxString& option, const wxString& why, bool word) {
+        heRefusedOption r;
+        r.option = option;
+        r.why = why;
+        r.word = word;
+        refused.push_back(r);
+    };
     const wxArrayString parts = heConvertStringToArgs(options.wc_str(), false);
     for (size_t i = 0; i < parts.size(); ++i)
     {
         const wxString& a = parts[i];
+        const size_t arity = size_t(OptionArity(a));
+        const size_t last = std::min(i + arity, parts.size() - 1);
+        wxString written = a;
+        for (size_t k = i + 1; k <= last; ++k)
+            written << wxT(" ") << parts[k];
         if (a == "-o" || a == "-O")
-            return wxString::Format(_("The preprocessor option %s cannot be used: the output file cannot be changed."), a);
+        {
+            refuse(written, _("the output file cannot be changed"), false);
+            i = last;
+            continue;
+        }
         if (!a.StartsWith("-") && !a.StartsWith("+"))
-            return wxString::Format(_("The preprocessor argument %s cannot be used: the input file cannot be changed."), a);
+        {
+            refuse(a, _("the input file cannot be changed"), true);
+            continue;
+        }
         if (a.StartsWith("-I"))
         {
             const wxString dir = a.length() > 2 ? a.Mid(2) : (i + 1 < parts.size() ? parts[i + 1] : wxString());
             wxFileName folder = wxFileName::DirName(dir);
             folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, project.GetPath());
-            if (!dir.empty() && !folder.GetPathWithSep().StartsWith(inside))
-                return wxString::Format(_("The include folder %s lies outside the project folder."), dir);
+            bool outside = !dir.empty() && !folder.GetPathWithSep().StartsWith(inside);
+            if (!dir.empty() && !outside)
+            {
+                // A folder of the project that is a link to another one, or
+                // lies in one: its nearest folder that exists decides.
+                wxFileName there = folder;
+                while (!there.DirExists() && there.GetDirCount() > 0)
+                    there.RemoveLastDir();
+                if (!bounds)
+                    bounds.reset(new qsFolderBounds(projectFolder));
+                const std::string root = qsFolderBounds(there.GetPath()).GetResolved();
+                outside = bounds->GetResolved().empty() ||
+                          root.compare(0, bounds->GetResolved().size(), bounds->GetResolved()) != 0;
+            }
+            if (outside)
+            {
+                refuse(written, wxString::Format(_("the include folder %s lies outside the project folder"), dir),
+                       false);
+                i = last;
+                continue;
+            }
         }
-        i += size_t(OptionArity(a));
+        if (usable)
+            for (size_t k = i; k <= last; ++k)
+                usable->Add(parts[k]);
+        i = last;
     }
-    return wxString();
+    return refused;
+}
+
+wxString heDescribeRefusedOption(const heRefusedOption& refused)
+{
+    return wxString::Format(refused.word ? _("The preprocessor argument %s cannot be used: %s.")
+                                         : _("The preprocessor option %s cannot be used: %s."),
+                            refused.option, refused.why);
+}
+
+wxString heCheckCustomPreprocessorOptions(const wxString& options, const wxString& projectFolder)
+{
+    const std::vector<heRefusedOption> refused = heCheckPreprocessorOptions(options, projectFolder);
+    return refused.empty() ? wxString() : heDescribeRefusedOption(refused.front());
+}
+
+wxString heJoinArgs(const wxArrayString& args)
+{
+    wxString text;
+    for (const wxString& a : args)
+    {
+        if (!text.empty())
+            text << wxT(' ');
+        text << wxT('"');
+        for (wxUniChar c : a)
+        {
+            if (c == wxT('"') || c == wxT('\\'))
+                text << wxT('\\');
+            text << c;
+        }
+        text << wxT('"');
+    }
+    return text;
 }
 
 namespace
@@ -239,51 +322,57 @@ std::vector<std::string> EngineArgs(const wxString& includeDir, const wxArrayStr
         argv.push_back(ToSingleByte(d));
     }
     // The caller's options are split on their own, so an unbalanced quote in
-    // them cannot swallow the include folder or the input file.
+    // them cannot swallow the include folder or the input file; they pass the
+    // same check as the settings dialog's.
     if (!options.empty())
     {
-        wxArrayString parts = heConvertStringToArgs(options.wc_str(), false);
-        for (size_t i = 0; i < parts.size(); ++i)
-        {
-            const wxString& a = parts[i];
-            if (a == "-o" || a == "-O")
-            {
-                wxLogError(_("Preprocessor option %s ignored: the output file cannot be changed."), a);
-                ++i;
-                continue;
-            }
-            if (a.StartsWith("-") || a.StartsWith("+"))
-            {
-                argv.push_back(ToSingleByte(a));
-                int n = OptionArity(a);
-                for (int k = 0; k < n && i + 1 < parts.size(); ++k)
-                    argv.push_back(ToSingleByte(parts[++i]));
-                continue;
-            }
-            wxLogError(_("Preprocessor argument %s ignored: the input file cannot be changed."), a);
-        }
+        wxArrayString usable;
+        for (const heRefusedOption& r : heCheckPreprocessorOptions(options, includeDir, &usable))
+            wxLogError(r.word ? _("Preprocessor argument %s ignored: %s.") : _("Preprocessor option %s ignored: %s."),
+                       r.option, r.why);
+        for (const wxString& a : usable)
+            argv.push_back(ToSingleByte(a));
     }
     if (!includeDir.empty())
         argv.push_back("-I" + ToFileName(includeDir));
     return argv;
 }
 
+// Whether the engine tells the message on the line of the meta-macro that
+// caused it; others come with the line it had read up to.
+bool IsToldOnItsLine(const std::string& message)
+{
+    static const std::string kRefused = "Requested include file ";
+    static const std::string kOutside = " lies outside the project folder";
+    return message == "running commands from pages is not supported" ||
+           (message.compare(0, kRefused.size(), kRefused) == 0 && message.size() > kOutside.size() &&
+            message.compare(message.size() - kOutside.size(), kOutside.size(), kOutside) == 0);
+}
+
 // One engine run over argv, with its first error kept for the reason.
-bool RunEngine(std::vector<std::string>& argv, gppIncludeCache* cache, const std::string* input,
-               const std::string& inputName, std::string* output, wxString* reason)
+// Included files are read only from below includeDir, when there is one.
+bool RunEngine(std::vector<std::string>& argv, const wxString& includeDir, gppIncludeCache* cache,
+               const std::string* input, const std::string& inputName, std::string* output, wxString* reason,
+               int* reasonLine = nullptr)
 {
     std::vector<char*> cargv;
     cargv.reserve(argv.size() + 1);
     for (std::string& a : argv)
         cargv.push_back(&a[0]);
     cargv.push_back(nullptr);
+    const qsFolderBounds bounds(includeDir);
     s_firstError = FirstError();
     s_firstError.collecting = true;
     const bool whole = gppMainMemory(cache, static_cast<int>(argv.size()), cargv.data(),
                                      input ? input->data() : nullptr, input ? input->size() : 0,
-                                     inputName.c_str(), output) == 0;
+                                     inputName.c_str(), output,
+                                     includeDir.empty() ? nullptr : bounds.GetResolved().c_str()) == 0;
     if (!whole && reason)
         *reason = FailureReason();
+    if (reasonLine)
+        *reasonLine = !whole && s_firstError.file == inputName && IsToldOnItsLine(s_firstError.message)
+                          ? s_firstError.line
+                          : 0;
     s_firstError = FirstError();
     return whole;
 }
@@ -298,22 +387,22 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
     // encoding is the file-name encoding.
     argv.insert(argv.begin() + 1, {"-o", ToFileName(outputFile)});
     argv.push_back(ToFileName(inputFile));
-    return RunEngine(argv, cache, nullptr, std::string(), nullptr, reason);
+    return RunEngine(argv, includeDir, cache, nullptr, std::string(), nullptr, reason);
 }
 
 bool hePreprocessText(const wxString& includeDir, const std::string& input, const wxString& inputName,
                       std::string& output, const wxArrayString& defines, const wxString& options,
                       const wxString& quoteSymbol, bool useCStyleComments, wxString* reason,
-                      gppIncludeCache* cache)
+                      gppIncludeCache* cache, int* reasonLine)
 {
     std::vector<std::string> argv = EngineArgs(includeDir, defines, options, quoteSymbol, useCStyleComments);
     output.clear();
-    return RunEngine(argv, cache, &input, ToFileName(inputName), &output, reason);
+    return RunEngine(argv, includeDir, cache, &input, ToFileName(inputName), &output, reason, reasonLine);
 }
 
 extern "C" void gppBugMessage(const char* message, const char* fileName, int line)
 {
-    NoteEngineError(message);
+    NoteEngineError(message, fileName, line);
     LogEngineMessage("error", message, fileName, line);
 }
 

@@ -38,10 +38,13 @@ private:
 };
 
 // Runs the preprocessor over inputFile into outputFile. options holds the
-// page definitions and the project's custom options; those may not name an
-// output or input file (such arguments are logged and left out). The engine's
-// messages go to the log. False when the output is not whole (a missing input
-// or include file, an output that could not be written, a nesting or
+// page definitions and the project's custom options; what the options check
+// below refuses (includeDir taken for the project folder) is logged and left
+// out. Included files are read only from below includeDir (when it is not
+// empty), with every link followed; one that lies elsewhere fails the run as
+// a missing one does. The engine's messages go to the log. False when the
+// output is not whole (a missing, refused or unreadable input or include
+// file, a command to run, an output that could not be written, a nesting or
 // expansion limit); reason then receives why, in words. A cache, when given,
 // keeps what the input's top-level includes gave for the next runs.
 bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
@@ -51,16 +54,41 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
 // The same run over the bytes of input, read as the file inputName (messages
 // name it; includes are looked for beside it first), appending the result to
 // output instead of writing a file. Each of defines ("NAME=value", taken
-// whole) is defined before the options are read.
+// whole) is defined before the options are read. reasonLine, when given,
+// receives the line of inputName that caused the first error, when the
+// engine tells it exactly (a command to run, an include refused); else 0.
 bool hePreprocessText(const wxString& includeDir, const std::string& input, const wxString& inputName,
                       std::string& output, const wxArrayString& defines, const wxString& options,
                       const wxString& quoteSymbol, bool useCStyleComments, wxString* reason = nullptr,
-                      gppIncludeCache* cache = nullptr);
+                      gppIncludeCache* cache = nullptr, int* reasonLine = nullptr);
 
-// Why the project's custom options cannot be used, in words; empty when
-// they can. They may not name an output or input file, nor an include
-// folder outside projectFolder (relative folders are taken from there).
+// A custom preprocessor option that cannot be used.
+struct heRefusedOption
+{
+    wxString option;     // as written, with the folder of "-I": "-o", "page.htm", "-I /etc"
+    wxString why;        // in words, without a final full stop
+    bool word = false;   // no option at all: the engine would take it for its input file
+};
+
+// The one check of a project's custom preprocessor options, made wherever
+// they come from (the settings dialog, a project file) and before each run.
+// An option may not name an output or input file, nor an include folder
+// outside projectFolder (relative folders are taken from there; a folder that
+// exists must lie inside with its links followed). Returns the refused ones
+// in order; usable, when given, receives the rest as the engine's arguments.
+std::vector<heRefusedOption> heCheckPreprocessorOptions(const wxString& options, const wxString& projectFolder,
+                                                        wxArrayString* usable = nullptr);
+
+// "The preprocessor option -o cannot be used: the output file cannot be changed."
+wxString heDescribeRefusedOption(const heRefusedOption& refused);
+
+// Why the project's custom options cannot be used, in words (the first
+// refused one described); empty when they can.
 wxString heCheckCustomPreprocessorOptions(const wxString& options, const wxString& projectFolder);
+
+// Arguments joined into one option text that heConvertStringToArgs splits
+// back into the same arguments.
+wxString heJoinArgs(const wxArrayString& args);
 
 // Splits a command line into arguments: blanks separate them, double quotes
 // group, a backslash escapes a double quote or a backslash.

@@ -1,9 +1,15 @@
 #include "help/heproject.h"
 
+#include "help/hepreprocess.h"
+#include "help/hereport.h"
+
 #include "utils/encodings.h"
 #include "utils/fileutils.h"
 
+#include <wx/arrstr.h>
 #include <wx/intl.h>
+
+#include <utility>
 
 wxIMPLEMENT_ABSTRACT_CLASS(heProject, pmProject);
 
@@ -34,6 +40,11 @@ enum
     attrTopicIdStart,
     attrDocumentBaseName,
     attrDefaultWindow,
+    attrCHMOptions,
+    attrCHMWindows,
+    attrCHMTextPopups,
+    attrCHMFiles,
+    attrCHMMapIds,
     attrCount
 };
 
@@ -60,6 +71,11 @@ const wxChar* const sm_attributeNames[attrCount] = {
     wxT("topic-id-start"),
     wxT("document-base-name"),
     wxT("default-window"),
+    wxT("chm-options"),
+    wxT("chm-windows"),
+    wxT("chm-text-popups"),
+    wxT("chm-files"),
+    wxT("chm-map-ids"),
 };
 
 // A stored value of another type than expected reads as 0, not as an assert.
@@ -163,6 +179,21 @@ wxString heProject::GetMacroFilename() const
     return GetProjectFolder() + wxT("/macros.db");
 }
 
+wxString heProject::GetUsablePreprocessorOptions()
+{
+    const wxString folder = GetProjectFolder();
+    const wxString key = folder + wxT('\n') + m_customPreprocessorOptions;
+    if (key != m_checkedOptions)
+    {
+        wxArrayString usable;
+        for (const heRefusedOption& refused : heCheckPreprocessorOptions(m_customPreprocessorOptions, folder, &usable))
+            heReportWarning(GetFilename(), 0, heDescribeRefusedOption(refused) + wxT(" ") + _("It is left out."));
+        m_usableOptions = heJoinArgs(usable);
+        m_checkedOptions = key;
+    }
+    return m_usableOptions;
+}
+
 wxString heProject::GetMacroHeaderFilename() const
 {
     return GetProjectFolder() + wxT("/macros.h");
@@ -218,6 +249,17 @@ bool heProject::EnumerateAttributes(pmVariantArray& values)
     // Only an imported window name is stored, so other indexes stay as they were.
     if (m_defaultWindow != wxT("Help"))
         values.Add(wxVariant(m_defaultWindow, n[attrDefaultWindow]));
+    // What an imported MS HTML Help project had beyond that, one item a line.
+    const std::pair<const wxArrayString*, int> kept[] = {{&m_chmOptions, attrCHMOptions},
+                                                         {&m_chmWindows, attrCHMWindows},
+                                                         {&m_chmTextPopups, attrCHMTextPopups},
+                                                         {&m_chmFiles, attrCHMFiles},
+                                                         {&m_chmMapIds, attrCHMMapIds}};
+    for (const auto& list : kept)
+    {
+        if (!list.first->IsEmpty())
+            values.Add(wxVariant(wxJoin(*list.first, wxT('\n'), 0), n[list.second]));
+    }
     return true;
 }
 
@@ -263,6 +305,11 @@ bool heProject::RecogniseAttribute(const wxVariant& value)
     case attrTopicIdStart: m_topicIdStart = int(wxInt32(AsLong(value))); break;
     case attrDocumentBaseName: m_documentBaseName = value.MakeString(); break;
     case attrDefaultWindow: m_defaultWindow = value.MakeString(); break;
+    case attrCHMOptions: m_chmOptions = wxSplit(value.MakeString(), wxT('\n'), 0); break;
+    case attrCHMWindows: m_chmWindows = wxSplit(value.MakeString(), wxT('\n'), 0); break;
+    case attrCHMTextPopups: m_chmTextPopups = wxSplit(value.MakeString(), wxT('\n'), 0); break;
+    case attrCHMFiles: m_chmFiles = wxSplit(value.MakeString(), wxT('\n'), 0); break;
+    case attrCHMMapIds: m_chmMapIds = wxSplit(value.MakeString(), wxT('\n'), 0); break;
     default: return false;
     }
     return true;

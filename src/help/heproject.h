@@ -12,10 +12,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/dynarray.h>
 
 class heTextEditorDocument;
+class qsFolderBounds;
 struct gppIncludeCache;
 class wxFile;
 class wxSimpleHtmlTag;
@@ -26,11 +28,17 @@ class wxWindow;
 // become "_", quotes and punctuation go.
 void heEnsureTopicValid(wxString& topic);
 
+// The fields of a [WINDOWS] definition (what follows "name="), split at the
+// commas that separate them, each as written (quotes kept).
+std::vector<wxString> heSplitWindowFields(const wxString& definition);
+
 // Writes a zip archive: entry names[i] holds the file sources[i]. Sources
 // that do not exist are skipped; a file that cannot be added, or a name that
-// would lead out of the archive's folder, makes the result false.
+// would lead out of the archive's folder, makes the result false. With
+// readFrom, a source that lies outside that folder once links are followed
+// is left out and reported as a warning.
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
-                      const wxArrayString& names);
+                      const wxArrayString& names, const qsFolderBounds* readFrom = nullptr);
 
 class heProject : public pmProject
 {
@@ -160,8 +168,10 @@ public:
     static bool GetHHPEntries(wxTextFile& file, const wxString& section, wxArrayString& entries);
     wxSimpleHtmlTag* ParseHHCList(wxSimpleHtmlTag* node, pmDocument* parent,
                                   wxArrayString& oldNames, wxArrayString& newNames);
+    // indexCharset: what the keyword index is read in first.
     bool CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
-                      const wxArrayString& entries, wxArrayString& unlisted);
+                      const wxArrayString& entries, wxArrayString& unlisted,
+                      const wxString& indexCharset = wxString());
     void AssignNodeStatus(pmDocument* doc, const wxString& defaultTopic);
     void ReplaceHHPStrings(pmDocument* doc, const wxArrayString& oldNames,
                            const wxArrayString& newNames);
@@ -238,6 +248,10 @@ public:
     bool GetAutoGenerateFilenames() const { return m_autoGenerateFilenames; }
     wxString GetQuoteSymbol() const { return m_quoteSymbol; }
     wxString GetCustomPreprocessorOptions() const { return m_customPreprocessorOptions; }
+    // The custom options that pass the options check, as the option text
+    // the engine gets. The refused ones are reported, naming the project
+    // and the option, once for each text and project folder.
+    wxString GetUsablePreprocessorOptions();
     const wxString& GetDocumentBaseName() const { return m_documentBaseName; }
 
     // The settings dialog binds its controls to these fields.
@@ -264,6 +278,16 @@ public:
     // The MS HTML Help window the project file names as its default; an
     // imported project keeps its own.
     wxString m_defaultWindow;
+    // More of an imported MS HTML Help project, written back into the
+    // project file: option lines ("key=value") beyond those the writer
+    // makes, the [WINDOWS] definitions, the [TEXT POPUPS] files, the
+    // [FILES] entries that are no pages, and the context ids ("#define name
+    // id") that belong to no page.
+    wxArrayString m_chmOptions;
+    wxArrayString m_chmWindows;
+    wxArrayString m_chmTextPopups;
+    wxArrayString m_chmFiles;
+    wxArrayString m_chmMapIds;
 
     // The page header a new project starts with.
     static wxString GetDefaultPageHeader();
@@ -285,6 +309,12 @@ private:
     // when that is taken or empty.
     heTextEditorDocument* AddHHPPage(pmDocument* parent, const wxString& title, const wxString& source,
                                      const wxString& pageFile);
+    // A page hidden from the contents for a file of the book, titled from it.
+    heTextEditorDocument* AddHiddenHHPPage(pmDocument* parent, const wxString& source);
+    // The options, [WINDOWS] definitions and [TEXT POPUPS] files of the
+    // book, kept for the project file; the files they name come along.
+    void KeepHHPSections(const wxArrayString& options, const wxArrayString& windows,
+                         const wxArrayString& popups);
     // A link entry of the contents: an anchor inside a page, a web address.
     pmDocument* AddHHPLink(pmDocument* parent, const wxString& title, const wxString& url);
     // What one contents entry becomes; returns it.
@@ -328,6 +358,10 @@ private:
     size_t m_walkDone = 0;
     size_t m_walkTotal = 0;
     std::shared_ptr<gppIncludeCache> m_includeCache;
+    // The custom options last checked (with the folder they were checked
+    // for) and what of them may be used.
+    wxString m_checkedOptions;
+    wxString m_usableOptions;
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include "help/hewalk.h"
 #include "help/heprogress.h"
 #include "help/helinks.h"
+#include "help/hereport.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
 
@@ -65,16 +66,12 @@ class heNameList
 {
 public:
     explicit heNameList(wxArrayString& list) : m_list(list), m_held(list.begin(), list.end()) {}
-    void Add(const wxString& name)
-    {
-        m_list.Add(name);
-        m_held.insert(name);
-    }
     void AddOnce(const wxString& name)
     {
         if (m_held.insert(name).second)
             m_list.Add(name);
     }
+    bool Holds(const wxString& name) const { return m_held.count(name) != 0; }
 
 private:
     wxArrayString& m_list;
@@ -203,15 +200,40 @@ private:
     int m_error = 0;
 };
 
+// Where the files a page uses may come from: the project folder, links
+// followed. page is the page's source, named when a file is left out; tell
+// says whether that is reported here (a later list of the same generation
+// leaves the same files out without telling again).
+struct heUsedFilesOrigin
+{
+    const qsFolderBounds& bounds;
+    wxString page;
+    bool tell;
+};
+
+// Whether a used file (relative name) may go into an output: a file there
+// that lies outside the project folder once links are followed may not.
+bool MayUse(const heUsedFilesOrigin& origin, const wxString& name)
+{
+    const wxString path = origin.bounds.GetFolder() + wxT("/") + name;
+    if (origin.bounds.AllowsRead(path))
+        return true;
+    if (origin.tell)
+        heReportWarning(origin.page, 0,
+                        wxString::Format(_("%s lies outside the project folder and is left out."), name));
+    return false;
+}
+
 // Adds the files a page output or a stylesheet (relative name with "/")
 // uses: pictures, stylesheets, scripts and what stylesheets refer to; never
 // the pages it leads to, nor anything outside the project folder. known, when
 // given, holds the used links of the page output, which is then not read.
 // viaStyles gathers the existing files that only style text (a stylesheet, a
 // style element or attribute) refers to.
-void AddUsedFiles(const wxString& folder, const wxString& relative, const std::vector<heUsedLink>* known,
+void AddUsedFiles(const heUsedFilesOrigin& origin, const wxString& relative, const std::vector<heUsedLink>* known,
                   heNameList& list, std::set<wxString>& scanned, heNameList* viaStyles = nullptr)
 {
+    const wxString& folder = origin.bounds.GetFolder();
     std::vector<std::pair<wxString, bool>> pending(1, std::make_pair(relative, false));
     std::vector<heUsedLink> read;
     while (!pending.empty())
@@ -249,6 +271,8 @@ void AddUsedFiles(const wxString& folder, const wxString& relative, const std::v
                 list.AddOnce(folderOfItem.empty() ? path : folderOfItem + wxT("/") + path);
                 continue;
             }
+            if (!list.Holds(name) && !MayUse(origin, name))
+                continue;
             list.AddOnce(name);
             if (viaStyles && link.inStyle && wxFileExists(folder + wxT("/") + name))
                 viaStyles->AddOnce(name);
@@ -260,7 +284,7 @@ void AddUsedFiles(const wxString& folder, const wxString& relative, const std::v
 } // namespace
 
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
-                      const wxArrayString& names)
+                      const wxArrayString& names, const qsFolderBounds* readFrom)
 {
     // Made beside the archive and put in its place whole: a failed write keeps
     // the previous archive, and a link standing there is replaced, not written
@@ -291,6 +315,11 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
             {
                 wxLogError(_("Could not add %s to archive."), sources[i]);
                 result = false;
+                continue;
+            }
+            if (readFrom && !readFrom->AllowsRead(sources[i]))
+            {
+                heReportWarning(sources[i], 0, _("It lies outside the project folder and is left out."));
                 continue;
             }
             if (!heReadFileBytes(sources[i], bytes))
@@ -342,7 +371,7 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
 
 bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages)
 {
-    const wxString folder = GetProjectFolder();
+    const qsFolderBounds bounds(GetProjectFolder());
     std::set<wxString> scanned;
     heNameList names(list);
     heWalkDocuments(doc, [&](pmDocument* current) {
@@ -350,24 +379,27 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
         if (!page)
             return;
         const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        names.Add(output);
+        // An earlier page may have named it already (a "next" link).
+        names.AddOnce(output);
+        // The project file's list, made before the book's in every
+        // generation, has told what is left out.
         if (scanImages)
-            AddUsedFiles(folder, output, page->GetOutputLinks(), names, scanned);
+            AddUsedFiles({bounds, page->GetFullPath(), false}, output, page->GetOutputLinks(), names, scanned);
     });
     return true;
 }
 
 void heProject::GetFilesOfStyles(wxArrayString& list)
 {
-    const wxString folder = GetProjectFolder();
+    const qsFolderBounds bounds(GetProjectFolder());
     std::set<wxString> scanned;
     wxArrayString allFiles;
     heNameList all(allFiles);
     heNameList styled(list);
     heWalkDocuments(m_helpRootNode, [&](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
-            AddUsedFiles(folder, page->GetRelativeOutputHtmlFilename(true), page->GetOutputLinks(), all, scanned,
-                         &styled);
+            AddUsedFiles({bounds, page->GetFullPath(), true}, page->GetRelativeOutputHtmlFilename(true),
+                         page->GetOutputLinks(), all, scanned, &styled);
     });
 }
 

@@ -4,10 +4,12 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "help/hereport.h"
 #include "help/heservices.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmhtmlfolder.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -38,6 +40,19 @@ bool heProject::DoFindReplace(bool replace)
     return heGetAppServices().DoFindReplace(this, replace);
 }
 
+namespace
+{
+// Whether a file of the project may be read: it is missing, or lies below
+// folder with its links followed. A refused one is told.
+bool ReadableInProject(const wxString& path, const wxString& folder)
+{
+    if (qsFolderBounds(folder).AllowsRead(path))
+        return true;
+    heReportWarning(path, 0, _("It lies outside the project folder and is not read."));
+    return false;
+}
+} // namespace
+
 bool heProject::OpenIndex(const wxString& filename)
 {
     if (!wxFileExists(filename))
@@ -48,17 +63,24 @@ bool heProject::OpenIndex(const wxString& filename)
                             wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
         return false;
     }
-    if (wxFileExists(GetMacroFilename()))
+    // The macros and the keyword index go into every output: they are read
+    // only when they lie in the project's folders, links followed.
+    const bool macrosInside = ReadableInProject(GetMacroFilename(), GetProjectFolder());
+    if (macrosInside && wxFileExists(GetMacroFilename()))
         m_macroDb.LoadFile(GetMacroFilename());
-    if (!wxFileExists(GetMacroHeaderFilename()))
+    if (macrosInside && !wxFileExists(GetMacroHeaderFilename()))
         SaveMacros();
 
     if (!pmProject::OpenIndex(filename))
         return false;
 
-    if (wxFileExists(GetKeywordIndexFilename()))
+    if (wxFileExists(GetKeywordIndexFilename()) &&
+        ReadableInProject(GetKeywordIndexFilename(), wxPathOnly(GetFilename())))
         m_keywordIndex.LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
 
+    // Options from a file someone else may have written pass the check that
+    // typed ones pass; what is refused is told now.
+    GetUsablePreprocessorOptions();
     FindSpecialDocuments(true);
     return true;
 }

@@ -6,12 +6,17 @@
 #include "utils/checkedcast.h"
 #include "help/texteditor.h"
 #include "utils/encodings.h"
+#include "utils/fileutils.h"
 #include "workspace/pmurl.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <wx/filefn.h>
+
 #include <algorithm>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +68,31 @@ bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 }
 } // namespace
 
+std::vector<wxString> heSplitWindowFields(const wxString& definition)
+{
+    // Commas inside a quoted field or between "[" and "]" (the window's
+    // position) do not end a field.
+    std::vector<wxString> fields(1);
+    bool quoted = false;
+    int bracket = 0;
+    for (wxUniChar c : definition)
+    {
+        if (c == wxT('"'))
+            quoted = !quoted;
+        else if (!quoted && c == wxT('['))
+            bracket++;
+        else if (!quoted && c == wxT(']') && bracket > 0)
+            bracket--;
+        else if (!quoted && bracket == 0 && c == wxT(','))
+        {
+            fields.emplace_back();
+            continue;
+        }
+        fields.back() << c;
+    }
+    return fields;
+}
+
 bool heProject::GenerateHHPFile(int code)
 {
     const wxString base = GetOutputBaseName();
@@ -76,15 +106,35 @@ bool heProject::GenerateHHPFile(int code)
     else if (!pages.IsEmpty())
         defaultTopic = pages[0];
 
-    const bool haveIndex = wxFileExists(GetKeywordIndexFilename());
+    // An index that is a link to a file elsewhere is not named (the output
+    // driver tells).
+    const bool haveIndex = wxFileExists(GetKeywordIndexFilename()) &&
+                           qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(GetKeywordIndexFilename());
     const wxString window = HHPWindowName(m_defaultWindow);
+
+    // An imported project's own values of the options the writer has
+    // defaults for, and its further options after the writer's.
+    std::map<wxString, wxString> own;
+    wxArrayString further;
+    for (const wxString& line : m_chmOptions)
+    {
+        const wxString key = line.BeforeFirst(wxT('=')).Lower();
+        if (key == wxT("compatibility") || key == wxT("full-text search") || key == wxT("compiled file"))
+            own[key] = line.AfterFirst(wxT('='));
+        else
+            further.Add(line);
+    }
+    auto option = [&own](const wxChar* key, const wxString& otherwise) {
+        auto found = own.find(key);
+        return found == own.end() ? otherwise : found->second;
+    };
 
     wxString text;
     text << wxT("[OPTIONS]\n")
-         << wxT("Compatibility=1.1\n")
-         << wxT("Full-text search=Yes\n")
+         << wxT("Compatibility=") << HHPValue(option(wxT("compatibility"), wxT("1.1"))) << wxT("\n")
+         << wxT("Full-text search=") << HHPValue(option(wxT("full-text search"), wxT("Yes"))) << wxT("\n")
          << wxT("Contents file=") << base << wxT(".hhc\n")
-         << wxT("Compiled file=") << base << wxT(".chm\n")
+         << wxT("Compiled file=") << HHPValue(option(wxT("compiled file"), base + wxT(".chm"))) << wxT("\n")
          << wxT("Default Window=") << window << wxT("\n")
          << wxT("Default topic=") << HHPValue(defaultTopic) << wxT("\n");
     if (code == 3)
@@ -105,29 +155,75 @@ bool heProject::GenerateHHPFile(int code)
     if (haveIndex)
         text << wxT("Index file=") << base << wxT(".hhk\n");
     text << wxT("Title=") << HHPValue(GetTitle()) << wxT("\n");
+    for (const wxString& line : further)
+        text << HHPValue(line) << wxT("\n");
+
     text << wxT("\n[WINDOWS]\n");
-    text << window << wxT("=,\"") << HHPQuotedField(base) << wxT(".hhc\",");
-    if (haveIndex)
-        text << wxT("\"") << HHPQuotedField(base) << wxT(".hhk\"");
-    text << wxT(",\"") << HHPQuotedField(defaultTopic) << wxT("\",,,,,,0x2420,,0x380e,,,,,0,,,\n");
+    // A kept definition names this project's contents and index files and
+    // keeps every other field as it was read.
+    bool defaultDefined = false;
+    for (const wxString& line : m_chmWindows)
+    {
+        const wxString name = HHPWindowName(line.BeforeFirst(wxT('=')));
+        std::vector<wxString> fields = heSplitWindowFields(line.AfterFirst(wxT('=')));
+        if (fields.size() > 1 && !fields[1].empty())
+            fields[1] = wxT("\"") + HHPQuotedField(base) + wxT(".hhc\"");
+        if (fields.size() > 2 && !fields[2].empty())
+            fields[2] = haveIndex ? wxT("\"") + HHPQuotedField(base) + wxT(".hhk\"") : wxString();
+        text << name << wxT("=");
+        for (size_t i = 0; i < fields.size(); i++)
+            text << (i ? wxT(",") : wxT("")) << HHPValue(fields[i]);
+        text << wxT("\n");
+        defaultDefined = defaultDefined || name == window;
+    }
+    if (!defaultDefined)
+    {
+        text << window << wxT("=,\"") << HHPQuotedField(base) << wxT(".hhc\",");
+        if (haveIndex)
+            text << wxT("\"") << HHPQuotedField(base) << wxT(".hhk\"");
+        text << wxT(",\"") << HHPQuotedField(defaultTopic) << wxT("\",,,,,,0x2420,,0x380e,,,,,0,,,\n");
+    }
     text << wxT("\n[FILES]\n");
+    std::set<wxString> listed;
     for (const wxString& page : pages)
-        text << HHPValue(page) << wxT("\n");
+        if (listed.insert(page).second)
+            text << HHPValue(page) << wxT("\n");
     wxArrayString styled;
     GetFilesOfStyles(styled);
     for (const wxString& name : styled)
     {
-        if (pages.Index(name, true) == wxNOT_FOUND)
+        if (listed.insert(name).second)
+            text << HHPValue(name) << wxT("\n");
+    }
+    // Files the imported project listed that no page leads to (pictures a
+    // script shows), as long as they are here.
+    const wxString folder = GetProjectFolder();
+    for (const wxString& name : m_chmFiles)
+    {
+        if (wxFileExists(folder + wxT("/") + name) && listed.insert(name).second)
+            text << HHPValue(name) << wxT("\n");
+    }
+    if (!m_chmTextPopups.IsEmpty())
+    {
+        text << wxT("\n[TEXT POPUPS]\n");
+        for (const wxString& name : m_chmTextPopups)
             text << HHPValue(name) << wxT("\n");
     }
     text << wxT("\n[ALIAS]\n")
          << wxT("#include \"") << base << wxT("_alias.h\"\n")
          << wxT("\n[MAP]\n")
          << wxT("#include \"") << base << wxT("_ids.h\"\n");
+    for (const wxString& line : m_chmMapIds)
+        text << HHPValue(line) << wxT("\n");
 
-    // The book's reader takes the project file in the pages' encoding ("<System>"
-    // included, or no book could ever be written); the MS compiler expects Latin-1.
-    const wxString encoding = code == 3 ? wxString(wxT("iso-8859-1")) : GetEffectiveHTMLEncoding();
+    // The book's reader takes the project file in the charset its "Charset"
+    // line names, that of the contents. The MS compiler reads it in the
+    // system's code page: Latin-1, or the contents' own for a book in
+    // another script.
+    const wxString contentsEncoding = wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(m_chmContentsEncoding);
+    wxString encoding = contentsEncoding.empty() ? GetEffectiveHTMLEncoding() : contentsEncoding;
+    if (code == 3 && (contentsEncoding.empty() || contentsEncoding == wxT("utf-8")))
+        encoding = wxT("iso-8859-1");
     wxCharBuffer bytes;
     if (!Encode(text, encoding, bytes))
     {

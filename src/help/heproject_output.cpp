@@ -7,6 +7,7 @@
 #include "framework/pmsafesave.h"
 #include "help/heoutputkeeper.h"
 #include "help/heprogress.h"
+#include "help/hereport.h"
 #include "help/heservices.h"
 #include "help/heutils.h"
 #include "help/texteditor.h"
@@ -231,6 +232,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         if (!SaveKeywordIndex())
             ok = false;
     }
+    // An index that is a link to a file elsewhere is left out of the project
+    // file (silently there) and of the book.
+    const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
+    if (!indexInside)
+        heReportWarning(indexFile, 0, _("It lies outside the project folder and is left out."));
 
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
@@ -263,13 +269,16 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     wxArrayString sources;
     for (const wxString& name : names)
         sources.Add(folder + wxT("/") + name);
-    if (wxFileExists(indexFile))
+    if (wxFileExists(indexFile) && indexInside)
     {
         names.Add(base + wxT(".hhk"));
         sources.Add(indexFile);
     }
 
-    const bool archived = CreateZipArchive(book, sources, names);
+    // Files that only the project folder holds go in; a link there to a file
+    // elsewhere does not.
+    const qsFolderBounds bounds(folder);
+    const bool archived = CreateZipArchive(book, sources, names, &bounds);
     if (archived)
         CheckReferences(code, &names);
     ok = archived && ok;

@@ -4,9 +4,11 @@
 #include "help/heproject.h"
 
 #include "help/heoutputkeeper.h"
+#include "help/hereport.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 #include "framework/pmsafesave.h"
 
 #include <wx/file.h>
@@ -136,7 +138,13 @@ bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int co
     if (page && page->IsVisibleInContents())
     {
         wxString output = page->GetOutputHtmlFilename();
-        if (!output.empty() && wxFileExists(output) && !AppendFileBytes(file, output))
+        // A page output left as a link to a file elsewhere (its page could
+        // not be made) is not copied in.
+        if (!output.empty() && wxFileExists(output) && !qsFolderBounds(GetProjectFolder()).Holds(output))
+            heReportWarning(page->GetFullPath(), 0,
+                            wxString::Format(_("%s lies outside the project folder and is left out."),
+                                             page->GetRelativeOutputHtmlFilename(true)));
+        else if (!output.empty() && wxFileExists(output) && !AppendFileBytes(file, output))
             return false;
     }
     for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;

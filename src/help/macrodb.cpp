@@ -326,11 +326,16 @@ bool heMacroDb::LoadFile(const wxString& path)
     // unbuffered read is a call into the system.
     wxBufferedInputStream buffered(file, 64 * 1024);
     pmDataInputStream data(buffered, wxConvUTF8);
+    // A value longer than any macro is refused before it is read.
+    data.SetMaxStringBytes(pmMaxValueBytes);
     if (!DoLoadFile(data))
     {
         m_loadFailed = true;
-        wxLogError(_("The macro file %s is damaged: only %d macros could be read."), path,
-                   int(GetMacroCount()));
+        wxString message = wxString::Format(_("The macro file %s is damaged: only %d macros could be read."), path,
+                                            int(GetMacroCount()));
+        if (data.IsValueTooLong())
+            message << wxT(" ") << pmValueTooLongMessage();
+        wxLogError("%s", message);
     }
     return true;
 }

@@ -10,8 +10,8 @@
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
 #include "help/macrodb.h"
-#include "utils/fileutils.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -142,18 +142,25 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
         return OutputFailed(*this, _("the page has no source file in the project folder"));
     // The source and the output are each looked at once: this runs for every
     // page of a project, and again when the book brings them up to date.
-    struct stat sourceStat, outputStat;
+    struct stat sourceStat, outputStat, outputLink;
     if (stat(source.fn_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode))
         return OutputFailed(*this, wxString::Format(_("its source %s is missing"), source));
+    // A page source that is a link to a file elsewhere is not read: the
+    // project may come from someone else, the file beside it from the writer.
+    if (!qsFolderBounds(project->GetProjectFolder()).Holds(source))
+        return OutputFailed(*this, wxString::Format(_("its source %s lies outside the project folder"), source));
     const wxString output = GetOutputHtmlFilename();
     const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
+    // An output that is a link is never up to date: it is made again, which
+    // puts a file of its own in the link's place.
+    const bool outputLinked = lstat(output.fn_str(), &outputLink) == 0 && S_ISLNK(outputLink.st_mode);
     // The same file under two names (a link, "./" in the name) is the same file.
     if (source == output ||
         (outputThere && outputStat.st_dev == sourceStat.st_dev && outputStat.st_ino == sourceStat.st_ino))
         return OutputFailed(*this, _("the output would replace the page's own source"));
 
     timespec headerTime;
-    if (!force && !IsModified() && outputThere && S_ISREG(outputStat.st_mode) &&
+    if (!force && !IsModified() && outputThere && !outputLinked && S_ISREG(outputStat.st_mode) &&
         !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
     {
         if ((!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
@@ -201,12 +208,14 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
                                   false);
     // Where the body lies among the preprocessor's lines, so that what it
     // says is told in the lines of the page source.
-    const int bodyFirst = 1 + CountLineFeeds(text);
+    const int linesBefore = CountLineFeeds(text);
+    const int bodyFirst = 1 + linesBefore;
     const int bodyFeeds = CountLineFeeds(m_text);
     const bool bodyEndsLine = !m_text.empty() && m_text.Last() == wxT('\n');
     const int bodyLast = bodyFirst + bodyFeeds - (bodyEndsLine ? 1 : 0);
     const int footerFirst = bodyEndsLine ? bodyLast + 1 : bodyLast;
     text += heConvertEntities(m_text, false);
+    const int pageLines = int(m_text.Freq(wxT('\n'))) + 1;
     if (frame)
         text += heConvertEntities(single ? project->GetPageFooterSinglePage() : project->GetPageFooter(),
                                   false);
@@ -234,16 +243,23 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     wxString reason;
     std::string result;
     std::vector<hePreprocessMessage> messages;
+    int line = 0;
     bool made;
     {
         hePreprocessMessages collect(messages);
         made = hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result,
-                                defines, project->GetCustomPreprocessorOptions(), project->GetQuoteSymbol(),
-                                project->GetUseCStyleComments(), &reason, project->GetIncludeCache());
+                                defines, project->GetUsablePreprocessorOptions(), project->GetQuoteSymbol(),
+                                project->GetUseCStyleComments(), &reason, project->GetIncludeCache(), &line);
     }
     NoteOutputReport(messages, text, output, bodyFirst, bodyLast, footerFirst);
     if (!made)
+    {
+        // A fault on a line of the page itself is told with that line.
+        const int pageLine = line - linesBefore;
+        if (pageLine > 0 && pageLine <= pageLines)
+            reason = wxString::Format(_("line %d: %s"), pageLine, reason);
         return OutputFailed(*this, reason);
+    }
     heKeepPreviousOutput(output);
     if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
 #include <cwctype>
 
 namespace
@@ -197,6 +198,21 @@ bool FileUtilities::IsAbsolutePath(const wxString& path)
         p = wxT("/") + p.Mid(2);
     p.Replace(wxT("\\"), wxT("/"));
     return wxIsAbsolutePath(p);
+}
+
+bool FileUtilities::IsInsideFolder(const wxString& folder, const wxString& path)
+{
+    if (folder.empty() || path.empty())
+        return false;
+    wxFileName dir = wxFileName::DirName(folder);
+    dir.MakeAbsolute();
+    dir.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    wxFileName file(path);
+    file.MakeAbsolute();
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString prefix = dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    const wxString full = file.GetFullPath();
+    return full.StartsWith(prefix) && full.length() > prefix.length();
 }
 
 bool FileUtilities::MakeRelativeTo(const wxString& path, const wxString& folder,
@@ -611,4 +627,50 @@ bool FileUtilities::FileHistoryClear(wxFileHistory& history)
     while (history.GetCount() > 0)
         history.RemoveFileFromHistory(0);
     return true;
+}
+
+// ---- qsFolderBounds ----
+
+namespace
+{
+// The path with every link followed; empty when it does not exist.
+std::string ResolvedPath(const wxString& path)
+{
+    if (path.empty())
+        return std::string();
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data() || !*name.data())
+        return std::string();
+    char* real = realpath(name.data(), nullptr);
+    if (!real)
+        return std::string();
+    std::string resolved(real);
+    free(real);
+    return resolved;
+}
+} // namespace
+
+qsFolderBounds::qsFolderBounds(const wxString& folder) : m_folder(folder)
+{
+    m_root = ResolvedPath(folder);
+    if (!m_root.empty() && m_root.back() != '/')
+        m_root += '/';
+}
+
+bool qsFolderBounds::Holds(const wxString& path) const
+{
+    if (m_root.empty())
+        return false;
+    const std::string resolved = ResolvedPath(path);
+    return resolved.size() > m_root.size() && resolved.compare(0, m_root.size(), m_root) == 0;
+}
+
+bool qsFolderBounds::AllowsRead(const wxString& path) const
+{
+    if (Holds(path))
+        return true;
+    // A dangling link counts as there: what it points at may appear later.
+    struct stat st;
+    const wxCharBuffer name = path.fn_str();
+    return name.data() && lstat(name.data(), &st) != 0;
 }

@@ -9,6 +9,8 @@
 #include <wx/longlong.h>
 #include <wx/string.h>
 
+#include <string>
+
 class wxConfigBase;
 class wxFFile;
 class wxFile;
@@ -50,6 +52,10 @@ public:
     // Only paths below the base folder (whole components) lose the base.
     static wxString MakeRelative(const wxString& path, const wxString& base);
     static wxString MakeAbsolute(const wxString& path, const wxString& base);
+    // Whether path lies below folder by its name alone ("." and ".." taken
+    // away, links not followed): what acts on the name itself (removing it)
+    // stays inside that way.
+    static bool IsInsideFolder(const wxString& folder, const wxString& path);
 
     // True for an existing folder or file.
     static bool DirExists(const wxString& path);
@@ -214,6 +220,29 @@ public:
 
 private:
     FileUtilities() = delete;
+};
+
+// A folder that files are read from only when they really lie inside it:
+// a path counts when, with every symbolic link followed, it names an existing
+// file below the folder's own resolved path. A link to elsewhere, or a ".."
+// that leads out, is outside. The folder is resolved once, when made.
+class qsFolderBounds
+{
+public:
+    explicit qsFolderBounds(const wxString& folder);
+
+    const wxString& GetFolder() const { return m_folder; }
+    // The folder with its links followed and a final "/"; empty when it
+    // does not exist, and then nothing is inside.
+    const std::string& GetResolved() const { return m_root; }
+    bool Holds(const wxString& path) const;
+    // Holds for a path that exists; true for one that does not (there is
+    // nothing to read, so nothing is read from outside).
+    bool AllowsRead(const wxString& path) const;
+
+private:
+    wxString m_folder;
+    std::string m_root;
 };
 
 // With it on a "%", decodes the two hexadecimal digits after it and leaves it

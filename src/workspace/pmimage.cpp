@@ -9,6 +9,7 @@
 #include "ui/xpmwriter.h"
 #include "utils/busy.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -38,22 +39,6 @@ int pmImageNoteDocument::sm_defaultImageType = wxBITMAP_TYPE_PNG;
 namespace
 {
 const wxChar* const kPreviewSuffix = wxT(".prv.jpg");
-
-// Whether path lies inside folder; exact comparison, as the file system makes it.
-bool IsInsideFolder(const wxString& folder, const wxString& path)
-{
-    if (folder.empty() || path.empty())
-        return false;
-    wxFileName dir = wxFileName::DirName(folder);
-    dir.MakeAbsolute();
-    dir.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxFileName file(path);
-    file.MakeAbsolute();
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    const wxString prefix = dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-    const wxString full = file.GetFullPath();
-    return full.StartsWith(prefix) && full.length() > prefix.length();
-}
 
 // FNV-1a of the path's UTF-8 bytes: a stable tag that keeps the previews of
 // same-named pictures from different folders apart.
@@ -219,7 +204,7 @@ wxString pmImageNoteDocument::GetPreviewFilename() const
         return wxString();
     wxFileName name(picture);
     const wxString folder = GetProject() ? GetProject()->GetProjectFolder() : wxString();
-    if (folder.empty() || IsInsideFolder(folder, picture))
+    if (folder.empty() || FileUtilities::IsInsideFolder(folder, picture))
     {
         name.ClearExt();
         return name.GetFullPath() + kPreviewSuffix;

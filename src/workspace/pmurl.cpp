@@ -11,10 +11,12 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/mstream.h>
 #include <wx/txtstrm.h>
 #include <wx/wfstream.h>
 
 #include <memory>
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pmURLDocument, pmDocument);
 wxIMPLEMENT_CLASS(pmURLNoteTemplate, pmDocumentTemplate);
@@ -100,7 +102,11 @@ bool pmURLDocument::DoSave(const wxString& path)
         return false;
     bool written;
     {
-        wxDataOutputStream data(*file, wxConvUTF8);
+        // Made in memory and written at once: the record is a few dozen
+        // small fields, each a write of its own otherwise (an import makes
+        // a thousand of these files).
+        wxMemoryOutputStream record;
+        wxDataOutputStream data(record, wxConvUTF8);
         written = pmWriteAttributeValue(wxVariant(wxString(wxT("utf8")), wxT("encoding")), data) &&
                   pmWriteAttributeValue(wxVariant(m_text, wxT("text")), data) &&
                   pmWriteAttributeValue(wxVariant(GetTypeName(), wxT("type")), data) &&
@@ -109,6 +115,9 @@ bool pmURLDocument::DoSave(const wxString& path)
                   pmWriteAttributeValue(wxVariant(long(m_family), wxT("family")), data) &&
                   pmWriteAttributeValue(wxVariant(m_url, wxT("url")), data) &&
                   pmWriteAttributeEnd(data);
+        std::vector<char> bytes(size_t(record.GetLength()));
+        written = written && record.CopyTo(bytes.data(), bytes.size()) == bytes.size() &&
+                  file->WriteAll(bytes.data(), bytes.size());
     }
     bool closed = pmSafelyCloseFileOutputStream(&file);
     // A record file that was not written completely never replaces the note's.

@@ -11,6 +11,8 @@
 
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +37,13 @@ struct Doc
     std::string type = "text-editor-document";
 };
 
-std::string BinaryIndex(const std::vector<Doc>& docs, const std::string& title = "")
+std::string BinaryIndex(const std::vector<Doc>& docs, const std::string& title = "",
+                        const std::string& options = "")
 {
     std::string text = Str("guide-utf8") + LongRec("doc_count", long(docs.size()) + 2) +
-                       (title.empty() ? std::string() : StrRec("title", title)) + End() + Roots();
+                       (title.empty() ? std::string() : StrRec("title", title)) +
+                       (options.empty() ? std::string() : StrRec("custom-preprocessor-options", options)) + End() +
+                       Roots();
     long id = 3;
     for (const Doc& d : docs)
         text += StrRec("title", d.title) + StrRec("type", d.type) + StrRec("filename", d.file) +
@@ -66,11 +72,14 @@ std::string XmlText(const std::string& text)
     return out;
 }
 
-std::string XmlIndex(const std::vector<Doc>& docs, const std::string& title = "")
+std::string XmlIndex(const std::vector<Doc>& docs, const std::string& title = "", const std::string& options = "")
 {
     std::string text = XmlHead();
     if (!title.empty())
         text.replace(text.find("\"T\""), 3, "\"" + XmlText(title) + "\"");
+    if (!options.empty())
+        text.insert(text.find("</header>"),
+                    "<string name=\"custom-preprocessor-options\">\"" + XmlText(options) + "\"</string>");
     for (const Doc& d : docs)
         text += "<document><string name=\"type\">\"" + d.type + "\"</string><string name=\"title\">\"" +
                 XmlText(d.title) + "\"</string><string name=\"filename\">\"" + XmlText(d.file) +
@@ -100,6 +109,26 @@ std::map<std::string, std::string> Contents(const wxString& folder)
 bool Link(const wxString& target, const wxString& at)
 {
     return symlink(target.utf8_str(), at.utf8_str()) == 0;
+}
+
+// The bytes of every entry of a zip archive (a help book), one after the other.
+std::string ArchiveBytes(const wxString& path)
+{
+    std::string all;
+    if (!wxFileExists(path))
+        return all;
+    wxFileInputStream file(path);
+    if (!file.IsOk())
+        return all;
+    wxZipInputStream zip(file);
+    std::vector<char> buffer(64 * 1024);
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
+    {
+        all += "\n[" + std::string(entry->GetName().utf8_str()) + "]\n";
+        while (zip.Read(buffer.data(), buffer.size()).LastRead() > 0)
+            all.append(buffer.data(), zip.LastRead());
+    }
+    return all;
 }
 
 // The batch program under a file size limit: writes past it fail as on a
@@ -322,6 +351,164 @@ TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
                 EXPECT_EQ(entry.first.find(".tmp-"), std::string::npos) << "left behind: " << entry.first;
             if (row.check)
                 row.check(folder);
+        }
+    }
+}
+
+// A project may come from someone else, with a folder of the writer's own
+// beside it. Nothing from outside the project folder reaches a page, the
+// book or the MS HTML Help files: each way in is refused, and the message
+// names the page (or the project) and what was left out.
+TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
+{
+    const std::string kSecret = "SECRET-of-the-writer-7f3a";
+    ASSERT_TRUE(qsWriteBytes(watched + wxT("/secret.txt"), kSecret + "\n"));
+    const std::string secret = Utf8(watched) + "/secret.txt";
+    const std::string big((16 << 20) + 1, 'A');
+    struct Row
+    {
+        const char* what;
+        std::vector<Doc> docs;
+        std::function<void(const wxString& folder)> prepare;
+        std::string options;   // custom preprocessor options of the index
+        int status;
+        std::vector<std::string> said;   // on standard error
+        bool hugeIndexValue = false;     // the index holds a value longer than 16 MB
+    };
+    const Doc fine{"Fine", "fine.htd"};
+    auto source = [](const char* name, const std::string& body) {
+        return [=](const wxString& folder) { ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + name, body)); };
+    };
+    auto linkTo = [&](const char* name) {
+        return [=](const wxString& folder) {
+            ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/") + name));
+        };
+    };
+    const std::vector<Row> rows = {
+        // Its output, left there as a link too, is not taken for the page's.
+        {"a page source that is a link to a file outside",
+         {fine, {"Evil", "evil.htd"}},
+         [&](const wxString& folder) {
+             linkTo("evil.htd")(folder);
+             linkTo("evil.htm")(folder);
+         },
+         "", 1,
+         {"Quillstack: could not make evil.htm: its source ", "evil.htd lies outside the project folder"}},
+        {"an include of an absolute path outside",
+         {fine, {"Inc", "inc.htd"}}, source("inc.htd", "<P>x</P>\n#include \"" + secret + "\"\n"), "", 1,
+         {"Quillstack: could not make inc.htm: line 2: Requested include file " + secret +
+          " lies outside the project folder"}},
+        {"an include that climbs out of the project",
+         {fine, {"Inc", "inc.htd"}}, source("inc.htd", "#include \"../watched/secret.txt\"\n"), "", 1,
+         {"Quillstack: could not make inc.htm: line 1: Requested include file ../watched/secret.txt lies "
+          "outside the project folder"}},
+        {"a macro header that is a link to a file outside",
+         {fine}, [&](const wxString& folder) {
+             ASSERT_TRUE(wxRemoveFile(folder + wxT("/macros.h")));
+             ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/macros.h")));
+         }, "", 1,
+         {"Quillstack: could not make fine.htm: Requested include file macros.h lies outside the project folder"}},
+        {"a picture that is a link to a file outside",
+         {fine, {"Pic", "pic.htd"}},
+         [&](const wxString& folder) {
+             ASSERT_TRUE(wxMkdir(folder + wxT("/images")));
+             ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/images/linked.gif")));
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/pic.htd"), "<P><img src=\"images/linked.gif\"></P>\n"));
+         },
+         "", 0, {"Quillstack: warning: ", "pic.htd: images/linked.gif lies outside the project folder and is left out."}},
+        {"a stylesheet that is a link to a file outside",
+         {fine, {"Css", "css.htd"}},
+         [&](const wxString& folder) {
+             ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/style.css")));
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/css.htd"),
+                                      "<link rel=\"stylesheet\" href=\"style.css\"><P>css</P>\n"));
+         },
+         "", 0, {"css.htd: style.css lies outside the project folder and is left out."}},
+        {"a script that is a link to a file outside",
+         {fine, {"Js", "js.htd"}},
+         [&](const wxString& folder) {
+             ASSERT_TRUE(wxMkdir(folder + wxT("/js")));
+             ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/js/app.js")));
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/js.htd"), "<script src=\"js/app.js\"></script><P>js</P>\n"));
+         },
+         "", 0, {"js.htd: js/app.js lies outside the project folder and is left out."}},
+        // A page a link leads to is not copied into the book, so nothing of
+        // it is read there.
+        {"a link target that is a link to a file outside",
+         {fine, {"Doc", "doc.htd"}},
+         [&](const wxString& folder) {
+             ASSERT_TRUE(wxMkdir(folder + wxT("/docs")));
+             ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/docs/manual.pdf")));
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/doc.htd"), "<P><a href=\"docs/manual.pdf\">manual</a></P>\n"));
+         },
+         "", 0, {}},
+        {"a keyword index that is a link to a file outside",
+         {fine}, linkTo("help.hhk"), "", 0,
+         {"help.hhk: It lies outside the project folder and is not read.",
+          "help.hhk: It lies outside the project folder and is left out."}},
+        {"an include folder outside, from the project file",
+         {fine, {"Inc", "inc.htd"}}, source("inc.htd", "#include \"secret.txt\"\n"), "-I " + Utf8(watched), 1,
+         {"help.qsx: The preprocessor option -I " + Utf8(watched) + " cannot be used: the include folder " +
+              Utf8(watched) + " lies outside the project folder. It is left out.",
+          "Quillstack: could not make inc.htm: Requested include file not found"}},
+        {"an include folder of the project that is a link to one outside, from the project file",
+         {fine, {"Inc", "inc.htd"}},
+         [&](const wxString& folder) {
+             ASSERT_TRUE(Link(watched, folder + wxT("/inc")));
+             ASSERT_TRUE(qsWriteBytes(folder + wxT("/inc.htd"), "#include \"secret.txt\"\n"));
+         },
+         "-D X=1 -I inc", 1,
+         {"help.qsx: The preprocessor option -I inc cannot be used",
+          "Quillstack: could not make inc.htm: Requested include file not found"}},
+        {"an output file outside, from the project file",
+         {fine}, nullptr, "-o ../watched/out.htm", 0,
+         {"help.qsx: The preprocessor option -o ../watched/out.htm cannot be used: the output file cannot be "
+          "changed. It is left out."}},
+        {"a command to run in a page",
+         {fine, {"Exec", "exec.htd"}}, source("exec.htd", "<P>a</P>\n#exec cat ../watched/secret.txt\n<P>b</P>\n"),
+         "-x", 1,
+         {"Quillstack: could not make exec.htm: line 2: running commands from pages is not supported"}},
+        // The macros are not read; the pages are made with the header the
+        // project folder holds.
+        {"a macro body longer than 16 MB",
+         {fine}, source("macros.db", MacroDatabase(big)), "", 0,
+         {"is damaged", "It holds a value longer than 16 MB."}},
+        {"an index value longer than 16 MB",
+         {fine}, nullptr, "", 1, {"It holds a value longer than 16 MB."}, true},
+    };
+
+    int n = 0;
+    for (const Row& row : rows)
+    {
+        for (int form = 0; form < 2; form++)
+        {
+            SCOPED_TRACE(std::string(row.what) + (form ? " (XML)" : " (binary)"));
+            const wxString folder = dir.File(wxString::Format(wxT("outside%d"), n++));
+            ASSERT_TRUE(wxMkdir(folder));
+            ASSERT_TRUE(qsWriteBytes(folder + wxT("/macros.h"), "#define NOTHING\n"));
+            ASSERT_TRUE(qsWriteBytes(folder + wxT("/fine.htd"), "<P>fine</P>\n"));
+            if (row.prepare)
+                row.prepare(folder);
+            std::string index = form ? XmlIndex(row.docs, "", row.options) : BinaryIndex(row.docs, "", row.options);
+            if (row.hugeIndexValue)
+            {
+                if (form)
+                    index.insert(index.find("</header>"), "<string name=\"" + big + "\">\"x\"</string>");
+                else
+                    index = BinaryIndex(row.docs, big);
+            }
+            const wxString indexFile = folder + wxT("/help.qsx");
+            ASSERT_TRUE(qsWriteBytes(indexFile, index));
+            const auto watchedBefore = Contents(watched);
+
+            ProgramRun run = RunProgram({"-r", "-w", "-c", Utf8(indexFile)}, dir.Path(), home.Path());
+            EXPECT_EQ(run.status, row.status) << run.err;
+            for (const std::string& said : row.said)
+                EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+            EXPECT_EQ(Contents(watched), watchedBefore);
+            for (const auto& entry : Contents(folder))
+                EXPECT_EQ(entry.second.find(kSecret), std::string::npos) << entry.first << " holds the secret";
+            EXPECT_EQ(ArchiveBytes(folder + wxT("/help.htb")).find(kSecret), std::string::npos) << "the book";
         }
     }
 }

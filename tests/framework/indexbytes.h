@@ -3,9 +3,11 @@
 
 // Project index files made byte by byte, for files no writer of ours makes:
 // the little-endian pieces of the binary form and chains of nested documents
-// in the binary and the XML form.
+// in the binary and the XML form; and macro databases, of the same records.
 
+#include <wx/datstrm.h>
 #include <wx/defs.h>
+#include <wx/mstream.h>
 
 #include <string>
 
@@ -75,6 +77,19 @@ inline std::string XmlChain(int depth, const std::string& type)
     for (int n = 1; n <= depth; n++)
         text += "</document>";
     return text + XmlTail();
+}
+// A macro database holding one macro, BIG, whose body is body.
+inline std::string MacroDatabase(const std::string& body)
+{
+    wxMemoryOutputStream version;
+    {
+        wxDataOutputStream data(version);
+        data.WriteDouble(1.0);
+    }
+    std::string ten(version.GetLength(), '\0');
+    version.CopyTo(&ten[0], ten.size());
+    return Str("macrofile-utf8") + ten + LongRec("macro-count", 1) + End() + StrRec("macro-name", "BIG") +
+           StrRec("macro-body", body) + StrRec("macro-parameters", "") + StrRec("macro-description", "") + End();
 }
 } // namespace indexbytes
 

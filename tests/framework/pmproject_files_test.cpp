@@ -13,6 +13,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,6 +286,37 @@ TEST_F(ProjectFiles, SavingKeepsTheIndexPermissionsInEveryForm)
         wxDir::GetAllFiles(wxPathOnly(path), &files, wxT("perm.qsx*"), wxDIR_FILES | wxDIR_HIDDEN);
         EXPECT_EQ(files.size(), 2u);
         EXPECT_TRUE(manager->CloseProject());
+    }
+}
+
+TEST_F(ProjectFiles, ASaveRemovesWhatKilledSavesOfTheIndexLeftAndTheOpenProjectHoldsItsFolder)
+{
+    // Whether some process holds the folder, seen as another instance sees it.
+    auto held = [](const wxString& folder) {
+        const int fd = open(folder.utf8_str(), O_RDONLY | O_DIRECTORY);
+        const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0)
+            close(fd);
+        return !free;
+    };
+    int n = 0;
+    for (int form : {1, 2})
+    {
+        SCOPED_TRACE(form);
+        pmProject* project = MakeSample(wxString::Format(wxT("k%d/killed.qsx"), n++));
+        ASSERT_TRUE(project);
+        project->SetFileFormat(form);
+        const wxString path = project->GetFilename();
+        const wxString folder = wxPathOnly(path);
+        ASSERT_TRUE(project->SaveIndex(path));
+        EXPECT_TRUE(held(folder));
+        ASSERT_TRUE(qsWriteBytes(path + wxT(".tmp-Kill9x"), "half an index"));
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/other.qsx.tmp-Kill9x"), "another index's"));
+        ASSERT_TRUE(project->SaveIndex(path));
+        EXPECT_FALSE(wxFileExists(path + wxT(".tmp-Kill9x")));
+        EXPECT_TRUE(wxFileExists(folder + wxT("/other.qsx.tmp-Kill9x")));
+        EXPECT_TRUE(manager->CloseProject());
+        EXPECT_FALSE(held(folder));
     }
 }
 

@@ -136,6 +136,18 @@ TEST_F(IndexLimitsTest, XmlValuesAndDeclarationsBeyondWhatAnIndexHoldsAreRefused
          XmlHead() + "<string name=\"filename\">" + big.substr(0, 9000000) + "<![CDATA[" +
              big.substr(9000000) + "]]></string>" + XmlTail(),
          "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"an element's attribute over 16 MB",
+         XmlHead() + "<string name=\"" + big + "\">\"x\"</string>" + XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"an attribute far over 16 MB, stopped before its end",
+         XmlHead() + "<document><string name=\"title\" other=\"" + big + big + "\">\"x\"</string></document>" +
+             XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"a comment far over 16 MB", XmlHead() + "<!--" + big + big + "-->" + XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"a binary value over 16 MB",
+         Str("guide-utf8") + LongRec("doc_count", 2) + StrRec("title", big) + End() + Roots(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
         {"an entity declaration",
          "<?xml version=\"1.0\"?><!--<corvantic-project-->\n<!DOCTYPE corvantic-project [<!ENTITY a \"aaaa\">]>\n"
          "<corvantic-project><header><string name=\"title\">&a;</string></header></corvantic-project>",
@@ -158,6 +170,44 @@ TEST_F(IndexLimitsTest, XmlValuesAndDeclarationsBeyondWhatAnIndexHoldsAreRefused
     ASSERT_TRUE(project) << message;
     ASSERT_TRUE(DocFixture::Child(project->GetProjectRootNode(), 0));
     EXPECT_EQ(DocFixture::Child(project->GetProjectRootNode(), 0)->GetName(), wxString(fine));
+    project->SetModified(false);
+    ASSERT_TRUE(project->Close());
+    // So are attributes of the longest length and binary values of it.
+    const std::string longest(16 * 1024 * 1024, 'z');
+    for (const std::string& bytes :
+         {XmlHead() + "<document><string name=\"type\" note=\"" + longest +
+              "\">\"text-document\"</string><string name=\"title\">\"t\"</string></document>" + XmlTail(),
+          Str("guide-utf8") + LongRec("doc_count", 2) + StrRec("title", longest) + End() + Roots()})
+    {
+        project = OpenBytes(bytes, message);
+        ASSERT_TRUE(project) << message;
+        project->SetModified(false);
+        ASSERT_TRUE(project->Close());
+    }
+}
+
+TEST_F(IndexLimitsTest, XmlMarkupCutAtAnyReadBoundaryReadsTheSame)
+{
+    // The reader reads 64 KB at a time and hands the parser only whole tags,
+    // comments and instructions: "<", ">", quotes and "-" inside them, and
+    // sections of character data, may fall on any side of a boundary.
+    const std::string items =
+        "<document kind=\"a>b\" other='c\"d'><string name=\"type\">\"text-document\"</string>"
+        "<?note a>b?c?><!-- c > - d -> e - --><string name=\"title\"><![CDATA[\"t]]]]><![CDATA[>\"]]>"
+        "&#65;&amp;</string></document>";
+    for (size_t shift = 0; shift < items.size() + 8; shift++)
+    {
+        const std::string head = XmlHead();
+        const size_t pad = 64 * 1024 - head.size() - 7 - items.size() + shift;
+        wxString message;
+        pmProject* project = OpenBytes(head + "<!--" + std::string(pad, 'p') + "-->" + items + XmlTail(), message);
+        ASSERT_TRUE(project) << shift << ": " << message;
+        pmDocument* doc = DocFixture::Child(project->GetProjectRootNode(), 0);
+        ASSERT_TRUE(doc) << shift;
+        EXPECT_EQ(doc->GetName(), wxT("t]]>A&")) << shift;
+        project->SetModified(false);
+        ASSERT_TRUE(project->Close());
+    }
 }
 
 TEST_F(IndexLimitsTest, XmlReaderKeepsTheRulesOfTheWholeTreeWhileStreaming)

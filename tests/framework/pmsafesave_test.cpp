@@ -10,7 +10,10 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -732,4 +735,169 @@ TEST(SafeSave, AGeneratedFileThatCannotBeWrittenLeavesTheOldOneAndNoTemporary)
     EXPECT_EQ(pmWriteGeneratedFile(work.File(wxT("missing/page.htm")), kNew.data(), kNew.size()),
               pmWRITE_NOT_CREATED);
     EXPECT_EQ(errno, ENOENT);
+}
+
+namespace
+{
+// Another instance of the program holding a folder: a child process with a
+// shared lock on it until the object ends.
+class OtherInstance
+{
+public:
+    explicit OtherInstance(const wxString& folder)
+    {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(m_release) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            const int fd = open(folder.utf8_str(), O_RDONLY | O_DIRECTORY);
+            const char ok = fd >= 0 && flock(fd, LOCK_SH) == 0 ? 1 : 0;
+            if (write(ready[1], &ok, 1) != 1)
+                _exit(1);
+            char byte;
+            close(m_release[1]);
+            while (read(m_release[0], &byte, 1) > 0)
+                ;
+            _exit(0);
+        }
+        close(ready[1]);
+        char ok = 0;
+        m_holding = read(ready[0], &ok, 1) == 1 && ok == 1;
+        close(ready[0]);
+        close(m_release[0]);
+    }
+    ~OtherInstance()
+    {
+        close(m_release[1]);
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    bool IsHolding() const { return m_holding; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release[2] = {-1, -1};
+    bool m_holding = false;
+};
+} // namespace
+
+TEST(SafeSave, WhatKilledSavesLeftBesideAFileGoesUnlessAnotherInstanceHoldsItsFolder)
+{
+    qsTempDir dir;
+    const wxString target = dir.File("help.qsx");
+    ASSERT_TRUE(qsWriteBytes(target, "index"));
+    // A save that never ended: its temporary file stays.
+    wxString abandoned;
+    {
+        wxFile made;
+        abandoned = pmCreateTempFileBeside(target, made);
+        ASSERT_FALSE(abandoned.empty());
+        ASSERT_EQ(made.Write("half", 4), 4u);
+    }
+    const struct
+    {
+        const char* name;
+        char kind;   // f: file, l: link, d: folder
+        bool removed;
+    } entries[] = {
+        {"help.qsx.tmp-AbC123", 'f', true},
+        {"help.qsx.tmp-zz9zz9", 'f', true},
+        {"help.qsx.tmp-AbC12", 'f', false},
+        {"help.qsx.tmp-AbC1234", 'f', false},
+        {"help.qsx.tmp-Ab_123", 'f', false},
+        {"other.qsx.tmp-AbC123", 'f', false},
+        {"help.qsx.bak", 'f', false},
+        {"help.qsx.tmp-Lnk123", 'l', false},
+        {"help.qsx.tmp-Dir123", 'd', false},
+    };
+    for (const auto& e : entries)
+    {
+        const wxString path = dir.File(e.name);
+        if (e.kind == 'f')
+            ASSERT_TRUE(qsWriteBytes(path, "left"));
+        else if (e.kind == 'l')
+            ASSERT_EQ(symlink("help.qsx", path.utf8_str()), 0);
+        else
+            ASSERT_TRUE(wxMkdir(path));
+    }
+    auto exists = [](const wxString& path) {
+        return wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW);
+    };
+
+    {
+        OtherInstance other(dir.Path());
+        ASSERT_TRUE(other.IsHolding());
+        EXPECT_EQ(pmRemoveLeftoverTemps(target), 0);
+        EXPECT_TRUE(exists(abandoned));
+        // Nor does this process's own hold change that.
+        pmFolderHold own;
+        ASSERT_TRUE(own.Hold(dir.Path()));
+        EXPECT_EQ(pmRemoveLeftoverTemps(target), 0);
+        EXPECT_TRUE(exists(abandoned));
+    }
+    // Alone, with or without a hold of its own.
+    pmFolderHold own;
+    ASSERT_TRUE(own.Hold(dir.Path()));
+    EXPECT_EQ(pmRemoveLeftoverTemps(target), 3);
+    EXPECT_FALSE(exists(abandoned));
+    for (const auto& e : entries)
+        EXPECT_EQ(exists(dir.File(e.name)), !e.removed) << e.name;
+    EXPECT_EQ(qsReadBytes(target), "index");
+    // The hold is still there for others to see.
+    ASSERT_TRUE(qsWriteBytes(dir.File("help.qsx.tmp-Again1"), "left"));
+    {
+        const int fd = open(dir.Path().utf8_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0);
+        close(fd);
+    }
+    own.Release();
+    EXPECT_EQ(pmRemoveLeftoverTemps(target), 1);
+}
+
+// Files written while syncs are put off are whole at once; what is held for
+// the later sync is one descriptor per file system, let go when the last
+// holder ends.
+TEST(SafeSave, PutOffSyncsHoldOneDescriptorPerFileSystemUntilTheLastHolderEnds)
+{
+    auto openDescriptors = [] { return FilesIn(wxT("/proc/self/fd")).size(); };
+    qsTempDir work;
+    OtherFileSystemDir other;
+    std::vector<wxString> folders = {work.Path()};
+    if (!other.Path().empty() && DeviceOf(other.Path()) != DeviceOf(work.Path()))
+        folders.push_back(other.Path());
+    const size_t before = openDescriptors();
+    const std::string kNew = NewContent();
+    {
+        pmSyncLater outer;
+        {
+            pmSyncLater inner;
+            for (const wxString& folder : folders)
+            {
+                for (int i = 0; i < 40; i++)
+                {
+                    const wxString target = folder + wxString::Format(wxT("/file%d.txt"), i);
+                    if (i % 2)
+                    {
+                        ASSERT_TRUE(qsWriteBytes(target, kOld));
+                    }
+                    ASSERT_EQ(pmWriteFileThroughTemp(target, kNew.data(), kNew.size(), false), pmWRITE_DONE);
+                    ASSERT_TRUE(qsReadBytes(target) == kNew) << target;
+                }
+                const wxString source = folder + wxT("/copy.tmp");
+                ASSERT_TRUE(qsWriteBytes(source, kOld));
+                ASSERT_TRUE(pmSafelyCopyFile(source, folder + wxT("/copied.txt"), wxEmptyString, false));
+                EXPECT_EQ(qsReadBytes(folder + wxT("/copied.txt")), kOld);
+            }
+            EXPECT_LE(openDescriptors(), before + folders.size());
+        }
+        // The outer holder still puts the sync off.
+        EXPECT_LE(openDescriptors(), before + folders.size());
+        EXPECT_GT(openDescriptors(), before);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    for (const wxString& folder : folders)
+        EXPECT_EQ(FilesIn(folder).size(), 41u) << folder;
 }

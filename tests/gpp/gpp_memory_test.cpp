@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
+#include <unistd.h>
+
 namespace
 {
 std::vector<char*> Argv(std::vector<std::string>& all)
@@ -22,7 +26,7 @@ std::vector<char*> Argv(std::vector<std::string>& all)
 // The engine in memory: the arguments as given, the input read as the file
 // inputName.
 GppResult RunInMemory(const std::vector<std::string>& args, const std::string& input, const std::string& inputName,
-                      gppIncludeCache* cache = nullptr)
+                      gppIncludeCache* cache = nullptr, const char* readRoot = nullptr)
 {
     GppResult r;
     std::vector<std::string> all = {"gpp"};
@@ -30,7 +34,7 @@ GppResult RunInMemory(const std::vector<std::string>& args, const std::string& i
     std::vector<char*> argv = Argv(all);
     GppResult* previous = gppSetCollector(&r);
     r.code = gppMainMemory(cache, static_cast<int>(all.size()), argv.data(), input.data(), input.size(),
-                           inputName.c_str(), &r.out);
+                           inputName.c_str(), &r.out, readRoot);
     gppSetCollector(previous);
     return r;
 }
@@ -108,4 +112,68 @@ TEST(GppMemory, TheCacheServesRunsInMemory)
         EXPECT_NE(cached.out.find("header"), std::string::npos) << cached.out;
     }
     gppDeleteIncludeCache(cache);
+}
+
+TEST(GppMemory, IncludesAreReadOnlyFromBelowTheReadRoot)
+{
+    qsTempDir top;
+    const wxString project = top.File("project");
+    const wxString outside = top.File("outside");
+    ASSERT_TRUE(wxMkdir(project) && wxMkdir(outside) && wxMkdir(project + "/inc"));
+    ASSERT_TRUE(qsWriteBytes(outside + "/secret.txt", "SECRET\n"));
+    ASSERT_TRUE(qsWriteBytes(project + "/inside.h", "inside\n"));
+    ASSERT_TRUE(qsWriteBytes(project + "/inc/deep.h", "deep\n"));
+    ASSERT_EQ(symlink("../outside/secret.txt", (project + "/linked.h").utf8_str()), 0);
+    ASSERT_EQ(symlink("inside.h", (project + "/alias.h").utf8_str()), 0);
+    ASSERT_EQ(symlink("../outside", (project + "/away").utf8_str()), 0);
+    const std::string root = std::string(project.utf8_str()) + "/";
+    const std::string secret = std::string(outside.utf8_str()) + "/secret.txt";
+    const std::string in = root + "page.htm";
+    const struct
+    {
+        const char* what;
+        std::string input;
+        std::vector<std::string> options;
+        std::string out;        // what reaches the output
+        std::string refused;    // the name refused; empty: none
+    } cases[] = {
+        {"a file beside the input", "#include \"inside.h\"\n", {}, "inside\n", ""},
+        {"a file below it", "#include \"inc/deep.h\"\n", {}, "deep\n", ""},
+        {"a link to a file inside", "#include \"alias.h\"\n", {}, "inside\n", ""},
+        {"an include folder inside", "#include \"deep.h\"\n", {"-I" + root + "inc"}, "deep\n", ""},
+        {"an absolute path outside", "#include \"" + secret + "\"\n", {}, "", secret},
+        {"a climb out", "#include \"../outside/secret.txt\"\n", {}, "", "../outside/secret.txt"},
+        {"a link to a file outside", "#include \"linked.h\"\n", {}, "", "linked.h"},
+        {"a linked folder leading out", "#include \"away/secret.txt\"\n", {}, "", "away/secret.txt"},
+        {"an include folder outside", "#include \"secret.txt\"\n", {"-I" + std::string(outside.utf8_str())},
+         "", "secret.txt"},
+        {"an include folder outside found before one inside", "#include \"inside.h\"\n",
+         {"-nocurinc", "-I" + std::string(outside.utf8_str()), "-I" + root}, "inside\n", ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> options = gppPageSyntax();
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const GppResult r = RunInMemory(options, "a\n" + c.input + "b\n", in, nullptr, root.c_str());
+        EXPECT_EQ(r.out, "a\n" + c.out + "b\n") << c.what;
+        EXPECT_EQ(r.out.find("SECRET"), std::string::npos) << c.what;
+        if (c.refused.empty())
+        {
+            EXPECT_EQ(r.code, 0) << c.what;
+            EXPECT_TRUE(r.errors.empty()) << c.what << ": " << (r.errors.empty() ? "" : r.errors[0]);
+        }
+        else
+        {
+            EXPECT_EQ(r.code, 1) << c.what;
+            EXPECT_TRUE(gppHas(r.errors, "Requested include file " + c.refused + " lies outside the project folder"))
+                << c.what << ": " << (r.errors.empty() ? "" : r.errors[0]);
+            EXPECT_TRUE(gppHas(r.located, in + ":2: Requested include file " + c.refused +
+                                              " lies outside the project folder"))
+                << c.what << ": " << (r.located.empty() ? "" : r.located[0]);
+        }
+    }
+    // Without a root the engine reads what the name finds.
+    EXPECT_EQ(RunInMemory(gppPageSyntax(), "#include \"linked.h\"\n", in).out, "SECRET\n");
+    // An empty root lets nothing in.
+    EXPECT_EQ(RunInMemory(gppPageSyntax(), "#include \"inside.h\"\n", in, nullptr, "").code, 1);
 }

@@ -111,13 +111,24 @@ TEST(GppMeta, IncludeSearchAndMissingFiles)
         {"a missing include writes nothing and goes on", "a\n#include \"nowhere.h\"\nb\n", "a\nb\n",
          {"Requested include file not found"}},
         {"an empty name", "#include \"\"\n", "", {"Missing file name in #include"}},
-        {"exec never runs", "#exec echo hi\n", "", {"Internal meta-macro identification error"}},
+        {"exec never runs", "#exec echo hi\n", "", {"running commands from pages is not supported"}},
         {"eval writes its result", "#eval 1+2\n", "3", {}},
         {"eval in a skipped level writes nothing", "#if 0\n#eval 1+2\n#endif\n", "", {}},
     });
-    GppResult x = gppRunPage("#exec touch /tmp/qs-gpp-exec-ran\n", {"-x"});
-    EXPECT_TRUE(gppHas(x.errors, "Internal meta-macro identification error"));
-    EXPECT_FALSE(wxFileExists("/tmp/qs-gpp-exec-ran"));
+    // Running nothing, with or without -x, the output lacks what the
+    // command would have written: the run fails.
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"-x"}, std::vector<std::string>{}})
+    {
+        GppResult x = gppRunPage("a\n#exec touch /tmp/qs-gpp-exec-ran\nb\n", options);
+        ASSERT_EQ(x.located.size(), 1u);
+        // Told on the line it stands on.
+        EXPECT_NE(x.located[0].find("in.txt:2: running commands from pages is not supported"), std::string::npos)
+            << x.located[0];
+        EXPECT_TRUE(gppHas(x.errors, "running commands from pages is not supported"));
+        EXPECT_EQ(x.code, 1);
+        EXPECT_FALSE(wxFileExists("/tmp/qs-gpp-exec-ran"));
+    }
+    EXPECT_EQ(gppRunPage("#if 0\n#exec echo hi\n#endif\nc\n").code, 0);
 
     qsTempDir lib;
     qsWriteBytes(lib.File("lib.h"), "from lib\n");

@@ -253,17 +253,31 @@ inline std::vector<std::string> ListedFiles(const std::string& hhp)
     return listed;
 }
 
-// Compiles help.hhp of folder with chmcmd and unpacks help.chm into
-// extracted with extract_chmLib; output gets what the programs said.
-inline bool CompileAndExtract(const wxString& folder, const wxString& extracted, std::string& output)
+// The "Compiled file" of a project file's text; help.chm when it names none.
+inline std::string CompiledName(const std::string& hhp)
+{
+    const size_t at = hhp.find("\nCompiled file=");
+    if (at == std::string::npos)
+        return "help.chm";
+    const size_t start = at + 15;
+    return hhp.substr(start, hhp.find_first_of("\r\n", start) - start);
+}
+
+// Compiles the project file (help.hhp) of folder with chmcmd and unpacks the
+// book it names into extracted with extract_chmLib; output gets what the
+// programs said.
+inline bool CompileAndExtract(const wxString& folder, const wxString& extracted, std::string& output,
+                              const wxString& project = wxT("help.hhp"))
 {
     std::string out, err;
-    const bool compiled =
-        qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd help.hhp", "sh", folder.utf8_string()}, &out, &err) == 0;
+    const bool compiled = qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd \"$2\"", "sh", folder.utf8_string(),
+                                        project.utf8_string()},
+                                       &out, &err) == 0;
     output = out + err;
     if (!compiled)
         return false;
-    const bool unpacked = qsRunProgram({"extract_chmLib", (folder + wxT("/help.chm")).utf8_string(),
+    const std::string chm = CompiledName(qsReadBytes(folder + wxT("/") + project));
+    const bool unpacked = qsRunProgram({"extract_chmLib", (folder + wxT("/")).utf8_string() + chm,
                                         extracted.utf8_string()},
                                        &out, &err) == 0;
     output += out + err;

@@ -154,7 +154,9 @@ TEST_F(ImportedBookReader, ToolkitSampleBookOpensEveryEntryAndKeyword)
     wxString report;
     const wxString htb = MakeBook(project, book + wxT("/doc.hhp"), report);
     ASSERT_FALSE(htb.empty()) << report;
-    EXPECT_EQ(report, wxT("")) << report;
+    // The sample lists a text popup file it does not have.
+    EXPECT_EQ(report, wxT("The text popup file cshelp.txt could not be read from the book's folder; "
+                          "it is left out.\n"));
 
     wxHtmlHelpData data;
     ASSERT_TRUE(data.AddBook(htb));

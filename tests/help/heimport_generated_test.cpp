@@ -238,8 +238,13 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
     ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
 
     const std::string hhp = qsReadBytes(ProjectFile(wxT("help.hhp")));
-    for (const char* line : {"Title=Widget Manual\n", "Default Window=manual\n", "\nmanual=,\"help.hhc\"",
-                             "Language=0x407 ", "Default topic=index.htm\n"})
+    // The window keeps every field, naming the project's own contents and
+    // index and the renamed start page; the book's options stay.
+    for (const char* line : {"Title=Widget Manual\n", "Default Window=manual\n",
+                             "\nmanual=\"Widget Manual\",\"help.hhc\",\"help.hhk\",\"index.htm\",\"index.htm\","
+                             ",,,,0x63520,220,0x10384e,[0,0,1024,768],,,,,,,0\n",
+                             "Language=0x407 ", "Default topic=index.htm\n", "\nCompiled file=manual.chm\n",
+                             "\nBinary TOC=No\n", "\nBinary Index=No\n", "\nDisplay compile progress=No\n"})
         EXPECT_NE(hhp.find(line), std::string::npos) << line << "\n" << hhp;
     const std::string hhc = qsReadBytes(ProjectFile(wxT("help.hhc")));
     for (const char* local : {"\"intro.htm#getting-started\"", "\"guide/files.htm#writing\"",
@@ -251,10 +256,12 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
         EXPECT_NE(hhp.find(name), std::string::npos) << name << "\n" << hhp;
     EXPECT_EQ(hhp.find("never.png"), std::string::npos);
     // Every file the project file lists was written (the missing page too,
-    // as an empty page).
+    // as an empty page): nine pages (the heading's too), the two files only
+    // stylesheets lead to and the book's own listed files.
     const std::vector<std::string> listed = ListedFiles(hhp);
-    // Nine pages (the heading's too) and the two files only stylesheets lead to.
-    EXPECT_EQ(listed.size(), 11u);
+    EXPECT_EQ(listed.size(), 14u);
+    for (const char* name : {"_static/basic.css", "_static/pygments.css", "_images/diagram.png"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
     for (const std::string& name : listed)
         EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxString::FromUTF8(name)))) << name;
 

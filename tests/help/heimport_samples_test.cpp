@@ -10,6 +10,7 @@
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
 #include "utils/checkedcast.h"
+#include "workspace/pmurl.h"
 
 #include <wx/dir.h>
 
@@ -63,14 +64,8 @@ wxString Masked(const wxString& text)
 {
     std::string s = text.utf8_string();
     s = std::regex_replace(s, std::regex("-[0-9]{4,}\\.htd"), "-####.htd");
+    s = std::regex_replace(s, std::regex("url[0-9]+\\.prl"), "url#.prl");
     return wxString::FromUTF8(s);
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 } // namespace
 
@@ -94,7 +89,7 @@ protected:
 
     std::string Book(const wxString& name) const { return qsReadBytes(books + wxT("/") + name); }
 
-    // Every link of every page leads to a page of the project.
+    // Every link of every page leads to a page or a file of the project.
     void ExpectLinksResolve()
     {
         std::set<wxString> outputs;
@@ -117,23 +112,18 @@ protected:
                 wxString target = node->GetAttributeValue(wxT("HREF")).BeforeFirst(wxT('#'));
                 if (target.empty() || target.Contains(wxT(":")))
                     continue;
-                EXPECT_TRUE(outputs.count(target)) << page->GetFilename() << " links to " << target;
+                EXPECT_TRUE(outputs.count(target) || wxFileName::FileExists(ProjectFile(target)))
+                    << page->GetFilename() << " links to " << target;
             }
         }
     }
 
     // The project made from the book compiles with the MS help compiler
     // workalike.
-    void ExpectGeneratedProjectCompiles(bool fullTextSearch = true)
+    void ExpectGeneratedProjectCompiles()
     {
         ASSERT_TRUE(project->UpdateHTML(true));
         ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
-        if (!fullTextSearch)
-        {
-            const wxString hhp = ProjectFile(wxT("help.hhp"));
-            std::string text = Replaced(qsReadBytes(hhp), "Full-text search=Yes", "Full-text search=No");
-            ASSERT_TRUE(qsWriteBytes(hhp, text));
-        }
         if (!HaveProgram("chmcmd") || !HaveProgram("extract_chmLib"))
         {
             std::cout << "[  SKIPPED ] chmcmd or extract_chmLib is not installed: not compiled\n";
@@ -195,27 +185,27 @@ TEST_F(SampleBooks, TestingBookKeepsItsTreeHiddenDefaultPageKeywordsAndLinks)
 TEST_F(SampleBooks, AnotherBookWithoutFilesSectionImportsItsContents)
 {
     ASSERT_TRUE(project->ImportFromHHP(books + wxT("/another.hhp")));
-    // Both entries name non-page files of the book; each page gets its own
-    // file, and the first takes the output name of the default topic.
-    const wxString outline = Outline(project->GetHelpRootNode());
-    EXPECT_EQ(Masked(outline), wxT("Project file [another.htd] D\n"
-                                   "Contents file [another-####.htd]\n"));
-    pmDocument* second = project->FindDocumentForTitle(wxT("Contents file"), true);
-    ASSERT_NE(second, nullptr);
-    wxString secondFile = second->GetFilename();
-    FileUtilities::StripExtension(secondFile, wxEmptyString);
-    const std::string secondOutput = secondFile.utf8_string() + ".htm";
-
-    // Their texts are the named files: names in them that are no links
-    // stay as they are.
-    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("another.htd"))), Book(wxT("another.hhp")));
-    EXPECT_EQ(qsReadBytes(second->GetFullPath()), Book(wxT("another.hhc")));
+    // Both entries name files of the book that are no pages (its project
+    // and contents files): they stay entries that lead to those files, which
+    // come along. The default topic, named by nothing else, is a page
+    // hidden from the contents.
+    EXPECT_EQ(Masked(Outline(project->GetHelpRootNode())), wxT("Project file [url#.prl]\n"
+                                                               "Contents file [url#.prl]\n"
+                                                               "Another HTML Help book [another.htd] D H\n"));
+    wxArrayString links;
+    for (const wxChar* title : {wxT("Project file"), wxT("Contents file")})
+    {
+        pmURLDocument* link = pmCheckedCast<pmURLDocument>(project->FindDocumentForTitle(title, true));
+        ASSERT_NE(link, nullptr) << title;
+        links.Add(link->GetURL());
+    }
+    EXPECT_EQ(wxJoin(links, wxT(' '), 0), wxT("another.hhp another.hhc"));
+    for (const wxChar* name : {wxT("another.hhp"), wxT("another.hhc")})
+        EXPECT_EQ(qsReadBytes(ProjectFile(name)), Book(name)) << name;
+    EXPECT_EQ(qsReadBytes(ProjectFile(wxT("another.htd"))), Book(wxT("another.htm")));
     EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
     ExpectLinksResolve();
-    // These two pages are plain text, not HTML; chmcmd's full-text indexer
-    // crashes on a page without markup (the book as shipped does not
-    // compile with chmcmd at all), so this one compiles without the index.
-    ExpectGeneratedProjectCompiles(false);
+    ExpectGeneratedProjectCompiles();
 }
 
 TEST_F(SampleBooks, DocBookKeepsItsMapIdsAnchorsTitleAndWindow)

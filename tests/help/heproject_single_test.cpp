@@ -259,7 +259,8 @@ TEST_F(SingleFile, TheFileIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(qsReadBytes(target), made);
 
     // A link where the file goes is replaced, and what it names kept.
-    const wxString outside = dir.File(wxT("outside.txt"));
+    qsTempDir elsewhere;
+    const wxString outside = elsewhere.File(wxT("outside.txt"));
     ASSERT_TRUE(qsWriteBytes(outside, "outside"));
     ASSERT_TRUE(wxRemoveFile(target));
     ASSERT_EQ(symlink(outside.utf8_str(), target.utf8_str()), 0);
@@ -298,4 +299,32 @@ TEST_F(SingleFile, OutputDriverWritesBothFormatsBesideTheProjectAndRestoresThePa
     wxLogNull quiet;
     for (int code : {1, 4})
         EXPECT_FALSE(project->GenerateHelpFile(code, false, false, wxEmptyString)) << code;
+}
+
+// A page output that is a link to a file outside the project (its page could
+// not be made, so the link stayed) is not copied into the single file.
+TEST_F(SingleFile, APageOutputThatIsALinkOutsideIsLeftOutAndNamed)
+{
+    const wxString target = dir.File(wxT("linked_peghelp.htm"));
+    project->SetCurrentHelpFormat(4);
+    project->SetTargetFilename(target);
+    ASSERT_TRUE(project->UpdateHTML(true));
+    project->SetCurrentHelpFormat(2);
+    qsTempDir elsewhere;
+    const wxString outside = elsewhere.File(wxT("outside.txt"));
+    ASSERT_TRUE(qsWriteBytes(outside, "SECRET-of-the-writer\n"));
+    const wxString output = started->GetOutputHtmlFilename();
+    ASSERT_TRUE(wxRemoveFile(output));
+    ASSERT_EQ(symlink(outside.utf8_str(), output.utf8_str()), 0);
+
+    qsLogCapture log;
+    ASSERT_TRUE(project->GenerateMonolithicHtmlFile(4, target));
+    const std::string text = qsReadBytes(target);
+    EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+    EXPECT_NE(text.find("Welcome."), std::string::npos) << text;
+    EXPECT_NE(text.find("One, two."), std::string::npos) << text;
+    const wxString told = started->GetRelativeOutputHtmlFilename(true) +
+                          wxT(" lies outside the project folder and is left out.");
+    EXPECT_TRUE(log.Contains(told)) << log.Text();
+    EXPECT_TRUE(log.Contains(started->GetFullPath())) << log.Text();
 }

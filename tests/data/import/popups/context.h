@@ -1,0 +1,3 @@
+#define IDH_DIALOG 1000
+#define IDH_OK_BUTTON 2001
+#define IDH_NAME_FIELD 2002
