@@ -7,10 +7,15 @@
 
 #include "projectmaker.h"
 
+#include "workspace/pmimage.h"
+#include "workspace/pmtextnote.h"
+#include "workspace/pmurl.h"
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -127,6 +132,120 @@ bool WriteLogo(const wxString& path)
            image.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
+// A sketch of the program's outline window: a title bar, the outline on
+// the left and lines of text on the right.
+wxImage DrawOutlineSketch()
+{
+    const int width = 200, height = 140;
+    wxImage image(width, height);
+    auto fill = [&](int x0, int y0, int x1, int y1, unsigned char r, unsigned char g,
+                    unsigned char b) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                image.SetRGB(x, y, r, g, b);
+    };
+    fill(0, 0, width, height, 120, 120, 120);
+    fill(1, 1, width - 1, height - 1, 250, 250, 250);
+    fill(1, 1, width - 1, 16, 40, 90, 170);
+    fill(1, 16, 60, height - 1, 232, 236, 242);
+    fill(60, 16, 61, height - 1, 180, 180, 180);
+    for (int row = 0; row < 8; ++row)
+    {
+        const int indent = row % 3 == 0 ? 6 : 14;
+        fill(indent, 24 + row * 13, 52 - (row % 2) * 8, 29 + row * 13, 90, 100, 120);
+    }
+    for (int line = 0; line < 10; ++line)
+        fill(68, 24 + line * 11, width - 10 - (line % 4) * 14, 28 + line * 11, 60, 60, 60);
+    fill(width - 48, 3, width - 6, 13, 220, 60, 40);
+    return image;
+}
+
+// Renames a new note's file to a readable name, so the sample reads well
+// in a listing; the file is written under it by the next save.
+void UseReadableName(pmDocument* doc, const wxString& name)
+{
+    if (wxFileExists(doc->GetFullPath()))
+        wxRemoveFile(doc->GetFullPath());
+    doc->SetFilename(name);
+    // Saving the new note let go of its content; what is set next is whole.
+    doc->SetLoaded(true);
+}
+
+pmDocument* MakeNote(heProjectManager& manager, const wxString& typeName, const wxString& title,
+                     pmDocument* parent)
+{
+    pmDocumentTemplate* temp = manager.FindTemplateByType(typeName);
+    return temp ? manager.CreateNewDocument(title, temp, parent, nullptr, wxEmptyString) : nullptr;
+}
+
+// One note of every kind under "Resources", so a newcomer meets each.
+bool AddResourceNotes(heProjectManager& manager, heProject& project, const wxString& folder)
+{
+    pmDocument* resources = project.GetResourceRootNode();
+    if (!resources)
+        return false;
+
+    auto* text = wxDynamicCast(MakeNote(manager, wxT("text-document"), wxT("Notes for Writers"),
+                                        resources),
+                               pmTextNoteDocument);
+    if (!text)
+        return false;
+    UseReadableName(text, wxT("writers-notes.txt"));
+    text->SetText(wxT("Notes for the writers of this book; they are not part of the help.\n\n"
+                      "- Speak to the reader as \"you\".\n"
+                      "- Menu commands go through MENU(menu, item), keys through KEY(keys).\n"
+                      "- A folder page says in one sentence what its pages cover.\n"));
+    text->SetModified(true);
+    if (!text->Save())
+        return false;
+
+    auto* html = wxDynamicCast(MakeNote(manager, wxT("html-document"), wxT("Release Checklist"),
+                                        resources),
+                               pmHTMLDocument);
+    if (!html)
+        return false;
+    UseReadableName(html, wxT("release-checklist.htn"));
+    html->SetText(wxT("<HTML><BODY>\n<H3>Before a release</H3>\n<UL>\n"
+                      "<LI>Check APPVERSION in the project's macros.</LI>\n"
+                      "<LI>Rebuild every page and read the ones that changed.</LI>\n"
+                      "<LI>Generate the help book and open it once.</LI>\n"
+                      "</UL>\n</BODY></HTML>\n"));
+    html->SetModified(true);
+    if (!html->Save())
+        return false;
+
+    auto* picture = wxDynamicCast(MakeNote(manager, wxT("image-document"),
+                                           wxT("Outline Window Sketch"), resources),
+                                  pmImageNoteDocument);
+    if (!picture)
+        return false;
+    UseReadableName(picture, wxT("images/outline-window.png"));
+    wxImage sketch = DrawOutlineSketch();
+    if (!sketch.SaveFile(folder + wxT("/images/outline-window.png"), wxBITMAP_TYPE_PNG))
+        return false;
+    // The preview the note shows in lists, as the program makes it.
+    const wxSize size = manager.GetPreviewSize();
+    const double factor = std::min(1.0, std::min(double(size.x) / sketch.GetWidth(),
+                                                 double(size.y) / sketch.GetHeight()));
+    wxImage preview = sketch.Scale(std::max(1, int(sketch.GetWidth() * factor)),
+                                   std::max(1, int(sketch.GetHeight() * factor)));
+    preview.SetOption(wxIMAGE_OPTION_QUALITY, 60);
+    if (!preview.SaveFile(picture->GetPreviewFilename(), wxBITMAP_TYPE_JPEG))
+        return false;
+    picture->SetModified(false);
+
+    auto* link = wxDynamicCast(MakeNote(manager, wxT("url-document"), wxT("Taletracks Web Site"),
+                                        resources),
+                               pmURLDocument);
+    if (!link)
+        return false;
+    UseReadableName(link, wxT("web-site.prl"));
+    link->SetURL(wxT("https://taletracks.example.org/"));
+    link->SetText(wxT("Where Taletracks and its news are published."));
+    link->SetModified(true);
+    return link->Save();
+}
+
 int Fail(const char* what)
 {
     return qsToolFail("make_taletracks", what);
@@ -141,6 +260,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return Fail("usage: make_taletracks <folder>");
     wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
 
     const wxString folder = wxFileName::DirName(wxString::FromUTF8(argv[1])).GetPath();
     const wxString file = folder + wxT("/taletracks.qsx");
@@ -153,6 +273,15 @@ int main(int argc, char** argv)
     {
         heProjectManager manager;
         pmDocumentTemplate* pageTemplate = qsPrepareManager(manager);
+        manager.AddTemplate(new pmTextNoteTemplate(wxCLASSINFO(pmTextNoteDocument), nullptr,
+                                                   wxT("Text document"), wxT("text-document"),
+                                                   wxT("txt")));
+        manager.AddTemplate(new pmURLNoteTemplate(wxCLASSINFO(pmURLDocument), nullptr,
+                                                  wxT("URL document"), wxT("url-document"),
+                                                  wxT("qsu")));
+        manager.AddTemplate(new pmImageNoteTemplate(wxCLASSINFO(pmImageNoteDocument), nullptr,
+                                                    wxT("Image document"), wxT("image-document"),
+                                                    wxT("qsi")));
         manager.SetIOMethod(1); // the XML index form, readable in a diff
         heProject* project = wxDynamicCast(manager.New(file, false), heProject);
         if (!project || !project->GetHelpRootNode())
@@ -174,6 +303,8 @@ int main(int argc, char** argv)
 
         if (!WriteLogo(folder + wxT("/images/taletracks.png")))
             return Fail("could not write the picture");
+        if (!AddResourceNotes(manager, *project, folder))
+            return Fail("could not write the notes under Resources");
 
         heIndexFile& index = project->GetKeywordIndex();
         for (const KeywordSpec& k : sm_keywords)

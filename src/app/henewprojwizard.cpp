@@ -163,6 +163,7 @@ void heNewProjectWizardDialog::OnHelp(wxCommandEvent&)
 wxBEGIN_EVENT_TABLE(heNewProjectWizardStartPage, wxWizardPage)
     EVT_WIZARD_PAGE_CHANGING(wxID_ANY, heNewProjectWizardStartPage::OnWizardPageChanging)
     EVT_BUTTON(heID_NEWPROJ_CHOOSE_FILENAME, heNewProjectWizardStartPage::OnChooseFilename)
+    EVT_TEXT(heID_NEWPROJ_PROJECT_NAME, heNewProjectWizardStartPage::OnProjectNameChanged)
 wxEND_EVENT_TABLE()
 
 heNewProjectWizardStartPage::heNewProjectWizardStartPage(wxWizard* parent) : wxWizardPage(parent)
@@ -287,9 +288,19 @@ void heNewProjectWizardStartPage::OnChooseFilename(wxCommandEvent&)
     if (path.empty() || !field)
         return;
     field->SetValue(path);
+    Wizard().m_filenameChosen = true;
     // The file dialog asked before it let an existing file be chosen.
     if (wxFileName::FileExists(path))
         Wizard().m_replaceConfirmed = path;
+}
+
+void heNewProjectWizardStartPage::OnProjectNameChanged(wxCommandEvent& event)
+{
+    wxTextCtrl* file = pmCheckedCast<wxTextCtrl>(FindWindow(heID_NEWPROJ_FILENAME));
+    if (!file || Wizard().m_filenameChosen)
+        return;
+    file->ChangeValue(heNewProjectWizard::DefaultProjectFilename(wxGetUserHome(wxEmptyString),
+                                                                 event.GetString()));
 }
 
 // ---- step two ----
@@ -459,10 +470,29 @@ heNewProjectWizard::~heNewProjectWizard()
 
 wxString heNewProjectWizard::DefaultProjectFilename(const wxString& home)
 {
+    return DefaultProjectFilename(home, wxEmptyString);
+}
+
+wxString heNewProjectWizard::DefaultProjectFilename(const wxString& home,
+                                                    const wxString& projectName)
+{
+    wxString stem;
+    for (wxUniChar c : projectName.Lower())
+    {
+        // Letters beyond ASCII stay (the C locale would call them none).
+        if (c.IsAscii() ? wxIsalnum(c) != 0 : !wxIsspace(c))
+            stem += c;
+        else if (!stem.empty() && !stem.EndsWith(wxT("-")))
+            stem += wxT('-');
+    }
+    if (stem.EndsWith(wxT("-")))
+        stem.RemoveLast();
+    if (stem.empty())
+        stem = wxT("unnamed");
     for (int number = 0;; number++)
     {
         const wxString name =
-            number == 0 ? wxString(wxT("unnamed")) : wxString::Format(wxT("unnamed%d"), number);
+            number == 0 ? stem : wxString::Format(wxT("%s%d"), stem, number);
         const wxString folder = home + wxT("/") + name;
         if (!wxFileName::Exists(folder, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
             return folder + wxT("/") + name + wxT(".qsx");

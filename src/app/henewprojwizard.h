@@ -53,6 +53,7 @@ public:
 
     void OnWizardPageChanging(wxWizardEvent& event);
     void OnChooseFilename(wxCommandEvent& event);
+    void OnProjectNameChanged(wxCommandEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -92,6 +93,10 @@ public:
     // The proposed project file: "unnamed/unnamed.qsx" below home, with the
     // first number that names neither an existing folder nor file.
     static wxString DefaultProjectFilename(const wxString& home);
+    // The same named after the project: "brew-master/brew-master.qsx" for
+    // "Brew Master" (letters and digits kept, lower case, other runs one
+    // hyphen); "unnamed" when nothing is left.
+    static wxString DefaultProjectFilename(const wxString& home, const wxString& projectName);
 
     heNewProjectWizardDialog* GetDialog() const { return m_dialog; }
     heNewProjectWizardStartPage* GetStartPage() const { return m_startPage; }
@@ -110,6 +115,8 @@ public:
     bool m_blankProject;
     // An existing file the user agreed to replace with the new index.
     wxString m_replaceConfirmed;
+    // Until the writer picks a file, its name follows the project name.
+    bool m_filenameChosen = false;
 
 protected:
     bool MakeRoom();

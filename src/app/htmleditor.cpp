@@ -15,6 +15,7 @@
 #include "help/heproject.h"
 #include "help/heprojman.h"
 #include "utils/checkedcast.h"
+#include "utils/prompt.h"
 #include "framework/pmroot.h"
 #include "workspace/pmcontain.h"
 
@@ -352,10 +353,8 @@ void heAppCore::PrepareManager(bool withHelp)
         m_helpController->Initialize(GetFullAppPath(wxT("quillstack")));
     }
     // The user's copy of the catalog comes first; start-up goes on with an
-    // empty catalog when no file can be used.
-    const wxString tagDbFile = heFindTagDbFile(m_appDir);
-    if (!tagDbFile.empty())
-        m_tagDb.LoadFile(tagDbFile);
+    // empty catalog when no file can be used, and the windows say so.
+    m_catalogProblem = heLoadAppTagDb(m_tagDb, m_appDir);
     if (m_gui)
         m_projectManager->SetDocumentTitleColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_projectManager->SetTitleStyle(20);
@@ -482,6 +481,7 @@ bool heAppCore::StartWindows(const wxString& inputFile)
     frame->SendSizeEvent(0);
     frame->Show(true);
     frame->Update();
+    TellCatalogProblem(frame);
     if (inputFile.empty() && m_settings.m_showWelcomeDialog)
     {
         heWelcomeDialog dialog(frame, wxID_ANY,
@@ -493,6 +493,15 @@ bool heAppCore::StartWindows(const wxString& inputFile)
     else if (m_settings.m_loadLastDocument)
         m_projectManager->LoadProjects();
     return true;
+}
+
+void heAppCore::TellCatalogProblem(wxWindow* parent)
+{
+    if (m_catalogProblem.empty())
+        return;
+    const wxString message = m_catalogProblem;
+    m_catalogProblem.clear();
+    qsAsk(message, m_settings.GetAppName(), wxOK | wxICON_EXCLAMATION, parent);
 }
 
 void heAppCore::DoWelcomeChoice(int choice)

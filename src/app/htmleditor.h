@@ -20,6 +20,7 @@
 class HtmlEditorFrame;
 class heProject;
 class heProjectManager;
+class wxMenu;
 class wxMenuBar;
 class pmHTMLFolderTemplate;
 class wxFileSystem;
@@ -95,6 +96,8 @@ public:
     void DoWelcomeChoice(int choice);
     // The menu bar of the main frame or of an undocked document frame.
     wxMenuBar* CreateMenuBar(bool documentFrame);
+    // The Insert menu: the catalog's groups of elements, then the pickers.
+    wxMenu* CreateInsertMenu();
     // True when a new project was made.
     bool NewProject(wxWindow* parent);
     HtmlEditorFrame* GetMainFrame() const;
@@ -110,6 +113,10 @@ public:
     // Runs the window-independent start-up steps after the settings: help,
     // catalog, manager, resources and templates.
     void PrepareManager(bool withHelp);
+    // When start-up found the element catalog missing or damaged, the
+    // writer is told once, over parent, which file and what to do.
+    void TellCatalogProblem(wxWindow* parent);
+    const wxString& GetCatalogProblem() const { return m_catalogProblem; }
 
     // The batch steps on one project file: open it, then "-r", "-w", "-c" in
     // this order, each only when asked. False when anything failed; the
@@ -183,6 +190,7 @@ protected:
     wxHtmlEasyPrinting* m_htmlPrinting;
     heSettings m_settings;
     heTagDb m_tagDb;
+    wxString m_catalogProblem;
     pmHTMLFolderTemplate* m_helpFilesTemplate;
     pmHTMLFolderTemplate* m_resourcesTemplate;
     bool m_gui;

@@ -41,6 +41,17 @@ void AddInsertItems(wxMenu* menu, const heTagDb& db)
 }
 } // namespace
 
+wxMenu* heAppCore::CreateInsertMenu()
+{
+    wxMenu* insertMenu = new wxMenu;
+    AddInsertItems(insertMenu, m_tagDb);
+    insertMenu->AppendSeparator();
+    insertMenu->Append(1982, Tr("&Color..."), Tr("Insert a hex color"));
+    insertMenu->Append(1981, Tr("&URL..."), Tr("Insert a URL from existing pages"));
+    insertMenu->Append(1983, Tr("&Image Resource..."), Tr("Insert an image resource"));
+    return insertMenu;
+}
+
 wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
 {
     const bool mainFrame = !documentFrame;
@@ -133,12 +144,7 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
         findMenu->Append(618, Tr("Search &Last"), Tr("Activates the last document in the one-off search"));
     }
 
-    wxMenu* insertMenu = new wxMenu;
-    AddInsertItems(insertMenu, m_tagDb);
-    insertMenu->AppendSeparator();
-    insertMenu->Append(1982, Tr("&Color..."), Tr("Insert a hex color"));
-    insertMenu->Append(1981, Tr("&URL..."), Tr("Insert a URL from existing pages"));
-    insertMenu->Append(1983, Tr("&Image Resource..."), Tr("Insert an image resource"));
+    wxMenu* insertMenu = CreateInsertMenu();
 
     wxMenu* viewMenu = new wxMenu;
     viewMenu->AppendCheckItem(1081, Tr("Show &Main Toolbar"), Tr("Shows/hides the main toolbar"));

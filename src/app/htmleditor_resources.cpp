@@ -307,7 +307,9 @@ bool heAppCore::AddTemplates()
     pmImageNoteTemplate* images = new pmImageNoteTemplate(
         wxCLASSINFO(pmImageNoteDocument), wxCLASSINFO(pmImageNoteView), wxT("Image document"),
         wxT("image-document"), wxT("qsi"));
-    images->SetUseFileNameAsTitle(true);
+    // The title the writer typed stays; an image made without one takes
+    // its file's name when the picture comes in.
+    images->SetUseFileNameAsTitle(false);
     m_projectManager->AddTemplate(images);
     m_projectManager->AddTemplate(new pmHTMLTemplate(
         wxCLASSINFO(pmHTMLDocument), wxCLASSINFO(pmHTMLView), wxT("HTML information document"),

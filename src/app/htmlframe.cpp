@@ -174,6 +174,7 @@ bool HtmlEditorFrame::CreateMainFrameWindows()
     m_searchText = new pmSearchTextCtrl(searchPage, 610, wxEmptyString, wxDefaultPosition,
                                         wxSize(80, -1), wxTE_PROCESS_ENTER);
     m_searchText->SetHelpText(_("Type your search text and then press Enter for a One-Off Search."));
+    m_searchText->SetHint(_("Search documents (Enter)"));
     wxBoxSizer* searchSizer = new wxBoxSizer(wxVERTICAL);
     searchSizer->Add(list, 1, wxEXPAND);
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
@@ -285,6 +286,23 @@ void HtmlEditorFrame::InitFormattingToolBar()
     }
     m_formattingToolBar->Realize();
     m_formattingToolBar->Show();
+}
+
+void HtmlEditorFrame::RebuildCatalogCommands()
+{
+    if (wxMenuBar* bar = GetMenuBar())
+    {
+        const int index = bar->FindMenu(_("Insert"));
+        if (index != wxNOT_FOUND)
+            delete bar->Replace(size_t(index), App().CreateInsertMenu(), bar->GetMenuLabel(size_t(index)));
+    }
+    if (m_formattingToolBar)
+    {
+        delete m_formattingToolBar;
+        m_formattingToolBar = nullptr;
+        InitFormattingToolBar();
+        LayoutWindows();
+    }
 }
 
 void HtmlEditorFrame::ShowSearchTab(bool select)

@@ -41,6 +41,10 @@ public:
     void LayoutWindows() override;
     void InitToolBar(wxToolBar* toolBar);
     void InitFormattingToolBar();
+    // After the element catalog changed: the Insert menu and the formatting
+    // toolbar are made again from it, so every item names an element that
+    // exists and new elements are offered at once.
+    void RebuildCatalogCommands();
     void ShowSearchTab(bool select);
 
     pmDocument* GetFrameDocument();

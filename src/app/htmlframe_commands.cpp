@@ -433,11 +433,7 @@ void HtmlEditorFrame::OnInsertElement(wxCommandEvent& event)
 void HtmlEditorFrame::OnInsertURL(wxCommandEvent&)
 {
     if (heAttributeEditorContainer* panel = GetAttributeContainerWindow())
-    {
-        const wxString url = panel->InsertURL(this, heGetSelectedHelpProject(), wxEmptyString);
-        if (!url.empty())
-            panel->InsertText(url, this);
-    }
+        panel->InsertLink(this, heGetSelectedHelpProject());
 }
 
 void HtmlEditorFrame::OnInsertColour(wxCommandEvent&)
@@ -453,11 +449,7 @@ void HtmlEditorFrame::OnInsertColour(wxCommandEvent&)
 void HtmlEditorFrame::OnInsertImage(wxCommandEvent&)
 {
     if (heAttributeEditorContainer* panel = GetAttributeContainerWindow())
-    {
-        const wxString image = panel->InsertImage(this, heGetSelectedHelpProject(), wxEmptyString);
-        if (!image.empty())
-            panel->InsertText(image, this);
-    }
+        panel->InsertImageElement(this, heGetSelectedHelpProject());
 }
 
 void HtmlEditorFrame::OnAutoComplete(wxCommandEvent&)

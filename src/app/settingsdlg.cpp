@@ -178,6 +178,11 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
         if (tree && helpProject)
             tree->RefreshMacrosGroup(helpProject->GetMacroDb());
     }
+    // Undocked page frames have their own Insert menu and toolbar.
+    if (elementsChanged)
+        for (wxWindow* window : wxTopLevelWindows)
+            if (HtmlEditorFrame* appFrame = pmCheckedCast<HtmlEditorFrame>(window))
+                appFrame->RebuildCatalogCommands();
 
     if (project && m_projectPage && m_projectPage->ApplyChanges())
         project->RefreshProjectTitle();

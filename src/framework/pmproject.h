@@ -103,6 +103,10 @@ public:
     virtual bool Clean(wxWindow* parent);
 
     virtual void OnNewProject() {}
+    // The type name of the document a writer most likely makes under
+    // parent, offered first by the New Document dialog; empty when the
+    // project has no preference.
+    virtual wxString GetPreferredChildType(pmDocument*) const { return wxString(); }
     virtual bool InitNewProject(const wxString& filename);
     virtual bool DisplayProject();
     virtual void OnDeleteDocument(pmDocument*) {}

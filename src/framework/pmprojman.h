@@ -126,6 +126,10 @@ public:
                                           bool recurse, wxArrayInt* ids);
     virtual bool CutNote(pmDocument* doc);
     virtual bool DeleteNote(pmDocument* doc);
+    // The question every way of deleting asks first (menus, toolbars, the
+    // tree's context menu and Delete key): it names the document and how
+    // many documents below it go with it. True when the writer agreed.
+    virtual bool ConfirmDeleteNote(pmDocument* doc);
     virtual bool CopyNote(pmDocument* doc);
     virtual bool RenameDocument(pmDocument* doc);
     virtual pmDocument* PasteNote(pmDocument* parent, pmDocument* before);

@@ -5,6 +5,8 @@
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 
+#include <wx/frame.h>
+
 namespace
 {
 // Whether doc or one of its descendants has the content file at path when
@@ -83,6 +85,33 @@ bool pmProjectManager::CopyNote(pmDocument* doc)
 bool pmProjectManager::DeleteNote(pmDocument* doc)
 {
     return doc ? doc->Delete() : false;
+}
+
+namespace
+{
+size_t CountDescendants(const pmDocument* doc)
+{
+    size_t count = 0;
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        count += 1 + CountDescendants(static_cast<const pmDocument*>(node->GetData()));
+    return count;
+}
+} // namespace
+
+bool pmProjectManager::ConfirmDeleteNote(pmDocument* doc)
+{
+    if (!doc)
+        return false;
+    wxString message = wxString::Format(_("Are you sure you wish to delete %s?"), doc->GetName());
+    const size_t below = CountDescendants(doc);
+    if (below == 1)
+        message << wxT("\n") << _("The document below it will be deleted with it.");
+    else if (below > 1)
+        message << wxT("\n")
+                << wxString::Format(_("The %d documents below it will be deleted with it."), int(below));
+    return MsgBox(message, _("Delete Document"), wxYES_NO | wxICON_EXCLAMATION, GetMainFrame(), -1,
+                  -1) == wxYES;
 }
 
 bool pmProjectManager::CanCutNote(pmDocument* doc)
@@ -275,7 +304,8 @@ bool pmProjectManager::TreeCopy()
 
 bool pmProjectManager::TreeDelete()
 {
-    return TreeCanDelete() && DeleteNote(GetSelectedDocument(2));
+    pmDocument* doc = GetSelectedDocument(2);
+    return TreeCanDelete() && ConfirmDeleteNote(doc) && DeleteNote(doc);
 }
 
 bool pmProjectManager::TreeRename()

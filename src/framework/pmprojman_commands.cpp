@@ -137,12 +137,7 @@ bool pmProjectManager::DeleteDocument(pmMultiDocumentContainerWindow*)
     pmDocument* doc = GetSelectedDocument(2);
     if (!doc || doc->GetLocked() || IsRootKind(doc))
         return false;
-    int answer = MsgBox(wxString::Format(_("Are you sure you wish to delete %s?"), doc->GetName()),
-                        _("Delete Document"), wxYES_NO | wxICON_EXCLAMATION, GetMainFrame(), -1,
-                        -1);
-    if (answer != wxYES)
-        return false;
-    return DeleteDocument(doc);
+    return ConfirmDeleteNote(doc) && DeleteDocument(doc);
 }
 
 bool pmProjectManager::DeleteDocument(pmDocument* doc)

@@ -58,6 +58,8 @@ public:
     void OnNewProject() override;
     void OnDeleteDocument(pmDocument* doc) override;
     bool CreateSpecialDocuments() override;
+    // Pages under "Help Files", text notes under "Resources".
+    wxString GetPreferredChildType(pmDocument* parent) const override;
 
     // "macros.db" and "macros.h" in the project folder. A database that
     // could not be read completely is replaced only when byUser says the user

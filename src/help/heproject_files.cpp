@@ -121,6 +121,18 @@ void heProject::LoadSpecialTexts(wxString& helpText, wxString& resourceText)
         resourceText = wxT("<HTML><BODY>Resources</BODY></HTML>");
 }
 
+wxString heProject::GetPreferredChildType(pmDocument* parent) const
+{
+    for (pmDocument* doc = parent; doc; doc = doc->GetParent())
+    {
+        if (doc == m_helpRootNode)
+            return wxT("text-editor-document");
+        if (doc == m_resourceRootNode)
+            return wxT("text-document");
+    }
+    return wxString();
+}
+
 bool heProject::CreateSpecialDocuments()
 {
     wxString texts[2];

@@ -17,12 +17,16 @@
 #include "utils/checkedcast.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/mimetype.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -306,6 +310,18 @@ heTextEditorDocument* heProject::GetDocumentForHtmlFile(const wxString& name, pm
     return nullptr;
 }
 
+namespace
+{
+// Most of the screen the window is on, up to a size where lines stay short
+// enough to read.
+wxSize ReadableSize(wxWindow* window)
+{
+    const int display = wxDisplay::GetFromWindow(window);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    return wxSize(std::min(1000, area.width * 4 / 5), std::min(800, area.height * 17 / 20));
+}
+} // namespace
+
 bool heProject::ShowHelpFile(const wxString& file, bool isBook, bool forceInternal)
 {
     if (!isBook)
@@ -327,6 +343,19 @@ bool heProject::ShowHelpFile(const wxString& file, bool isBook, bool forceIntern
         return false;
     if (!viewer->AddBook(wxFileName(file), false))
         return false;
+    // Titled with the book, not with the archive path of the page shown:
+    // the page title goes into the format as an empty string.
+    const wxHtmlBookRecArray& books = viewer->GetHelpData()->GetBookRecArray();
+    wxString title = books.IsEmpty() ? wxString() : books.Last().GetTitle();
+    if (title.empty())
+        title = wxFileName(file).GetName();
+    title.Replace(wxT("%"), wxT("%%"));
+    viewer->SetTitleFormat(title + wxT("%.0s"));
     viewer->DisplayContents();
+    if (wxFrame* window = viewer->GetFrame())
+    {
+        window->SetSize(ReadableSize(window));
+        window->CentreOnScreen();
+    }
     return true;
 }

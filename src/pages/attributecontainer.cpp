@@ -4,6 +4,7 @@
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
 #include "utils/checkedcast.h"
+#include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
 #include "help/heutils.h"
@@ -28,6 +29,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -118,6 +121,185 @@ wxString heTagNameFromComboEntry(const wxString& entry)
     return wxString();
 }
 
+wxString heLinkMarkup(const wxString& href, const wxString& selection, const wxString& title)
+{
+    // The selection is page source already; a title is plain text.
+    const wxString text = selection.empty() ? pmEscapeHTMLText(title) : selection;
+    return wxT("<a href=\"") + pmEscapeHTMLText(href) + wxT("\">") + text + wxT("</a>");
+}
+
+wxString heImageMarkup(const wxString& src)
+{
+    return wxT("<img src=\"") + pmEscapeHTMLText(src) + wxT("\" alt=\"\">");
+}
+
+namespace
+{
+bool IsNameChar(wxUniChar c)
+{
+    return wxIsalnum(c) || c == wxT('-') || c == wxT('_') || c == wxT(':') || c == wxT('.');
+}
+
+// Where the tag that begins at from ends (its ">"), quoted values skipped;
+// npos when the text ends first.
+size_t FindTagEnd(const wxString& text, size_t from)
+{
+    wxUniChar quote = 0;
+    for (size_t i = from + 1; i < text.length(); i++)
+    {
+        const wxUniChar c = text[i];
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == wxT('"') || c == wxT('\''))
+            quote = c;
+        else if (c == wxT('>'))
+            return i;
+    }
+    return wxString::npos;
+}
+
+// The element name after "<" or "</" at pos; empty when none starts there.
+wxString ReadTagName(const wxString& text, size_t pos)
+{
+    size_t end = pos;
+    while (end < text.length() && IsNameChar(text[end]))
+        end++;
+    return text.Mid(pos, end - pos);
+}
+} // namespace
+
+bool heFindStartTagAt(const wxString& text, long caret, const wxString& name, bool hasEndTag,
+                      long& from, long& to)
+{
+    if (caret < 0 || name.empty())
+        return false;
+    std::vector<std::pair<size_t, size_t>> open;
+    size_t i = 0;
+    while (i < size_t(caret) && i < text.length())
+    {
+        if (text[i] != wxT('<'))
+        {
+            i++;
+            continue;
+        }
+        if (text.compare(i, 4, wxT("<!--")) == 0)
+        {
+            const size_t end = text.find(wxT("-->"), i + 4);
+            if (end == wxString::npos)
+                break;
+            i = end + 3;
+            continue;
+        }
+        const bool closing = i + 1 < text.length() && text[i + 1] == wxT('/');
+        const wxString tagName = ReadTagName(text, i + (closing ? 2 : 1));
+        const size_t end = tagName.empty() ? wxString::npos : FindTagEnd(text, i);
+        if (tagName.empty() || end == wxString::npos)
+        {
+            i++;
+            continue;
+        }
+        if (tagName.IsSameAs(name, false))
+        {
+            if (closing)
+            {
+                if (!open.empty())
+                    open.pop_back();
+            }
+            else if (size_t(caret) <= end)
+            {
+                from = long(i);
+                to = long(end + 1);
+                return true;
+            }
+            else if (hasEndTag && text[end - 1] != wxT('/'))
+                open.emplace_back(i, end + 1);
+        }
+        i = end + 1;
+    }
+    if (open.empty())
+        return false;
+    from = long(open.back().first);
+    to = long(open.back().second);
+    return true;
+}
+
+wxString heUpdateStartTag(const wxString& startTag, const heTagDef& tag)
+{
+    struct Span
+    {
+        wxString name;
+        size_t from, to;
+    };
+    std::vector<Span> spans;
+    const size_t length = startTag.length();
+    size_t i = 1 + ReadTagName(startTag, 1).length();
+    // Where a new attribute goes: before ">" or "/>", after the last one.
+    size_t insertAt = length > 0 && startTag[length - 1] == wxT('>') ? length - 1 : length;
+    if (insertAt > 0 && startTag[insertAt - 1] == wxT('/'))
+        insertAt--;
+    while (i < insertAt)
+    {
+        if (wxIsspace(startTag[i]))
+        {
+            i++;
+            continue;
+        }
+        const size_t start = i;
+        while (i < insertAt && !wxIsspace(startTag[i]) && startTag[i] != wxT('='))
+            i++;
+        const wxString attrName = startTag.Mid(start, i - start);
+        size_t j = i;
+        while (j < insertAt && wxIsspace(startTag[j]))
+            j++;
+        if (j < insertAt && startTag[j] == wxT('='))
+        {
+            j++;
+            while (j < insertAt && wxIsspace(startTag[j]))
+                j++;
+            if (j < insertAt && (startTag[j] == wxT('"') || startTag[j] == wxT('\'')))
+            {
+                const size_t close = startTag.find(startTag[j], j + 1);
+                j = close == wxString::npos || close >= insertAt ? insertAt : close + 1;
+            }
+            else
+                while (j < insertAt && !wxIsspace(startTag[j]))
+                    j++;
+            i = j;
+        }
+        if (!attrName.empty())
+            spans.push_back({attrName, start, i});
+    }
+
+    wxString result = startTag;
+    wxString added;
+    // Replaced from the end, so the earlier spans keep their places.
+    std::vector<std::pair<Span, wxString>> replacements;
+    for (const heTagAttribute* attr : tag.GetAttributes().GetList())
+    {
+        if (!attr->GetUseAttribute())
+            continue;
+        const wxString text = attr->GetName() + wxT("=\"") + attr->GetValue() + wxT("\"");
+        auto found = std::find_if(spans.begin(), spans.end(), [&](const Span& span) {
+            return span.name.IsSameAs(attr->GetName(), false);
+        });
+        if (found != spans.end())
+            replacements.emplace_back(*found, text);
+        else
+            added << wxT(" ") << text;
+    }
+    result.insert(insertAt, added);
+    std::sort(replacements.begin(), replacements.end(),
+              [](const std::pair<Span, wxString>& a, const std::pair<Span, wxString>& b) {
+                  return a.first.from > b.first.from;
+              });
+    for (const auto& r : replacements)
+        result.replace(r.first.from, r.first.to - r.first.from, r.second);
+    return result;
+}
+
 wxIMPLEMENT_CLASS(heAttributeEditorContainer, wxPanel);
 
 wxBEGIN_EVENT_TABLE(heAttributeEditorContainer, wxPanel)
@@ -177,13 +359,18 @@ void heAttributeEditorContainer::CreateControls(wxWindow* parent)
     m_combo->SetHelpText(_("Select an HTML element or macro to insert into the current page."));
     details->SetHelpText(
         _("Click to use an appropriate editor for the selected attribute (if any)."));
-    insert->SetHelpText(_("Click to insert the selected element or macro into the current page."));
+    const wxString insertHelp =
+        _("Click to insert the selected element or macro into the current page. With the caret "
+          "inside an element of the selected kind, its attributes are updated instead.");
+    insert->SetHelpText(insertHelp);
     m_grid->SetHelpText(_("Shows the attributes (if any) of the selected HTML element or macro."));
     m_description->SetHelpText(
         _("Shows a description of the selected HTML element or macro, or of a selected attribute."));
 
     if (heAppCore* core = heGetAppCore())
     {
+        if (core->GetSettings()->m_showToolTips)
+            insert->SetToolTip(insertHelp);
         if (!core->GetSettings()->m_showAttributeDescription)
             ShowDescriptionWindow(false);
     }
@@ -435,6 +622,14 @@ wxString heAttributeEditorContainer::InsertColour(wxWindow* parent, const wxStri
 wxString heAttributeEditorContainer::InsertURL(wxWindow* parent, heProject* project,
                                                const wxString& value)
 {
+    return PickPageLink(parent, project, value, nullptr);
+}
+
+wxString heAttributeEditorContainer::PickPageLink(wxWindow* parent, heProject* project,
+                                                  const wxString& value, pmDocument** page)
+{
+    if (page)
+        *page = nullptr;
     if (!project)
         return wxString();
     wxString current = value;
@@ -444,7 +639,62 @@ wxString heAttributeEditorContainer::InsertURL(wxWindow* parent, heProject* proj
                                wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
+    if (page)
+        *page = dialog.GetDocumentSelection();
     return dialog.GetURLSelection();
+}
+
+bool heAttributeEditorContainer::InsertLink(HtmlEditorFrame* frame, heProject* project)
+{
+    heTextEditorView* view = GetPageView(frame);
+    heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
+    if (!editor)
+        return false;
+    pmDocument* page = nullptr;
+    const wxString url = PickPageLink(frame, project, wxEmptyString, &page);
+    if (url.empty())
+        return false;
+    return InsertText(heLinkMarkup(url, editor->GetSelectedText(), page ? page->GetName() : url),
+                      frame);
+}
+
+bool heAttributeEditorContainer::InsertImageElement(HtmlEditorFrame* frame, heProject* project)
+{
+    if (!GetPageView(frame))
+        return false;
+    const wxString image = InsertImage(frame, project, wxEmptyString);
+    return !image.empty() && InsertText(heImageMarkup(image), frame);
+}
+
+bool heAttributeEditorContainer::UpdateTagAtCaret(HtmlEditorFrame* frame)
+{
+    heTextEditorView* view = GetPageView(frame);
+    heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
+    heTagDef* tag = FindTagForSelection();
+    if (!editor || !tag || tag->IsEntity())
+        return false;
+    const wxString text = editor->GetText();
+    // Editor positions count bytes; the search counts characters.
+    const long caret = long(editor->GetTextRange(0, editor->GetCurrentPos()).length());
+    long from = 0, to = 0;
+    if (!heFindStartTagAt(text, caret, tag->GetRealName(), tag->GetNeedsTerminator(), from, to))
+        return false;
+    heTagDef copy(*tag);
+    m_grid->TransferToTagDef(&copy);
+    const wxString startTag = text.Mid(size_t(from), size_t(to - from));
+    const wxString updated = heUpdateStartTag(startTag, copy);
+    if (updated == startTag)
+        return true;
+    const long start = heTextEditorCtrl::TextLength(text.Left(size_t(from)));
+    const long end = start + heTextEditorCtrl::TextLength(startTag);
+    const int keep = editor->GetCurrentPos();
+    editor->Replace(start, end, updated);
+    // The caret stays in the element: after the tag when it was after it.
+    const long moved = keep >= end ? keep + heTextEditorCtrl::TextLength(updated) - (end - start)
+                                   : std::min<long>(keep, start + heTextEditorCtrl::TextLength(updated) - 1);
+    editor->SetSelection(int(moved), int(moved));
+    editor->MarkModified();
+    return true;
 }
 
 pmView* heAttributeEditorContainer::GetCurrentTextEditorView(HtmlEditorFrame* frame)
@@ -620,7 +870,11 @@ void heAttributeEditorContainer::OnInsertTag(wxCommandEvent&)
     if (!frame)
         frame = App().GetMainFrame();
     if (FindTagForSelection())
-        AutoComplete(frame);
+    {
+        // Inside an element of the chosen kind the writer means that one.
+        if (!UpdateTagAtCaret(frame))
+            AutoComplete(frame);
+    }
     else if (heMacroDef* macro = FindMacroForSelection())
         InsertMacro(macro, true, frame);
 }

@@ -18,6 +18,7 @@ class heProject;
 class heTagAttribute;
 class heTagDef;
 class heTextEditorView;
+class pmDocument;
 class pmView;
 class wxComboBox;
 class wxGridEvent;
@@ -39,6 +40,25 @@ heAutoCompleteWord heFindAutoCompleteWord(const wxString& text);
 // The element display name a combo entry stands for: "<NAME>" and "&NAME;"
 // give NAME; empty for any other text.
 wxString heTagNameFromComboEntry(const wxString& entry);
+
+// What Insert > URL and Insert > Image Resource put into a page: a link
+// around the selected source, or, with nothing selected, around the linked
+// page's title; an image element with an empty alternative text.
+wxString heLinkMarkup(const wxString& href, const wxString& selection, const wxString& title);
+wxString heImageMarkup(const wxString& src);
+
+// The start tag of the element whose inserted name is name (any case) that
+// the caret stands in: in the start tag itself, or, for an element with an
+// end tag, anywhere before its end tag (the innermost one). from..to spans
+// the tag from "<" to ">" included, in characters of text; false when the
+// caret is in no such element.
+bool heFindStartTagAt(const wxString& text, long caret, const wxString& name, bool hasEndTag,
+                      long& from, long& to);
+
+// The start tag with the attributes whose use flag is set in tag given
+// their values: one the tag already has is replaced where it stands, a new
+// one goes before the closing ">". Every other attribute stays as written.
+wxString heUpdateStartTag(const wxString& startTag, const heTagDef& tag);
 
 class heAttributeEditorContainer : public wxPanel
 {
@@ -73,6 +93,15 @@ public:
     wxString InsertFile(wxWindow* parent, heProject* project, const wxString& value);
     wxString InsertColour(wxWindow* parent, const wxString& value);
     wxString InsertURL(wxWindow* parent, heProject* project, const wxString& value);
+    // Insert > URL and Insert > Image Resource: the picked page or image
+    // goes into the frame's page as a link or an image element; false when
+    // nothing was inserted.
+    bool InsertLink(HtmlEditorFrame* frame, heProject* project);
+    bool InsertImageElement(HtmlEditorFrame* frame, heProject* project);
+    // The insert button with the caret inside an element of the selected
+    // kind: that element's start tag takes the grid's attributes. False,
+    // and nothing changed, when the caret is in no such element.
+    bool UpdateTagAtCaret(HtmlEditorFrame* frame);
 
     bool InsertTag(heTagDef* tag, bool useGrid, HtmlEditorFrame* frame);
     bool InsertMacro(heMacroDef* macro, bool useGrid, HtmlEditorFrame* frame);
@@ -103,6 +132,9 @@ private:
     // The combo's selected entry; empty without a selection.
     wxString GetComboSelection() const;
     void SelectComboEntry(const wxString& entry);
+    // The page link picker; page receives the chosen page (null when none).
+    wxString PickPageLink(wxWindow* parent, heProject* project, const wxString& value,
+                          pmDocument** page);
 
     heAttributeEditorGrid* m_grid;
     wxComboBox* m_combo;

@@ -147,6 +147,9 @@ bool heAttributeEditorGrid::Populate(heMacroDef* def, wxWindow*)
 
 void heAttributeEditorGrid::SetCheckBoxCell(int row, int col, bool value)
 {
+    // The toolkit's check box editor takes "" for false unless told, and
+    // fails on a click in a "0" cell; these cells say "1" and "0".
+    wxGridCellBoolEditor::UseStringValues(wxT("1"), wxT("0"));
     SetCellValue(row, col, value ? wxT("1") : wxT("0"));
     SetCellRenderer(row, col, new wxGridCellBoolRenderer);
     SetCellEditor(row, col, new wxGridCellBoolEditor);

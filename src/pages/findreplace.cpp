@@ -12,6 +12,7 @@
 #include "workspace/pmtextnoteview.h"
 #include "workspace/pmurlview.h"
 
+#include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -31,6 +32,7 @@ wxBEGIN_EVENT_TABLE(heFindReplaceDialog, wxFindReplaceDialog)
     EVT_FIND_REPLACE(wxID_ANY, heFindReplaceDialog::OnReplace)
     EVT_FIND_REPLACE_ALL(wxID_ANY, heFindReplaceDialog::OnReplaceAll)
     EVT_FIND_CLOSE(wxID_ANY, heFindReplaceDialog::OnClose)
+    EVT_CHAR_HOOK(heFindReplaceDialog::OnCharHook)
 wxEND_EVENT_TABLE()
 
 wxString heConvertFindText(const wxString& text)
@@ -159,11 +161,12 @@ public:
         }
         return false;
     }
+    // The focus stays with the find dialog, so that Enter finds again
+    // instead of typing over the match; the dialog hands it over on close.
     void Highlight(long from, long to) override
     {
         m_ctrl->ShowPosition(from);
         m_ctrl->SetSelection(from, to);
-        m_ctrl->SetFocus();
     }
     long Replace(long from, long to, const wxString& text) override
     {
@@ -202,11 +205,12 @@ public:
         end = p + long(text.length());
         return true;
     }
+    // The focus stays with the find dialog, so that Enter finds again
+    // instead of typing over the match; the dialog hands it over on close.
     void Highlight(long from, long to) override
     {
         m_ctrl->ShowPosition(from);
         m_ctrl->SetSelection(from, to);
-        m_ctrl->SetFocus();
     }
     long Replace(long from, long to, const wxString& text) override
     {
@@ -251,8 +255,11 @@ bool FindInDocument(pmDocument* doc, const wxString& text, bool matchCase, bool 
         return false;
     heAppCore* app = heGetAppCore();
     HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr;
-    if (wxNotebook* notebook = frame ? frame->GetContentNotebook() : nullptr)
-        notebook->SetSelection(0);
+    // Changing the tab focuses its page, which activates the main window:
+    // only done when the page is not already in sight.
+    wxNotebook* notebook = frame ? frame->GetContentNotebook() : nullptr;
+    if (notebook && notebook->GetSelection() != 0)
+        notebook->ChangeSelection(0);
     return true;
 }
 
@@ -284,6 +291,9 @@ heFindReplaceDialog::heFindReplaceDialog(wxWindow* parent, const wxString& title
         sizer->SetSizeHints(this);
         sizer->Fit(this);
     }
+    // Enter in a field means Find Next (OnCharHook); the button says so.
+    if (wxButton* find = wxDynamicCast(FindWindow(wxID_FIND), wxButton))
+        find->SetDefault();
     sm_currentDocument = nullptr;
     sm_currentStartPosition = 0;
     heAppCore* app = heGetAppCore();
@@ -342,6 +352,41 @@ bool heFindReplaceDialog::Open(bool replace)
     return true;
 }
 
+heFindReplaceDialog::KeepFocus::KeepFocus(heFindReplaceDialog* dialog)
+    : m_dialog(dialog), m_focus(wxWindow::FindFocus())
+{
+    if (!m_focus || wxGetTopLevelParent(m_focus) != dialog)
+        m_focus = dialog->m_textFind;
+}
+
+heFindReplaceDialog::KeepFocus::~KeepFocus()
+{
+    if (!m_dialog->IsShown())
+        return;
+    // Showing another document or the Edit tab may have asked for the main
+    // window to be activated; the window manager hears this request after.
+    m_dialog->Raise();
+    if (m_focus)
+        m_focus->SetFocus();
+}
+
+void heFindReplaceDialog::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    wxTextCtrl* field = pmCheckedCast<wxTextCtrl>(wxWindow::FindFocus());
+    // The toolkit's dialog has no default button, so Enter in its fields
+    // would do nothing; a writer means Find Next.
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() || !field ||
+        wxGetTopLevelParent(field) != this || !FindWindow(wxID_FIND))
+    {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent find(wxEVT_BUTTON, wxID_FIND);
+    find.SetEventObject(FindWindow(wxID_FIND));
+    GetEventHandler()->ProcessEvent(find);
+}
+
 void heFindReplaceDialog::StoreFlags(int flags)
 {
     sm_findData.SetFlags(wxUint32(flags));
@@ -360,6 +405,7 @@ void heFindReplaceDialog::NoMoreMatches()
 
 void heFindReplaceDialog::OnFind(wxFindDialogEvent& event)
 {
+    KeepFocus keep(this);
     const int flags = event.GetFlags();
     StoreFlags(flags);
     if (!DoFind(heConvertFindText(event.GetFindString()), (flags & wxFR_MATCHCASE) != 0,
@@ -369,6 +415,7 @@ void heFindReplaceDialog::OnFind(wxFindDialogEvent& event)
 
 void heFindReplaceDialog::OnReplace(wxFindDialogEvent& event)
 {
+    KeepFocus keep(this);
     const int flags = event.GetFlags();
     StoreFlags(flags);
     const wxString text = heConvertFindText(event.GetFindString());
@@ -392,6 +439,7 @@ void heFindReplaceDialog::OnReplace(wxFindDialogEvent& event)
 
 void heFindReplaceDialog::OnReplaceAll(wxFindDialogEvent& event)
 {
+    KeepFocus keep(this);
     const int flags = event.GetFlags();
     StoreFlags(flags);
     const int count = ReplaceAll(heConvertFindText(event.GetFindString()),
@@ -408,6 +456,10 @@ void heFindReplaceDialog::OnReplaceAll(wxFindDialogEvent& event)
 void heFindReplaceDialog::OnClose(wxFindDialogEvent& event)
 {
     StoreFlags(event.GetFlags());
+    // The writer goes on where the last match was found.
+    if (sm_currentDocument)
+        if (wxWindow* ctrl = GetViewTextCtrl(sm_currentDocument->GetView()))
+            ctrl->SetFocus();
     heAppCore* app = heGetAppCore();
     if (HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr)
     {

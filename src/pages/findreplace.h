@@ -43,12 +43,26 @@ public:
     void OnReplace(wxFindDialogEvent& event);
     void OnReplaceAll(wxFindDialogEvent& event);
     void OnClose(wxFindDialogEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     static wxFindReplaceData sm_findData;
     static pmDocument* sm_currentDocument;
     static long sm_currentStartPosition;
 
 private:
+    // While the dialog acts, the focus may wander (showing a document
+    // focuses it); afterwards it is back in the dialog's field that had it.
+    class KeepFocus
+    {
+    public:
+        explicit KeepFocus(heFindReplaceDialog* dialog);
+        ~KeepFocus();
+
+    private:
+        heFindReplaceDialog* m_dialog;
+        wxWindow* m_focus;
+    };
+
     void StoreFlags(int flags);
     void NoMoreMatches();
 

@@ -165,6 +165,13 @@ public:
 
 WX_DECLARE_LIST(heTagDef, heTagDefList);
 
+enum class heTagDbLoad
+{
+    Loaded,
+    CannotOpen,
+    Damaged
+};
+
 class heTagDb : public wxObject
 {
     wxDECLARE_CLASS(heTagDb);
@@ -211,6 +218,8 @@ public:
     // SaveFile writes through a temporary file and keeps the previous file as
     // a backup; a failure is logged and leaves the old file in place.
     bool LoadFile(const wxString& path);
+    // The same without a word to the user.
+    heTagDbLoad LoadFileQuietly(const wxString& path);
     bool SaveFile(const wxString& path);
     // False when the data ends early or is damaged.
     bool DoLoadFile(pmDataInputStream& stream);
@@ -239,5 +248,9 @@ wxString heFindTagDbFile(const wxString& appDir);
 // Saves into the application folder when it can be written, else into the
 // user's settings folder (made when missing); false when neither worked.
 bool heSaveAppTagDb(heTagDb& db, const wxString& appDir);
+// Loads the catalog start-up reads, asking nothing; what the writer needs
+// to be told (which file, what is missing, what to do) is returned, empty
+// when the catalog loaded whole.
+wxString heLoadAppTagDb(heTagDb& db, const wxString& appDir);
 
 #endif

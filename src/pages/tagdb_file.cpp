@@ -270,47 +270,46 @@ bool heTagDb::DoSaveFile(wxDataOutputStream& stream) const
 
 bool heTagDb::LoadFile(const wxString& path)
 {
+    switch (LoadFileQuietly(path))
+    {
+        case heTagDbLoad::Loaded:
+            return true;
+        case heTagDbLoad::CannotOpen:
+            ShowCatalogError(_("Sorry, cannot open this catalog file."));
+            return false;
+        case heTagDbLoad::Damaged:
+            ShowCatalogError(_("Sorry, this is not a valid catalog file."));
+            return false;
+    }
+    return false;
+}
+
+heTagDbLoad heTagDb::LoadFileQuietly(const wxString& path)
+{
     Clear();
     qsBusyCursor busy;
 
     if (!wxFileName::FileExists(path))
-    {
-        ShowCatalogError(_("Sorry, cannot open this catalog file."));
-        return false;
-    }
+        return heTagDbLoad::CannotOpen;
     {
         wxLogNull quiet;
         wxFileInputStream probe(path);
         if (!probe.IsOk())
-        {
-            ShowCatalogError(_("Sorry, cannot open this catalog file."));
-            return false;
-        }
+            return heTagDbLoad::CannotOpen;
         pmDataInputStream data(probe, wxConvUTF8);
         wxString magic;
         double version = 0;
         if (!data.ReadStringEx(magic, true) || !data.ReadExtendedDouble(version) ||
             (magic != kMagic && magic != kOldMagic))
-        {
-            ShowCatalogError(_("Sorry, this is not a valid catalog file."));
-            return false;
-        }
+            return heTagDbLoad::Damaged;
     }
 
     wxFileInputStream file(path);
     if (!file.IsOk())
-    {
-        ShowCatalogError(_("Sorry, cannot open this catalog file."));
-        return false;
-    }
+        return heTagDbLoad::CannotOpen;
     pmDataInputStream data(file, wxConvUTF8);
-    if (!DoLoadFile(data))
-    {
-        // What came before the damage stays: a consistent, shorter catalog.
-        ShowCatalogError(_("Sorry, this is not a valid catalog file."));
-        return false;
-    }
-    return true;
+    // What came before the damage stays: a consistent, shorter catalog.
+    return DoLoadFile(data) ? heTagDbLoad::Loaded : heTagDbLoad::Damaged;
 }
 
 bool heTagDb::SaveFile(const wxString& path)
@@ -399,4 +398,42 @@ bool heSaveAppTagDb(heTagDb& db, const wxString& appDir)
         return false;
     }
     return db.SaveFile(user);
+}
+
+wxString heLoadAppTagDb(heTagDb& db, const wxString& appDir)
+{
+    // Named as the writer would look for it, without "bin/../".
+    wxFileName shippedName(appDir, kFileName);
+    shippedName.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString shipped = shippedName.GetFullPath();
+    const wxString user = heGetUserTagDbPath();
+    const wxString empty =
+        _("The Catalog tab, the element groups of the Insert menu and the formatting toolbar stay "
+          "empty until it is mended.");
+    const wxString path = heFindTagDbFile(appDir);
+    if (path.empty())
+    {
+        db.Clear();
+        return wxString::Format(_("Sorry, the element catalog %s is missing.\n%s\n\n"
+                                  "Install Quillstack again to restore it, or copy a tags.db "
+                                  "into %s."),
+                                shipped, empty, heGetUserSettingsFolder());
+    }
+    const heTagDbLoad result = db.LoadFileQuietly(path);
+    if (result == heTagDbLoad::Loaded)
+        return wxString();
+    const wxString what = result == heTagDbLoad::Damaged
+                              ? _("Sorry, the element catalog %s is damaged and could not be read whole.")
+                              : _("Sorry, the element catalog %s cannot be read.");
+    // The user's copy hides the installed one: without it the program
+    // falls back to what was installed.
+    const wxString remedy =
+        path == user ? wxString::Format(_("Remove or rename it to go back to the catalog "
+                                          "installed with Quillstack (%s)."),
+                                        shipped)
+                     : wxString(_("Install Quillstack again to restore it."));
+    const wxString partly =
+        _("Elements read before the damage are offered; the rest are missing until it is mended.");
+    return wxString::Format(what, path) + wxT("\n") +
+           (db.GetTags().IsEmpty() ? empty : partly) + wxT("\n\n") + remedy;
 }

@@ -1,5 +1,7 @@
 #include "utils/launcher.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <vector>
@@ -23,6 +25,17 @@ bool qsLauncher::OpenURL(const wxString& url)
 bool qsLauncher::Run(const wxArrayString& argv)
 {
     if (argv.empty() || argv[0].empty())
+        return false;
+    // The child's failure to start would go unnoticed: a program that is
+    // not there is known before.
+    if (!wxFileName(argv[0]).IsAbsolute())
+    {
+        wxPathList path;
+        path.AddEnvList(wxT("PATH"));
+        if (path.FindAbsoluteValidPath(argv[0]).empty())
+            return false;
+    }
+    else if (!wxFileName::IsFileExecutable(argv[0]))
         return false;
     std::vector<const wchar_t*> args;
     args.reserve(argv.size() + 1);

@@ -400,7 +400,7 @@ void pmFrameEventHandler::OnUpdateNextDocument(wxUpdateUIEvent& event)
 void pmFrameEventHandler::OnDeleteDocument(wxCommandEvent&)
 {
     pmDocument* doc = TreeSelection();
-    if (doc && Manager().CanDeleteNote(doc) && ConfirmDelete(doc))
+    if (doc && Manager().CanDeleteNote(doc) && Manager().ConfirmDeleteNote(doc))
         Manager().DeleteNote(doc);
 }
 

@@ -16,6 +16,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace
 {
 enum
@@ -54,6 +58,17 @@ pmNewDocumentDialog::pmNewDocumentDialog(wxWindow* parent)
     SetAcceleratorTable(wxAcceleratorTable(1, &entry));
 
     pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* selected = manager ? manager->GetSelectedDocument(2) : nullptr;
+    m_createAsChild->SetValue(selected &&
+                              (pmCheckedCast<pmProjectRootNode>(selected) || selected->IsFolder()));
+
+    // The type the project prefers under the new document's parent comes
+    // first; the others keep their order.
+    pmDocument* place = FindParentDocument();
+    const wxString preferred =
+        place && place->GetProject() ? place->GetProject()->GetPreferredChildType(place)
+                                     : wxString();
+    std::vector<std::pair<pmDocumentTemplate*, wxString>> rows;
     if (manager)
     {
         for (wxList::compatibility_iterator node = manager->GetDocumentTemplates().GetFirst();
@@ -63,22 +78,29 @@ pmNewDocumentDialog::pmNewDocumentDialog(wxWindow* parent)
             if (!temp->IsVisible())
                 continue;
             for (int i = 0; i < temp->GetDisplayNameCount(); i++)
-            {
-                // The table has room for a fixed number of rows; later names
-                // are not offered.
-                if (m_templateCount >= MAX_TEMPLATES)
-                    break;
-                m_templates[m_templateCount++] = temp;
-                m_typeList->Append(temp->GetDisplayName(i));
-            }
+                rows.emplace_back(temp, temp->GetDisplayName(i));
         }
+    }
+    std::stable_partition(rows.begin(), rows.end(), [&](const auto& row) {
+        return !preferred.empty() && row.first->GetTypeName() == preferred;
+    });
+    for (const auto& row : rows)
+    {
+        // The table has room for a fixed number of rows; later names are
+        // not offered.
+        if (m_templateCount >= MAX_TEMPLATES)
+            break;
+        m_templates[m_templateCount++] = row.first;
+        m_typeList->Append(row.second);
     }
     if (m_typeList->GetCount() > 0)
         m_typeList->SetSelection(0);
-
-    pmDocument* selected = manager ? manager->GetSelectedDocument(2) : nullptr;
-    m_createAsChild->SetValue(selected &&
-                              (pmCheckedCast<pmProjectRootNode>(selected) || selected->IsFolder()));
+    // Every type in sight: the list is as tall as its rows (with the space
+    // the toolkit puts around a row's text), never shorter than before.
+    const int rowHeight = m_typeList->GetCharHeight() + 8;
+    m_typeList->SetMinSize(
+        wxSize(290, std::max(100, int(m_typeList->GetCount()) * rowHeight + 8)));
+    GetSizer()->SetSizeHints(this);
 
     WriteDescription();
     m_titleCtrl->SetFocus();
@@ -172,6 +194,12 @@ void pmNewDocumentDialog::OnOK(wxCommandEvent&)
     // A validator that refuses keeps the dialog open.
     if (!Validate() || !TransferDataFromWindow())
         return;
+    if (!ConfirmTitle())
+    {
+        m_titleCtrl->SetFocus();
+        m_titleCtrl->SelectAll();
+        return;
+    }
     if (IsModal())
         EndModal(wxID_OK);
     else
@@ -179,6 +207,35 @@ void pmNewDocumentDialog::OnOK(wxCommandEvent&)
         SetReturnCode(wxID_OK);
         Hide();
     }
+}
+
+pmDocument* pmNewDocumentDialog::FindSiblingTitled(pmDocument* parent, const wxString& title)
+{
+    if (!parent || title.empty())
+        return nullptr;
+    for (wxList::compatibility_iterator node = parent->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+    {
+        pmDocument* child = static_cast<pmDocument*>(node->GetData());
+        if (child->GetName().IsSameAs(title, false))
+            return child;
+    }
+    return nullptr;
+}
+
+bool pmNewDocumentDialog::ConfirmTitle()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* parent = FindParentDocument();
+    const wxString title = m_titleCtrl->GetValue();
+    if (!manager || !FindSiblingTitled(parent, title))
+        return true;
+    // Two documents of one title are allowed, but hard to tell apart.
+    return manager->MsgBox(wxString::Format(_("%s already holds a %s titled \"%s\".\n"
+                                              "Create another one with the same title?"),
+                                            parent->GetEffectiveName(), Term(false), title),
+                           _("New ") + Term(true), wxYES_NO | wxICON_QUESTION, this, -1,
+                           -1) == wxYES;
 }
 
 void pmNewDocumentDialog::OnHelp(wxCommandEvent&)

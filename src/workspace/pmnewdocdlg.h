@@ -31,6 +31,9 @@ public:
     // Makes the document after OK; null when nothing was made.
     pmDocument* CreateDocument(pmMultiDocumentContainerWindow* where);
 
+    // The child of parent with that title (any case); null when none.
+    static pmDocument* FindSiblingTitled(pmDocument* parent, const wxString& title);
+
     // The template of a list row; null outside the table.
     pmDocumentTemplate* GetRowTemplate(int row) const;
     int GetRowCount() const { return m_templateCount; }
@@ -46,6 +49,9 @@ public:
 
 private:
     void CreateControls(const wxString& term);
+    // False when the title is a sibling's already and the writer chose to
+    // change it.
+    bool ConfirmTitle();
 
     pmDocumentTemplate* m_templates[MAX_TEMPLATES];
     int m_templateCount = 0;

@@ -253,14 +253,10 @@ void pmTreeCtrl::OnKeyDown(wxTreeEvent& event)
         event.Skip();
         return;
     }
-    // One key press takes a document with its files: ask first.
+    // The delete command asks before anything goes.
     pmProjectManager* manager = pmGetProjectManager();
     pmDocument* doc = manager ? manager->GetSelectedDocument(2) : nullptr;
     if (!doc || !manager->CanDeleteNote(doc))
-        return;
-    if (manager->MsgBox(wxString::Format(_("Are you sure you wish to delete %s?"), doc->GetName()),
-                        _("Delete Document"), wxYES_NO | wxICON_EXCLAMATION, nullptr, -1,
-                        -1) != wxYES)
         return;
     wxCommandEvent command(wxEVT_MENU, kDeleteCommand);
     command.SetEventObject(this);

@@ -251,8 +251,14 @@ void pmURLView::OnGo(wxCommandEvent&)
     // The browser gets the address alone, as one argument; schemes that run
     // code in the browser are refused.
     const wxString address = pmURLDocument::BrowserAddress(text);
-    if (!address.empty())
-        qsGetLauncher().OpenURL(address);
+    if (address.empty() || qsGetLauncher().OpenURL(address))
+        return;
+    if (pmProjectManager* manager = pmGetProjectManager())
+        manager->MsgBox(wxString::Format(_("Sorry, no web browser could be started for %s.\n"
+                                           "Install a browser and the xdg-open command "
+                                           "(xdg-utils), then try again."),
+                                         address),
+                        _("Go"), wxOK | wxICON_EXCLAMATION, m_panel, -1, -1);
 }
 
 void pmURLView::OnUpdateGo(wxUpdateUIEvent& event)

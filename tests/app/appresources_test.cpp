@@ -228,7 +228,8 @@ TEST_F(AppFolder, DocumentTypesOfAHelpProjectAreRegisteredWithTheirPages)
         EXPECT_EQ(temp->GetCwd(), dir.Path()) << p.display;
         EXPECT_EQ(temp->GetVerticalAlignment(), 1) << p.display;
     }
-    EXPECT_TRUE(manager->FindTemplateByType(wxT("image-document"))->GetUseFileNameAsTitle());
+    // An image keeps the title the writer gave it; its file's name is not forced on it.
+    EXPECT_FALSE(manager->FindTemplateByType(wxT("image-document"))->GetUseFileNameAsTitle());
 }
 
 TEST_F(AppFolder, HelpProjectQuestionsAreAnsweredFromTheSettingsRecord)

@@ -8,14 +8,19 @@
 // folder before it is opened, so the build's copy never changes.
 
 #include "app/htmleditor.h"
+#include "app/heinsertids.h"
 #include "app/htmlframe.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
+#include "pages/tagdb.h"
+#include "pages/urlselector.h"
+#include "support/dialogdriver.h"
 #include "support/logcapture.h"
 #include "support/screenshot.h"
 #include "support/testenv.h"
+#include "ui/besttoolbar.h"
 #include "utils/checkedcast.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +28,39 @@
 #include <wx/app.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
+#include <wx/menu.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
+
+// The page link picker, answered with the page of that title (a test
+// failure when the picker does not offer it).
+inline qsExpectDriven<heURLSelectorDialog> qsPickPage(const wxString& title)
+{
+    return qsExpectDriven<heURLSelectorDialog>([title](heURLSelectorDialog* picker) {
+        wxTreeCtrl* tree = picker->GetTree();
+        std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+        while (!pending.empty())
+        {
+            const wxTreeItemId item = pending.back();
+            pending.pop_back();
+            auto* data = dynamic_cast<heURLSelectorData*>(tree->GetItemData(item));
+            if (data && data->GetDocument() && data->GetDocument()->GetName() == title)
+            {
+                tree->SelectItem(item);
+                return wxID_OK;
+            }
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+                 child = tree->GetNextChild(item, cookie))
+                pending.push_back(child);
+        }
+        ADD_FAILURE() << "no page " << title;
+        return wxID_CANCEL;
+    });
+}
 
 class qsAppCore : public heAppCore
 {
@@ -125,6 +159,41 @@ protected:
     }
 
     pmDocument* Shown() { return frame->GetFrameDocument(); }
+
+    // The Insert menu and the formatting toolbar against the catalog: each
+    // command id has its menu item (a group's id its submenu) named after
+    // the element, found by that id, and a tool, shown under the element's
+    // name, exactly when the element asks for one. The tools checked.
+    size_t ExpectInsertCommandsFollowTheCatalog()
+    {
+        heTagDb& db = *core->GetTagDb();
+        wxMenuBar* bar = frame->GetMenuBar();
+        wxBestToolBar* tools = frame->GetFormattingToolBar();
+        size_t checkedTools = 0;
+        for (const heInsertCommand& command : heGetInsertCommands(db))
+        {
+            wxMenuItem* item = bar->FindItem(command.id);
+            EXPECT_TRUE(item) << command.id;
+            if (!item)
+                continue;
+            if (!command.tag)
+            {
+                EXPECT_TRUE(item->IsSubMenu()) << command.id;
+                continue;
+            }
+            EXPECT_EQ(item->GetItemLabelText(), command.tag->GetName());
+            EXPECT_EQ(heFindTagForCommand(db, command.id), command.tag);
+            wxAuiToolBarItem* tool = tools ? tools->FindTool(command.id) : nullptr;
+            EXPECT_EQ(tool != nullptr, tools && command.tag->GetShowOnToolbar())
+                << command.tag->GetName();
+            if (tool)
+            {
+                EXPECT_EQ(tool->GetShortHelp(), command.tag->GetName());
+                checkedTools++;
+            }
+        }
+        return checkedTools;
+    }
 
     qsTempDir dir;
     std::unique_ptr<qsLogCapture> log;

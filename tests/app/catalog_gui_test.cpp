@@ -14,7 +14,9 @@
 #include "pages/tagtree.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
+#include "pages/urlselector.h"
 #include "support/dialogdriver.h"
+#include "ui/besttoolbar.h"
 #include "ui/filebrowser.h"
 
 #include <wx/combobox.h>
@@ -26,6 +28,8 @@
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -526,23 +530,157 @@ TEST_F(InsertionPanel, TheImageCommandInsertsThePictureChosenInTheDialogRelative
 
     heTextEditorCtrl* editor = Edit(wxT("src="));
     ASSERT_TRUE(editor);
-    // The note is the first picture on the dialog's Resources page.
-    const auto chooseFirstNote = [](heImportImageDialog* dialog) {
+    // The note "x" on the dialog's Resources page.
+    const auto chooseNote = [](heImportImageDialog* dialog) {
         EXPECT_EQ(dialog->GetTitle(), wxT("Image Chooser"));
         wxTreeCtrl* tree = dialog->GetProjectImageBrowser()->GetTreeCtrl();
         wxTreeItemIdValue cookie;
         const wxTreeItemId resources = tree->GetFirstChild(tree->GetRootItem(), cookie);
-        tree->SelectItem(tree->GetFirstChild(resources, cookie));
+        wxTreeItemId note = tree->GetFirstChild(resources, cookie);
+        while (note.IsOk() && tree->GetItemText(note) != wxT("x"))
+            note = tree->GetNextChild(resources, cookie);
+        EXPECT_TRUE(note.IsOk());
+        tree->SelectItem(note);
         return wxID_OK;
     };
-    wxTEST_DIALOG(Command(1983), qsExpectDriven<heImportImageDialog>(chooseFirstNote));
-    EXPECT_EQ(editor->GetText(), wxT("src=images/sub/x.png"));
+    wxTEST_DIALOG(Command(1983), qsExpectDriven<heImportImageDialog>(chooseNote));
+    const wxString inserted = wxT("src=<img src=\"images/sub/x.png\" alt=\"\">");
+    EXPECT_EQ(editor->GetText(), inserted);
     EXPECT_TRUE(page->IsModified());
 
     // Cancelled: the page stays as it is.
     page->SetModified(false);
     wxTEST_DIALOG(Command(1983),
                   qsExpectDriven<heImportImageDialog>([](heImportImageDialog*) { return wxID_CANCEL; }));
-    EXPECT_EQ(editor->GetText(), wxT("src=images/sub/x.png"));
+    EXPECT_EQ(editor->GetText(), inserted);
     EXPECT_FALSE(page->IsModified());
+}
+
+TEST_F(InsertionPanel, TheUrlCommandLinksTheSelectionOrNamesThePage)
+{
+    heTextEditorCtrl* editor = Edit(wxT("Read about chapters first."));
+    ASSERT_TRUE(editor);
+
+    // Words selected: they become the link's text.
+    editor->SetSelection(11, 19);
+    ASSERT_EQ(editor->GetSelectedText(), wxT("chapters"));
+    wxTEST_DIALOG(Command(1981), qsPickPage(wxT("Chapters and Scenes")));
+    EXPECT_EQ(editor->GetText(),
+              wxT("Read about <a href=\"writing-chapters.htm\">chapters</a> first."));
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_EQ(Caret(editor), 54) << "after the link";
+    qsSaveScreenshot(frame, wxT("insert_link_from_selection"));
+
+    // Nothing selected: the page's title is the text.
+    editor->GotoPos(editor->GetLength());
+    wxTEST_DIALOG(Command(1981), qsPickPage(wxT("Story Timeline")));
+    EXPECT_TRUE(editor->GetText().EndsWith(
+        wxT(" first.<a href=\"writing-timeline.htm\">Story Timeline</a>")));
+
+    // Cancelled: nothing changes.
+    const wxString before = editor->GetText();
+    page->SetModified(false);
+    wxTEST_DIALOG(Command(1981),
+                  qsExpectDriven<heURLSelectorDialog>([](heURLSelectorDialog*) { return wxID_CANCEL; }));
+    EXPECT_EQ(editor->GetText(), before);
+    EXPECT_FALSE(page->IsModified());
+}
+
+TEST_F(InsertionPanel, TheInsertButtonUpdatesTheElementAtTheCaretAndSaysSo)
+{
+    wxWindow* button = panel->FindWindow(2001);
+    ASSERT_TRUE(button);
+    EXPECT_NE(button->GetToolTipText().Find(wxT("attributes are updated")), wxNOT_FOUND);
+
+    heTextEditorCtrl* editor = Edit(wxT("<p>Go <a href=\"old.htm\" class=\"x\">there</a> now</p>"));
+    ASSERT_TRUE(editor);
+    panel->ShowTag(Tag(wxT("Link")), true);
+    heAttributeEditorGrid* grid = panel->GetGrid();
+    ASSERT_EQ(grid->GetCellValue(0, 1), wxT("href"));
+    grid->SetCellValue(0, 2, wxT("new.htm"));
+    struct Case
+    {
+        const char* what;
+        int caret; // characters from the start
+        const char* after;
+    };
+    const Case cases[] = {
+        {"caret in the link's text", 36,
+         "<p>Go <a href=\"new.htm\" class=\"x\">there</a> now</p>"},
+        {"caret in the start tag", 9,
+         "<p>Go <a href=\"new.htm\" class=\"x\">there</a> now</p>"},
+        // Outside any link the button inserts one as before.
+        {"caret after the link", 44,
+         "<p>Go <a href=\"old.htm\" class=\"x\">there</a> <a href=\"new.htm\"></a>now</p>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        editor->SetText(wxT("<p>Go <a href=\"old.htm\" class=\"x\">there</a> now</p>"));
+        editor->GotoPos(c.caret);
+        page->SetModified(false);
+        qsClick(panel, 2001);
+        EXPECT_EQ(editor->GetText(), wxString::FromUTF8(c.after));
+        EXPECT_TRUE(page->IsModified());
+        editor->Undo();
+        EXPECT_EQ(editor->GetText(), wxT("<p>Go <a href=\"old.htm\" class=\"x\">there</a> now</p>"))
+            << "one undo step";
+    }
+
+    // An element without an end tag is updated only with the caret in it.
+    editor->SetText(wxT("<img src=\"a.png\" alt=\"\">"));
+    editor->GotoPos(5);
+    panel->ShowTag(Tag(wxT("Image")), true);
+    ASSERT_EQ(grid->GetCellValue(1, 1), wxT("alt"));
+    grid->SetCellValue(0, 0, wxT("0"));
+    grid->SetCellValue(1, 2, wxT("A map"));
+    qsClick(panel, 2001);
+    EXPECT_EQ(editor->GetText(), wxT("<img src=\"a.png\" alt=\"A map\">"));
+}
+
+namespace
+{
+// The build's application folder without its catalog, as a copy taken
+// half-way through an install would be.
+class MissingCatalog : public CatalogWindows
+{
+protected:
+    void Configure(heSettings&) override
+    {
+        const std::string resources = std::string(std::getenv("QS_BUILD_DIR")) + "/Resources";
+        appDir = dir.File(wxT("app"));
+        wxFileName::Mkdir(appDir);
+        for (const auto& entry : std::filesystem::directory_iterator(resources))
+            if (entry.path().filename() != "tags.db")
+                std::filesystem::create_symlink(entry.path(), std::string(appDir.utf8_str()) + "/" +
+                                                                  entry.path().filename().string());
+        core->SetAppDir(appDir);
+    }
+
+    wxString appDir;
+};
+} // namespace
+
+TEST_F(MissingCatalog, TheWriterIsToldOnceWhichFileAndWhatToDo)
+{
+    ASSERT_FALSE(wxFileExists(heGetUserTagDbPath()));
+    const wxString problem = core->GetCatalogProblem();
+    EXPECT_NE(problem.Find(appDir + wxT("/tags.db")), wxNOT_FOUND) << problem;
+    EXPECT_NE(problem.Find(wxT("Install Quillstack again")), wxNOT_FOUND) << problem;
+    EXPECT_TRUE(prompter->Asked().empty()) << "nothing is asked before the window shows";
+
+    core->TellCatalogProblem(frame);
+    ASSERT_EQ(prompter->Asked().size(), 1u);
+    EXPECT_EQ(prompter->Asked()[0].message, problem);
+    EXPECT_EQ(prompter->Asked()[0].style & wxICON_EXCLAMATION, wxICON_EXCLAMATION);
+    core->TellCatalogProblem(frame);
+    EXPECT_EQ(prompter->Asked().size(), 1u) << "told once";
+
+    // What the message explains: no groups anywhere.
+    EXPECT_EQ(core->GetTagDb()->GetTagCount(), 0u);
+    EXPECT_TRUE(heGetInsertCommands(*core->GetTagDb()).empty());
+    ASSERT_TRUE(frame->GetFormattingToolBar());
+    EXPECT_EQ(frame->GetFormattingToolBar()->GetToolCount(), 0u);
+    qsSaveMessageScreenshot(frame, problem, wxT("Quillstack"), wxOK | wxICON_EXCLAMATION,
+                            wxT("catalog_missing_message"));
 }

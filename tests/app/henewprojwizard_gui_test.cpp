@@ -584,3 +584,54 @@ TEST_F(NewProjectWizard, HelpShowsTheSectionOfTheCurrentStep)
     EXPECT_EQ(services.topics, (std::vector<wxString>{wxT("New Project Wizard Start Page"),
                                                       wxT("New Project Wizard Finish Page")}));
 }
+
+TEST(DefaultProjectFile, IsNamedAfterTheProject)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const wxChar*> folders;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Brew Master", {}, "brew-master/brew-master.qsx"},
+        {"  Brew -- Master 2! ", {}, "brew-master-2/brew-master-2.qsx"},
+        {"caf\xC3\xA9 guide", {}, "caf\xC3\xA9-guide/caf\xC3\xA9-guide.qsx"},
+        {"../../etc", {}, "etc/etc.qsx"},
+        {"***", {}, "unnamed/unnamed.qsx"},
+        {"", {}, "unnamed/unnamed.qsx"},
+        {"Brew Master", {wxT("brew-master")}, "brew-master1/brew-master1.qsx"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qsTempDir home;
+        for (const wxChar* folder : c.folders)
+            ASSERT_TRUE(wxFileName::Mkdir(home.File(folder)));
+        EXPECT_EQ(heNewProjectWizard::DefaultProjectFilename(home.Path(), wxString::FromUTF8(c.name)),
+                  home.File(wxString::FromUTF8(c.expected)));
+    }
+}
+
+TEST_F(NewProjectWizard, TheFileNameFollowsTheProjectNameUntilTheWriterPicksOne)
+{
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        wxTextCtrl* name = qsTextAt(dialog, ID_NAME);
+        wxTextCtrl* file = qsTextAt(dialog, ID_FILE);
+        ASSERT_TRUE(name && file);
+        // SetValue sends the text event typing sends.
+        name->SetValue(wxT("Brew Master"));
+        EXPECT_EQ(file->GetValue(), home.File(wxT("brew-master/brew-master.qsx")));
+        name->SetValue(wxT("Brewing Guide"));
+        EXPECT_EQ(file->GetValue(), home.File(wxT("brewing-guide/brewing-guide.qsx")));
+
+        const wxString chosen = home.File(wxT("books/mine.qsx"));
+        prompter->AnswerFile(chosen);
+        qsClick(dialog, ID_CHOOSE_FILE);
+        EXPECT_EQ(file->GetValue(), chosen);
+        name->SetValue(wxT("Brew Master"));
+        EXPECT_EQ(file->GetValue(), chosen) << "the writer's choice stays";
+        qsClick(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(made, nullptr);
+}

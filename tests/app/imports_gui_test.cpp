@@ -89,6 +89,9 @@ TEST_F(Imports, PictureGoesIntoTheSelectedFolderBelowResources)
     ASSERT_NE(project, nullptr);
     pmDocument* resources = project->GetResourceRootNode();
     ASSERT_NE(resources, nullptr);
+    // The writer opens Resources, which holds the sample's notes, to reach
+    // the folder made in it.
+    manager()->ExpandDocument(manager()->GetTreeCtrl(), resources, 1);
     pmFolderDocument* pictures = new pmFolderDocument(wxT("Pictures"));
     resources->AddChild(pictures, nullptr);
     pictures->SetProject(project);

@@ -11,14 +11,18 @@
 #include "pages/tagdb.h"
 #include "ui/besttoolbar.h"
 #include "workspace/pmcontain.h"
+#include "workspace/pmtreectrl.h"
 
+#include <wx/html/helpfrm.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/sysopt.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -145,32 +149,12 @@ TEST_F(MainFrame, InsertMenuAndFormattingToolbarGiveEachElementOneId)
 {
     // Built from the application's catalog: every toolbar tool has the id of
     // the Insert menu item of the same element, found by id.
-    heTagDb& db = *core->GetTagDb();
-    ASSERT_GT(db.GetTagCount(), 0u);
-    wxMenuBar* bar = frame->GetMenuBar();
-    wxBestToolBar* tools = frame->GetFormattingToolBar();
-    ASSERT_TRUE(tools);
-    size_t checkedTools = 0;
-    for (const heInsertCommand& command : heGetInsertCommands(db))
-    {
-        wxMenuItem* item = bar->FindItem(command.id);
-        ASSERT_TRUE(item) << command.id;
-        if (!command.tag)
-        {
-            EXPECT_TRUE(item->IsSubMenu()) << command.id;
-            continue;
-        }
-        EXPECT_EQ(item->GetItemLabelText(), command.tag->GetName());
-        EXPECT_EQ(heFindTagForCommand(db, command.id), command.tag);
-        if (wxAuiToolBarItem* tool = tools->FindTool(command.id))
-        {
-            EXPECT_TRUE(command.tag->GetShowOnToolbar());
-            EXPECT_EQ(tool->GetShortHelp(), command.tag->GetName());
-            checkedTools++;
-        }
-    }
+    ASSERT_GT(core->GetTagDb()->GetTagCount(), 0u);
+    ASSERT_TRUE(frame->GetFormattingToolBar());
+    const size_t checkedTools = ExpectInsertCommandsFollowTheCatalog();
     EXPECT_GT(checkedTools, 0u);
     // The fixed items follow.
+    wxMenuBar* bar = frame->GetMenuBar();
     EXPECT_TRUE(bar->FindItem(1981));
     EXPECT_TRUE(bar->FindItem(1982));
     EXPECT_TRUE(bar->FindItem(1983));
@@ -403,4 +387,39 @@ TEST_F(MainFrame, AnUndockedFrameHasTheDocumentMenusAndUsesTheMainPanel)
     EXPECT_EQ(settings.m_frameStatus, before.m_frameStatus);
     EXPECT_EQ(settings.m_frameRect, before.m_frameRect);
     EXPECT_EQ(settings.m_toolWindowSashSize, before.m_toolWindowSashSize);
+}
+
+TEST_F(MainFrame, ANewWriterSeesHintsAReadableHelpViewerAndMuchOfTheTree)
+{
+    EXPECT_FALSE(frame->GetSearchTextCtrl()->GetHint().empty());
+
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    pmTreeCtrl* tree = manager()->GetTreeCtrl();
+    manager()->ExpandDocument(tree, manager()->GetRootNode(), -1);
+    qsLetWindowsSettle(5);
+    wxRect row;
+    ASSERT_TRUE(tree->GetBoundingRect(project->GetProjectRootNode()->GetTreeItem(), row));
+    EXPECT_GE(tree->GetClientSize().y / row.height, 14) << "rows the tree pane shows at first";
+
+    // The viewer of a generated book: named after the book, big enough to read.
+    // Pages are known by their extension, as the program's start-up says.
+    wxSystemOptions::SetOption(wxT("filesys.no-mimetypesmanager"), 1);
+    Command(1090);
+    const wxString book = dir.File(wxT("Taletracks/taletracks.htb"));
+    ASSERT_TRUE(wxFileExists(book));
+    ASSERT_TRUE(heProject::ShowHelpFile(book, true, true));
+    qsLetWindowsSettle(10);
+    wxHtmlHelpFrame* viewer = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (wxHtmlHelpFrame* candidate = pmCheckedCast<wxHtmlHelpFrame>(window))
+            viewer = candidate;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->GetTitle(), wxT("Taletracks Help"));
+    const wxRect screen = wxGetClientDisplayRect();
+    EXPECT_GE(viewer->GetSize().x, std::min(900, screen.width * 3 / 4));
+    EXPECT_GE(viewer->GetSize().y, std::min(700, screen.height * 3 / 4));
+    EXPECT_LE(viewer->GetSize().x, screen.width);
+    EXPECT_LE(viewer->GetSize().y, screen.height);
+    qsSaveScreenshot(viewer, wxT("help_viewer_generated_book"));
 }

@@ -13,9 +13,12 @@
 #include "workspace/pmtreectrl.h"
 
 #include <wx/checkbox.h>
+#include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+
+#include <functional>
 
 namespace
 {
@@ -186,4 +189,154 @@ TEST_F(SampleTree, TheNewDocumentDialogOffersThePageTypesOfTheApplication)
     qsLetWindowsSettle(5);
     EXPECT_FALSE(qsSaveScreenshot(dialog, wxT("new-document-dialog-sample")).empty());
     dialog->Destroy();
+}
+
+TEST_F(SampleTree, EveryWayOfDeletingAsksAndNamesWhatGoesWithIt)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    pmTreeCtrl* tree = manager()->GetTreeCtrl();
+    manager()->ExpandDocument(tree, manager()->GetRootNode(), -1);
+    pmDocument* writing = FindTitled(project->GetProjectRootNode(), wxT("Writing"));
+    ASSERT_NE(writing, nullptr);
+    ASSERT_EQ(writing->GetChildren().GetCount(), 3u);
+    const wxString question = wxT("Are you sure you wish to delete Writing?\n"
+                                  "The 3 documents below it will be deleted with it.");
+    auto select = [&](pmDocument* doc) {
+        tree->SelectItem(doc->GetTreeItem());
+        qsLetWindowsSettle(2);
+        ASSERT_EQ(manager()->GetSelectedDocument(2), doc);
+    };
+    // The context menu's Delete reaches the frame from the tree; the Edit
+    // menu and the toolbar send one command; the key goes through the tree.
+    auto contextMenu = [&] {
+        wxCommandEvent event(wxEVT_MENU, 807);
+        event.SetEventObject(tree);
+        tree->GetEventHandler()->ProcessEvent(event);
+    };
+    auto editMenuOrToolbar = [&] { Command(703); };
+    auto deleteKey = [&] {
+        wxTreeEvent key(wxEVT_TREE_KEY_DOWN, tree, tree->GetSelection());
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = WXK_DELETE;
+        key.SetKeyEvent(press);
+        tree->OnKeyDown(key);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+    } ways[] = {
+        {"context menu", contextMenu},
+        {"Edit menu and toolbar", editMenuOrToolbar},
+        {"Delete key", deleteKey},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.what);
+        select(writing);
+        const size_t asked = prompter->Asked().size();
+        prompter->Answer(wxNO);
+        way.act();
+        ASSERT_EQ(prompter->Asked().size(), asked + 1) << "one question";
+        EXPECT_EQ(prompter->Asked().back().message, question);
+        EXPECT_EQ(prompter->Asked().back().caption, wxT("Delete Document"));
+        EXPECT_EQ(FindTitled(project->GetProjectRootNode(), wxT("Writing")), writing) << "No keeps it";
+        EXPECT_EQ(writing->GetChildren().GetCount(), 3u);
+    }
+    qsSaveMessageScreenshot(frame, question, prompter->Asked().back().caption,
+                            prompter->Asked().back().style, wxT("delete_question"));
+
+    // A document with nothing below it is named alone; Yes deletes it.
+    pmDocument* timeline = FindTitled(writing, wxT("Story Timeline"));
+    ASSERT_NE(timeline, nullptr);
+    select(timeline);
+    prompter->Answer(wxYES);
+    contextMenu();
+    EXPECT_EQ(prompter->Asked().back().message, wxT("Are you sure you wish to delete Story Timeline?"));
+    EXPECT_EQ(FindTitled(project->GetProjectRootNode(), wxT("Story Timeline")), nullptr);
+
+    // Yes on the folder takes it with what is below it.
+    select(writing);
+    prompter->Answer(wxYES);
+    deleteKey();
+    EXPECT_EQ(prompter->Asked().back().message,
+              wxT("Are you sure you wish to delete Writing?\n"
+                  "The 2 documents below it will be deleted with it."));
+    EXPECT_EQ(FindTitled(project->GetProjectRootNode(), wxT("Writing")), nullptr);
+    EXPECT_EQ(FindTitled(project->GetProjectRootNode(), wxT("Characters")), nullptr);
+}
+
+TEST_F(SampleTree, NewDocumentOffersTheBranchsTypeFirstShowsEveryTypeAndWarnsOfATakenTitle)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    const struct
+    {
+        pmDocument* selected;
+        const char* firstType;
+    } branches[] = {
+        {FindTitled(project->GetHelpRootNode(), wxT("Writing")), "text-editor-document"},
+        {project->GetHelpRootNode(), "text-editor-document"},
+        {project->GetResourceRootNode(), "text-document"},
+    };
+    for (const auto& branch : branches)
+    {
+        ASSERT_NE(branch.selected, nullptr);
+        SCOPED_TRACE(branch.selected->GetName());
+        manager()->DisplayDocument(branch.selected, true, nullptr);
+        qsLetWindowsSettle(2);
+        pmNewDocumentDialog* dialog = new pmNewDocumentDialog(frame);
+        dialog->Show();
+        qsLetWindowsSettle(5);
+        ASSERT_GT(dialog->GetRowCount(), 4);
+        EXPECT_EQ(dialog->GetRowTemplate(0)->GetTypeName(), wxString::FromUTF8(branch.firstType));
+        EXPECT_EQ(dialog->GetTypeList()->GetSelection(), 0);
+        // No type below the fold: the list ends in blank space.
+        wxListBox* list = dialog->GetTypeList();
+        EXPECT_EQ(list->HitTest(wxPoint(5, list->GetClientSize().y - 2)), wxNOT_FOUND);
+        EXPECT_NE(list->HitTest(wxPoint(5, 5)), wxNOT_FOUND);
+        if (branch.selected == project->GetResourceRootNode())
+            qsSaveScreenshot(dialog, wxT("new-document-under-resources"));
+        dialog->Destroy();
+    }
+
+    // A title a sibling has already: the writer is asked and may go on.
+    pmDocument* writing = FindTitled(project->GetHelpRootNode(), wxT("Writing"));
+    manager()->DisplayDocument(writing, true, nullptr);
+    qsLetWindowsSettle(2);
+    for (int answer : {wxNO, wxYES})
+    {
+        pmNewDocumentDialog dialog(frame);
+        dialog.GetTitleCtrl()->ChangeValue(wxT("characters"));
+        prompter->Answer(answer);
+        const size_t asked = prompter->Asked().size();
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog.GetEventHandler()->ProcessEvent(ok);
+        ASSERT_EQ(prompter->Asked().size(), asked + 1);
+        EXPECT_EQ(prompter->Asked().back().message,
+                  wxT("Writing already holds a document titled \"characters\".\n"
+                      "Create another one with the same title?"));
+        EXPECT_EQ(dialog.GetReturnCode(), answer == wxYES ? wxID_OK : 0);
+    }
+
+    // An image document keeps the title typed for it.
+    pmDocument* resources = project->GetResourceRootNode();
+    manager()->DisplayDocument(resources, true, nullptr);
+    qsLetWindowsSettle(2);
+    pmNewDocumentDialog dialog(frame);
+    int imageRow = -1;
+    for (int row = 0; row < dialog.GetRowCount(); row++)
+        if (dialog.GetRowTemplate(row)->GetTypeName() == wxT("image-document"))
+            imageRow = row;
+    ASSERT_NE(imageRow, -1);
+    dialog.GetTypeList()->SetSelection(imageRow);
+    dialog.GetTitleCtrl()->ChangeValue(wxT("Cover picture"));
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    dialog.GetEventHandler()->ProcessEvent(ok);
+    ASSERT_EQ(dialog.GetReturnCode(), wxID_OK);
+    pmDocument* image = dialog.CreateDocument(frame->GetMultiDocumentContainerWindow());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetName(), wxT("Cover picture"));
+    EXPECT_EQ(image->GetParent(), resources);
 }

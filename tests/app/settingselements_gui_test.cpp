@@ -2,11 +2,16 @@
 // the edited catalog and with "tags.db".
 
 #include "app/appwindowfixture.h"
+#include "app/heinsertids.h"
 #include "app/settingsdlg.h"
 #include "pages/attributecontainer.h"
 #include "pages/attributegrid.h"
 #include "pages/tageditordlg.h"
 #include "pages/tagtree.h"
+#include "pages/texteditorctrl.h"
+#include "pages/texteditorview.h"
+#include "help/texteditor.h"
+#include "ui/besttoolbar.h"
 #include "support/dialogdriver.h"
 #include "support/envguard.h"
 #include "utils/checkedcast.h"
@@ -15,6 +20,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 
 #include <filesystem>
 #include <functional>
@@ -283,4 +289,52 @@ TEST_F(SettingsElements, PictureOfTheElementsPage)
     Select(page, wxT("List"));
     page->GetGrid()->SetGridCursor(0, 0);
     EXPECT_FALSE(qsSaveScreenshot(dialog, wxT("settings_elements")).empty());
+}
+
+TEST_F(SettingsElements, TheInsertMenuAndToolbarAreMadeAgainFromTheEditedCatalog)
+{
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    frame->RebuildCatalogCommands(); // the test's catalog replaced the build's after start-up
+    wxMenuBar* bar = frame->GetMenuBar();
+    auto labels = [&]() {
+        wxArrayString found;
+        wxMenu* insert = bar->GetMenu(size_t(bar->FindMenu(wxT("Insert"))));
+        for (wxMenuItem* group : insert->GetMenuItems())
+            if (wxMenu* sub = group->GetSubMenu())
+                for (wxMenuItem* item : sub->GetMenuItems())
+                    found.Add(group->GetItemLabelText() + wxT("/") + item->GetItemLabelText());
+        return found;
+    };
+    EXPECT_NE(labels().Index(wxT("Text/Italic")), wxNOT_FOUND);
+
+    heTagEditorDialog* page = Open();
+    EditAsTheGoldenFileSays(page);
+    Press(wxID_OK);
+
+    // Every item names an element that exists.
+    const wxArrayString now = labels();
+    EXPECT_EQ(now.Index(wxT("Text/Italic")), wxNOT_FOUND);
+    EXPECT_NE(now.Index(wxT("Text/Slanted")), wxNOT_FOUND);
+    ExpectInsertCommandsFollowTheCatalog();
+    int slantedId = 0;
+    for (const heInsertCommand& command : heGetInsertCommands(*core->GetTagDb()))
+        if (command.tag && command.tag->GetName() == wxT("Slanted"))
+            slantedId = command.id;
+    ASSERT_NE(slantedId, 0);
+
+    // The renamed element's item inserts it into a page.
+    pmDocument* root = project->GetHelpRootNode();
+    heTextEditorDocument* target = pmCheckedCast<heTextEditorDocument>(
+        static_cast<pmDocument*>(root->GetChildren().GetFirst()->GetData()));
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(manager()->ShowDocument(target, true, nullptr));
+    qsLetWindowsSettle(3);
+    heTextEditorView* view = pmCheckedCast<heTextEditorView>(target->GetView());
+    ASSERT_TRUE(view && view->GetTextCtrl());
+    view->GetTextCtrl()->SetText(wxT("x"));
+    view->GetTextCtrl()->GotoPos(1);
+    Command(slantedId);
+    // Edited to need no end tag.
+    EXPECT_EQ(view->GetTextCtrl()->GetText(), wxT("x<i>"));
 }

@@ -91,31 +91,6 @@ protected:
         return list ? list->GetStrings() : wxArrayString();
     }
 
-    // The page link picker, answered with the page of that title.
-    static qsExpectDriven<heURLSelectorDialog> PickPage(const wxString& title)
-    {
-        return qsExpectDriven<heURLSelectorDialog>([title](heURLSelectorDialog* picker) {
-            wxTreeCtrl* tree = picker->GetTree();
-            std::vector<wxTreeItemId> pending{tree->GetRootItem()};
-            while (!pending.empty())
-            {
-                wxTreeItemId item = pending.back();
-                pending.pop_back();
-                heURLSelectorData* data = dynamic_cast<heURLSelectorData*>(tree->GetItemData(item));
-                if (data && data->GetDocument() && data->GetDocument()->GetName() == title)
-                {
-                    tree->SelectItem(item);
-                    return wxID_OK;
-                }
-                wxTreeItemIdValue cookie;
-                for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
-                     child = tree->GetNextChild(item, cookie))
-                    pending.push_back(child);
-            }
-            ADD_FAILURE() << "no page " << title;
-            return wxID_CANCEL;
-        });
-    }
 
     wxDialog* m_host = nullptr;
 };
@@ -328,7 +303,7 @@ TEST_F(SettingsPages, TopicsComeFromTheLinkPicker)
     // A keyword named after a page, with that page as its topic; twice gives
     // two keywords.
     for (int round = 0; round < 2; round++)
-        wxTEST_DIALOG(qsClick(page, ADD_FROM_PROJECT), PickPage(titles[0]));
+        wxTEST_DIALOG(qsClick(page, ADD_FROM_PROJECT), qsPickPage(titles[0]));
     ASSERT_EQ(page->GetIndexFile().GetKeywordCount(), 2u);
     const heKeywordDef* keyword = page->GetIndexFile().GetKeyword(1);
     EXPECT_EQ(keyword->GetKeyword(), titles[0]);
@@ -338,15 +313,15 @@ TEST_F(SettingsPages, TopicsComeFromTheLinkPicker)
 
     // Add URL: a new title is appended and selected; a title already listed
     // leaves the topics as they were.
-    wxTEST_DIALOG(qsClick(page, ADD_URL), PickPage(titles[1]));
-    wxTEST_DIALOG(qsClick(page, ADD_URL), PickPage(titles[0]));
+    wxTEST_DIALOG(qsClick(page, ADD_URL), qsPickPage(titles[1]));
+    wxTEST_DIALOG(qsClick(page, ADD_URL), qsPickPage(titles[0]));
     EXPECT_EQ(wxJoin(keyword->GetTitles(), '|'), titles[0] + wxT("|") + titles[1]);
     EXPECT_EQ(wxJoin(keyword->GetURLs(), '|'), urls[0] + wxT("|") + urls[1]);
     EXPECT_EQ(List(page, URLS)->GetSelection(), 1);
 
     // Edit URL replaces the selected row; a cancelled picker changes nothing.
     List(page, URLS)->SetSelection(0);
-    wxTEST_DIALOG(qsClick(page, EDIT_URL), PickPage(titles[2]));
+    wxTEST_DIALOG(qsClick(page, EDIT_URL), qsPickPage(titles[2]));
     EXPECT_EQ(wxJoin(keyword->GetTitles(), '|'), titles[2] + wxT("|") + titles[1]);
     EXPECT_EQ(Rows(page, URLS)[0], titles[2] + wxT("  -  ") + urls[2]);
     wxTEST_DIALOG(qsClick(page, EDIT_URL),
@@ -698,7 +673,7 @@ TEST_F(SettingsPages, TakenOverIndexWritesAKeywordFileThatHelpToolsRead)
     // Texts that need escaping in the file.
     prompter->AnswerText(wxT("Quotes \"and\" <angles> & more"));
     qsClick(page, ADD);
-    wxTEST_DIALOG(qsClick(page, ADD_URL), PickPage(titles[1]));
+    wxTEST_DIALOG(qsClick(page, ADD_URL), qsPickPage(titles[1]));
     SelectRow(page, KEYWORDS, 0);
     prompter->AnswerText(wxT("Renamed first"));
     qsClick(page, RENAME);

@@ -71,16 +71,22 @@ TEST_F(SamplePrint, PreviewWritesTheGoldenHTMLAndBuildsItsPages)
     EXPECT_EQ(manager->GetExportFlags(), 0);
     ASSERT_EQ(manager->GetTemporaryFiles().size(), 1u);
     const wxString html = manager->GetTemporaryFiles()[0];
-    EXPECT_EQ(qsReadBytes(html), qsReadBytes(qsTestData(wxT("help/taletracks_print.htm"))));
+    // A picture is shown from where the copy of the sample lies.
+    wxString printed = wxString::FromUTF8(qsReadBytes(html));
+    printed.Replace(wxT("file://") + folder + wxT("/"), wxT("file://$SAMPLE/"));
+    EXPECT_EQ(std::string(printed.utf8_str()),
+              qsReadBytes(qsTestData(wxT("help/taletracks_print.htm"))));
     std::string err;
     EXPECT_EQ(qsRunProgram({"xmllint", "--html", "--noout", std::string(html.utf8_str())},
                            nullptr, &err),
               0);
-    // The two HTML notes hold whole pages of their own; the parser accepts
-    // them and says nothing else.
+    // The HTML notes hold whole pages of their own, and a picture is centred
+    // in a block inside the page's FONT, which the parser closes there, so
+    // that the FONT's end tag comes unexpected; it accepts the page and says
+    // nothing else.
     wxString complaints = wxString::FromUTF8(err);
-    wxRegEx(wxT("[^\n]*misplaced <(html|body)> tag\n[^\n]*\n[^\n]*\n")).ReplaceAll(&complaints,
-                                                                               wxEmptyString);
+    wxRegEx(wxT("[^\n]*(misplaced <(html|body)> tag|Unexpected end tag : font)\n[^\n]*\n[^\n]*\n"))
+        .ReplaceAll(&complaints, wxEmptyString);
     EXPECT_EQ(complaints, wxT("")) << err;
 
     std::vector<wxPreviewFrame*> frames = PreviewFrames();
@@ -178,9 +184,9 @@ TEST_F(SamplePrint, PrintingToAFileGivesPostScriptWithTheTitles)
     // The reader spaces words as it measures them.
     wxString text = wxString::FromUTF8(printed);
     wxRegEx(wxT("[ \t\n]+")).ReplaceAll(&text, wxT(" "));
-    for (const wxChar* title : {wxT("Tales \"<&> Tracks (1/2)"), wxT("Tales \"<&> Tracks (2/2)"),
+    for (const wxChar* title : {wxT("Tales \"<&> Tracks (1/3)"), wxT("Tales \"<&> Tracks (3/3)"),
                                 wxT("Welcome to Taletracks"), wxT("Installing Taletracks"),
-                                wxT("Keyboard Shortcuts")})
+                                wxT("Keyboard Shortcuts"), wxT("Release Checklist")})
         EXPECT_TRUE(text.Contains(title)) << title << "\n" << printed;
 }
 

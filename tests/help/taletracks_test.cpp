@@ -8,6 +8,7 @@
 
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 
 namespace
 {
@@ -75,6 +76,51 @@ TEST_F(SampleProject, OpensWithItsPagesMacrosKeywordsAndContentsPage)
     }
     EXPECT_GE(folders, 2);
     EXPECT_TRUE(wxFileExists(folder + wxT("/images/taletracks.png")));
+}
+
+TEST_F(SampleProject, ResourcesHoldANoteOfEveryKind)
+{
+    pmDocument* resources = project->GetResourceRootNode();
+    ASSERT_NE(resources, nullptr);
+    const struct
+    {
+        const char* title;
+        wxClassInfo* kind;
+        const char* content; // what the note's file holds
+    } notes[] = {
+        {"Notes for Writers", wxCLASSINFO(pmTextNoteDocument), "Speak to the reader"},
+        {"Release Checklist", wxCLASSINFO(pmHTMLDocument), "<H3>Before a release</H3>"},
+        {"Outline Window Sketch", wxCLASSINFO(pmImageNoteDocument), nullptr},
+        {"Taletracks Web Site", wxCLASSINFO(pmURLDocument), "https://taletracks.example.org/"},
+    };
+    ASSERT_EQ(resources->GetChildren().GetCount(), WXSIZEOF(notes));
+    size_t i = 0;
+    for (wxList::compatibility_iterator node = resources->GetChildren().GetFirst(); node;
+         node = node->GetNext(), i++)
+    {
+        pmDocument* doc = static_cast<pmDocument*>(node->GetData());
+        SCOPED_TRACE(notes[i].title);
+        EXPECT_EQ(doc->GetName(), wxString::FromUTF8(notes[i].title));
+        EXPECT_EQ(doc->GetClassInfo(), notes[i].kind);
+        ASSERT_TRUE(wxFileExists(doc->GetFullPath()));
+        if (notes[i].content)
+        {
+            ASSERT_TRUE(doc->Load());
+            EXPECT_NE(doc->SearchContent(wxString::FromUTF8(notes[i].content).Lower(), 0, 1), -1);
+        }
+    }
+    // The picture is a picture, with the preview the program shows in lists.
+    auto* picture = pmCheckedCast<pmImageNoteDocument>(
+        static_cast<pmDocument*>(resources->GetChildren().Item(2)->GetData()));
+    ASSERT_NE(picture, nullptr);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(picture->GetFullPath(), wxBITMAP_TYPE_PNG));
+    EXPECT_GT(image.GetWidth(), 32);
+    EXPECT_TRUE(wxFileExists(picture->GetPreviewFilename()));
+    // Notes are not pages: the help contents stay the pages alone.
+    EXPECT_EQ(pages.size(), 12u);
 }
 
 TEST_F(SampleProject, PageOutputsHoldTheExpandedMacros)

@@ -2,6 +2,7 @@
 // autocompletion works on, and which element a combo entry names.
 
 #include "pages/attributecontainer.h"
+#include "pages/tagdb.h"
 
 #include <gtest/gtest.h>
 
@@ -64,5 +65,104 @@ TEST(ComboEntry, NamesTheElementBetweenItsMarks)
     {
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(heTagNameFromComboEntry(wxString::FromUTF8(c.entry)), wxString::FromUTF8(c.name));
+    }
+}
+
+TEST(InsertMarkup, LinksWrapTheSelectionOrTheTitleAndImagesGetAnEmptyAlt)
+{
+    struct Case
+    {
+        const char* href;
+        const char* selection;
+        const char* title;
+        const char* markup;
+    };
+    const Case cases[] = {
+        {"doc-0006.htm", "these words", "Chapters", "<a href=\"doc-0006.htm\">these words</a>"},
+        {"doc-0006.htm", "", "Chapters", "<a href=\"doc-0006.htm\">Chapters</a>"},
+        // The selection is source already; a title is plain text.
+        {"a.htm", "<b>bold</b> &amp; more", "x", "<a href=\"a.htm\"><b>bold</b> &amp; more</a>"},
+        {"a.htm#top", "", "Fish & <Chips>", "<a href=\"a.htm#top\">Fish &amp; &lt;Chips&gt;</a>"},
+        {"say \"hi\".htm", "", "t", "<a href=\"say &quot;hi&quot;.htm\">t</a>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.markup);
+        EXPECT_EQ(heLinkMarkup(wxString::FromUTF8(c.href), wxString::FromUTF8(c.selection),
+                               wxString::FromUTF8(c.title)),
+                  wxString::FromUTF8(c.markup));
+    }
+    EXPECT_EQ(heImageMarkup(wxT("images/display.png")),
+              wxT("<img src=\"images/display.png\" alt=\"\">"));
+    EXPECT_EQ(heImageMarkup(wxT("a&b.png")), wxT("<img src=\"a&amp;b.png\" alt=\"\">"));
+}
+
+TEST(ElementAtCaret, IsTheInnermostOfItsNameAroundTheCaret)
+{
+    struct Case
+    {
+        const char* text; // "|" marks the caret and is taken out
+        const char* name;
+        bool hasEndTag;
+        const char* startTag; // empty: none found
+    };
+    const Case cases[] = {
+        {"<p><a href=\"x\">th|ere</a></p>", "a", true, "<a href=\"x\">"},
+        {"<p><A HREF=x>there</A>|</p>", "a", true, ""},           // after the end tag
+        {"<p><a h|ref=\"x\">there</a></p>", "a", true, "<a href=\"x\">"},
+        {"<p>|<a href=\"x\">there</a></p>", "a", true, ""},       // before the "<"
+        {"<a href=\"x\"|>", "a", true, "<a href=\"x\">"},          // just before ">"
+        {"<a name=\"o\"><a name=\"i\">i|n</a></a>", "a", true, "<a name=\"i\">"},
+        {"<a name=\"o\"><a name=\"i\">in</a> o|ut</a>", "a", true, "<a name=\"o\">"},
+        {"<abbr title=\"t\">w|ord</abbr>", "a", true, ""},         // another element
+        {"<img src=\"a.png\"> and |more", "img", false, ""},      // no content to be in
+        {"<img src=\"a>b.png\" al|t=\"\">", "img", false, "<img src=\"a>b.png\" alt=\"\">"},
+        {"<br/><a title='1>2' href=y>te|xt</a>", "a", true, "<a title='1>2' href=y>"},
+        {"<!-- <a href=\"c\"> -->te|xt", "a", true, ""},          // inside a comment
+        {"a < b and <a href=z>c|</a>", "a", true, "<a href=z>"},
+        {"<a/>te|xt", "a", true, ""},                              // closed at once
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        wxString text = wxString::FromUTF8(c.text);
+        const long caret = text.Find(wxT('|'));
+        text.Remove(size_t(caret), 1);
+        long from = -1, to = -1;
+        const bool found =
+            heFindStartTagAt(text, caret, wxString::FromUTF8(c.name), c.hasEndTag, from, to);
+        const wxString expected = wxString::FromUTF8(c.startTag);
+        EXPECT_EQ(found, !expected.empty());
+        if (found)
+        {
+            EXPECT_EQ(text.Mid(size_t(from), size_t(to - from)), expected);
+        }
+    }
+}
+
+TEST(ElementAtCaret, TakesTheUsedAttributesAndKeepsTheOthersAsWritten)
+{
+    heTagDef link(wxT("Link"));
+    link.SetRealName(wxT("a"));
+    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("href"), wxT("new.htm")));
+    link.GetAttributes().AddAttribute(
+        new heTagAttribute(wxT("target"), wxT("_top"), wxEmptyString, wxEmptyString, false));
+    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("title"), wxT("Go")));
+    struct Case
+    {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"<a href=\"old.htm\">", "<a href=\"new.htm\" title=\"Go\">"},
+        {"<A  HREF='old.htm'  class=x TARGET=main>", "<A  href=\"new.htm\"  class=x TARGET=main title=\"Go\">"},
+        {"<a title=Stop href = old.htm>", "<a title=\"Go\" href=\"new.htm\">"},
+        {"<a>", "<a href=\"new.htm\" title=\"Go\">"},
+        {"<a download href=\"x\"/>", "<a download href=\"new.htm\" title=\"Go\"/>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        EXPECT_EQ(heUpdateStartTag(wxString::FromUTF8(c.before), link), wxString::FromUTF8(c.after));
     }
 }

@@ -13,6 +13,7 @@
 
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 
@@ -360,6 +361,35 @@ TEST_F(AttributeGrid, CheckBoxCellsAreTrueOnlyForOne)
         EXPECT_EQ(attr->GetSupportedByIE(), c.flag) << c.text;
         EXPECT_EQ(attr->GetSupportedByWxHTML(), c.flag) << c.text;
     }
+}
+
+TEST_F(AttributeGrid, AClickOnACheckBoxTurnsItEitherWay)
+{
+    Setup(PanelColumns());
+    std::unique_ptr<heTagDef> def = SampleElement(); // src used, align not
+    grid->Populate(def.get(), frame, true);
+    frame->Raise();
+    qsLetWindowsSettle(5);
+    const int col = Col(wxT("Use"));
+    wxUIActionSimulator mouse;
+    for (int row : {1, 0})
+    {
+        SCOPED_TRACE(row);
+        const wxString before = grid->GetCellValue(row, col);
+        // With the cell current, as after the writer's first click, a
+        // click turns it.
+        grid->SetGridCursor(row, col);
+        const wxRect cell = grid->CellToRect(row, col);
+        int x = 0, y = 0;
+        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
+        mouse.MouseMove(grid->GetGridWindow()->ClientToScreen(wxPoint(x, y)));
+        mouse.MouseClick();
+        qsLetWindowsSettle(5);
+        EXPECT_EQ(grid->GetCellValue(row, col), before == wxT("1") ? wxT("0") : wxT("1"));
+    }
+    grid->TransferToTagDef(def.get());
+    EXPECT_FALSE(def->GetAttributes().FindAttribute(wxT("src"))->GetUseAttribute());
+    EXPECT_TRUE(def->GetAttributes().FindAttribute(wxT("align"))->GetUseAttribute());
 }
 
 TEST_F(AttributeGrid, AnOpenCellEditorIsSavedBeforeWritingBack)

@@ -135,12 +135,17 @@ TEST_F(ImageDialog, ChoiceModeOffersTheProjectsImageNotesWithAPreview)
     const wxTreeItemId root = tree->GetRootItem();
     ASSERT_TRUE(root.IsOk());
     EXPECT_EQ(tree->GetItemText(root), project->GetProjectName());
-    // Only the way to the image note is offered: Resources, then the note.
+    // Only the way to the image notes is offered: Resources, then the
+    // sample's picture and the note; the other notes there are left out.
     wxTreeItemIdValue cookie;
     const wxTreeItemId resources = tree->GetFirstChild(root, cookie);
     ASSERT_TRUE(resources.IsOk());
     EXPECT_EQ(tree->GetChildrenCount(root, false), 1u);
-    const wxTreeItemId noteItem = tree->GetFirstChild(resources, cookie);
+    EXPECT_EQ(tree->GetChildrenCount(resources, false), 2u);
+    const wxTreeItemId sketch = tree->GetFirstChild(resources, cookie);
+    ASSERT_TRUE(sketch.IsOk());
+    EXPECT_EQ(tree->GetItemText(sketch), "Outline Window Sketch");
+    const wxTreeItemId noteItem = tree->GetNextChild(resources, cookie);
     ASSERT_TRUE(noteItem.IsOk());
     EXPECT_EQ(tree->GetItemText(noteItem), note->GetName());
 
@@ -224,7 +229,12 @@ TEST_F(ImageDialog, ThePickerGivesPagesAPathTheyCanUse)
                       wxTreeCtrl* tree = dialog->GetProjectImageBrowser()->GetTreeCtrl();
                       wxTreeItemIdValue cookie;
                       const wxTreeItemId resources = tree->GetFirstChild(tree->GetRootItem(), cookie);
-                      tree->SelectItem(tree->GetFirstChild(resources, cookie));
+                      // The note "x", not the sample's own picture.
+                      wxTreeItemId item = tree->GetFirstChild(resources, cookie);
+                      while (item.IsOk() && tree->GetItemText(item) != "x")
+                          item = tree->GetNextChild(resources, cookie);
+                      EXPECT_TRUE(item.IsOk());
+                      tree->SelectItem(item);
                       return wxID_OK;
                   }));
     EXPECT_EQ(value, "images/sub/x.png");

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -550,4 +551,74 @@ TEST_F(TagDbFile, TheUsersCopyIsReadFirstAndWrittenWhenTheApplicationFolderCanno
     ASSERT_TRUE(untouched.LoadFile(appDir + wxT("/tags.db")));
     EXPECT_TRUE(untouched == shipped);
     EXPECT_TRUE(prompter.Asked().empty());
+}
+
+TEST_F(TagDbFile, StartUpSaysWhichCatalogIsMissingOrDamagedAndWhatToDo)
+{
+    qsTempDir config;
+    const wxString configPath = config.Path();
+    qsEnvGuard xdg(wxT("XDG_CONFIG_HOME"), &configPath);
+    const wxString userFile = config.File(wxT("Quillstack/tags.db"));
+    const wxString appDir = dir.File(wxT("app"));
+    const wxString shippedFile = appDir + wxT("/tags.db");
+    ASSERT_TRUE(wxFileName::Mkdir(config.File(wxT("Quillstack")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(appDir));
+    heTagDb good;
+    FillSample(good);
+    ASSERT_TRUE(good.SaveFile(Path(wxT("good.db"))));
+    const std::string goodBytes = qsReadBytes(Path(wxT("good.db")));
+    // Cut inside the element records: what came before loads.
+    const std::string cutBytes = goodBytes.substr(0, goodBytes.size() * 2 / 3);
+
+    const struct
+    {
+        const char* what;
+        const char* shipped; // null: no file
+        const char* user;
+        std::vector<const wxChar*> said; // empty: nothing to say
+        bool someElements;
+    } cases[] = {
+        {"both missing", nullptr, nullptr,
+         {wxT("is missing"), wxT("/app/tags.db"), wxT("Install Quillstack again"),
+          wxT("into $config/Quillstack."), wxT("stay empty")},
+         false},
+        {"installed one whole", "good", nullptr, {}, true},
+        {"installed one not a catalog", "junk", nullptr,
+         {wxT("/app/tags.db is damaged"), wxT("Install Quillstack again"), wxT("stay empty")},
+         false},
+        {"installed one cut short", "cut", nullptr,
+         {wxT("/app/tags.db is damaged"), wxT("before the damage")}, true},
+        {"user's copy damaged", "good", "junk",
+         {wxT("Quillstack/tags.db is damaged"), wxT("Remove or rename it"), wxT("/app/tags.db")},
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxRemoveFile(shippedFile);
+        wxRemoveFile(userFile);
+        auto bytes = [&](const char* kind) {
+            const std::string k = kind;
+            return k == "good" ? goodBytes : k == "cut" ? cutBytes : std::string("not a catalog");
+        };
+        if (c.shipped)
+        {
+            ASSERT_TRUE(qsWriteBytes(shippedFile, bytes(c.shipped)));
+        }
+        if (c.user)
+        {
+            ASSERT_TRUE(qsWriteBytes(userFile, bytes(c.user)));
+        }
+        heTagDb db;
+        const wxString problem = heLoadAppTagDb(db, appDir);
+        EXPECT_EQ(problem.empty(), c.said.empty()) << problem;
+        for (const wxChar* part : c.said)
+        {
+            wxString text = part;
+            text.Replace(wxT("$config"), configPath);
+            EXPECT_NE(problem.Find(text), wxNOT_FOUND) << text << " in " << problem;
+        }
+        EXPECT_EQ(db.GetTagCount() > 0, c.someElements);
+    }
+    EXPECT_TRUE(prompter.Asked().empty()) << "start-up asks nothing itself";
 }

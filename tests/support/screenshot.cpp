@@ -4,6 +4,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/msgdlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -57,4 +58,30 @@ wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise)
     const wxString path = folder + wxT("/") + name + wxT(".png");
     wxLogNull quiet;
     return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+}
+
+namespace
+{
+// The generic message dialog builds its controls when shown modally; this
+// one builds them at once so that it can be shown without waiting.
+class ShownMessage : public wxGenericMessageDialog
+{
+public:
+    ShownMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style)
+        : wxGenericMessageDialog(parent, message, caption, style)
+    {
+        DoCreateMsgdialog();
+    }
+};
+} // namespace
+
+wxString qsSaveMessageScreenshot(wxWindow* parent, const wxString& message,
+                                 const wxString& caption, long style, const wxString& name)
+{
+    ShownMessage* dialog = new ShownMessage(parent, message, caption, style);
+    dialog->Show();
+    const wxString path = qsSaveScreenshot(dialog, name);
+    dialog->Destroy();
+    qsLetWindowsSettle(3);
+    return path;
 }

@@ -15,6 +15,13 @@ class wxWindow;
 // lies over it in the picture).
 wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise = true);
 
+// A picture of a message as the program asks it (message, caption and the
+// message box style, over parent), for questions that tests answer through
+// the prompt seam and so never see: the toolkit's own message dialog is
+// shown without waiting and its picture saved like qsSaveScreenshot's.
+wxString qsSaveMessageScreenshot(wxWindow* parent, const wxString& message,
+                                 const wxString& caption, long style, const wxString& name);
+
 // Processes pending events and idle time for a while, so that windows paint
 // and deferred work runs, as between two user actions.
 void qsLetWindowsSettle(int rounds = 10);

@@ -1,3 +1,4 @@
+#include "support/envguard.h"
 #include "support/testenv.h"
 #include "utils/launcher.h"
 #include "utils/prompt.h"
@@ -32,4 +33,31 @@ TEST(LauncherSeam, RecorderReceivesArgumentVectors)
     EXPECT_TRUE(qsGetLauncher().Run(argv));
     ASSERT_EQ(rec.runs.size(), 1u);
     EXPECT_EQ(rec.runs[0][1], wxT("a file; rm -rf x"));
+}
+
+TEST(LauncherSeam, AProgramThatIsNotThereIsAFailureNotASilentChild)
+{
+    qsTempDir empty;
+    const wxString path = empty.Path();
+    qsEnvGuard guard(wxT("PATH"), &path);
+    wxArrayString missing;
+    missing.Add(wxT("no-such-program-here"));
+    wxArrayString absent;
+    absent.Add(empty.File(wxT("gone")));
+    wxArrayString present;
+    present.Add(wxT("/bin/true"));
+    const struct
+    {
+        const char* what;
+        const wxArrayString& argv;
+        bool started;
+    } cases[] = {
+        {"a name on no folder of PATH", missing, false},
+        {"a full path to nothing", absent, false},
+        {"a full path to a program", present, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qsGetLauncher().Run(c.argv), c.started) << c.what;
+    // The browser is started through a program PATH does not hold here.
+    EXPECT_FALSE(qsGetLauncher().OpenURL(wxT("https://example.org/")));
 }

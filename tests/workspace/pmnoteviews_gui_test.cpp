@@ -258,6 +258,17 @@ TEST_F(NoteViews, WebLinkNoteEditsOpensAndReadsBack)
     panel->GetURLTextCtrl()->SetValue(wxT("javascript:alert(1)"));
     panel->GetGoButton()->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(launcher->urls.size(), 2u);
+    EXPECT_TRUE(prompter->Asked().empty());
+
+    // No browser could be started: the writer is told, not left waiting.
+    panel->GetURLTextCtrl()->SetValue(wxT("example.org"));
+    launcher->result = false;
+    panel->GetGoButton()->GetEventHandler()->ProcessEvent(click);
+    launcher->result = true;
+    ASSERT_EQ(prompter->Asked().size(), 1u);
+    EXPECT_TRUE(prompter->Asked()[0].message.StartsWith(
+        wxT("Sorry, no web browser could be started for http://example.org.")))
+        << prompter->Asked()[0].message;
 
     panel->GetURLTextCtrl()->SetValue(wxT("https://example.org/?q=\"x\""));
     Leave();
