@@ -345,6 +345,7 @@ bool heSettings::LoadConfig(bool markRunning)
         // so its projects are not reopened.
         long running = 0;
         ReadLong(*config, kRunningProgramKey, running);
+        m_lastRunEnded = running == 0;
         if (running != 0)
             m_loadLastDocument = false;
 

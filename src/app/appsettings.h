@@ -116,6 +116,10 @@ public:
     wxString m_defaultImageFormat;      // "Misc/DefaultImageFormat"
     wxString m_imageDir;                // "Files/ImageDir"
 
+    // Whether the previous run ended through the exit steps; read with the
+    // unclean-exit marker, never stored.
+    bool m_lastRunEnded = true;
+
 private:
     wxString m_appName;
     wxString m_shortAppName;

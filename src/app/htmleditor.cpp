@@ -12,6 +12,7 @@
 
 #include "framework/pmapppath.h"
 #include "framework/pmmodule.h"
+#include "framework/pmrecovery.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
 #include "utils/checkedcast.h"
@@ -39,6 +40,9 @@
 namespace
 {
 const double kVersion = 1.25;
+// How often the recovery copies catch up with the writer's work, in
+// milliseconds: well inside the half minute a crash may cost.
+const int kRecoveryInterval = 5000;
 const wxChar kBuildDate[] = wxT("Dec 14 2020");
 
 // One line on standard error, as the console prompter writes its messages.
@@ -482,14 +486,29 @@ bool heAppCore::StartWindows(const wxString& inputFile)
     frame->Show(true);
     frame->Update();
     TellCatalogProblem(frame);
-    if (inputFile.empty() && m_settings.m_showWelcomeDialog)
+
+    // While windows run, unsaved work is kept in recovery copies, brought
+    // up to date every few seconds, and a copy an ended run left is offered
+    // when its project opens.
+    pmRecoveryKeeper& recovery = m_projectManager->GetRecovery();
+    recovery.SetFolder(pmDefaultRecoveryFolder());
+    recovery.Start(kRecoveryInterval);
+    m_projectManager->SetOfferRecovery(true);
+
+    if (!inputFile.empty())
+        m_projectManager->Open(inputFile, true);
+    // A run that did not end may have left work of projects not asked for.
+    bool recovered = false;
+    if (!m_settings.m_lastRunEnded)
+        recovered = m_projectManager->OfferLeftRecoveryCopies(!m_settings.m_multipleProjectsOpen);
+    if (!inputFile.empty() || recovered)
+        return true;
+    if (m_settings.m_showWelcomeDialog)
     {
         heWelcomeDialog dialog(frame, wxID_ANY,
                                wxString(_("Welcome to ")) + m_settings.GetShortAppName());
         DoWelcomeChoice(dialog.ShowModal());
     }
-    else if (!inputFile.empty())
-        m_projectManager->Open(inputFile, true);
     else if (m_settings.m_loadLastDocument)
         m_projectManager->LoadProjects();
     return true;

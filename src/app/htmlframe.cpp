@@ -376,7 +376,11 @@ void HtmlEditorFrame::OnCloseWindow(wxCloseEvent& event)
     pmProjectManager* manager = pmGetProjectManager();
     if (manager)
         manager->SetMainWindowRect(GetRect());
-    if (!DoCloseWindow())
+    // A close nobody can refuse (the session ends) asks nothing: what is
+    // not saved goes to the recovery copies instead.
+    if (!event.CanVeto() && manager && IsMainFrame())
+        manager->LeaveAllToRecovery();
+    if (!DoCloseWindow() && event.CanVeto())
     {
         event.Veto();
         return;

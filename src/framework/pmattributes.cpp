@@ -4,6 +4,7 @@
 #include <wx/confbase.h>
 #include <wx/intl.h>
 #include <wx/math.h>
+#include <wx/mstream.h>
 #include <wx/stream.h>
 
 #include <algorithm>
@@ -240,6 +241,22 @@ bool pmWriteAttributeList(const pmVariantArray& values, wxDataOutputStream& stre
         pmWriteAttributeValue(values[i], stream);
     pmWriteAttributeEnd(stream);
     return stream.IsOk();
+}
+
+bool pmAttributeListBytes(const pmVariantArray& values, std::string& bytes)
+{
+    wxMemoryOutputStream memory;
+    bool ok = true;
+    {
+        wxDataOutputStream data(memory, wxConvUTF8);
+        for (size_t i = 0; i < values.GetCount() && ok; i++)
+            ok = pmWriteAttributeValue(values[i], data);
+        ok = ok && pmWriteAttributeEnd(data) && data.IsOk();
+    }
+    bytes.resize(memory.GetLength());
+    if (!bytes.empty())
+        memory.CopyTo(&bytes[0], bytes.size());
+    return ok;
 }
 
 bool pmLoadAttributeValues(pmVariantArray& values, wxConfigBase& config)

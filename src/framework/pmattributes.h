@@ -9,6 +9,8 @@
 #include <wx/string.h>
 #include <wx/variant.h>
 
+#include <string>
+
 class wxConfigBase;
 class wxMemoryBuffer;
 
@@ -84,6 +86,10 @@ bool pmReadAttributeList(pmVariantArray& values, pmDataInputStream& stream, bool
 // Writes every variant of values and the END record; false when the stream
 // reports an error.
 bool pmWriteAttributeList(const pmVariantArray& values, wxDataOutputStream& stream);
+
+// The bytes of a whole list (every variant and the END record), as a note
+// record file holds them; false when a variant has no record form.
+bool pmAttributeListBytes(const pmVariantArray& values, std::string& bytes);
 
 // Appends one variant per entry of the store's current group.
 bool pmLoadAttributeValues(pmVariantArray& values, wxConfigBase& config);

@@ -221,8 +221,37 @@ void pmDocument::SetStoredFilename(const wxString& filename)
 
 void pmDocument::SetModified(bool modified)
 {
+    if (modified)
+        ++m_editCount;
     if (modified != m_modified)
         InternalSetModified(modified);
+}
+
+pmContentRead pmDocument::ReadContent(std::string& bytes) const
+{
+    if (m_project)
+        return m_project->ReadContent(m_filename, bytes);
+    bytes.clear();
+    return pmCONTENT_MISSING;
+}
+
+bool pmDocument::StoreContent(std::string bytes)
+{
+    if (!m_project || !HasFileInProject())
+        return false;
+    m_project->StoreContent(m_filename, std::move(bytes));
+    return true;
+}
+
+bool pmDocument::StoreShownEdits()
+{
+    if (!m_project || !IsModified() || m_editCount == m_storedEditCount)
+        return true;
+    if (m_view)
+        m_view->TransferDataToDocument(this);
+    m_storedEditCount = m_editCount;
+    std::string bytes;
+    return SerializeContent(bytes) && StoreContent(std::move(bytes));
 }
 
 void pmDocument::InternalSetModified(bool modified)
@@ -458,18 +487,20 @@ void pmDocument::PurgeFiles(pmProject* project)
         static_cast<pmDocument*>(node->GetData())->PurgeFiles(project);
 }
 
-bool pmDocument::SaveAs(const wxString& oldFolder, const wxString&)
+bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
 {
     if (IsLoaded())
     {
         SetModified(true);
         return Save();
     }
-    // A linked outside file stays where it is.
-    if (m_filename.empty() || !HasFileInProject())
+    // A linked outside file stays where it is; unsaved content reaches the
+    // new place with the project's save.
+    if (m_filename.empty() || !HasFileInProject() ||
+        (m_project && m_project->FindStoredContent(m_filename)))
         return true;
-    wxString source = oldFolder + wxT("/") + m_filename;
-    wxString dest = GetFullPath();
+    wxString source = pmProject::JoinPath(oldFolder, m_filename);
+    wxString dest = pmProject::JoinPath(newFolder, m_filename);
     if (!dest.empty() && source != dest && wxFileExists(source))
         return pmCopyFileIntoPlace(source, dest);
     return true;
@@ -675,18 +706,26 @@ pmDocument* pmDocument::DeepClone()
 
 bool pmDocument::CopyOriginalFile()
 {
-    if (m_copySourcePath.empty() || !HasFileInProject() || !wxFileExists(m_copySourcePath))
-        return false;
-    wxString source = m_copySourcePath;
-    m_copySourcePath.clear();
-    wxString dest = GetFullPath();
-    if (dest.empty() || !pmCopyFileIntoPlace(source, dest))
+    std::string bytes;
+    if (!ReadCopySource(bytes) || !StoreContent(std::move(bytes)))
         return false;
     if (IsLoaded())
     {
         SetLoaded(false);
         Load();
     }
+    return true;
+}
+
+bool pmDocument::ReadCopySource(std::string& bytes)
+{
+    if (m_copySourcePath.empty() || !HasFileInProject())
+        return false;
+    // The original as its project has it, unsaved edits included.
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager || !manager->ReadProjectContent(m_copySourcePath, bytes))
+        return false;
+    m_copySourcePath.clear();
     return true;
 }
 
@@ -931,14 +970,16 @@ bool pmView::OnChangeTitle(const wxString& title)
         wxString newPath = project->GetFullPath(title);
         if (oldPath != newPath)
         {
-            if (wxFileExists(newPath))
+            if (project->IsNameTaken(title))
             {
                 if (manager)
                     manager->MsgBox(_("Sorry, this filename already exists."), _("Rename document"),
                                     wxOK | wxICON_EXCLAMATION, nullptr, -1, -1);
                 return false;
             }
-            if (!wxFileExists(oldPath) || wxRenameFile(oldPath, newPath, true))
+            // The saved project keeps the old name until it is saved again.
+            if (m_document->GetFilename().empty() ||
+                project->RenameDocumentFile(m_document->GetFilename(), title))
                 m_document->SetFilename(title);
             else
             {
@@ -1044,18 +1085,6 @@ bool pmView::EndEditTitle()
     if (!header || !m_document || m_document->GetLocked())
         return false;
     header->HideEditCtrl();
-    return true;
-}
-
-bool pmDocument::SaveWithRetry(const wxString& path, const std::function<bool()>& write)
-{
-    pmProjectManager* manager = pmGetProjectManager();
-    while (!write())
-    {
-        int answer = manager ? manager->OnDocumentSaveFailure(this, path) : 2;
-        if (answer == 2 || answer == 3)
-            return false;
-    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/pmattributes.h"
 
 #include <functional>
+#include <string>
 
 #include <wx/datetime.h>
 #include <wx/event.h>
@@ -22,6 +23,9 @@ class pmFrame;
 class wxMenu;
 class wxTextOutputStream;
 class wxWindow;
+
+// How reading a document's content ended (pmproject.h defines it).
+enum pmContentRead : int;
 
 // Bits of the flags of DeleteDocument: 2 gives up the content files too.
 enum
@@ -43,12 +47,22 @@ public:
     virtual bool DeleteDocument(int flags);
     virtual bool Save() { return true; }
 
-    // Runs write until it succeeds, asking the manager after each failure.
-    // Cancel and "continue anyway" both give false: a file that was not
-    // written is never reported as saved, and the caller keeps its content.
-    bool SaveWithRetry(const wxString& path, const std::function<bool()>& write);
     virtual bool SaveAs(const wxString& oldFolder, const wxString& newFolder);
     virtual bool Load() { return true; }
+
+    // The content of the document's file as its project has it: the unsaved
+    // content the project holds, else the file's bytes.
+    pmContentRead ReadContent(std::string& bytes) const;
+    // Hands new content for the document's file to the project, which
+    // writes it when the project is saved. False without a project or a
+    // file name inside the project folder.
+    bool StoreContent(std::string bytes);
+    // The bytes the document's file would hold now; false when there is
+    // nothing to give (not loaded, no file, text the file cannot hold).
+    virtual bool SerializeContent(std::string&) { return false; }
+    // Hands the edits of a shown, modified document to its project without
+    // ending them, so that the recovery copy holds them.
+    bool StoreShownEdits();
     virtual pmDocument* Clone() { return nullptr; }
     virtual pmDocument* DeepClone();
     virtual bool EnumerateAttributes(pmVariantArray& values);
@@ -175,6 +189,9 @@ protected:
     // A new note's file: a fresh numbered name in the project, registered as
     // added (and no longer to be deleted). False without a project.
     bool StartNewFile(const wxString& prefix, const wxString& extension);
+    // The content of the file this document is a copy of, as the project it
+    // comes from has it; false when there is none to read.
+    bool ReadCopySource(std::string& bytes);
     // Puts the note's own file on the project's delete list.
     void QueueOwnFileForDeletion();
 
@@ -188,6 +205,9 @@ protected:
 
     bool m_modified;
     bool m_loaded;
+    // Edits made (every SetModified(true)) and the count at the last hand-over.
+    unsigned long m_editCount = 0;
+    unsigned long m_storedEditCount = 0;
     wxString m_title;
     wxString m_typeName;
     wxString m_iconName;

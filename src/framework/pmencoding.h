@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class wxTextOutputStream;
 class pmProject;
 
@@ -20,6 +22,10 @@ bool pmDoEncodingConversion(char* data, int size, const wxString& encoding, wxSt
 // Reads a whole file and decodes it with pmDoEncodingConversion. False, with
 // text unchanged and nothing logged, when the file cannot be read.
 bool pmReadText(const wxString& fileName, wxString& text, const wxString& encoding, int quiet);
+
+// Reads a whole regular file; false (bytes empty) for anything else or when
+// it cannot be read.
+bool pmReadFileBytes(const wxString& path, std::string& bytes);
 
 // Writes plain text as HTML: "&", "<" and ">" escaped, a tab as eight
 // non-breaking spaces, one line feed as "<BR>", two as "<P>".

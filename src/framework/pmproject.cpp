@@ -1,9 +1,11 @@
 #include "framework/pmproject.h"
 
 #include "framework/pmdocview.h"
+#include "framework/pmencoding.h"
 #include "framework/pmmodule.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "framework/pmrecovery.h"
 #include "framework/pmsafesave.h"
 #include "utils/busy.h"
 #include "utils/fileutils.h"
@@ -212,6 +214,18 @@ bool pmProject::ClearAllData()
 bool pmProject::SaveIndex(const wxString& filename)
 {
     pmProjectManager* manager = pmGetProjectManager();
+    // Questions asked meanwhile let timers run: nothing else may change
+    // what is being written.
+    struct Saving
+    {
+        bool& flag;
+        explicit Saving(bool& f) : flag(f) { flag = true; }
+        ~Saving() { flag = false; }
+    } saving(m_saving);
+    // The documents' content first: a saved index never names a file whose
+    // content did not reach it.
+    if (!WriteStoredContent(GetProjectFolderFor(filename)))
+        return false;
     for (;;)
     {
         bool ok;
@@ -223,7 +237,10 @@ bool pmProject::SaveIndex(const wxString& filename)
             break;
         int answer = manager ? manager->OnProjectSaveFailure(this, filename) : 2;
         // Whatever the answer, an index that was not written is no save:
-        // nothing below may run as if it were.
+        // nothing below may run as if it were. Closing anyway leaves the
+        // whole unsaved state to the recovery copy.
+        if (answer == 3 && m_savingToClose)
+            m_leaveToRecovery = true;
         if (answer == 2 || answer == 3)
             return false;
     }
@@ -237,7 +254,10 @@ bool pmProject::SaveIndex(const wxString& filename)
     ClearAddList();
     SetModified(false);
     if (manager)
+    {
         manager->AddToRecentFiles(filename);
+        manager->OnProjectSaved(this);
+    }
     return true;
 }
 
@@ -404,8 +424,11 @@ bool pmProject::SaveModified(bool ask)
     if (!ask)
         return Save();
     pmProjectManager* manager = pmGetProjectManager();
-    int answer = manager ? manager->MsgBox(wxString::Format(_("Do you want to save changes to %s?"),
-                                                            GetFilename()),
+    wxString question = wxString::Format(_("Do you want to save changes to %s?"), GetFilename());
+    const wxString unsaved = DescribeUnsavedChanges();
+    if (!unsaved.empty())
+        question += wxT("\n\n") + _("Not saved yet:") + wxT("\n") + unsaved;
+    int answer = manager ? manager->MsgBox(question,
                                            manager->GetAppTitle(),
                                            wxYES_NO | wxCANCEL | wxICON_QUESTION,
                                            manager->GetMainFrame(), -1, -1)
@@ -414,12 +437,16 @@ bool pmProject::SaveModified(bool ask)
         return Save();
     if (answer == wxNO)
     {
+        // Every file of the project stays as it was at its last save.
         SetModified(false);
+        DiscardStoredContent();
         if (manager)
             manager->ClearClipboardIfFromProject(this);
         RemoveAddedFiles();
         ClearAddList();
         ClearDeleteList();
+        if (manager)
+            manager->OnProjectChangesDiscarded(this);
         return true;
     }
     return false;
@@ -451,12 +478,28 @@ bool pmProject::SaveAs()
     wxString path = manager->AskSaveProjectFilename(_("Save As"), GetFilename());
     if (path.empty())
         return false;
-    wxString oldFolder = GetProjectFolder();
-    bool ok = SaveIndex(path);
+    const wxString oldFolder = GetProjectFolder();
+    const wxString newFolder = GetProjectFolderFor(path);
+    // The project goes whole to the new place; the old one stays as it was
+    // at its last save, less the files made since then for the new one.
+    const wxArrayString added = m_addList;
+    bool ok = SaveDocumentsAs(m_projectRoot, oldFolder, newFolder);
     if (ok)
     {
-        SetFilename(path);
-        ok = SaveDocumentsAs(m_projectRoot, oldFolder, GetProjectFolder());
+        const wxArrayString deleted = m_deleteList;
+        ClearDeleteList();
+        ok = SaveIndex(path);
+        if (ok)
+        {
+            SetFilename(path);
+            for (const wxString& file : added)
+            {
+                if (FileUtilities::IsInsideFolder(oldFolder, file) && wxFileExists(file))
+                    wxRemoveFile(file);
+            }
+        }
+        else
+            m_deleteList = deleted;
     }
     RefreshProjectTitle();
     if (ok)
@@ -476,8 +519,21 @@ bool pmProject::Close()
         return false;
     if (!SaveDocuments(false))
         return false;
-    if (!SaveModified(true))
+    m_savingToClose = true;
+    m_leaveToRecovery = false;
+    const bool saved = SaveModified(true);
+    m_savingToClose = false;
+    if (!saved && !m_leaveToRecovery)
         return false;
+    pmProjectManager* manager = pmGetProjectManager();
+    // What could not be written is left in the recovery copy, and offered
+    // when the project is opened again.
+    if ((m_leaveToRecovery || IsModified()) && manager && !manager->LeaveToRecovery(this))
+    {
+        m_leaveToRecovery = false;
+        return false;
+    }
+    m_leaveToRecovery = false;
     ClearAllViews();
     ClearAllDocuments();
     ClearAllData();
@@ -778,24 +834,33 @@ wxString pmProject::GetProjectName() const
 
 wxString pmProject::GetProjectFolder() const
 {
+    return GetProjectFolderFor(m_filename);
+}
+
+wxString pmProject::GetProjectFolderFor(const wxString& indexFile)
+{
     pmProjectManager* manager = pmGetProjectManager();
     if (manager && manager->GetSeparateDataFolder())
     {
-        wxFileName name(m_filename);
+        wxFileName name(indexFile);
         name.ClearExt();
         return name.GetFullPath() + wxT(".dat");
     }
-    return wxPathOnly(m_filename);
+    return wxPathOnly(indexFile);
 }
 
 wxString pmProject::GetFullPath(const wxString& name) const
+{
+    return JoinPath(GetProjectFolder(), name);
+}
+
+wxString pmProject::JoinPath(const wxString& folder, const wxString& name)
 {
     if (name.empty())
         return wxString();
     if (wxIsAbsolutePath(name))
         return name;
     // "." and ".." are resolved; a leading "~" stays a plain name.
-    wxString folder = GetProjectFolder();
     wxString joined = folder.empty() ? name : folder + wxT("/") + name;
     wxArrayString parts = wxSplit(joined, wxT('/'), 0);
     wxArrayString out;
@@ -837,7 +902,12 @@ wxString pmProject::GenerateDocumentFilename(const wxString& prefix, const wxStr
     for (;;)
     {
         wxString name = prefix + GenerateDocumentId() + wxT(".") + extension;
-        if (!wxFileExists(GetProjectFolder() + wxT("/") + name))
+        // A new document not saved yet has no file, only its content here
+        // or in another project of the same folder.
+        const wxString path = GetProjectFolder() + wxT("/") + name;
+        pmProjectManager* manager = pmGetProjectManager();
+        if (!wxFileExists(path) && !FindStoredContent(name) &&
+            !(manager && manager->IsFileWaiting(path)))
             return name;
     }
 }
@@ -959,4 +1029,211 @@ bool pmProject::SortByTitle(pmDocument* doc, bool includeFolders)
     if (!taken.IsEmpty())
         SetModified(true);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Unsaved content
+
+void pmProject::StoreContent(const wxString& filename, std::string bytes)
+{
+    if (filename.empty())
+        return;
+    m_storedContent[filename] = std::move(bytes);
+    ++m_changeCount;
+}
+
+const std::string* pmProject::FindStoredContent(const wxString& filename) const
+{
+    auto found = m_storedContent.find(filename);
+    return found == m_storedContent.end() ? nullptr : &found->second;
+}
+
+void pmProject::ForgetStoredContent(const wxString& filename)
+{
+    if (m_storedContent.erase(filename))
+        ++m_changeCount;
+}
+
+void pmProject::DiscardStoredContent()
+{
+    if (m_storedContent.empty())
+        return;
+    m_storedContent.clear();
+    ++m_changeCount;
+}
+
+pmContentRead pmProject::ReadContent(const wxString& filename, std::string& bytes) const
+{
+    bytes.clear();
+    if (const std::string* stored = FindStoredContent(filename))
+    {
+        bytes = *stored;
+        return pmCONTENT_READ;
+    }
+    const wxString path = GetFullPath(filename);
+    if (path.empty() || !wxFileName::Exists(path))
+        return pmCONTENT_MISSING;
+    // A folder or another non-file in its place cannot be read as content.
+    return pmReadFileBytes(path, bytes) ? pmCONTENT_READ : pmCONTENT_UNREADABLE;
+}
+
+bool pmProject::ContentExists(const wxString& filename) const
+{
+    if (FindStoredContent(filename))
+        return true;
+    const wxString path = GetFullPath(filename);
+    return !path.empty() && wxFileName::Exists(path);
+}
+
+bool pmProject::IsNameTaken(const wxString& filename) const
+{
+    if (FindStoredContent(filename))
+        return true;
+    const wxString path = GetFullPath(filename);
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!path.empty() && manager && manager->IsFileWaiting(path))
+        return true;
+    return !path.empty() && wxFileName::Exists(path) &&
+           m_deleteList.Index(path, true) == wxNOT_FOUND;
+}
+
+bool pmProject::RenameDocumentFile(const wxString& from, const wxString& to)
+{
+    const wxString oldPath = GetFullPath(from);
+    const wxString newPath = GetFullPath(to);
+    if (oldPath.empty() || newPath.empty())
+        return false;
+    const int added = m_addList.Index(oldPath, true);
+    if (added != wxNOT_FOUND)
+    {
+        // Made since the last save: no saved index names it.
+        if (wxFileExists(oldPath) && !wxRenameFile(oldPath, newPath, false))
+            return false;
+        m_addList[added] = newPath;
+    }
+    else if (!FindStoredContent(from) && wxFileName::Exists(oldPath))
+    {
+        std::string bytes;
+        if (ReadContent(from, bytes) != pmCONTENT_READ)
+            return false;
+        m_storedContent[to] = std::move(bytes);
+        AppendToDeleteList(oldPath);
+    }
+    else if (wxFileName::Exists(oldPath))
+        AppendToDeleteList(oldPath);
+    auto stored = m_storedContent.find(from);
+    if (stored != m_storedContent.end())
+    {
+        m_storedContent[to] = std::move(stored->second);
+        m_storedContent.erase(from);
+    }
+    RemoveFromDeleteList(newPath);
+    SetModified(true);
+    return true;
+}
+
+namespace
+{
+void CollectByFilename(pmDocument* doc, std::map<wxString, pmDocument*>& out)
+{
+    if (!doc)
+        return;
+    if (!doc->GetFilename().empty())
+        out.emplace(doc->GetFilename(), doc);
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        CollectByFilename(static_cast<pmDocument*>(node->GetData()), out);
+}
+
+// Creates the folders a document's file lies in, inside the project folder.
+void MakeParentFolder(const wxString& path)
+{
+    const wxString folder = wxPathOnly(path);
+    if (!folder.empty() && !wxDirExists(folder))
+    {
+        wxLogNull quiet;
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+}
+} // namespace
+
+std::map<wxString, pmDocument*> pmProject::MapDocumentsByFilename() const
+{
+    std::map<wxString, pmDocument*> out;
+    CollectByFilename(m_dataRoot, out);
+    CollectByFilename(m_projectRoot, out);
+    return out;
+}
+
+bool pmProject::WriteStoredContent(const wxString& folder)
+{
+    if (m_storedContent.empty())
+        return true;
+    pmProjectManager* manager = pmGetProjectManager();
+    const std::map<wxString, pmDocument*> documents = MapDocumentsByFilename();
+    for (auto it = m_storedContent.begin(); it != m_storedContent.end();)
+    {
+        auto owner = documents.find(it->first);
+        // Content of a document that left the project is not written.
+        if (owner == documents.end() || !IsSafeRelativeName(it->first))
+        {
+            it = m_storedContent.erase(it);
+            ++m_changeCount;
+            continue;
+        }
+        const wxString path = JoinPath(folder, it->first);
+        bool written = false;
+        for (;;)
+        {
+            if (pmIsReadOnly(path))
+                pmNotifyReadOnly(this, path);
+            MakeParentFolder(path);
+            {
+                wxLogNull quiet;
+                written = pmWriteFileThroughTemp(path, it->second.data(), it->second.size(),
+                                                 false) == pmWRITE_DONE;
+            }
+            if (written)
+                break;
+            int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path) : 2;
+            if (answer == 2)
+                return false;
+            if (answer == 3)
+                break;
+        }
+        if (written)
+        {
+            it = m_storedContent.erase(it);
+            ++m_changeCount;
+        }
+        else
+            ++it;
+    }
+    return true;
+}
+
+wxString pmProject::DescribeUnsavedChanges()
+{
+    const std::map<wxString, pmDocument*> documents = MapDocumentsByFilename();
+    wxArrayString edited, made;
+    for (const auto& entry : m_storedContent)
+    {
+        auto owner = documents.find(entry.first);
+        if (owner == documents.end())
+            continue;
+        const wxString name = wxT("\"") + owner->second->GetName() + wxT("\"");
+        if (wxFileName::Exists(GetFullPath(entry.first)))
+            edited.Add(name);
+        else
+            made.Add(name);
+    }
+    wxString lines;
+    if (!edited.IsEmpty())
+        lines += _("- changed text: ") + pmListNames(edited) + wxT("\n");
+    if (!made.IsEmpty())
+        lines += _("- new documents: ") + pmListNames(made) + wxT("\n");
+    if (m_modified)
+        lines += _("- documents added, removed, moved or renamed, or the project's settings") +
+                 wxString(wxT("\n"));
+    return lines;
 }

@@ -13,10 +13,12 @@
 #include <wx/string.h>
 
 #include <map>
+#include <string>
 
 class pmDocument;
 class pmView;
 class pmDataInputStream;
+struct pmRecoveryData;
 class wxConfigBase;
 class wxDataOutputStream;
 class wxInputStream;
@@ -24,6 +26,14 @@ class wxMBConv;
 class wxOutputStream;
 class wxTextOutputStream;
 class wxWindow;
+
+// How reading a document's content ended.
+enum pmContentRead : int
+{
+    pmCONTENT_READ,
+    pmCONTENT_MISSING,    // neither unsaved content nor a file
+    pmCONTENT_UNREADABLE  // something is there that cannot be read
+};
 
 class pmProjectClientData : public wxObject
 {
@@ -98,6 +108,10 @@ public:
     virtual bool SaveDocuments(pmDocument* doc, bool force);
     virtual bool SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
                                  const wxString& newFolder);
+    // Writes the unsaved content of the documents still in the project into
+    // folder, asking what to do about a file that cannot be written. False
+    // when the user cancelled; content that was skipped stays unsaved.
+    bool WriteStoredContent(const wxString& folder);
 
     virtual bool Clean(const wxArrayString& keepExtensions, wxWindow* parent);
     virtual bool Clean(wxWindow* parent);
@@ -147,8 +161,25 @@ public:
     virtual void SetDataRootNode(pmDocument* doc) { m_dataRoot = doc; }
     virtual bool IsProjectNamed() const { return m_named; }
     virtual void SetProjectNamed(bool named) { m_named = named; }
-    virtual bool IsModified() const { return m_modified; }
-    virtual void SetModified(bool modified) { m_modified = modified; }
+    // Unsaved: changed structure or settings, or document content not yet
+    // written to its file.
+    virtual bool IsModified() const { return m_modified || !m_storedContent.empty(); }
+    // Whether the structure or the settings changed since the last save.
+    bool IsStructureModified() const { return m_modified; }
+    virtual void SetModified(bool modified)
+    {
+        m_modified = modified;
+        if (modified)
+        {
+            ++m_changeCount;
+            ++m_structureCount;
+        }
+    }
+    // Grows with every change of the project or of its unsaved content, so a
+    // copy of the unsaved state can tell whether it is behind.
+    unsigned long GetChangeCount() const { return m_changeCount; }
+    // The same for changes of the structure and settings alone.
+    unsigned long GetStructureCount() const { return m_structureCount; }
     virtual bool IsClosing() const { return m_closing; }
     virtual void SetClosing(bool closing) { m_closing = closing; }
     virtual bool ToBeDeleted(const wxString& filename);
@@ -162,6 +193,10 @@ public:
     virtual pmDocument* CreateRootNode();
     virtual pmDocument* CreateDataRootNode();
     virtual wxString GetProjectFolder() const;
+    // The folder of the documents of a project whose index file that is.
+    static wxString GetProjectFolderFor(const wxString& indexFile);
+    // A name relative to a project folder made a path inside it.
+    static wxString JoinPath(const wxString& folder, const wxString& name);
     virtual wxString GetFullPath(const wxString& name) const;
     virtual wxString GetHTMLPath() const { return m_htmlPath; }
     virtual void SetHTMLPath(const wxString& path) { m_htmlPath = path; }
@@ -214,6 +249,45 @@ public:
     // pre-order from 1: the link keys of the next index written.
     void AssignLinkKeys();
 
+    // ---- unsaved document content ----
+    // Documents hand the content of their files here instead of writing
+    // them; it reaches the files when the project is saved, so until then
+    // every file of the project stays as it was at its last save. Keyed by
+    // the document's file name relative to the project folder.
+    void StoreContent(const wxString& filename, std::string bytes);
+    const std::string* FindStoredContent(const wxString& filename) const;
+    const std::map<wxString, std::string>& GetStoredContent() const { return m_storedContent; }
+    void ForgetStoredContent(const wxString& filename);
+    void DiscardStoredContent();
+    // The content a document's file has for the project: the unsaved content
+    // when there is, else the file's bytes.
+    pmContentRead ReadContent(const wxString& filename, std::string& bytes) const;
+    bool ContentExists(const wxString& filename) const;
+    // Whether a document file name is in use: by unsaved content, or by a
+    // file that stays at the next save.
+    bool IsNameTaken(const wxString& filename) const;
+    // Gives a document's file a new name: new since the last save it is
+    // renamed at once, else the new name gets the content at the next save
+    // and the old one goes then. False when the file cannot be read.
+    bool RenameDocumentFile(const wxString& from, const wxString& to);
+    // The documents of both trees by file name.
+    std::map<wxString, pmDocument*> MapDocumentsByFilename() const;
+    // Lists what is not saved, one line each, for the question before closing.
+    wxString DescribeUnsavedChanges();
+    // Set while the project is being closed: a file that cannot be written
+    // may then be left to the recovery copy.
+    bool IsSavingToClose() const { return m_savingToClose; }
+    // Set while the project's files are being written.
+    bool IsSaving() const { return m_saving; }
+    // Set when the user chose to close without saving what could not be
+    // written; the close keeps the recovery copy.
+    bool GetLeaveToRecovery() const { return m_leaveToRecovery; }
+    void SetLeaveToRecovery(bool leave) { m_leaveToRecovery = leave; }
+    // A recovery copy to open the project from: its index in place of the
+    // file's, its unsaved content and file lists. Not owned; set only while
+    // the index is opened.
+    void SetRecoveredState(const pmRecoveryData* data) { m_recovered = data; }
+
     const wxArrayString& GetAddList() const { return m_addList; }
     const wxArrayString& GetDeleteList() const { return m_deleteList; }
     long GetNameCounter() const { return m_nameCounter; }
@@ -233,6 +307,13 @@ protected:
     bool m_named;
     wxArrayString m_addList;
     wxArrayString m_deleteList;
+    std::map<wxString, std::string> m_storedContent;
+    unsigned long m_changeCount = 0;
+    unsigned long m_structureCount = 0;
+    bool m_savingToClose = false;
+    bool m_saving = false;
+    bool m_leaveToRecovery = false;
+    const pmRecoveryData* m_recovered = nullptr;
     bool m_closing;
     long m_nameCounter;
     long m_htmlIdCounter;

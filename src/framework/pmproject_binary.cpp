@@ -9,6 +9,7 @@
 #include "framework/pmencoding.h"
 #include "framework/pmmodule.h"
 #include "framework/pmprojman.h"
+#include "framework/pmrecovery.h"
 #include "framework/pmroot.h"
 #include "framework/pmxmlconfig.h"
 #include "utils/busy.h"
@@ -16,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/config.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 #include <algorithm>
@@ -80,7 +82,28 @@ bool pmProject::OpenIndex(const wxString& filename)
     int subKind = 0;
     int kind = GetFileType(filename, &subKind);
     SetFileFormat(kind);
-    if (kind == 1)
+    if (m_recovered)
+    {
+        // The structure of the recovery copy, in the binary form whatever
+        // form the file has; the file keeps its form at the next save.
+        wxMemoryInputStream memory(m_recovered->index.data(), m_recovered->index.size());
+        pmDataInputStream data(memory, wxConvUTF8);
+        if (!OpenIndex(memory, data))
+        {
+            ShowLoadFailure(*this);
+            return false;
+        }
+        const wxString folder = GetProjectFolderFor(filename);
+        m_storedContent = m_recovered->content;
+        m_addList.Clear();
+        for (const wxString& name : m_recovered->added)
+            m_addList.Add(JoinPath(folder, name));
+        m_deleteList.Clear();
+        for (const wxString& name : m_recovered->deleted)
+            m_deleteList.Add(JoinPath(folder, name));
+        SetModified(true);
+    }
+    else if (kind == 1)
     {
         {
             wxFileInputStream probe(filename);

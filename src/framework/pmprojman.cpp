@@ -4,6 +4,7 @@
 #include "framework/pmencoding.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
+#include "framework/pmrecovery.h"
 #include "framework/pmroot.h"
 #include "framework/pmsearchdata.h"
 #include "utils/busy.h"
@@ -71,6 +72,7 @@ pmProjectManager::pmProjectManager()
     // Registered before the root node is made, so that CreateRootNode may
     // already use pmGetProjectManager().
     sm_projectManager = this;
+    m_recovery = new pmRecoveryKeeper;
     m_rootNode = CreateRootNode();
 }
 
@@ -99,6 +101,8 @@ pmProjectManager::~pmProjectManager()
     if (m_config && m_ownsConfig)
         delete m_config;
     m_config = nullptr;
+    delete m_recovery;
+    m_recovery = nullptr;
     if (sm_projectManager == this)
         sm_projectManager = nullptr;
 }
@@ -245,6 +249,8 @@ bool pmProjectManager::RemoveProject(pmProject* project)
     if (m_rootNode && project->GetProjectRootNode() &&
         project->GetProjectRootNode()->GetParent() == m_rootNode)
         m_rootNode->RemoveChild(project->GetProjectRootNode());
+    if (m_recovery)
+        m_recovery->Forget(project);
     return m_projects.DeleteObject(project);
 }
 
@@ -289,13 +295,27 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
             return nullptr;
         Close(false);
     }
+    // A copy that an ended run left is chosen before anything is read, so
+    // that the project opens with it whole or without it.
+    pmRecoveryCopy recovered;
+    const bool recover = ChooseRecovery(filename, recovered);
     pmProject* project = CreateProject();
     if (!project)
         return nullptr;
     project->SetFilename(filename);
-    if (project->OpenIndex(filename))
+    if (recover)
+        project->SetRecoveredState(&recovered.data);
+    const bool opened = project->OpenIndex(filename);
+    project->SetRecoveredState(nullptr);
+    if (opened)
     {
         AddToRecentFiles(filename);
+        if (recover)
+        {
+            // This run's copy takes over from the one brought back.
+            wxRemoveFile(recovered.path);
+            m_recovery->Write(project);
+        }
         return project;
     }
     // Closing must not ask anything about a project that never opened.
@@ -471,18 +491,27 @@ int pmProjectManager::MsgBox(const wxString& message, const wxString& caption, l
 
 namespace
 {
-int SaveFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& filename)
+// The save-failure question's answer: 1 try again, 2 cancel, 3 go on
+// without the file. While a project closes, going on means closing without
+// what could not be written, which the recovery copy keeps.
+int AskSaveFailure(pmProjectManager* manager, wxWindow* parent, const wxString& message)
 {
-    int answer = manager->MsgBox(
-        wxString::Format(_("Could not save %s.\nReturn (Yes), continue anyway (No), or cancel "
-                           "this operation (Cancel)?"),
-                         filename),
-        _("Saving Problem"), wxYES_NO | wxCANCEL | wxICON_QUESTION, parent, -1, -1);
+    int answer = manager->MsgBox(message, _("Saving Problem"),
+                                 wxYES_NO | wxCANCEL | wxICON_QUESTION, parent, -1, -1);
     if (answer == wxCANCEL)
         return 2;
     if (answer == wxYES)
         return 1;
     return 3;
+}
+
+int SaveFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& filename)
+{
+    return AskSaveFailure(
+        manager, parent,
+        wxString::Format(_("Could not save %s.\nReturn (Yes), continue anyway (No), or cancel "
+                           "this operation (Cancel)?"),
+                         filename));
 }
 } // namespace
 
@@ -493,11 +522,27 @@ int pmProjectManager::OnDocumentSaveFailure(pmDocument* doc, const wxString& fil
         parent = wxGetTopLevelParent(doc->GetView()->GetContainerWindow());
     if (!parent)
         parent = GetMainFrame();
+    pmProject* project = doc ? doc->GetProject() : nullptr;
+    if (project && project->IsSavingToClose() && m_recovery->IsEnabled())
+        return AskSaveFailure(
+            this, parent,
+            wxString::Format(_("Could not save %s.\nTry again (Yes), or close without the changes "
+                               "to \"%s\" (No): they are kept in the recovery copy %s and offered "
+                               "when the project is opened again. Cancel keeps the project open."),
+                             filename, doc->GetName(),
+                             m_recovery->GetCopyPath(project->GetFilename())));
     return SaveFailureQuestion(this, parent, filename);
 }
 
-int pmProjectManager::OnProjectSaveFailure(pmProject*, const wxString& filename)
+int pmProjectManager::OnProjectSaveFailure(pmProject* project, const wxString& filename)
 {
+    if (project && project->IsSavingToClose() && m_recovery->IsEnabled())
+        return AskSaveFailure(
+            this, GetMainFrame(),
+            wxString::Format(_("Could not save %s.\nTry again (Yes), or close without saving the "
+                               "project (No): its changes are kept in the recovery copy %s and "
+                               "offered when it is opened again. Cancel keeps the project open."),
+                             filename, m_recovery->GetCopyPath(project->GetFilename())));
     return SaveFailureQuestion(this, GetMainFrame(), filename);
 }
 

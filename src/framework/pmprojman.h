@@ -19,9 +19,12 @@
 #include <wx/list.h>
 
 #include <map>
+#include <string>
 
 class pmDocumentTemplate;
 class pmProject;
+class pmRecoveryKeeper;
+struct pmRecoveryCopy;
 class pmRootDocument;
 class pmSearchData;
 class pmTreeCtrl;
@@ -309,6 +312,40 @@ public:
     // answer in batch runs). Empty when cancelled.
     virtual wxString AskFolder(const wxString& title, const wxString& start);
 
+    // ---- recovery copies ----
+    // The keeper of this run's recovery copies; switched off until a folder
+    // is given.
+    pmRecoveryKeeper& GetRecovery() { return *m_recovery; }
+    // Whether opening a project offers the copy an ended run left for it.
+    void SetOfferRecovery(bool offer) { m_offerRecovery = offer; }
+    bool GetOfferRecovery() const { return m_offerRecovery; }
+    // Hands the edits of shown documents to their projects and brings the
+    // recovery copy of every project with unsaved changes up to date.
+    virtual void UpdateRecoveryCopies();
+    // After a project was saved, or its changes were given up.
+    virtual void OnProjectSaved(pmProject* project);
+    virtual void OnProjectChangesDiscarded(pmProject* project);
+    // A project closes with changes that could not be saved: they are kept
+    // in its recovery copy. False when the copy could not be written and the
+    // user keeps the project open.
+    virtual bool LeaveToRecovery(pmProject* project);
+    // A close nobody can refuse (the session ends): every unsaved change of
+    // every project goes to its recovery copy, and the projects are left
+    // without a question and without touching their files.
+    virtual void LeaveAllToRecovery();
+    // Offers the copies that ended runs left for projects not open; true
+    // when it opened one.
+    virtual bool OfferLeftRecoveryCopies(bool closeOthers);
+    // Asks whether to bring back a copy: 1 bring it back, 0 discard it,
+    // -1 decide later (the copy stays).
+    virtual int AskRecovery(const wxString& projectFile, const pmRecoveryCopy& copy);
+    // The bytes of a file as the open project it belongs to holds them (its
+    // unsaved content), else as the file holds them. False when unreadable.
+    bool ReadProjectContent(const wxString& path, std::string& bytes);
+    // Whether an open project holds content for a file of that path that is
+    // not written yet: projects sharing a folder must not both take the name.
+    bool IsFileWaiting(const wxString& path) const;
+
     // ---- plain accessors ----
     pmRootDocument* GetRootNode() const { return m_rootNode; }
     wxList& GetProjects() { return m_projects; }
@@ -464,6 +501,14 @@ protected:
     bool m_autoSetFrameTitle;
     int m_exportFlags;
     wxAuiManager* m_auiManager = nullptr;
+    pmRecoveryKeeper* m_recovery = nullptr;
+    bool m_offerRecovery = false;
+    // A project whose copy the user already chose to bring back.
+    wxString m_recoveryAccepted;
+
+    // Chooses the copy to bring back when the project is opened; false
+    // when there is none or the user did not want it.
+    bool ChooseRecovery(const wxString& filename, pmRecoveryCopy& chosen);
 
     static pmProjectManager* sm_projectManager;
     static int sm_processEventStyle;

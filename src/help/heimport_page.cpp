@@ -1,5 +1,7 @@
 #include "help/heimport_page.h"
 
+#include "framework/pmencoding.h"
+
 #include "help/heindexfile.h"
 
 #include <wx/ffile.h>
@@ -460,43 +462,5 @@ wxString heHtmlTitleOfText(const wxString& html)
 
 bool heReadFileBytes(const wxString& path, std::string& bytes)
 {
-    // One open and one status of the open file: a rebuild reads every page
-    // this way. A folder opens like a file but is no source of bytes.
-    bytes.clear();
-    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok)
-    {
-        // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
-        bytes.resize(size_t(st.st_size) + 1);
-        size_t got = 0;
-        for (;;)
-        {
-            if (got == bytes.size())
-                bytes.resize(bytes.size() * 2);
-            const size_t wanted = bytes.size() - got;
-            const ssize_t n = read(fd, &bytes[got], wanted);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                ok = n == 0;
-                break;
-            }
-            got += size_t(n);
-            // A regular file reads short only at its end (the system caps a
-            // single read near 2 GB): the size-plus-one request tells the end
-            // without another call.
-            if (size_t(n) < wanted && wanted < (size_t(1) << 30))
-                break;
-        }
-        bytes.resize(got);
-    }
-    close(fd);
-    if (!ok)
-        bytes.clear();
-    return ok;
+    return pmReadFileBytes(path, bytes);
 }

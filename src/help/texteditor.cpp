@@ -2,6 +2,7 @@
 
 #include "framework/pmencoding.h"
 #include "framework/pmprojman.h"
+#include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
 #include "help/heproject.h"
@@ -80,45 +81,44 @@ bool heTextEditorDocument::RemoveFile()
     return true;
 }
 
+bool heTextEditorDocument::SerializeContent(std::string& bytes)
+{
+    bytes.clear();
+    if (!IsLoaded())
+        return false;
+    if (m_text.empty())
+        return true;
+    wxCSConv conv(GetEncoding());
+    size_t length = 0;
+    wxCharBuffer encoded =
+        conv.IsOk() ? conv.cWC2MB(m_text.wc_str(), m_text.length(), &length) : wxCharBuffer();
+    if (!encoded.data() || length == wxCONV_FAILED)
+        return false;
+    bytes.assign(encoded.data(), length);
+    return true;
+}
+
 bool heTextEditorDocument::Save()
 {
     if (GetView())
         GetView()->TransferDataToDocument(this);
-    // A body that was never read has nothing to write, and writing it would
-    // replace the file with what was never in it.
+    // A body that was never read has nothing to hand over, and handing it
+    // over would replace the file with what was never in it.
     if (!IsLoaded())
         return true;
-    wxString path = GetFullPath();
+    const wxString path = GetFullPath();
     if (path.empty())
         return false;
-    if (pmIsReadOnly(path))
+    // The text goes to the project, which writes the page's file when it is
+    // saved; a failure then keeps it unsaved there.
+    std::string bytes;
+    if (!SerializeContent(bytes))
     {
-        pmNotifyReadOnly(GetProject(), path);
-        if (pmIsReadOnly(path))
-        {
-            // The edits stay in memory, and the page stays modified.
-            wxLogError(_("Could not save %s: the file is read-only."), path);
-            return false;
-        }
+        wxLogError(_("Could not save %s: its text cannot be written in the encoding %s."), path,
+                   GetEncoding());
+        return false;
     }
-
-    wxString encoding = GetEncoding();
-    wxCSConv conv(encoding);
-    wxCharBuffer bytes;
-    size_t length = 0;
-    if (!m_text.empty())
-    {
-        bytes = conv.IsOk() ? conv.cWC2MB(m_text.wc_str(), m_text.length(), &length) : wxCharBuffer();
-        if (!bytes.data() || length == wxCONV_FAILED)
-        {
-            wxLogError(_("Could not save %s: its text cannot be written in the encoding %s."), path,
-                       encoding);
-            return false;
-        }
-    }
-
-    if (heWriteFileThroughTemp(path, bytes.data(), length, true, _("Could not save %s.\nTry again?"),
-                               _("File Save Problem")) != heWRITE_DONE)
+    if (!StoreContent(std::move(bytes)))
         return false;
     SetModified(false);
     return true;
@@ -130,19 +130,19 @@ bool heTextEditorDocument::Load()
     if (path.empty())
         return false;
     std::string bytes;
-    if (!heReadFileBytes(path, bytes))
+    const pmContentRead read = ReadContent(bytes);
+    if (read == pmCONTENT_MISSING)
     {
-        // Only a page that has no file yet starts empty; a folder or other
-        // non-file under the name is a source that cannot be read.
-        if (!wxFileName::Exists(path))
-        {
-            m_text.clear();
-            SetLoaded(true);
-            SetModified(false);
-            return true;
-        }
-        // An unreadable source is not shown as an empty page that a later save
-        // would write back over the file.
+        // Only a page that has no file yet starts empty.
+        m_text.clear();
+        SetLoaded(true);
+        SetModified(false);
+        return true;
+    }
+    if (read != pmCONTENT_READ)
+    {
+        // An unreadable source (a folder in its place) is not shown as an
+        // empty page that a later save would write back over the file.
         m_text.clear();
         SetLoaded(false);
         wxLogError(_("Could not read %s."), path);

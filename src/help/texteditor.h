@@ -30,6 +30,7 @@ public:
     bool RemoveFile() override;
     bool Save() override;
     bool Load() override;
+    bool SerializeContent(std::string& bytes) override;
     pmDocument* Clone() override;
     bool EnumerateAttributes(pmVariantArray& values) override;
     bool RecogniseAttribute(const wxVariant& value) override;

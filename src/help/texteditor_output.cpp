@@ -3,6 +3,8 @@
 
 #include "help/texteditor.h"
 
+#include "framework/pmproject.h"
+
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
@@ -142,12 +144,16 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
         return OutputFailed(*this, _("the page has no source file in the project folder"));
     // The source and the output are each looked at once: this runs for every
     // page of a project, and again when the book brings them up to date.
+    // Text not saved yet is the source as the project has it: newer than
+    // any output, and maybe without a file.
+    const bool unsaved = project->FindStoredContent(GetFilename()) != nullptr;
     struct stat sourceStat, outputStat, outputLink;
-    if (stat(source.fn_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode))
+    const bool sourceThere = stat(source.fn_str(), &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
+    if (!sourceThere && !unsaved)
         return OutputFailed(*this, wxString::Format(_("its source %s is missing"), source));
     // A page source that is a link to a file elsewhere is not read: the
     // project may come from someone else, the file beside it from the writer.
-    if (!qsFolderBounds(project->GetProjectFolder()).Holds(source))
+    if (sourceThere && !qsFolderBounds(project->GetProjectFolder()).Holds(source))
         return OutputFailed(*this, wxString::Format(_("its source %s lies outside the project folder"), source));
     const wxString output = GetOutputHtmlFilename();
     const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
@@ -155,13 +161,13 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // puts a file of its own in the link's place.
     const bool outputLinked = lstat(output.fn_str(), &outputLink) == 0 && S_ISLNK(outputLink.st_mode);
     // The same file under two names (a link, "./" in the name) is the same file.
-    if (source == output ||
-        (outputThere && outputStat.st_dev == sourceStat.st_dev && outputStat.st_ino == sourceStat.st_ino))
+    if (source == output || (outputThere && sourceThere && outputStat.st_dev == sourceStat.st_dev &&
+                             outputStat.st_ino == sourceStat.st_ino))
         return OutputFailed(*this, _("the output would replace the page's own source"));
 
     timespec headerTime;
-    if (!force && !IsModified() && outputThere && !outputLinked && S_ISREG(outputStat.st_mode) &&
-        !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
+    if (!force && !unsaved && !IsModified() && outputThere && !outputLinked &&
+        S_ISREG(outputStat.st_mode) && !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
     {
         if ((!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
              !IsEarlier(outputStat.st_mtim, headerTime)) &&
@@ -175,9 +181,9 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
 
     if (!project->GetUsePreprocessor())
     {
-        // The source as it is on disk, put in place in one step.
+        // The source as the project has it, put in place in one step.
         std::string copy;
-        if (!heReadFileBytes(source, copy))
+        if (ReadContent(copy) != pmCONTENT_READ)
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
         heKeepPreviousOutput(output);
         if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)

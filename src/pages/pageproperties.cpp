@@ -257,8 +257,9 @@ void RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* 
                             -1) != wxYES)
             return;
     }
-    // A page whose file was never written has nothing to move.
-    const bool moved = !wxFileExists(oldPath) || wxRenameFile(oldPath, newPath, true);
+    // The saved project keeps the old file until it is saved again.
+    const bool moved = page->GetFilename().empty() ||
+                       project->RenameDocumentFile(page->GetFilename(), name);
     if (!moved)
     {
         RenameFailed(parent);

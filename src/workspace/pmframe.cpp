@@ -399,7 +399,12 @@ void pmFrame::OnSize(wxSizeEvent& event)
 
 void pmFrame::OnCloseWindow(wxCloseEvent& event)
 {
-    if (!DoCloseWindow())
+    pmProjectManager* manager = pmGetProjectManager();
+    // A close nobody can refuse (the session ends) asks nothing: what is
+    // not saved goes to the recovery copies instead.
+    if (!event.CanVeto() && manager && IsMainFrame())
+        manager->LeaveAllToRecovery();
+    if (!DoCloseWindow() && event.CanVeto())
     {
         event.Veto();
         return;

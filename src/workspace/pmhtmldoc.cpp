@@ -1,11 +1,12 @@
 #include "workspace/pmhtmldoc.h"
 
 #include "framework/pmencoding.h"
+#include "framework/pmattributes.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
-#include "framework/pmsafesave.h"
 
 #include <wx/datstrm.h>
+#include <wx/mstream.h>
 #include <wx/frame.h>
 #include <wx/filename.h>
 #include <wx/txtstrm.h>
@@ -51,8 +52,9 @@ bool pmHTMLDocument::Save()
         GetView()->TransferDataToDocument(this);
     if (!IsLoaded() || GetFilename().empty())
         return true;
-    wxString path = GetFullPath();
-    if (!SaveWithRetry(path, [&] { return DoSave(path); }))
+    std::string bytes;
+    // The record reaches the note's file when the project is saved.
+    if (!SerializeContent(bytes) || !StoreContent(std::move(bytes)))
         return false;
     m_text.clear();
     SetModified(false);
@@ -60,41 +62,16 @@ bool pmHTMLDocument::Save()
     return true;
 }
 
-bool pmHTMLDocument::DoSave(const wxString& path)
+bool pmHTMLDocument::SerializeContent(std::string& bytes)
 {
-    if (pmIsReadOnly(path))
-    {
-        pmNotifyReadOnly(GetProject(), path);
-        if (pmIsReadOnly(path))
-            return false;
-    }
-    pmProjectManager* manager = pmGetProjectManager();
-    wxFileOutputStream* file = nullptr;
-    wxString temp;
-    if (!pmSafelyCreateTempOutputStream(&file, temp, path,
-                                        manager ? manager->GetMainFrame() : nullptr))
+    if (!IsLoaded() || GetFilename().empty())
         return false;
-    {
-        wxDataOutputStream data(*file, wxConvUTF8);
-        pmVariantArray values;
-        values.Add(wxVariant(wxString(wxT("utf8")), wxT("encoding")));
-        values.Add(wxVariant(m_text, wxT("text")));
-        values.Add(wxVariant(GetTypeName(), wxT("type")));
-        values.Add(wxVariant(m_cwd, wxT("cwd")));
-        pmWriteAttributeList(values, data);
-    }
-    if (!pmSafelyCloseFileOutputStream(&file))
-    {
-        // A short write must not replace the note's file.
-        wxRemoveFile(temp);
-        return false;
-    }
-    if (!pmSafelyCopyFile(temp, path, wxEmptyString, false, nullptr))
-    {
-        wxRemoveFile(temp);
-        return false;
-    }
-    return true;
+    pmVariantArray values;
+    values.Add(wxVariant(wxString(wxT("utf8")), wxT("encoding")));
+    values.Add(wxVariant(m_text, wxT("text")));
+    values.Add(wxVariant(GetTypeName(), wxT("type")));
+    values.Add(wxVariant(m_cwd, wxT("cwd")));
+    return pmAttributeListBytes(values, bytes);
 }
 
 bool pmHTMLDocument::Load()
@@ -105,15 +82,16 @@ bool pmHTMLDocument::Load()
         SetLoaded(true);
         return true;
     }
-    wxString path = GetFullPath();
-    if (!wxFileExists(path))
+    std::string bytes;
+    const pmContentRead read = ReadContent(bytes);
+    if (read == pmCONTENT_MISSING)
     {
         m_text.clear();
         return true;
     }
-    wxFileInputStream file(path);
-    if (!file.IsOk())
+    if (read != pmCONTENT_READ)
         return false;
+    wxMemoryInputStream file(bytes.data(), bytes.size());
     pmDataInputStream data(file, wxConvUTF8);
     bool utf8 = false;
     wxVariant value;

@@ -24,8 +24,8 @@ public:
     bool IsFolder() override { return true; }
     wxString GetSmallHTMLIconName() const override;
 
-    // Writes the note record file to path through a temporary file.
-    virtual bool DoSave(const wxString& path);
+    // The note record file's bytes.
+    bool SerializeContent(std::string& bytes) override;
 
     // The text, read from the file when it is not in memory.
     wxString GetContent();

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pmImageNoteDocument, pmDocument);
@@ -119,11 +120,9 @@ bool GiveGifPalette(wxImage& image)
 
 } // namespace
 
-// Writes the image through a temporary file beside it; the destination is
-// replaced only when the whole picture was written.
-bool pmSaveImageSafely(wxImage& image, const wxString& path, int type)
+bool pmEncodeImage(wxImage& image, const wxString& path, int type, std::string& bytes)
 {
-    std::vector<char> bytes;
+    bytes.clear();
     if (type == wxBITMAP_TYPE_XPM)
     {
         // The array is named after the picture, not after the temporary file.
@@ -149,12 +148,19 @@ bool pmSaveImageSafely(wxImage& image, const wxString& path, int type)
             return false;
         bytes.resize(memory.GetLength());
         if (!bytes.empty())
-            memory.CopyTo(bytes.data(), bytes.size());
+            memory.CopyTo(&bytes[0], bytes.size());
     }
-    if (bytes.empty())
-        return false;
-    return pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), true, DialogParent()) ==
-           pmWRITE_DONE;
+    return !bytes.empty();
+}
+
+// Writes the image through a temporary file beside it; the destination is
+// replaced only when the whole picture was written.
+bool pmSaveImageSafely(wxImage& image, const wxString& path, int type)
+{
+    std::string bytes;
+    return pmEncodeImage(image, path, type, bytes) &&
+           pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), true, DialogParent()) ==
+               pmWRITE_DONE;
 }
 
 // ---------------------------------------------------------------------------
@@ -265,16 +271,35 @@ bool pmImageNoteDocument::Load()
         return true;
     // The same path Save writes to.
     const wxString path = GetFullPath();
-    if (path.empty() || !wxFileExists(path))
+    if (path.empty())
+        return true;
+    const std::string* unsaved = GetProject() ? GetProject()->FindStoredContent(m_filename) : nullptr;
+    if (!unsaved && !wxFileExists(path))
         return true;
 
     const int type = pmDetermineImageType(path);
     bool ok;
-    if (type == wxBITMAP_TYPE_ICO)
+    wxImage image;
+    if (unsaved)
+    {
+        // A picture changed since the last save is in the project, not in the file.
+        wxMemoryInputStream memory(unsaved->data(), unsaved->size());
+        ok = image.LoadFile(memory, static_cast<wxBitmapType>(type)) && image.IsOk();
+        if (ok && type == wxBITMAP_TYPE_ICO)
+        {
+            m_icon.CopyFromBitmap(wxBitmap(image));
+            ok = m_icon.IsOk();
+        }
+        else if (ok)
+        {
+            m_bitmap = wxBitmap(image);
+            ok = m_bitmap.IsOk();
+        }
+    }
+    else if (type == wxBITMAP_TYPE_ICO)
         ok = m_icon.LoadFile(path, wxBITMAP_TYPE_ICO);
     else
     {
-        wxImage image;
         ok = image.LoadFile(path, static_cast<wxBitmapType>(type)) && image.IsOk();
         if (ok)
             m_bitmap = wxBitmap(image);
@@ -307,21 +332,25 @@ bool pmImageNoteDocument::Save()
     const wxString path = GetFullPath();
     if (path.empty())
         return true;
-    if (!SaveWithRetry(path, [&] { return DoSave(path); }))
+    // The picture reaches its file when the project is saved.
+    std::string bytes;
+    if (!EncodePicture(path, bytes) || !StoreContent(std::move(bytes)))
+    {
+        wxLogError(_("Could not save %s (%s)."), path, GetName());
         return false;
+    }
     SetModified(false);
     return true;
 }
 
-bool pmImageNoteDocument::DoSave(const wxString& path)
+bool pmImageNoteDocument::SerializeContent(std::string& bytes)
+{
+    return !m_filename.empty() && HasFileInProject() && EncodePicture(GetFullPath(), bytes);
+}
+
+bool pmImageNoteDocument::EncodePicture(const wxString& path, std::string& bytes)
 {
     qsBusyCursor busy;
-    if (pmIsReadOnly(path))
-    {
-        pmNotifyReadOnly(GetProject(), path);
-        if (pmIsReadOnly(path))
-            return false;
-    }
     if (!m_bitmap.IsOk())
         return false;
     wxImage image = m_bitmap.ConvertToImage();
@@ -330,7 +359,33 @@ bool pmImageNoteDocument::DoSave(const wxString& path)
     const int type = pmDetermineImageType(path);
     if (type != wxBITMAP_TYPE_XPM)
         image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
-    return pmSaveImageSafely(image, path, type);
+    return pmEncodeImage(image, path, type, bytes);
+}
+
+bool pmImageNoteDocument::CopyOriginalFile()
+{
+    // A picture comes into the project folder at once, on the list of files
+    // made since the last save: the pages that show it find it there, and
+    // giving up the changes takes it away again.
+    std::string bytes;
+    const wxString dest = GetFullPath();
+    if (dest.empty() || !ReadCopySource(bytes))
+        return false;
+    pmWriteResult written;
+    {
+        wxLogNull quiet;
+        written = pmWriteFileThroughTemp(dest, bytes.data(), bytes.size(), false);
+    }
+    if (written != pmWRITE_DONE)
+        return false;
+    if (GetProject() && GetProject()->GetAddList().Index(dest, true) == wxNOT_FOUND)
+        GetProject()->AppendToAddList(dest);
+    if (IsLoaded())
+    {
+        SetLoaded(false);
+        Load();
+    }
+    return true;
 }
 
 bool pmImageNoteDocument::MakePreview(bool force)
@@ -342,7 +397,8 @@ bool pmImageNoteDocument::MakePreview(bool force)
     if (picture.empty() || preview.empty())
         return false;
 
-    if (!force && wxFileExists(preview))
+    const bool unsaved = GetProject() && GetProject()->FindStoredContent(m_filename);
+    if (!force && !unsaved && wxFileExists(preview))
     {
         wxLogNull quiet;
         std::filesystem::file_time_type pictureTime, previewTime;

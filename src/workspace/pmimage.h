@@ -35,9 +35,11 @@ public:
     bool GenerateHTMLBody(wxTextOutputStream& stream, bool useFileURL) override;
     wxString GetSmallHTMLIconName() const override;
 
-    // Writes the bitmap to the path in the type its extension names; the
-    // file is replaced only once the new picture is completely written.
-    virtual bool DoSave(const wxString& path);
+    bool SerializeContent(std::string& bytes) override;
+    // A copied picture is written into the project folder at once.
+    bool CopyOriginalFile() override;
+    // The bitmap encoded in the type the path's extension names.
+    bool EncodePicture(const wxString& path, std::string& bytes);
 
     // Brings the preview file up to date; with force it is always rewritten.
     // False when there is no picture to preview or the preview was not written.
@@ -76,6 +78,10 @@ protected:
 
     static int sm_defaultImageType;
 };
+
+// Encodes the image in the given type, as a file of that path would hold it
+// (an XPM's array is named after the path); false when it cannot be.
+bool pmEncodeImage(wxImage& image, const wxString& path, int type, std::string& bytes);
 
 // Writes the image in the given type through a temporary file beside path;
 // path is replaced only when the whole picture was written.

@@ -4,6 +4,7 @@
 #include "framework/pmimageblock.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
 #include "ui/besttoolbar.h"
 #include "utils/busy.h"
 #include "utils/prompt.h"
@@ -18,6 +19,7 @@
 #include <wx/filename.h>
 #include <wx/generic/statusbr.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 
 #include "workspace/art/imgcopy.xpm"
@@ -670,6 +672,8 @@ bool pmImageNoteView::ImportImage(wxWindow* parent, const wxString& path)
                     _("Image Import"), wxOK | wxICON_EXCLAMATION, parent);
             return false;
         }
+        // Made since the last save: giving up the changes takes it away.
+        project->AppendToAddList(target);
         doc->SetOwnsFile(true);
     }
     else
@@ -685,10 +689,12 @@ bool pmImageNoteView::ImportImage(wxWindow* parent, const wxString& path)
     }
     if (!oldPath.empty() && oldPath != project->GetFullPath(filename))
     {
-        wxRemoveFile(oldPath);
+        // The saved project keeps its file until it is saved again.
+        project->ForgetStoredContent(doc->GetFilename());
+        project->AppendToDeleteList(oldPath);
         const wxString oldPreview = doc->GetPreviewFilename();
         if (!oldPreview.empty() && wxFileExists(oldPreview))
-            wxRemoveFile(oldPreview);
+            project->AppendToDeleteList(oldPreview);
     }
 
     doc->SetFilename(filename);
@@ -727,11 +733,14 @@ bool pmImageNoteView::Export(wxWindow* parent)
     qsBusyCursor busy;
     if (doc->IsModified())
         doc->Save();
+    // The picture as the project has it, changes not saved yet included.
     const wxString source = doc->GetFullPath();
+    std::string bytes;
+    const bool read = !source.empty() && doc->ReadContent(bytes) == pmCONTENT_READ;
     wxLogNull quiet;
-    if (doc->DetermineImageType(source) == type && wxFileExists(source))
+    if (doc->DetermineImageType(source) == type && read)
     {
-        if (!wxCopyFile(source, target, true))
+        if (pmWriteFileThroughTemp(target, bytes.data(), bytes.size(), false) != pmWRITE_DONE)
         {
             Message(_("Sorry, could not copy this image file."), _("Image Export"),
                     wxOK | wxICON_EXCLAMATION, parent);
@@ -740,8 +749,9 @@ bool pmImageNoteView::Export(wxWindow* parent)
         return true;
     }
     wxImage image;
-    if (source.empty() ||
-        !image.LoadFile(source, static_cast<wxBitmapType>(doc->DetermineImageType(source))))
+    wxMemoryInputStream memory(bytes.data(), bytes.size());
+    if (!read ||
+        !image.LoadFile(memory, static_cast<wxBitmapType>(doc->DetermineImageType(source))))
     {
         Message(_("Sorry, could not open this image file."), _("Image Export"),
                 wxOK | wxICON_EXCLAMATION, parent);
@@ -933,23 +943,33 @@ bool pmImageNoteView::ApplyImageProperties(const pmImageData& oldData, pmImageDa
             wxFileName name(newData.m_filename, wxPATH_UNIX);
             name.SetExt(extension);
             const wxString newName = name.GetFullPath(wxPATH_UNIX);
+            const wxString oldName = doc->GetFilename();
             const wxString oldPath = doc->GetFullPath();
             const wxString newPath = project->GetFullPath(newName);
-            if (!IsPlainFileName(newName) || newPath.empty() || !doc->DoSave(newPath))
+            std::string bytes;
+            if (!IsPlainFileName(newName) || newPath.empty() || !doc->EncodePicture(newPath, bytes))
             {
                 Message(_("Sorry, could not save the file to this format."),
                         _("Image Properties"), info, parent);
                 return false;
             }
+            // The converted picture and the old file's removal wait for the
+            // project's save, like every other change.
             const wxString oldPreview = doc->GetPreviewFilename();
             doc->SetFilename(newName);
+            doc->StoreContent(std::move(bytes));
             doc->SetModified(false);
             project->SetModified(true);
-            if (!oldPath.empty() && oldPath != newPath && wxFileExists(oldPath))
-                wxRemoveFile(oldPath);
+            project->RemoveFromDeleteList(newPath);
+            if (!oldPath.empty() && oldPath != newPath)
+            {
+                project->ForgetStoredContent(oldName);
+                if (wxFileExists(oldPath))
+                    project->AppendToDeleteList(oldPath);
+            }
             if (!oldPreview.empty() && oldPreview != doc->GetPreviewFilename() &&
                 wxFileExists(oldPreview))
-                wxRemoveFile(oldPreview);
+                project->AppendToDeleteList(oldPreview);
             newData.m_title = newName;
         }
     }

@@ -40,10 +40,8 @@ bool pmTextFolderDocument::Save()
         GetView()->TransferDataToDocument(this);
     if (!IsLoaded())
         return true;
-    wxString path = GetFullPath();
-    if (path.empty())
-        return false;
-    if (!SaveWithRetry(path, [&] { return DoSave(path); }))
+    // The text reaches the folder's file when the project is saved.
+    if (!pmStoreNoteText(*this, m_text))
         return false;
     m_text.clear();
     SetModified(false);
@@ -51,25 +49,26 @@ bool pmTextFolderDocument::Save()
     return true;
 }
 
-bool pmTextFolderDocument::DoSave(const wxString& path)
+bool pmTextFolderDocument::SerializeContent(std::string& bytes)
 {
-    if (pmIsReadOnly(path))
+    if (!IsLoaded())
         return false;
-    return pmWriteNoteFile(path, m_text, false, GetName());
+    bytes = pmNoteTextBytes(m_text);
+    return true;
 }
 
 bool pmTextFolderDocument::Load()
 {
-    wxString path = GetFullPath();
-    if (path.empty())
+    if (GetFullPath().empty())
         return false;
-    if (!wxFileExists(path))
+    wxString text;
+    const pmContentRead read = pmReadNoteText(*this, text);
+    if (read == pmCONTENT_MISSING)
     {
         m_text.clear();
         return true;
     }
-    wxString text;
-    if (!pmReadText(path, text, wxEmptyString, 1))
+    if (read != pmCONTENT_READ)
         return false;
     m_text = text;
     SetModified(false);

@@ -23,7 +23,7 @@ public:
     long SearchContent(const wxString& text, long, int flags) override;
     bool GenerateHTMLBody(wxTextOutputStream& stream, bool flag) override;
     wxString GetSmallHTMLIconName() const override;
-    virtual bool DoSave(const wxString& path);
+    bool SerializeContent(std::string& bytes) override;
 
     wxString GetContent();
     const wxString& GetText() const { return m_text; }

@@ -1,6 +1,5 @@
 #include "workspace/pmtextnote.h"
 
-#include "framework/pmsafesave.h"
 #include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
@@ -13,19 +12,38 @@
 #include <wx/log.h>
 #include <wx/txtstrm.h>
 
+#include <climits>
+#include <string>
+#include <vector>
+
 wxIMPLEMENT_DYNAMIC_CLASS(pmTextNoteDocument, pmDocument);
 wxIMPLEMENT_CLASS(pmTextNoteTemplate, pmDocumentTemplate);
 
-bool pmWriteNoteFile(const wxString& path, const wxString& text, bool logFailures,
-                     const wxString& title)
+std::string pmNoteTextBytes(const wxString& text)
 {
-    wxScopedCharBuffer bytes = text.utf8_str();
-    // A file that was not written completely never replaces the note's file.
-    if (pmWriteFileThroughTemp(path, bytes.data(), bytes.length(), true) == pmWRITE_DONE)
-        return true;
-    if (logFailures)
-        wxLogError(_("Could not save %s (%s)."), path, title);
-    return false;
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+bool pmStoreNoteText(pmDocument& doc, const wxString& text)
+{
+    return doc.StoreContent(pmNoteTextBytes(text));
+}
+
+pmContentRead pmReadNoteText(const pmDocument& doc, wxString& text)
+{
+    std::string bytes;
+    pmContentRead read = doc.ReadContent(bytes);
+    if (read != pmCONTENT_READ)
+        return read;
+    // The decoder wants a buffer it may write to, ended by a zero byte.
+    std::vector<char> buffer(bytes.begin(), bytes.end());
+    buffer.push_back('\0');
+    if (bytes.size() >= size_t(INT_MAX) ||
+        !pmDoEncodingConversion(buffer.data(), int(bytes.size()), wxEmptyString, text,
+                                doc.GetFullPath(), 1))
+        return pmCONTENT_UNREADABLE;
+    return pmCONTENT_READ;
 }
 
 pmTextNoteDocument::pmTextNoteDocument(const wxString& title)
@@ -59,10 +77,8 @@ bool pmTextNoteDocument::Save()
         GetView()->TransferDataToDocument(this);
     if (!IsLoaded())
         return true;
-    wxString path = GetFullPath();
-    if (path.empty())
-        return false;
-    if (!SaveWithRetry(path, [&] { return DoSave(path); }))
+    // The text reaches the note's file when the project is saved.
+    if (!pmStoreNoteText(*this, m_text))
         return false;
     m_text.clear();
     SetModified(false);
@@ -70,30 +86,27 @@ bool pmTextNoteDocument::Save()
     return true;
 }
 
-bool pmTextNoteDocument::DoSave(const wxString& path)
+bool pmTextNoteDocument::SerializeContent(std::string& bytes)
 {
-    if (pmIsReadOnly(path))
-    {
-        pmNotifyReadOnly(GetProject(), path);
-        if (pmIsReadOnly(path))
-            return false;
-    }
-    return pmWriteNoteFile(path, m_text, true, GetName());
+    if (!IsLoaded())
+        return false;
+    bytes = pmNoteTextBytes(m_text);
+    return true;
 }
 
 bool pmTextNoteDocument::Load()
 {
-    wxString path = GetFullPath();
     // A detached note keeps what it holds in memory.
-    if (path.empty())
+    if (GetFullPath().empty())
         return false;
-    if (!wxFileExists(path))
+    wxString text;
+    const pmContentRead read = pmReadNoteText(*this, text);
+    if (read == pmCONTENT_MISSING)
     {
         m_text.clear();
         return true;
     }
-    wxString text;
-    bool ok = pmReadText(path, text, wxEmptyString, 1);
+    const bool ok = read == pmCONTENT_READ;
     if (ok)
         m_text = text;
     SetModified(false);

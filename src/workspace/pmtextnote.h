@@ -6,6 +6,7 @@
 
 #include "framework/pmdoctemplate.h"
 #include "framework/pmdocview.h"
+#include "framework/pmproject.h"
 
 class pmTextNoteDocument : public pmDocument
 {
@@ -25,7 +26,7 @@ public:
     int GetPastePreference(pmDocument*) override { return 0; }
     bool GenerateHTMLBody(wxTextOutputStream& stream, bool flag) override;
     wxString GetSmallHTMLIconName() const override;
-    virtual bool DoSave(const wxString& path);
+    bool SerializeContent(std::string& bytes) override;
 
     // The current text, read from the file when it is not in memory.
     wxString GetContent();
@@ -73,9 +74,13 @@ bool pmClipboardOffersText();
 // elsewhere or offers none.
 bool pmReadClipboardText(wxString& text);
 
-// Writes a note's text as UTF-8 (no byte-order mark) through a temporary
-// file that replaces the note's file only when it was written completely.
-bool pmWriteNoteFile(const wxString& path, const wxString& text, bool logFailures,
-                     const wxString& title);
+// A note's text as its file holds it: UTF-8 without a byte-order mark.
+std::string pmNoteTextBytes(const wxString& text);
+// Hands a note's text as UTF-8 (no byte-order mark) to its project, which
+// writes the note's file when it is saved.
+bool pmStoreNoteText(pmDocument& doc, const wxString& text);
+// Reads a note's text as its project has it, in the encoding it declares
+// or looks like.
+pmContentRead pmReadNoteText(const pmDocument& doc, wxString& text);
 
 #endif

@@ -5,7 +5,6 @@
 #include "framework/pmencoding.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
-#include "framework/pmsafesave.h"
 #include "workspace/pmtextnote.h"
 #include "utils/launcher.h"
 
@@ -77,8 +76,9 @@ bool pmURLDocument::Save()
         GetView()->TransferDataToDocument(this);
     if (!IsLoaded() || m_filename.empty())
         return true;
-    wxString path = GetFullPath();
-    if (!SaveWithRetry(path, [&] { return DoSave(path); }))
+    std::string bytes;
+    // The record reaches the note's file when the project is saved.
+    if (!SerializeContent(bytes) || !StoreContent(std::move(bytes)))
         return false;
     m_text.clear();
     SetModified(false);
@@ -86,52 +86,19 @@ bool pmURLDocument::Save()
     return true;
 }
 
-bool pmURLDocument::DoSave(const wxString& path)
+bool pmURLDocument::SerializeContent(std::string& bytes)
 {
-    if (pmIsReadOnly(path))
-    {
-        pmNotifyReadOnly(GetProject(), path);
-        if (pmIsReadOnly(path))
-            return false;
-    }
-    pmProjectManager* manager = pmGetProjectManager();
-    wxFileOutputStream* file = nullptr;
-    wxString temp;
-    if (!pmSafelyCreateTempOutputStream(&file, temp, path,
-                                        manager ? manager->GetMainFrame() : nullptr))
+    if (!IsLoaded() || m_filename.empty())
         return false;
-    bool written;
-    {
-        // Made in memory and written at once: the record is a few dozen
-        // small fields, each a write of its own otherwise (an import makes
-        // a thousand of these files).
-        wxMemoryOutputStream record;
-        wxDataOutputStream data(record, wxConvUTF8);
-        written = pmWriteAttributeValue(wxVariant(wxString(wxT("utf8")), wxT("encoding")), data) &&
-                  pmWriteAttributeValue(wxVariant(m_text, wxT("text")), data) &&
-                  pmWriteAttributeValue(wxVariant(GetTypeName(), wxT("type")), data) &&
-                  pmWriteAttributeValue(wxVariant(m_facename, wxT("facename")), data) &&
-                  pmWriteAttributeValue(wxVariant(long(m_pointSize), wxT("pointsize")), data) &&
-                  pmWriteAttributeValue(wxVariant(long(m_family), wxT("family")), data) &&
-                  pmWriteAttributeValue(wxVariant(m_url, wxT("url")), data) &&
-                  pmWriteAttributeEnd(data);
-        std::vector<char> bytes(size_t(record.GetLength()));
-        written = written && record.CopyTo(bytes.data(), bytes.size()) == bytes.size() &&
-                  file->WriteAll(bytes.data(), bytes.size());
-    }
-    bool closed = pmSafelyCloseFileOutputStream(&file);
-    // A record file that was not written completely never replaces the note's.
-    if (!written || !closed)
-    {
-        wxRemoveFile(temp);
-        return false;
-    }
-    if (!pmSafelyCopyFile(temp, path, wxEmptyString, false))
-    {
-        wxRemoveFile(temp);
-        return false;
-    }
-    return true;
+    pmVariantArray values;
+    values.Add(wxVariant(wxString(wxT("utf8")), wxT("encoding")));
+    values.Add(wxVariant(m_text, wxT("text")));
+    values.Add(wxVariant(GetTypeName(), wxT("type")));
+    values.Add(wxVariant(m_facename, wxT("facename")));
+    values.Add(wxVariant(long(m_pointSize), wxT("pointsize")));
+    values.Add(wxVariant(long(m_family), wxT("family")));
+    values.Add(wxVariant(m_url, wxT("url")));
+    return pmAttributeListBytes(values, bytes);
 }
 
 bool pmURLDocument::Load()
@@ -141,15 +108,16 @@ bool pmURLDocument::Load()
         SetLoaded(true);
         return true;
     }
-    wxString path = GetFullPath();
-    if (!wxFileExists(path))
+    std::string bytes;
+    const pmContentRead read = ReadContent(bytes);
+    if (read == pmCONTENT_MISSING)
     {
         m_text.clear();
         return true;
     }
-    wxFileInputStream file(path);
-    if (!file.IsOk())
+    if (read != pmCONTENT_READ)
         return false;
+    wxMemoryInputStream file(bytes.data(), bytes.size());
     pmDataInputStream data(file, wxConvUTF8);
     // Strings before the "encoding" record are in the older single-byte form.
     bool utf8 = false;

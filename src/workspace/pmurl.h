@@ -24,7 +24,7 @@ public:
     int GetPastePreference(pmDocument*) override { return 0; }
     bool GenerateHTMLBody(wxTextOutputStream& stream, bool flag) override;
     wxString GetSmallHTMLIconName() const override;
-    virtual bool DoSave(const wxString& path);
+    bool SerializeContent(std::string& bytes) override;
 
     // Opens the address in the browser; only web, mail and file addresses
     // are handed on.

@@ -182,6 +182,7 @@ TEST_F(ProjectFiles, RenamingNeverMovesAFileOutOfTheProjectFolder)
     noteTemplate->SetUseFileNameAsTitle(true);
     pmTextNoteDocument* note = AddNote(project->GetProjectRootNode(), wxT("n"), wxT("text"));
     ASSERT_TRUE(note);
+    ASSERT_TRUE(project->Save());
     const wxString file = note->GetFullPath();
     TitleView view;
     view.SetDocument(note);
@@ -195,7 +196,11 @@ TEST_F(ProjectFiles, RenamingNeverMovesAFileOutOfTheProjectFolder)
     }
     EXPECT_FALSE(wxFileExists(dir.File(wxT("moved.txt"))));
     EXPECT_TRUE(view.OnChangeTitle(wxT("renamed.txt")));
+    // The saved project keeps the old name until it is saved again.
+    EXPECT_EQ(qsReadBytes(file), "text");
+    ASSERT_TRUE(project->Save());
     EXPECT_EQ(qsReadBytes(dir.File(wxT("proj/renamed.txt"))), "text");
+    EXPECT_FALSE(wxFileExists(file));
     view.SetDocument(nullptr);
     noteTemplate->SetUseFileNameAsTitle(false);
 }

@@ -4,9 +4,13 @@
 
 namespace
 {
+// The content of a document's file as the project has it: what the file
+// holds once the project is saved.
 wxString FileText(pmProject* project, pmDocument* doc)
 {
-    return wxString::FromUTF8(qsReadBytes(project->GetFullPath(doc->GetFilename())).c_str());
+    std::string bytes;
+    project->ReadContent(doc->GetFilename(), bytes);
+    return wxString::FromUTF8(bytes.c_str());
 }
 } // namespace
 
@@ -120,6 +124,9 @@ TEST_F(DocFixture, CopyPastedTwiceGivesTwoIndependentCopies)
     EXPECT_EQ(FileText(project, first), wxString::FromUTF8("caf\xc3\xa9"));
     EXPECT_EQ(FileText(project, second), wxString::FromUTF8("caf\xc3\xa9"));
     EXPECT_TRUE(project->IsModified());
+    ASSERT_TRUE(project->Save());
+    EXPECT_EQ(qsReadBytes(first->GetFullPath()), "caf\xc3\xa9");
+    EXPECT_EQ(qsReadBytes(second->GetFullPath()), "caf\xc3\xa9");
 }
 
 TEST_F(DocFixture, CutSubtreeMovesToAnotherProject)
@@ -131,6 +138,7 @@ TEST_F(DocFixture, CutSubtreeMovesToAnotherProject)
     pmTextNoteDocument* n2 = AddNote(folder, wxT("Two"), wxT("second"));
     const wxString file1 = n1->GetFullPath();
     const wxString file2 = n2->GetFullPath();
+    ASSERT_TRUE(source->Save());
 
     ASSERT_TRUE(manager->CutNote(folder));
     EXPECT_TRUE(source->GetProjectRootNode()->GetChildren().IsEmpty());
@@ -178,6 +186,7 @@ TEST_F(DocFixture, DeletingASubtreeGivesUpItsFilesAtTheNextSave)
     const wxString f1 = n1->GetFullPath();
     const wxString f2 = n2->GetFullPath();
     pmTextNoteDocument* keep = AddNote(project->GetProjectRootNode(), wxT("Keep"), wxT("k"));
+    ASSERT_TRUE(project->Save());
 
     ASSERT_TRUE(manager->CanDeleteNote(folder));
     ASSERT_TRUE(manager->DeleteNote(folder));
@@ -253,8 +262,11 @@ TEST_F(DocFixture, ClosingAskedToSaveTakesTheAnswer)
     prompter->Answer(wxCANCEL);
     EXPECT_FALSE(manager->Close(false));
     EXPECT_TRUE(manager->ProjectExists(project));
+    // The question names what is not saved.
     EXPECT_EQ(prompter->Asked().back().message,
-              wxT("Do you want to save changes to ") + project->GetFilename() + wxT("?"));
+              wxT("Do you want to save changes to ") + project->GetFilename() +
+                  wxT("?\n\nNot saved yet:\n- new documents: \"N\"\n- documents added, removed, ")
+                  wxT("moved or renamed, or the project's settings\n"));
 
     prompter->Answer(wxNO);
     EXPECT_TRUE(manager->Close(false));

@@ -12,7 +12,7 @@ protected:
         folder = dir.File(wxT("pages"));
         project = NewProject(wxT("project/help.qsx"));
         ASSERT_NE(project, nullptr);
-        project->SetModified(false);
+        project->Save();
     }
 
     void Write(const wxString& name, const std::string& bytes)

@@ -84,6 +84,8 @@ protected:
         return pmCheckedCast<heProject>(manager->New(dir.File(name), false));
     }
 
+    // A new page with its body, written to its source file: the project is
+    // saved with it.
     heTextEditorDocument* AddPage(pmDocument* parent, const wxString& title, const wxString& body)
     {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(
@@ -93,6 +95,8 @@ protected:
             page->SetText(body);
             page->SetModified(true);
             page->Save();
+            if (page->GetProject())
+                page->GetProject()->Save();
         }
         return page;
     }

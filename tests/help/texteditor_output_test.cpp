@@ -427,6 +427,7 @@ TEST_F(PageOutput, OutputsNeverReplaceASourceOrWriteThroughALink)
     tmpNamed->SetFilename(stem + wxT(".tmp"));
     tmpNamed->SetModified(true);
     ASSERT_TRUE(tmpNamed->Save());
+    ASSERT_TRUE(project->Save());
     // A link where an output goes, and one under an old working-file name.
     const wxString outside = dir.File(wxT("outside.txt"));
     ASSERT_TRUE(qsWriteBytes(outside, "outside"));

@@ -30,16 +30,21 @@ TEST_F(HelpPage, NewPageGetsANumberedSourceFileFromTheBaseName)
         // The next number is taken on disk already: it is skipped.
         wxString taken = wxString::Format(wxT("%s%04ld.htd"), c.prefix, project->GetNameCounter() + 1);
         ASSERT_TRUE(qsWriteBytes(dir.File(taken), "x"));
-        heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Page"), wxEmptyString);
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(manager->CreateNewDocument(
+            wxT("Page"), pageTemplate, project->GetHelpRootNode(), nullptr, wxEmptyString));
         ASSERT_NE(page, nullptr);
         wxString expected =
             wxString::Format(wxT("%s%04ld.htd"), c.prefix, project->GetNameCounter());
         EXPECT_EQ(page->GetFilename(), expected) << c.base;
         EXPECT_NE(page->GetFilename(), taken);
-        EXPECT_TRUE(wxFileExists(page->GetFullPath()));
+        // Its file comes with the project's save; until then it is on the
+        // list of files that giving up the changes removes.
+        EXPECT_FALSE(wxFileExists(page->GetFullPath()));
         EXPECT_NE(project->GetAddList().Index(page->GetFullPath()), wxNOT_FOUND);
         EXPECT_NE(project->GetAddList().Index(page->GetOutputHtmlFilename()), wxNOT_FOUND);
         EXPECT_FALSE(page->IsModified());
+        ASSERT_TRUE(project->Save());
+        EXPECT_TRUE(wxFileExists(page->GetFullPath()));
     }
 }
 
@@ -279,20 +284,21 @@ TEST_F(HelpPage, AReadOnlySourceKeepsTheEditsModifiedAndSaysSo)
 
     page->SetText(wxT("edited"));
     page->SetModified(true);
-    {
-        qsLogCapture log;
-        EXPECT_FALSE(page->Save());
-        ASSERT_EQ(log.errors.size(), 1u);
-        EXPECT_TRUE(log.errors[0].Contains(wxT("read-only"))) << log.errors[0];
-    }
-    EXPECT_TRUE(page->IsModified());
-    EXPECT_EQ(page->GetText(), wxT("edited"));
+    EXPECT_TRUE(page->Save());
+    // The project's save offers the file, cannot write it and asks.
+    prompter->Answer(wxCANCEL);
+    EXPECT_FALSE(project->Save());
+    ASSERT_FALSE(prompter->Asked().empty());
+    EXPECT_NE(prompter->Asked().back().message.Find(page->GetFullPath()), wxNOT_FOUND);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_EQ(page->GetContent(), wxT("edited"));
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
     EXPECT_EQ(s_offeredReadOnly.size(), 1u);
 
     // Made writable when offered (checked out, say), the edits are written.
     s_makeWritable = true;
-    EXPECT_TRUE(page->Save());
-    EXPECT_FALSE(page->IsModified());
+    EXPECT_TRUE(project->Save());
+    EXPECT_FALSE(project->IsModified());
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), "edited");
 }
 
@@ -310,34 +316,37 @@ TEST_F(HelpPage, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_TRUE(page->IsModified());
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
 
-    // A temporary file that cannot be made (the folder takes no new file):
-    // the user is asked, says No.
+    // The text is held by the project; the project's save writes it.
     page->SetText(wxT("new"));
+    EXPECT_TRUE(page->Save());
+    // A temporary file that cannot be made (the folder takes no new file):
+    // the user is asked, and cancels.
     {
         qsImmutable locked(project->GetProjectFolder());
         if (locked.IsOk())
         {
             size_t asked = prompter->Asked().size();
-            EXPECT_FALSE(page->Save());
-            EXPECT_TRUE(page->IsModified());
+            prompter->Answer(wxCANCEL);
+            EXPECT_FALSE(project->Save());
             EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
             ASSERT_GT(prompter->Asked().size(), asked);
             EXPECT_EQ(prompter->Asked().back().message,
-                      wxT("Could not save ") + page->GetFullPath() + wxT(".\nTry again?"));
-            EXPECT_EQ(prompter->Asked().back().caption, wxT("File Save Problem"));
+                      wxT("Could not save ") + page->GetFullPath() +
+                          wxT(".\nReturn (Yes), continue anyway (No), or cancel this operation "
+                              "(Cancel)?"));
+            EXPECT_EQ(prompter->Asked().back().caption, wxT("Saving Problem"));
         }
     }
     // A disk that fills up while the page is written.
     {
         qsFileSizeLimit full(2);
-        qsLogCapture log;
-        EXPECT_FALSE(page->Save());
-        EXPECT_TRUE(page->IsModified());
-        EXPECT_TRUE(log.Contains(page->GetFullPath()));
+        prompter->Answer(wxCANCEL);
+        EXPECT_FALSE(project->Save());
+        EXPECT_TRUE(project->IsModified());
     }
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
-    EXPECT_TRUE(page->Save());
-    EXPECT_FALSE(page->IsModified());
+    EXPECT_TRUE(project->Save());
+    EXPECT_FALSE(project->IsModified());
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), "new");
 }
 

@@ -94,6 +94,7 @@ protected:
         page->SetText(text);
         page->SetModified(true);
         page->Save();
+        EXPECT_TRUE(project->Save());
         heTextEditorView* view = Display(page);
         return view ? view->GetTextCtrl() : nullptr;
     }
@@ -132,8 +133,11 @@ TEST_F(PageEditing, TypedTextReachesTheFileAfterLeavingAndComingBack)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->GetTextCtrl()->GetValue(), wxT("Typed ") + original);
 
+    // Left, the text waits in the project; Yes as it closes writes it.
     const wxString path = page->GetFullPath();
     const wxString projectFile = project->GetFilename();
+    EXPECT_EQ(wxString::FromUTF8(ReadFile(path)), original);
+    prompter->Answer(wxYES);
     ASSERT_TRUE(manager()->Close(true));
     qsLetWindowsSettle(3);
     EXPECT_EQ(wxString::FromUTF8(ReadFile(path)), wxT("Typed ") + original);
@@ -414,8 +418,10 @@ TEST_F(PageEditing, PropertiesRenameWithinTheProjectAndKeepOneDefaultPage)
         EXPECT_EQ(prompter->Asked().size(), asked + (row.renamed && !row.answer ? 0 : 1));
         if (row.renamed)
         {
-            EXPECT_TRUE(wxFileExists(page->GetFullPath()));
-            EXPECT_FALSE(wxFileExists(was));
+            // The page's text goes under the new name; the files follow
+            // with the project's save.
+            std::string text;
+            EXPECT_EQ(project->ReadContent(page->GetFilename(), text), pmCONTENT_READ);
         }
         else
             EXPECT_EQ(page->GetFullPath(), was);
@@ -423,6 +429,11 @@ TEST_F(PageEditing, PropertiesRenameWithinTheProjectAndKeepOneDefaultPage)
     }
     EXPECT_FALSE(wxFileExists(folder + wxT("/../outside.htd")));
     EXPECT_NE(page->GetFilename(), oldName);
+    ASSERT_TRUE(project->Save());
+    EXPECT_TRUE(wxFileExists(page->GetFullPath()));
+    EXPECT_FALSE(wxFileExists(project->GetFullPath(oldName)));
+    EXPECT_FALSE(wxFileExists(project->GetFullPath(wxT("renamed.htd"))));
+    EXPECT_EQ(ReadFile(other->GetFullPath()), otherBytes);
 
     // Exactly one default page after each change.
     auto defaults = [this]() {
@@ -619,17 +630,24 @@ TEST_F(PageEditing, FailedSavesKeepTheEditsAndBadImportsChangeNothing)
     const wxString path = page->GetFullPath();
     ASSERT_TRUE(wxRemoveFile(path));
     ASSERT_TRUE(wxFileName::Mkdir(path));
-    prompter->SetDefaultAnswer(wxNO);
     Display(pages[1]);
-    EXPECT_TRUE(page->IsModified());
+    // The project's save cannot write the page: "continue anyway" (No)
+    // leaves its text waiting in the project.
+    prompter->SetDefaultAnswer(wxNO);
+    const size_t asked = prompter->Asked().size();
+    EXPECT_TRUE(project->Save());
+    ASSERT_GT(prompter->Asked().size(), asked);
+    EXPECT_NE(prompter->Asked().back().message.Find(path), wxNOT_FOUND);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_TRUE(wxDirExists(path));
     heTextEditorView* view = Display(page);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->GetTextCtrl()->GetValue(), wxT("unsaved on disk"));
-    EXPECT_TRUE(page->IsModified());
     log->errors.clear();
     wxFileName::Rmdir(path);
     Display(pages[1]);
-    EXPECT_FALSE(page->IsModified());
+    EXPECT_TRUE(project->Save());
+    EXPECT_FALSE(project->IsModified());
     EXPECT_EQ(ReadFile(path), "unsaved on disk");
 
     // Import: a folder, a missing file and an unknown encoding change nothing.

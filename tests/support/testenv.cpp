@@ -48,6 +48,8 @@ void qsPrepareTestEnvironment()
     mkdir(config.c_str(), 0700);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // Recovery copies go to the data folder: never the real user's.
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TZ", "UTC", 1);

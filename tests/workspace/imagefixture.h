@@ -97,6 +97,7 @@ protected:
             note->SetLoaded(true);
             note->SetModified(true);
             note->Save();
+            project->Save();
         }
         return note;
     }

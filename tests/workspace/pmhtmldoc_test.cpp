@@ -41,6 +41,9 @@ TEST_F(HTMLNote, NewNoteWritesFiveRecordsAndReadsBack)
     EXPECT_FALSE(note->IsModified());
     EXPECT_TRUE(note->GetText().empty());
     EXPECT_NE(project->GetAddList().Index(note->GetFullPath()), wxNOT_FOUND);
+    // The record file is written with the project.
+    EXPECT_FALSE(wxFileExists(note->GetFullPath()));
+    ASSERT_TRUE(project->Save());
 
     wxFileInputStream file(note->GetFullPath());
     pmDataInputStream data(file);
@@ -68,6 +71,7 @@ TEST_F(HTMLNote, OlderFilesAndUnknownRecordsAreRead)
     pmProject* project = NewProject(wxT("p.qsx"));
     ASSERT_NE(project, nullptr);
     pmHTMLDocument* note = AddHTMLNote(project, wxT("Note"), wxEmptyString);
+    ASSERT_TRUE(project->Save());
 
     // Without the "encoding" record the strings are ISO-8859-1 bytes.
     {

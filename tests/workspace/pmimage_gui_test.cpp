@@ -58,6 +58,7 @@ TEST_F(ImageFixture, BitmapsTravelThroughTheClipboardAndNothingElseDoes)
 
     // The paste reaches the file at the next save.
     ASSERT_TRUE(target->Save());
+    ASSERT_TRUE(project->Save());
     wxImage written;
     ASSERT_TRUE(written.LoadFile(target->GetFullPath(), wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(SamePixels(written, picture));

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/txtstrm.h>
 
@@ -34,6 +35,19 @@ wxImage ReadBack(const wxString& path, wxBitmapType type)
 {
     wxImage image;
     image.LoadFile(path, type);
+    return image;
+}
+
+// A picture as the project holds it, saved or not.
+wxImage ReadBack(pmProject* project, const wxString& name, wxBitmapType type)
+{
+    std::string bytes;
+    wxImage image;
+    if (project->ReadContent(name, bytes) == pmCONTENT_READ)
+    {
+        wxMemoryInputStream memory(bytes.data(), bytes.size());
+        image.LoadFile(memory, type);
+    }
     return image;
 }
 
@@ -304,7 +318,7 @@ TEST_F(ImageFixture, PicturesAreWrittenInTheTypeOfTheirExtension)
         note.SetModified(true);
         ASSERT_TRUE(note.Save());
         EXPECT_FALSE(note.IsModified());
-        wxImage back = ReadBack(note.GetFullPath(), c.type);
+        wxImage back = ReadBack(project, c.name, c.type);
         ASSERT_TRUE(back.IsOk());
         EXPECT_EQ(back.GetSize(), wxSize(40, 30));
         EXPECT_TRUE(HasQuarters(back, c.tolerance));
@@ -330,14 +344,14 @@ TEST_F(ImageFixture, PicturesAreWrittenInTheTypeOfTheirExtension)
     gif.SetBitmap(wxBitmap(many));
     gif.SetModified(true);
     ASSERT_TRUE(gif.Save());
-    wxImage back = ReadBack(gif.GetFullPath(), wxBITMAP_TYPE_GIF);
+    wxImage back = ReadBack(project, wxT("many.gif"), wxBITMAP_TYPE_GIF);
     ASSERT_TRUE(back.IsOk());
     EXPECT_EQ(back.GetSize(), wxSize(64, 64));
     EXPECT_NEAR(back.GetRed(60, 2), 240, 24);
     EXPECT_NEAR(back.GetGreen(2, 60), 240, 24);
 
     // The XPM array is named after the picture file, not a temporary one.
-    std::string xpm = qsReadBytes(project->GetFullPath(wxT("photo-1 a.xpm")));
+    std::string xpm = *project->FindStoredContent(wxT("photo-1 a.xpm"));
     EXPECT_NE(xpm.find("photo_1_a_xpm[]"), std::string::npos) << xpm.substr(0, 80);
 }
 
@@ -354,16 +368,16 @@ TEST_F(ImageFixture, UnchangedPictureIsNeverRewritten)
 
 TEST_F(ImageFixture, FailedPictureWriteKeepsTheNoteModified)
 {
-    // The answers after the first: the copy's "Try again?" and then the
-    // save failure question ("Saving Problem").
+    // Answers to the save failure question, and whether the project's save
+    // went on without the picture.
     const struct
     {
         std::vector<int> answers;
-        size_t failureQuestions;
+        bool saved;
     } cases[] = {
-        {{wxNO, wxCANCEL}, 1},              // cancel
-        {{wxNO, wxNO}, 1},                  // continue anyway
-        {{wxNO, wxYES, wxNO, wxCANCEL}, 2}, // retry, then cancel
+        {{wxCANCEL}, false},        // cancel
+        {{wxNO}, true},             // continue without it
+        {{wxYES, wxCANCEL}, false}, // retry, then cancel
     };
     // Temporary files go to a folder of this test's own, checked empty at the end.
     qsTempDir temporary;
@@ -390,18 +404,23 @@ TEST_F(ImageFixture, FailedPictureWriteKeepsTheNoteModified)
     for (const auto& c : cases)
     {
         note->SetModified(true);
+        EXPECT_TRUE(note->Save());
         size_t asked = prompter->Asked().size();
         for (int answer : c.answers)
             prompter->Answer(answer);
-        EXPECT_FALSE(note->Save());
+        EXPECT_EQ(project->Save(), c.saved);
         EXPECT_EQ(prompter->Pending(), 0u);
-        EXPECT_EQ(CountFailureQuestions(*prompter, asked), c.failureQuestions);
-        EXPECT_TRUE(note->IsModified());
+        EXPECT_EQ(CountFailureQuestions(*prompter, asked), c.answers.size());
+        // The picture that was not written waits in the project.
+        EXPECT_TRUE(project->IsModified());
+        EXPECT_EQ(ReadBack(project, note->GetFilename(), wxBITMAP_TYPE_PNG).GetSize(),
+                  wxSize(40, 30));
         EXPECT_TRUE(note->GetBitmap().IsOk());
         EXPECT_TRUE(wxDirExists(path));
     }
 
-    // Types the toolkit cannot write: the old file stays as it was.
+    // Types the toolkit cannot write: said in the log, the note stays
+    // modified and the old file as it was.
     const wxChar* const unwritable[] = {wxT("old.xbm"), wxT("old.pnm"), wxT("old.xyz")};
     for (const wxChar* name : unwritable)
     {
@@ -412,11 +431,11 @@ TEST_F(ImageFixture, FailedPictureWriteKeepsTheNoteModified)
         other.SetBitmap(wxBitmap(Quarters(8, 8)));
         other.SetLoaded(true);
         other.SetModified(true);
-        size_t asked = prompter->Asked().size();
-        prompter->Answer(wxCANCEL);
+        qsLogCapture log;
         EXPECT_FALSE(other.Save()) << name;
-        EXPECT_EQ(CountFailureQuestions(*prompter, asked), 1u) << name;
+        EXPECT_TRUE(log.Contains(other.GetFullPath())) << log.Text();
         EXPECT_TRUE(other.IsModified());
+        EXPECT_EQ(project->FindStoredContent(name), nullptr);
         EXPECT_EQ(qsReadBytes(other.GetFullPath()), "original bytes");
     }
     wxArrayString left;

@@ -105,8 +105,12 @@ TEST_F(ImageViews, ConversionToXPMWritesCThatCompilesAndReadsBack)
     ASSERT_TRUE(view->ApplyImageProperties(oldData, newData, frame));
     EXPECT_EQ(note->GetFilename(), wxT("image0001.xpm"));
     EXPECT_EQ(note->GetName(), wxT("image0001.xpm"));
-    EXPECT_FALSE(wxFileExists(oldPath));
+    // The converted picture takes the old one's place with the project's save.
     const wxString xpm = note->GetFullPath();
+    EXPECT_TRUE(wxFileExists(oldPath));
+    EXPECT_FALSE(wxFileExists(xpm));
+    ASSERT_TRUE(project->Save());
+    EXPECT_FALSE(wxFileExists(oldPath));
     ASSERT_TRUE(wxFileExists(xpm));
 
     wxImage back;
@@ -172,11 +176,14 @@ TEST_F(ImageViews, PropertiesConvertResampleAndStopAtARefusedRename)
     half.m_height = 150;
     ASSERT_TRUE(view->ApplyImageProperties(oldData, half, frame));
     EXPECT_EQ(note->GetFilename(), wxT("image0001.png"));
+    EXPECT_FALSE(note->IsModified());
+    EXPECT_TRUE(project->IsModified());
+    // The old file goes, and the new one comes, with the project's save.
+    EXPECT_TRUE(wxFileExists(jpg));
+    ASSERT_TRUE(project->Save());
     EXPECT_FALSE(wxFileExists(jpg));
     wxImage back(note->GetFullPath(), wxBITMAP_TYPE_PNG);
     EXPECT_EQ(back.GetSize(), wxSize(200, 150));
-    EXPECT_FALSE(note->IsModified());
-    EXPECT_TRUE(project->IsModified());
 
     // A name the framework cannot type is refused before anything happens.
     pmImageData unknown = pmImageData::FromDocument(*note);
@@ -289,6 +296,9 @@ TEST_F(ImageViews, RenamingKeepsTheTypeAndTheProjectFolder)
         {
             EXPECT_EQ(note->GetFilename(), row.title);
             EXPECT_EQ(note->GetName(), row.title);
+            // The saved project keeps the old name until it is saved again.
+            EXPECT_TRUE(wxFileExists(oldPath));
+            ASSERT_TRUE(project->Save());
             EXPECT_FALSE(wxFileExists(oldPath));
             EXPECT_TRUE(wxFileExists(note->GetFullPath()));
         }
@@ -332,14 +342,14 @@ TEST_F(ImageViews, ImportCopiesOrLinksAndGivesUpTheOldFileOnlyAfterwards)
     EXPECT_EQ(note->GetFilename(), wxT("photo.png"));
 
     // Copy into a project that has photo.png already: a generated name, and
-    // the note's old file goes once the new one is there.
+    // the note's old file goes with the project's next save.
     prompter->Answer(wxYES).Answer(wxYES);
     ASSERT_TRUE(view->ImportImage(frame, source));
     EXPECT_NE(note->GetFilename(), wxT("photo.png"));
     EXPECT_TRUE(note->GetFilename().StartsWith(wxT("image")));
     EXPECT_TRUE(note->GetFilename().EndsWith(wxT(".png")));
     EXPECT_TRUE(wxFileExists(note->GetFullPath()));
-    EXPECT_FALSE(wxFileExists(first));
+    EXPECT_TRUE(wxFileExists(first));
     EXPECT_TRUE(wxFileExists(source));
     EXPECT_TRUE(note->GetOwnsFile());
     EXPECT_EQ(note->GetBitmap().GetSize(), wxSize(1000, 400));
@@ -354,7 +364,10 @@ TEST_F(ImageViews, ImportCopiesOrLinksAndGivesUpTheOldFileOnlyAfterwards)
     EXPECT_TRUE(note->GetFilename().StartsWith(wxT("..")));
     EXPECT_TRUE(note->GetFilename().EndsWith(wxT("/photo.png")));
     EXPECT_EQ(wxFileName(note->GetFullPath()).GetFullPath(), wxFileName(source).GetFullPath());
+    ASSERT_TRUE(project->Save());
+    EXPECT_FALSE(wxFileExists(first));
     EXPECT_FALSE(wxFileExists(copied));
+    EXPECT_TRUE(wxFileExists(source));
 
     // A type the note does not know is refused at once.
     EXPECT_FALSE(view->ImportImage(frame, elsewhere.File(wxT("notes.txt"))));

@@ -8,12 +8,13 @@ TEST_F(DocFixture, TextNoteFilesHoldTheTextAsUtf8)
 {
     pmProject* project = NewProject(wxT("notes.qsx"));
     pmTextNoteDocument* ascii = AddNote(project->GetProjectRootNode(), wxT("a"), wxT("abc"));
+    pmTextNoteDocument* accented =
+        AddNote(project->GetProjectRootNode(), wxT("b"), wxString::FromUTF8("\xc3\xa9t\xc3\xa9"));
+    ASSERT_TRUE(project->Save());
     EXPECT_EQ(qsReadBytes(ascii->GetFullPath()), "abc");
     EXPECT_TRUE(ascii->GetFilename().StartsWith(wxT("doc-")));
     EXPECT_TRUE(ascii->GetFilename().EndsWith(wxT(".txt")));
 
-    pmTextNoteDocument* accented =
-        AddNote(project->GetProjectRootNode(), wxT("b"), wxString::FromUTF8("\xc3\xa9t\xc3\xa9"));
     EXPECT_EQ(qsReadBytes(accented->GetFullPath()), "\xc3\xa9t\xc3\xa9");
     EXPECT_EQ(accented->GetContent(), wxString::FromUTF8("\xc3\xa9t\xc3\xa9"));
 
@@ -94,6 +95,9 @@ TEST_F(DocFixture, TextFolderKeepsItsTextInAFolFile)
     folder->SetProject(project);
     ASSERT_TRUE(folder->CreateNewDocument());
     EXPECT_TRUE(folder->GetFilename().EndsWith(wxT(".fol")));
+    // Written with the project, not before.
+    EXPECT_FALSE(wxFileExists(folder->GetFullPath()));
+    ASSERT_TRUE(project->Save());
     EXPECT_TRUE(wxFileExists(folder->GetFullPath()));
     EXPECT_TRUE(folder->IsFolder());
     EXPECT_EQ(folder->GetTypeName(), wxT("text-folder-document"));
@@ -101,6 +105,8 @@ TEST_F(DocFixture, TextFolderKeepsItsTextInAFolFile)
     folder->SetText(wxT("notes"));
     folder->SetModified(true);
     ASSERT_TRUE(folder->Save());
+    EXPECT_EQ(qsReadBytes(folder->GetFullPath()), "");
+    ASSERT_TRUE(project->Save());
     EXPECT_EQ(qsReadBytes(folder->GetFullPath()), "notes");
 }
 
@@ -120,6 +126,7 @@ TEST_F(DocFixture, TextNoteSavesThatFailKeepTheOldFileAndTheUnsavedText)
     pmProject* project = NewProject(wxT("notes.qsx"));
     pmTextNoteDocument* note = AddNote(project->GetProjectRootNode(), wxT("n"), wxT("old note"));
     ASSERT_TRUE(note);
+    ASSERT_TRUE(project->Save());
     const wxString path = note->GetFullPath();
     ASSERT_EQ(qsReadBytes(path), "old note");
 
@@ -127,26 +134,28 @@ TEST_F(DocFixture, TextNoteSavesThatFailKeepTheOldFileAndTheUnsavedText)
     note->Load();
     note->SetText(wxT("a new note that is longer than ten bytes"));
     note->SetModified(true);
+    EXPECT_TRUE(note->Save());
     {
         qsFileSizeLimit full(10);
-        EXPECT_FALSE(note->Save());
+        prompter->Answer(wxCANCEL); // the save failure question
+        EXPECT_FALSE(project->Save());
     }
     EXPECT_EQ(qsReadBytes(path), "old note");
-    EXPECT_TRUE(note->IsModified());
-    EXPECT_EQ(note->GetText(), wxT("a new note that is longer than ten bytes"));
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_EQ(note->GetContent(), wxT("a new note that is longer than ten bytes"));
 
-    // A read-only note file is offered to the read-only handler once per save.
+    // A read-only note file is offered to the read-only handler once per try.
     if (!qsMakeImmutable(path))
         GTEST_SKIP() << "this file system cannot make a file immutable";
     pmReadOnlyHandler previous = pmSetReadOnlyHandler(CountReadOnlyOffer);
     s_readOnlyOffers = 0;
-    prompter->Answer(wxCANCEL); // the save failure question
-    EXPECT_FALSE(note->Save());
+    prompter->Answer(wxCANCEL);
+    EXPECT_FALSE(project->Save());
     EXPECT_EQ(s_readOnlyOffers, 1);
     pmSetReadOnlyHandler(previous);
     qsMakeImmutable(path, false);
     EXPECT_EQ(qsReadBytes(path), "old note");
-    EXPECT_TRUE(note->Save());
+    EXPECT_TRUE(project->Save());
     EXPECT_EQ(qsReadBytes(path), "a new note that is longer than ten bytes");
 }
 

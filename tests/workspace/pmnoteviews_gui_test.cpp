@@ -21,9 +21,13 @@ TEST_F(NoteViews, TextNoteEditSurvivesLeavingSavingAndReopening)
     qsSaveScreenshot(frame, wxT("note_text"));
 
     Leave();
-    // Leaving saved the note: the file holds the text.
+    // Leaving hands the text to the project; the file gets it with the
+    // project's save.
     EXPECT_FALSE(note->IsModified());
-    EXPECT_EQ(qsReadFileText(note->GetFullPath()), wxT("eggs\nmilk \u00e9clair"));
+    std::string held;
+    ASSERT_EQ(project->ReadContent(note->GetFilename(), held), pmCONTENT_READ);
+    EXPECT_EQ(wxString::FromUTF8(held.c_str()), wxT("eggs\nmilk \u00e9clair"));
+    EXPECT_FALSE(wxFileExists(note->GetFullPath()));
     EXPECT_EQ(note->GetInsertionPoint(), 5);
 
     Show(note);
@@ -126,6 +130,7 @@ TEST_F(NoteViews, AFailedSaveKeepsTheTextAndTheModifiedMark)
 {
     pmTextNoteDocument* note = AddNote(project->GetProjectRootNode(), wxT("Blocked"));
     ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(manager->Save(true));
     Show(note);
     pmTextNoteView* view = pmCheckedCast<pmTextNoteView>(note->GetView());
     ASSERT_NE(view, nullptr);
@@ -135,23 +140,25 @@ TEST_F(NoteViews, AFailedSaveKeepsTheTextAndTheModifiedMark)
     ASSERT_TRUE(wxMkdir(path));
 
     view->GetTextCtrl()->SetValue(wxT("words that must not be lost"));
-    // "Continue anyway" (No) to the save question, No to every retry.
-    prompter->SetDefaultAnswer(wxNO);
-    qsLogCapture log;
     Leave();
-    EXPECT_TRUE(log.Contains(wxT("Could not save")));
-    EXPECT_TRUE(note->IsModified());
-    EXPECT_EQ(note->GetText(), wxT("words that must not be lost"));
+    // The project's save cannot write the note: "continue anyway" (No)
+    // leaves its text waiting in the project, which stays unsaved.
+    prompter->SetDefaultAnswer(wxNO);
+    const size_t asked = prompter->Asked().size();
+    EXPECT_TRUE(manager->Save(true));
+    ASSERT_GT(prompter->Asked().size(), asked);
+    EXPECT_EQ(prompter->Asked().back().caption, wxT("Saving Problem"));
+    EXPECT_TRUE(project->IsModified());
     EXPECT_TRUE(wxDirExists(path));
 
     Show(note);
     EXPECT_EQ(view->GetTextCtrl()->GetValue(), wxT("words that must not be lost"));
-    EXPECT_TRUE(note->IsModified());
 
     // Once the way is clear the same text reaches the file.
-    ASSERT_TRUE(wxRmdir(path));
     Leave();
-    EXPECT_FALSE(note->IsModified());
+    ASSERT_TRUE(wxRmdir(path));
+    EXPECT_TRUE(manager->Save(true));
+    EXPECT_FALSE(project->IsModified());
     EXPECT_EQ(qsReadFileText(path), wxT("words that must not be lost"));
 }
 
@@ -204,6 +211,7 @@ TEST_F(NoteViews, ATextFolderIsEditedLikeANote)
     qsSaveScreenshot(frame, wxT("note_text_folder"));
     Leave();
     EXPECT_FALSE(folder->IsModified());
+    ASSERT_TRUE(manager->Save(true));
     EXPECT_EQ(qsReadFileText(folder->GetFullPath()), wxT("folder words"));
     Show(folder);
     EXPECT_EQ(view->GetTextCtrl()->GetValue(), wxT("folder words"));
@@ -289,6 +297,7 @@ TEST_F(NoteViews, WebLinkFailedSaveKeepsWhatWasTyped)
 {
     pmURLDocument* link = pmCheckedCast<pmURLDocument>(Add(urlTemplate, wxT("Blocked link")));
     ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(manager->Save(true));
     Show(link);
     pmURLView* view = pmCheckedCast<pmURLView>(link->GetView());
     ASSERT_NE(view, nullptr);
@@ -297,14 +306,17 @@ TEST_F(NoteViews, WebLinkFailedSaveKeepsWhatWasTyped)
     ASSERT_TRUE(wxMkdir(path));
     view->GetURLPanel()->GetDescriptionTextCtrl()->SetValue(wxT("keep me"));
     view->GetURLPanel()->GetURLTextCtrl()->SetValue(wxT("www.example.org"));
-    qsLogCapture log;
     Leave();
-    EXPECT_TRUE(link->IsModified());
+    // "Continue anyway" when the project's save cannot write the link.
+    prompter->SetDefaultAnswer(wxNO);
+    EXPECT_TRUE(manager->Save(true));
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_TRUE(wxDirExists(path));
     // Showing the note again does not read the old file over the text.
     Show(link);
     EXPECT_EQ(view->GetURLPanel()->GetDescriptionTextCtrl()->GetValue(), wxT("keep me"));
     EXPECT_EQ(view->GetURLPanel()->GetURLTextCtrl()->GetValue(), wxT("www.example.org"));
-    EXPECT_TRUE(link->IsModified());
+    EXPECT_TRUE(wxRmdir(path));
 }
 
 TEST_F(NoteViews, AddressesOnTheClipboardMakeWebLinkNotes)
@@ -587,33 +599,50 @@ TEST_F(NoteViews, PicturesAndHTMLNotesKeepUnsavedContentWhenTheSaveFails)
     ASSERT_NE(picture, nullptr);
     pmHTMLDocument* html = pmCheckedCast<pmHTMLDocument>(Add(htmlTemplate, wxT("Blocked info")));
     ASSERT_NE(html, nullptr);
-    prompter->SetDefaultAnswer(wxNO);
-    qsLogCapture log;
+    ASSERT_TRUE(manager->Save(true));
 
-    // The picture: a pasted bitmap whose file cannot be written.
+    // The picture: a pasted bitmap; the HTML note: a new text.
     Show(picture);
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(qsStripes(64, 48))));
     wxTheClipboard->Close();
     ASSERT_TRUE(ImageView(picture)->Paste());
-    const wxString picturePath = picture->GetFullPath();
-    ASSERT_TRUE(wxRemoveFile(picturePath));
-    ASSERT_TRUE(wxMkdir(picturePath));
-    Leave();
-    EXPECT_TRUE(picture->IsModified());
-    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(64, 48));
-    Show(picture);
-    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(64, 48));
-    EXPECT_TRUE(picture->IsModified());
-
-    // The HTML note: a new text whose file cannot be written.
     Show(html);
     html->SetText(wxT("<p>unsaved</p>"));
     html->SetModified(true);
-    const wxString htmlPath = html->GetFullPath();
-    ASSERT_TRUE(wxRemoveFile(htmlPath));
-    ASSERT_TRUE(wxMkdir(htmlPath));
     Leave();
-    EXPECT_TRUE(html->IsModified());
+
+    // Neither file can be written: each is asked about, and "continue
+    // anyway" leaves its content waiting in the project.
+    const wxString paths[] = {picture->GetFullPath(), html->GetFullPath()};
+    for (const wxString& path : paths)
+    {
+        ASSERT_TRUE(wxRemoveFile(path)) << path;
+        ASSERT_TRUE(wxMkdir(path)) << path;
+    }
+    prompter->SetDefaultAnswer(wxNO);
+    const size_t asked = prompter->Asked().size();
+    EXPECT_TRUE(manager->Save(true));
+    EXPECT_TRUE(project->IsModified());
+    for (const wxString& path : paths)
+    {
+        size_t named = 0;
+        for (size_t i = asked; i < prompter->Asked().size(); i++)
+            named += prompter->Asked()[i].message.Find(path) != wxNOT_FOUND;
+        EXPECT_EQ(named, 1u) << path;
+        EXPECT_TRUE(wxDirExists(path)) << path;
+    }
+    Show(picture);
+    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(64, 48));
+    Show(html);
     EXPECT_EQ(html->GetText(), wxT("<p>unsaved</p>"));
+
+    // Once the way is clear both reach their files.
+    Leave();
+    for (const wxString& path : paths)
+        ASSERT_TRUE(wxRmdir(path)) << path;
+    EXPECT_TRUE(manager->Save(true));
+    EXPECT_FALSE(project->IsModified());
+    EXPECT_EQ(wxImage(paths[0], wxBITMAP_TYPE_PNG).GetSize(), wxSize(64, 48));
+    EXPECT_NE(qsReadBytes(paths[1]).find("<p>unsaved</p>"), std::string::npos);
 }

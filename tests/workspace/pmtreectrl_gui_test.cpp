@@ -50,6 +50,9 @@ protected:
         other = AddNote(second->GetProjectRootNode(), wxT("Elsewhere"));
         ASSERT_TRUE(chapters && drafts && note && other);
         WriteNote(note, wxT("It was a dark night."));
+        // Saved: the notes' files are on disk.
+        ASSERT_TRUE(first->SaveIndex(first->GetFilename()));
+        ASSERT_TRUE(second->SaveIndex(second->GetFilename()));
         manager->ExpandDocument(tree, manager->GetRootNode(), -1);
         qsLetWindowsSettle(3);
     }
@@ -271,7 +274,10 @@ TEST_F(ProjectTree, AMoveIntoAnotherProjectTakesTheContentAlongAndLeavesNoOrphan
     EXPECT_EQ(moved->GetProject(), second);
     const wxString newPath = moved->GetFullPath();
     EXPECT_TRUE(newPath.StartsWith(second->GetProjectFolder())) << newPath;
-    EXPECT_EQ(ReadFile(newPath), wxT("It was a dark night."));
+    // The content goes along; it reaches the new file with the save.
+    std::string held;
+    ASSERT_EQ(second->ReadContent(moved->GetFilename(), held), pmCONTENT_READ);
+    EXPECT_EQ(held, "It was a dark night.");
     // The old file stays the source's: queued for removal, kept while the
     // clipboard still holds the cut document, gone at the save after that.
     EXPECT_NE(first->GetDeleteList().Index(oldPath), wxNOT_FOUND);

@@ -56,6 +56,7 @@ TEST_F(URLFixture, RecordFileRoundTripsANonAsciiAddress)
     EXPECT_FALSE(link->IsModified());
     EXPECT_FALSE(link->IsLoaded());
     EXPECT_FALSE(wxFileExists(link->GetFullPath() + wxT(".tmp")));
+    ASSERT_TRUE(project->Save());
 
     // The file is one attribute list, in a fixed record order.
     std::string bytes = qsReadBytes(link->GetFullPath());
@@ -113,20 +114,22 @@ TEST_F(URLFixture, SearchFindsTheAddressThenTheDescription)
 
 TEST_F(URLFixture, FailedSaveNeverCountsAsWritten)
 {
-    // Answers: the copy's "Try again?" then the save failure question.
+    // Answers to the save failure question, and whether the project's save
+    // went on without the link.
     const struct
     {
         std::vector<int> answers;
-        size_t failureQuestions;
+        bool saved;
     } cases[] = {
-        {{wxNO, wxCANCEL}, 1},             // cancel
-        {{wxNO, wxNO}, 1},                 // continue anyway
-        {{wxNO, wxYES, wxNO, wxCANCEL}, 2}, // retry, then cancel
+        {{wxCANCEL}, false},      // cancel
+        {{wxNO}, true},           // continue without it
+        {{wxYES, wxCANCEL}, false}, // retry, then cancel
     };
     pmProject* project = NewProject(wxT("fail.qsx"));
     pmURLDocument* link = AddLink(project->GetProjectRootNode(), wxT("Link"),
                                   wxT("http://a.example/"), wxT("old"));
     ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(project->Save());
     wxString path = link->GetFullPath();
     ASSERT_TRUE(wxRemoveFile(path));
     ASSERT_TRUE(wxFileName::Mkdir(path));
@@ -137,17 +140,21 @@ TEST_F(URLFixture, FailedSaveNeverCountsAsWritten)
         link->SetURL(wxT("http://b.example/"));
         link->SetText(wxT("new"));
         link->SetModified(true);
+        EXPECT_TRUE(link->Save());
         size_t asked = prompter->Asked().size();
         for (int answer : c.answers)
             prompter->Answer(answer);
-        EXPECT_FALSE(link->Save());
+        EXPECT_EQ(project->Save(), c.saved);
         EXPECT_EQ(prompter->Pending(), 0u);
         size_t failures = 0;
         for (size_t i = asked; i < prompter->Asked().size(); ++i)
             failures += prompter->Asked()[i].caption == wxT("Saving Problem");
-        EXPECT_EQ(failures, c.failureQuestions);
-        EXPECT_TRUE(link->IsModified());
-        EXPECT_TRUE(link->IsLoaded());
+        EXPECT_EQ(failures, c.answers.size());
+        // What was not written waits in the project, never counted as saved.
+        EXPECT_TRUE(project->IsModified());
+        EXPECT_NE(project->FindStoredContent(link->GetFilename()), nullptr);
+        link->SetLoaded(false);
+        EXPECT_TRUE(link->Load());
         EXPECT_EQ(link->GetText(), wxT("new"));
         EXPECT_TRUE(wxDirExists(path));
         EXPECT_FALSE(wxFileExists(path + wxT(".tmp")));

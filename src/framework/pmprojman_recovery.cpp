@@ -1,0 +1,211 @@
+// The project manager's side of the recovery copies: bringing them up to
+// date, offering those that ended runs left, and leaving unsaved work to
+// them when a project closes without it.
+
+#include "framework/pmprojman.h"
+
+#include "framework/pmencoding.h"
+#include "framework/pmproject.h"
+#include "framework/pmrecovery.h"
+#include "workspace/pmrecoverydlg.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+void pmProjectManager::UpdateRecoveryCopies()
+{
+    if (!m_recovery->IsEnabled())
+        return;
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    {
+        if (static_cast<pmProject*>(node->GetData())->IsSaving())
+            return;
+    }
+    for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
+         node = node->GetNext())
+    {
+        pmDocument* doc = static_cast<pmView*>(node->GetData())->GetDocument();
+        if (doc && doc->GetProject())
+            doc->StoreShownEdits();
+    }
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    {
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        if (project->IsProjectNamed() && project->IsModified())
+            m_recovery->WriteIfBehind(project);
+    }
+}
+
+void pmProjectManager::OnProjectSaved(pmProject* project)
+{
+    m_recovery->Remove(project);
+    // Content the user chose not to write stays in a copy.
+    if (project->IsModified() && project->IsProjectNamed())
+        m_recovery->Write(project);
+}
+
+void pmProjectManager::OnProjectChangesDiscarded(pmProject* project)
+{
+    m_recovery->Remove(project);
+}
+
+bool pmProjectManager::LeaveToRecovery(pmProject* project)
+{
+    if (!m_recovery->IsEnabled() || m_recovery->Write(project))
+        return true;
+    return MsgBox(wxString::Format(_("Sorry, could not write the recovery copy %s: the changes to "
+                                     "%s that were not saved would be lost.\nClose anyway?"),
+                                   m_recovery->GetCopyPath(project->GetFilename()),
+                                   project->GetFilename()),
+                  GetAppTitle(), wxYES_NO | wxICON_EXCLAMATION, GetMainFrame(), -1, -1) == wxYES;
+}
+
+void pmProjectManager::LeaveAllToRecovery()
+{
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    {
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        project->SaveDocuments(false);
+        if (!project->IsModified())
+            continue;
+        if (!project->IsProjectNamed() || !m_recovery->IsEnabled() || !m_recovery->Write(project))
+        {
+            // Without a copy the changes are saved rather than lost.
+            project->Save();
+            if (!project->IsModified())
+                continue;
+        }
+        // The close that follows asks nothing and changes no file; the
+        // files made since the last save stay for the copy.
+        project->SetModified(false);
+        project->DiscardStoredContent();
+        project->ClearAddList();
+        project->ClearDeleteList();
+    }
+}
+
+bool pmProjectManager::ChooseRecovery(const wxString& filename, pmRecoveryCopy& chosen)
+{
+    const wxString accepted = m_recoveryAccepted;
+    m_recoveryAccepted.clear();
+    if (!m_offerRecovery || !m_recovery->IsEnabled())
+        return false;
+    std::vector<std::pair<wxString, wxString>> refused;
+    std::vector<pmRecoveryCopy> copies = m_recovery->FindLeftCopies(filename, &refused);
+    for (const auto& entry : refused)
+    {
+        // Kept for a person to look at, under a name no later search finds.
+        const wxString kept = entry.first + wxT(".refused");
+        {
+            wxLogNull quiet;
+            wxRenameFile(entry.first, kept, true);
+        }
+        MsgBox(wxString::Format(_("Sorry, the recovery copy %s cannot be used. %s\nNothing of it "
+                                  "is brought back; it is kept as %s."),
+                                entry.first, entry.second, kept),
+               GetAppTitle(), wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
+    }
+    if (copies.empty())
+        return false;
+    const int answer = !accepted.empty() && accepted == pmRecoveryKeeper::KeyPath(filename)
+                           ? 1
+                           : AskRecovery(filename, copies.front());
+    if (answer < 0)
+        return false;
+    // The newest copy stands for the older ones of the same project.
+    {
+        wxLogNull quiet;
+        for (size_t i = 1; i < copies.size(); i++)
+            wxRemoveFile(copies[i].path);
+        if (answer == 0)
+        {
+            wxRemoveFile(copies.front().path);
+            return false;
+        }
+    }
+    chosen = std::move(copies.front());
+    return true;
+}
+
+int pmProjectManager::AskRecovery(const wxString& projectFile, const pmRecoveryCopy& copy)
+{
+    if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
+    {
+        pmRecoveryDialog dialog(GetMainFrame(), projectFile, copy);
+        switch (dialog.ShowModal())
+        {
+            case wxID_YES: return 1;
+            case wxID_NO: return 0;
+            default: return -1;
+        }
+    }
+    switch (MsgBox(pmRecoveryDialog::MakeMessage(projectFile, copy) + wxT("\n\n") +
+                       _("Bring it back (Yes), discard it (No), or decide when the project is "
+                         "opened next (Cancel)?"),
+                   GetAppTitle(), wxYES_NO | wxCANCEL | wxICON_QUESTION, GetMainFrame(), -1, -1))
+    {
+        case wxYES: return 1;
+        case wxNO: return 0;
+        default: return -1;
+    }
+}
+
+bool pmProjectManager::OfferLeftRecoveryCopies(bool closeOthers)
+{
+    // With one project open at a time, opening another would save the open
+    // one unasked.
+    if (!m_offerRecovery || !m_recovery->IsEnabled() || (closeOthers && !m_projects.IsEmpty()))
+        return false;
+    bool opened = false;
+    for (const wxString& projectFile : m_recovery->FindProjectsWithLeftCopies())
+    {
+        if (IsProjectFilenameUsed(projectFile))
+            continue;
+        std::vector<pmRecoveryCopy> copies = m_recovery->FindLeftCopies(projectFile);
+        if (copies.empty())
+            continue;
+        const int answer = AskRecovery(projectFile, copies.front());
+        if (answer == 0)
+            m_recovery->Remove(projectFile);
+        if (answer != 1)
+            continue;
+        m_recoveryAccepted = pmRecoveryKeeper::KeyPath(projectFile);
+        if (Open(projectFile, closeOthers))
+            opened = true;
+        m_recoveryAccepted.clear();
+        if (opened && closeOthers)
+            break;
+    }
+    return opened;
+}
+
+bool pmProjectManager::IsFileWaiting(const wxString& path) const
+{
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    {
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        const wxString prefix = project->GetProjectFolder() + wxT("/");
+        if (path.StartsWith(prefix) && project->FindStoredContent(path.Mid(prefix.length())))
+            return true;
+    }
+    return false;
+}
+
+bool pmProjectManager::ReadProjectContent(const wxString& path, std::string& bytes)
+{
+    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    {
+        pmProject* project = static_cast<pmProject*>(node->GetData());
+        const wxString prefix = project->GetProjectFolder() + wxT("/");
+        if (!path.StartsWith(prefix))
+            continue;
+        if (const std::string* stored = project->FindStoredContent(path.Mid(prefix.length())))
+        {
+            bytes = *stored;
+            return true;
+        }
+    }
+    return pmReadFileBytes(path, bytes);
+}

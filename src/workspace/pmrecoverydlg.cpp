@@ -1,0 +1,90 @@
+#include "workspace/pmrecoverydlg.h"
+
+#include "framework/pmrecovery.h"
+
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+wxBEGIN_EVENT_TABLE(pmRecoveryDialog, wxDialog)
+    EVT_BUTTON(wxID_YES, pmRecoveryDialog::OnAnswer)
+    EVT_BUTTON(wxID_NO, pmRecoveryDialog::OnAnswer)
+    EVT_BUTTON(wxID_CANCEL, pmRecoveryDialog::OnAnswer)
+wxEND_EVENT_TABLE()
+
+namespace
+{
+wxString WhenWritten(const pmRecoveryCopy& copy)
+{
+    return copy.data.written.IsValid() ? copy.data.written.Format(wxT("%Y-%m-%d %H:%M:%S"))
+                                       : wxString(_("an unknown time"));
+}
+} // namespace
+
+wxString pmRecoveryDialog::MakeMessage(const wxString& projectFile, const pmRecoveryCopy& copy)
+{
+    const wxString when = WhenWritten(copy);
+    wxString message = wxString::Format(
+        _("Changes to the project %s were not saved when it was last open. They were kept at %s "
+          "in the recovery copy %s and can be brought back:"),
+        projectFile, when, copy.path);
+    const wxString contents = pmDescribeRecovery(copy.data);
+    if (!contents.empty())
+        message += wxT("\n") + contents;
+    return message;
+}
+
+pmRecoveryDialog::pmRecoveryDialog(wxWindow* parent, const wxString& projectFile,
+                                   const pmRecoveryCopy& copy)
+    : wxDialog(parent, wxID_ANY, _("Bring Back Unsaved Work"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    const wxString when = WhenWritten(copy);
+    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
+    wxStaticText* intro = new wxStaticText(
+        this, wxID_ANY,
+        wxString::Format(_("Changes to the project %s were not saved when it was last open.\n"
+                           "They were kept at %s and can be brought back:"),
+                         wxFileName(projectFile).GetFullName(), when));
+    top->Add(intro, 0, wxALL | wxEXPAND, 10);
+
+    m_contents = new wxTextCtrl(this, wxID_ANY, pmDescribeRecovery(copy.data), wxDefaultPosition,
+                                wxSize(460, 110), wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    top->Add(m_contents, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
+
+    wxStaticText* where = new wxStaticText(
+        this, wxID_ANY,
+        wxString::Format(_("Project: %s\nRecovery copy: %s"), projectFile, copy.path));
+    top->Add(where, 0, wxALL | wxEXPAND, 10);
+
+    wxStaticText* choices = new wxStaticText(
+        this, wxID_ANY,
+        _("Bring Back opens the project with these changes, not saved yet. Discard gives them up "
+          "for good. Later opens the project as it was saved and keeps the copy until the "
+          "project is saved."));
+    choices->Wrap(460);
+    top->Add(choices, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    wxButton* bringBack = new wxButton(this, wxID_YES, _("&Bring Back"));
+    buttons->Add(bringBack, 0, wxALL, 5);
+    buttons->Add(new wxButton(this, wxID_NO, _("&Discard")), 0, wxALL, 5);
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Later")), 0, wxALL, 5);
+    top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 5);
+
+    bringBack->SetDefault();
+    bringBack->SetFocus();
+    SetEscapeId(wxID_CANCEL);
+    SetSizerAndFit(top);
+    CentreOnParent();
+    // Offered while the program starts, it must not wait unseen behind
+    // the main window that appeared just before it.
+    CallAfter([this] { Raise(); });
+}
+
+void pmRecoveryDialog::OnAnswer(wxCommandEvent& event)
+{
+    EndModal(event.GetId());
+}
