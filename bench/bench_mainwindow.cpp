@@ -6,8 +6,7 @@
 //   bench_mainwindow window <resources folder> <project file>   (needs a display)
 // Each timing run prints "ms=<open time> rss_kb=<peak resident memory>".
 
-#include "app/htmleditor.h"
-#include "app/htmlframe.h"
+#include "benchwindow.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
@@ -78,29 +77,9 @@ int Make(const wxString& folder, int pages)
     return project->Save() ? 0 : 1;
 }
 
-class BenchCore : public heAppCore
-{
-public:
-    explicit BenchCore(bool gui) { m_gui = gui; }
-};
-
-void Prepare(BenchCore& core, const wxString& resources)
-{
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    wxImage::AddHandler(new wxXPMHandler);
-    wxImage::AddHandler(new wxPNGHandler);
-    core.SetAppDir(resources);
-    core.CreateManager();
-    core.GetSettings()->Init();
-    core.GetSettings()->m_showWelcomeDialog = false;
-    core.PrepareManager(false);
-    core.GetProjectManager()->SetKeepRecentFiles(false);
-}
-
 int Headless(const wxString& resources, const wxString& file)
 {
-    BenchCore core(false);
-    Prepare(core, resources);
+    qsBenchCore core(false, resources);
     wxStopWatch watch;
     if (!core.GetProjectManager()->Open(file, true))
         return 1;
@@ -108,22 +87,11 @@ int Headless(const wxString& resources, const wxString& file)
     return 0;
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 int Window(const wxString& resources, const wxString& file)
 {
-    BenchCore core(true);
-    Prepare(core, resources);
-    HtmlEditorFrame* frame = core.CreateMainFrame();
+    qsBenchCore core(true, resources);
+    HtmlEditorFrame* frame = qsOpenBenchWindow(core);
     heProjectManager* manager = core.GetProjectManager();
-    manager->InitializeRoot();
-    manager->DisplayDocument(manager->GetRootNode(), true, nullptr);
-    frame->Show();
-    wxTheApp->Yield(true);
 
     wxStopWatch watch;
     pmProject* project = manager->Open(file, true);
@@ -134,18 +102,12 @@ int Window(const wxString& resources, const wxString& file)
     wxTheApp->Yield(true);
     const long ms = watch.Time();
     std::printf("ms=%ld rss_kb=%ld\n", ms, PeakKb());
-    manager->Close(true);
-    manager->ClearAllViews();
-    manager->SetTreeCtrl(nullptr);
-    manager->SetListCtrl(nullptr);
-    manager->SetSplitterWindow(nullptr);
-    frame->Destroy();
-    wxTheApp->Yield(true);
+    qsCloseBenchWindow(core, frame);
     return 0;
 }
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(qsBenchApp);
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,11 @@
 
 #include "workspace/pmframe.h"
 
+#include <functional>
+
 class heAppCore;
+class heProject;
+class heReportDialog;
 class heAttributeEditorContainer;
 class heHtmlWindow;
 class heTagTreeCtrl;
@@ -150,6 +154,18 @@ public:
     void OnUpdateShowStatusBar(wxUpdateUIEvent& event);
     void OnUpdateShowAttributeDescription(wxUpdateUIEvent& event);
 
+    // Runs work (a generation or a rebuild of project) under a progress with
+    // Cancel, keeping the previous outputs until it is over; a cancelled run
+    // leaves them as they were. Then says in the status bar what was done
+    // (done, or failed when work returned false), and shows what the work
+    // found in the result list. Returns work's result (false when cancelled,
+    // which wasCancelled then tells).
+    bool RunOutputWork(heProject* project, const wxString& title, const std::function<bool()>& work,
+                       const wxString& done, const wxString& failed, bool* wasCancelled = nullptr);
+    // The result list of the last generation; null before the first one
+    // that found something.
+    heReportDialog* GetReportDialog() const { return m_reportDialog; }
+
     // The file that a show command (1093, 1094, 1097) opens for the
     // project: its folder, its base name and the command's ending; for
     // 1097 the single-file target when one was chosen.
@@ -172,12 +188,12 @@ private:
     wxBestToolBar* m_formattingToolBar;
     wxTextCtrl* m_searchText;
     wxDialog* m_findReplaceDialog;
+    heReportDialog* m_reportDialog = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };
 
 // The selected project when it is a help project, else null.
-class heProject;
 heProject* heGetSelectedHelpProject();
 
 #endif

@@ -515,10 +515,7 @@ void HtmlEditorFrame::OnContentNotebookSelected(wxBookCtrlEvent& event)
     if (!page)
         return;
     if (event.GetSelection() == 1 || event.GetSelection() == 2)
-    {
-        page->MakeHtmlOutputFile(false);
-        view->ShowHtmlOutputFile(page, GetContainerWindow(), true);
-    }
+        view->RefreshOutput(true);
     else if (event.GetSelection() == 0)
         view->SetFocus();
 }
@@ -637,16 +634,30 @@ wxString HtmlEditorFrame::GetOutputFileName(pmProject* project, int commandId)
 
 void HtmlEditorFrame::OnGenerateWXHTML(wxCommandEvent&)
 {
-    if (heProject* project = heGetSelectedHelpProject())
-        project->GenerateHelpFile(2, App().GetSettings()->m_viewAfterGenerating, false,
-                                  wxEmptyString);
+    heProject* project = heGetSelectedHelpProject();
+    if (!project)
+        return;
+    const bool show = App().GetSettings()->m_viewAfterGenerating;
+    RunOutputWork(
+        project, _("Generating the wxHTML help book"),
+        [project, show] { return project->GenerateHelpFile(2, show, false, wxEmptyString); },
+        wxString::Format(_("Generated the wxHTML help book %s."), GetOutputFileName(project, 1094)),
+        _("Generating the wxHTML help book failed."));
 }
 
 void HtmlEditorFrame::OnGenerateMSHTML(wxCommandEvent&)
 {
-    if (heProject* project = heGetSelectedHelpProject())
-        project->GenerateHelpFile(3, App().GetSettings()->m_viewAfterGenerating, false,
-                                  wxEmptyString);
+    heProject* project = heGetSelectedHelpProject();
+    if (!project)
+        return;
+    const bool show = App().GetSettings()->m_viewAfterGenerating;
+    const wxString hhp = project->GetProjectFolder() + wxT("/") + project->GetOutputBaseName() + wxT(".hhp");
+    RunOutputWork(
+        project, _("Generating the MS HTML Help project"),
+        [project, show] { return project->GenerateHelpFile(3, show, false, wxEmptyString); },
+        wxString::Format(_("Generated the MS HTML Help project %s with its contents, keyword index and headers."),
+                         hhp),
+        _("Generating the MS HTML Help project failed."));
 }
 
 void HtmlEditorFrame::GenerateSingleFile(const wxString& message, int format)
@@ -660,8 +671,13 @@ void HtmlEditorFrame::GenerateSingleFile(const wxString& message, int format)
     if (path.empty())
         return;
     project->SetSingleFileTargetFilename(path);
-    project->GenerateHelpFile(format, App().GetSettings()->m_viewAfterGenerating, false,
-                              wxEmptyString);
+    const bool show = App().GetSettings()->m_viewAfterGenerating;
+    const bool html = format == 1;
+    RunOutputWork(
+        project, html ? _("Generating the HTML file") : _("Generating the PegHelp file"),
+        [project, show, format] { return project->GenerateHelpFile(format, show, false, wxEmptyString); },
+        wxString::Format(html ? _("Generated the HTML file %s.") : _("Generated the PegHelp file %s."), path),
+        html ? _("Generating the HTML file failed.") : _("Generating the PegHelp file failed."));
 }
 
 void HtmlEditorFrame::OnGenerateHTML(wxCommandEvent&)
@@ -676,11 +692,16 @@ void HtmlEditorFrame::OnGenerateHTP(wxCommandEvent&)
 
 void HtmlEditorFrame::OnRebuildHTMLFiles(wxCommandEvent&)
 {
-    if (heProject* project = heGetSelectedHelpProject())
-    {
-        qsBusyCursor busy;
-        project->UpdateHTML(true);
-    }
+    heProject* project = heGetSelectedHelpProject();
+    if (!project)
+        return;
+    const size_t pages = heProject::CountPages(project->GetHelpRootNode() ? project->GetHelpRootNode()
+                                                                          : project->GetProjectRootNode());
+    RunOutputWork(
+        project, _("Rebuilding the HTML files"), [project] { return project->UpdateHTML(true); },
+        wxString::Format(pages == 1 ? _("Rebuilt %zu page in %s.") : _("Rebuilt %zu pages in %s."), pages,
+                         project->GetProjectFolder()),
+        _("Rebuilding the HTML files failed."));
 }
 
 void HtmlEditorFrame::OnShowMSHTML(wxCommandEvent&)
@@ -723,7 +744,13 @@ void HtmlEditorFrame::OnExportTemplate(wxCommandEvent&)
         _("Project template files (*.htb)|*.htb|All files (*.*)|*.*"), true, App().GetMainFrame());
     if (path.empty())
         return;
-    if (!project->GenerateHelpFile(2, false, true, path))
+    bool cancelled = false;
+    const bool saved = RunOutputWork(
+        project, _("Saving the project template"),
+        [project, path] { return project->GenerateHelpFile(2, false, true, path); },
+        wxString::Format(_("Saved the project template %s."), path),
+        _("Saving the project template failed."), &cancelled);
+    if (!saved && !cancelled)
         qsAsk(_("Sorry, could not save the project template file."), _("Save Template"),
               wxOK | wxICON_INFORMATION, this);
 }

@@ -49,20 +49,57 @@ Engine::~Engine()
 
 // ---------------------------------------------------------------- messages
 
-void Engine::Bug(const char* message)
+void Engine::Report(bool error, const char* message, const std::string& file, int line)
 {
     if (m_stopped)
         return;
-    NoteMessage(true, message);
-    gppBugMessage(message, C && C->fileName ? C->fileName->c_str() : "stdin", C ? C->lineno : 0);
+    NoteMessage(error, message, file, line);
+    if (error)
+        gppBugMessage(message, file.c_str(), line);
+    else
+        gppWarningMessage(message, file.c_str(), line);
+}
+
+namespace
+{
+const std::string kStdin = "stdin";
+}   // namespace
+
+void Engine::Bug(const char* message)
+{
+    BugAt(message, C ? C->lineno : 0);
 }
 
 void Engine::Warning(const char* message)
 {
-    if (m_stopped)
-        return;
-    NoteMessage(false, message);
-    gppWarningMessage(message, C && C->fileName ? C->fileName->c_str() : "stdin", C ? C->lineno : 0);
+    WarningAt(message, C ? C->lineno : 0);
+}
+
+void Engine::BugAt(const char* message, int line)
+{
+    Report(true, message, C && C->fileName ? *C->fileName : kStdin, line);
+}
+
+void Engine::WarningAt(const char* message, int line)
+{
+    Report(false, message, C && C->fileName ? *C->fileName : kStdin, line);
+}
+
+int Engine::LineAt(const Context& c, size_t pos) const
+{
+    // Line feeds are counted up to what has been read; those from pos on
+    // are not yet behind it.
+    const size_t at = c.off + pos;
+    if (!c.in || at >= c.end)
+        return c.in ? 1 + c.lineno - c.firstLineno : c.lineno;
+    const char* b = c.buf.data();
+    int after = 0;
+    for (const char* p = b + at; (p = static_cast<const char*>(std::memchr(p, '\n', b + c.end - p)));)
+    {
+        ++after;
+        ++p;
+    }
+    return 1 + c.lineno - c.firstLineno - after;
 }
 
 // ---------------------------------------------------------------- input
@@ -376,6 +413,7 @@ void Engine::ProcessContext()
         c.buf.push_back('\n');
         c.end = c.buf.size();
     }
+    c.firstLineno = c.lineno;
     while (!c.eof && !m_stopped)
         ParseText();
     if (c.in)
@@ -818,6 +856,7 @@ int Engine::Main(int argc, char** argv)
     WriteIncludeMarker(1, *top.fileName, "");
     ProcessContext();
     C = &top;
+    ReportOpenLevels();
     CloseOutput();
     return m_stopped || m_failed ? 1 : 0;
 }

@@ -114,6 +114,13 @@ void Engine::Replay(const IncludeRecord& r)
     for (size_t i = 0; i < r.levelsAfter.size(); ++i)
         m_commented[i] = r.levelsAfter[i];
     m_ifOverflow = r.ifOverflowAfter;
+    for (size_t i = 0; i < r.openedAfter.size(); ++i)
+    {
+        Opening& o = m_opened[r.lowLevel + 1 + static_cast<int>(i)];
+        o.keyword = r.openedAfter[i].keyword;
+        o.file = r.openedAfter[i].file;
+        o.line = r.openedAfter[i].line;
+    }
     if (r.failed)
         m_failed = true;
 }
@@ -133,6 +140,7 @@ void Engine::StartRecording(IncludeRecord& r)
     m_recordExpansions = m_expansions;
     m_failedBeforeRecord = m_failed;
     m_failed = false;
+    m_recordLowLevel = m_iflevel;
     m_mainOut.tap = &r.out;
 }
 
@@ -151,14 +159,17 @@ void Engine::FinishRecording(IncludeRecord& r)
     }
     r.levelsAfter.assign(m_commented, m_commented + m_iflevel + 1);
     r.ifOverflowAfter = m_ifOverflow;
+    r.lowLevel = m_recordLowLevel;
+    r.openedAfter.clear();
+    for (int level = m_recordLowLevel + 1; level <= m_iflevel; ++level)
+        r.openedAfter.push_back({m_opened[level].keyword, m_opened[level].file, m_opened[level].line});
     r.usable = !m_stopped && !m_recordSpoiled;
 }
 
-void Engine::NoteMessage(bool error, const char* message)
+void Engine::NoteMessage(bool error, const char* message, const std::string& file, int line)
 {
     if (m_recording)
-        m_recording->messages.push_back(
-            {error, message, C && C->fileName ? *C->fileName : std::string("stdin"), C ? C->lineno : 0});
+        m_recording->messages.push_back({error, message, file, line});
 }
 
 void Engine::NoteChange(std::string_view name)

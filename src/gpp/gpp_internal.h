@@ -169,6 +169,15 @@ struct IncludeRecord
     std::vector<std::pair<std::string, std::shared_ptr<Macro>>> changed;   // final definitions; null: deleted
     std::vector<bool> levelsAfter;
     int ifOverflowAfter = 0;
+    // Where the conditionals it left open began: the levels above lowLevel.
+    int lowLevel = 0;
+    struct Opening
+    {
+        const char* keyword;
+        std::string file;
+        int line;
+    };
+    std::vector<Opening> openedAfter;
     bool failed = false;
 };
 
@@ -184,6 +193,7 @@ struct Context
     size_t off = 0;
     size_t end = 0;
     int lineno = 1;
+    int firstLineno = 1;   // lineno before the first line feed of a file was read
     const std::string* fileName = nullptr;   // the file's own name or that of the one it came from
     std::string name;                        // a file's name
     FILE* in = nullptr;
@@ -229,6 +239,13 @@ public:
     // --- messages (gpp.cpp)
     void Bug(const char* message);
     void Warning(const char* message);
+    // At a given line of the current input instead of the line being read.
+    void BugAt(const char* message, int line);
+    void WarningAt(const char* message, int line);
+    void Report(bool error, const char* message, const std::string& file, int line);
+    // The line of position pos of a file's context (1 for its first line); a
+    // text in memory has the line it was made at.
+    int LineAt(const Context& c, size_t pos) const;
 
     // --- input and output (gpp.cpp)
     int GetChar(Context& c, size_t pos)
@@ -320,7 +337,7 @@ public:
     bool DeleteMacro(std::string_view name);
     int LookupArgRefs(const std::string& body, const Specs& s) const;
     void ParseCmdlineDefine(const char* text);
-    bool DoInclude(const std::string& name);
+    bool DoInclude(const std::string& name, int line);
     struct MetaArgs
     {
         int n = 0;
@@ -332,13 +349,13 @@ public:
     bool FindMetaArgs(int keyword, size_t pos, MetaArgs& a);
     bool CollectArgs(const Mode& m, size_t pos, int ambience, std::vector<Range>& out, size_t& after);
     bool BlankOnly(const Range& r);
-    bool OpenLevel(const char* message);
+    bool OpenLevel(const char* message, const char* keyword);
+    // Tells of every conditional still open when the input has ended.
+    void ReportOpenLevels();
     // The first file the name opens in the search order; refused tells that
     // it was there but lies outside the folder reads are kept in.
     FILE* OpenInclude(const std::string& name, std::string& path, bool& refused);
     bool LiesBelowReadRoot(const std::string& path, FILE* f) const;
-    // An error told on a line before the one being read (a meta-macro's own).
-    void BugOnLine(const char* message, int line);
 
     // --- files included at the top level, kept across runs (gpp_cache.cpp)
     std::string SettingsKey() const;
@@ -346,7 +363,7 @@ public:
     void Replay(const IncludeRecord& r);
     void StartRecording(IncludeRecord& r);
     void FinishRecording(IncludeRecord& r);
-    void NoteMessage(bool error, const char* message);
+    void NoteMessage(bool error, const char* message, const std::string& file, int line);
     void NoteChange(std::string_view name);
 
     // --- arithmetic (gpp_eval.cpp)
@@ -380,6 +397,7 @@ public:
     unsigned long long m_recordWritten = 0;
     long m_recordExpansions = 0;
     bool m_failedBeforeRecord = false;
+    int m_recordLowLevel = 0;   // lowest conditional level reached while recording
     bool m_recordSpoiled = false;   // the file included others: its record would depend on them
 
     std::vector<std::shared_ptr<Macro>> m_macros;
@@ -391,6 +409,14 @@ public:
     bool m_commented[kMaxIfLevels];
     int m_iflevel = 0;
     int m_ifOverflow = 0;   // conditionals opened beyond the last level
+    // Where each open conditional began, so one left open can be told.
+    struct Opening
+    {
+        const char* keyword = "";
+        std::string file;
+        int line = 0;
+    };
+    Opening m_opened[kMaxIfLevels];
 
     std::vector<std::string> m_includeDirs;
     std::string m_readRoot;

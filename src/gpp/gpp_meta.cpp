@@ -459,7 +459,7 @@ bool Engine::FindMetaArgs(int keyword, size_t pos, MetaArgs& a)
     return true;
 }
 
-bool Engine::OpenLevel(const char* message)
+bool Engine::OpenLevel(const char* message, const char* keyword)
 {
     if (m_ifOverflow > 0 || m_iflevel >= kMaxIfLevels - 1)
     {
@@ -469,8 +469,24 @@ bool Engine::OpenLevel(const char* message)
     }
     ++m_iflevel;
     m_commented[m_iflevel] = m_commented[m_iflevel - 1];
+    Opening& o = m_opened[m_iflevel];
+    o.keyword = keyword;
+    o.file = C->fileName ? *C->fileName : std::string("stdin");
+    o.line = LineAt(*C, 1);
     return true;
 }
+
+void Engine::ReportOpenLevels()
+{
+    if (m_warningLevel <= 0)
+        return;
+    for (int level = 1; level <= m_iflevel; ++level)
+    {
+        const Opening& o = m_opened[level];
+        Report(false, (std::string(o.keyword) + " without #endif").c_str(), o.file, o.line);
+    }
+}
+
 
 // ---------------------------------------------------------------- meta-macros
 
@@ -530,11 +546,11 @@ bool Engine::ParsePossibleMeta()
     {
         Bug("Missing argument in meta-macro");
         if (kw == kIfdef || kw == kIfndef)
-            OpenLevel("Too many nested #ifdefs");
+            OpenLevel("Too many nested #ifdefs", kw == kIfdef ? "#ifdef" : "#ifndef");
         else if (kw == kIfeq || kw == kIfneq)
-            OpenLevel("Too many nested #ifeqs");
+            OpenLevel("Too many nested #ifeqs", kw == kIfeq ? "#ifeq" : "#ifneq");
         else if (kw == kIf)
-            OpenLevel("Too many nested #ifs");
+            OpenLevel("Too many nested #ifs", "#if");
     }
     else
         switch (kw)
@@ -592,7 +608,7 @@ bool Engine::ParsePossibleMeta()
         case kIfdef:
         case kIfndef:
         {
-            if (!OpenLevel("Too many nested #ifdefs") || m_commented[m_iflevel])
+            if (!OpenLevel("Too many nested #ifdefs", kw == kIfdef ? "#ifdef" : "#ifndef") || m_commented[m_iflevel])
                 break;
             if (a.n == 2 && m_warningLevel > 0)
                 Warning(kw == kIfdef ? "Extra argument to #ifdef ignored" : "Extra argument to #ifndef ignored");
@@ -607,7 +623,7 @@ bool Engine::ParsePossibleMeta()
         case kIfeq:
         case kIfneq:
         {
-            if (!OpenLevel("Too many nested #ifeqs") || m_commented[m_iflevel])
+            if (!OpenLevel("Too many nested #ifeqs", kw == kIfeq ? "#ifeq" : "#ifneq") || m_commented[m_iflevel])
                 break;
             if (a.n != 2)
             {
@@ -639,7 +655,7 @@ bool Engine::ParsePossibleMeta()
         }
         case kIf:
         {
-            if (!OpenLevel("Too many nested #ifs") || m_commented[m_iflevel])
+            if (!OpenLevel("Too many nested #ifs", "#if") || m_commented[m_iflevel])
                 break;
             m_commented[m_iflevel] = ArithmEval(Substr(expr)) == "0";
             break;
@@ -661,7 +677,11 @@ bool Engine::ParsePossibleMeta()
                 break;
             }
             if (kw == kEndif)
+            {
                 --m_iflevel;
+                if (m_recording && m_iflevel < m_recordLowLevel)
+                    m_recordLowLevel = m_iflevel;
+            }
             else if (!m_commented[m_iflevel - 1])
                 m_commented[m_iflevel] = !m_commented[m_iflevel];
             break;
@@ -681,9 +701,10 @@ bool Engine::ParsePossibleMeta()
                 Bug("Missing file name in #include");
                 break;
             }
+            const int line = LineAt(*C, 1);
             ShiftIn(a.end);   // the rest of this context waits behind the included file
             a.end = 1;
-            DoInclude(name);
+            DoInclude(name, line);
             break;
         }
         case kExec:
@@ -691,7 +712,7 @@ bool Engine::ParsePossibleMeta()
             // the output then lacks what the command would have written.
             if (!Skipping())
             {
-                BugOnLine("running commands from pages is not supported", m_metaLine);
+                BugAt("running commands from pages is not supported", m_metaLine);
                 m_failed = true;
             }
             break;
@@ -722,14 +743,6 @@ bool Engine::ParsePossibleMeta()
 }
 
 // ---------------------------------------------------------------- includes
-
-void Engine::BugOnLine(const char* message, int line)
-{
-    const int read = C->lineno;
-    C->lineno = line;
-    Bug(message);
-    C->lineno = read;
-}
 
 bool Engine::LiesBelowReadRoot(const std::string& path, FILE* f) const
 {
@@ -804,17 +817,18 @@ bool ReadWhole(FILE* f, std::string& bytes)
 }
 }   // namespace
 
-bool Engine::DoInclude(const std::string& name)
+bool Engine::DoInclude(const std::string& name, int line)
 {
     std::string path;
     bool refused = false;
     FILE* f = OpenInclude(name, path, refused);
     if (!f)
     {
+        // Told at the line of the #include, where the writer has to look.
         if (refused)
-            BugOnLine(("Requested include file " + name + " lies outside the project folder").c_str(), m_metaLine);
+            BugAt(("Requested include file " + name + " lies outside the project folder").c_str(), line);
         else
-            Bug("Requested include file not found");
+            BugAt("Requested include file not found", line);
         m_failed = true;
         return false;
     }
@@ -915,8 +929,16 @@ bool Engine::ParsePossibleUser()
     {
         if (CollectArgs(U, as, kAmbUserArgs, ranges, after))
             haveArgs = true;
-        else if (!endOk)
-            return false;
+        else
+        {
+            // The arguments ran to the end of a file: what follows the call
+            // is not what the writer meant it to be.
+            if (C->in && !Skipping() && m_warningLevel > 0)
+                WarningAt(("Call of macro " + m->name + " not closed before the end of the input").c_str(),
+                          LineAt(*C, 1));
+            if (!endOk)
+                return false;
+        }
     }
     else if (!endOk)
         return false;

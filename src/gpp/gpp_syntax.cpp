@@ -479,6 +479,7 @@ void Engine::FindCommentEnd(Context& ctx, const Comment& cm, size_t pos, bool pr
 {
     int q = processed ? m_specs.back()->user.quote : 0;
     bool warned = false;
+    const size_t start = pos;
     for (;;)
     {
         size_t e;
@@ -491,8 +492,9 @@ void Engine::FindCommentEnd(Context& ctx, const Comment& cm, size_t pos, bool pr
         int c = GetChar(ctx, pos);
         if (c == 0)
         {
+            // Told where it began: that is where the writer has to look.
             if (&ctx == C)
-                Bug("Input ended while scanning a comment/string");
+                BugAt("Input ended while scanning a comment/string", LineAt(ctx, start));
             contentEnd = after = pos;
             return;
         }

@@ -1,8 +1,12 @@
 #include "help/helinks.h"
 
+#include "help/heimport_page.h"
 #include "help/heindexfile.h"
+#include "utils/fileutils.h"
 
 #include <wx/arrstr.h>
+#include <wx/ffile.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <algorithm>
@@ -347,6 +351,25 @@ wxString heFolderOf(const wxString& path)
     return slash == wxNOT_FOUND ? wxString() : path.Left(size_t(slash));
 }
 
+namespace
+{
+void SortLinks(const wxString& text, const std::vector<heLinkSpan>& spans, std::vector<heUsedLink>& used,
+               std::vector<wxString>* toPages)
+{
+    for (const heLinkSpan& span : spans)
+    {
+        if (span.tag == wxT("a") || span.tag == wxT("area") || span.tag == wxT("iframe") ||
+            span.tag == wxT("frame"))
+        {
+            if (toPages)
+                toPages->push_back(text.Mid(span.start, span.length));
+            continue;
+        }
+        used.push_back({text.Mid(span.start, span.length), span.tag.empty()});
+    }
+}
+} // namespace
+
 void heFindUsedLinks(const wxString& text, bool css, std::vector<heUsedLink>& links)
 {
     std::vector<heLinkSpan> spans;
@@ -354,11 +377,24 @@ void heFindUsedLinks(const wxString& text, bool css, std::vector<heUsedLink>& li
         heFindCssLinks(text, 0, text.length(), spans);
     else
         heFindHtmlLinks(text, spans);
-    for (const heLinkSpan& span : spans)
-    {
-        if (span.tag == wxT("a") || span.tag == wxT("area") || span.tag == wxT("iframe") ||
-            span.tag == wxT("frame"))
-            continue;
-        links.push_back({text.Mid(span.start, span.length), span.tag.empty()});
-    }
+    SortLinks(text, spans, links, nullptr);
+}
+
+void heFindPageLinks(const wxString& html, std::vector<heUsedLink>& used, std::vector<wxString>& toPages)
+{
+    std::vector<heLinkSpan> spans;
+    heFindHtmlLinks(html, spans);
+    SortLinks(html, spans, used, &toPages);
+}
+
+wxString heReadLinkedText(const wxString& path)
+{
+    wxLogNull quiet;
+    wxFFile file(path, wxT("rb"));
+    if (!file.IsOpened() || file.Length() <= 0 || file.Length() > wxFileOffset(heMaxScannedFileBytes))
+        return wxString();
+    std::string bytes(size_t(file.Length()), '\0');
+    if (file.Read(&bytes[0], bytes.size()) != bytes.size())
+        return wxString();
+    return heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(path), wxString());
 }

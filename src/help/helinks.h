@@ -38,8 +38,16 @@ struct heUsedLink
 // Larger pages and stylesheets are not searched for the files they use.
 const size_t heMaxScannedFileBytes = 64 * 1024 * 1024;
 
+// The text of a generated page or stylesheet in the charset it declares;
+// empty when it cannot be read or is larger than heMaxScannedFileBytes.
+wxString heReadLinkedText(const wxString& path);
+
 // The used links of a page's HTML text, or of a stylesheet when css.
 void heFindUsedLinks(const wxString& text, bool css, std::vector<heUsedLink>& links);
+
+// In one reading of a page's HTML text: its used links, and the values of
+// the links that lead to other pages (a, area, frame, iframe).
+void heFindPageLinks(const wxString& html, std::vector<heUsedLink>& used, std::vector<wxString>& toPages);
 
 // A link value split into the path it names (character references and
 // %-escapes decoded, backslashes made "/") and the rest ("?query#anchor" as

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -106,17 +107,39 @@ wxString FailureReason()
     return FromEngineText(m.c_str());
 }
 
+std::vector<hePreprocessMessage>* s_messages = nullptr;
+
 void LogEngineMessage(const char* kind, const char* message, const char* fileName, int line)
 {
-    if (!wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT))
+    if (!s_messages && !wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT))
         return;
     wxString file(fileName ? fileName : "", *wxConvFileName);
     if (file.empty() && fileName && *fileName)
         file = FromEngineText(fileName);
+    if (s_messages)
+    {
+        hePreprocessMessage m;
+        m.error = std::strcmp(kind, "error") == 0;
+        m.file = file;
+        m.line = line;
+        m.text = FromEngineText(message);
+        s_messages->push_back(m);
+        return;
+    }
     wxString text = wxString::Format("%s:%d: %s: %s.", file, line, kind, FromEngineText(message));
     wxLogError("%s", text);
 }
 }   // namespace
+
+hePreprocessMessages::hePreprocessMessages(std::vector<hePreprocessMessage>& list) : m_previous(s_messages)
+{
+    s_messages = &list;
+}
+
+hePreprocessMessages::~hePreprocessMessages()
+{
+    s_messages = m_previous;
+}
 
 wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslash)
 {

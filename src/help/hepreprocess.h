@@ -13,6 +13,30 @@
 
 struct gppIncludeCache;
 
+// One message of the engine: the file it names (as given to the engine),
+// the line there, and the text without a final full stop.
+struct hePreprocessMessage
+{
+    bool error = false;
+    wxString file;
+    int line = 0;
+    wxString text;
+};
+
+// While one lives, the engine's messages are kept in its list instead of
+// going to the log, for a caller that tells them in its own terms.
+class hePreprocessMessages
+{
+public:
+    explicit hePreprocessMessages(std::vector<hePreprocessMessage>& list);
+    ~hePreprocessMessages();
+    hePreprocessMessages(const hePreprocessMessages&) = delete;
+    hePreprocessMessages& operator=(const hePreprocessMessages&) = delete;
+
+private:
+    std::vector<hePreprocessMessage>* m_previous;
+};
+
 // Runs the preprocessor over inputFile into outputFile. options holds the
 // page definitions and the project's custom options; what the options check
 // below refuses (includeDir taken for the project folder) is logged and left

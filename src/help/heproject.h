@@ -91,8 +91,15 @@ public:
 
     // Brings the output file of every page under the help root (or under
     // doc) up to date, parent before children.
+    // A progress in place is told of each page and may stop the walk, which
+    // then returns false.
     bool UpdateHTML(bool force);
     bool UpdateHTML(pmDocument* doc, bool force);
+    // The pages from doc down.
+    static size_t CountPages(pmDocument* doc);
+    // Every page forgets what it knew of its output: older outputs were put
+    // back in place of those it made.
+    void ForgetPageOutputs();
     // While UpdateHTML runs, what including the macro header gave the pages
     // before, so each page starts from that instead of reading it again;
     // null outside a page walk.
@@ -102,6 +109,12 @@ public:
     // 3 MS HTML Help project, 4 PegHelp file.
     bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                           const wxString& bookName);
+
+    // Tells, through heReportWarning, every reference of the output just
+    // generated with code that leads to nothing the output holds: links and
+    // pictures of the pages, contents entries and keywords. archived: the
+    // entry names of a book (code 2); an existing file outside a book counts.
+    void CheckReferences(int code, const wxArrayString* archived);
 
     // Appends, from doc down, every page with a topic name: its cleaned
     // topic, its relative output name and the next id (which then rises).
@@ -347,6 +360,8 @@ private:
     // page asks for it, and finding it walks the whole help tree.
     heTextEditorDocument* m_walkIndexDocument = nullptr;
     bool m_inPageWalk = false;
+    size_t m_walkDone = 0;
+    size_t m_walkTotal = 0;
     std::shared_ptr<gppIncludeCache> m_includeCache;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.

@@ -7,6 +7,9 @@
 #include "utils/checkedcast.h"
 #include "help/heimport_page.h"
 #include "help/heindexfile.h"
+#include "help/heoutputkeeper.h"
+#include "help/hewalk.h"
+#include "help/heprogress.h"
 #include "help/helinks.h"
 #include "help/hereport.h"
 #include "help/texteditor.h"
@@ -74,39 +77,6 @@ private:
     wxArrayString& m_list;
     std::set<wxString> m_held;
 };
-
-// Calls visit for doc and every document below it, parents first, without
-// recursion: a deep tree must not exhaust the stack.
-template <class Visit>
-void WalkDocuments(pmDocument* doc, Visit visit)
-{
-    std::vector<pmDocument*> pending;
-    if (doc)
-        pending.push_back(doc);
-    while (!pending.empty())
-    {
-        pmDocument* current = pending.back();
-        pending.pop_back();
-        visit(current);
-        const size_t at = pending.size();
-        for (wxList::compatibility_iterator node = current->GetChildren().GetFirst(); node; node = node->GetNext())
-            pending.push_back(static_cast<pmDocument*>(node->GetData()));
-        std::reverse(pending.begin() + at, pending.end());
-    }
-}
-
-// The text of a generated page or stylesheet, empty when it cannot be read.
-wxString ReadText(const wxString& path)
-{
-    wxLogNull quiet;
-    wxFFile file(path, wxT("rb"));
-    if (!file.IsOpened() || file.Length() <= 0 || file.Length() > wxFileOffset(heMaxScannedFileBytes))
-        return wxString();
-    std::string bytes(size_t(file.Length()), '\0');
-    if (file.Read(&bytes[0], bytes.size()) != bytes.size())
-        return wxString();
-    return heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(path), wxString());
-}
 
 // The zip writer goes back to each entry's header to fill in its checksum
 // and sizes once the data is written. This stream keeps the archive's tail in
@@ -277,7 +247,7 @@ void AddUsedFiles(const heUsedFilesOrigin& origin, const wxString& relative, con
         if (!links)
         {
             read.clear();
-            heFindUsedLinks(ReadText(folder + wxT("/") + item.first), item.second, read);
+            heFindUsedLinks(heReadLinkedText(folder + wxT("/") + item.first), item.second, read);
             links = &read;
         }
         for (const heUsedLink& link : *links)
@@ -331,8 +301,16 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
     {
         wxZipOutputStream zip(file, -1, wxConvUTF8);
         std::string bytes;
-        for (size_t i = 0; i < sources.GetCount() && i < names.GetCount(); i++)
+        const size_t count = std::min(sources.GetCount(), names.GetCount());
+        const wxString step = heProgressWanted() ? wxString::Format(_("Writing %s"), archive) : wxString();
+        for (size_t i = 0; i < count; i++)
         {
+            // A cancelled book is no book: the previous one stays.
+            if (!heProgressStep(i, count, step))
+            {
+                whole = false;
+                break;
+            }
             if (LeavesArchiveRoot(names[i]))
             {
                 wxLogError(_("Could not add %s to archive."), sources[i]);
@@ -376,6 +354,8 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(file.Error())));
         whole = false;
     }
+    if (whole)
+        heKeepPreviousOutput(archive);
     if (whole && !pmReplaceFile(temp, archive, false))
     {
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
@@ -394,7 +374,7 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
     const qsFolderBounds bounds(GetProjectFolder());
     std::set<wxString> scanned;
     heNameList names(list);
-    WalkDocuments(doc, [&](pmDocument* current) {
+    heWalkDocuments(doc, [&](pmDocument* current) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
         if (!page)
             return;
@@ -416,7 +396,7 @@ void heProject::GetFilesOfStyles(wxArrayString& list)
     wxArrayString allFiles;
     heNameList all(allFiles);
     heNameList styled(list);
-    WalkDocuments(m_helpRootNode, [&](pmDocument* current) {
+    heWalkDocuments(m_helpRootNode, [&](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
             AddUsedFiles({bounds, page->GetFullPath(), true}, page->GetRelativeOutputHtmlFilename(true),
                          page->GetOutputLinks(), all, scanned, &styled);
@@ -437,7 +417,7 @@ bool heProject::GetProjectFiles(pmDocument* doc, wxArrayString& list)
 bool heProject::GetProjectFiles1(pmDocument* doc, wxArrayString& list)
 {
     heNameList names(list);
-    WalkDocuments(doc, [&](pmDocument* current) {
+    heWalkDocuments(doc, [&](pmDocument* current) {
         if (!current->GetFilename().empty())
             names.AddOnce(current->GetFilename());
     });
@@ -451,7 +431,7 @@ bool heProject::GetProjectURLs(wxArrayString& titles, wxArrayString& urls)
 
 bool heProject::GetProjectURLs1(pmDocument* doc, wxArrayString& titles, wxArrayString& urls)
 {
-    WalkDocuments(doc, [&](pmDocument* current) {
+    heWalkDocuments(doc, [&](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
         {
             titles.Add(page->GetName());

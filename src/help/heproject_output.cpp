@@ -5,6 +5,8 @@
 
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
+#include "help/heoutputkeeper.h"
+#include "help/heprogress.h"
 #include "help/hereport.h"
 #include "help/heservices.h"
 #include "help/heutils.h"
@@ -69,6 +71,7 @@ private:
 
 bool heProject::WriteOutputFile(const wxString& path, const char* data, size_t length)
 {
+    heKeepPreviousOutput(path);
     switch (heWriteGeneratedFile(path, data, length))
     {
         case heWRITE_DONE:
@@ -199,7 +202,12 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         // file would hold an old or no version of it.
         const bool pagesMade = UpdateHTML(true);
         // A single file that could not be written is no generated file.
-        const bool written = pagesMade && GenerateMonolithicHtmlFile(code, target);
+        const bool written = pagesMade && heProgressStep(0, 0, wxString::Format(_("Writing %s"), target)) &&
+                             GenerateMonolithicHtmlFile(code, target);
+        if (written)
+            CheckReferences(code, nullptr);
+        if (heProgressCancelled())
+            return false;
         // Back to multi-file form, so the page outputs serve the other formats.
         m_currentHelpFormat = 2;
         const bool restored = UpdateHTML(true);
@@ -210,7 +218,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
 
     // The pages come first: files that list them are not written when one
     // of them could not be made.
-    if (!UpdateHTML(false))
+    if (!UpdateHTML(false) || !heProgressStep(0, 0, _("Writing the contents and the project files")))
         return false;
     GenerateTopicMapping(GetProjectRootNode(), topics, files, ids, nextId);
     bool ok = GenerateAliasAndMap(topics, files, ids);
@@ -224,6 +232,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         wxArrayString titles, urls;
         GetProjectURLs(titles, urls);
         m_keywordIndex.AddAllTitles(titles, urls);
+        heKeepPreviousOutput(indexFile);
         if (!SaveKeywordIndex())
             ok = false;
     }
@@ -236,7 +245,10 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
     if (code == 3)
+    {
+        CheckReferences(code, nullptr);
         return ok;
+    }
 
     qsBusyCursor busyBook;
     heWorkingDirectoryKeeper keeper;
@@ -271,6 +283,8 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // elsewhere does not.
     const qsFolderBounds bounds(folder);
     const bool archived = CreateZipArchive(book, sources, names, &bounds);
+    if (archived)
+        CheckReferences(code, &names);
     ok = archived && ok;
     if (ok && show)
         ShowHelpFile(book, true, false);

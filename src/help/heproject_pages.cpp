@@ -3,6 +3,8 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "help/heprogress.h"
+#include "help/hewalk.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
 #include "gpp/gpp.h"
@@ -30,6 +32,24 @@ heTextEditorDocument* heProject::GetIndexDocument()
     return candidate;
 }
 
+size_t heProject::CountPages(pmDocument* doc)
+{
+    size_t count = 0;
+    heWalkDocuments(doc, [&count](pmDocument* current) {
+        if (pmCheckedCast<heTextEditorDocument>(current))
+            ++count;
+    });
+    return count;
+}
+
+void heProject::ForgetPageOutputs()
+{
+    heWalkDocuments(GetProjectRootNode(), [](pmDocument* current) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
+            page->ForgetOutput();
+    });
+}
+
 bool heProject::UpdateHTML(bool force)
 {
     return UpdateHTML(m_helpRootNode ? m_helpRootNode : GetProjectRootNode(), force);
@@ -45,12 +65,22 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
         m_walkIndexDocument = GetIndexDocument();
         m_inPageWalk = true;
         m_includeCache.reset(gppNewIncludeCache(), gppDeleteIncludeCache);
+        m_walkDone = 0;
+        m_walkTotal = heProgressWanted() ? CountPages(doc) : 0;
     }
     // Every page is tried; the result says whether all of them were made.
-    bool ok = true;
-    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
-        ok = page->MakeHtmlOutputFile(force);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
+    // A walk the writer stopped made nothing whole.
+    bool ok = !heProgressCancelled();
+    heTextEditorDocument* page = ok ? pmCheckedCast<heTextEditorDocument>(doc) : nullptr;
+    if (page)
+    {
+        const wxString step = heProgressWanted() ? wxString::Format(_("Page %zu of %zu: %s"), m_walkDone + 1,
+                                                                    m_walkTotal, page->GetName())
+                                                 : wxString();
+        ok = heProgressStep(m_walkDone, m_walkTotal, step) && page->MakeHtmlOutputFile(force);
+        ++m_walkDone;
+    }
+    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node && !heProgressCancelled();
          node = node->GetNext())
         ok = UpdateHTML(static_cast<pmDocument*>(node->GetData()), force) && ok;
     if (outermost)
@@ -58,5 +88,5 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
         m_inPageWalk = false;
         m_includeCache.reset();
     }
-    return ok;
+    return ok && !heProgressCancelled();
 }

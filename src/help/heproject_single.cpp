@@ -3,6 +3,7 @@
 
 #include "help/heproject.h"
 
+#include "help/heoutputkeeper.h"
 #include "help/hereport.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
@@ -116,6 +117,8 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
     // A full disk may only show when the buffers go out.
     if (!file.Close() && error == 0)
         error = errno ? errno : EIO;
+    if (error == 0)
+        heKeepPreviousOutput(target);
     if (error == 0 && !pmReplaceFile(temp, target))
         error = errno ? errno : EIO;
     if (error != 0)

@@ -7,13 +7,16 @@
 
 #include "framework/pmdocview.h"
 #include "help/helinks.h"
+#include "help/hereport.h"
 
 #include <wx/arrstr.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 class heProject;
+struct hePreprocessMessage;
 
 class heTextEditorDocument : public pmDocument
 {
@@ -91,6 +94,22 @@ public:
     {
         return m_outputLinksKnown ? &m_outputLinks : nullptr;
     }
+    // The links of that output that lead to other pages, likewise.
+    const std::vector<wxString>* GetOutputPageLinks() const
+    {
+        return m_outputLinksKnown ? &m_outputPageLinks : nullptr;
+    }
+    // What the preprocessor found when it made that output (input left
+    // unfinished, a missing include), with the lines of the page source;
+    // null when the output was not made in this session. Making the output
+    // tells these through heReportWarning and heReportError, and an output
+    // found up to date tells them again to a report that collects them.
+    const std::vector<heReportItem>* GetOutputReport() const
+    {
+        return m_outputReportKnown ? &m_outputReport : nullptr;
+    }
+    // Forgets what is known of the output: an older one was put back.
+    void ForgetOutput();
     // Appends the page definitions, names and values in parallel.
     void MakeDefines(wxArrayString& names, wxArrayString& values);
 
@@ -104,6 +123,21 @@ private:
     wxString GetEncoding() const;
     // Notes the used links of the output bytes just written.
     void NoteOutputLinks(const std::string& bytes);
+    // Keeps and tells what the preprocessor said while making the output
+    // from input, whose lines bodyFirst to bodyLast hold the page body and
+    // whose footer starts at line footerFirst.
+    void NoteOutputReport(const std::vector<hePreprocessMessage>& messages, const wxString& input,
+                          const wxString& inputName, int bodyFirst, int bodyLast, int footerFirst);
+    // Tells what the last making found again, to a report that collects.
+    void RepeatOutputReport() const;
+    // Fills defines with the page definitions and returns a key of every
+    // input of the output besides the body and the macro header: the
+    // definitions (neighbours, titles), the frame and the engine options.
+    size_t OutputInputsKey(wxArrayString& defines);
+    // Whether an output with an up-to-date time was made from the inputs as
+    // they are now: a page whose neighbour was deleted or moved must be
+    // made again though its own text is unchanged.
+    bool OutputMadeFromCurrentInputs(const timespec& outputTime);
 
     wxString m_text;
     wxString m_topicName;
@@ -116,7 +150,12 @@ private:
     wxString m_contentsAnchor;
     long m_contextId = 0;
     std::vector<heUsedLink> m_outputLinks;
+    std::vector<wxString> m_outputPageLinks;
     bool m_outputLinksKnown = false;
+    std::vector<heReportItem> m_outputReport;
+    bool m_outputReportKnown = false;
+    size_t m_outputInputsKey = 0;
+    bool m_outputInputsKnown = false;
 };
 
 // A page output as a help reader needs it: output that has neither an <html>

@@ -8,6 +8,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
+#include "help/heoutputkeeper.h"
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
 #include "help/macrodb.h"
@@ -21,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -52,19 +54,79 @@ bool IsEarlier(const timespec& a, const timespec& b)
 {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
+
+// FNV-1a over the characters of text, continued from h.
+size_t HashMore(size_t h, const wxString& text)
+{
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        h ^= size_t(wxUint32(*it));
+        h *= size_t(1099511628211ull);
+    }
+    // A separator, so that "ab"+"c" differs from "a"+"bc".
+    h ^= 0x1f;
+    h *= size_t(1099511628211ull);
+    return h;
+}
 } // namespace
 
 namespace
 {
 // Tells which page output could not be made and why; a batch run shows it on
-// standard error, the windows in the log.
+// standard error, a window in the report it collects (else in the log).
 bool OutputFailed(const heTextEditorDocument& page, const wxString& reason)
 {
     wxString name = page.GetRelativeOutputHtmlFilename(true);
     if (page.GetFilename().empty())
         name = page.GetName();
-    wxLogError(_("could not make %s: %s"), name, reason);
+    const wxString text = wxString::Format(_("could not make %s: %s"), name, reason);
+    if (heIsReportCollected())
+        heReportError(page.GetFullPath(), 0, text);
+    else
+        wxLogError("%s", text);
     return false;
+}
+
+void Tell(const heReportItem& item)
+{
+    if (item.level == heReportLevel::Error)
+        heReportError(item.page, item.line, item.text);
+    else
+        heReportWarning(item.page, item.line, item.text);
+}
+
+int CountLineFeeds(const wxString& text)
+{
+    return int(std::count(text.begin(), text.end(), wxUniChar('\n')));
+}
+
+// Line number line (from 1) of text, without its line feed.
+wxString LineOf(const wxString& text, int line)
+{
+    size_t start = 0;
+    for (int i = 1; i < line && start != wxString::npos; ++i)
+    {
+        start = text.find(wxT('\n'), start);
+        if (start != wxString::npos)
+            ++start;
+    }
+    if (start == wxString::npos)
+        return wxString();
+    const size_t end = text.find(wxT('\n'), start);
+    return text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+}
+
+// The engine's words for a missing include, with the name the line gives.
+wxString MissingIncludeText(const wxString& line, const wxString& engineText)
+{
+    const int at = line.Find(wxT("#include"));
+    if (at == wxNOT_FOUND)
+        return engineText;
+    wxString name = line.Mid(size_t(at) + 8);
+    name.Trim(true).Trim(false);
+    if (name.empty())
+        return engineText;
+    return wxString::Format(_("#include %s: the file was not found"), name);
 }
 
 wxString SystemReason(int error)
@@ -203,9 +265,14 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (!force && !unsaved && !IsModified() && outputThere && !outputLinked &&
         S_ISREG(outputStat.st_mode) && !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
     {
-        if (!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
-            !IsEarlier(outputStat.st_mtim, headerTime))
+        if ((!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
+             !IsEarlier(outputStat.st_mtim, headerTime)) &&
+            OutputMadeFromCurrentInputs(outputStat.st_mtim))
+        {
+            // Still true of the output, so still worth telling.
+            RepeatOutputReport();
             return true;
+        }
     }
 
     // The pages of a single file are parts of one document; every other
@@ -222,9 +289,12 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
         if (!single)
             copy = heWholeHtmlDocument(copy, GetName(), charset);
+        heKeepPreviousOutput(output);
         if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)
             return OutputFailed(*this, SystemReason(errno));
         NoteOutputLinks(copy);
+        m_outputReport.clear();
+        m_outputReportKnown = true;
         return true;
     }
 
@@ -244,8 +314,14 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (frame)
         text += heConvertEntities(single ? project->GetPageHeaderSinglePage() : project->GetPageHeader(),
                                   false);
-    // Lines before the page's own first line, for telling where a fault is.
-    const int linesBefore = int(text.Freq(wxT('\n')));
+    // Where the body lies among the preprocessor's lines, so that what it
+    // says is told in the lines of the page source.
+    const int linesBefore = CountLineFeeds(text);
+    const int bodyFirst = 1 + linesBefore;
+    const int bodyFeeds = CountLineFeeds(m_text);
+    const bool bodyEndsLine = !m_text.empty() && m_text.Last() == wxT('\n');
+    const int bodyLast = bodyFirst + bodyFeeds - (bodyEndsLine ? 1 : 0);
+    const int footerFirst = bodyEndsLine ? bodyLast + 1 : bodyLast;
     text += heConvertEntities(m_text, false);
     const int pageLines = int(m_text.Freq(wxT('\n'))) + 1;
     if (frame)
@@ -265,20 +341,25 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
                             wxString::Format(_("its text cannot be written in the encoding %s"),
                                              encoding));
 
-    wxArrayString names, values, defines;
-    MakeDefines(names, values);
-    for (size_t i = 0; i < names.size(); ++i)
-        defines.Add(names[i] + wxT("=") + values[i]);
+    wxArrayString defines;
+    const size_t inputsKey = OutputInputsKey(defines);
 
     // The text goes to the engine in memory, read as if it were the output
     // file (so includes are looked for beside it), and the result is put in
     // place whole: the previous output stays until the new one is complete.
     wxString reason;
     std::string result;
+    std::vector<hePreprocessMessage> messages;
     int line = 0;
-    if (!hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result, defines,
-                          project->GetUsablePreprocessorOptions(), project->GetQuoteSymbol(),
-                          project->GetUseCStyleComments(), &reason, project->GetIncludeCache(), &line))
+    bool made;
+    {
+        hePreprocessMessages collect(messages);
+        made = hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result,
+                                defines, project->GetUsablePreprocessorOptions(), project->GetQuoteSymbol(),
+                                project->GetUseCStyleComments(), &reason, project->GetIncludeCache(), &line);
+    }
+    NoteOutputReport(messages, text, output, bodyFirst, bodyLast, footerFirst);
+    if (!made)
     {
         // A fault on a line of the page itself is told with that line.
         const int pageLine = line - linesBefore;
@@ -288,20 +369,134 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     }
     if (!single)
         result = heWholeHtmlDocument(result, GetName(), charset);
+    heKeepPreviousOutput(output);
     if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));
     NoteOutputLinks(result);
+    m_outputInputsKey = inputsKey;
+    m_outputInputsKnown = true;
     return true;
+}
+
+size_t heTextEditorDocument::OutputInputsKey(wxArrayString& defines)
+{
+    heProject* project = GetHelpProject();
+    wxArrayString names, values;
+    MakeDefines(names, values);
+    for (size_t i = 0; i < names.size(); ++i)
+        defines.Add(names[i] + wxT("=") + values[i]);
+    size_t h = size_t(14695981039346656037ull);
+    for (const wxString& define : defines)
+        h = HashMore(h, define);
+    if (!project)
+        return h;
+    const int format = project->GetCurrentHelpFormat();
+    const bool single = IsSingleFileFormat(format);
+    const bool frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
+    h = HashMore(h, wxString::Format(wxT("%d %d %d"), single, frame, project->GetUseCStyleComments()));
+    if (frame)
+    {
+        h = HashMore(h, single ? project->GetPageHeaderSinglePage() : project->GetPageHeader());
+        h = HashMore(h, single ? project->GetPageFooterSinglePage() : project->GetPageFooter());
+    }
+    h = HashMore(h, project->GetCustomPreprocessorOptions());
+    h = HashMore(h, project->GetQuoteSymbol());
+    return HashMore(h, project->GetEffectiveHTMLEncoding());
+}
+
+bool heTextEditorDocument::OutputMadeFromCurrentInputs(const timespec& outputTime)
+{
+    heProject* project = GetHelpProject();
+    // Without the preprocessor the output is the source as it stands.
+    if (!project || !project->GetUsePreprocessor())
+        return true;
+    wxArrayString defines;
+    const size_t key = OutputInputsKey(defines);
+    if (m_outputInputsKnown)
+        return key == m_outputInputsKey;
+    // Not made in this session: an output older than the project file may
+    // predate a move, a rename or new page settings, which every page's
+    // neighbours, titles and frame come from.
+    timespec projectTime;
+    if (FileTime(project->GetFilename(), projectTime) && IsEarlier(outputTime, projectTime))
+        return false;
+    m_outputInputsKey = key;
+    m_outputInputsKnown = true;
+    return true;
+}
+
+void heTextEditorDocument::NoteOutputReport(const std::vector<hePreprocessMessage>& messages, const wxString& input,
+                                            const wxString& inputName, int bodyFirst, int bodyLast,
+                                            int footerFirst)
+{
+    m_outputReport.clear();
+    m_outputReportKnown = true;
+    const wxString source = GetFullPath();
+    heProject* project = GetHelpProject();
+    const wxString folder = project ? project->GetProjectFolder() + wxT("/") : wxString();
+    for (const hePreprocessMessage& m : messages)
+    {
+        heReportItem item;
+        item.level = m.error ? heReportLevel::Error : heReportLevel::Warning;
+        item.page = source;
+        wxString text = m.text;
+        if (m.file == inputName)
+        {
+            if (m.text == wxT("Requested include file not found"))
+                text = MissingIncludeText(LineOf(input, m.line), m.text);
+            if (m.line >= bodyFirst && m.line <= bodyLast)
+                item.line = m.line - bodyFirst + 1;
+            else if (m.line <= 1)
+                text = wxString::Format(_("the line that includes macros.h: %s"), text);
+            else if (m.line < bodyFirst)
+                text = wxString::Format(_("page header, line %d: %s"), m.line - 1, text);
+            else
+                text = wxString::Format(_("page footer, line %d: %s"), m.line - footerFirst + 1, text);
+        }
+        else
+        {
+            // In a file the page includes (the macro header, most often).
+            wxString file = m.file;
+            if (!folder.empty() && file.StartsWith(folder))
+                file = file.Mid(folder.length());
+            text = wxString::Format(wxT("%s:%d: %s"), file, m.line, text);
+        }
+        item.text = text;
+        m_outputReport.push_back(item);
+    }
+    m_outputReport.shrink_to_fit();
+    for (const heReportItem& item : m_outputReport)
+        Tell(item);
+}
+
+void heTextEditorDocument::RepeatOutputReport() const
+{
+    if (!m_outputReportKnown || !heIsReportCollected())
+        return;
+    for (const heReportItem& item : m_outputReport)
+        Tell(item);
+}
+
+void heTextEditorDocument::ForgetOutput()
+{
+    m_outputLinks.clear();
+    m_outputPageLinks.clear();
+    m_outputLinksKnown = false;
+    m_outputReport.clear();
+    m_outputReportKnown = false;
+    m_outputInputsKnown = false;
 }
 
 void heTextEditorDocument::NoteOutputLinks(const std::string& bytes)
 {
     // Read as the book would read the file, which passes over huge ones.
     m_outputLinks.clear();
+    m_outputPageLinks.clear();
     if (bytes.size() <= heMaxScannedFileBytes)
-        heFindUsedLinks(heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxString()),
-                        false, m_outputLinks);
+        heFindPageLinks(heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxString()),
+                        m_outputLinks, m_outputPageLinks);
     m_outputLinks.shrink_to_fit();
+    m_outputPageLinks.shrink_to_fit();
     m_outputLinksKnown = true;
 }
 

@@ -19,6 +19,10 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(heTextEditorView, pmView);
@@ -107,10 +111,24 @@ bool heTextEditorView::CreateWindows(pmContainerWindow* container)
                                     wxSize(0, 0), border);
     editPanel->SetChild(m_editor);
 
-    m_preview = new heHtmlWindow(previewPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, border);
+    // What making the output found stands above the preview.
+    wxPanel* previewBox = new wxPanel(previewPanel, wxID_ANY);
+    m_notice = new wxPanel(previewBox, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE, wxT("notice"));
+    m_notice->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    m_noticeText = new wxStaticText(m_notice, wxID_ANY, wxEmptyString);
+    m_noticeText->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    wxBoxSizer* noticeSizer = new wxBoxSizer(wxVERTICAL);
+    noticeSizer->Add(m_noticeText, 0, wxEXPAND | wxALL, 4);
+    m_notice->SetSizer(noticeSizer);
+    m_notice->Hide();
+    m_preview = new heHtmlWindow(previewBox, wxID_ANY, wxDefaultPosition, wxDefaultSize, border);
     m_preview->SetHelpText(_("Shows a preview of the selected HTML page."));
     m_preview->SetContainerWindow(container);
-    previewPanel->SetChild(m_preview);
+    wxBoxSizer* previewSizer = new wxBoxSizer(wxVERTICAL);
+    previewSizer->Add(m_notice, 0, wxEXPAND);
+    previewSizer->Add(m_preview, 1, wxEXPAND);
+    previewBox->SetSizer(previewSizer);
+    previewPanel->SetChild(previewBox);
 
     m_raw = new wxTextCtrl(rawPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            border | wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH,
@@ -145,6 +163,8 @@ bool heTextEditorView::DestroyWindows(pmContainerWindow*)
     m_notebook = nullptr;
     m_preview = nullptr;
     m_raw = nullptr;
+    m_notice = nullptr;
+    m_noticeText = nullptr;
     return true;
 }
 
@@ -165,9 +185,52 @@ bool heTextEditorView::Activate()
     TransferDataToView(page);
     if (!unsaved)
         page->SetModified(false);
-    page->MakeHtmlOutputFile(false);
-    ShowHtmlOutputFile(page, nullptr, true);
+    // What an older output holds is found out only when it is looked at.
+    RefreshOutput(m_notebook && m_notebook->GetSelection() > 0);
     return true;
+}
+
+void heTextEditorView::RefreshOutput(bool findOut)
+{
+    heTextEditorDocument* page = GetPage();
+    if (!page)
+        return;
+    heReport report;
+    {
+        heReportScope collect(report);
+        page->MakeHtmlOutputFile(findOut && !page->GetOutputReport());
+    }
+    ShowHtmlOutputFile(page, nullptr, true);
+    ShowPreviewReport(report.GetItems());
+}
+
+void heTextEditorView::ShowPreviewReport(const std::vector<heReportItem>& items)
+{
+    if (!m_notice || !m_noticeText)
+        return;
+    const size_t kShown = 6;
+    wxString text;
+    for (size_t i = 0; i < items.size() && i < kShown; ++i)
+    {
+        const heReportItem& item = items[i];
+        if (!text.empty())
+            text << wxT("\n");
+        const wxString kind = item.level == heReportLevel::Error ? _("Error") : _("Warning");
+        if (item.line > 0)
+            text << wxString::Format(_("%s, line %d: %s"), kind, item.line, item.text);
+        else
+            text << kind << wxT(": ") << item.text;
+    }
+    if (items.size() > kShown)
+        text << wxT("\n") << wxString::Format(_("... and %zu more"), items.size() - kShown);
+    // Markup characters in page text are shown as they are.
+    m_noticeText->SetLabelText(text);
+    const bool show = !items.empty();
+    if (show != m_notice->IsShown() || show)
+    {
+        m_notice->Show(show);
+        m_notice->GetParent()->Layout();
+    }
 }
 
 bool heTextEditorView::Deactivate(bool hide)

@@ -5,8 +5,11 @@
 // page output in a preview ("Preview") and as bytes ("Raw HTML").
 
 #include "framework/pmdocview.h"
+#include "help/hereport.h"
 
 #include <wx/arrstr.h>
+
+#include <vector>
 
 class heHtmlWindow;
 class heMacroDef;
@@ -14,6 +17,8 @@ class heTagDef;
 class heTextEditorCtrl;
 class heTextEditorDocument;
 class wxNotebook;
+class wxPanel;
+class wxStaticText;
 class wxTextCtrl;
 
 class heTextEditorView : public pmView
@@ -39,6 +44,15 @@ public:
     // Shows the page's output file in the Preview and Raw HTML tabs (load
     // true), or empties both; a missing output file leaves them as they are.
     bool ShowHtmlOutputFile(heTextEditorDocument* page, pmContainerWindow* container, bool load);
+    // Brings the page's output up to date and shows it, with what making it
+    // found above the preview. With findOut an output made before this
+    // session is made again, so that what it holds is known.
+    void RefreshOutput(bool findOut);
+    // Shows items above the preview; none hides the notice.
+    void ShowPreviewReport(const std::vector<heReportItem>& items);
+    // The notice above the preview and its text.
+    wxPanel* GetPreviewNotice() const { return m_notice; }
+    wxStaticText* GetPreviewNoticeText() const { return m_noticeText; }
     bool InsertTag(heTagDef* tag);
     bool InsertMacro(heMacroDef* macro, wxArrayString& params);
     void UpdateFont();
@@ -56,6 +70,8 @@ private:
     wxNotebook* m_notebook;
     heHtmlWindow* m_preview;
     wxTextCtrl* m_raw;
+    wxPanel* m_notice = nullptr;
+    wxStaticText* m_noticeText = nullptr;
 };
 
 // The text InsertTag and InsertMacro put into the page, and where the caret

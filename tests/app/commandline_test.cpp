@@ -192,8 +192,10 @@ TEST_F(BatchRun, StepsRunRebuildThenBookThenHelpProjectWhateverTheSwitchOrder)
     ASSERT_EQ(run.status, 0) << run.All();
     ASSERT_TRUE(wxFileExists(Book()));
     ASSERT_TRUE(wxFileExists(HelpProject()));
+    // The help project comes last, and makes the pages again for its own
+    // format after the book was packed.
     for (const wxString& output : outputs)
-        EXPECT_LE(Stamp(output), Stamp(Book())) << output;
+        EXPECT_GE(Stamp(output), Stamp(Book())) << output;
     EXPECT_LE(Stamp(Book()), Stamp(HelpProject()));
 }
 
@@ -249,4 +251,32 @@ TEST(CommandLine, SampleProjectOfTheApplicationFolderIsRebuiltAndGenerated)
     EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/taletracks.htb"))));
     EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/taletracks.hhp"))));
     EXPECT_EQ(Listing(home.Path()), "");
+}
+
+TEST_F(BatchRun, WhatGenerationFindsIsOneLineEachOnStandardError)
+{
+    const wxString source = outputs[2].BeforeLast(wxT('.')) + wxT(".htd");
+    const std::string page = Utf8(source);
+    const struct
+    {
+        const char* what;
+        const char* text;
+        int status;   // 0: warnings only
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"an unfinished conditional and a link to a page that is gone",
+         "<P><A HREF=\"gone.htm\">gone</A></P>\n<P>kept</P>\n#ifdef NOPE\n<P>lost</P>\n", 0,
+         {"Quillstack: warning: " + page + ":3: #ifdef without #endif\n",
+          "Quillstack: warning: " + page + ":1: the link to gone.htm leads nowhere\n"}},
+        {"a missing include fails the run", "<P>a</P>\n#include \"gone.h\"\n", 1,
+         {"Quillstack: " + page + ":2: #include \"gone.h\": the file was not found\n"}},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(source, c.text));
+        ProgramRun run = RunProgram({"-c", Utf8(projectFile)}, dir.Path(), home.Path());
+        EXPECT_EQ(run.status != 0, c.status != 0) << c.what << "\n" << run.err;
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(Count(run.err, line), 1u) << c.what << ": " << line << "in\n" << run.err;
+    }
 }

@@ -217,6 +217,61 @@ TEST(GppInput, InputEndingInsideACommentEndsWithOneError)
     EXPECT_EQ(r.errors, std::vector<std::string>{"Input ended while scanning a comment/string"});
 }
 
+TEST(GppInput, WhatTheInputLeavesUnfinishedIsToldWhereItBegan)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> options;
+        std::string input;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> told;   // "file:line: message", file without its folder
+    };
+    const Case cases[] = {
+        {"a call whose arguments run to the end", {}, "#define KEY(k) <k>\nbefore\nx KEY(Ctrl+Q\nafter\n", {},
+         {"in.txt:3: Call of macro KEY not closed before the end of the input"}},
+        {"conditionals still open, outermost first", {}, "a\n#if 1\nb\n#ifndef Y\nc\n#ifdef X\nd\n", {},
+         {"in.txt:2: #if without #endif", "in.txt:4: #ifndef without #endif", "in.txt:6: #ifdef without #endif"}},
+        {"closed conditionals and calls say nothing", {}, "#define F(a) a\n#ifdef X\nF(1)\n#endif\nF(2\n)\n", {}, {}},
+        {"a call in skipped text is not told", {}, "#define F(a) a\n#if 0\nF(x\n", {},
+         {"in.txt:2: #if without #endif"}},
+        {"a conditional an included file leaves open", {}, "one\n#include \"a.h\"\nrest\n",
+         {{"a.h", "x\n#ifeq A B\n"}}, {"a.h:2: #ifeq without #endif"}},
+        {"a comment left open", {"+c", "/*", "*/"}, "a\nb /* open\nc\nd\n", {},
+         {"in.txt:2: Input ended while scanning a comment/string"}},
+        {"a missing include, at its own line", {}, "x\n#include \"nope.h\"\ny\n", {},
+         {"in.txt:2: Requested include file not found"}},
+        {"warning level 0 keeps quiet", {"--warninglevel", "0"}, "#define F(a) a\nF(x\n#ifdef Y\n", {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        GppResult r = gppRunPage(c.input, c.options, c.files);
+        std::vector<std::string> told;
+        for (const std::string& m : r.located)
+            told.push_back(m.substr(m.rfind('/', m.find(':')) + 1));
+        EXPECT_EQ(told, c.told) << c.what;
+    }
+}
+
+TEST(GppInput, AnIncludeLeftOpenIsToldOnEveryRunThatUsesTheCache)
+{
+    qsTempDir dir;
+    qsWriteBytes(dir.File("open.h"), "#ifdef Z\n");
+    qsWriteBytes(dir.File("in.txt"), "#include \"open.h\"\ntext\n");
+    gppIncludeCache* cache = gppNewIncludeCache();
+    for (int run = 0; run < 2; ++run)
+    {
+        std::vector<std::string> args = gppPageSyntax();
+        args.insert(args.end(), {"-o", std::string(dir.File("out.txt").utf8_str()),
+                                 std::string(dir.File("in.txt").utf8_str())});
+        GppResult r = gppRunArgs(args, cache);
+        ASSERT_EQ(r.located.size(), 1u) << "run " << run;
+        EXPECT_NE(r.located[0].find("open.h:1: #ifdef without #endif"), std::string::npos) << r.located[0];
+        EXPECT_EQ(qsReadBytes(dir.File("out.txt")), "") << "run " << run;
+    }
+    gppDeleteIncludeCache(cache);
+}
+
 TEST(GppInput, MessagesCarryTheFileNameAndTheLineFeedsReadSoFar)
 {
     GppResult r = gppRunPage("a\nb\n#undef\nc\n");

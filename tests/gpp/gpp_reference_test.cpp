@@ -143,6 +143,11 @@ TEST_F(GppReference, SameOutputAsTheReferenceProgram)
         {"command line definitions", false, {"-DX=a\\nb", "-DY(a,b)=a-b", "-DZ"}, "X Y(1,2) [Z]\n", {}},
         {"user comments and strings by option", false, {"+csss", "{", "}", "+sqqq", "[", "]", "", "-DX=1"},
          "a {c} b [s] X\n", {}},
+        // Told by our engine, never changed by the telling.
+        {"a call left open at the end", true, {}, "#define K(a) <a>\nx K(Ctrl+Q\nmore\n", {}},
+        {"conditionals left open at the end", true, {}, "a\n#if 1\nb\n#ifdef X\nc\n", {}},
+        {"a conditional left open by an include", true, {"-I", "@DIR"}, "#include \"open.h\"\nafter\n",
+         {{"open.h", "#ifndef Y\nin\n"}}},
     };
     for (const Case& c : cases)
     {

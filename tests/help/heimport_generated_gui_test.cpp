@@ -101,9 +101,14 @@ TEST_F(ImportedBookReader, GeneratedBookOpensEveryEntryAndKeyword)
     wxString report;
     const wxString htb = MakeBook(project, book + wxT("/manual.hhp"), report);
     ASSERT_FALSE(htb.empty()) << report;
-    // Only the missing page is reported.
+    // Only the missing page is reported, and the generation tells the one
+    // link of the book that leads to it.
     EXPECT_EQ(report, wxT("The contents entry \"Changes\" names changes.html, which could not be read; "
-                          "its page is empty.\n"));
+                          "its page is empty.\n") +
+                          project->GetProjectFolder() +
+                          wxT("/guide/files.htd:15: the link to missing-page.html leads nowhere: the output holds "
+                              "no guide/missing-page.html\n"))
+        << report;
 
     wxHtmlHelpData data;
     ASSERT_TRUE(data.AddBook(htb));

@@ -42,7 +42,10 @@ class BookReader : public OutputFixture
 TEST_F(BookReader, TheToolkitHelpViewerLoadsTheBook)
 {
     EnsureArchiveHandler();
+    qsLogCapture log;
     ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    // The one picture the fixture lacks is told.
+    EXPECT_TRUE(log.Contains(wxT("sub/missing.png is missing"))) << log.Text();
     const wxString book = dir.File(wxT("guide.htb"));
 
     wxHtmlHelpData data;
@@ -98,6 +101,7 @@ TEST_F(BookReader, ShowingABookOpensItInTheInternalViewer)
     EnsureArchiveHandler();
     ViewerServices viewer;
     heSetAppServices(&viewer);
+    qsLogCapture log;
     ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
     EXPECT_TRUE(heProject::ShowHelpFile(dir.File(wxT("guide.htb")), true, true));
     ASSERT_TRUE(viewer.viewer);

@@ -9,6 +9,10 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
 namespace
 {
 wxString Defines(heTextEditorDocument* page)
@@ -170,6 +174,70 @@ TEST_F(PageOutput, OutputsAreRemadeOnlyWhenOutOfDate)
     ASSERT_TRUE(qsWriteBytes(header, macros));
     EXPECT_TRUE(contents->MakeHtmlOutputFile(true));
     EXPECT_NE(Output(contents), "stale");
+}
+
+TEST_F(PageOutput, AnOutputIsRemadeWhenWhatItIsMadeOfBesidesItsSourceChanges)
+{
+    ASSERT_TRUE(project->UpdateHTML(true));
+    const std::vector<heTextEditorDocument*> all = {contents, folder, child, hidden};
+    const wxDateTime base = wxDateTime::Now() - wxTimeSpan::Hours(1);
+    const wxString projectFile = project->GetFilename();
+    if (!wxFileExists(projectFile))
+    {
+        ASSERT_TRUE(project->Save());
+    }
+    SetTime(projectFile, base);
+    SetTime(project->GetMacroHeaderFilename(), base);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<heTextEditorDocument*> remade;
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        // Its neighbours' titles are theirs, and its own is in it.
+        {"a page renamed", [&] { child->SetName(wxT("Kid")); }, {folder, child, hidden}},
+        {"the page header", [&] { project->m_pageHeader += wxT("<HR>\n"); }, all},
+        {"the help format", [&] { project->SetCurrentHelpFormat(3); }, all},
+        // After a restart nothing is known of the outputs: a project file
+        // saved after them may hold a move or new settings.
+        {"outputs of an earlier session, newer than the project file",
+         [&] {
+             for (heTextEditorDocument* page : all)
+                 page->ForgetOutput();
+         },
+         {}},
+        {"outputs of an earlier session, older than the project file",
+         [&] {
+             for (heTextEditorDocument* page : all)
+                 page->ForgetOutput();
+             SetTime(projectFile, base + wxTimeSpan::Minutes(5));
+         },
+         all},
+        // Last: the page before the deleted one has a new next page.
+        {"a page deleted", [&] { ASSERT_TRUE(hidden->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES)); },
+         {child}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<heTextEditorDocument*> pages;
+        for (heTextEditorDocument* page : all)
+            if (page != hidden || std::string(c.what) != "a page deleted")
+                pages.push_back(page);
+        for (heTextEditorDocument* page : pages)
+        {
+            SetTime(page->GetFullPath(), base);
+            ASSERT_TRUE(qsWriteBytes(page->GetOutputHtmlFilename(), "stale"));
+            SetTime(page->GetOutputHtmlFilename(), base + wxTimeSpan::Minutes(1));
+        }
+        c.change();
+        EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
+        for (heTextEditorDocument* page : pages)
+        {
+            const bool remade = std::find(c.remade.begin(), c.remade.end(), page) != c.remade.end();
+            EXPECT_EQ(Output(page) != "stale", remade) << c.what << ": " << page->GetName();
+        }
+    }
 }
 
 TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
@@ -450,4 +518,75 @@ TEST_F(PageOutput, OutputsNeverReplaceASourceOrWriteThroughALink)
     // Both pages have the output doc-N.htm (the later one is left there).
     EXPECT_EQ(tmpNamed->GetOutputHtmlFilename(), child->GetOutputHtmlFilename());
     EXPECT_NE(Output(tmpNamed).find("<P>tmp</P>"), std::string::npos);
+}
+
+TEST_F(PageOutput, WhatThePreprocessorFindsUnfinishedIsToldInThePagesOwnLines)
+{
+    struct Case
+    {
+        const char* what;
+        const wxChar* body;
+        const wxChar* footer;
+        std::vector<std::tuple<heReportLevel, int, wxString>> told;   // level, page line, text
+    };
+    const wxString none = wxT("\n<!-- end -->\n");
+    const Case cases[] = {
+        {"a macro call without its closing parenthesis", wxT("#define KEY(k) <kbd>k</kbd>\nPress KEY(Ctrl+Q to quit.\n"),
+         none.wc_str(),
+         {{heReportLevel::Warning, 2, wxT("Call of macro KEY not closed before the end of the input")}}},
+        {"an #ifdef without #endif", wxT("<P>kept</P>\n#ifdef NOT_DEFINED\n<P>lost</P>\n"), none.wc_str(),
+         {{heReportLevel::Warning, 2, wxT("#ifdef without #endif")}}},
+        {"a missing include is an error at its line", wxT("<P>a</P>\n\n#include \"gone.h\"\n"), none.wc_str(),
+         {{heReportLevel::Error, 3, wxT("#include \"gone.h\": the file was not found")},
+          {heReportLevel::Error, 0, wxT("could not make ")}}},
+        {"a conditional left open in the footer", wxT("<P>body</P>\n"), wxT("\n#if 1\n"),
+         {{heReportLevel::Warning, 0, wxT("page footer, line 2: #if without #endif")}}},
+        {"a whole page says nothing", wxT("<P>fine</P>\n"), none.wc_str(), {}},
+    };
+    for (const Case& c : cases)
+    {
+        project->m_pageFooter = c.footer;
+        child->SetText(c.body);
+        heReport report;
+        {
+            heReportScope collect(report);
+            child->MakeHtmlOutputFile(true);
+        }
+        ASSERT_EQ(report.GetItems().size(), c.told.size()) << c.what;
+        for (size_t i = 0; i < c.told.size(); ++i)
+        {
+            const heReportItem& item = report.GetItems()[i];
+            EXPECT_EQ(item.level, std::get<0>(c.told[i])) << c.what;
+            EXPECT_EQ(item.page, child->GetFullPath()) << c.what;
+            EXPECT_EQ(item.line, std::get<1>(c.told[i])) << c.what;
+            EXPECT_TRUE(item.text.StartsWith(std::get<2>(c.told[i]))) << c.what << ": " << item.text;
+        }
+    }
+}
+
+TEST_F(PageOutput, AnOutputFoundUpToDateTellsItsWarningsAgainOnlyToACollectingReport)
+{
+    child->SetText(wxT("#ifdef NOT_DEFINED\n<P>lost</P>\n"));
+    child->SetModified(true);
+    child->Save();
+    qsLogCapture log;
+    ASSERT_TRUE(child->MakeHtmlOutputFile(true));
+    // Without a report the warning goes to the log, once.
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_TRUE(log.messages[0].Contains(child->GetFullPath() + wxT(":1: #ifdef without #endif")))
+        << log.messages[0];
+    ASSERT_TRUE(child->GetOutputReport());
+    ASSERT_TRUE(child->MakeHtmlOutputFile(false));
+    EXPECT_EQ(log.messages.size(), 1u) << "an up-to-date page is not told again to the log";
+    heReport report;
+    {
+        heReportScope collect(report);
+        ASSERT_TRUE(child->MakeHtmlOutputFile(false));
+    }
+    ASSERT_EQ(report.GetItems().size(), 1u);
+    EXPECT_EQ(report.GetItems()[0].line, 1);
+    // Put back to an older output, the page no longer claims to know.
+    child->ForgetOutput();
+    EXPECT_FALSE(child->GetOutputReport());
+    EXPECT_FALSE(child->GetOutputLinks());
 }

@@ -1,0 +1,99 @@
+// The same output work from the window and without it, for
+// bench/generation_bench.sh:
+//   bench_generation headless <resources folder> <project file> rebuild|book
+//   bench_generation window <resources folder> <project file> rebuild|book|rebuild-direct|book-direct
+// "rebuild" remakes every page, "book" writes the wxHTML help book (pages
+// without outputs are made first). In the window the work runs as the
+// menu command runs it, with its progress; "-direct" calls the project
+// as the command did before it had progress. Prints "ms=<time of the work>".
+
+#include "benchwindow.h"
+#include "help/heproject.h"
+#include "utils/checkedcast.h"
+
+#include <wx/init.h>
+#include <wx/statusbr.h>
+#include <wx/stopwatch.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+bool Work(heProject* project, const char* what)
+{
+    if (std::strncmp(what, "rebuild", 7) == 0)
+        return project->UpdateHTML(true);
+    return project->GenerateHelpFile(2, false, false, wxEmptyString);
+}
+
+int Headless(const wxString& resources, const wxString& file, const char* what)
+{
+    qsBenchCore core(false, resources);
+    core.GetSettings()->m_viewAfterGenerating = false;
+    heProject* project = pmCheckedCast<heProject>(core.GetProjectManager()->Open(file, true));
+    if (!project)
+        return 1;
+    wxStopWatch watch;
+    if (!Work(project, what))
+        return 1;
+    std::printf("ms=%ld\n", watch.Time());
+    return 0;
+}
+
+int Window(const wxString& resources, const wxString& file, const char* what)
+{
+    qsBenchCore core(true, resources);
+    core.GetSettings()->m_viewAfterGenerating = false;
+    HtmlEditorFrame* frame = qsOpenBenchWindow(core);
+    heProjectManager* manager = core.GetProjectManager();
+    heProject* project = pmCheckedCast<heProject>(manager->Open(file, true));
+    if (!project)
+        return 1;
+    frame->Update();
+    wxTheApp->Yield(true);
+
+    bool ok = true;
+    wxStopWatch watch;
+    if (std::strstr(what, "-direct"))
+        ok = Work(project, what);
+    else
+    {
+        wxCommandEvent command(wxEVT_MENU, std::strncmp(what, "rebuild", 7) == 0 ? 1092 : 1090);
+        command.SetEventObject(frame);
+        frame->ProcessWindowEvent(command);
+        ok = frame->GetStatusBar() && !frame->GetStatusBar()->GetStatusText().Contains(wxT("failed"));
+    }
+    const long ms = watch.Time();
+    if (ok)
+        std::printf("ms=%ld\n", ms);
+    qsCloseBenchWindow(core, frame);
+    return ok ? 0 : 1;
+}
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(qsBenchApp);
+
+int main(int argc, char** argv)
+{
+    const bool window = argc == 5 && std::strcmp(argv[1], "window") == 0;
+    if (!window)
+        wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new wxAppConsole; });
+    if (argc == 5 && std::strcmp(argv[1], "headless") == 0)
+    {
+        wxInitializer init(argc, argv);
+        return init.IsOk() ? Headless(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]), argv[4]) : 1;
+    }
+    if (window)
+    {
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+            return 1;
+        const int status = Window(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]), argv[4]);
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+        return status;
+    }
+    std::fprintf(stderr, "usage: bench_generation headless|window <resources> <project.qsx> "
+                         "rebuild|book[-direct]\n");
+    return 2;
+}

@@ -1,0 +1,102 @@
+#include "app/heprogressdlg.h"
+
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/progdlg.h>
+#include <wx/statusbr.h>
+
+#include <climits>
+
+namespace
+{
+int s_showAfter = 1000;
+int s_updateEvery = 100;
+std::function<void(heProgressDialog&)> s_observer;
+
+// Work that will not be done within this long gets the dialog with Cancel
+// as soon as that is clear.
+const long kLongWork = 2000;
+} // namespace
+
+void heProgressDialog::SetTiming(int showAfter, int updateEvery)
+{
+    s_showAfter = showAfter;
+    s_updateEvery = updateEvery;
+}
+
+void heProgressDialog::SetObserver(std::function<void(heProgressDialog&)> observer)
+{
+    s_observer = std::move(observer);
+}
+
+heProgressDialog::heProgressDialog(wxWindow* parent, const wxString& title) : m_parent(parent), m_title(title)
+{
+}
+
+heProgressDialog::~heProgressDialog()
+{
+    delete m_dialog;
+}
+
+bool heProgressDialog::WantsDialog(size_t done, size_t total, long now) const
+{
+    if (now >= s_showAfter)
+        return true;
+    // A new window costs a moment to show: short work goes without one.
+    return now >= s_showAfter / 3 && total > 0 && done > 0 && now * long(total / done) >= kLongWork;
+}
+
+bool heProgressDialog::Update(size_t done, size_t total, const wxString& what)
+{
+    if (m_cancelled)
+        return false;
+    m_lastStep = what;
+    const long now = m_clock.Time();
+    if (m_shownAt >= 0 && now - m_shownAt < s_updateEvery)
+        return true;
+    m_shownAt = now;
+
+    if (!m_dialog && !WantsDialog(done, total, now))
+    {
+        // Until then the step stands in the status bar, and the windows are
+        // painted; what the writer types or clicks waits for the end.
+        wxFrame* frame = wxDynamicCast(m_parent, wxFrame);
+        if (frame && frame->GetStatusBar())
+            frame->GetStatusBar()->SetStatusText(what);
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            loop->YieldFor(wxEVT_CATEGORY_UI);
+        return true;
+    }
+    if (!m_dialog)
+    {
+        // Application-modal: the other windows are painted, but take no
+        // command until the work is over.
+        m_dialog = new wxGenericProgressDialog(m_title, what, 100, m_parent,
+                                               wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        m_range = 100;
+    }
+
+    // Updating lets the windows paint and the Cancel button be pressed.
+    bool goOn;
+    if (total == 0)
+        goOn = m_dialog->Pulse(what);
+    else
+    {
+        const int range = total > size_t(INT_MAX) ? INT_MAX : int(total);
+        if (range != m_range)
+        {
+            m_dialog->SetRange(range);
+            m_range = range;
+        }
+        // The last value would end the dialog and wait for it to be closed.
+        const int value = done >= total ? range - 1 : int(done);
+        goOn = m_dialog->Update(value < 0 ? 0 : value, what);
+    }
+    if (!goOn || m_dialog->WasCancelled())
+        m_cancelled = true;
+    if (s_observer)
+        s_observer(*this);
+    if (m_dialog->WasCancelled())
+        m_cancelled = true;
+    return !m_cancelled;
+}

@@ -1,0 +1,54 @@
+#ifndef QS_APP_HEPROGRESSDLG_H
+#define QS_APP_HEPROGRESSDLG_H
+
+// The progress of long work in the window. The step in words ("Page 12 of
+// 2000: ...") stands in the status bar, and the windows keep being painted;
+// once the work has taken a second, or is sure to take longer than two, a
+// dialog shows the step, fills a gauge and offers Cancel. Nothing else can
+// be started meanwhile: what the writer types or clicks waits for the end.
+
+#include "help/heprogress.h"
+
+#include <wx/stopwatch.h>
+
+#include <functional>
+
+class wxGenericProgressDialog;
+class wxWindow;
+
+class heProgressDialog : public heProgress
+{
+public:
+    heProgressDialog(wxWindow* parent, const wxString& title);
+    ~heProgressDialog() override;
+    heProgressDialog(const heProgressDialog&) = delete;
+    heProgressDialog& operator=(const heProgressDialog&) = delete;
+
+    bool Update(size_t done, size_t total, const wxString& what) override;
+
+    bool WasCancelled() const { return m_cancelled; }
+    // The dialog while it is up, else null.
+    wxGenericProgressDialog* GetDialog() const { return m_dialog; }
+    // The words of the last step told.
+    const wxString& GetLastStep() const { return m_lastStep; }
+
+    // How long work runs at most before the dialog comes up, and how often
+    // the windows are brought up to date (milliseconds). Tests set both to 0.
+    static void SetTiming(int showAfter, int updateEvery);
+    // Called after each update the dialog showed (tests act as the writer).
+    static void SetObserver(std::function<void(heProgressDialog&)> observer);
+
+private:
+    bool WantsDialog(size_t done, size_t total, long now) const;
+
+    wxWindow* m_parent;
+    wxString m_title;
+    wxGenericProgressDialog* m_dialog = nullptr;
+    wxStopWatch m_clock;
+    long m_shownAt = -1;
+    int m_range = 0;
+    bool m_cancelled = false;
+    wxString m_lastStep;
+};
+
+#endif

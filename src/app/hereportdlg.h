@@ -1,0 +1,56 @@
+#ifndef QS_APP_HEREPORTDLG_H
+#define QS_APP_HEREPORTDLG_H
+
+// The result list of a generation: each warning and error it found, with
+// the page it belongs to and the line there. A double-click (or Enter)
+// opens the page at that line. The dialog stays up beside the main window
+// until it is closed, and the next generation fills it again.
+
+#include "help/hereport.h"
+
+#include <wx/dialog.h>
+
+#include <vector>
+
+class pmDocument;
+class wxListCtrl;
+class wxListEvent;
+class wxStaticText;
+
+class heReportDialog : public wxDialog
+{
+public:
+    explicit heReportDialog(wxWindow* parent);
+
+    // Shows the items of report under a heading that says what was done.
+    void ShowReport(const wxString& heading, const heReport& report);
+
+    wxListCtrl* GetList() const { return m_list; }
+    const std::vector<heReportItem>& GetItems() const { return m_items; }
+    // Shows the page of item i, at its line when it has one; false when the
+    // item names no document that is open.
+    bool OpenItem(long i);
+
+private:
+    void OnActivated(wxListEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
+    void FitColumns();
+
+    wxStaticText* m_heading;
+    wxString m_headingText;
+    bool m_placed = false;
+    int m_wantedWidth = 0;   // the width its messages want, until it is shown once
+    wxListCtrl* m_list;
+    std::vector<heReportItem> m_items;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The document of an open project whose file is path (full path), or null.
+pmDocument* heFindDocumentByPath(const wxString& path);
+
+// Shows doc and, when it is a page and line > 0, puts the editor's caret at
+// the start of that line.
+bool heShowDocumentAtLine(pmDocument* doc, int line);
+
+#endif

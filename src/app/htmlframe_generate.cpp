@@ -1,0 +1,69 @@
+// Long output work from the window: progress with Cancel, the previous
+// outputs kept until the work is over, the status bar line and the result
+// list of what the work found.
+
+#include "app/htmlframe.h"
+
+#include "app/heprogressdlg.h"
+#include "app/hereportdlg.h"
+#include "help/heoutputkeeper.h"
+#include "help/heproject.h"
+#include "help/hereport.h"
+#include "utils/busy.h"
+
+#include <wx/statusbr.h>
+
+bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title, const std::function<bool()>& work,
+                                    const wxString& done, const wxString& failed, bool* wasCancelled)
+{
+    if (!project)
+        return false;
+    heReport report;
+    bool ok = false;
+    bool cancelled = false;
+    {
+        heOutputKeeper keeper;
+        heProgressDialog progress(this, title);
+        heReportScope collect(report);
+        heProgressScope told(progress);
+        qsBusyCursor busy;
+        ok = work();
+        cancelled = told.IsCancelled();
+        if (cancelled)
+        {
+            keeper.Restore();
+            project->ForgetPageOutputs();
+        }
+    }
+
+    wxString line;
+    if (cancelled)
+        line = wxString::Format(_("%s cancelled: the previous outputs are kept."), title);
+    else
+        line = ok ? done : failed;
+    const size_t errors = report.GetCount(heReportLevel::Error);
+    const size_t warnings = report.GetCount(heReportLevel::Warning);
+    // What a cancelled run found belongs to outputs that were not kept.
+    if (!cancelled && !report.IsEmpty())
+    {
+        wxString found;
+        if (errors && warnings)
+            found = wxString::Format(_("%zu errors and %zu warnings"), errors, warnings);
+        else if (errors)
+            found = wxString::Format(errors == 1 ? _("%zu error") : _("%zu errors"), errors);
+        else
+            found = wxString::Format(warnings == 1 ? _("%zu warning") : _("%zu warnings"), warnings);
+        const wxString heading = line + wxT(" ") + wxString::Format(_("It found %s:"), found);
+        line += wxT(" ") + wxString::Format(_("%s: see the result list."), found);
+        if (!m_reportDialog)
+            m_reportDialog = new heReportDialog(this);
+        m_reportDialog->ShowReport(heading, report);
+    }
+    else if (!cancelled && m_reportDialog)
+        m_reportDialog->Hide();   // what it lists is no longer true
+    if (wxStatusBar* bar = GetStatusBar())
+        bar->SetStatusText(line);
+    if (wasCancelled)
+        *wasCancelled = cancelled;
+    return ok && !cancelled;
+}

@@ -1,0 +1,45 @@
+#ifndef QS_HELP_HEOUTPUTKEEPER_H
+#define QS_HELP_HEOUTPUTKEEPER_H
+
+// A generation the writer may cancel keeps what it replaces until it ends:
+// while a keeper lives, the writers of generated files note each file before
+// they replace or make it, and Restore puts every one back as it was (the
+// previous content, or no file). Otherwise the new files stand and the kept
+// ones go when the keeper does.
+
+#include <wx/hashmap.h>
+#include <wx/string.h>
+
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class heOutputKeeper
+{
+public:
+    heOutputKeeper();
+    ~heOutputKeeper();
+    heOutputKeeper(const heOutputKeeper&) = delete;
+    heOutputKeeper& operator=(const heOutputKeeper&) = delete;
+
+    // Puts back every noted file, last noted first; true when all of them
+    // are as they were. Nothing is noted afterwards.
+    bool Restore();
+
+    // Called through heKeepPreviousOutput.
+    void Note(const wxString& path);
+
+private:
+    // A noted path and where its previous content is kept (empty: there
+    // was no file).
+    std::vector<std::pair<wxString, wxString>> m_noted;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_seen;
+    heOutputKeeper* m_previous;
+    bool m_active = true;
+};
+
+// Called by a writer of generated files just before it replaces or makes
+// path; does nothing while no keeper lives.
+void heKeepPreviousOutput(const wxString& path);
+
+#endif

@@ -1,0 +1,237 @@
+// After a generation: every reference of the output that leads to nothing it
+// holds is told, with the page (or contents entry, or keyword) it stands in.
+// Deleting a page leaves the links to it behind; nothing else would say so.
+
+#include "help/heproject.h"
+
+#include "help/heimport_page.h"
+#include "help/heindexfile.h"
+#include "help/helinks.h"
+#include "help/hereport.h"
+#include "help/hewalk.h"
+#include "help/texteditor.h"
+#include "utils/checkedcast.h"
+#include "utils/fileutils.h"
+#include "workspace/pmurl.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+// The line of the page source that holds value, so the writer is taken to
+// the link; 0 when the source does not hold it as written (a macro made it).
+int LineInSource(heTextEditorDocument* page, const wxString& value)
+{
+    wxString text = page->IsLoaded() ? page->GetText() : wxString();
+    if (!page->IsLoaded())
+    {
+        std::string bytes;
+        wxLogNull quiet;
+        if (!heReadFileBytes(page->GetFullPath(), bytes))
+            return 0;
+        heProject* project = page->GetHelpProject();
+        wxCSConv conv(project ? project->GetEffectiveHTMLEncoding() : wxString(wxT("utf-8")));
+        text = wxString(bytes.data(), conv.IsOk() ? static_cast<const wxMBConv&>(conv) : wxConvISO8859_1,
+                        bytes.size());
+    }
+    size_t at = text.find(value);
+    if (at == wxString::npos)
+    {
+        // A macro call that makes the link most often names the page
+        // without its extension: the name standing as a word of its own.
+        const wxString stem = wxFileName(value.BeforeFirst(wxT('#')).BeforeFirst(wxT('?'))).GetName();
+        auto wordChar = [](wxUniChar c) { return wxIsalnum(c) || c == wxT('_') || c == wxT('-'); };
+        for (size_t from = 0; stem.length() >= 3 && (at = text.find(stem, from)) != wxString::npos;
+             from = at + 1)
+        {
+            const size_t end = at + stem.length();
+            if ((at == 0 || !wordChar(text[at - 1])) && (end >= text.length() || !wordChar(text[end])))
+                break;
+        }
+        if (at == wxString::npos)
+            return 0;
+    }
+    return 1 + int(std::count(text.begin(), text.begin() + at, wxUniChar('\n')));
+}
+
+// "the link to value leads nowhere" and the like: what the output misses is
+// named when the reference does not say it as it stands.
+wxString Nowhere(const wxString& said, const wxString& value, const wxString& name)
+{
+    if (value == name)
+        return said;
+    return wxString::Format(_("%s: the output holds no %s"), said, name);
+}
+} // namespace
+
+// What a generation wrote, and whether a reference finds it there.
+class heOutputContents
+{
+public:
+    heOutputContents(const wxString& projectFolder, const wxString& base, const wxArrayString& deleted,
+                     const wxArrayString* archived)
+        : m_projectFolder(projectFolder), m_base(base), m_deleted(deleted.begin(), deleted.end())
+    {
+        if (archived)
+        {
+            m_book = true;
+            for (const wxString& name : *archived)
+                m_archived.insert(name);
+        }
+    }
+
+    void AddPage(const wxString& name)
+    {
+        if (m_base == m_projectFolder)
+            m_pages.insert(name);
+    }
+
+    // name: relative to the folder references are resolved from, with "/".
+    bool Holds(const wxString& name)
+    {
+        if (m_pages.count(name))
+            return true;
+        if (m_book && !m_archived.count(name))
+            return false;
+        auto known = m_seen.find(name);
+        if (known != m_seen.end())
+            return known->second;
+        const wxString full = m_base + wxT("/") + name;
+        // The output of a page deleted since the last save is still on disk.
+        const bool held = !m_deleted.count(full) && wxFileName::FileExists(full);
+        m_seen[name] = held;
+        return held;
+    }
+
+    // Resolves a reference written in a file of folder (relative, "/");
+    // false for one that names no local file. outside: it climbs out.
+    bool Resolve(const wxString& folder, const wxString& value, wxString& name, bool& outside) const
+    {
+        wxString path, rest;
+        outside = false;
+        if (!heSplitLocalLink(value, path, rest))
+            return false;
+        if (!heJoinRelativePath(folder, path, name))
+        {
+            outside = m_base == m_projectFolder;
+            return outside;
+        }
+        return true;
+    }
+
+private:
+    wxString m_projectFolder;
+    wxString m_base;
+    std::set<wxString> m_deleted;
+    bool m_book = false;
+    std::set<wxString> m_archived;
+    std::set<wxString> m_pages;
+    std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
+};
+
+void heProject::CheckReferences(int code, const wxArrayString* archived)
+{
+    const wxString folder = GetProjectFolder();
+    const bool single = code == 1 || code == 4;
+    // In a single file every page's references are read from the file's folder.
+    wxString base = folder;
+    if (single && !GetTargetFilename().empty())
+        base = wxFileName(GetTargetFilename()).GetPath();
+    heOutputContents output(folder, base, GetDeleteList(), archived);
+
+    std::vector<heTextEditorDocument*> pages;
+    pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
+    heWalkDocuments(helpRoot, [&](pmDocument* doc) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+        {
+            pages.push_back(page);
+            output.AddPage(page->GetRelativeOutputHtmlFilename(true));
+        }
+    });
+
+    for (heTextEditorDocument* page : pages)
+    {
+        const wxString relative = page->GetRelativeOutputHtmlFilename(true);
+        const wxString pageFolder = single ? wxString() : heFolderOf(relative);
+        std::vector<heUsedLink> readUsed;
+        std::vector<wxString> readPages;
+        const std::vector<heUsedLink>* used = page->GetOutputLinks();
+        const std::vector<wxString>* toPages = page->GetOutputPageLinks();
+        if (!used || !toPages)
+        {
+            heFindPageLinks(heReadLinkedText(page->GetOutputHtmlFilename()), readUsed, readPages);
+            used = &readUsed;
+            toPages = &readPages;
+        }
+        std::set<wxString> told;
+        auto check = [&](const wxString& value, bool isPage) {
+            wxString name;
+            bool outside;
+            if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
+                return;
+            if (!told.insert(value).second)
+                return;
+            wxString text;
+            if (outside)
+                text = wxString::Format(_("%s leads outside the project folder"), value);
+            else if (isPage)
+                text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), value), value, name);
+            else
+                text = Nowhere(wxString::Format(_("%s is missing"), value), value, name);
+            heReportWarning(page->GetFullPath(), LineInSource(page, value), text);
+        };
+        for (const wxString& value : *toPages)
+            check(value, true);
+        for (const heUsedLink& link : *used)
+            check(link.value, false);
+    }
+
+    if (code != 2 && code != 3)
+        return;
+
+    // The contents: entries of link documents name their target themselves.
+    heWalkDocuments(helpRoot, [&](pmDocument* doc) {
+        pmURLDocument* link = pmCheckedCast<pmURLDocument>(doc);
+        if (!link)
+            return;
+        wxString name;
+        bool outside;
+        if (!output.Resolve(wxString(), link->GetURL(), name, outside) || (!outside && output.Holds(name)))
+            return;
+        heReportWarning(link->GetFullPath(), 0,
+                        wxString::Format(_("the contents entry \"%s\" leads nowhere: the output holds no %s"),
+                                         link->GetName(), link->GetURL()));
+    });
+
+    // The keyword index as the output carries it.
+    const wxString indexFile = GetKeywordIndexFilename();
+    if (!wxFileName::FileExists(indexFile))
+        return;
+    heIndexFile index;
+    {
+        wxLogNull quiet;
+        index.LoadFile(indexFile, GetKeywordIndexEncoding());
+    }
+    index.ForEachKeyword([&](heKeywordDef& keyword) {
+        std::set<wxString> told;
+        for (const wxString& url : keyword.GetURLs())
+        {
+            wxString name;
+            bool outside;
+            if (!output.Resolve(wxString(), url, name, outside) || (!outside && output.Holds(name)) ||
+                !told.insert(url).second)
+                continue;
+            // Told of the index file, whose name the writer knows.
+            heReportWarning(indexFile, 0,
+                            wxString::Format(_("the keyword \"%s\" leads nowhere: the output holds no %s"),
+                                             keyword.GetKeyword(), url));
+        }
+    });
+}

@@ -1,0 +1,207 @@
+// Output work from the window: the result list of what a generation found
+// (a double-click opens the page at the line), the preview's notice of what
+// the preprocessor found, progress with Cancel that keeps the previous
+// outputs, and the status bar line that says what was written where.
+
+#include "app/appwindowfixture.h"
+#include "app/heprogressdlg.h"
+#include "app/hereportdlg.h"
+#include "pages/texteditorctrl.h"
+#include "pages/texteditorview.h"
+#include "help/texteditor.h"
+
+#include <wx/button.h>
+#include <wx/dir.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/progdlg.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+
+#include <map>
+
+namespace
+{
+class Generation : public AppWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppWindowFixture::SetUp();
+        project = OpenSample();
+        ASSERT_TRUE(project);
+        qsLetWindowsSettle(3);
+        for (wxList::compatibility_iterator node = project->GetHelpRootNode()->GetChildren().GetFirst(); node;
+             node = node->GetNext())
+            if (heTextEditorDocument* page =
+                    pmCheckedCast<heTextEditorDocument>(static_cast<pmDocument*>(node->GetData())))
+                pages.push_back(page);
+        ASSERT_GE(pages.size(), 2u);
+    }
+
+    void TearDown() override
+    {
+        heProgressDialog::SetTiming(1000, 100);
+        heProgressDialog::SetObserver(nullptr);
+        AppWindowFixture::TearDown();
+    }
+
+    // Gives a page new text as the writer would save it.
+    void Write(heTextEditorDocument* page, const wxString& text)
+    {
+        if (!page->IsLoaded())
+            page->Load();
+        page->SetText(text);
+        page->SetModified(true);
+        ASSERT_TRUE(page->Save());
+    }
+
+    wxString StatusLine() { return frame->GetStatusBar() ? frame->GetStatusBar()->GetStatusText() : wxString(); }
+
+    // Every file of the project folder with its bytes.
+    std::map<wxString, std::string> Outputs()
+    {
+        std::map<wxString, std::string> files;
+        wxArrayString names;
+        wxDir::GetAllFiles(project->GetProjectFolder(), &names);
+        for (const wxString& name : names)
+            files[name] = qsReadBytes(name);
+        return files;
+    }
+
+    heProject* project = nullptr;
+    std::vector<heTextEditorDocument*> pages;
+};
+} // namespace
+
+TEST_F(Generation, TheResultListNamesPageAndLineAndADoubleClickOpensThePageThere)
+{
+    heTextEditorDocument* page = pages[1];
+    Write(page, wxT("<P>Quit with KEY(Ctrl+Q)</P>\n<P><A HREF=\"deleted-page.htm\">old link</A></P>\n")
+                wxT("<P>Save with KEY(Ctrl+S</P>\n<P>More text that the open call swallows.</P>\n"));
+    Command(1091);
+    qsLetWindowsSettle(3);
+    EXPECT_TRUE(StatusLine().StartsWith(wxT("Generated the MS HTML Help project ") + project->GetProjectFolder()))
+        << StatusLine();
+    EXPECT_TRUE(StatusLine().Contains(wxT("see the result list"))) << StatusLine();
+
+    heReportDialog* results = frame->GetReportDialog();
+    ASSERT_TRUE(results);
+    EXPECT_TRUE(results->IsShown());
+    const std::vector<heReportItem>& items = results->GetItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].page, page->GetFullPath());
+    EXPECT_EQ(items[0].line, 3);
+    EXPECT_EQ(items[0].text, wxT("Call of macro KEY not closed before the end of the input"));
+    EXPECT_EQ(items[1].line, 2);
+    EXPECT_TRUE(items[1].text.StartsWith(wxT("the link to deleted-page.htm leads nowhere"))) << items[1].text;
+    // The list names the page by its title.
+    EXPECT_EQ(results->GetList()->GetItemText(0, 1), page->GetName());
+    EXPECT_EQ(results->GetList()->GetItemText(0, 2), wxT("3"));
+    qsSaveScreenshot(results, wxT("generation_result_list"));
+
+    // A double-click on the entry opens the page in the editor at its line.
+    manager()->ShowDocument(pages[0], true, nullptr);
+    qsLetWindowsSettle(3);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, results->GetList()->GetId());
+    activated.SetIndex(0);
+    activated.SetEventObject(results->GetList());
+    results->GetList()->GetEventHandler()->ProcessEvent(activated);
+    qsLetWindowsSettle(3);
+    EXPECT_EQ(Shown(), page);
+    heTextEditorView* view = frame->GetFramePageView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetNotebook()->GetSelection(), 0);
+    EXPECT_EQ(view->GetTextCtrl()->GetCurrentLine(), 2);
+
+    // Mended in the editor, the next generation finds nothing and the list goes.
+    view->GetTextCtrl()->SetValue(wxT("<P>Quit with KEY(Ctrl+Q)</P>\n"));
+    page->SetModified(true);
+    Command(1090);
+    qsLetWindowsSettle(3);
+    EXPECT_FALSE(results->IsShown()) << (results->GetItems().empty() ? wxString() : results->GetItems()[0].text);
+    EXPECT_EQ(StatusLine(), wxT("Generated the wxHTML help book ") + project->GetProjectFolder() +
+                                wxT("/taletracks.htb."));
+}
+
+TEST_F(Generation, ThePreviewShowsWhatThePreprocessorFoundAboveThePage)
+{
+    heTextEditorDocument* page = pages[0];
+    Write(page, wxT("<P>Kept</P>\n#ifdef NOT_DEFINED\n<P>Everything from here on is left out.</P>\n"));
+    ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
+    qsLetWindowsSettle(3);
+    heTextEditorView* view = frame->GetFramePageView();
+    ASSERT_TRUE(view);
+    view->GetNotebook()->SetSelection(1);
+    qsLetWindowsSettle(3);
+    ASSERT_TRUE(view->GetPreviewNotice());
+    EXPECT_TRUE(view->GetPreviewNotice()->IsShown());
+    EXPECT_EQ(view->GetPreviewNoticeText()->GetLabelText(), wxT("Warning, line 2: #ifdef without #endif"));
+    qsSaveScreenshot(view->GetNotebook(), wxT("preview_warning"));
+
+    // Another page with nothing to say shows no notice; back again, it does.
+    ASSERT_TRUE(manager()->ShowDocument(pages[1], true, nullptr));
+    qsLetWindowsSettle(3);
+    view = frame->GetFramePageView();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->GetPreviewNotice()->IsShown());
+    ASSERT_TRUE(manager()->ShowDocument(page, true, nullptr));
+    qsLetWindowsSettle(3);
+    view = frame->GetFramePageView();
+    EXPECT_TRUE(view->GetPreviewNotice()->IsShown());
+}
+
+TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
+{
+    heProgressDialog::SetTiming(0, 0);
+    std::vector<wxString> steps;
+    bool pictured = false;
+    heProgressDialog::SetObserver([&](heProgressDialog& progress) {
+        steps.push_back(progress.GetDialog()->GetMessage());
+        if (!pictured && steps.size() == 2)
+            pictured = !qsSaveScreenshot(progress.GetDialog(), wxT("generation_progress")).empty();
+    });
+    Command(1090);
+    qsLetWindowsSettle(3);
+    const size_t count = heProject::CountPages(project->GetHelpRootNode());
+    ASSERT_FALSE(steps.empty());
+    EXPECT_TRUE(steps[0].StartsWith(wxString::Format(wxT("Page 1 of %zu: "), count))) << steps[0];
+    EXPECT_TRUE(StatusLine().StartsWith(wxT("Generated the wxHTML help book"))) << StatusLine();
+
+    // Every page changed, then Cancel on the third step: nothing changes.
+    for (heTextEditorDocument* page : pages)
+    {
+        if (!page->IsLoaded())
+            page->Load();
+        Write(page, page->GetText() + wxT("<P>Changed.</P>\n"));
+    }
+    const std::map<wxString, std::string> before = Outputs();
+    steps.clear();
+    heProgressDialog::SetObserver([&](heProgressDialog& progress) {
+        steps.push_back(progress.GetDialog()->GetMessage());
+        if (steps.size() == 3)
+        {
+            wxWindow* cancel = progress.GetDialog()->FindWindow(wxID_CANCEL);
+            ASSERT_TRUE(cancel);
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            click.SetEventObject(cancel);
+            cancel->GetEventHandler()->ProcessEvent(click);
+        }
+    });
+    for (int id : {1090, 1091, 1092})
+    {
+        steps.clear();
+        Command(id);
+        qsLetWindowsSettle(3);
+        EXPECT_EQ(steps.size(), 3u) << id;
+        EXPECT_TRUE(StatusLine().EndsWith(wxT("cancelled: the previous outputs are kept."))) << StatusLine();
+        EXPECT_TRUE(Outputs() == before) << id;
+    }
+
+    // Let through, the rebuild says how many pages it made and where.
+    heProgressDialog::SetObserver(nullptr);
+    Command(1092);
+    qsLetWindowsSettle(3);
+    EXPECT_EQ(StatusLine(), wxString::Format(wxT("Rebuilt %zu pages in %s."), count, project->GetProjectFolder()));
+    EXPECT_FALSE(Outputs() == before);
+}

@@ -1,0 +1,145 @@
+// A generation the writer cancels leaves the previous outputs whole: the
+// keeper puts back what the writers replaced and removes what they made,
+// and a progress that says stop ends the page walk.
+
+#include "helpfixture.h"
+
+#include "help/heoutputkeeper.h"
+#include "help/heprogress.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+namespace
+{
+// Everything in a folder: name and bytes.
+std::map<wxString, std::string> Contents(const wxString& folder)
+{
+    std::map<wxString, std::string> files;
+    wxArrayString names;
+    wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES);
+    for (const wxString& name : names)
+        files[wxFileName(name).GetFullName()] = qsReadBytes(name);
+    return files;
+}
+
+// Says stop at a given step and keeps the words of every step.
+class StoppingProgress : public heProgress
+{
+public:
+    explicit StoppingProgress(size_t stopAt) : m_stopAt(stopAt) {}
+    bool Update(size_t done, size_t total, const wxString& what) override
+    {
+        steps.push_back(wxString::Format(wxT("%zu/%zu %s"), done, total, what));
+        return steps.size() < m_stopAt;
+    }
+    std::vector<wxString> steps;
+
+private:
+    size_t m_stopAt;
+};
+} // namespace
+
+TEST(HeOutputKeeper, RestorePutsBackWhatWasReplacedAndRemovesWhatWasMade)
+{
+    qsTempDir dir;
+    const wxString old = dir.File(wxT("old.htm"));
+    const wxString made = dir.File(wxT("made.htm"));
+    ASSERT_TRUE(qsWriteBytes(old, "previous"));
+    {
+        heOutputKeeper keeper;
+        heKeepPreviousOutput(old);
+        ASSERT_TRUE(qsWriteBytes(old + wxT(".new"), "new"));
+        ASSERT_TRUE(wxRenameFile(old + wxT(".new"), old));   // as the writers replace a file
+        heKeepPreviousOutput(made);
+        ASSERT_TRUE(qsWriteBytes(made, "made"));
+        heKeepPreviousOutput(old);   // noted once: the first content is what comes back
+        ASSERT_TRUE(qsWriteBytes(old, "newer"));
+        EXPECT_TRUE(keeper.Restore());
+    }
+    const std::map<wxString, std::string> expected = {{wxT("old.htm"), "previous"}};
+    EXPECT_EQ(Contents(dir.Path()), expected);
+}
+
+TEST(HeOutputKeeper, WithoutRestoreTheNewFilesStandAndNothingIsLeftBehind)
+{
+    qsTempDir dir;
+    const wxString old = dir.File(wxT("old.htm"));
+    ASSERT_TRUE(qsWriteBytes(old, "previous"));
+    {
+        heOutputKeeper keeper;
+        heKeepPreviousOutput(old);
+        ASSERT_TRUE(qsWriteBytes(old + wxT(".new"), "new"));
+        ASSERT_TRUE(wxRenameFile(old + wxT(".new"), old));
+    }
+    // Outside a keeper nothing is noted.
+    heKeepPreviousOutput(old);
+    const std::map<wxString, std::string> expected = {{wxT("old.htm"), "new"}};
+    EXPECT_EQ(Contents(dir.Path()), expected);
+}
+
+class CancelledWalk : public HelpFixture
+{
+};
+
+TEST_F(CancelledWalk, AStoppedRebuildLeavesEveryOutputAsItWas)
+{
+    heProject* project = NewProject();
+    ASSERT_TRUE(project);
+    pmDocument* root = project->GetHelpRootNode();
+    heTextEditorDocument* pages[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        pages[i] = AddPage(root, wxString::Format(wxT("Page %d"), i + 1), wxString::Format(wxT("<P>%d</P>\n"), i));
+        ASSERT_TRUE(pages[i]);
+    }
+    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    for (heTextEditorDocument* page : pages)
+    {
+        page->SetText(page->GetText() + wxT("<P>changed</P>\n"));
+        page->SetModified(true);
+        page->Save();
+    }
+    const std::map<wxString, std::string> before = Contents(dir.Path());
+
+    struct Case
+    {
+        const char* what;
+        int code;   // 0: a rebuild
+        size_t stopAt;
+    };
+    const Case cases[] = {
+        {"a rebuild stopped at the third page", 0, 3},
+        {"a book stopped while its pages are made", 2, 2},
+        {"a book stopped while it is packed", 2, 6},
+        {"an MS HTML Help project stopped after its pages", 3, 5},
+        {"a single file stopped in the second round of pages", 1, 8},
+    };
+    for (const Case& c : cases)
+    {
+        StoppingProgress progress(c.stopAt);
+        bool result;
+        {
+            heOutputKeeper keeper;
+            heProgressScope scope(progress);
+            result = c.code == 0 ? project->UpdateHTML(true)
+                                 : project->GenerateHelpFile(c.code, false, false, wxEmptyString);
+            EXPECT_TRUE(scope.IsCancelled()) << c.what;
+            EXPECT_TRUE(keeper.Restore()) << c.what;
+            project->ForgetPageOutputs();
+        }
+        EXPECT_FALSE(result) << c.what;
+        EXPECT_EQ(progress.steps.size(), c.stopAt) << c.what;
+        EXPECT_EQ(Contents(dir.Path()), before) << c.what;
+    }
+
+    // The steps of pages say which page of how many.
+    StoppingProgress whole(1000);
+    {
+        heProgressScope scope(whole);
+        EXPECT_TRUE(project->UpdateHTML(true));
+    }
+    ASSERT_EQ(whole.steps.size(), 4u);
+    EXPECT_EQ(whole.steps[0], wxT("0/4 Page 1 of 4: Page 1"));
+    EXPECT_EQ(whole.steps[3], wxT("3/4 Page 4 of 4: Page 4"));
+}
