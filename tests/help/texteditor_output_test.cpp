@@ -569,6 +569,7 @@ TEST_F(PageOutput, AnOutputFoundUpToDateTellsItsWarningsAgainOnlyToACollectingRe
     child->SetText(wxT("#ifdef NOT_DEFINED\n<P>lost</P>\n"));
     child->SetModified(true);
     child->Save();
+    ASSERT_TRUE(project->Save());
     qsLogCapture log;
     ASSERT_TRUE(child->MakeHtmlOutputFile(true));
     // Without a report the warning goes to the log, once.
