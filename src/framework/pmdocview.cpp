@@ -490,8 +490,9 @@ void pmDocument::PurgeFiles(pmProject* project)
 bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
 {
     // A file kept in a subfolder (images/…) needs that folder in the new place.
-    const wxString destFolder = wxPathOnly(GetFullPath());
-    if (HasFileInProject() && !destFolder.empty() && !wxDirExists(destFolder) &&
+    const wxString destFolder =
+        HasFileInProject() ? wxPathOnly(pmProject::JoinPath(newFolder, m_filename)) : wxString();
+    if (!destFolder.empty() && !wxDirExists(destFolder) &&
         !wxFileName::Mkdir(destFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
     if (IsLoaded())
