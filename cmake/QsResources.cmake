@@ -1,8 +1,9 @@
 # Assembles the application folder: resources/ copied to DST, except
 # resources/archive/, whose files become the resource archive quillstack.bin,
-# the application's help book resources/helpbook/, which becomes the book
-# quillstack.htb, and the catalog source resources/catalog/, which the
-# catalog compiler TAGDB_TOOL makes into tags.db. Of a sample project only its
+# the manual project resources/helpbook/, which the program itself makes into
+# the book quillstack.htb afterwards (cmake/QsManual.cmake), and the catalog
+# source resources/catalog/, which the catalog compiler TAGDB_TOOL makes into
+# tags.db. Of a sample project only its
 # sources are taken, never what a run of the program wrote beside them.
 # Everything is made in a new folder that then takes DST's place, so the
 # application folder is never seen half made (without its catalog, say).
@@ -43,7 +44,6 @@ function(qs_zip_folder folder archive)
   endif()
 endfunction()
 qs_zip_folder(archive quillstack.bin)
-qs_zip_folder(helpbook quillstack.htb)
 # The toolbar elements' pictures must be in the archive's folder. Without
 # its catalog the folder never takes DST's place.
 if(EXISTS ${SRC}/catalog/tags.txt)

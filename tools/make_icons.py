@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws Quillstack's pictures: the images built into the program (XPM text
 under src/app/art), one picture per formatting-toolbar element of the catalog
-(XPM files in resources/archive), and the logo and wizard pictures (PNG).
+(XPM files in resources/archive), the logo and wizard pictures (PNG), and the
+program's desktop icons (PNG under desktop/icons).
 
 Everything is drawn here from simple shapes; run it again after a change:
     tools/make_icons.py [--sheet contact-sheet.png]
@@ -927,6 +928,33 @@ def write_png(path, width, height, rgba):
         f.write(png)
 
 
+def desktop_icon(cv, size):
+    """The frame icon as RGBA rows at size: whole multiples repeat pixels,
+    16 averages each 2 x 2 block (colour weighted by coverage)."""
+    def rgba(c):
+        return (0, 0, 0, 0) if c is None else c + (255,)
+    if size >= cv.w:
+        k = size // cv.w
+        return [[rgba(cv.px[y // k][x // k]) for x in range(size)] for y in range(size)]
+    k = cv.w // size
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            block = [cv.px[y * k + j][x * k + i] for j in range(k) for i in range(k)]
+            solid = [c for c in block if c is not None]
+            if not solid:
+                row.append((0, 0, 0, 0))
+                continue
+            mean = tuple(sum(c[n] for c in solid) // len(solid) for n in range(3))
+            row.append(mean + (255 * len(solid) // len(block),))
+        rows.append(row)
+    return rows
+
+
+DESKTOP_ICON_SIZES = (16, 32, 64, 128)
+
+
 def contact_sheet(path, pictures):
     scale, cell = 4, 36 * 4
     cols = 10
@@ -973,6 +1001,13 @@ def main():
         pictures.append((name, cv))
         with open(os.path.join(archive, name + '.xpm'), 'w') as f:
             f.write(xpm_text(name, cv))
+    # The desktop's icons of the program (installed into the hicolor theme).
+    icons = os.path.join(ROOT, 'desktop', 'icons')
+    os.makedirs(icons, exist_ok=True)
+    frame = dict(pictures)['htmleditor']
+    for size in DESKTOP_ICON_SIZES:
+        write_png(os.path.join(icons, 'quillstack-%d.png' % size), size, size,
+                  desktop_icon(frame, size))
     if args.sheet:
         contact_sheet(args.sheet, pictures)
 

@@ -66,32 +66,40 @@ bool qsAddMacros(heProject& project, const qsMacroSpec (&macros)[N])
 // Makes and saves the pages, parents before children, each under a readable
 // source name so that pages can link to each other by name. The pages by
 // file name go to pages; false when one could not be made or written.
-template <size_t N>
-bool qsAddPages(heProjectManager& manager, pmDocumentTemplate* pageTemplate, heProject& project,
-                const qsPageSpec (&specs)[N], std::map<wxString, heTextEditorDocument*>& pages)
+inline bool qsAddPageList(heProjectManager& manager, pmDocumentTemplate* pageTemplate,
+                          heProject& project, const qsPageSpec* specs, size_t count,
+                          std::map<wxString, heTextEditorDocument*>& pages)
 {
-    for (const qsPageSpec& p : specs)
+    for (const qsPageSpec* p = specs; p != specs + count; ++p)
     {
         pmDocument* parent = project.GetHelpRootNode();
-        if (*p.parent)
-            parent = pages[p.parent];
-        auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::FromUTF8(p.title),
+        if (*p->parent)
+            parent = pages[p->parent];
+        auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::FromUTF8(p->title),
                                                              pageTemplate, parent, nullptr,
                                                              wxEmptyString),
                                    heTextEditorDocument);
         if (!page)
             return false;
-        wxRemoveFile(page->GetFullPath());
-        page->SetFilename(wxString::FromUTF8(p.file) + wxT(".htd"));
-        page->SetText(wxString::FromUTF8(p.body));
-        page->SetFolder(p.folder);
+        if (wxFileExists(page->GetFullPath()))
+            wxRemoveFile(page->GetFullPath());
+        page->SetFilename(wxString::FromUTF8(p->file) + wxT(".htd"));
+        page->SetText(wxString::FromUTF8(p->body));
+        page->SetFolder(p->folder);
         page->SetLoaded(true);
         page->SetModified(true);
         if (!page->Save())
             return false;
-        pages[p.file] = page;
+        pages[p->file] = page;
     }
     return true;
+}
+
+template <size_t N>
+bool qsAddPages(heProjectManager& manager, pmDocumentTemplate* pageTemplate, heProject& project,
+                const qsPageSpec (&specs)[N], std::map<wxString, heTextEditorDocument*>& pages)
+{
+    return qsAddPageList(manager, pageTemplate, project, specs, N, pages);
 }
 
 #endif

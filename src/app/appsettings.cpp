@@ -1,5 +1,6 @@
 #include "app/appsettings.h"
 
+#include "framework/pmapppath.h"
 #include "framework/pmimageblock.h"
 #include "framework/pmprojman.h"
 #include "help/heutils.h"
@@ -22,8 +23,7 @@ wxString heSettingsHost::GetFullAppPath(const wxString& name)
     wxString folder;
     if (!wxGetEnv(wxT("QUILLSTACKDIR"), &folder) || folder.empty())
         folder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath());
-    folder += wxT("/../Resources");
-    return folder + wxT("/") + name;
+    return pmFindResourceFolder(folder) + wxT("/") + name;
 }
 
 wxArrayString& heSettingsHost::GetProjectFiles()

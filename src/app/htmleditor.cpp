@@ -316,8 +316,8 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
     wxString programPath = argc > 0 ? wxString(argv[0]) : wxString();
-    m_appDir = pmFindAppPath(programPath, cwd, wxT("QUILLSTACKDIR"), wxT("Quillstack")) +
-               wxT("/../Resources");
+    m_appDir = pmFindResourceFolder(
+        pmFindAppPath(programPath, cwd, wxT("QUILLSTACKDIR"), wxT("Quillstack")));
 
     // Only a run that goes on to the event loop reaches the exit steps that
     // clear the running marker again; every other run leaves the store alone.

@@ -56,6 +56,15 @@ wxString pmFindAppPath(const wxString& argv0, const wxString& cwd,
     return wxString();
 }
 
+wxString pmFindResourceFolder(const wxString& programFolder)
+{
+    const wxString built = programFolder + wxT("/../Resources");
+    const wxString installed = programFolder + wxT("/../share/quillstack");
+    if (!wxDirExists(built) && wxDirExists(installed))
+        return installed;
+    return built;
+}
+
 namespace
 {
 // Stands in for the file name while the toolkit expands the registered

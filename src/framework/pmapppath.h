@@ -26,6 +26,11 @@ extern const wxChar pm_g_nativePathString[];
 wxString pmFindAppPath(const wxString& argv0, const wxString& cwd,
                        const wxString& appVariableName, const wxString& appName);
 
+// The application folder of the program in programFolder: "Resources" beside
+// it in a build tree, else "share/quillstack" under the prefix it was
+// installed into. The first when neither exists.
+wxString pmFindResourceFolder(const wxString& programFolder);
+
 // Opens the file with the program registered for its extension, started
 // through the launcher with the file name as one argument.
 bool pmInvokeAppForFile(const wxString& fileName);

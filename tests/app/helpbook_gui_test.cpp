@@ -3,7 +3,9 @@
 // mapper for the book's character set), holds every section the dialogs ask
 // for, and its pages link only to pages it has.
 
+#include "app/appwindowfixture.h"
 #include "app/heartprovider.h"
+#include "app/settingsdlg.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <wx/sysopt.h>
 #include <wx/utils.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -165,6 +168,180 @@ TEST_F(HelpBook, TheViewerOpensASectionWithOurArt)
             memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
         }
         EXPECT_TRUE(picture.SaveFile(build + wxT("/screenshots/helpbook.png"), wxBITMAP_TYPE_PNG));
+        frame->Close(true);
+        wxYield();
+    }
+    EXPECT_TRUE(wxArtProvider::Pop());
+}
+
+namespace
+{
+// The built book's pages as the reader sees their words: tags dropped,
+// the common entities read.
+class BuiltManual : public AppWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppWindowFixture::SetUp();
+        book = wxString::FromUTF8(std::getenv("QS_BUILD_DIR")) + wxT("/Resources/quillstack.htb");
+        ASSERT_TRUE(data.AddBook(book));
+        const wxHtmlHelpDataItems& contents = data.GetContentsArray();
+        wxRegEx tag(wxT("<[^>]*>"));
+        wxRegEx space(wxT("[[:space:]]+"));
+        for (size_t i = 0; i < contents.GetCount(); i++)
+        {
+            wxFileSystem fs;
+            std::unique_ptr<wxFSFile> file(fs.OpenFile(contents[i].GetFullPath()));
+            ASSERT_TRUE(file) << contents[i].GetFullPath();
+            std::string bytes;
+            char buffer[4096];
+            while (file->GetStream()->Read(buffer, sizeof buffer).LastRead() > 0)
+                bytes.append(buffer, file->GetStream()->LastRead());
+            wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+            tag.ReplaceAll(&text, wxT(" "));
+            space.ReplaceAll(&text, wxT(" "));
+            text.Replace(wxT("&gt;"), wxT(">"));
+            text.Replace(wxT("&lt;"), wxT("<"));
+            text.Replace(wxT("&amp;"), wxT("&"));
+            words[contents[i].name] = text;
+        }
+    }
+
+    bool Named(const wxString& what) const
+    {
+        for (const auto& page : words)
+            if (page.second.Contains(what))
+                return true;
+        return false;
+    }
+
+    wxString book;
+    wxHtmlHelpData data;
+    std::map<wxString, wxString> words; // page title -> text
+};
+
+// The help topics the sources name: the literal topic of every ShowHelp and
+// OnHelp call (the dialogs' "document" term filled in), and the sections
+// of the settings dialog's pages.
+std::set<wxString> TopicsTheCodeAsksFor(const wxString& term, size_t& settingsSections)
+{
+    std::set<wxString> topics;
+    wxRegEx call(wxT("(ShowHelp|OnHelp)\\(\\s*(wxString::Format\\(\\s*)?(_|wxT)\\(\"([^\"]*)\"\\)"
+                     "(\\s*\\+\\s*Term\\(false\\))?"),
+                 wxRE_ADVANCED);
+    EXPECT_TRUE(call.IsValid());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(QS_SOURCE_DIR "/src"))
+    {
+        if (entry.path().extension() != ".cpp")
+            continue;
+        wxString text = wxString::FromUTF8(qsReadBytes(wxString::FromUTF8(entry.path().string())));
+        while (call.Matches(text))
+        {
+            wxString topic = call.GetMatch(text, 4);
+            topic.Replace(wxT("%s"), term);
+            if (!call.GetMatch(text, 5).empty())
+                topic += term;
+            topics.insert(topic);
+            size_t start, length;
+            call.GetMatch(&start, &length, 0);
+            text = text.Mid(start + length);
+        }
+    }
+    // The settings dialog maps its page titles to sections in a table.
+    wxString settings = wxString::FromUTF8(qsReadBytes(wxT(QS_SOURCE_DIR "/src/app/settingsdlg.cpp")));
+    settings = settings.Mid(settings.Find(wxT("GetHelpSection(const wxString& pageTitle)")));
+    settings = settings.Left(settings.Find(wxT("return wxString();")));
+    wxRegEx pair(wxT("\\{wxT\\(\"([^\"]+)\"\\), wxT\\(\"([^\"]+)\"\\)\\}"), wxRE_ADVANCED);
+    settingsSections = 0;
+    while (pair.Matches(settings))
+    {
+        EXPECT_EQ(heSettingsDialog::GetHelpSection(pair.GetMatch(settings, 1)), pair.GetMatch(settings, 2));
+        topics.insert(pair.GetMatch(settings, 2));
+        ++settingsSections;
+        size_t start, length;
+        pair.GetMatch(&start, &length, 0);
+        settings = settings.Mid(start + length);
+    }
+    return topics;
+}
+} // namespace
+
+TEST_F(BuiltManual, EveryHelpTopicTheCodeAsksForOpensAPageOfTheBook)
+{
+    size_t settingsSections = 0;
+    const std::set<wxString> topics =
+        TopicsTheCodeAsksFor(manager()->GetStandardTerminology(8, false), settingsSections);
+    EXPECT_GT(settingsSections, 3u);
+    EXPECT_GT(topics.size(), settingsSections + 5);
+    for (const wxString& topic : topics)
+    {
+        // As the help controller's DisplaySection looks a section up.
+        const wxString page = data.FindPageByName(topic);
+        EXPECT_FALSE(page.empty()) << topic;
+        EXPECT_TRUE(words[topic].Contains(topic)) << topic;
+    }
+}
+
+TEST_F(BuiltManual, EveryMenuCommandOfTheMainWindowIsNamedOnAPage)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    std::vector<wxMenu*> menus;
+    for (size_t i = 0; i < bar->GetMenuCount(); i++)
+    {
+        EXPECT_TRUE(Named(bar->GetMenuLabelText(i) + wxT(" menu"))) << bar->GetMenuLabelText(i);
+        menus.push_back(bar->GetMenu(i));
+    }
+    size_t commands = 0;
+    while (!menus.empty())
+    {
+        wxMenu* menu = menus.back();
+        menus.pop_back();
+        for (wxMenuItem* item : menu->GetMenuItems())
+        {
+            if (item->IsSeparator())
+                continue;
+            // The recent projects are the user's, not commands.
+            if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
+                continue;
+            if (item->IsSubMenu())
+                menus.push_back(item->GetSubMenu());
+            EXPECT_TRUE(Named(item->GetItemLabelText())) << item->GetItemLabelText();
+            ++commands;
+        }
+    }
+    // The catalog's elements are in the Insert menu too.
+    EXPECT_GT(commands, 100u);
+}
+
+TEST_F(BuiltManual, TheBookNamesTheProgramAndItsVersion)
+{
+    EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), wxT("Quillstack Help"));
+    const wxString version = wxString::Format(wxT("Quillstack %.2f"), heGetVersion());
+    EXPECT_TRUE(words[wxT("Quillstack Help")].Contains(version)) << words[wxT("Quillstack Help")];
+    // Every macro the pages use is expanded.
+    for (const auto& page : words)
+        for (const wxChar* macro : {wxT("PRODUCT"), wxT("VERSION"), wxT("MENU("), wxT("KEY("),
+                                    wxT("_HREF(")})
+            EXPECT_FALSE(page.second.Contains(macro)) << page.first << ": " << macro;
+}
+
+TEST_F(HelpBook, TheViewerShowsTheManualsFirstPage)
+{
+    wxSystemOptions::SetOption(wxT("filesys.no-mimetypesmanager"), 1);
+    wxArtProvider::Push(new heArtProvider);
+    {
+        wxHtmlHelpController help(wxHF_DEFAULT_STYLE, nullptr);
+        ASSERT_TRUE(help.Initialize(book.BeforeLast(wxT('.'))));
+        ASSERT_TRUE(help.DisplayContents());
+        wxFrame* frame = help.GetFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->SetSize(1000, 700);
+        qsLetWindowsSettle(30);
+        const wxString opened = help.GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
+        EXPECT_TRUE(opened.EndsWith(wxT("index.htm"))) << opened;
+        EXPECT_FALSE(qsSaveScreenshot(frame, wxT("manual_in_help_viewer")).empty());
         frame->Close(true);
         wxYield();
     }

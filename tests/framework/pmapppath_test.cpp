@@ -87,6 +87,34 @@ TEST(FindAppPath, WithoutTheVariableTheProgramPathIsWorkedOut)
     }
 }
 
+TEST(FindResourceFolder, ABuildTreeFolderWinsOverAnInstalledOne)
+{
+    qsTempDir dir;
+    const struct
+    {
+        const char* made; // folders made under the temporary folder
+        const char* expected;
+    } cases[] = {
+        {"build/bin build/Resources", "build/bin/../Resources"},
+        {"usr/bin usr/share/quillstack", "usr/bin/../share/quillstack"},
+        {"both/bin both/Resources both/share/quillstack", "both/bin/../Resources"},
+        // Nothing found: the build tree's name, so messages name a folder.
+        {"bare/bin", "bare/bin/../Resources"},
+    };
+    for (const auto& c : cases)
+    {
+        wxString first;
+        for (const wxString& folder : wxSplit(wxString::FromUTF8(c.made), wxT(' ')))
+        {
+            ASSERT_TRUE(wxFileName::Mkdir(dir.File(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+            if (first.empty())
+                first = folder;
+        }
+        EXPECT_EQ(pmFindResourceFolder(dir.File(first)), dir.File(wxString::FromUTF8(c.expected)))
+            << c.made;
+    }
+}
+
 TEST(InvokeAppForFile, TheFileNameIsOneArgumentOfTheRegisteredProgram)
 {
     RegisterTestFileTypes();
