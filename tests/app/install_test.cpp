@@ -5,6 +5,8 @@
 
 #include "batchfixture.h"
 
+#include "app/htmleditor.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -126,7 +128,9 @@ TEST_F(Install, TheMimeDatabaseMapsProjectFilesToTheirType)
     // The desktop's own tool builds the database from the installed package.
     const wxString mime = Installed("share/mime");
     ProgramRun update;
-    update.status = qsRunProgram({"update-mime-database", Utf8(mime)}, &update.out, &update.err);
+    update.status = qsRunProgram({"env", "XDG_DATA_DIRS=" + Utf8(Installed("share")),
+                                  "update-mime-database", Utf8(mime)},
+                                 &update.out, &update.err);
     ASSERT_EQ(update.status, 0) << update.All();
     EXPECT_EQ(update.err, "");
     const std::string globs = ReadText(mime + wxT("/globs2"));
