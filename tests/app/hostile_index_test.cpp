@@ -144,11 +144,16 @@ TEST_F(HostileIndex, TheDeepestAcceptedProjectIsRebuiltAndGenerated)
     pmDocument* parent = project->GetHelpRootNode();
     ASSERT_NE(parent, nullptr);
     // The help root sits at depth 1.
+    // One project save at the end: saving the index after every page would
+    // write the deepening tree a thousand times over.
     for (int depth = 2; depth <= 1000; depth++)
     {
-        heTextEditorDocument* page = AddPage(parent, wxString::Format(wxT("Level %d"), depth),
-                                             wxT("<P>_HELP_TITLE</P>\n"));
+        auto* page = pmCheckedCast<heTextEditorDocument>(manager->CreateNewDocument(
+            wxString::Format(wxT("Level %d"), depth), pageTemplate, parent, nullptr, wxEmptyString));
         ASSERT_NE(page, nullptr);
+        page->SetText(wxT("<P>_HELP_TITLE</P>\n"));
+        page->SetModified(true);
+        page->Save();
         page->SetFolder(true);
         parent = page;
     }
