@@ -444,13 +444,7 @@ const qsMacroSpec sm_macros[] = {
     {"KEY", "keys", "<KBD>keys</KBD>", "A key or key combination"},
 };
 
-struct KeywordSpec
-{
-    const char* keyword;
-    std::vector<const char*> pages;
-};
-
-const KeywordSpec sm_keywords[] = {
+const qsKeywordSpec sm_keywords[] = {
     {"attribute editor", {"mainwindow", "inserting"}},
     {"catalog", {"inserting", "elementsettings", "insertmenu"}},
     {"chapters", {"projects", "pageproperties"}},
@@ -616,12 +610,11 @@ int main(int argc, char** argv)
         return Fail("usage: make_manual <folder> <catalog tags.txt> <pictures folder>");
     wxImage::AddHandler(new wxPNGHandler);
 
-    const wxString folder = wxFileName::DirName(wxString::FromUTF8(argv[1])).GetPath();
-    const wxString file = folder + wxT("/quillstack.qsx");
-    if (wxFileExists(file))
-        return Fail("the folder already holds the project");
-    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return Fail("could not make the folder");
+    const char* problem = nullptr;
+    const wxString file = qsNewProjectFile(argv[1], wxT("quillstack.qsx"), problem);
+    if (problem)
+        return Fail(problem);
+    const wxString folder = wxPathOnly(file);
     wxString catalog;
     if (!ReadCatalog(wxString::FromUTF8(argv[2]), catalog))
         return Fail("could not read the catalog");
@@ -677,21 +670,7 @@ int main(int argc, char** argv)
             return Fail("could not write a page");
         pages["index"]->SetDefaultPage(true);
 
-        heIndexFile& index = project->GetKeywordIndex();
-        for (const KeywordSpec& k : sm_keywords)
-        {
-            auto* keyword = new heKeywordDef(wxString::FromUTF8(k.keyword));
-            for (const char* name : k.pages)
-            {
-                heTextEditorDocument* page = pages[name];
-                if (!page)
-                    return Fail("a keyword names a page that is not there");
-                keyword->AddURL(page->GetName(), page->GetRelativeOutputHtmlFilename(true));
-            }
-            index.AddKeyword(keyword);
-        }
-        if (!index.SaveFile(project->GetKeywordIndexFilename(), project->GetKeywordIndexEncoding(),
-                            project->GetCHMContentsEncoding()))
+        if (!qsWriteKeywords(*project, sm_keywords, pages))
             return Fail("could not write the keyword index");
 
         if (!project->Save())

@@ -83,21 +83,15 @@ const qsMacroSpec sm_macros[] = {
     {"KEY", "keys", "<KBD>keys</KBD>", "A key or key combination"},
 };
 
-struct KeywordSpec
-{
-    const char* keyword;
-    const char* pages[2];
-};
-
-const KeywordSpec sm_keywords[] = {
-    {"characters", {"writing-characters", nullptr}},
-    {"chapters", {"writing-chapters", nullptr}},
-    {"goals", {"tracking-goals", nullptr}},
-    {"installing", {"installing", nullptr}},
-    {"revisions", {"tracking-revisions", nullptr}},
+const qsKeywordSpec sm_keywords[] = {
+    {"characters", {"writing-characters"}},
+    {"chapters", {"writing-chapters"}},
+    {"goals", {"tracking-goals"}},
+    {"installing", {"installing"}},
+    {"revisions", {"tracking-revisions"}},
     {"scenes", {"writing-chapters", "writing-timeline"}},
-    {"shortcuts", {"shortcuts", nullptr}},
-    {"timeline", {"writing-timeline", nullptr}},
+    {"shortcuts", {"shortcuts"}},
+    {"timeline", {"writing-timeline"}},
     {"word count", {"tracking-goals", "shortcuts"}},
 };
 
@@ -262,12 +256,11 @@ int main(int argc, char** argv)
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
 
-    const wxString folder = wxFileName::DirName(wxString::FromUTF8(argv[1])).GetPath();
-    const wxString file = folder + wxT("/taletracks.qsx");
-    if (wxFileExists(file))
-        return Fail("the folder already holds the project");
-    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return Fail("could not make the folder");
+    const char* problem = nullptr;
+    const wxString file = qsNewProjectFile(argv[1], wxT("taletracks.qsx"), problem);
+    if (problem)
+        return Fail(problem);
+    const wxString folder = wxPathOnly(file);
 
     int status = 0;
     {
@@ -306,21 +299,7 @@ int main(int argc, char** argv)
         if (!AddResourceNotes(manager, *project, folder))
             return Fail("could not write the notes under Resources");
 
-        heIndexFile& index = project->GetKeywordIndex();
-        for (const KeywordSpec& k : sm_keywords)
-        {
-            auto* keyword = new heKeywordDef(wxString::FromUTF8(k.keyword));
-            for (const char* name : k.pages)
-            {
-                if (!name)
-                    continue;
-                heTextEditorDocument* page = pages[name];
-                keyword->AddURL(page->GetName(), page->GetRelativeOutputHtmlFilename(true));
-            }
-            index.AddKeyword(keyword);
-        }
-        if (!index.SaveFile(project->GetKeywordIndexFilename(), project->GetKeywordIndexEncoding(),
-                            project->GetCHMContentsEncoding()))
+        if (!qsWriteKeywords(*project, sm_keywords, pages))
             return Fail("could not write the keyword index");
 
         if (!project->Save())

@@ -11,8 +11,11 @@
 #include "help/texteditor.h"
 #include "workspace/pmhtmldoc.h"
 
+#include <wx/filename.h>
+
 #include <cstdio>
 #include <map>
+#include <vector>
 
 struct qsPageSpec
 {
@@ -31,11 +34,34 @@ struct qsMacroSpec
     const char* description;
 };
 
+// A keyword of the index and the pages (by file name) it leads to.
+struct qsKeywordSpec
+{
+    const char* keyword;
+    std::vector<const char*> pages;
+};
+
 // Prints "<tool>: <what>" and gives the failing exit status.
 inline int qsToolFail(const char* tool, const char* what)
 {
     std::fprintf(stderr, "%s: %s\n", tool, what);
     return 1;
+}
+
+// The project file's path in the folder argument names, the folder made;
+// empty (and problem set) when the folder already holds the project or
+// cannot be made.
+inline wxString qsNewProjectFile(const char* folderArgument, const wxString& name,
+                                 const char*& problem)
+{
+    const wxString folder = wxFileName::DirName(wxString::FromUTF8(folderArgument)).GetPath();
+    const wxString file = folder + wxT("/") + name;
+    problem = nullptr;
+    if (wxFileExists(file))
+        problem = "the folder already holds the project";
+    else if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        problem = "could not make the folder";
+    return problem ? wxString() : file;
 }
 
 // A manager that knows the page types a help project's index names; the
@@ -100,6 +126,29 @@ bool qsAddPages(heProjectManager& manager, pmDocumentTemplate* pageTemplate, heP
                 const qsPageSpec (&specs)[N], std::map<wxString, heTextEditorDocument*>& pages)
 {
     return qsAddPageList(manager, pageTemplate, project, specs, N, pages);
+}
+
+// Fills the keyword index from the table and writes it; false when a
+// keyword names a page that was not made or the index could not be written.
+template <size_t N>
+bool qsWriteKeywords(heProject& project, const qsKeywordSpec (&keywords)[N],
+                     std::map<wxString, heTextEditorDocument*>& pages)
+{
+    heIndexFile& index = project.GetKeywordIndex();
+    for (const qsKeywordSpec& k : keywords)
+    {
+        auto* keyword = new heKeywordDef(wxString::FromUTF8(k.keyword));
+        index.AddKeyword(keyword);
+        for (const char* name : k.pages)
+        {
+            heTextEditorDocument* page = pages[name];
+            if (!page)
+                return false;
+            keyword->AddURL(page->GetName(), page->GetRelativeOutputHtmlFilename(true));
+        }
+    }
+    return index.SaveFile(project.GetKeywordIndexFilename(), project.GetKeywordIndexEncoding(),
+                          project.GetCHMContentsEncoding());
 }
 
 #endif
