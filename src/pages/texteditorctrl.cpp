@@ -1,8 +1,8 @@
 #include "pages/texteditorctrl.h"
 
-#include "app/htmleditor.h"
 #include "framework/pmdocview.h"
 #include "help/heimport_page.h"
+#include "pages/pagehost.h"
 #include "pages/texteditorview.h"
 
 #include <wx/intl.h>
@@ -151,16 +151,15 @@ heTextEditorCtrl::heTextEditorCtrl(heTextEditorView* view, wxWindow* parent, wxW
     : wxStyledTextCtrl(parent, id, pos, size, style, wxT("stcwindow")), m_view(view),
       m_settingText(false)
 {
-    heAppCore* app = heGetAppCore();
-    SetWrapMode(app && app->GetSettings()->m_wordWrap ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+    SetWrapMode(heGetPageHost().GetWordWrap() ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
     SetupStyles();
 }
 
 void heTextEditorCtrl::SetupStyles()
 {
-    heAppCore* app = heGetAppCore();
-    if (app && app->GetSettings()->m_editWindowFont.IsOk())
-        StyleSetFont(wxSTC_STYLE_DEFAULT, app->GetSettings()->m_editWindowFont);
+    const wxFont font = heGetPageHost().GetEditorFont();
+    if (font.IsOk())
+        StyleSetFont(wxSTC_STYLE_DEFAULT, font);
     StyleClearAll();
 
     static const struct
