@@ -8,6 +8,7 @@
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "pages/hehtmlwindow.h"
+#include "pages/pagebytes.h"
 #include "pages/pagehost.h"
 #include "pages/pageproperties.h"
 #include "pages/tagdb.h"

@@ -7,8 +7,8 @@
 #include "help/heindexfile.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
+#include "pages/pagebytes.h"
 #include "pages/pagehost.h"
-#include "pages/texteditorctrl.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>

@@ -3,6 +3,7 @@
 // comparing page properties.
 
 #include "pages/findreplace.h"
+#include "pages/pagebytes.h"
 #include "pages/pageproperties.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
