@@ -3,6 +3,7 @@
 #include "app/heartprovider.h"
 #include "app/hemodule.h"
 #include "app/henewprojwizard.h"
+#include "help/heids.h"
 #include "pages/attributecontainer.h"
 #include "pages/findreplace.h"
 #include "pages/tagtree.h"
@@ -604,7 +605,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     // Generation brings the pages up to date itself.
     if (wxhtml)
     {
-        bool done = project->GenerateHelpFile(2, false, false, wxEmptyString);
+        bool done = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
         keep.Restore();
         if (!done)
         {
@@ -614,7 +615,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (chm)
     {
-        bool done = project->GenerateHelpFile(3, false, false, wxEmptyString);
+        bool done = project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString);
         keep.Restore();
         if (!done)
         {

@@ -1,5 +1,6 @@
 #include "framework/pmdocview.h"
 
+#include "framework/pmcommandids.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmencoding.h"
 #include "framework/pmproject.h"
@@ -902,21 +903,21 @@ wxMenu* pmDocument::CreateMenu()
     pmProjectManager* manager = pmGetProjectManager();
     wxString term = manager ? manager->GetStandardTerminology(8, true) : wxString(wxT("Document"));
     wxMenu* menu = new wxMenu;
-    menu->Append(700, _("&New") + wxT(" ") + term + wxT("..."));
+    menu->Append(pmID_NEW_DOCUMENT, _("&New") + wxT(" ") + term + wxT("..."));
     menu->AppendSeparator();
-    menu->Append(800, _("Paste &Before This ") + term);
-    menu->Append(801, _("Paste &After This ") + term);
-    menu->Append(802, _("Paste As &Child of This ") + term);
+    menu->Append(pmID_TREE_PASTE_BEFORE, _("Paste &Before This ") + term);
+    menu->Append(pmID_TREE_PASTE_AFTER, _("Paste &After This ") + term);
+    menu->Append(pmID_TREE_PASTE_AS_CHILD, _("Paste As &Child of This ") + term);
     menu->AppendSeparator();
-    menu->Append(806, _("C&opy"));
-    menu->Append(805, _("Cu&t"));
-    menu->Append(807, _("&Delete"));
+    menu->Append(pmID_TREE_COPY, _("C&opy"));
+    menu->Append(pmID_TREE_CUT, _("Cu&t"));
+    menu->Append(pmID_TREE_DELETE, _("&Delete"));
     menu->AppendSeparator();
-    menu->Append(816, _("&Sort"));
+    menu->Append(pmID_SORT_CHILDREN, _("&Sort"));
     menu->AppendSeparator();
-    menu->Append(808, _("&Rename..."));
+    menu->Append(pmID_TREE_RENAME, _("&Rename..."));
     menu->AppendSeparator();
-    menu->Append(625, _("&Properties..."));
+    menu->Append(pmID_DOCUMENT_PROPERTIES, _("&Properties..."));
     return menu;
 }
 

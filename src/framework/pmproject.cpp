@@ -1,5 +1,6 @@
 #include "framework/pmproject.h"
 
+#include "framework/pmcommandids.h"
 #include "framework/pmdocview.h"
 #include "framework/pmencoding.h"
 #include "framework/pmmodule.h"
@@ -235,13 +236,13 @@ bool pmProject::SaveIndex(const wxString& filename)
         }
         if (ok)
             break;
-        int answer = manager ? manager->OnProjectSaveFailure(this, filename) : 2;
+        int answer = manager ? manager->OnProjectSaveFailure(this, filename) : pmSAVE_CANCEL;
         // Whatever the answer, an index that was not written is no save:
         // nothing below may run as if it were. Closing anyway leaves the
         // whole unsaved state to the recovery copy.
-        if (answer == 3 && m_savingToClose)
+        if (answer == pmSAVE_CONTINUE && m_savingToClose)
             m_leaveToRecovery = true;
-        if (answer == 2 || answer == 3)
+        if (answer == pmSAVE_CANCEL || answer == pmSAVE_CONTINUE)
             return false;
     }
     // What saves killed before their end left beside the index goes now.
@@ -1200,10 +1201,10 @@ bool pmProject::WriteStoredContent(const wxString& folder)
             }
             if (written)
                 break;
-            int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path) : 2;
-            if (answer == 2)
+            int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path) : pmSAVE_CANCEL;
+            if (answer == pmSAVE_CANCEL)
                 return false;
-            if (answer == 3)
+            if (answer == pmSAVE_CONTINUE)
                 break;
         }
         if (written)

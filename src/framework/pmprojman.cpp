@@ -1,5 +1,6 @@
 #include "framework/pmprojman.h"
 
+#include "framework/pmcommandids.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmencoding.h"
 #include "framework/pmmodule.h"
@@ -272,7 +273,7 @@ pmDocument* pmProjectManager::GetSelectedDocument(int mode) const
 
 pmProject* pmProjectManager::GetSelectedProject() const
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (doc)
         return doc->GetProject();
     if (m_projects.GetCount() == 1)
@@ -500,18 +501,18 @@ int pmProjectManager::MsgBox(const wxString& message, const wxString& caption, l
 
 namespace
 {
-// The save-failure question's answer: 1 try again, 2 cancel, 3 go on
-// without the file. While a project closes, going on means closing without
+// The save-failure question's answer: try again, cancel, or go on without
+// the file. While a project closes, going on means closing without
 // what could not be written, which the recovery copy keeps.
 int AskSaveFailure(pmProjectManager* manager, wxWindow* parent, const wxString& message)
 {
     int answer = manager->MsgBox(message, _("Saving Problem"),
                                  wxYES_NO | wxCANCEL | wxICON_QUESTION, parent, -1, -1);
     if (answer == wxCANCEL)
-        return 2;
+        return pmSAVE_CANCEL;
     if (answer == wxYES)
-        return 1;
-    return 3;
+        return pmSAVE_RETRY;
+    return pmSAVE_CONTINUE;
 }
 
 int SaveFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& filename)

@@ -42,7 +42,7 @@ pmDocument* pmProjectManager::NewDocument(pmDocumentTemplate* temp,
     if (!CanCreateNewDocument())
         return nullptr;
     wxString title = _("Untitled");
-    pmDocument* parent = GetSelectedDocument(2);
+    pmDocument* parent = SelectedForCommand();
     if (!parent)
         return nullptr;
     if (flags & 1)
@@ -63,7 +63,7 @@ bool pmProjectManager::CanCreateNewDocument()
 {
     if (m_projects.IsEmpty())
         return false;
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && doc != m_rootNode;
 }
 
@@ -71,7 +71,7 @@ pmDocument* pmProjectManager::DetermineParentForNewNote() const
 {
     if (m_projects.IsEmpty())
         return nullptr;
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (!doc)
         return nullptr;
     if (doc->IsFolder() && doc != m_rootNode)
@@ -134,7 +134,7 @@ bool pmProjectManager::DeleteDocument(pmMultiDocumentContainerWindow*)
     // What the user selected in the tree goes, as with the frame's delete
     // command: a child shown through its viewable ancestor must never take
     // the ancestor with it.
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (!doc || doc->GetLocked() || IsRootKind(doc))
         return false;
     return ConfirmDeleteNote(doc) && DeleteDocument(doc);
@@ -162,7 +162,7 @@ bool pmProjectManager::EditTitle(pmContainerWindow* container)
     pmView* view = container ? container->GetView() : nullptr;
     if (!container)
     {
-        pmDocument* doc = GetSelectedDocument(2);
+        pmDocument* doc = SelectedForCommand();
         view = doc ? doc->GetView() : nullptr;
     }
     if (!view)
@@ -232,7 +232,7 @@ pmDocument* pmProjectManager::FindPreviousDocument(pmDocument* doc) const
 
 bool pmProjectManager::PreviousDocument(pmMultiDocumentContainerWindow* where)
 {
-    pmDocument* doc = FindPreviousDocument(GetSelectedDocument(2));
+    pmDocument* doc = FindPreviousDocument(SelectedForCommand());
     if (!doc)
         return false;
     DisplayDocument(doc, where, true, nullptr);
@@ -241,7 +241,7 @@ bool pmProjectManager::PreviousDocument(pmMultiDocumentContainerWindow* where)
 
 bool pmProjectManager::NextDocument(pmMultiDocumentContainerWindow* where)
 {
-    pmDocument* doc = FindNextDocument(GetSelectedDocument(2), nullptr);
+    pmDocument* doc = FindNextDocument(SelectedForCommand(), nullptr);
     if (!doc)
         return false;
     DisplayDocument(doc, where, true, nullptr);
@@ -420,7 +420,7 @@ int pmProjectManager::FindIconIndex(const wxString& name) const
 
 bool pmProjectManager::CanImport() const
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && doc->GetView() && doc->GetView()->CanImport();
 }
 
@@ -428,7 +428,7 @@ bool pmProjectManager::Import(wxWindow* parent)
 {
     if (!CanImport())
         return false;
-    return GetSelectedDocument(2)->GetView()->Import(parent);
+    return SelectedForCommand()->GetView()->Import(parent);
 }
 
 bool pmProjectManager::Explore()
@@ -445,7 +445,7 @@ wxMenu* pmProjectManager::CreateDocumentContextMenu(pmDocument* doc)
 
 bool pmProjectManager::CanSortChildren() const
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && doc->IsFolder() && GetSelectedProject() != nullptr;
 }
 
@@ -453,7 +453,7 @@ bool pmProjectManager::SortChildren()
 {
     if (!CanSortChildren())
         return false;
-    return GetSelectedProject()->SortByTitle(GetSelectedDocument(2), true);
+    return GetSelectedProject()->SortByTitle(SelectedForCommand(), true);
 }
 
 bool pmProjectManager::TileBitmap(wxRect& rect, wxDC& dc, wxBitmap& bitmap)

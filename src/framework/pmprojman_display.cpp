@@ -2,6 +2,8 @@
 // taking down its view, frame titles, docking documents in and out of the
 // main frame, and the framework's own main frame layout.
 
+#include "framework/pmcommandids.h"
+#include "framework/pmlistof.h"
 #include "utils/checkedcast.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
@@ -227,7 +229,7 @@ bool pmProjectManager::CreateMainFrameElements(pmFrame* frame, int flags)
     wxWindow* parent = frame;
     if (m_createClientAreaNotebook)
     {
-        notebook = new wxAuiNotebook(frame, 504, wxDefaultPosition, wxDefaultSize,
+        notebook = new wxAuiNotebook(frame, pmID_DOCUMENT_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
                                      wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                          wxAUI_NB_TAB_EXTERNAL_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                          wxAUI_NB_MIDDLE_CLICK_CLOSE | wxNO_BORDER);
@@ -282,7 +284,7 @@ wxToolBar* pmProjectManager::CreateToolBar(wxFrame* frame, bool undocked)
 
 wxWindow* pmProjectManager::CreateOutputWindow(wxFrame*, wxWindow* parent)
 {
-    return new wxTextCtrl(parent, 505, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    return new wxTextCtrl(parent, pmID_BLANK_CLIENT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                           wxTE_MULTILINE | wxTE_RICH2, wxDefaultValidator, wxT("text"));
 }
 
@@ -594,7 +596,7 @@ void pmProjectManager::RefreshTitles()
         static_cast<pmView*>(node->GetData())->RefreshTitle();
     if (!GetAutoSetFrameTitle())
         return;
-    pmDocument* selected = GetSelectedDocument(2);
+    pmDocument* selected = SelectedForCommand();
     if (selected && selected->GetView() && selected->GetParent())
         return;
     if (wxTopLevelWindow* top = TopWindow())

@@ -141,12 +141,12 @@ bool pmProjectManager::Print()
     qsBusyCursor busy;
     if (!CanPrint())
         return false;
-    return PrintOrPreviewDocument(GetSelectedDocument(2), true, true, 1, nullptr);
+    return PrintOrPreviewDocument(SelectedForCommand(), true, true, 1, nullptr);
 }
 
 bool pmProjectManager::CanPrint() const
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (!doc)
         return false;
     if (pmCheckedCast<pmProjectRootNode>(doc))
@@ -160,7 +160,7 @@ bool pmProjectManager::PrintPreview()
     qsBusyCursor busy;
     if (!CanPrint())
         return false;
-    return PrintOrPreviewDocument(GetSelectedDocument(2), false, true, 1, nullptr);
+    return PrintOrPreviewDocument(SelectedForCommand(), false, true, 1, nullptr);
 }
 
 bool pmProjectManager::PageSetup()

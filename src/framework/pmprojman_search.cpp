@@ -51,7 +51,7 @@ bool pmProjectManager::Search(const wxString& text)
     pmDocument* start = m_rootNode;
     if (underSelection)
     {
-        if (pmDocument* selected = GetSelectedDocument(2))
+        if (pmDocument* selected = SelectedForCommand())
             start = selected;
     }
     bool everything = text == wxT("*");

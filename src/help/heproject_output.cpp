@@ -1,6 +1,8 @@
 // Output driver: brings the page outputs up to date, numbers the topics,
 // writes the alias and id headers and has the format writers do the rest.
 
+#include "framework/pmlistof.h"
+#include "help/heids.h"
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
@@ -43,7 +45,7 @@ class heFormatReset
 {
 public:
     explicit heFormatReset(heProject* project) : m_project(project) {}
-    ~heFormatReset() { m_project->SetCurrentHelpFormat(2); }
+    ~heFormatReset() { m_project->SetCurrentHelpFormat(heFORMAT_WXHTML); }
     heFormatReset(const heFormatReset&) = delete;
     heFormatReset& operator=(const heFormatReset&) = delete;
 
@@ -191,12 +193,12 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const wxString base = GetOutputBaseName();
     m_currentHelpFormat = code;
 
-    if (code == 1 || code == 4)
+    if (code == heFORMAT_SINGLE_HTML || code == heFORMAT_PEGHELP)
     {
         wxString target = m_singlePageFilename;
         if (target.empty())
             target = folder + wxT("/") + base +
-                     (code == 4 ? wxT("_peghelp.htm") : wxT("_monolithic.html"));
+                     (code == heFORMAT_PEGHELP ? wxT("_peghelp.htm") : wxT("_monolithic.html"));
         SetTargetFilename(target);
         // A page that could not be made stops the generation: the single
         // file would hold an old or no version of it.
@@ -209,11 +211,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         if (heProgressCancelled())
             return false;
         // Back to multi-file form, so the page outputs serve the other formats.
-        m_currentHelpFormat = 2;
+        m_currentHelpFormat = heFORMAT_WXHTML;
         const bool restored = UpdateHTML(true);
         return written && restored;
     }
-    if (code != 2 && code != 3)
+    if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return false;
 
     // The pages come first: files that list them are not written when one
@@ -244,7 +246,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
 
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
-    if (code == 3)
+    if (code == heFORMAT_MSHTML)
     {
         CheckReferences(code, nullptr);
         return ok;

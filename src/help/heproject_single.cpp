@@ -1,6 +1,8 @@
 // Single HTML file and PegHelp outputs: the document header, the page
 // outputs of every visible page one after the other, the document footer.
 
+#include "framework/pmlistof.h"
+#include "help/heids.h"
 #include "help/heproject.h"
 
 #include "help/heoutputkeeper.h"
@@ -85,12 +87,12 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
     }
 
     wxString header, footer;
-    if (code == 1)
+    if (code == heFORMAT_SINGLE_HTML)
     {
         header = m_documentHeaderHTML;
         footer = m_documentFooterHTML;
     }
-    else if (code == 4)
+    else if (code == heFORMAT_PEGHELP)
     {
         header = m_documentHeaderHTP;
         footer = m_documentFooterHTP;
