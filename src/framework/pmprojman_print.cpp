@@ -39,12 +39,41 @@ void MakePreviewReadable()
     frame->SetSize(wxSize(wxMin(900, screen.width * 9 / 10), screen.height * 9 / 10));
     frame->Centre(wxBOTH);
 }
+
+// Every way out of a print or preview that set the export flags clears them
+// again, before any message it shows.
+class ExportFlagsReset
+{
+public:
+    explicit ExportFlagsReset(pmProjectManager& manager) : m_manager(manager) {}
+    ~ExportFlagsReset() { Reset(); }
+    ExportFlagsReset(const ExportFlagsReset&) = delete;
+    ExportFlagsReset& operator=(const ExportFlagsReset&) = delete;
+
+    void Set(int flags)
+    {
+        m_manager.SetExportFlags(flags);
+        m_set = true;
+    }
+    void Reset()
+    {
+        if (m_set)
+            m_manager.SetExportFlags(0);
+        m_set = false;
+    }
+
+private:
+    pmProjectManager& m_manager;
+    bool m_set = false;
+};
 } // namespace
 
 bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool wholeSubtree,
                                               int exportFlags, wxArrayInt* ids)
 {
-    auto problem = [this](const wxString& message) {
+    ExportFlagsReset exporting(*this);
+    auto problem = [this, &exporting](const wxString& message) {
+        exporting.Reset();
         MsgBox(message, _("Printing Problem"), wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
         return false;
     };
@@ -60,7 +89,7 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
     if (!file.IsOpened())
         return false;
 
-    SetExportFlags(exportFlags);
+    exporting.Set(exportFlags);
     AddTemporaryFile(path);
     pmProject* project = doc->GetProject();
     const wxString projectName = project ? project->GetProjectName() : wxString();
@@ -82,20 +111,14 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
         if (project)
             project->SetCurrentHTMLFilename(path);
         if (!DoPrintOrPreviewDocument(doc, stream, wholeSubtree, ids))
-        {
-            SetExportFlags(0);
             return problem(_("Sorry, could not print or preview this document."));
-        }
         doc->GenerateHTMLFooter(stream);
         stream.Flush();
         written = out.IsOk();
     }
     // A full disk must not print a shortened document as if it were whole.
     if (!file.Close() || !written)
-    {
-        SetExportFlags(0);
         return problem(_("Sorry, could not print or preview this document."));
-    }
 
     m_htmlPrinting->SetHeader(pmEscapeHTMLText(projectName) + wxT(" (@PAGENUM@/@PAGESCNT@)<hr>"),
                               wxPAGE_ALL);
@@ -109,7 +132,6 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
         ok = problem(_("Sorry, preview failed."));
     else
         MakePreviewReadable();
-    SetExportFlags(0);
     return ok;
 }
 

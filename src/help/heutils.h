@@ -15,6 +15,8 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class pmDataInputStream;
 class wxBookCtrlBase;
 class wxDataOutputStream;
@@ -126,10 +128,9 @@ wxRect heCombineRectangles(const wxRect& a, const wxRect& b);
 bool heBufferedCopy(wxInputStream& in, wxOutputStream& out, size_t count);
 bool heCopyFileToStream(wxOutputStream& out, const wxString& fileName);
 bool heCopyStreamToFile(wxInputStream& in, const wxString& fileName, size_t count);
-// A new[] buffer of size bytes the caller frees; null when they cannot all
-// be read.
-unsigned char* heReadBlock(wxInputStream& stream, size_t size);
-unsigned char* heReadBlock(const wxString& fileName, size_t size);
+// Size bytes; null when they cannot all be read.
+std::unique_ptr<unsigned char[]> heReadBlock(wxInputStream& stream, size_t size);
+std::unique_ptr<unsigned char[]> heReadBlock(const wxString& fileName, size_t size);
 bool heWriteBlock(wxOutputStream& stream, unsigned char* data, size_t size);
 bool heWriteBlock(const wxString& fileName, unsigned char* data, size_t size);
 
