@@ -3,6 +3,7 @@
 #include "framework/pmcommandids.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmencoding.h"
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
@@ -41,9 +42,8 @@ namespace
 void pmSetProjectPointers(pmDocument* doc, pmProject* project)
 {
     doc->SetProject(project);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        pmSetProjectPointers(static_cast<pmDocument*>(node->GetData()), project);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        pmSetProjectPointers(child, project);
 }
 
 bool IsExactlyRootKind(const pmDocument* doc)
@@ -325,9 +325,8 @@ bool pmDocument::SortChildren()
         temp.Append(node->GetData());
         m_children.Erase(node);
     }
-    for (wxList::compatibility_iterator node = temp.GetFirst(); node; node = node->GetNext())
+    for (pmDocument* doc : pmListOf<pmDocument>(temp))
     {
-        pmDocument* doc = static_cast<pmDocument*>(node->GetData());
         pmDocument* before = nullptr;
         for (wxList::compatibility_iterator c = m_children.GetFirst(); c; c = c->GetNext())
         {
@@ -448,8 +447,8 @@ bool pmDocument::DoAttach(pmProject* project, int flags)
     }
     if (project)
         project->RemoveFromDeleteList(GetFullPath());
-    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
-        static_cast<pmDocument*>(node->GetData())->DoAttach(project, flags);
+    for (pmDocument* child : pmListOf<pmDocument>(m_children))
+        child->DoAttach(project, flags);
     return true;
 }
 
@@ -468,8 +467,8 @@ bool pmDocument::DoDetach()
         Save();
     if (!IsLoaded())
         Load();
-    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
-        static_cast<pmDocument*>(node->GetData())->DoDetach();
+    for (pmDocument* child : pmListOf<pmDocument>(m_children))
+        child->DoDetach();
     if (pmProjectManager* manager = pmGetProjectManager())
         manager->RemoveFromSearchResults(this);
     HideDocument();
@@ -484,8 +483,8 @@ void pmDocument::PurgeFiles(pmProject* project)
         return;
     if (m_ownsFile)
         RemoveFile();
-    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
-        static_cast<pmDocument*>(node->GetData())->PurgeFiles(project);
+    for (pmDocument* child : pmListOf<pmDocument>(m_children))
+        child->PurgeFiles(project);
 }
 
 bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
@@ -703,9 +702,9 @@ pmDocument* pmDocument::DeepClone()
     pmDocument* copy = Clone();
     if (!copy)
         return nullptr;
-    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
+    for (pmDocument* original : pmListOf<pmDocument>(m_children))
     {
-        pmDocument* child = static_cast<pmDocument*>(node->GetData())->DeepClone();
+        pmDocument* child = original->DeepClone();
         if (!child)
         {
             copy->DeleteDocument(pmDELETE_OBJECTS);

@@ -1,6 +1,7 @@
 // The project tree's own clipboard: one detached document subtree.
 
 #include "framework/pmdoctemplate.h"
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
@@ -15,10 +16,9 @@ bool SubtreeHasFile(const pmDocument* doc, pmProject* project, const wxString& p
 {
     if (!doc->GetFilename().empty() && project->GetFullPath(doc->GetFilename()) == path)
         return true;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (SubtreeHasFile(static_cast<const pmDocument*>(node->GetData()), project, path))
+        if (SubtreeHasFile(child, project, path))
             return true;
     }
     return false;
@@ -92,9 +92,8 @@ namespace
 size_t CountDescendants(const pmDocument* doc)
 {
     size_t count = 0;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        count += 1 + CountDescendants(static_cast<const pmDocument*>(node->GetData()));
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        count += 1 + CountDescendants(child);
     return count;
 }
 } // namespace
@@ -322,9 +321,9 @@ bool pmProjectManager::CanPasteNewNote(pmMultiDocumentContainerWindow*)
     pmDocument* doc = SelectedForCommand();
     if (!doc || !doc->GetProject())
         return false;
-    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(m_templates))
     {
-        if (static_cast<pmDocumentTemplate*>(node->GetData())->CanPasteNewFromClipboard())
+        if (temp->CanPasteNewFromClipboard())
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // Document commands, tree navigation and the project tree's items.
 
 #include "framework/pmdoctemplate.h"
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
@@ -325,9 +326,8 @@ void pmProjectManager::MakeChildItems(pmTreeCtrl* tree, pmDocument* doc)
     if (!data || data->GetChildrenMade())
         return;
     data->SetChildrenMade(true);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        InsertDocument(tree, static_cast<pmDocument*>(node->GetData()), doc);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        InsertDocument(tree, child, doc);
     tree->SetItemHasChildren(doc->GetTreeItem(), !doc->GetChildren().IsEmpty());
 }
 
@@ -353,9 +353,8 @@ bool pmProjectManager::AssociateDocument(pmTreeCtrl* tree, pmDocument* doc, pmDo
         tree->SetItemHasChildren(doc->GetTreeItem(), !doc->GetChildren().IsEmpty());
         return true;
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        AssociateDocument(tree, static_cast<pmDocument*>(node->GetData()), doc);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        AssociateDocument(tree, child, doc);
     return true;
 }
 
@@ -373,9 +372,8 @@ bool pmProjectManager::ExpandDocument(pmTreeCtrl* tree, pmDocument* doc, int lev
     // Expanding makes the children's items.
     if (doc->GetTreeItem().IsOk() && !doc->GetChildren().IsEmpty())
         tree->Expand(doc->GetTreeItem());
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        ExpandDocument(tree, static_cast<pmDocument*>(node->GetData()), levels - 1);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        ExpandDocument(tree, child, levels - 1);
     return true;
 }
 

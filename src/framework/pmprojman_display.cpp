@@ -98,8 +98,8 @@ bool pmProjectManager::RemoveView(pmView* view)
 bool pmProjectManager::ClearAllViews()
 {
     std::vector<pmView*> views;
-    for (wxList::compatibility_iterator node = m_views.GetFirst(); node; node = node->GetNext())
-        views.push_back(static_cast<pmView*>(node->GetData()));
+    for (pmView* view : pmListOf<pmView>(m_views))
+        views.push_back(view);
     for (pmView* view : views)
     {
         // Only views still listed are still alive.
@@ -158,10 +158,8 @@ void pmProjectManager::SetMultiDocumentMode(bool mode)
         // Single-document mode has no way to dock a document back: every
         // undocked one comes home first.
         std::vector<pmDocument*> undocked;
-        for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
-             node = node->GetNext())
+        for (pmView* view : pmListOf<pmView>(pmView::GetViews()))
         {
-            pmView* view = static_cast<pmView*>(node->GetData());
             if (!view->GetDocked() && view->GetDocument())
                 undocked.push_back(view->GetDocument());
         }
@@ -591,9 +589,8 @@ wxString pmProjectManager::GetFrameTitle(pmDocument* doc)
 
 void pmProjectManager::RefreshTitles()
 {
-    for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
-         node = node->GetNext())
-        static_cast<pmView*>(node->GetData())->RefreshTitle();
+    for (pmView* view : pmListOf<pmView>(pmView::GetViews()))
+        view->RefreshTitle();
     if (!GetAutoSetFrameTitle())
         return;
     pmDocument* selected = SelectedForCommand();
@@ -614,10 +611,8 @@ bool pmProjectManager::SetDockArt()
 void pmProjectManager::UpdateViewLayouts()
 {
     const bool showToolbars = GetConfigValueBool(wxT("ShowDocToolBar"), true);
-    for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
-         node = node->GetNext())
+    for (pmView* view : pmListOf<pmView>(pmView::GetViews()))
     {
-        pmView* view = static_cast<pmView*>(node->GetData());
         pmContainerWindow* container = view->GetContainerWindow();
         if (!container)
             continue;

@@ -1,6 +1,7 @@
 // Printing and previewing documents through the toolkit's HTML printing, and
 // the folder question of the HTML export.
 
+#include "framework/pmlistof.h"
 #include "framework/pmprojman.h"
 
 #include "framework/pmdocview.h"
@@ -148,10 +149,9 @@ bool pmProjectManager::DoPrintOrPreviewDocument(pmDocument* doc, wxTextOutputStr
     }
     if (!recurse)
         return true;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (!DoPrintOrPreviewDocument(static_cast<pmDocument*>(node->GetData()), stream, recurse,
+        if (!DoPrintOrPreviewDocument(child, stream, recurse,
                                       ids))
             return false;
     }

@@ -280,9 +280,8 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
     std::vector<Pending> pending;
     auto pushChildren = [&pending](pmDocument* parent, int childDepth) {
         std::vector<pmDocument*> children;
-        for (wxList::compatibility_iterator node = parent->GetChildren().GetFirst(); node;
-             node = node->GetNext())
-            children.push_back(static_cast<pmDocument*>(node->GetData()));
+        for (pmDocument* child : pmListOf<pmDocument>(parent->GetChildren()))
+            children.push_back(child);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             pending.push_back({*it, childDepth, false});
     };

@@ -128,9 +128,8 @@ void heProject::GenerateTopicMapping(pmDocument* doc, wxArrayString& topics, wxA
                 ids.Add(nextId++);
         }
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        GenerateTopicMapping(static_cast<pmDocument*>(node->GetData()), topics, files, ids, nextId);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        GenerateTopicMapping(child, topics, files, ids, nextId);
 }
 
 bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArrayString& files,
@@ -302,11 +301,10 @@ heTextEditorDocument* heProject::GetDocumentForHtmlFile(const wxString& name, pm
     heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(start);
     if (page && page->GetRelativeOutputHtmlFilename(true) == name)
         return page;
-    for (wxList::compatibility_iterator node = start->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(start->GetChildren()))
     {
         if (heTextEditorDocument* found =
-                GetDocumentForHtmlFile(name, static_cast<pmDocument*>(node->GetData())))
+                GetDocumentForHtmlFile(name, child))
             return found;
     }
     return nullptr;

@@ -149,10 +149,9 @@ bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int co
         else if (!output.empty() && wxFileExists(output) && !AppendFileBytes(file, output))
             return false;
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (!GenerateMonolithicHtmlFile(static_cast<pmDocument*>(node->GetData()), file, code))
+        if (!GenerateMonolithicHtmlFile(child, file, code))
             return false;
     }
     return true;
@@ -172,9 +171,8 @@ void AppendKeywordLines(wxString& text, const wxString& targetName, pmDocument* 
              << AttributeText(page->GetName()) << wxT("\" HREF=\"") << AttributeText(targetName)
              << wxT("#") << AttributeText(page->GetSingleFileTopicName(index)) << wxT("\">\n");
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        AppendKeywordLines(text, targetName, static_cast<pmDocument*>(node->GetData()), index);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        AppendKeywordLines(text, targetName, child, index);
 }
 } // namespace
 

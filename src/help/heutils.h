@@ -45,6 +45,11 @@ bool heInvokeAppForFile(const wxString& path);
 // source cannot be opened (the target is then left empty) or the copy fails.
 bool heCopyFromZip(const wxString& location, const wxString& target);
 
+// Creates or truncates path for writing without following a symbolic link
+// in its place, so the bytes land in the named file and nowhere else. The
+// open descriptor, or -1 with errno set.
+int heCreateNoFollow(const wxString& path);
+
 // How heWriteFileThroughTemp ended.
 enum heWriteResult
 {

@@ -1,6 +1,7 @@
 #include "pages/urlselector.h"
 
 #include "app/htmleditor.h"
+#include "framework/pmlistof.h"
 #include "utils/checkedcast.h"
 #include "framework/pmhtmlparser.h"
 #include "framework/pmprojman.h"
@@ -9,8 +10,8 @@
 #include "help/heproject.h"
 #include "help/texteditor.h"
 #include "pages/texteditorctrl.h"
-
 #include "pages/hepageids.h"
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -139,9 +140,8 @@ void heURLSelectorDialog::FillTree(const wxTreeItemId& parent, pmDocument* doc, 
             m_selectedDocument = page;
         }
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        FillTree(item, static_cast<pmDocument*>(node->GetData()), url);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        FillTree(item, child, url);
     if (page && m_tree->ItemHasChildren(item))
         m_tree->Expand(item);
 }
