@@ -1099,7 +1099,7 @@ bool pmView::EndEditTitle()
     return true;
 }
 
-bool pmDocument::StartNewFile(const wxString& prefix, const wxString& extension)
+bool pmDocument::StartNewFile(const wxString& prefix, const wxString& extension, bool unqueue)
 {
     pmProject* project = GetProject();
     if (!project)
@@ -1108,7 +1108,81 @@ bool pmDocument::StartNewFile(const wxString& prefix, const wxString& extension)
     SetCreationDate(wxDateTime::Now());
     project->SetModified(true);
     project->AppendToAddList(GetFullPath());
-    project->RemoveFromDeleteList(GetFullPath());
+    if (unqueue)
+        project->RemoveFromDeleteList(GetFullPath());
+    return true;
+}
+
+bool pmDocument::CreateNoteFile(const wxString& prefix, const wxString& extension,
+                                bool copyOriginal)
+{
+    if (!StartNewFile(prefix, extension))
+        return false;
+    SetModified(true);
+    SetLoaded(true);
+    if (!copyOriginal || !CopyOriginalFile())
+        Save();
+    return true;
+}
+
+bool pmDocument::SaveToProject(bool noFileIsSaved, const std::function<void()>& release,
+                               const std::function<void()>& unwritable)
+{
+    if (GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded() || (noFileIsSaved && m_filename.empty()))
+        return true;
+    if (GetFullPath().empty())
+        return false;
+    std::string bytes;
+    if (!SerializeContent(bytes))
+    {
+        if (unwritable)
+            unwritable();
+        return false;
+    }
+    if (!StoreContent(std::move(bytes)))
+        return false;
+    if (release)
+        release();
+    SetModified(false);
+    if (release)
+        SetLoaded(false);
+    return true;
+}
+
+bool pmDocument::LoadFromProject(const LoadSteps& steps)
+{
+    if (steps.loadedWithoutFile && m_filename.empty())
+    {
+        if (steps.unmodifiedWithoutFile)
+            SetModified(false);
+        SetLoaded(true);
+        return true;
+    }
+    if (!steps.loadedWithoutFile && GetFullPath().empty())
+        return false;
+    std::string bytes;
+    const pmContentRead read = ReadContent(bytes);
+    if (read == pmCONTENT_MISSING)
+    {
+        steps.clear();
+        if (steps.missingFileLoads)
+        {
+            SetLoaded(true);
+            SetModified(false);
+        }
+        return true;
+    }
+    const bool decoding = read == pmCONTENT_READ;
+    if (!decoding || !steps.take(bytes))
+    {
+        if (steps.failed)
+            steps.failed(decoding);
+        return false;
+    }
+    SetModified(false);
+    SetLoaded(true);
     return true;
 }
 
