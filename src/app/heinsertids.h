@@ -7,17 +7,12 @@
 // insert handler use this one numbering, so a tool and its menu item send
 // the same command and a command finds its element by id.
 
+#include "app/hecommandids.h"
+
 #include <vector>
 
 class heTagDb;
 class heTagDef;
-
-enum
-{
-    heID_INSERT_FIRST = 1700,
-    // The last id the catalog may use: 1981 on belong to fixed commands.
-    heID_INSERT_LAST = 1980
-};
 
 struct heInsertCommand
 {

@@ -3,6 +3,7 @@
 #include "app/hetemplatedlg.h"
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
+#include "framework/pmlistof.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
 #include "help/heservices.h"
@@ -114,10 +115,8 @@ bool IsOpenProjectIndex(const wxString& path)
     if (!manager)
         return false;
     const wxFileName wanted(path);
-    for (wxList::compatibility_iterator node = manager->GetProjects().GetFirst(); node;
-         node = node->GetNext())
+    for (pmProject* project : pmListOf<pmProject>(manager->GetProjects()))
     {
-        pmProject* project = static_cast<pmProject*>(node->GetData());
         if (!project->GetFilename().empty() && wxFileName(project->GetFilename()).SameAs(wanted))
             return true;
     }

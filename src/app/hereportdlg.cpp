@@ -1,6 +1,7 @@
 #include "app/hereportdlg.h"
 
 #include "framework/pmdocview.h"
+#include "framework/pmlistof.h"
 #include "framework/pmprojman.h"
 #include "framework/pmproject.h"
 #include "pages/texteditorctrl.h"
@@ -32,8 +33,8 @@ std::unordered_map<wxString, pmDocument*, wxStringHash, wxStringEqual> Documents
     if (!manager)
         return found;
     std::vector<pmDocument*> pending;
-    for (wxList::compatibility_iterator node = manager->GetProjects().GetFirst(); node; node = node->GetNext())
-        if (pmProject* project = static_cast<pmProject*>(node->GetData()))
+    for (pmProject* project : pmListOf<pmProject>(manager->GetProjects()))
+        if (project)
             pending.push_back(project->GetProjectRootNode());
     while (!pending.empty())
     {
@@ -43,8 +44,8 @@ std::unordered_map<wxString, pmDocument*, wxStringHash, wxStringEqual> Documents
             continue;
         if (!doc->GetFilename().empty())
             found.emplace(doc->GetFullPath(), doc);
-        for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node; node = node->GetNext())
-            pending.push_back(static_cast<pmDocument*>(node->GetData()));
+        for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+            pending.push_back(child);
     }
     return found;
 }

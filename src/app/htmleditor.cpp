@@ -3,6 +3,7 @@
 #include "app/heartprovider.h"
 #include "app/hemodule.h"
 #include "app/henewprojwizard.h"
+#include "help/heids.h"
 #include "pages/attributecontainer.h"
 #include "pages/findreplace.h"
 #include "pages/tagtree.h"
@@ -197,12 +198,7 @@ heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd)
 // ---- heAppCore ----
 
 heAppCore::heAppCore()
-    : m_projectManager(nullptr),
-      m_helpController(nullptr),
-      m_internalHelpViewer(nullptr),
-      m_fileSystem(nullptr),
-      m_htmlPrinting(nullptr),
-      m_helpFilesTemplate(nullptr),
+    : m_helpFilesTemplate(nullptr),
       m_resourcesTemplate(nullptr),
       m_gui(false),
       m_markRunning(true),
@@ -217,8 +213,6 @@ heAppCore::heAppCore()
 heAppCore::~heAppCore()
 {
     Release();
-    delete m_fileSystem;
-    m_fileSystem = nullptr;
 }
 
 void heAppCore::CreateManager()
@@ -232,9 +226,9 @@ void heAppCore::CreateManager()
         sm_current = this;
     }
     if (!m_projectManager)
-        m_projectManager = new heProjectManager;
+        m_projectManager = std::make_unique<heProjectManager>();
     if (!m_fileSystem)
-        m_fileSystem = new wxFileSystem;
+        m_fileSystem = std::make_unique<wxFileSystem>();
 }
 
 void heAppCore::Release()
@@ -244,12 +238,10 @@ void heAppCore::Release()
         // Open projects lose their objects, never their files: nothing is
         // saved here.
         m_projectManager->SetHTMLPrinting(nullptr);
-        delete m_projectManager;
-        m_projectManager = nullptr;
+        m_projectManager.reset();
         pmModule::CleanUpModules();
     }
-    delete m_htmlPrinting;
-    m_htmlPrinting = nullptr;
+    m_htmlPrinting.reset();
     m_helpFilesTemplate = nullptr;
     m_resourcesTemplate = nullptr;
     ClearHelpController();
@@ -360,7 +352,7 @@ void heAppCore::PrepareManager(bool withHelp)
 {
     if (withHelp && !m_helpController)
     {
-        m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+        m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
         // A missing help book is no reason to stop the start.
         wxLogNull quiet;
         m_helpController->Initialize(GetFullAppPath(wxT("quillstack")));
@@ -411,8 +403,8 @@ HtmlEditorFrame* heAppCore::CreateMainFrame()
     // Documents print and preview through the toolkit's HTML printing, which
     // keeps the page setup between prints.
     if (!m_htmlPrinting)
-        m_htmlPrinting = new wxHtmlEasyPrinting(_("Printing"), frame);
-    m_projectManager->SetHTMLPrinting(m_htmlPrinting);
+        m_htmlPrinting = std::make_unique<wxHtmlEasyPrinting>(_("Printing"), frame);
+    m_projectManager->SetHTMLPrinting(m_htmlPrinting.get());
     if (m_settings.m_frameStatus == 2)
         frame->Iconize();
     else if (m_settings.m_frameStatus == 3)
@@ -658,7 +650,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     // Generation brings the pages up to date itself.
     if (wxhtml)
     {
-        bool done = project->GenerateHelpFile(2, false, false, wxEmptyString);
+        bool done = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
         keep.Restore();
         if (!done)
         {
@@ -668,7 +660,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (chm)
     {
-        bool done = project->GenerateHelpFile(3, false, false, wxEmptyString);
+        bool done = project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString);
         keep.Restore();
         if (!done)
         {

@@ -18,6 +18,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class HtmlEditorFrame;
 class heProject;
 class heProjectManager;
@@ -130,9 +132,9 @@ public:
     void SetAppDir(const wxString& dir) { m_appDir = dir; }
     heSettings* GetSettings() { return &m_settings; }
     heTagDb* GetTagDb() override { return &m_tagDb; }
-    heProjectManager* GetProjectManager() const { return m_projectManager; }
-    wxHtmlHelpController* GetHelpController() const { return m_helpController; }
-    wxFileSystem* GetFileSystem() const { return m_fileSystem; }
+    heProjectManager* GetProjectManager() const { return m_projectManager.get(); }
+    wxHtmlHelpController* GetHelpController() const { return m_helpController.get(); }
+    wxFileSystem* GetFileSystem() const { return m_fileSystem.get(); }
     bool UsingTooltips() const override { return m_settings.m_showToolTips; }
 
     // ---- the application folder and its resources ----
@@ -198,12 +200,14 @@ public:
 
 protected:
     wxString m_appDir;
-    heProjectManager* m_projectManager;
-    wxHtmlHelpController* m_helpController;
-    wxHtmlHelpController* m_internalHelpViewer;
-    wxFileSystem* m_fileSystem;
+    // What start-up makes; Release frees all but the file system, in the
+    // order it names them.
+    std::unique_ptr<heProjectManager> m_projectManager;
+    std::unique_ptr<wxHtmlHelpController> m_helpController;
+    std::unique_ptr<wxHtmlHelpController> m_internalHelpViewer;
+    std::unique_ptr<wxFileSystem> m_fileSystem;
     // Printing and print preview of documents; it keeps the page setup.
-    wxHtmlEasyPrinting* m_htmlPrinting;
+    std::unique_ptr<wxHtmlEasyPrinting> m_htmlPrinting;
     heSettings m_settings;
     heTagDb m_tagDb;
     wxString m_catalogProblem;

@@ -222,22 +222,20 @@ bool heAppCore::ShowHelp(const wxString& topic)
 
 void heAppCore::ClearHelpController()
 {
-    delete m_helpController;
-    m_helpController = nullptr;
+    m_helpController.reset();
 }
 
 wxHtmlHelpController* heAppCore::GetInternalHelpViewer()
 {
     CleanUpInternalHelpViewer();
     if (m_gui)
-        m_internalHelpViewer = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
-    return m_internalHelpViewer;
+        m_internalHelpViewer = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+    return m_internalHelpViewer.get();
 }
 
 void heAppCore::CleanUpInternalHelpViewer()
 {
-    delete m_internalHelpViewer;
-    m_internalHelpViewer = nullptr;
+    m_internalHelpViewer.reset();
 }
 
 bool heAppCore::AddResources()

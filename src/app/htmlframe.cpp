@@ -1,5 +1,6 @@
 #include "app/htmlframe.h"
 
+#include "app/hecommandids.h"
 #include "pages/heimages.h"
 #include "pages/texteditorview.h"
 #include "app/heinsertids.h"
@@ -56,17 +57,17 @@ const MainTool kMainTools[] = {
     {wxID_CUT, "cut", "Cut"},
     {wxID_PASTE, "paste", "Paste"},
     {0, nullptr, nullptr},
-    {703, "delete", "Delete the selected document"},
+    {pmID_DELETE_DOCUMENT, "delete", "Delete the selected document"},
     {0, nullptr, nullptr},
-    {1005, "htmldoc_tool", "New HTML document"},
-    {1006, "helpbook_tool", "New HTML folder"},
+    {heID_NEW_HTML_PAGE, "htmldoc_tool", "New HTML document"},
+    {heID_NEW_HTML_FOLDER, "helpbook_tool", "New HTML folder"},
     {0, nullptr, nullptr},
-    {701, "up", "Previous document"},
-    {702, "down", "Next document"},
-    {1251, "find", "Find text in documents"},
+    {pmID_PREVIOUS_DOCUMENT, "up", "Previous document"},
+    {pmID_NEXT_DOCUMENT, "down", "Next document"},
+    {heID_FIND, "find", "Find text in documents"},
     {0, nullptr, nullptr},
-    {1090, "run_wxhtml", "Generate wxHTML Help"},
-    {1080, "switch", "Settings"},
+    {heID_GENERATE_WXHTML, "run_wxhtml", "Generate wxHTML Help"},
+    {heID_SETTINGS, "switch", "Settings"},
 };
 
 heAppCore& App()
@@ -100,7 +101,7 @@ HtmlEditorFrame::HtmlEditorFrame(wxFrame* parent, int id, const wxString& title,
     if (settings.m_showFormattingToolBar)
         InitFormattingToolBar();
     wxAcceleratorEntry entries[1];
-    entries[0].Set(wxACCEL_ALT, WXK_RETURN, 1250);
+    entries[0].Set(wxACCEL_ALT, WXK_RETURN, heID_AUTOCOMPLETE);
     SetAcceleratorTable(wxAcceleratorTable(1, entries));
 }
 
@@ -149,13 +150,13 @@ bool HtmlEditorFrame::CreateMainFrameWindows()
                                           wxT("splitter"));
     mainSplitter->SetMinimumPaneSize(50);
 
-    m_notebook = new wxNotebook(m_leftSplitter, 614, wxDefaultPosition, wxDefaultSize, 0,
+    m_notebook = new wxNotebook(m_leftSplitter, heID_TOOL_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0,
                                 wxT("notebook"));
     m_notebook->SetImageList(&manager->GetImageList());
 
     heWrapperPanel* projectsPage = new heWrapperPanel(m_notebook, wxID_ANY, wxDefaultPosition,
                                                       wxDefaultSize, wxBORDER_NONE);
-    pmTreeCtrl* tree = new pmTreeCtrl(projectsPage, 503, wxDefaultPosition, wxDefaultSize,
+    pmTreeCtrl* tree = new pmTreeCtrl(projectsPage, pmID_TREE_CTRL, wxDefaultPosition, wxDefaultSize,
                                       wxTR_HAS_BUTTONS | wxSUNKEN_BORDER);
     tree->SetHelpText(_("Displays all the projects and documents currently loaded."));
     projectsPage->SetChild(tree);
@@ -163,9 +164,9 @@ bool HtmlEditorFrame::CreateMainFrameWindows()
     wxPanel* searchPage = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxBORDER_NONE | wxTAB_TRAVERSAL, wxT("panel"));
     pmSearchReportCtrl* list =
-        new pmSearchReportCtrl(searchPage, 615, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+        new pmSearchReportCtrl(searchPage, pmID_SEARCH_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
     list->SetHelpText(_("Displays a list of documents found by using One-Off Search."));
-    m_searchText = new pmSearchTextCtrl(searchPage, 610, wxEmptyString, wxDefaultPosition,
+    m_searchText = new pmSearchTextCtrl(searchPage, pmID_SEARCH_FIELD, wxEmptyString, wxDefaultPosition,
                                         wxSize(80, -1), wxTE_PROCESS_ENTER);
     m_searchText->SetHelpText(_("Type your search text and then press Enter for a One-Off Search."));
     m_searchText->SetHint(_("Search documents (Enter)"));
@@ -178,7 +179,7 @@ bool HtmlEditorFrame::CreateMainFrameWindows()
 
     heWrapperPanel* catalogPage = new heWrapperPanel(m_notebook, wxID_ANY, wxDefaultPosition,
                                                      wxDefaultSize, wxBORDER_NONE);
-    m_tagTree = new heTagTreeCtrl(catalogPage, 1408, wxDefaultPosition, wxDefaultSize,
+    m_tagTree = new heTagTreeCtrl(catalogPage, heID_TAG_TREE, wxDefaultPosition, wxDefaultSize,
                                   wxSUNKEN_BORDER | wxTR_HAS_BUTTONS);
     m_tagTree->SetHelpText(_("Displays a catalog of HTML elements and user-defined macros."));
     m_tagTree->SetTagDb(App().GetTagDb());

@@ -6,6 +6,7 @@
 // area, two toolbars) and the undocked document frames, which carry only the
 // bars and their document container. Commands are in htmlframe_commands.cpp.
 
+#include "app/hecommandids.h"
 #include "workspace/pmframe.h"
 
 #include <functional>
@@ -26,13 +27,6 @@ class wxBookCtrlEvent;
 class wxSplitterWindow;
 class wxTextCtrl;
 class wxTreeEvent;
-
-// Commands of the frame beyond the fixed numbering of the menus.
-enum
-{
-    heID_EXPORT_HTML_SITE = 1021, // File > Export > Project as HTML Site
-    heID_IMPORT_HHP = 1023        // File > Import > MS HTML Help Project: the wizard's import
-};
 
 class HtmlEditorFrame : public pmFrame
 {

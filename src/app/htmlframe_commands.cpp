@@ -1,4 +1,6 @@
+#include "app/hecommandids.h"
 #include "app/htmlframe.h"
+#include "help/heids.h"
 
 #include "app/heabout.h"
 #include "pages/imagedialog.h"
@@ -58,86 +60,86 @@ wxBEGIN_EVENT_TABLE(HtmlEditorFrame, pmFrame)
     EVT_MENU(wxID_CONTEXT_HELP, HtmlEditorFrame::OnContextHelp)
     EVT_MENU(wxID_OPEN, HtmlEditorFrame::OnOpen)
     EVT_MENU(wxID_NEW, HtmlEditorFrame::OnNew)
-    EVT_MENU(1007, HtmlEditorFrame::OnNewDocument)
-    EVT_UPDATE_UI(1007, HtmlEditorFrame::OnUpdateNewDocument)
-    EVT_MENU_RANGE(1001, 1006, HtmlEditorFrame::OnNewNoteAny)
-    EVT_UPDATE_UI_RANGE(1001, 1006, HtmlEditorFrame::OnUpdateNewDocument)
-    EVT_MENU(1030, HtmlEditorFrame::OnToggleFolder)
-    EVT_UPDATE_UI(1030, HtmlEditorFrame::OnUpdateToggleFolder)
-    EVT_MENU(1009, HtmlEditorFrame::OnProperties)
-    EVT_UPDATE_UI(1009, HtmlEditorFrame::OnUpdateProperties)
-    EVT_MENU(1086, HtmlEditorFrame::OnShowHTMLEditorTab)
-    EVT_MENU(1087, HtmlEditorFrame::OnShowHTMLPreviewTab)
-    EVT_MENU(1088, HtmlEditorFrame::OnShowRawHTMLTab)
-    EVT_MENU(1015, HtmlEditorFrame::OnImportImages)
-    EVT_UPDATE_UI(1015, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1016, HtmlEditorFrame::OnImportMacros)
-    EVT_UPDATE_UI(1016, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1022, HtmlEditorFrame::OnImportHtmlFiles)
-    EVT_UPDATE_UI(1022, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1019, HtmlEditorFrame::OnExportTemplate)
-    EVT_UPDATE_UI(1019, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1020, HtmlEditorFrame::OnExportPageTemplate)
-    EVT_UPDATE_UI(1020, HtmlEditorFrame::OnUpdateFramePage)
+    EVT_MENU(heID_NEW_DOCUMENT, HtmlEditorFrame::OnNewDocument)
+    EVT_UPDATE_UI(heID_NEW_DOCUMENT, HtmlEditorFrame::OnUpdateNewDocument)
+    EVT_MENU_RANGE(heID_NEW_FIRST, heID_NEW_LAST, HtmlEditorFrame::OnNewNoteAny)
+    EVT_UPDATE_UI_RANGE(heID_NEW_FIRST, heID_NEW_LAST, HtmlEditorFrame::OnUpdateNewDocument)
+    EVT_MENU(heID_TOGGLE_FOLDER, HtmlEditorFrame::OnToggleFolder)
+    EVT_UPDATE_UI(heID_TOGGLE_FOLDER, HtmlEditorFrame::OnUpdateToggleFolder)
+    EVT_MENU(heID_PROPERTIES, HtmlEditorFrame::OnProperties)
+    EVT_UPDATE_UI(heID_PROPERTIES, HtmlEditorFrame::OnUpdateProperties)
+    EVT_MENU(heID_SHOW_EDITOR_TAB, HtmlEditorFrame::OnShowHTMLEditorTab)
+    EVT_MENU(heID_SHOW_PREVIEW_TAB, HtmlEditorFrame::OnShowHTMLPreviewTab)
+    EVT_MENU(heID_SHOW_RAW_HTML_TAB, HtmlEditorFrame::OnShowRawHTMLTab)
+    EVT_MENU(heID_IMPORT_IMAGES, HtmlEditorFrame::OnImportImages)
+    EVT_UPDATE_UI(heID_IMPORT_IMAGES, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_IMPORT_MACROS, HtmlEditorFrame::OnImportMacros)
+    EVT_UPDATE_UI(heID_IMPORT_MACROS, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_IMPORT_HTML_FILES, HtmlEditorFrame::OnImportHtmlFiles)
+    EVT_UPDATE_UI(heID_IMPORT_HTML_FILES, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_EXPORT_TEMPLATE, HtmlEditorFrame::OnExportTemplate)
+    EVT_UPDATE_UI(heID_EXPORT_TEMPLATE, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_EXPORT_PAGE_TEMPLATE, HtmlEditorFrame::OnExportPageTemplate)
+    EVT_UPDATE_UI(heID_EXPORT_PAGE_TEMPLATE, HtmlEditorFrame::OnUpdateFramePage)
     EVT_MENU(heID_EXPORT_HTML_SITE, HtmlEditorFrame::OnExportHtmlSite)
     EVT_UPDATE_UI(heID_EXPORT_HTML_SITE, HtmlEditorFrame::OnUpdateExportHtmlSite)
     EVT_MENU(heID_IMPORT_HHP, HtmlEditorFrame::OnImportHHP)
-    EVT_MENU(1080, HtmlEditorFrame::OnSettings)
-    EVT_MENU(1050, HtmlEditorFrame::OnSearchSettings)
-    EVT_MENU(1250, HtmlEditorFrame::OnAutoComplete)
-    EVT_UPDATE_UI(1250, HtmlEditorFrame::OnUpdateFramePage)
+    EVT_MENU(heID_SETTINGS, HtmlEditorFrame::OnSettings)
+    EVT_MENU(heID_SEARCH_SETTINGS, HtmlEditorFrame::OnSearchSettings)
+    EVT_MENU(heID_AUTOCOMPLETE, HtmlEditorFrame::OnAutoComplete)
+    EVT_UPDATE_UI(heID_AUTOCOMPLETE, HtmlEditorFrame::OnUpdateFramePage)
     EVT_MENU_RANGE(heID_INSERT_FIRST, heID_INSERT_LAST, HtmlEditorFrame::OnInsertElement)
-    EVT_MENU(1981, HtmlEditorFrame::OnInsertURL)
-    EVT_MENU(1982, HtmlEditorFrame::OnInsertColour)
-    EVT_MENU(1983, HtmlEditorFrame::OnInsertImage)
-    EVT_MENU_RANGE(4000, 4100, HtmlEditorFrame::OnAutoCompleteMenu)
-    EVT_TREE_SEL_CHANGED(1408, HtmlEditorFrame::OnSelChanged)
-    EVT_COMMAND(1408, wxEVT_COMMAND_LEFT_DCLICK, HtmlEditorFrame::OnTagTreeDClick)
-    EVT_MENU(1253, HtmlEditorFrame::OnWordWrap)
-    EVT_UPDATE_UI(1253, HtmlEditorFrame::OnUpdateWordWrap)
-    EVT_UPDATE_UI_RANGE(heID_INSERT_FIRST, 1983, HtmlEditorFrame::OnUpdateFramePage)
-    EVT_MENU(616, HtmlEditorFrame::OnSearch)
-    EVT_UPDATE_UI(616, HtmlEditorFrame::OnUpdateSearch)
-    EVT_MENU(617, HtmlEditorFrame::OnSearchFirst)
-    EVT_UPDATE_UI(617, HtmlEditorFrame::OnUpdateSearchFirst)
-    EVT_MENU(620, HtmlEditorFrame::OnSearchNext)
-    EVT_UPDATE_UI(620, HtmlEditorFrame::OnUpdateSearchNext)
-    EVT_MENU(619, HtmlEditorFrame::OnSearchPrevious)
-    EVT_UPDATE_UI(619, HtmlEditorFrame::OnUpdateSearchPrevious)
-    EVT_MENU(618, HtmlEditorFrame::OnSearchLast)
-    EVT_UPDATE_UI(618, HtmlEditorFrame::OnUpdateSearchLast)
-    EVT_MENU(1091, HtmlEditorFrame::OnGenerateMSHTML)
-    EVT_UPDATE_UI(1091, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1090, HtmlEditorFrame::OnGenerateWXHTML)
-    EVT_UPDATE_UI(1090, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1095, HtmlEditorFrame::OnGenerateHTML)
-    EVT_UPDATE_UI(1095, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1096, HtmlEditorFrame::OnGenerateHTP)
-    EVT_UPDATE_UI(1096, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1093, HtmlEditorFrame::OnShowMSHTML)
-    EVT_UPDATE_UI(1093, HtmlEditorFrame::OnUpdateShowOutput)
-    EVT_MENU(1094, HtmlEditorFrame::OnShowWXHTML)
-    EVT_UPDATE_UI(1094, HtmlEditorFrame::OnUpdateShowOutput)
-    EVT_MENU(1097, HtmlEditorFrame::OnShowHTML)
-    EVT_UPDATE_UI(1097, HtmlEditorFrame::OnUpdateShowOutput)
-    EVT_MENU(1092, HtmlEditorFrame::OnRebuildHTMLFiles)
-    EVT_UPDATE_UI(1092, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1081, HtmlEditorFrame::OnShowMainToolBar)
-    EVT_MENU(1082, HtmlEditorFrame::OnShowFormattingToolBar)
-    EVT_MENU(1084, HtmlEditorFrame::OnToggleAttributeEditor)
-    EVT_UPDATE_UI(1084, HtmlEditorFrame::OnUpdateToggleAttributeEditor)
-    EVT_MENU(1085, HtmlEditorFrame::OnShowStatusBar)
-    EVT_UPDATE_UI(1085, HtmlEditorFrame::OnUpdateShowStatusBar)
-    EVT_MENU(1083, HtmlEditorFrame::OnShowAttributeDescription)
-    EVT_UPDATE_UI(1083, HtmlEditorFrame::OnUpdateShowAttributeDescription)
-    EVT_MENU(1251, HtmlEditorFrame::OnFind)
-    EVT_UPDATE_UI(1251, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1252, HtmlEditorFrame::OnFindReplace)
-    EVT_UPDATE_UI(1252, HtmlEditorFrame::OnUpdateProjectSelected)
-    EVT_MENU(1101, HtmlEditorFrame::OnVisitWebSite)
+    EVT_MENU(heID_INSERT_URL, HtmlEditorFrame::OnInsertURL)
+    EVT_MENU(heID_INSERT_COLOUR, HtmlEditorFrame::OnInsertColour)
+    EVT_MENU(heID_INSERT_IMAGE, HtmlEditorFrame::OnInsertImage)
+    EVT_MENU_RANGE(heID_AUTOCOMPLETE_FIRST, heID_AUTOCOMPLETE_LAST, HtmlEditorFrame::OnAutoCompleteMenu)
+    EVT_TREE_SEL_CHANGED(heID_TAG_TREE, HtmlEditorFrame::OnSelChanged)
+    EVT_COMMAND(heID_TAG_TREE, wxEVT_COMMAND_LEFT_DCLICK, HtmlEditorFrame::OnTagTreeDClick)
+    EVT_MENU(heID_WORD_WRAP, HtmlEditorFrame::OnWordWrap)
+    EVT_UPDATE_UI(heID_WORD_WRAP, HtmlEditorFrame::OnUpdateWordWrap)
+    EVT_UPDATE_UI_RANGE(heID_INSERT_FIRST, heID_INSERT_IMAGE, HtmlEditorFrame::OnUpdateFramePage)
+    EVT_MENU(pmID_ONE_OFF_SEARCH, HtmlEditorFrame::OnSearch)
+    EVT_UPDATE_UI(pmID_ONE_OFF_SEARCH, HtmlEditorFrame::OnUpdateSearch)
+    EVT_MENU(pmID_SEARCH_FIRST, HtmlEditorFrame::OnSearchFirst)
+    EVT_UPDATE_UI(pmID_SEARCH_FIRST, HtmlEditorFrame::OnUpdateSearchFirst)
+    EVT_MENU(pmID_SEARCH_NEXT, HtmlEditorFrame::OnSearchNext)
+    EVT_UPDATE_UI(pmID_SEARCH_NEXT, HtmlEditorFrame::OnUpdateSearchNext)
+    EVT_MENU(pmID_SEARCH_PREVIOUS, HtmlEditorFrame::OnSearchPrevious)
+    EVT_UPDATE_UI(pmID_SEARCH_PREVIOUS, HtmlEditorFrame::OnUpdateSearchPrevious)
+    EVT_MENU(pmID_SEARCH_LAST, HtmlEditorFrame::OnSearchLast)
+    EVT_UPDATE_UI(pmID_SEARCH_LAST, HtmlEditorFrame::OnUpdateSearchLast)
+    EVT_MENU(heID_GENERATE_MSHTML, HtmlEditorFrame::OnGenerateMSHTML)
+    EVT_UPDATE_UI(heID_GENERATE_MSHTML, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_GENERATE_WXHTML, HtmlEditorFrame::OnGenerateWXHTML)
+    EVT_UPDATE_UI(heID_GENERATE_WXHTML, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_GENERATE_HTML, HtmlEditorFrame::OnGenerateHTML)
+    EVT_UPDATE_UI(heID_GENERATE_HTML, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_GENERATE_HTP, HtmlEditorFrame::OnGenerateHTP)
+    EVT_UPDATE_UI(heID_GENERATE_HTP, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_SHOW_MSHTML, HtmlEditorFrame::OnShowMSHTML)
+    EVT_UPDATE_UI(heID_SHOW_MSHTML, HtmlEditorFrame::OnUpdateShowOutput)
+    EVT_MENU(heID_SHOW_WXHTML, HtmlEditorFrame::OnShowWXHTML)
+    EVT_UPDATE_UI(heID_SHOW_WXHTML, HtmlEditorFrame::OnUpdateShowOutput)
+    EVT_MENU(heID_SHOW_HTML, HtmlEditorFrame::OnShowHTML)
+    EVT_UPDATE_UI(heID_SHOW_HTML, HtmlEditorFrame::OnUpdateShowOutput)
+    EVT_MENU(heID_REBUILD_HTML, HtmlEditorFrame::OnRebuildHTMLFiles)
+    EVT_UPDATE_UI(heID_REBUILD_HTML, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_SHOW_MAIN_TOOLBAR, HtmlEditorFrame::OnShowMainToolBar)
+    EVT_MENU(heID_SHOW_FORMATTING_TOOLBAR, HtmlEditorFrame::OnShowFormattingToolBar)
+    EVT_MENU(heID_TOGGLE_ATTRIBUTE_EDITOR, HtmlEditorFrame::OnToggleAttributeEditor)
+    EVT_UPDATE_UI(heID_TOGGLE_ATTRIBUTE_EDITOR, HtmlEditorFrame::OnUpdateToggleAttributeEditor)
+    EVT_MENU(heID_SHOW_STATUS_BAR, HtmlEditorFrame::OnShowStatusBar)
+    EVT_UPDATE_UI(heID_SHOW_STATUS_BAR, HtmlEditorFrame::OnUpdateShowStatusBar)
+    EVT_MENU(heID_SHOW_ATTRIBUTE_DESCRIPTION, HtmlEditorFrame::OnShowAttributeDescription)
+    EVT_UPDATE_UI(heID_SHOW_ATTRIBUTE_DESCRIPTION, HtmlEditorFrame::OnUpdateShowAttributeDescription)
+    EVT_MENU(heID_FIND, HtmlEditorFrame::OnFind)
+    EVT_UPDATE_UI(heID_FIND, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_FIND_REPLACE, HtmlEditorFrame::OnFindReplace)
+    EVT_UPDATE_UI(heID_FIND_REPLACE, HtmlEditorFrame::OnUpdateProjectSelected)
+    EVT_MENU(heID_VISIT_WEB_SITE, HtmlEditorFrame::OnVisitWebSite)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, HtmlEditorFrame::OnRecentFile)
-    EVT_NOTEBOOK_PAGE_CHANGED(1407, HtmlEditorFrame::OnContentNotebookSelected)
-    EVT_NOTEBOOK_PAGE_CHANGED(614, HtmlEditorFrame::OnToolNotebookSelected)
+    EVT_NOTEBOOK_PAGE_CHANGED(heID_CONTENT_NOTEBOOK, HtmlEditorFrame::OnContentNotebookSelected)
+    EVT_NOTEBOOK_PAGE_CHANGED(heID_TOOL_NOTEBOOK, HtmlEditorFrame::OnToolNotebookSelected)
 wxEND_EVENT_TABLE()
 
 // ---- Projects and documents ----
@@ -181,12 +183,12 @@ void HtmlEditorFrame::OnNewNoteAny(wxCommandEvent& event)
     wxString typeName;
     switch (event.GetId())
     {
-        case 1001: info = wxCLASSINFO(pmTextNoteDocument); break;
-        case 1002: info = wxCLASSINFO(pmImageNoteDocument); break;
-        case 1003: info = wxCLASSINFO(pmURLDocument); break;
-        case 1004: info = wxCLASSINFO(pmHTMLFolderDocument); break;
-        case 1005: info = wxCLASSINFO(heTextEditorDocument); typeName = wxT("HTML file"); break;
-        case 1006: info = wxCLASSINFO(heTextEditorDocument); typeName = wxT("HTML folder"); break;
+        case heID_NEW_TEXT_NOTE: info = wxCLASSINFO(pmTextNoteDocument); break;
+        case heID_NEW_IMAGE_NOTE: info = wxCLASSINFO(pmImageNoteDocument); break;
+        case heID_NEW_URL_NOTE: info = wxCLASSINFO(pmURLDocument); break;
+        case heID_NEW_FOLDER: info = wxCLASSINFO(pmHTMLFolderDocument); break;
+        case heID_NEW_HTML_PAGE: info = wxCLASSINFO(heTextEditorDocument); typeName = wxT("HTML file"); break;
+        case heID_NEW_HTML_FOLDER: info = wxCLASSINFO(heTextEditorDocument); typeName = wxT("HTML folder"); break;
         default: return;
     }
     pmDocument* doc = App().GetProjectManager()->NewDocument(
@@ -622,12 +624,12 @@ wxString HtmlEditorFrame::GetOutputFileName(pmProject* project, int commandId)
 {
     // Show HTML shows the single file last generated, wherever it went.
     heProject* help = pmCheckedCast<heProject>(project);
-    if (commandId == 1097 && help && !help->GetSingleFileTargetFilename().empty())
+    if (commandId == heID_SHOW_HTML && help && !help->GetSingleFileTargetFilename().empty())
         return help->GetSingleFileTargetFilename();
     wxString base = wxFileName(project->GetFilename()).GetFullName();
     FileUtilities::StripExtension(base, wxEmptyString);
-    const wxChar* ending = commandId == 1093 ? wxT(".chm")
-                           : commandId == 1094 ? wxT(".htb")
+    const wxChar* ending = commandId == heID_SHOW_MSHTML ? wxT(".chm")
+                           : commandId == heID_SHOW_WXHTML ? wxT(".htb")
                                                : wxT("_monolithic.html");
     return project->GetProjectFolder() + wxT("/") + base + ending;
 }
@@ -640,8 +642,8 @@ void HtmlEditorFrame::OnGenerateWXHTML(wxCommandEvent&)
     const bool show = App().GetSettings()->m_viewAfterGenerating;
     RunOutputWork(
         project, _("Generating the wxHTML help book"),
-        [project, show] { return project->GenerateHelpFile(2, show, false, wxEmptyString); },
-        wxString::Format(_("Generated the wxHTML help book %s."), GetOutputFileName(project, 1094)),
+        [project, show] { return project->GenerateHelpFile(heFORMAT_WXHTML, show, false, wxEmptyString); },
+        wxString::Format(_("Generated the wxHTML help book %s."), GetOutputFileName(project, heID_SHOW_WXHTML)),
         _("Generating the wxHTML help book failed."));
 }
 
@@ -654,7 +656,7 @@ void HtmlEditorFrame::OnGenerateMSHTML(wxCommandEvent&)
     const wxString hhp = project->GetProjectFolder() + wxT("/") + project->GetOutputBaseName() + wxT(".hhp");
     RunOutputWork(
         project, _("Generating the MS HTML Help project"),
-        [project, show] { return project->GenerateHelpFile(3, show, false, wxEmptyString); },
+        [project, show] { return project->GenerateHelpFile(heFORMAT_MSHTML, show, false, wxEmptyString); },
         wxString::Format(_("Generated the MS HTML Help project %s with its contents, keyword index and headers."),
                          hhp),
         _("Generating the MS HTML Help project failed."));
@@ -672,7 +674,7 @@ void HtmlEditorFrame::GenerateSingleFile(const wxString& message, int format)
         return;
     project->SetSingleFileTargetFilename(path);
     const bool show = App().GetSettings()->m_viewAfterGenerating;
-    const bool html = format == 1;
+    const bool html = format == heFORMAT_SINGLE_HTML;
     RunOutputWork(
         project, html ? _("Generating the HTML file") : _("Generating the PegHelp file"),
         [project, show, format] { return project->GenerateHelpFile(format, show, false, wxEmptyString); },
@@ -682,12 +684,12 @@ void HtmlEditorFrame::GenerateSingleFile(const wxString& message, int format)
 
 void HtmlEditorFrame::OnGenerateHTML(wxCommandEvent&)
 {
-    GenerateSingleFile(_("Choose an HTML filename"), 1);
+    GenerateSingleFile(_("Choose an HTML filename"), heFORMAT_SINGLE_HTML);
 }
 
 void HtmlEditorFrame::OnGenerateHTP(wxCommandEvent&)
 {
-    GenerateSingleFile(_("Choose an WinCE filename"), 4);
+    GenerateSingleFile(_("Choose an WinCE filename"), heFORMAT_PEGHELP);
 }
 
 void HtmlEditorFrame::OnRebuildHTMLFiles(wxCommandEvent&)
@@ -707,19 +709,19 @@ void HtmlEditorFrame::OnRebuildHTMLFiles(wxCommandEvent&)
 void HtmlEditorFrame::OnShowMSHTML(wxCommandEvent&)
 {
     if (heProject* project = heGetSelectedHelpProject())
-        heProject::ShowHelpFile(GetOutputFileName(project, 1093), false, false);
+        heProject::ShowHelpFile(GetOutputFileName(project, heID_SHOW_MSHTML), false, false);
 }
 
 void HtmlEditorFrame::OnShowWXHTML(wxCommandEvent&)
 {
     if (heProject* project = heGetSelectedHelpProject())
-        heProject::ShowHelpFile(GetOutputFileName(project, 1094), true, false);
+        heProject::ShowHelpFile(GetOutputFileName(project, heID_SHOW_WXHTML), true, false);
 }
 
 void HtmlEditorFrame::OnShowHTML(wxCommandEvent&)
 {
     if (heProject* project = heGetSelectedHelpProject())
-        heViewHTMLFile(GetOutputFileName(project, 1097));
+        heViewHTMLFile(GetOutputFileName(project, heID_SHOW_HTML));
 }
 
 void HtmlEditorFrame::OnUpdateShowOutput(wxUpdateUIEvent& event)
@@ -747,7 +749,7 @@ void HtmlEditorFrame::OnExportTemplate(wxCommandEvent&)
     bool cancelled = false;
     const bool saved = RunOutputWork(
         project, _("Saving the project template"),
-        [project, path] { return project->GenerateHelpFile(2, false, true, path); },
+        [project, path] { return project->GenerateHelpFile(heFORMAT_WXHTML, false, true, path); },
         wxString::Format(_("Saved the project template %s."), path),
         _("Saving the project template failed."), &cancelled);
     if (!saved && !cancelled)

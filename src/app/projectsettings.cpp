@@ -1,6 +1,7 @@
 #include "app/projectsettings.h"
 
 #include "app/encodingsdlg.h"
+#include "app/hecommandids.h"
 #include "app/htmleditor.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
@@ -22,15 +23,15 @@
 wxIMPLEMENT_CLASS(heProjectSettingsDialog, wxPanel);
 
 wxBEGIN_EVENT_TABLE(heProjectSettingsDialog, wxPanel)
-    EVT_BUTTON(2408, heProjectSettingsDialog::OnEditEncodings)
-    EVT_UPDATE_UI(2407, heProjectSettingsDialog::UpdateIfProjectSelected)
-    EVT_UPDATE_UI(2400, heProjectSettingsDialog::UpdateIfProjectSelected)
-    EVT_UPDATE_UI(2401, heProjectSettingsDialog::UpdateIfProjectSelected)
-    EVT_UPDATE_UI(2402, heProjectSettingsDialog::UpdateIfProjectSelected)
-    EVT_UPDATE_UI(2409, heProjectSettingsDialog::UpdateIfProjectSelected)
-    EVT_UPDATE_UI(2408, heProjectSettingsDialog::UpdateIfProjectSelected)
-    EVT_BUTTON(624, heProjectSettingsDialog::OnCleanProject)
-    EVT_UPDATE_UI(624, heProjectSettingsDialog::UpdateIfProjectSelected)
+    EVT_BUTTON(heID_PROJECT_ENCODINGS, heProjectSettingsDialog::OnEditEncodings)
+    EVT_UPDATE_UI(heID_PROJECT_FILENAME, heProjectSettingsDialog::UpdateIfProjectSelected)
+    EVT_UPDATE_UI(heID_PROJECT_TITLE, heProjectSettingsDialog::UpdateIfProjectSelected)
+    EVT_UPDATE_UI(heID_PROJECT_AUTHOR, heProjectSettingsDialog::UpdateIfProjectSelected)
+    EVT_UPDATE_UI(heID_PROJECT_DESCRIPTION, heProjectSettingsDialog::UpdateIfProjectSelected)
+    EVT_UPDATE_UI(heID_PROJECT_SAVE_AS_XML, heProjectSettingsDialog::UpdateIfProjectSelected)
+    EVT_UPDATE_UI(heID_PROJECT_ENCODINGS, heProjectSettingsDialog::UpdateIfProjectSelected)
+    EVT_BUTTON(pmID_CLEAN_PROJECT, heProjectSettingsDialog::OnCleanProject)
+    EVT_UPDATE_UI(pmID_CLEAN_PROJECT, heProjectSettingsDialog::UpdateIfProjectSelected)
 wxEND_EVENT_TABLE()
 
 heProjectSettingsDialog::heProjectSettingsDialog(wxWindow* parent)
@@ -84,24 +85,24 @@ void heProjectSettingsDialog::CreateControls()
     };
 
     label(_("&Filename:"));
-    wxTextCtrl* filename = field(2407, 80, wxTE_READONLY, 0);
+    wxTextCtrl* filename = field(heID_PROJECT_FILENAME, 80, wxTE_READONLY, 0);
     if (m_project)
         filename->ChangeValue(m_project->GetFilename());
     describe(filename, _("The full project path (not editable)."),
              _("The project folder (not editable)."));
 
     label(_("&Title:"));
-    wxTextCtrl* title = field(2400, 80, 0, 0);
+    wxTextCtrl* title = field(heID_PROJECT_TITLE, 80, 0, 0);
     bind(title, wxGenericValidator(&m_title));
     describe(title, _("The project title."), _("The project title."));
 
     label(_("&Author:"));
-    wxTextCtrl* author = field(2401, 80, 0, 0);
+    wxTextCtrl* author = field(heID_PROJECT_AUTHOR, 80, 0, 0);
     bind(author, wxGenericValidator(&m_author));
     describe(author, _("The project author."), _("The project author."));
 
     label(_("&Description:"));
-    wxTextCtrl* description = new wxTextCtrl(this, 2402, wxEmptyString, wxDefaultPosition,
+    wxTextCtrl* description = new wxTextCtrl(this, heID_PROJECT_DESCRIPTION, wxEmptyString, wxDefaultPosition,
                                               wxSize(80, 40), wxTE_MULTILINE | wxTE_RICH);
     box->Add(description, 1, wxEXPAND | wxALL, 5);
     bind(description, wxGenericValidator(&m_description));
@@ -109,24 +110,24 @@ void heProjectSettingsDialog::CreateControls()
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     box->Add(row, 0, wxEXPAND);
-    wxCheckBox* xml = new wxCheckBox(this, 2409, _("Save project as &XML"));
+    wxCheckBox* xml = new wxCheckBox(this, heID_PROJECT_SAVE_AS_XML, _("Save project as &XML"));
     bind(xml, wxGenericValidator(&m_saveAsXML));
     const wxString xmlHelp = _("Check to save this project as XML (otherwise a binary format is used).");
     describe(xml, xmlHelp, xmlHelp);
     row->Add(xml, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    row->Add(new wxButton(this, 2408, _("Edit Encodings...")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    row->Add(new wxButton(this, 624, _("Clean &Redundant Files...")), 0,
+    row->Add(new wxButton(this, heID_PROJECT_ENCODINGS, _("Edit Encodings...")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(new wxButton(this, pmID_CLEAN_PROJECT, _("Clean &Redundant Files...")), 0,
              wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     label(_("&Topic id start:"));
-    wxTextCtrl* topicId = field(2410, 50, 0, 0);
+    wxTextCtrl* topicId = field(heID_PROJECT_TOPIC_ID_START, 50, 0, 0);
     if (m_project)
         bind(topicId, wxGenericValidator(&m_project->m_topicIdStart));
     const wxString topicHelp = _("The starting value for generated topic identifiers.");
     describe(topicId, topicHelp, topicHelp);
 
     label(_("&HTML page base name:"));
-    wxTextCtrl* baseName = field(2411, 180, 0, 0);
+    wxTextCtrl* baseName = field(heID_PROJECT_BASE_NAME, 180, 0, 0);
     if (m_project)
         bind(baseName, wxGenericValidator(&m_project->m_documentBaseName));
     const wxString baseHelp = _("The base name for new HTML pages.");
@@ -203,7 +204,7 @@ void heProjectSettingsDialog::RestoreProject()
 void heProjectSettingsDialog::OnEditEncodings(wxCommandEvent&)
 {
     heEncodingsDialog* dialog =
-        new heEncodingsDialog(m_project, wxGetTopLevelParent(this), 3400, _("Encodings"),
+        new heEncodingsDialog(m_project, wxGetTopLevelParent(this), heID_ENCODINGS_DIALOG, _("Encodings"),
                               wxDefaultPosition, wxSize(400, 300),
                               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     if (m_project && dialog->ShowModal() == wxID_OK && dialog->HasChanged())

@@ -331,3 +331,21 @@ bool pmSaveAttributeValues(const pmVariantArray& values, wxConfigBase& config)
         ok = pmSaveAttributeValue(values[i], config) && ok;
     return ok;
 }
+
+void pmWriteListFileHead(wxDataOutputStream& stream, const wxString& magic)
+{
+    stream.WriteString(magic);
+    stream.WriteDouble(1.0);
+}
+
+bool pmReadListFileHead(pmDataInputStream& stream, const wxString& magic, const wxString& oldMagic,
+                        bool& utf8, bool& known)
+{
+    wxString read;
+    double version = 0;
+    if (!stream.ReadStringEx(read, true) || !stream.ReadExtendedDouble(version))
+        return false;
+    utf8 = read == magic;
+    known = utf8 || read == oldMagic;
+    return true;
+}

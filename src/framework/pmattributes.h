@@ -83,6 +83,15 @@ bool pmReadAttributeValue(wxVariant& value, pmDataInputStream& stream, bool utf8
 // gives false with the records read so far appended.
 bool pmReadAttributeList(pmVariantArray& values, pmDataInputStream& stream, bool utf8);
 
+// The head of the binary list files (the macro and catalog databases): a
+// string naming the kind of file, then the version 1.0.
+void pmWriteListFileHead(wxDataOutputStream& stream, const wxString& magic);
+// Reads that head; false when it cannot be read. utf8 tells whether it names
+// magic (the strings that follow are UTF-8), known whether it names magic or
+// oldMagic (the older single-byte form).
+bool pmReadListFileHead(pmDataInputStream& stream, const wxString& magic, const wxString& oldMagic,
+                        bool& utf8, bool& known);
+
 // Writes every variant of values and the END record; false when the stream
 // reports an error.
 bool pmWriteAttributeList(const pmVariantArray& values, wxDataOutputStream& stream);

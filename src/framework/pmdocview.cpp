@@ -1,7 +1,9 @@
 #include "framework/pmdocview.h"
 
+#include "framework/pmcommandids.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmencoding.h"
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
@@ -40,9 +42,8 @@ namespace
 void pmSetProjectPointers(pmDocument* doc, pmProject* project)
 {
     doc->SetProject(project);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        pmSetProjectPointers(static_cast<pmDocument*>(node->GetData()), project);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        pmSetProjectPointers(child, project);
 }
 
 bool IsExactlyRootKind(const pmDocument* doc)
@@ -324,9 +325,8 @@ bool pmDocument::SortChildren()
         temp.Append(node->GetData());
         m_children.Erase(node);
     }
-    for (wxList::compatibility_iterator node = temp.GetFirst(); node; node = node->GetNext())
+    for (pmDocument* doc : pmListOf<pmDocument>(temp))
     {
-        pmDocument* doc = static_cast<pmDocument*>(node->GetData());
         pmDocument* before = nullptr;
         for (wxList::compatibility_iterator c = m_children.GetFirst(); c; c = c->GetNext())
         {
@@ -447,8 +447,8 @@ bool pmDocument::DoAttach(pmProject* project, int flags)
     }
     if (project)
         project->RemoveFromDeleteList(GetFullPath());
-    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
-        static_cast<pmDocument*>(node->GetData())->DoAttach(project, flags);
+    for (pmDocument* child : pmListOf<pmDocument>(m_children))
+        child->DoAttach(project, flags);
     return true;
 }
 
@@ -467,8 +467,8 @@ bool pmDocument::DoDetach()
         Save();
     if (!IsLoaded())
         Load();
-    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
-        static_cast<pmDocument*>(node->GetData())->DoDetach();
+    for (pmDocument* child : pmListOf<pmDocument>(m_children))
+        child->DoDetach();
     if (pmProjectManager* manager = pmGetProjectManager())
         manager->RemoveFromSearchResults(this);
     HideDocument();
@@ -483,8 +483,8 @@ void pmDocument::PurgeFiles(pmProject* project)
         return;
     if (m_ownsFile)
         RemoveFile();
-    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
-        static_cast<pmDocument*>(node->GetData())->PurgeFiles(project);
+    for (pmDocument* child : pmListOf<pmDocument>(m_children))
+        child->PurgeFiles(project);
 }
 
 bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
@@ -702,9 +702,9 @@ pmDocument* pmDocument::DeepClone()
     pmDocument* copy = Clone();
     if (!copy)
         return nullptr;
-    for (wxList::compatibility_iterator node = m_children.GetFirst(); node; node = node->GetNext())
+    for (pmDocument* original : pmListOf<pmDocument>(m_children))
     {
-        pmDocument* child = static_cast<pmDocument*>(node->GetData())->DeepClone();
+        pmDocument* child = original->DeepClone();
         if (!child)
         {
             copy->DeleteDocument(pmDELETE_OBJECTS);
@@ -902,21 +902,21 @@ wxMenu* pmDocument::CreateMenu()
     pmProjectManager* manager = pmGetProjectManager();
     wxString term = manager ? manager->GetStandardTerminology(8, true) : wxString(wxT("Document"));
     wxMenu* menu = new wxMenu;
-    menu->Append(700, _("&New") + wxT(" ") + term + wxT("..."));
+    menu->Append(pmID_NEW_DOCUMENT, _("&New") + wxT(" ") + term + wxT("..."));
     menu->AppendSeparator();
-    menu->Append(800, _("Paste &Before This ") + term);
-    menu->Append(801, _("Paste &After This ") + term);
-    menu->Append(802, _("Paste As &Child of This ") + term);
+    menu->Append(pmID_TREE_PASTE_BEFORE, _("Paste &Before This ") + term);
+    menu->Append(pmID_TREE_PASTE_AFTER, _("Paste &After This ") + term);
+    menu->Append(pmID_TREE_PASTE_AS_CHILD, _("Paste As &Child of This ") + term);
     menu->AppendSeparator();
-    menu->Append(806, _("C&opy"));
-    menu->Append(805, _("Cu&t"));
-    menu->Append(807, _("&Delete"));
+    menu->Append(pmID_TREE_COPY, _("C&opy"));
+    menu->Append(pmID_TREE_CUT, _("Cu&t"));
+    menu->Append(pmID_TREE_DELETE, _("&Delete"));
     menu->AppendSeparator();
-    menu->Append(816, _("&Sort"));
+    menu->Append(pmID_SORT_CHILDREN, _("&Sort"));
     menu->AppendSeparator();
-    menu->Append(808, _("&Rename..."));
+    menu->Append(pmID_TREE_RENAME, _("&Rename..."));
     menu->AppendSeparator();
-    menu->Append(625, _("&Properties..."));
+    menu->Append(pmID_DOCUMENT_PROPERTIES, _("&Properties..."));
     return menu;
 }
 
@@ -1099,7 +1099,7 @@ bool pmView::EndEditTitle()
     return true;
 }
 
-bool pmDocument::StartNewFile(const wxString& prefix, const wxString& extension)
+bool pmDocument::StartNewFile(const wxString& prefix, const wxString& extension, bool unqueue)
 {
     pmProject* project = GetProject();
     if (!project)
@@ -1108,7 +1108,81 @@ bool pmDocument::StartNewFile(const wxString& prefix, const wxString& extension)
     SetCreationDate(wxDateTime::Now());
     project->SetModified(true);
     project->AppendToAddList(GetFullPath());
-    project->RemoveFromDeleteList(GetFullPath());
+    if (unqueue)
+        project->RemoveFromDeleteList(GetFullPath());
+    return true;
+}
+
+bool pmDocument::CreateNoteFile(const wxString& prefix, const wxString& extension,
+                                bool copyOriginal)
+{
+    if (!StartNewFile(prefix, extension))
+        return false;
+    SetModified(true);
+    SetLoaded(true);
+    if (!copyOriginal || !CopyOriginalFile())
+        Save();
+    return true;
+}
+
+bool pmDocument::SaveToProject(bool noFileIsSaved, const std::function<void()>& release,
+                               const std::function<void()>& unwritable)
+{
+    if (GetView())
+        GetView()->TransferDataToDocument(this);
+    if (!IsLoaded() || (noFileIsSaved && m_filename.empty()))
+        return true;
+    if (GetFullPath().empty())
+        return false;
+    std::string bytes;
+    if (!SerializeContent(bytes))
+    {
+        if (unwritable)
+            unwritable();
+        return false;
+    }
+    if (!StoreContent(std::move(bytes)))
+        return false;
+    if (release)
+        release();
+    SetModified(false);
+    if (release)
+        SetLoaded(false);
+    return true;
+}
+
+bool pmDocument::LoadFromProject(const LoadSteps& steps)
+{
+    if (steps.loadedWithoutFile && m_filename.empty())
+    {
+        if (steps.unmodifiedWithoutFile)
+            SetModified(false);
+        SetLoaded(true);
+        return true;
+    }
+    if (!steps.loadedWithoutFile && GetFullPath().empty())
+        return false;
+    std::string bytes;
+    const pmContentRead read = ReadContent(bytes);
+    if (read == pmCONTENT_MISSING)
+    {
+        steps.clear();
+        if (steps.missingFileLoads)
+        {
+            SetLoaded(true);
+            SetModified(false);
+        }
+        return true;
+    }
+    const bool decoding = read == pmCONTENT_READ;
+    if (!decoding || !steps.take(bytes))
+    {
+        if (steps.failed)
+            steps.failed(decoding);
+        return false;
+    }
+    SetModified(false);
+    SetLoaded(true);
     return true;
 }
 

@@ -186,9 +186,45 @@ public:
     wxString GetHTMLIconName(const wxString& key) const;
 
 protected:
-    // A new note's file: a fresh numbered name in the project, registered as
-    // added (and no longer to be deleted). False without a project.
-    bool StartNewFile(const wxString& prefix, const wxString& extension);
+    // ---- the steps the documents whose content the project holds share ----
+    // A new document's file: a fresh numbered name in the project, registered
+    // as added and, with unqueue, no longer to be deleted. False without a
+    // project.
+    bool StartNewFile(const wxString& prefix, const wxString& extension, bool unqueue = true);
+    // CreateNewDocument of a note: its new file, the note marked modified and
+    // loaded, then its first content: with copyOriginal the content of the
+    // note it was copied from when there is one, else its own (Save).
+    bool CreateNoteFile(const wxString& prefix, const wxString& extension, bool copyOriginal);
+    // Save: the view hands its data over, and loaded content goes to the
+    // project, which writes it when it is saved. A document that is not
+    // loaded, and with noFileIsSaved one without a file name, has nothing to
+    // hand over (true). unwritable tells why the content has no bytes (null:
+    // nothing). Afterwards the document is not modified; with release (which
+    // empties the content) it is not loaded either, so it is read again when
+    // next needed.
+    bool SaveToProject(bool noFileIsSaved, const std::function<void()>& release,
+                       const std::function<void()>& unwritable = nullptr);
+    // How Load differs between those documents; LoadFromProject runs the
+    // shared steps.
+    struct LoadSteps
+    {
+        // A document without a file name has nothing to read: Load fails,
+        // or with this succeeds, the document counted as loaded.
+        bool loadedWithoutFile = false;
+        // ... and then also as not modified.
+        bool unmodifiedWithoutFile = false;
+        // A missing file gives empty content (clear); with this the
+        // document counts as loaded and not modified, else its flags stay.
+        bool missingFileLoads = false;
+        // Empties the content.
+        std::function<void()> clear;
+        // Takes the bytes as the content; false when they cannot be decoded.
+        std::function<bool(const std::string&)> take;
+        // What a failed read (decoding false) or decode does besides
+        // answering false; null leaves content and flags as they are.
+        std::function<void(bool decoding)> failed;
+    };
+    bool LoadFromProject(const LoadSteps& steps);
     // The content of the file this document is a copy of, as the project it
     // comes from has it; false when there is none to read.
     bool ReadCopySource(std::string& bytes);

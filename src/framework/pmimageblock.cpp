@@ -150,14 +150,12 @@ bool pmImageBlock::ReadFileIntoBlock(const wxString& fileName)
         return false;
 
     FreeData();
-    unsigned char* data = pmReadBlock(fileName, static_cast<size_t>(length));
+    std::unique_ptr<unsigned char[]> data = pmReadBlock(fileName, static_cast<size_t>(length));
     if (!data)
         return false;
-    if (length == 0)
-        delete[] data;
-    else
+    if (length != 0)
     {
-        m_data = data;
+        m_data = data.release();
         m_size = static_cast<std::uint64_t>(length);
     }
     return true;
@@ -337,14 +335,14 @@ wxString pmGetImageMimeType(int type)
     }
 }
 
-wchar_t* pmEncodeImageBase64(unsigned char* data, size_t size)
+std::unique_ptr<wchar_t[]> pmEncodeImageBase64(unsigned char* data, size_t size)
 {
     static const char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     if (!data)
         size = 0;
     const size_t outLen = (size + 2) / 3 * 4;
-    wchar_t* out = new wchar_t[outLen + 1];
+    std::unique_ptr<wchar_t[]> out(new wchar_t[outLen + 1]);
     size_t o = 0;
     for (size_t i = 0; i < size; i += 3)
     {
@@ -362,7 +360,7 @@ wchar_t* pmEncodeImageBase64(unsigned char* data, size_t size)
     return out;
 }
 
-wchar_t* pmEncodeImageBase64(const wxString& fileName)
+std::unique_ptr<wchar_t[]> pmEncodeImageBase64(const wxString& fileName)
 {
     pmImageBlock block;
     wxImage image;
@@ -371,18 +369,18 @@ wchar_t* pmEncodeImageBase64(const wxString& fileName)
     return pmEncodeImageBase64(block.GetData(), static_cast<size_t>(block.GetDataSize()));
 }
 
-unsigned char* pmReadBlock(wxInputStream& stream, size_t size)
+std::unique_ptr<unsigned char[]> pmReadBlock(wxInputStream& stream, size_t size)
 {
-    return ReadExactly(stream, size);
+    return std::unique_ptr<unsigned char[]>(ReadExactly(stream, size));
 }
 
-unsigned char* pmReadBlock(const wxString& fileName, size_t size)
+std::unique_ptr<unsigned char[]> pmReadBlock(const wxString& fileName, size_t size)
 {
     wxLogNull quiet;
     wxFileInputStream stream(fileName);
     if (!stream.IsOk())
         return nullptr;
-    return ReadExactly(stream, size);
+    return std::unique_ptr<unsigned char[]>(ReadExactly(stream, size));
 }
 
 bool pmWriteBlock(wxOutputStream& stream, unsigned char* data, size_t size)

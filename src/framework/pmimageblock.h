@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class wxDataInputStream;
 class wxDataOutputStream;
@@ -60,16 +61,15 @@ int pmDetermineImageType(const wxString& fileName);
 wxString pmDetermineImageExtension(int type);
 wxString pmGetImageMimeType(int type);
 
-// Base64 (standard alphabet, "=" padding, no line breaks) as a new[] string
-// the caller frees.
-wchar_t* pmEncodeImageBase64(unsigned char* data, size_t size);
+// Base64 (standard alphabet, "=" padding, no line breaks) as a zero-ended
+// string.
+std::unique_ptr<wchar_t[]> pmEncodeImageBase64(unsigned char* data, size_t size);
 // The same for an image file; null for an unknown extension or unreadable file.
-wchar_t* pmEncodeImageBase64(const wxString& fileName);
+std::unique_ptr<wchar_t[]> pmEncodeImageBase64(const wxString& fileName);
 
-// A new[] array of size bytes from the stream; null when the stream cannot
-// deliver them all.
-unsigned char* pmReadBlock(wxInputStream& stream, size_t size);
-unsigned char* pmReadBlock(const wxString& fileName, size_t size);
+// Size bytes from the stream; null when the stream cannot deliver them all.
+std::unique_ptr<unsigned char[]> pmReadBlock(wxInputStream& stream, size_t size);
+std::unique_ptr<unsigned char[]> pmReadBlock(const wxString& fileName, size_t size);
 bool pmWriteBlock(wxOutputStream& stream, unsigned char* data, size_t size);
 bool pmWriteBlock(const wxString& fileName, unsigned char* data, size_t size);
 

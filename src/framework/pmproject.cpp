@@ -1,7 +1,9 @@
 #include "framework/pmproject.h"
 
+#include "framework/pmcommandids.h"
 #include "framework/pmdocview.h"
 #include "framework/pmencoding.h"
+#include "framework/pmlistof.h"
 #include "framework/pmmodule.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
@@ -36,16 +38,15 @@ void pmProjectClientData::SetObject(wxObject* object)
 
 void pmProjectClientDataStore::Clear()
 {
-    for (wxList::compatibility_iterator node = m_items.GetFirst(); node; node = node->GetNext())
-        delete static_cast<pmProjectClientData*>(node->GetData());
+    for (pmProjectClientData* item : pmListOf<pmProjectClientData>(m_items))
+        delete item;
     m_items.Clear();
 }
 
 wxObject* pmProjectClientDataStore::GetClientData(wxClassInfo* info) const
 {
-    for (wxList::compatibility_iterator node = m_items.GetFirst(); node; node = node->GetNext())
+    for (pmProjectClientData* item : pmListOf<pmProjectClientData>(m_items))
     {
-        pmProjectClientData* item = static_cast<pmProjectClientData*>(node->GetData());
         if (item->GetClassInfoKey() == info)
             return item->GetObject();
     }
@@ -54,9 +55,8 @@ wxObject* pmProjectClientDataStore::GetClientData(wxClassInfo* info) const
 
 void pmProjectClientDataStore::SetClientData(wxClassInfo* info, wxObject* object)
 {
-    for (wxList::compatibility_iterator node = m_items.GetFirst(); node; node = node->GetNext())
+    for (pmProjectClientData* item : pmListOf<pmProjectClientData>(m_items))
     {
-        pmProjectClientData* item = static_cast<pmProjectClientData*>(node->GetData());
         if (item->GetClassInfoKey() == info)
         {
             item->SetObject(object);
@@ -171,10 +171,8 @@ bool pmProject::ClearAllViews()
     for (;;)
     {
         pmView* found = nullptr;
-        for (wxList::compatibility_iterator node = manager->GetViews().GetFirst(); node;
-             node = node->GetNext())
+        for (pmView* view : pmListOf<pmView>(manager->GetViews()))
         {
-            pmView* view = static_cast<pmView*>(node->GetData());
             pmDocument* doc = view->GetDocument();
             if (doc && (doc->GetProject() == this || doc == m_projectRoot))
             {
@@ -235,13 +233,13 @@ bool pmProject::SaveIndex(const wxString& filename)
         }
         if (ok)
             break;
-        int answer = manager ? manager->OnProjectSaveFailure(this, filename) : 2;
+        int answer = manager ? manager->OnProjectSaveFailure(this, filename) : pmSAVE_CANCEL;
         // Whatever the answer, an index that was not written is no save:
         // nothing below may run as if it were. Closing anyway leaves the
         // whole unsaved state to the recovery copy.
-        if (answer == 3 && m_savingToClose)
+        if (answer == pmSAVE_CONTINUE && m_savingToClose)
             m_leaveToRecovery = true;
-        if (answer == 2 || answer == 3)
+        if (answer == pmSAVE_CANCEL || answer == pmSAVE_CONTINUE)
             return false;
     }
     // What saves killed before their end left beside the index goes now.
@@ -347,9 +345,8 @@ bool pmProject::SaveIndex(pmDocument* doc, wxOutputStream& stream, wxDataOutputS
     doc->EnumerateAttributes(values);
     values.Add(wxVariant(doc->GetLinkKey(), wxT("id")));
     pmWriteAttributeList(values, data);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        SaveIndex(static_cast<pmDocument*>(node->GetData()), stream, data);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        SaveIndex(child, stream, data);
     return true;
 }
 
@@ -576,10 +573,9 @@ bool pmProject::SaveDocuments(pmDocument* doc, bool force)
             return false;
         doc->SetModified(false);
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (!SaveDocuments(static_cast<pmDocument*>(node->GetData()), force))
+        if (!SaveDocuments(child, force))
             return false;
     }
     return true;
@@ -592,10 +588,9 @@ bool pmProject::SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
         return true;
     if (!doc->SaveAs(oldFolder, newFolder))
         return false;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (!SaveDocumentsAs(static_cast<pmDocument*>(node->GetData()), oldFolder, newFolder))
+        if (!SaveDocumentsAs(child, oldFolder, newFolder))
             return false;
     }
     return true;
@@ -690,11 +685,10 @@ pmDocument* pmProject::FindDocumentForFilename(pmDocument* doc, const wxString& 
 {
     if (doc->GetFilename().IsSameAs(filename, false))
         return doc;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
         if (pmDocument* found =
-                FindDocumentForFilename(static_cast<pmDocument*>(node->GetData()), filename))
+                FindDocumentForFilename(child, filename))
             return found;
     }
     return nullptr;
@@ -712,11 +706,10 @@ pmDocument* pmProject::FindDocumentForTitle(int level, pmDocument* doc, const wx
         return doc;
     if (!recurse && level >= 1)
         return nullptr;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
         if (pmDocument* found = FindDocumentForTitle(
-                level + 1, static_cast<pmDocument*>(node->GetData()), title, recurse))
+                level + 1, child, title, recurse))
             return found;
     }
     return nullptr;
@@ -938,9 +931,8 @@ long pmProject::GetCount()
 long pmProject::CountDocuments(pmDocument* doc, long counter)
 {
     counter++;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        counter = CountDocuments(static_cast<pmDocument*>(node->GetData()), counter);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        counter = CountDocuments(child, counter);
     return counter;
 }
 
@@ -957,9 +949,8 @@ long pmProject::AssignUniqueIdentifiers(pmDocument* doc, long counter)
     if (!doc)
         return counter;
     doc->SetId(counter++);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        counter = AssignUniqueIdentifiers(static_cast<pmDocument*>(node->GetData()), counter);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        counter = AssignUniqueIdentifiers(child, counter);
     return counter;
 }
 
@@ -968,9 +959,8 @@ namespace
 long AssignKeys(pmDocument* doc, long next)
 {
     doc->SetLinkKey(next++);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        next = AssignKeys(static_cast<pmDocument*>(node->GetData()), next);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        next = AssignKeys(child, next);
     return next;
 }
 } // namespace
@@ -1006,9 +996,8 @@ bool pmProject::SortByTitle(pmDocument* doc, bool includeFolders)
             // The whole subtree loses its items with the deleted one.
             std::function<void(pmDocument*)> clear = [&](pmDocument* d) {
                 d->SetTreeItem(wxTreeItemId());
-                for (wxList::compatibility_iterator c = d->GetChildren().GetFirst(); c;
-                     c = c->GetNext())
-                    clear(static_cast<pmDocument*>(c->GetData()));
+                for (pmDocument* child : pmListOf<pmDocument>(d->GetChildren()))
+                    clear(child);
             };
             clear(child);
         }
@@ -1018,9 +1007,8 @@ bool pmProject::SortByTitle(pmDocument* doc, bool includeFolders)
     {
         pmDocument* child = static_cast<pmDocument*>(node->GetData());
         pmDocument* before = nullptr;
-        for (wxList::compatibility_iterator c = doc->GetChildren().GetFirst(); c; c = c->GetNext())
+        for (pmDocument* other : pmListOf<pmDocument>(doc->GetChildren()))
         {
-            pmDocument* other = static_cast<pmDocument*>(c->GetData());
             if (other->GetName().compare(child->GetName()) > 0)
             {
                 before = other;
@@ -1145,9 +1133,8 @@ void CollectByFilename(pmDocument* doc, std::map<wxString, pmDocument*>& out)
         return;
     if (!doc->GetFilename().empty())
         out.emplace(doc->GetFilename(), doc);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        CollectByFilename(static_cast<pmDocument*>(node->GetData()), out);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        CollectByFilename(child, out);
 }
 
 // Creates the folders a document's file lies in, inside the project folder.
@@ -1200,10 +1187,10 @@ bool pmProject::WriteStoredContent(const wxString& folder)
             }
             if (written)
                 break;
-            int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path) : 2;
-            if (answer == 2)
+            int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path) : pmSAVE_CANCEL;
+            if (answer == pmSAVE_CANCEL)
                 return false;
-            if (answer == 3)
+            if (answer == pmSAVE_CONTINUE)
                 break;
         }
         if (written)

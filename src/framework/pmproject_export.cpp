@@ -1,6 +1,7 @@
 // A project as a small framed web site: frameset, navigation page, front
 // page, one page per document and the pictures the pages show.
 
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 
 #include "framework/pmdocview.h"
@@ -245,9 +246,8 @@ void CollectIconNames(pmDocument* doc, std::set<wxString>& names)
 {
     if (!pmCheckedCast<pmProjectRootNode>(doc))
         names.insert(doc->GetSmallHTMLIconName());
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        CollectIconNames(static_cast<pmDocument*>(node->GetData()), names);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        CollectIconNames(child, names);
 }
 
 // The pictures the pages refer to. The manager's logo and tree icons are
@@ -524,10 +524,9 @@ bool pmProject::ExportHTMLGenerateNotes(pmDocument* doc, wxTextOutputStream& str
     if (doc->GetChildren().IsEmpty())
         return true;
     stream << wxT("<dl>\n");
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (!ExportHTMLGenerateNotes(static_cast<pmDocument*>(node->GetData()), stream, folder))
+        if (!ExportHTMLGenerateNotes(child, stream, folder))
             return false;
     }
     stream << wxT("</dl>\n");

@@ -1,5 +1,6 @@
 // The older configuration form of the project index: read, never written.
 
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 #include "framework/pmproject_index.h"
 
@@ -32,9 +33,8 @@ wxArrayString SubgroupNames(wxConfigBase& config)
 std::vector<std::pair<pmDocument*, long>> Records(pmProject* project, const wxList& documents)
 {
     std::vector<std::pair<pmDocument*, long>> records;
-    for (wxList::compatibility_iterator node = documents.GetFirst(); node; node = node->GetNext())
+    for (pmDocument* doc : pmListOf<pmDocument>(documents))
     {
-        pmDocument* doc = static_cast<pmDocument*>(node->GetData());
         bool root = doc == project->GetProjectRootNode() || doc == project->GetDataRootNode();
         records.emplace_back(doc, root ? 0 : doc->GetParentId());
     }

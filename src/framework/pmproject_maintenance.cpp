@@ -1,5 +1,6 @@
 // Keeping a project and its folder consistent: orphan files, recovery.
 
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 
 #include "framework/pmdoctemplate.h"
@@ -23,9 +24,8 @@ void CollectFilenames(pmDocument* doc, std::unordered_set<std::wstring>& names)
         return;
     if (!doc->GetFilename().empty())
         names.insert(doc->GetFilename().Lower().ToStdWstring());
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        CollectFilenames(static_cast<pmDocument*>(node->GetData()), names);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        CollectFilenames(child, names);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // The XML form of the project index.
 
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 #include "framework/pmproject_index.h"
 
@@ -150,9 +151,8 @@ bool pmProject::WriteXMLDocuments(wxOutputStream& stream, const wxMBConv* conv, 
     for (size_t i = 0; i < values.GetCount(); i++)
         if (values[i].GetName() != wxT("parent"))
             ok = WriteXMLAttribute(stream, conv, values[i], level + 1) && ok;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        ok = WriteXMLDocuments(stream, conv, static_cast<pmDocument*>(node->GetData()), level + 1) &&
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        ok = WriteXMLDocuments(stream, conv, child, level + 1) &&
              ok;
     ok = OutputIndentation(stream, level) && ok;
     ok = OutputString(stream, wxT("</document>"), nullptr) && ok;

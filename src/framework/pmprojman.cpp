@@ -1,7 +1,9 @@
 #include "framework/pmprojman.h"
 
+#include "framework/pmcommandids.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmencoding.h"
+#include "framework/pmlistof.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
 #include "framework/pmrecovery.h"
@@ -164,9 +166,8 @@ bool pmProjectManager::AddTemplate(pmDocumentTemplate* temp)
 
 pmDocumentTemplate* pmProjectManager::FindTemplateByInfo(wxClassInfo* info)
 {
-    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(m_templates))
     {
-        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
         if (temp->GetDocumentClassInfo() == info)
             return temp;
     }
@@ -175,9 +176,8 @@ pmDocumentTemplate* pmProjectManager::FindTemplateByInfo(wxClassInfo* info)
 
 pmDocumentTemplate* pmProjectManager::FindTemplateByType(const wxString& typeName)
 {
-    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(m_templates))
     {
-        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
         if (temp->GetTypeName() == typeName)
             return temp;
     }
@@ -186,9 +186,8 @@ pmDocumentTemplate* pmProjectManager::FindTemplateByType(const wxString& typeNam
 
 pmDocumentTemplate* pmProjectManager::FindTemplateByExtension(const wxString& extension)
 {
-    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(m_templates))
     {
-        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
         if (temp->GetDefaultExtension() == extension)
             return temp;
     }
@@ -197,9 +196,8 @@ pmDocumentTemplate* pmProjectManager::FindTemplateByExtension(const wxString& ex
 
 pmDocumentTemplate* pmProjectManager::FindTemplateByDisplayName(const wxString& displayName)
 {
-    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(m_templates))
     {
-        pmDocumentTemplate* temp = static_cast<pmDocumentTemplate*>(node->GetData());
         if (temp->GetDisplayName(0) == displayName)
             return temp;
     }
@@ -208,8 +206,8 @@ pmDocumentTemplate* pmProjectManager::FindTemplateByDisplayName(const wxString& 
 
 void pmProjectManager::ClearTemplates()
 {
-    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
-        delete static_cast<pmDocumentTemplate*>(node->GetData());
+    for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(m_templates))
+        delete temp;
     m_templates.Clear();
 }
 
@@ -228,9 +226,9 @@ wxString pmProjectManager::GetNewProjectName()
 
 bool pmProjectManager::IsProjectFilenameUsed(const wxString& filename) const
 {
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        if (static_cast<pmProject*>(node->GetData())->GetFilename() == filename)
+        if (project->GetFilename() == filename)
             return true;
     }
     return false;
@@ -272,7 +270,7 @@ pmDocument* pmProjectManager::GetSelectedDocument(int mode) const
 
 pmProject* pmProjectManager::GetSelectedProject() const
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (doc)
         return doc->GetProject();
     if (m_projects.GetCount() == 1)
@@ -388,9 +386,8 @@ pmProject* pmProjectManager::New(const wxString& filename, bool closeOthers)
 bool pmProjectManager::Save(bool noQuestions)
 {
     qsBusyCursor busy;
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        pmProject* project = static_cast<pmProject*>(node->GetData());
         if (!project->SaveDocuments(false))
             return false;
         if (!project->SaveModified(!noQuestions))
@@ -500,18 +497,18 @@ int pmProjectManager::MsgBox(const wxString& message, const wxString& caption, l
 
 namespace
 {
-// The save-failure question's answer: 1 try again, 2 cancel, 3 go on
-// without the file. While a project closes, going on means closing without
+// The save-failure question's answer: try again, cancel, or go on without
+// the file. While a project closes, going on means closing without
 // what could not be written, which the recovery copy keeps.
 int AskSaveFailure(pmProjectManager* manager, wxWindow* parent, const wxString& message)
 {
     int answer = manager->MsgBox(message, _("Saving Problem"),
                                  wxYES_NO | wxCANCEL | wxICON_QUESTION, parent, -1, -1);
     if (answer == wxCANCEL)
-        return 2;
+        return pmSAVE_CANCEL;
     if (answer == wxYES)
-        return 1;
-    return 3;
+        return pmSAVE_RETRY;
+    return pmSAVE_CONTINUE;
 }
 
 int SaveFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& filename)
@@ -587,9 +584,8 @@ wxString pmProjectManager::GetStandardTerminology(int kind, bool capitalise)
 
 void pmProjectManager::RefreshAppearance()
 {
-    for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
-         node = node->GetNext())
-        static_cast<pmView*>(node->GetData())->RefreshAppearance();
+    for (pmView* view : pmListOf<pmView>(pmView::GetViews()))
+        view->RefreshAppearance();
 }
 
 wxString pmProjectManager::GetHTMLIconName(const wxString& artName)

@@ -51,7 +51,11 @@ public:
 
     // ---- virtual operations (hooks have harmless defaults) ----
     virtual pmMultiDocumentContainerWindow* GetMultiDocumentContainerWindowForFrame(wxFrame* frame);
+    // mode 1 gives the viewable document of the selected tree item; any
+    // other mode the item's own document.
     virtual pmDocument* GetSelectedDocument(int mode) const;
+    // The document the menu, tool and tree commands act on.
+    pmDocument* SelectedForCommand() const { return GetSelectedDocument(2); }
     virtual pmProject* GetSelectedProject() const;
     virtual wxString GetAppTitle() const { return m_appTitle; }
     virtual wxString GetAppDir() const { return m_appDir; }
@@ -446,7 +450,6 @@ public:
 
 protected:
     // Menu, tool and tree command helpers shared by the command units.
-    pmDocument* SelectedForCommand() const { return GetSelectedDocument(2); }
     // Shows the hit at the search position and selects its row.
     bool ShowSearchPosition();
 

@@ -1,6 +1,7 @@
 // The project tree's own clipboard: one detached document subtree.
 
 #include "framework/pmdoctemplate.h"
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
@@ -15,10 +16,9 @@ bool SubtreeHasFile(const pmDocument* doc, pmProject* project, const wxString& p
 {
     if (!doc->GetFilename().empty() && project->GetFullPath(doc->GetFilename()) == path)
         return true;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (SubtreeHasFile(static_cast<const pmDocument*>(node->GetData()), project, path))
+        if (SubtreeHasFile(child, project, path))
             return true;
     }
     return false;
@@ -92,9 +92,8 @@ namespace
 size_t CountDescendants(const pmDocument* doc)
 {
     size_t count = 0;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        count += 1 + CountDescendants(static_cast<const pmDocument*>(node->GetData()));
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        count += 1 + CountDescendants(child);
     return count;
 }
 } // namespace
@@ -233,19 +232,19 @@ bool pmProjectManager::RenameDocument(pmDocument* doc)
 
 bool pmProjectManager::TreeCanPasteBefore()
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && doc->GetParent() && CanPasteNote(doc->GetParent(), doc);
 }
 
 bool pmProjectManager::TreeCanPasteAfter()
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && doc->GetParent() && CanPasteNote(doc->GetParent(), doc->FindNextSibling());
 }
 
 bool pmProjectManager::TreeCanPasteAsChild()
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && CanPasteNote(doc, nullptr);
 }
 
@@ -253,7 +252,7 @@ bool pmProjectManager::TreePasteBefore()
 {
     if (!TreeCanPasteBefore())
         return false;
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return PasteNote(doc->GetParent(), doc) != nullptr;
 }
 
@@ -261,7 +260,7 @@ bool pmProjectManager::TreePasteAfter()
 {
     if (!TreeCanPasteAfter())
         return false;
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return PasteNote(doc->GetParent(), doc->FindNextSibling()) != nullptr;
 }
 
@@ -269,48 +268,48 @@ bool pmProjectManager::TreePasteAsChild()
 {
     if (!TreeCanPasteAsChild())
         return false;
-    return PasteNote(GetSelectedDocument(2), nullptr) != nullptr;
+    return PasteNote(SelectedForCommand(), nullptr) != nullptr;
 }
 
 bool pmProjectManager::TreeCanCut()
 {
-    return CanCutNote(GetSelectedDocument(2));
+    return CanCutNote(SelectedForCommand());
 }
 
 bool pmProjectManager::TreeCanCopy()
 {
-    return CanCopyNote(GetSelectedDocument(2));
+    return CanCopyNote(SelectedForCommand());
 }
 
 bool pmProjectManager::TreeCanDelete()
 {
-    return CanDeleteNote(GetSelectedDocument(2));
+    return CanDeleteNote(SelectedForCommand());
 }
 
 bool pmProjectManager::TreeCanRename()
 {
-    return CanRenameDocument(GetSelectedDocument(2));
+    return CanRenameDocument(SelectedForCommand());
 }
 
 bool pmProjectManager::TreeCut()
 {
-    return TreeCanCut() && CutNote(GetSelectedDocument(2));
+    return TreeCanCut() && CutNote(SelectedForCommand());
 }
 
 bool pmProjectManager::TreeCopy()
 {
-    return TreeCanCopy() && CopyNote(GetSelectedDocument(2));
+    return TreeCanCopy() && CopyNote(SelectedForCommand());
 }
 
 bool pmProjectManager::TreeDelete()
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return TreeCanDelete() && ConfirmDeleteNote(doc) && DeleteNote(doc);
 }
 
 bool pmProjectManager::TreeRename()
 {
-    return TreeCanRename() && RenameDocument(GetSelectedDocument(2));
+    return TreeCanRename() && RenameDocument(SelectedForCommand());
 }
 
 // ---- paste from the system clipboard as a new document ----
@@ -319,12 +318,12 @@ bool pmProjectManager::CanPasteNewNote(pmMultiDocumentContainerWindow*)
 {
     if (m_projects.IsEmpty())
         return false;
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (!doc || !doc->GetProject())
         return false;
-    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+    for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(m_templates))
     {
-        if (static_cast<pmDocumentTemplate*>(node->GetData())->CanPasteNewFromClipboard())
+        if (temp->CanPasteNewFromClipboard())
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // Document commands, tree navigation and the project tree's items.
 
 #include "framework/pmdoctemplate.h"
+#include "framework/pmlistof.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
@@ -42,7 +43,7 @@ pmDocument* pmProjectManager::NewDocument(pmDocumentTemplate* temp,
     if (!CanCreateNewDocument())
         return nullptr;
     wxString title = _("Untitled");
-    pmDocument* parent = GetSelectedDocument(2);
+    pmDocument* parent = SelectedForCommand();
     if (!parent)
         return nullptr;
     if (flags & 1)
@@ -63,7 +64,7 @@ bool pmProjectManager::CanCreateNewDocument()
 {
     if (m_projects.IsEmpty())
         return false;
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && doc != m_rootNode;
 }
 
@@ -71,7 +72,7 @@ pmDocument* pmProjectManager::DetermineParentForNewNote() const
 {
     if (m_projects.IsEmpty())
         return nullptr;
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (!doc)
         return nullptr;
     if (doc->IsFolder() && doc != m_rootNode)
@@ -134,7 +135,7 @@ bool pmProjectManager::DeleteDocument(pmMultiDocumentContainerWindow*)
     // What the user selected in the tree goes, as with the frame's delete
     // command: a child shown through its viewable ancestor must never take
     // the ancestor with it.
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (!doc || doc->GetLocked() || IsRootKind(doc))
         return false;
     return ConfirmDeleteNote(doc) && DeleteDocument(doc);
@@ -162,7 +163,7 @@ bool pmProjectManager::EditTitle(pmContainerWindow* container)
     pmView* view = container ? container->GetView() : nullptr;
     if (!container)
     {
-        pmDocument* doc = GetSelectedDocument(2);
+        pmDocument* doc = SelectedForCommand();
         view = doc ? doc->GetView() : nullptr;
     }
     if (!view)
@@ -232,7 +233,7 @@ pmDocument* pmProjectManager::FindPreviousDocument(pmDocument* doc) const
 
 bool pmProjectManager::PreviousDocument(pmMultiDocumentContainerWindow* where)
 {
-    pmDocument* doc = FindPreviousDocument(GetSelectedDocument(2));
+    pmDocument* doc = FindPreviousDocument(SelectedForCommand());
     if (!doc)
         return false;
     DisplayDocument(doc, where, true, nullptr);
@@ -241,7 +242,7 @@ bool pmProjectManager::PreviousDocument(pmMultiDocumentContainerWindow* where)
 
 bool pmProjectManager::NextDocument(pmMultiDocumentContainerWindow* where)
 {
-    pmDocument* doc = FindNextDocument(GetSelectedDocument(2), nullptr);
+    pmDocument* doc = FindNextDocument(SelectedForCommand(), nullptr);
     if (!doc)
         return false;
     DisplayDocument(doc, where, true, nullptr);
@@ -325,9 +326,8 @@ void pmProjectManager::MakeChildItems(pmTreeCtrl* tree, pmDocument* doc)
     if (!data || data->GetChildrenMade())
         return;
     data->SetChildrenMade(true);
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        InsertDocument(tree, static_cast<pmDocument*>(node->GetData()), doc);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        InsertDocument(tree, child, doc);
     tree->SetItemHasChildren(doc->GetTreeItem(), !doc->GetChildren().IsEmpty());
 }
 
@@ -353,9 +353,8 @@ bool pmProjectManager::AssociateDocument(pmTreeCtrl* tree, pmDocument* doc, pmDo
         tree->SetItemHasChildren(doc->GetTreeItem(), !doc->GetChildren().IsEmpty());
         return true;
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        AssociateDocument(tree, static_cast<pmDocument*>(node->GetData()), doc);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        AssociateDocument(tree, child, doc);
     return true;
 }
 
@@ -373,9 +372,8 @@ bool pmProjectManager::ExpandDocument(pmTreeCtrl* tree, pmDocument* doc, int lev
     // Expanding makes the children's items.
     if (doc->GetTreeItem().IsOk() && !doc->GetChildren().IsEmpty())
         tree->Expand(doc->GetTreeItem());
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        ExpandDocument(tree, static_cast<pmDocument*>(node->GetData()), levels - 1);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        ExpandDocument(tree, child, levels - 1);
     return true;
 }
 
@@ -420,7 +418,7 @@ int pmProjectManager::FindIconIndex(const wxString& name) const
 
 bool pmProjectManager::CanImport() const
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && doc->GetView() && doc->GetView()->CanImport();
 }
 
@@ -428,7 +426,7 @@ bool pmProjectManager::Import(wxWindow* parent)
 {
     if (!CanImport())
         return false;
-    return GetSelectedDocument(2)->GetView()->Import(parent);
+    return SelectedForCommand()->GetView()->Import(parent);
 }
 
 bool pmProjectManager::Explore()
@@ -445,7 +443,7 @@ wxMenu* pmProjectManager::CreateDocumentContextMenu(pmDocument* doc)
 
 bool pmProjectManager::CanSortChildren() const
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     return doc && doc->IsFolder() && GetSelectedProject() != nullptr;
 }
 
@@ -453,7 +451,7 @@ bool pmProjectManager::SortChildren()
 {
     if (!CanSortChildren())
         return false;
-    return GetSelectedProject()->SortByTitle(GetSelectedDocument(2), true);
+    return GetSelectedProject()->SortByTitle(SelectedForCommand(), true);
 }
 
 bool pmProjectManager::TileBitmap(wxRect& rect, wxDC& dc, wxBitmap& bitmap)

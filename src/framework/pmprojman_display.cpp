@@ -2,6 +2,8 @@
 // taking down its view, frame titles, docking documents in and out of the
 // main frame, and the framework's own main frame layout.
 
+#include "framework/pmcommandids.h"
+#include "framework/pmlistof.h"
 #include "utils/checkedcast.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
@@ -96,8 +98,8 @@ bool pmProjectManager::RemoveView(pmView* view)
 bool pmProjectManager::ClearAllViews()
 {
     std::vector<pmView*> views;
-    for (wxList::compatibility_iterator node = m_views.GetFirst(); node; node = node->GetNext())
-        views.push_back(static_cast<pmView*>(node->GetData()));
+    for (pmView* view : pmListOf<pmView>(m_views))
+        views.push_back(view);
     for (pmView* view : views)
     {
         // Only views still listed are still alive.
@@ -156,10 +158,8 @@ void pmProjectManager::SetMultiDocumentMode(bool mode)
         // Single-document mode has no way to dock a document back: every
         // undocked one comes home first.
         std::vector<pmDocument*> undocked;
-        for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
-             node = node->GetNext())
+        for (pmView* view : pmListOf<pmView>(pmView::GetViews()))
         {
-            pmView* view = static_cast<pmView*>(node->GetData());
             if (!view->GetDocked() && view->GetDocument())
                 undocked.push_back(view->GetDocument());
         }
@@ -227,7 +227,7 @@ bool pmProjectManager::CreateMainFrameElements(pmFrame* frame, int flags)
     wxWindow* parent = frame;
     if (m_createClientAreaNotebook)
     {
-        notebook = new wxAuiNotebook(frame, 504, wxDefaultPosition, wxDefaultSize,
+        notebook = new wxAuiNotebook(frame, pmID_DOCUMENT_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
                                      wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                          wxAUI_NB_TAB_EXTERNAL_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                          wxAUI_NB_MIDDLE_CLICK_CLOSE | wxNO_BORDER);
@@ -282,7 +282,7 @@ wxToolBar* pmProjectManager::CreateToolBar(wxFrame* frame, bool undocked)
 
 wxWindow* pmProjectManager::CreateOutputWindow(wxFrame*, wxWindow* parent)
 {
-    return new wxTextCtrl(parent, 505, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    return new wxTextCtrl(parent, pmID_BLANK_CLIENT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                           wxTE_MULTILINE | wxTE_RICH2, wxDefaultValidator, wxT("text"));
 }
 
@@ -589,12 +589,11 @@ wxString pmProjectManager::GetFrameTitle(pmDocument* doc)
 
 void pmProjectManager::RefreshTitles()
 {
-    for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
-         node = node->GetNext())
-        static_cast<pmView*>(node->GetData())->RefreshTitle();
+    for (pmView* view : pmListOf<pmView>(pmView::GetViews()))
+        view->RefreshTitle();
     if (!GetAutoSetFrameTitle())
         return;
-    pmDocument* selected = GetSelectedDocument(2);
+    pmDocument* selected = SelectedForCommand();
     if (selected && selected->GetView() && selected->GetParent())
         return;
     if (wxTopLevelWindow* top = TopWindow())
@@ -612,10 +611,8 @@ bool pmProjectManager::SetDockArt()
 void pmProjectManager::UpdateViewLayouts()
 {
     const bool showToolbars = GetConfigValueBool(wxT("ShowDocToolBar"), true);
-    for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
-         node = node->GetNext())
+    for (pmView* view : pmListOf<pmView>(pmView::GetViews()))
     {
-        pmView* view = static_cast<pmView*>(node->GetData());
         pmContainerWindow* container = view->GetContainerWindow();
         if (!container)
             continue;

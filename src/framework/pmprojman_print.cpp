@@ -1,6 +1,7 @@
 // Printing and previewing documents through the toolkit's HTML printing, and
 // the folder question of the HTML export.
 
+#include "framework/pmlistof.h"
 #include "framework/pmprojman.h"
 
 #include "framework/pmdocview.h"
@@ -39,12 +40,41 @@ void MakePreviewReadable()
     frame->SetSize(wxSize(wxMin(900, screen.width * 9 / 10), screen.height * 9 / 10));
     frame->Centre(wxBOTH);
 }
+
+// Every way out of a print or preview that set the export flags clears them
+// again, before any message it shows.
+class ExportFlagsReset
+{
+public:
+    explicit ExportFlagsReset(pmProjectManager& manager) : m_manager(manager) {}
+    ~ExportFlagsReset() { Reset(); }
+    ExportFlagsReset(const ExportFlagsReset&) = delete;
+    ExportFlagsReset& operator=(const ExportFlagsReset&) = delete;
+
+    void Set(int flags)
+    {
+        m_manager.SetExportFlags(flags);
+        m_set = true;
+    }
+    void Reset()
+    {
+        if (m_set)
+            m_manager.SetExportFlags(0);
+        m_set = false;
+    }
+
+private:
+    pmProjectManager& m_manager;
+    bool m_set = false;
+};
 } // namespace
 
 bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool wholeSubtree,
                                               int exportFlags, wxArrayInt* ids)
 {
-    auto problem = [this](const wxString& message) {
+    ExportFlagsReset exporting(*this);
+    auto problem = [this, &exporting](const wxString& message) {
+        exporting.Reset();
         MsgBox(message, _("Printing Problem"), wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
         return false;
     };
@@ -60,7 +90,7 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
     if (!file.IsOpened())
         return false;
 
-    SetExportFlags(exportFlags);
+    exporting.Set(exportFlags);
     AddTemporaryFile(path);
     pmProject* project = doc->GetProject();
     const wxString projectName = project ? project->GetProjectName() : wxString();
@@ -82,20 +112,14 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
         if (project)
             project->SetCurrentHTMLFilename(path);
         if (!DoPrintOrPreviewDocument(doc, stream, wholeSubtree, ids))
-        {
-            SetExportFlags(0);
             return problem(_("Sorry, could not print or preview this document."));
-        }
         doc->GenerateHTMLFooter(stream);
         stream.Flush();
         written = out.IsOk();
     }
     // A full disk must not print a shortened document as if it were whole.
     if (!file.Close() || !written)
-    {
-        SetExportFlags(0);
         return problem(_("Sorry, could not print or preview this document."));
-    }
 
     m_htmlPrinting->SetHeader(pmEscapeHTMLText(projectName) + wxT(" (@PAGENUM@/@PAGESCNT@)<hr>"),
                               wxPAGE_ALL);
@@ -109,7 +133,6 @@ bool pmProjectManager::PrintOrPreviewDocument(pmDocument* doc, bool print, bool 
         ok = problem(_("Sorry, preview failed."));
     else
         MakePreviewReadable();
-    SetExportFlags(0);
     return ok;
 }
 
@@ -126,10 +149,9 @@ bool pmProjectManager::DoPrintOrPreviewDocument(pmDocument* doc, wxTextOutputStr
     }
     if (!recurse)
         return true;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (!DoPrintOrPreviewDocument(static_cast<pmDocument*>(node->GetData()), stream, recurse,
+        if (!DoPrintOrPreviewDocument(child, stream, recurse,
                                       ids))
             return false;
     }
@@ -141,12 +163,12 @@ bool pmProjectManager::Print()
     qsBusyCursor busy;
     if (!CanPrint())
         return false;
-    return PrintOrPreviewDocument(GetSelectedDocument(2), true, true, 1, nullptr);
+    return PrintOrPreviewDocument(SelectedForCommand(), true, true, 1, nullptr);
 }
 
 bool pmProjectManager::CanPrint() const
 {
-    pmDocument* doc = GetSelectedDocument(2);
+    pmDocument* doc = SelectedForCommand();
     if (!doc)
         return false;
     if (pmCheckedCast<pmProjectRootNode>(doc))
@@ -160,7 +182,7 @@ bool pmProjectManager::PrintPreview()
     qsBusyCursor busy;
     if (!CanPrint())
         return false;
-    return PrintOrPreviewDocument(GetSelectedDocument(2), false, true, 1, nullptr);
+    return PrintOrPreviewDocument(SelectedForCommand(), false, true, 1, nullptr);
 }
 
 bool pmProjectManager::PageSetup()

@@ -2,6 +2,7 @@
 // date, offering those that ended runs left, and leaving unsaved work to
 // them when a project closes without it.
 
+#include "framework/pmlistof.h"
 #include "framework/pmprojman.h"
 
 #include "framework/pmencoding.h"
@@ -18,21 +19,19 @@ void pmProjectManager::UpdateRecoveryCopies()
 {
     if (!m_recovery->IsEnabled())
         return;
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        if (static_cast<pmProject*>(node->GetData())->IsSaving())
+        if (project->IsSaving())
             return;
     }
-    for (wxList::compatibility_iterator node = pmView::GetViews().GetFirst(); node;
-         node = node->GetNext())
+    for (pmView* view : pmListOf<pmView>(pmView::GetViews()))
     {
-        pmDocument* doc = static_cast<pmView*>(node->GetData())->GetDocument();
+        pmDocument* doc = view->GetDocument();
         if (doc && doc->GetProject())
             doc->StoreShownEdits();
     }
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        pmProject* project = static_cast<pmProject*>(node->GetData());
         if (project->IsProjectNamed() && project->IsModified())
             m_recovery->WriteIfBehind(project);
     }
@@ -64,9 +63,8 @@ bool pmProjectManager::LeaveToRecovery(pmProject* project)
 
 void pmProjectManager::LeaveAllToRecovery()
 {
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        pmProject* project = static_cast<pmProject*>(node->GetData());
         project->SaveDocuments(false);
         if (!project->IsModified())
             continue;
@@ -183,9 +181,8 @@ bool pmProjectManager::OfferLeftRecoveryCopies(bool closeOthers)
 
 bool pmProjectManager::IsFileWaiting(const wxString& path) const
 {
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        pmProject* project = static_cast<pmProject*>(node->GetData());
         const wxString prefix = project->GetProjectFolder() + wxT("/");
         if (path.StartsWith(prefix) && project->FindStoredContent(path.Mid(prefix.length())))
             return true;
@@ -195,9 +192,8 @@ bool pmProjectManager::IsFileWaiting(const wxString& path) const
 
 bool pmProjectManager::ReadProjectContent(const wxString& path, std::string& bytes)
 {
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
+    for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        pmProject* project = static_cast<pmProject*>(node->GetData());
         const wxString prefix = project->GetProjectFolder() + wxT("/");
         if (!path.StartsWith(prefix))
             continue;

@@ -1,5 +1,6 @@
 // Search over the documents of the open projects and the list of its hits.
 
+#include "framework/pmlistof.h"
 #include "utils/checkedcast.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
@@ -51,7 +52,7 @@ bool pmProjectManager::Search(const wxString& text)
     pmDocument* start = m_rootNode;
     if (underSelection)
     {
-        if (pmDocument* selected = GetSelectedDocument(2))
+        if (pmDocument* selected = SelectedForCommand())
             start = selected;
     }
     bool everything = text == wxT("*");
@@ -237,9 +238,8 @@ void pmProjectManager::ClearSearchResults()
 {
     if (m_listCtrl)
         m_listCtrl->DeleteAllItems();
-    for (wxList::compatibility_iterator node = m_searchResults.GetFirst(); node;
-         node = node->GetNext())
-        delete static_cast<pmSearchData*>(node->GetData());
+    for (pmSearchData* entry : pmListOf<pmSearchData>(m_searchResults))
+        delete entry;
     m_searchResults.Clear();
     m_searchPosition = nullptr;
 }

@@ -1,6 +1,7 @@
 // Settings asked of the manager, its own window and find settings, and the
 // lists of recent and open projects.
 
+#include "framework/pmlistof.h"
 #include "framework/pmmodule.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
@@ -196,8 +197,8 @@ bool pmProjectManager::LoadConfig()
 bool pmProjectManager::SaveProjects()
 {
     m_projectFiles.Clear();
-    for (wxList::compatibility_iterator node = m_projects.GetFirst(); node; node = node->GetNext())
-        m_projectFiles.Add(static_cast<pmProject*>(node->GetData())->GetFilename());
+    for (pmProject* project : pmListOf<pmProject>(m_projects))
+        m_projectFiles.Add(project->GetFilename());
     return true;
 }
 

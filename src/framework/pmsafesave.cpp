@@ -527,107 +527,133 @@ pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, siz
     return error == 0 ? pmWRITE_DONE : pmWRITE_FAILED;
 }
 
-bool pmSafelyCreateFileOutputStream(wxFileOutputStream** stream, const wxString& fileName,
-                                    wxWindow* parent, const wxString& message,
-                                    const wxString& caption)
+namespace
 {
-    if (!stream)
+// What the opening and closing functions do differently for each kind of
+// file object; the retry loop and the checks around the close are shared.
+wxFileOutputStream* OpenForWriting(const wxString& fileName, wxFileOutputStream*)
+{
+    wxLogNull noLog;
+    return new pmCheckedFileOutputStream(fileName);
+}
+
+wxFile* OpenForWriting(const wxString& fileName, wxFile*)
+{
+    return new wxFile(fileName, wxFile::write);
+}
+
+wxFFile* OpenForWriting(const wxString& fileName, wxFFile*)
+{
+    return new wxFFile(fileName, wxT("w"));
+}
+
+bool IsOpen(const wxFileOutputStream& stream)
+{
+    return stream.IsOk();
+}
+
+bool IsOpen(const wxFile& file)
+{
+    return file.IsOpened();
+}
+
+bool IsOpen(const wxFFile& file)
+{
+    return file.IsOpened();
+}
+
+// Whether every write reached the file.
+bool WroteAll(const wxFileOutputStream& stream)
+{
+    const auto* checked = dynamic_cast<const pmCheckedFileOutputStream*>(&stream);
+    return stream.IsOk() && !(checked && checked->WriteFailed());
+}
+
+template <class File>
+bool WroteAll(const File& file)
+{
+    return file.IsOpened() && !file.Error();
+}
+
+// A file whose close failed lets its handle go all the same; a stream
+// does that itself.
+void LetGo(wxFileOutputStream&) {}
+
+template <class File>
+void LetGo(File& file)
+{
+    file.Detach();
+}
+
+template <class T>
+bool SafelyCreate(T** object, const wxString& fileName, wxWindow* parent,
+                  const wxString& message, const wxString& caption)
+{
+    if (!object)
         return false;
     for (;;)
     {
-        wxLogNull noLog;
-        *stream = new pmCheckedFileOutputStream(fileName);
-        if ((*stream)->IsOk())
+        *object = OpenForWriting(fileName, static_cast<T*>(nullptr));
+        if (IsOpen(**object))
             return true;
-        delete *stream;
-        *stream = nullptr;
+        delete *object;
+        *object = nullptr;
         if (!AskToRetry(message, DefaultOpenMessage(), caption, DefaultOpenCaption(), fileName,
                         parent))
             return false;
     }
+}
+
+template <class T>
+bool SafelyClose(T** object)
+{
+    if (!object || !*object)
+        return false;
+    T* made = *object;
+    *object = nullptr;
+    bool ok = WroteAll(*made);
+    if (!made->Close())
+    {
+        LetGo(*made);
+        ok = false;
+    }
+    delete made;
+    return ok;
+}
+} // namespace
+
+bool pmSafelyCreateFileOutputStream(wxFileOutputStream** stream, const wxString& fileName,
+                                    wxWindow* parent, const wxString& message,
+                                    const wxString& caption)
+{
+    return SafelyCreate(stream, fileName, parent, message, caption);
 }
 
 bool pmSafelyCreateFile(wxFile** file, const wxString& fileName, wxWindow* parent,
                         const wxString& message, const wxString& caption)
 {
-    if (!file)
-        return false;
-    for (;;)
-    {
-        *file = new wxFile(fileName, wxFile::write);
-        if ((*file)->IsOpened())
-            return true;
-        delete *file;
-        *file = nullptr;
-        if (!AskToRetry(message, DefaultOpenMessage(), caption, DefaultOpenCaption(), fileName,
-                        parent))
-            return false;
-    }
+    return SafelyCreate(file, fileName, parent, message, caption);
 }
 
 bool pmSafelyCreateFile(wxFFile** file, const wxString& fileName, wxWindow* parent,
                         const wxString& message, const wxString& caption)
 {
-    if (!file)
-        return false;
-    for (;;)
-    {
-        *file = new wxFFile(fileName, wxT("w"));
-        if ((*file)->IsOpened())
-            return true;
-        delete *file;
-        *file = nullptr;
-        if (!AskToRetry(message, DefaultOpenMessage(), caption, DefaultOpenCaption(), fileName,
-                        parent))
-            return false;
-    }
+    return SafelyCreate(file, fileName, parent, message, caption);
 }
 
 bool pmSafelyCloseFileOutputStream(wxFileOutputStream** stream)
 {
-    if (!stream || !*stream)
-        return false;
-    wxFileOutputStream* s = *stream;
-    *stream = nullptr;
-    bool ok = s->IsOk();
-    if (auto* checked = dynamic_cast<pmCheckedFileOutputStream*>(s))
-        ok = ok && !checked->WriteFailed();
-    if (!s->Close())
-        ok = false;
-    delete s;
-    return ok;
+    return SafelyClose(stream);
 }
 
 bool pmSafelyCloseFile(wxFile** file)
 {
-    if (!file || !*file)
-        return false;
-    wxFile* f = *file;
-    *file = nullptr;
-    bool ok = f->IsOpened() && !f->Error();
-    if (!f->Close())
-    {
-        f->Detach();
-        ok = false;
-    }
-    delete f;
-    return ok;
+    return SafelyClose(file);
 }
 
 bool pmSafelyCloseFile(wxFFile** file)
 {
-    if (!file || !*file)
-        return false;
-    wxFFile* f = *file;
-    *file = nullptr;
-    bool ok = f->IsOpened() && !f->Error();
-    if (!f->Close())
-    {
-        f->Detach();
-        ok = false;
-    }
-    delete f;
-    return ok;
+    return SafelyClose(file);
 }
 
 bool pmSafelyCopyFile(const wxString& tempFile, const wxString& destFile,

@@ -4,6 +4,7 @@
 // back unchanged, the files the pages use come along with their folders, and
 // the keyword index, the project's settings and its context ids are kept.
 
+#include "framework/pmlistof.h"
 #include "help/heproject.h"
 
 #include "utils/checkedcast.h"
@@ -1575,9 +1576,8 @@ void heProject::AssignNodeStatus(pmDocument* doc, const wxString& defaultTopic)
         if (!defaultTopic.empty() && page->GetRelativeOutputHtmlFilename(true) == defaultTopic)
             page->SetDefaultPage(true);
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        AssignNodeStatus(static_cast<pmDocument*>(node->GetData()), defaultTopic);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        AssignNodeStatus(child, defaultTopic);
 }
 
 void heProject::ReplaceHHPStrings(pmDocument* doc, const wxArrayString& oldNames,
@@ -1597,7 +1597,6 @@ void heProject::ReplaceHHPStrings(pmDocument* doc, const wxArrayString& oldNames
             page->Save();
         }
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        ReplaceHHPStrings(static_cast<pmDocument*>(node->GetData()), oldNames, newNames);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        ReplaceHHPStrings(child, oldNames, newNames);
 }

@@ -34,7 +34,7 @@ bool heProject::ImportImage(const wxString& path, wxString* storedPath)
     pmDocument* resourceRoot = m_resourceRootNode ? m_resourceRootNode : GetProjectRootNode();
     pmDocument* parent = resourceRoot;
     pmProjectManager* manager = pmGetProjectManager();
-    pmDocument* selected = manager ? manager->GetSelectedDocument(2) : nullptr;
+    pmDocument* selected = manager ? manager->SelectedForCommand() : nullptr;
     if (selected && resourceRoot && selected->IsFolder() && selected->IsDescendant(resourceRoot))
         parent = selected;
 

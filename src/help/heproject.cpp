@@ -1,5 +1,6 @@
 #include "help/heproject.h"
 
+#include "help/heids.h"
 #include "help/hepreprocess.h"
 #include "help/hereport.h"
 
@@ -168,7 +169,7 @@ heProject::heProject(bool addToManager)
       m_defaultWindow(wxT("Help")),
       m_helpRootNode(nullptr),
       m_resourceRootNode(nullptr),
-      m_currentHelpFormat(2)
+      m_currentHelpFormat(heFORMAT_WXHTML)
 {
 }
 

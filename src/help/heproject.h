@@ -7,6 +7,7 @@
 // special documents "Help Files" and "Resources".
 
 #include "framework/pmproject.h"
+#include "help/heids.h"
 #include "help/heindexfile.h"
 #include "help/macrodb.h"
 
@@ -105,8 +106,7 @@ public:
     // null outside a page walk.
     gppIncludeCache* GetIncludeCache() const { return m_includeCache.get(); }
 
-    // Help output. Format codes: 1 single HTML file, 2 wxHTML help book,
-    // 3 MS HTML Help project, 4 PegHelp file.
+    // Help output; code is one of the heHelpFormat codes.
     bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                           const wxString& bookName);
 

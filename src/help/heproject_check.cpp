@@ -2,6 +2,7 @@
 // holds is told, with the page (or contents entry, or keyword) it stands in.
 // Deleting a page leaves the links to it behind; nothing else would say so.
 
+#include "help/heids.h"
 #include "help/heproject.h"
 
 #include "help/heimport_page.h"
@@ -139,7 +140,7 @@ private:
 void heProject::CheckReferences(int code, const wxArrayString* archived)
 {
     const wxString folder = GetProjectFolder();
-    const bool single = code == 1 || code == 4;
+    const bool single = code == heFORMAT_SINGLE_HTML || code == heFORMAT_PEGHELP;
     // In a single file every page's references are read from the file's folder.
     wxString base = folder;
     if (single && !GetTargetFilename().empty())
@@ -193,7 +194,7 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
             check(link.value, false);
     }
 
-    if (code != 2 && code != 3)
+    if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return;
 
     // The contents: entries of link documents name their target themselves.

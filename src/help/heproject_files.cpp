@@ -1,6 +1,7 @@
 // Opening and saving a help project, its macros and keyword index, and the
 // special documents "Help Files" and "Resources".
 
+#include "framework/pmlistof.h"
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
@@ -108,10 +109,8 @@ void heProject::FindSpecialDocuments(bool foldersToo)
     m_resourceRootNode = root;
     if (root)
     {
-        for (wxList::compatibility_iterator node = root->GetChildren().GetFirst(); node;
-             node = node->GetNext())
+        for (pmDocument* child : pmListOf<pmDocument>(root->GetChildren()))
         {
-            pmDocument* child = static_cast<pmDocument*>(node->GetData());
             if (!pmCheckedCast<pmHTMLDocument>(child) &&
                 !(foldersToo && pmCheckedCast<pmHTMLFolderDocument>(child)))
                 continue;

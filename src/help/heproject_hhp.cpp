@@ -1,6 +1,8 @@
 // MS HTML Help project (".hhp") and contents (".hhc") files. The same two
 // files, with a few differences, go into the wxHTML help book.
 
+#include "framework/pmlistof.h"
+#include "help/heids.h"
 #include "help/heproject.h"
 
 #include "utils/checkedcast.h"
@@ -137,7 +139,7 @@ bool heProject::GenerateHHPFile(int code)
          << wxT("Compiled file=") << HHPValue(option(wxT("compiled file"), base + wxT(".chm"))) << wxT("\n")
          << wxT("Default Window=") << window << wxT("\n")
          << wxT("Default topic=") << HHPValue(defaultTopic) << wxT("\n");
-    if (code == 3)
+    if (code == heFORMAT_MSHTML)
     {
         wxString language;
         const int index = wxEncodingEnumerator::FindWindowsLanguageForCode(m_chmContentsLanguage);
@@ -222,7 +224,7 @@ bool heProject::GenerateHHPFile(int code)
     // another script.
     const wxString contentsEncoding = wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(m_chmContentsEncoding);
     wxString encoding = contentsEncoding.empty() ? GetEffectiveHTMLEncoding() : contentsEncoding;
-    if (code == 3 && (contentsEncoding.empty() || contentsEncoding == wxT("utf-8")))
+    if (code == heFORMAT_MSHTML && (contentsEncoding.empty() || contentsEncoding == wxT("utf-8")))
         encoding = wxT("iso-8859-1");
     wxCharBuffer bytes;
     if (!Encode(text, encoding, bytes))
@@ -243,12 +245,12 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
 
     wxString text;
     text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n");
-    if (code == 3)
+    if (code == heFORMAT_MSHTML)
         text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") << encoding
              << wxT("\">\n");
     text << wxT("<meta name=\"GENERATOR\" content=\"Quillstack\">\n<!-- Sitemap 1.0 -->\n")
          << wxT("</HEAD><BODY>\n<OBJECT type=\"text/site properties\">\n");
-    if (code == 3)
+    if (code == heFORMAT_MSHTML)
         text << wxT("<param name=\"Font\" value=\"MS Sans Serif,8,")
              << wxString::Format(wxT("%d"), m_chmContentsEncoding) << wxT("\">\n");
     text << wxT("</OBJECT>\n<UL>\n");
@@ -278,15 +280,14 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
     std::vector<Pending> pending;
     auto pushChildren = [&pending](pmDocument* parent, int childDepth) {
         std::vector<pmDocument*> children;
-        for (wxList::compatibility_iterator node = parent->GetChildren().GetFirst(); node;
-             node = node->GetNext())
-            children.push_back(static_cast<pmDocument*>(node->GetData()));
+        for (pmDocument* child : pmListOf<pmDocument>(parent->GetChildren()))
+            children.push_back(child);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             pending.push_back({*it, childDepth, false});
     };
     // The first page of a topic name gives its id, as a search of the list would.
     std::unordered_map<wxString, int, wxStringHash, wxStringEqual> idOfTopic;
-    if (code == 2)
+    if (code == heFORMAT_WXHTML)
     {
         for (size_t i = topics.GetCount(); i-- > 0;)
         {
@@ -343,7 +344,7 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
         if (!local.empty())
             text << indent << wxT("    <param name=\"Local\" value=\"") << heEscapeSitemapValue(local)
                  << wxT("\">\n");
-        if (code == 2 && page && !page->GetTopicName().empty())
+        if (code == heFORMAT_WXHTML && page && !page->GetTopicName().empty())
         {
             wxString topic = page->GetTopicName();
             heEnsureTopicValid(topic);

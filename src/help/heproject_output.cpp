@@ -1,6 +1,8 @@
 // Output driver: brings the page outputs up to date, numbers the topics,
 // writes the alias and id headers and has the format writers do the rest.
 
+#include "framework/pmlistof.h"
+#include "help/heids.h"
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
@@ -43,7 +45,7 @@ class heFormatReset
 {
 public:
     explicit heFormatReset(heProject* project) : m_project(project) {}
-    ~heFormatReset() { m_project->SetCurrentHelpFormat(2); }
+    ~heFormatReset() { m_project->SetCurrentHelpFormat(heFORMAT_WXHTML); }
     heFormatReset(const heFormatReset&) = delete;
     heFormatReset& operator=(const heFormatReset&) = delete;
 
@@ -126,9 +128,8 @@ void heProject::GenerateTopicMapping(pmDocument* doc, wxArrayString& topics, wxA
                 ids.Add(nextId++);
         }
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        GenerateTopicMapping(static_cast<pmDocument*>(node->GetData()), topics, files, ids, nextId);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        GenerateTopicMapping(child, topics, files, ids, nextId);
 }
 
 bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArrayString& files,
@@ -191,12 +192,12 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const wxString base = GetOutputBaseName();
     m_currentHelpFormat = code;
 
-    if (code == 1 || code == 4)
+    if (code == heFORMAT_SINGLE_HTML || code == heFORMAT_PEGHELP)
     {
         wxString target = m_singlePageFilename;
         if (target.empty())
             target = folder + wxT("/") + base +
-                     (code == 4 ? wxT("_peghelp.htm") : wxT("_monolithic.html"));
+                     (code == heFORMAT_PEGHELP ? wxT("_peghelp.htm") : wxT("_monolithic.html"));
         SetTargetFilename(target);
         // A page that could not be made stops the generation: the single
         // file would hold an old or no version of it.
@@ -209,11 +210,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         if (heProgressCancelled())
             return false;
         // Back to multi-file form, so the page outputs serve the other formats.
-        m_currentHelpFormat = 2;
+        m_currentHelpFormat = heFORMAT_WXHTML;
         const bool restored = UpdateHTML(true);
         return written && restored;
     }
-    if (code != 2 && code != 3)
+    if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return false;
 
     // The pages come first: files that list them are not written when one
@@ -244,7 +245,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
 
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
-    if (code == 3)
+    if (code == heFORMAT_MSHTML)
     {
         CheckReferences(code, nullptr);
         return ok;
@@ -300,11 +301,10 @@ heTextEditorDocument* heProject::GetDocumentForHtmlFile(const wxString& name, pm
     heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(start);
     if (page && page->GetRelativeOutputHtmlFilename(true) == name)
         return page;
-    for (wxList::compatibility_iterator node = start->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(start->GetChildren()))
     {
         if (heTextEditorDocument* found =
-                GetDocumentForHtmlFile(name, static_cast<pmDocument*>(node->GetData())))
+                GetDocumentForHtmlFile(name, child))
             return found;
     }
     return nullptr;

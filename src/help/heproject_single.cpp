@@ -1,6 +1,8 @@
 // Single HTML file and PegHelp outputs: the document header, the page
 // outputs of every visible page one after the other, the document footer.
 
+#include "framework/pmlistof.h"
+#include "help/heids.h"
 #include "help/heproject.h"
 
 #include "help/heoutputkeeper.h"
@@ -85,12 +87,12 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
     }
 
     wxString header, footer;
-    if (code == 1)
+    if (code == heFORMAT_SINGLE_HTML)
     {
         header = m_documentHeaderHTML;
         footer = m_documentFooterHTML;
     }
-    else if (code == 4)
+    else if (code == heFORMAT_PEGHELP)
     {
         header = m_documentHeaderHTP;
         footer = m_documentFooterHTP;
@@ -147,10 +149,9 @@ bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int co
         else if (!output.empty() && wxFileExists(output) && !AppendFileBytes(file, output))
             return false;
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (!GenerateMonolithicHtmlFile(static_cast<pmDocument*>(node->GetData()), file, code))
+        if (!GenerateMonolithicHtmlFile(child, file, code))
             return false;
     }
     return true;
@@ -170,9 +171,8 @@ void AppendKeywordLines(wxString& text, const wxString& targetName, pmDocument* 
              << AttributeText(page->GetName()) << wxT("\" HREF=\"") << AttributeText(targetName)
              << wxT("#") << AttributeText(page->GetSingleFileTopicName(index)) << wxT("\">\n");
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        AppendKeywordLines(text, targetName, static_cast<pmDocument*>(node->GetData()), index);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        AppendKeywordLines(text, targetName, child, index);
 }
 } // namespace
 

@@ -24,8 +24,6 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include <fcntl.h>
-
 #include <memory>
 #include <vector>
 
@@ -87,14 +85,7 @@ EntryResult CopyEntry(wxZipInputStream& zip, wxZipEntry& entry, const wxString& 
 {
     if (!zip.OpenEntry(entry))
         return kEntryUnopened;
-    int flags = O_WRONLY | O_CREAT | O_TRUNC;
-#ifdef O_NOFOLLOW
-    flags |= O_NOFOLLOW;
-#endif
-#ifdef O_CLOEXEC
-    flags |= O_CLOEXEC;
-#endif
-    const int fd = ::open(path.fn_str(), flags, 0666);
+    const int fd = heCreateNoFollow(path);
     if (fd < 0)
         return kEntryUnwritable;
     EntryResult result;

@@ -59,12 +59,20 @@ bool ClimbsOut(const wxString& path)
     return false;
 }
 
-// Creates or truncates the target without following a symbolic link there,
-// so the bytes land in the named file and nowhere else.
 bool CreateTarget(const wxString& target, wxFile& file)
 {
     if (target.empty() || ClimbsOut(target) || wxDirExists(target))
         return false;
+    const int fd = heCreateNoFollow(target);
+    if (fd < 0)
+        return false;
+    file.Attach(fd);
+    return true;
+}
+} // namespace
+
+int heCreateNoFollow(const wxString& path)
+{
     int flags = O_WRONLY | O_CREAT | O_TRUNC;
 #ifdef O_NOFOLLOW
     flags |= O_NOFOLLOW;
@@ -72,13 +80,8 @@ bool CreateTarget(const wxString& target, wxFile& file)
 #ifdef O_CLOEXEC
     flags |= O_CLOEXEC;
 #endif
-    const int fd = ::open(target.fn_str(), flags, 0666);
-    if (fd < 0)
-        return false;
-    file.Attach(fd);
-    return true;
+    return ::open(path.fn_str(), flags, 0666);
 }
-} // namespace
 
 bool heCopyFromZip(const wxString& location, const wxString& target)
 {

@@ -15,6 +15,8 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class pmDataInputStream;
 class wxBookCtrlBase;
 class wxDataOutputStream;
@@ -42,6 +44,11 @@ bool heInvokeAppForFile(const wxString& path);
 // link or a folder is refused. False when the target cannot be created, the
 // source cannot be opened (the target is then left empty) or the copy fails.
 bool heCopyFromZip(const wxString& location, const wxString& target);
+
+// Creates or truncates path for writing without following a symbolic link
+// in its place, so the bytes land in the named file and nowhere else. The
+// open descriptor, or -1 with errno set.
+int heCreateNoFollow(const wxString& path);
 
 // How heWriteFileThroughTemp ended.
 enum heWriteResult
@@ -126,10 +133,9 @@ wxRect heCombineRectangles(const wxRect& a, const wxRect& b);
 bool heBufferedCopy(wxInputStream& in, wxOutputStream& out, size_t count);
 bool heCopyFileToStream(wxOutputStream& out, const wxString& fileName);
 bool heCopyStreamToFile(wxInputStream& in, const wxString& fileName, size_t count);
-// A new[] buffer of size bytes the caller frees; null when they cannot all
-// be read.
-unsigned char* heReadBlock(wxInputStream& stream, size_t size);
-unsigned char* heReadBlock(const wxString& fileName, size_t size);
+// Size bytes; null when they cannot all be read.
+std::unique_ptr<unsigned char[]> heReadBlock(wxInputStream& stream, size_t size);
+std::unique_ptr<unsigned char[]> heReadBlock(const wxString& fileName, size_t size);
 bool heWriteBlock(wxOutputStream& stream, unsigned char* data, size_t size);
 bool heWriteBlock(const wxString& fileName, unsigned char* data, size_t size);
 

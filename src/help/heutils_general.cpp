@@ -103,12 +103,12 @@ bool heCopyStreamToFile(wxInputStream& in, const wxString& fileName, size_t coun
     return out.Close() && copied;
 }
 
-unsigned char* heReadBlock(wxInputStream& stream, size_t size)
+std::unique_ptr<unsigned char[]> heReadBlock(wxInputStream& stream, size_t size)
 {
     return pmReadBlock(stream, size);
 }
 
-unsigned char* heReadBlock(const wxString& fileName, size_t size)
+std::unique_ptr<unsigned char[]> heReadBlock(const wxString& fileName, size_t size)
 {
     return pmReadBlock(fileName, size);
 }

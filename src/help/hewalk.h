@@ -6,6 +6,7 @@
 // stack.
 
 #include "framework/pmdocview.h"
+#include "framework/pmlistof.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,8 +23,8 @@ void heWalkDocuments(pmDocument* doc, Visit visit)
         pending.pop_back();
         visit(current);
         const size_t at = pending.size();
-        for (wxList::compatibility_iterator node = current->GetChildren().GetFirst(); node; node = node->GetNext())
-            pending.push_back(static_cast<pmDocument*>(node->GetData()));
+        for (pmDocument* child : pmListOf<pmDocument>(current->GetChildren()))
+            pending.push_back(child);
         std::reverse(pending.begin() + at, pending.end());
     }
 }

@@ -304,10 +304,9 @@ bool heMacroDb::LoadFile(const wxString& path)
             return false;
         }
         pmDataInputStream data(probe, wxConvUTF8);
-        wxString magic;
-        double version = 0;
-        if (!data.ReadStringEx(magic, true) || !data.ReadExtendedDouble(version) ||
-            (magic != kMagic && magic != kOldMagic))
+        bool utf8 = false;
+        bool known = false;
+        if (!pmReadListFileHead(data, kMagic, kOldMagic, utf8, known) || !known)
         {
             m_loadFailed = true;
             ShowMacroFileError(_("Sorry, this is not a valid macro file."));
@@ -342,11 +341,10 @@ bool heMacroDb::LoadFile(const wxString& path)
 
 bool heMacroDb::DoLoadFile(pmDataInputStream& stream)
 {
-    wxString magic;
-    double version = 0;
-    if (!stream.ReadStringEx(magic, true) || !stream.ReadExtendedDouble(version))
+    bool utf8 = false;
+    bool known = false;
+    if (!pmReadListFileHead(stream, kMagic, kOldMagic, utf8, known))
         return false;
-    const bool utf8 = magic == kMagic;
 
     pmVariantArray header;
     const bool headerComplete = pmReadAttributeList(header, stream, utf8);
@@ -387,8 +385,7 @@ bool heMacroDb::DoLoadFile(pmDataInputStream& stream)
 
 bool heMacroDb::DoSaveFile(wxDataOutputStream& stream) const
 {
-    stream.WriteString(kMagic);
-    stream.WriteDouble(1.0);
+    pmWriteListFileHead(stream, kMagic);
     bool ok = pmWriteAttributeValue(wxVariant(long(GetMacroCount()), wxT("macro-count")), stream);
     ok = pmWriteAttributeEnd(stream) && ok;
     for (heMacroDefList::const_iterator it = m_macros.begin(); it != m_macros.end(); ++it)

@@ -51,20 +51,16 @@ void heTextEditorDocument::SetFolder(bool folder)
 
 bool heTextEditorDocument::CreateNewDocument()
 {
-    pmProject* project = GetProject();
-    if (!project)
-        return false;
     heProject* help = GetHelpProject();
     wxString base = help ? help->GetDocumentBaseName() : wxString();
     if (base.empty())
         base = wxT("doc");
     if (base.Last() != wxT('-'))
         base += wxT('-');
-    SetFilename(project->GenerateDocumentFilename(base, wxT("htd")));
-    SetCreationDate(wxDateTime::Now());
-    project->SetModified(true);
-    project->AppendToAddList(GetFullPath());
-    project->AppendToAddList(GetOutputHtmlFilename());
+    // The page's file and its output are new; neither was queued for deletion.
+    if (!StartNewFile(base, wxT("htd"), false))
+        return false;
+    GetProject()->AppendToAddList(GetOutputHtmlFilename());
     SetModified(true);
     SetLoaded(true);
     Save();
@@ -100,78 +96,52 @@ bool heTextEditorDocument::SerializeContent(std::string& bytes)
 
 bool heTextEditorDocument::Save()
 {
-    if (GetView())
-        GetView()->TransferDataToDocument(this);
     // A body that was never read has nothing to hand over, and handing it
-    // over would replace the file with what was never in it.
-    if (!IsLoaded())
-        return true;
-    const wxString path = GetFullPath();
-    if (path.empty())
-        return false;
-    // The text goes to the project, which writes the page's file when it is
-    // saved; a failure then keeps it unsaved there.
-    std::string bytes;
-    if (!SerializeContent(bytes))
-    {
-        wxLogError(_("Could not save %s: its text cannot be written in the encoding %s."), path,
-                   GetEncoding());
-        return false;
-    }
-    if (!StoreContent(std::move(bytes)))
-        return false;
-    SetModified(false);
-    return true;
+    // over would replace the file with what was never in it. The text goes
+    // to the project, which writes the page's file when it is saved; a
+    // failure then keeps it unsaved there. The body stays loaded.
+    return SaveToProject(false, nullptr, [this] {
+        wxLogError(_("Could not save %s: its text cannot be written in the encoding %s."),
+                   GetFullPath(), GetEncoding());
+    });
 }
 
 bool heTextEditorDocument::Load()
 {
-    wxString path = GetFullPath();
-    if (path.empty())
-        return false;
-    std::string bytes;
-    const pmContentRead read = ReadContent(bytes);
-    if (read == pmCONTENT_MISSING)
-    {
-        // Only a page that has no file yet starts empty.
-        m_text.clear();
-        SetLoaded(true);
-        SetModified(false);
+    LoadSteps steps;
+    // Only a page that has no file yet starts empty.
+    steps.missingFileLoads = true;
+    steps.clear = [this] { m_text.clear(); };
+    steps.take = [this](const std::string& bytes) {
+        const char* data = bytes.data();
+        size_t length = bytes.size();
+        const void* nul = length ? std::memchr(data, 0, length) : nullptr;
+        if (nul)
+            length = size_t(static_cast<const char*>(nul) - data);
+        wxString text;
+        if (length)
+        {
+            wxCSConv conv(GetEncoding());
+            if (conv.IsOk())
+                text = wxString(data, conv, length);
+            if (text.empty())
+                return false;
+        }
+        m_text = text;
         return true;
-    }
-    if (read != pmCONTENT_READ)
-    {
-        // An unreadable source (a folder in its place) is not shown as an
-        // empty page that a later save would write back over the file.
+    };
+    // An unreadable source (a folder in its place) is not shown as an empty
+    // page that a later save would write back over the file.
+    steps.failed = [this](bool decoding) {
         m_text.clear();
         SetLoaded(false);
-        wxLogError(_("Could not read %s."), path);
-        return false;
-    }
-    const char* data = bytes.data();
-    size_t length = bytes.size();
-    const void* nul = length ? std::memchr(data, 0, length) : nullptr;
-    if (nul)
-        length = size_t(static_cast<const char*>(nul) - data);
-    wxString encoding = GetEncoding();
-    wxString text;
-    if (length)
-    {
-        wxCSConv conv(encoding);
-        if (conv.IsOk())
-            text = wxString(data, conv, length);
-        if (text.empty())
-        {
-            m_text.clear();
-            SetLoaded(false);
-            wxLogError(_("%s could not be loaded using the specified encoding, %s."), path, encoding);
-            return false;
-        }
-    }
-    m_text = text;
-    SetLoaded(true);
-    SetModified(false);
-    return true;
+        if (decoding)
+            wxLogError(_("%s could not be loaded using the specified encoding, %s."),
+                       GetFullPath(), GetEncoding());
+        else
+            wxLogError(_("Could not read %s."), GetFullPath());
+    };
+    return LoadFromProject(steps);
 }
 
 pmDocument* heTextEditorDocument::Clone()

@@ -1,6 +1,7 @@
 // Making a page's output file: framing, entity conversion, the page
 // definitions and the preprocessor run.
 
+#include "help/heids.h"
 #include "help/texteditor.h"
 
 #include "framework/pmproject.h"
@@ -31,7 +32,7 @@ namespace
 {
 bool IsSingleFileFormat(int format)
 {
-    return format == 1 || format == 4;
+    return format == heFORMAT_SINGLE_HTML || format == heFORMAT_PEGHELP;
 }
 
 heTextEditorDocument* AsPage(pmDocument* doc)
@@ -587,13 +588,13 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
 
     if (single)
     {
-        add(format == 1 ? wxT("_FORMAT_HTML") : wxT("_FORMAT_PEGHELP"), wxT("1"));
+        add(format == heFORMAT_SINGLE_HTML ? wxT("_FORMAT_HTML") : wxT("_FORMAT_PEGHELP"), wxT("1"));
         add(wxT("_FORMAT_SINGLE_FILE"), wxT("1"));
         add(wxT("_TOPIC_NAME"), GetSingleFileTopicName(index));
     }
-    else if (format == 2 || format == 3)
+    else if (format == heFORMAT_WXHTML || format == heFORMAT_MSHTML)
     {
-        add(format == 2 ? wxT("_FORMAT_WXHTML") : wxT("_FORMAT_MSHTML"), wxT("1"));
+        add(format == heFORMAT_WXHTML ? wxT("_FORMAT_WXHTML") : wxT("_FORMAT_MSHTML"), wxT("1"));
         add(wxT("_FORMAT_MULTI_FILE"), wxT("1"));
     }
     add(wxT("_HTML_ENCODING"), project->GetEffectiveHTMLEncoding());

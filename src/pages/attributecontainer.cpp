@@ -19,6 +19,7 @@
 #include "utils/prompt.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmframe.h"
+#include "pages/hepageids.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
@@ -35,9 +36,6 @@
 
 namespace
 {
-// The autocomplete popup's ids; the frame routes no more than these.
-const int kFirstCandidateId = 4000;
-const int kLastCandidateId = 4100;
 // How far left of the caret a typed name is read.
 const int kMaxWordLength = 21;
 
@@ -298,12 +296,12 @@ wxString heUpdateStartTag(const wxString& startTag, const heTagDef& tag)
 wxIMPLEMENT_CLASS(heAttributeEditorContainer, wxPanel);
 
 wxBEGIN_EVENT_TABLE(heAttributeEditorContainer, wxPanel)
-    EVT_COMBOBOX(2000, heAttributeEditorContainer::OnTagComboSelect)
-    EVT_BUTTON(2001, heAttributeEditorContainer::OnInsertTag)
-    EVT_BUTTON(2004, heAttributeEditorContainer::OnEditDetails)
+    EVT_COMBOBOX(heID_TAG_COMBO, heAttributeEditorContainer::OnTagComboSelect)
+    EVT_BUTTON(heID_INSERT_TAG, heAttributeEditorContainer::OnInsertTag)
+    EVT_BUTTON(heID_EDIT_DETAILS, heAttributeEditorContainer::OnEditDetails)
     EVT_GRID_SELECT_CELL(heAttributeEditorContainer::OnSelectCell)
-    EVT_UPDATE_UI(2004, heAttributeEditorContainer::OnUpdateEditDetails)
-    EVT_UPDATE_UI(2001, heAttributeEditorContainer::OnUpdateInsertTag)
+    EVT_UPDATE_UI(heID_EDIT_DETAILS, heAttributeEditorContainer::OnUpdateEditDetails)
+    EVT_UPDATE_UI(heID_INSERT_TAG, heAttributeEditorContainer::OnUpdateInsertTag)
 wxEND_EVENT_TABLE()
 
 heAttributeEditorContainer::heAttributeEditorContainer(wxWindow* parent, wxWindowID id,
@@ -325,18 +323,18 @@ heAttributeEditorContainer::~heAttributeEditorContainer()
 
 void heAttributeEditorContainer::CreateControls(wxWindow* parent)
 {
-    m_combo = new wxComboBox(parent, 2000, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+    m_combo = new wxComboBox(parent, heID_TAG_COMBO, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                              nullptr, wxCB_DROPDOWN | wxCB_SORT, wxDefaultValidator,
                              wxT("comboBox"));
-    m_grid = new heAttributeEditorGrid(parent, 2002, wxDefaultPosition, wxDefaultSize,
+    m_grid = new heAttributeEditorGrid(parent, heID_ATTRIBUTE_GRID, wxDefaultPosition, wxDefaultSize,
                                        wxSUNKEN_BORDER | wxWANTS_CHARS);
-    m_description = new wxHtmlWindow(parent, 2003, wxDefaultPosition, wxSize(200, 60),
+    m_description = new wxHtmlWindow(parent, heID_ATTRIBUTE_DESCRIPTION, wxDefaultPosition, wxSize(200, 60),
                                       wxSUNKEN_BORDER, wxT("htmlWindow"));
     m_description->SetBorders(2);
-    wxBitmapButton* details = new wxBitmapButton(parent, 2004, heGetBuiltInBitmap(wxT("dots")),
+    wxBitmapButton* details = new wxBitmapButton(parent, heID_EDIT_DETAILS, heGetBuiltInBitmap(wxT("dots")),
                                                  wxDefaultPosition, wxDefaultSize,
                                                  wxBU_AUTODRAW, wxDefaultValidator, wxT("button"));
-    wxBitmapButton* insert = new wxBitmapButton(parent, 2001, heGetBuiltInBitmap(wxT("insert_tag")),
+    wxBitmapButton* insert = new wxBitmapButton(parent, heID_INSERT_TAG, heGetBuiltInBitmap(wxT("insert_tag")),
                                                 wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
                                                 wxDefaultValidator, wxT("button"));
 
@@ -388,7 +386,7 @@ void heAttributeEditorContainer::CreateControls(wxWindow* parent)
 
 void heAttributeEditorContainer::ShowDescriptionWindow(bool show)
 {
-    wxWindow* pane = FindWindow(2003);
+    wxWindow* pane = FindWindow(heID_ATTRIBUTE_DESCRIPTION);
     wxSizer* sizer = GetSizer();
     if (!pane || !sizer)
         return;
@@ -824,9 +822,9 @@ bool heAttributeEditorContainer::ShowAutoCompleteMenu(const wxArrayString& names
     delete m_autoCompleteMenu;
     m_autoCompleteMenu = new wxMenu;
     // Beyond the last id the frame routes an item would do nothing.
-    const size_t shown = std::min(names.GetCount(), size_t(kLastCandidateId - kFirstCandidateId + 1));
+    const size_t shown = std::min(names.GetCount(), size_t(heID_AUTOCOMPLETE_LAST - heID_AUTOCOMPLETE_FIRST + 1));
     for (size_t i = 0; i < shown; i++)
-        m_autoCompleteMenu->Append(kFirstCandidateId + int(i), names[i]);
+        m_autoCompleteMenu->Append(heID_AUTOCOMPLETE_FIRST + int(i), names[i]);
     heTextEditorView* view = GetPageView(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
     if (editor)
@@ -839,7 +837,7 @@ bool heAttributeEditorContainer::ShowAutoCompleteMenu(const wxArrayString& names
 
 void heAttributeEditorContainer::DoAutoCompleteMenu(int id)
 {
-    const int index = id - kFirstCandidateId;
+    const int index = id - heID_AUTOCOMPLETE_FIRST;
     if (index < 0 || size_t(index) >= m_candidates.GetCount())
         return;
     heTagDb* db = TagDb();

@@ -1,6 +1,7 @@
 #include "pages/imagedialog.h"
 
 #include "framework/pmimageblock.h"
+#include "framework/pmlistof.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
@@ -11,6 +12,7 @@
 #include "ui/uiutils.h"
 #include "utils/busy.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 #include "utils/prompt.h"
 #include "workspace/pmimage.h"
 
@@ -69,15 +71,10 @@ bool heIsSamePath(const wxString& a, const wxString& b)
 
 bool heIsPathInsideFolder(const wxString& path, const wxString& folder)
 {
+    // A "~" the writer typed counts as the home folder here.
     if (path.empty() || folder.empty())
         return false;
-    const wxString file = CanonicalPath(path);
-    wxString dir = CanonicalPath(folder);
-    if (!wxFileName::IsPathSeparator(dir.Last()))
-        dir += wxFileName::GetPathSeparator();
-    if (file.length() <= dir.length())
-        return false;
-    return heIsSamePath(file.Left(dir.length()), dir);
+    return FileUtilities::IsInsideFolder(CanonicalPath(folder), CanonicalPath(path));
 }
 
 namespace
@@ -241,8 +238,8 @@ bool heProjectImageBrowserWindow::HasChildOfKind(pmDocument* doc, wxClassInfo* c
         return false;
     if (doc->IsKindOf(classInfo))
         return true;
-    for (wxObjectList::compatibility_iterator node = doc->GetChildren().GetFirst(); node; node = node->GetNext())
-        if (HasChildOfKind(static_cast<pmDocument*>(node->GetData()), classInfo))
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        if (HasChildOfKind(child, classInfo))
             return true;
     return false;
 }
@@ -262,10 +259,8 @@ void heProjectImageBrowserWindow::FillTree()
         const wxTreeItemId root = m_tree->AddRoot(_("Projects"), icon, icon, new heImageSelectorData(nullptr));
         if (manager)
         {
-            for (wxObjectList::compatibility_iterator node = manager->GetProjects().GetFirst(); node;
-                 node = node->GetNext())
+            for (pmProject* project : pmListOf<pmProject>(manager->GetProjects()))
             {
-                pmProject* project = static_cast<pmProject*>(node->GetData());
                 if (project != m_project)
                     FillTree(root, project->GetProjectRootNode());
             }
@@ -288,8 +283,8 @@ void heProjectImageBrowserWindow::FillTree(const wxTreeItemId& parent, pmDocumen
     heImageSelectorData* data = new heImageSelectorData(doc);
     const wxTreeItemId item = parent.IsOk() ? m_tree->AppendItem(parent, label, icon, icon, data)
                                             : m_tree->AddRoot(label, icon, icon, data);
-    for (wxObjectList::compatibility_iterator node = doc->GetChildren().GetFirst(); node; node = node->GetNext())
-        FillTree(item, static_cast<pmDocument*>(node->GetData()));
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        FillTree(item, child);
     if (doc->IsFolder() && m_tree->GetChildrenCount(item, false) > 0)
         m_tree->Expand(item);
 }
@@ -532,9 +527,8 @@ void heImportImageDialog::OnAddAll(wxCommandEvent&)
     pmDocument* doc = m_projectBrowser ? m_projectBrowser->GetSelection() : nullptr;
     if (!doc || !doc->IsFolder())
         return;
-    for (wxObjectList::compatibility_iterator node = doc->GetChildren().GetFirst(); node; node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        pmDocument* child = static_cast<pmDocument*>(node->GetData());
         if (child->IsKindOf(wxCLASSINFO(pmImageNoteDocument)))
             AddToList(child->GetFullPath());
     }

@@ -7,6 +7,7 @@
 #include "pages/pagehost.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
+#include "pages/hepageids.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -50,7 +51,7 @@ wxIMPLEMENT_CLASS(heTextEditorPropertiesDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(heTextEditorPropertiesDialog, wxDialog)
     EVT_BUTTON(wxID_HELP, heTextEditorPropertiesDialog::OnHelp)
-    EVT_UPDATE_UI(878, heTextEditorPropertiesDialog::OnUpdateUseHeaderFooter)
+    EVT_UPDATE_UI(heID_PAGE_HEADER_FOOTER, heTextEditorPropertiesDialog::OnUpdateUseHeaderFooter)
 wxEND_EVENT_TABLE()
 
 heTextEditorPropertiesDialog::heTextEditorPropertiesDialog(const heTextEditorData& data,
@@ -84,7 +85,7 @@ void heTextEditorPropertiesDialog::CreateControls()
     box->Add(new wxStaticText(this, wxID_STATIC, _("HTML page properties")), 0, wxALIGN_LEFT | wxALL, 5);
     box->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     box->Add(new wxStaticText(this, wxID_STATIC, _("&Title:")), 0, wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
-    wxTextCtrl* title = new wxTextCtrl(this, 870, wxEmptyString, wxDefaultPosition, wxSize(310, -1), 0,
+    wxTextCtrl* title = new wxTextCtrl(this, heID_PAGE_TITLE, wxEmptyString, wxDefaultPosition, wxSize(310, -1), 0,
                                        wxGenericValidator(&m_data.m_title));
     help(title, _("Edit the document title here."), wxEmptyString);
     box->Add(title, 0, wxGROW | wxALL, 5);
@@ -98,9 +99,9 @@ void heTextEditorPropertiesDialog::CreateControls()
         line->Add(field, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         return field;
     };
-    help(row(_("&Filename:"), 871, &m_data.m_filename), _("Shows the document filename."),
+    help(row(_("&Filename:"), heID_PAGE_FILENAME, &m_data.m_filename), _("Shows the document filename."),
          wxEmptyString);
-    help(row(_("Topic &name:"), 877, &m_data.m_topicName),
+    help(row(_("Topic &name:"), heID_PAGE_TOPIC_NAME, &m_data.m_topicName),
          _("Specify an optional name symbol to identify the page."),
          _("Specify an optional topic name to identify the page."));
 
@@ -115,15 +116,15 @@ void heTextEditorPropertiesDialog::CreateControls()
         bool* value;
         wxString helpText;
     } checks[] = {
-        {872, _("&Show as a folder"), &m_data.m_folder, wxString()},
-        {873, _("&Link contents icon to page"), &m_data.m_linkIconToPage, wxString()},
-        {875, _("&Visible in contents"), &m_data.m_visibleInContents,
+        {heID_PAGE_FOLDER, _("&Show as a folder"), &m_data.m_folder, wxString()},
+        {heID_PAGE_LINK_ICON, _("&Link contents icon to page"), &m_data.m_linkIconToPage, wxString()},
+        {heID_PAGE_VISIBLE_IN_CONTENTS, _("&Visible in contents"), &m_data.m_visibleInContents,
          _("Check to show this page in the help file contents hierarchy.")},
-        {878, _("&Use auto header and footer"), &m_data.m_useHeaderFooter,
+        {heID_PAGE_HEADER_FOOTER, _("&Use auto header and footer"), &m_data.m_useHeaderFooter,
          _("Check to use header and footer specified for project.")},
-        {876, _("Default help file &page"), &m_data.m_defaultPage,
+        {heID_PAGE_DEFAULT_PAGE, _("Default help file &page"), &m_data.m_defaultPage,
          _("Check to make this the page that is shown initially.")},
-        {879, _("&Insert page break"), &m_data.m_pageBreak,
+        {heID_PAGE_BREAK, _("&Insert page break"), &m_data.m_pageBreak,
          _("Check to insert a page break in monolithic HTML.")},
     };
     for (const auto& c : checks)

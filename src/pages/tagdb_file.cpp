@@ -118,11 +118,10 @@ bool heTagAttribute::Save(wxDataOutputStream& stream) const
 
 bool heTagDb::DoLoadFile(pmDataInputStream& stream)
 {
-    wxString magic;
-    double version = 0;
-    if (!stream.ReadStringEx(magic, true) || !stream.ReadExtendedDouble(version))
+    bool utf8 = false;
+    bool known = false;
+    if (!pmReadListFileHead(stream, kMagic, kOldMagic, utf8, known))
         return false;
-    const bool utf8 = magic == kMagic;
 
     pmVariantArray header;
     if (!pmReadAttributeList(header, stream, utf8))
@@ -236,8 +235,7 @@ bool heTagDb::DoLoadFile(pmDataInputStream& stream)
 
 bool heTagDb::DoSaveFile(wxDataOutputStream& stream) const
 {
-    stream.WriteString(kMagic);
-    stream.WriteDouble(1.0);
+    pmWriteListFileHead(stream, kMagic);
     bool ok = Write(stream, wxT("tag-count"), long(m_tags.GetCount()));
     ok = Write(stream, wxT("group-count"), long(m_groups.GetCount())) && ok;
     ok = pmWriteAttributeEnd(stream) && ok;
@@ -297,10 +295,9 @@ heTagDbLoad heTagDb::LoadFileQuietly(const wxString& path)
         if (!probe.IsOk())
             return heTagDbLoad::CannotOpen;
         pmDataInputStream data(probe, wxConvUTF8);
-        wxString magic;
-        double version = 0;
-        if (!data.ReadStringEx(magic, true) || !data.ReadExtendedDouble(version) ||
-            (magic != kMagic && magic != kOldMagic))
+        bool utf8 = false;
+        bool known = false;
+        if (!pmReadListFileHead(data, kMagic, kOldMagic, utf8, known) || !known)
             return heTagDbLoad::Damaged;
     }
 

@@ -16,6 +16,7 @@
 #include "ui/uiutils.h"
 #include "utils/prompt.h"
 #include "workspace/pmcontain.h"
+#include "pages/hepageids.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -96,7 +97,7 @@ bool heTextEditorView::CreateWindows(pmContainerWindow* container)
     m_window = panel;
 
     pmProjectManager* manager = pmGetProjectManager();
-    m_notebook = new wxNotebook(panel, 1407, wxDefaultPosition, wxDefaultSize, 0, wxT("notebook"));
+    m_notebook = new wxNotebook(panel, heID_CONTENT_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0, wxT("notebook"));
     if (manager)
         m_notebook->SetImageList(&manager->GetImageList());
 

@@ -1,5 +1,6 @@
 #include "pages/urlselector.h"
 
+#include "framework/pmlistof.h"
 #include "utils/checkedcast.h"
 #include "framework/pmhtmlparser.h"
 #include "framework/pmprojman.h"
@@ -9,6 +10,7 @@
 #include "help/texteditor.h"
 #include "pages/pagebytes.h"
 #include "pages/pagehost.h"
+#include "pages/hepageids.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -21,8 +23,8 @@
 wxIMPLEMENT_CLASS(heURLSelectorDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(heURLSelectorDialog, wxDialog)
-    EVT_COMBOBOX(3001, heURLSelectorDialog::OnSelAnchor)
-    EVT_TREE_SEL_CHANGED(3000, heURLSelectorDialog::OnTreeSelect)
+    EVT_COMBOBOX(heID_URL_ANCHOR, heURLSelectorDialog::OnSelAnchor)
+    EVT_TREE_SEL_CHANGED(heID_URL_TREE, heURLSelectorDialog::OnTreeSelect)
     EVT_BUTTON(wxID_HELP, heURLSelectorDialog::OnHelp)
 wxEND_EVENT_TABLE()
 
@@ -62,7 +64,7 @@ void heURLSelectorDialog::CreateControls()
     box->Add(new wxStaticText(this, wxID_STATIC,
                               _("Please select a document, and optionally a fragment identifier.")),
              0, wxALIGN_LEFT | wxALL, 5);
-    m_tree = new wxTreeCtrl(this, 3000, wxDefaultPosition, wxSize(400, 260),
+    m_tree = new wxTreeCtrl(this, heID_URL_TREE, wxDefaultPosition, wxSize(400, 260),
                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxBORDER_SUNKEN,
                             wxDefaultValidator, wxT("treeCtrl"));
     help(m_tree, _("Browse to choose a URL from project resources."));
@@ -73,7 +75,7 @@ void heURLSelectorDialog::CreateControls()
     wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
     row->Add(left, 1, wxGROW, 0);
     left->Add(new wxStaticText(this, wxID_STATIC, _("&Fragment:")), 0, wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
-    wxComboBox* combo = new wxComboBox(this, 3001, wxEmptyString, wxDefaultPosition, wxSize(100, -1),
+    wxComboBox* combo = new wxComboBox(this, heID_URL_ANCHOR, wxEmptyString, wxDefaultPosition, wxSize(100, -1),
                                        0, nullptr, wxCB_READONLY | wxCB_DROPDOWN,
                                        wxDefaultValidator, wxT("comboBox"));
     help(combo, _("Select a fragment name for the selected HTML page."));
@@ -81,7 +83,7 @@ void heURLSelectorDialog::CreateControls()
     wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
     row->Add(right, 1, wxGROW, 0);
     right->Add(new wxStaticText(this, wxID_STATIC, _("&Identifier:")), 0, wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
-    wxTextCtrl* field = new wxTextCtrl(this, 3002, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
+    wxTextCtrl* field = new wxTextCtrl(this, heID_URL_FIELD, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
                                        wxTE_READONLY);
     help(field, _("Displays the selected URL."));
     right->Add(field, 0, wxGROW | wxALL, 5);
@@ -137,9 +139,8 @@ void heURLSelectorDialog::FillTree(const wxTreeItemId& parent, pmDocument* doc, 
             m_selectedDocument = page;
         }
     }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
-        FillTree(item, static_cast<pmDocument*>(node->GetData()), url);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        FillTree(item, child, url);
     if (page && m_tree->ItemHasChildren(item))
         m_tree->Expand(item);
 }
@@ -161,7 +162,7 @@ void heURLSelectorDialog::OnSelAnchor(wxCommandEvent&)
 
 void heURLSelectorDialog::RefreshCombobox()
 {
-    wxComboBox* combo = pmCheckedCast<wxComboBox>(FindWindow(3001));
+    wxComboBox* combo = pmCheckedCast<wxComboBox>(FindWindow(heID_URL_ANCHOR));
     if (!combo)
         return;
     combo->Clear();
@@ -186,8 +187,8 @@ void heURLSelectorDialog::RefreshCombobox()
 
 void heURLSelectorDialog::RefreshPreview()
 {
-    wxTextCtrl* field = pmCheckedCast<wxTextCtrl>(FindWindow(3002));
-    wxComboBox* combo = pmCheckedCast<wxComboBox>(FindWindow(3001));
+    wxTextCtrl* field = pmCheckedCast<wxTextCtrl>(FindWindow(heID_URL_FIELD));
+    wxComboBox* combo = pmCheckedCast<wxComboBox>(FindWindow(heID_URL_ANCHOR));
     heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(m_selectedDocument);
     if (page)
     {

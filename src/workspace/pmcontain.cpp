@@ -1,5 +1,6 @@
 #include "workspace/pmcontain.h"
 
+#include "framework/pmlistof.h"
 #include "utils/checkedcast.h"
 #include "framework/pmapppath.h"
 #include "framework/pmdocview.h"
@@ -38,10 +39,8 @@ pmContainerWindow::~pmContainerWindow()
 
 pmView* pmContainerWindow::FindCachedView(pmView* view)
 {
-    for (wxList::compatibility_iterator node = m_viewCache.GetFirst(); node;
-         node = node->GetNext())
+    for (pmView* cached : pmListOf<pmView>(m_viewCache))
     {
-        pmView* cached = static_cast<pmView*>(node->GetData());
         if (cached->GetClassInfo() == view->GetClassInfo())
             return cached;
     }
@@ -52,10 +51,8 @@ pmView* pmContainerWindow::FindCachedView(pmView* view)
 void pmContainerWindow::ClearViewCache()
 {
     pmProjectManager* manager = pmGetProjectManager();
-    for (wxList::compatibility_iterator node = m_viewCache.GetFirst(); node;
-         node = node->GetNext())
+    for (pmView* view : pmListOf<pmView>(m_viewCache))
     {
-        pmView* view = static_cast<pmView*>(node->GetData());
         // Views on show stay; the root view is held apart from the list.
         bool shown = manager && (manager->GetViews().Find(view) || manager->GetRootView() == view);
         if (!shown && !view->GetDocument())
@@ -250,9 +247,8 @@ pmMultiDocumentContainerWindow::~pmMultiDocumentContainerWindow()
 std::vector<pmContainerWindow*> pmMultiDocumentContainerWindow::ContainerList() const
 {
     std::vector<pmContainerWindow*> containers;
-    for (wxList::compatibility_iterator node = m_containers.GetFirst(); node;
-         node = node->GetNext())
-        containers.push_back(static_cast<pmContainerWindow*>(node->GetData()));
+    for (pmContainerWindow* entry : pmListOf<pmContainerWindow>(m_containers))
+        containers.push_back(entry);
     return containers;
 }
 

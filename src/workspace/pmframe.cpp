@@ -253,7 +253,7 @@ bool pmFrameEventHandler::DoCloseWindow()
     pmDocument* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return true;
-    if (manager->GetSelectedDocument(2) == doc)
+    if (manager->SelectedForCommand() == doc)
         manager->Dock(doc);
     else
         manager->UndisplayDocument(doc, m_multiDocumentWindow, false, true, true);
@@ -452,7 +452,7 @@ void pmFrame::OnFind(wxFindDialogEvent& event)
         return;
     s_busy = true;
     pmMultiDocumentContainerWindow* area = GetMultiDocumentContainerWindow();
-    pmDocument* selected = manager->GetSelectedDocument(2);
+    pmDocument* selected = manager->SelectedForCommand();
     if (manager->NextDocument(area))
     {
         if (!event.GetClientData())

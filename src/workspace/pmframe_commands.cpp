@@ -2,6 +2,7 @@
 // table. Each handler picks the document, view or client area and leaves
 // the work to the project manager.
 
+#include "framework/pmcommandids.h"
 #include "workspace/pmframe.h"
 
 #include "utils/checkedcast.h"
@@ -16,35 +17,6 @@
 
 namespace
 {
-enum
-{
-    pmID_ONE_OFF_SEARCH = 616,
-    pmID_SEARCH_FIRST = 617,
-    pmID_SEARCH_LAST = 618,
-    pmID_SEARCH_PREVIOUS = 619,
-    pmID_SEARCH_NEXT = 620,
-    pmID_PROJECT_PROPERTIES = 623,
-    pmID_CLEAN_PROJECT = 624,
-    pmID_DOCUMENT_PROPERTIES = 625,
-    pmID_NEW_DOCUMENT = 700,
-    pmID_PREVIOUS_DOCUMENT = 701,
-    pmID_NEXT_DOCUMENT = 702,
-    pmID_DELETE_DOCUMENT = 703,
-    pmID_EDIT_TITLE = 704,
-    pmID_PASTE_NEW_DOCUMENT = 705,
-    pmID_TOGGLE_DOCKING = 706,
-    pmID_ADD_PROJECT = 707,
-    pmID_CLOSE_ALL = 708,
-    pmID_IMPORT = 750,
-    pmID_CLOSE_DOCUMENT = 753,
-    pmID_TOGGLE_MULTIPLE_DOCUMENTS = 754,
-    pmID_CLOSE_FRAME = 755,
-    pmID_TREE_FIRST = 800,
-    pmID_TREE_LAST = 808,
-    pmID_TREE_DISABLED = 812,
-    pmID_SORT_CHILDREN = 816
-};
-
 pmProjectManager& Manager()
 {
     return *pmGetProjectManager();
@@ -57,7 +29,7 @@ bool ProjectOpen()
 
 pmDocument* TreeSelection()
 {
-    return pmGetProjectManager() ? Manager().GetSelectedDocument(2) : nullptr;
+    return pmGetProjectManager() ? Manager().SelectedForCommand() : nullptr;
 }
 
 // The question cut and delete ask before they take a document away.

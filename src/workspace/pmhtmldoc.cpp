@@ -31,13 +31,7 @@ void pmHTMLDocument::CopyObject(const pmHTMLDocument& other)
 
 bool pmHTMLDocument::CreateNewDocument()
 {
-    if (!StartNewFile(wxT("doc-"), wxT("htn")))
-        return false;
-    SetLoaded(true);
-    SetModified(true);
-    if (!CopyOriginalFile())
-        Save();
-    return true;
+    return CreateNoteFile(wxT("doc-"), wxT("htn"), true);
 }
 
 bool pmHTMLDocument::RemoveFile()
@@ -48,18 +42,8 @@ bool pmHTMLDocument::RemoveFile()
 
 bool pmHTMLDocument::Save()
 {
-    if (GetView())
-        GetView()->TransferDataToDocument(this);
-    if (!IsLoaded() || GetFilename().empty())
-        return true;
-    std::string bytes;
     // The record reaches the note's file when the project is saved.
-    if (!SerializeContent(bytes) || !StoreContent(std::move(bytes)))
-        return false;
-    m_text.clear();
-    SetModified(false);
-    SetLoaded(false);
-    return true;
+    return SaveToProject(true, [this] { m_text.clear(); });
 }
 
 bool pmHTMLDocument::SerializeContent(std::string& bytes)
@@ -76,38 +60,28 @@ bool pmHTMLDocument::SerializeContent(std::string& bytes)
 
 bool pmHTMLDocument::Load()
 {
-    if (GetFilename().empty())
-    {
-        SetModified(false);
-        SetLoaded(true);
+    LoadSteps steps;
+    steps.loadedWithoutFile = true;
+    steps.unmodifiedWithoutFile = true;
+    steps.clear = [this] { m_text.clear(); };
+    steps.take = [this](const std::string& bytes) {
+        wxMemoryInputStream file(bytes.data(), bytes.size());
+        pmDataInputStream data(file, wxConvUTF8);
+        bool utf8 = false;
+        wxVariant value;
+        while (pmReadAttributeValue(value, data, utf8))
+        {
+            const wxString name = value.GetName();
+            if (name == wxT("text"))
+                m_text = value.MakeString();
+            else if (name == wxT("cwd"))
+                m_cwd = value.MakeString();
+            else if (name == wxT("encoding") && value.MakeString() == wxT("utf8"))
+                utf8 = true;
+        }
         return true;
-    }
-    std::string bytes;
-    const pmContentRead read = ReadContent(bytes);
-    if (read == pmCONTENT_MISSING)
-    {
-        m_text.clear();
-        return true;
-    }
-    if (read != pmCONTENT_READ)
-        return false;
-    wxMemoryInputStream file(bytes.data(), bytes.size());
-    pmDataInputStream data(file, wxConvUTF8);
-    bool utf8 = false;
-    wxVariant value;
-    while (pmReadAttributeValue(value, data, utf8))
-    {
-        const wxString name = value.GetName();
-        if (name == wxT("text"))
-            m_text = value.MakeString();
-        else if (name == wxT("cwd"))
-            m_cwd = value.MakeString();
-        else if (name == wxT("encoding") && value.MakeString() == wxT("utf8"))
-            utf8 = true;
-    }
-    SetModified(false);
-    SetLoaded(true);
-    return true;
+    };
+    return LoadFromProject(steps);
 }
 
 pmDocument* pmHTMLDocument::Clone()

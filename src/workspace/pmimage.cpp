@@ -476,11 +476,11 @@ bool pmImageNoteDocument::GenerateHTMLBody(wxTextOutputStream& stream, bool useF
         wxULongLong size = wxFileName::GetSize(path);
         if (size != wxInvalidSize && size > 0)
         {
-            std::unique_ptr<unsigned char[]> data(pmReadBlock(path, size_t(size.GetValue())));
+            std::unique_ptr<unsigned char[]> data = pmReadBlock(path, size_t(size.GetValue()));
             if (data)
             {
-                std::unique_ptr<wchar_t[]> text(
-                    pmEncodeImageBase64(data.get(), size_t(size.GetValue())));
+                std::unique_ptr<wchar_t[]> text =
+                    pmEncodeImageBase64(data.get(), size_t(size.GetValue()));
                 if (text)
                     stream << wxString(text.get());
             }

@@ -1,5 +1,6 @@
 #include "workspace/pmimageview.h"
 #include "framework/pmapppath.h"
+#include "framework/pmcommandids.h"
 #include "utils/checkedcast.h"
 #include "framework/pmimageblock.h"
 #include "framework/pmproject.h"
@@ -40,8 +41,8 @@ const int kExportId = 631;
 const int kZoomId = 633;
 const int kFullScreenId = 634;
 const int kEditExternallyId = 635;
-const int kImportId = 750;
-const int kPropertiesId = 625;
+const int kImportId = pmID_IMPORT;
+const int kPropertiesId = pmID_DOCUMENT_PROPERTIES;
 
 const wxChar* const kImportWildcard =
     wxT("PNG files (*.png)|*.png|GIF files (*.gif)|*.gif|JPEG files (*.jpg)|*.jp*|TIFF files "

@@ -1,5 +1,6 @@
 #include "workspace/pmnavbar.h"
 
+#include "framework/pmcommandids.h"
 #include "utils/checkedcast.h"
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
@@ -11,9 +12,6 @@
 
 namespace
 {
-const int pmID_DOCUMENT_TAB_CTRL = 675;
-const int pmID_CLOSE_DOCUMENT = 753;
-
 pmDocument* DocumentAt(pmMultiDocumentContainerWindow* area, int position)
 {
     pmContainerWindow* container = area ? area->GetContainerWindow(position) : nullptr;

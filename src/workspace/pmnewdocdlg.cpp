@@ -58,7 +58,7 @@ pmNewDocumentDialog::pmNewDocumentDialog(wxWindow* parent)
     SetAcceleratorTable(wxAcceleratorTable(1, &entry));
 
     pmProjectManager* manager = pmGetProjectManager();
-    pmDocument* selected = manager ? manager->GetSelectedDocument(2) : nullptr;
+    pmDocument* selected = manager ? manager->SelectedForCommand() : nullptr;
     m_createAsChild->SetValue(selected &&
                               (pmCheckedCast<pmProjectRootNode>(selected) || selected->IsFolder()));
 
@@ -169,7 +169,7 @@ pmDocument* pmNewDocumentDialog::FindParentDocument()
     pmProjectManager* manager = pmGetProjectManager();
     if (!manager)
         return nullptr;
-    pmDocument* parent = manager->GetSelectedDocument(2);
+    pmDocument* parent = manager->SelectedForCommand();
     if (parent && !m_createAsChild->GetValue() && !pmCheckedCast<pmProjectRootNode>(parent))
         parent = parent->GetParent();
     if (parent)

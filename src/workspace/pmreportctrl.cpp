@@ -1,5 +1,6 @@
 #include "workspace/pmreportctrl.h"
 
+#include "framework/pmcommandids.h"
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 #include "framework/pmsearchdata.h"
@@ -71,8 +72,8 @@ std::vector<pmSearchData*> pmSortSearchHits(const std::vector<pmSearchData*>& hi
 }
 
 wxBEGIN_EVENT_TABLE(pmSearchReportCtrl, wxListCtrl)
-    EVT_LIST_ITEM_SELECTED(615, pmSearchReportCtrl::OnSelChanged)
-    EVT_LIST_COL_CLICK(615, pmSearchReportCtrl::OnColClick)
+    EVT_LIST_ITEM_SELECTED(pmID_SEARCH_LIST, pmSearchReportCtrl::OnSelChanged)
+    EVT_LIST_COL_CLICK(pmID_SEARCH_LIST, pmSearchReportCtrl::OnColClick)
 wxEND_EVENT_TABLE()
 
 pmSearchReportCtrl::pmSearchReportCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,

@@ -1,5 +1,6 @@
 #include "workspace/pmsearchwin.h"
 
+#include "framework/pmcommandids.h"
 #include "framework/pmprojman.h"
 
 #include <wx/dcclient.h>
@@ -9,13 +10,13 @@ namespace
 {
 enum
 {
-    ID_FIELD = 610,
-    ID_GO = 616,
-    ID_FIRST = 617,
-    ID_LAST = 618,
-    ID_PREVIOUS = 619,
-    ID_NEXT = 620,
-    ID_OPTIONS = 621
+    ID_FIELD = pmID_SEARCH_FIELD,
+    ID_GO = pmID_ONE_OFF_SEARCH,
+    ID_FIRST = pmID_SEARCH_FIRST,
+    ID_LAST = pmID_SEARCH_LAST,
+    ID_PREVIOUS = pmID_SEARCH_PREVIOUS,
+    ID_NEXT = pmID_SEARCH_NEXT,
+    ID_OPTIONS = pmID_SEARCH_OPTIONS
 };
 
 struct Step

@@ -20,12 +20,7 @@ pmTextFolderDocument::pmTextFolderDocument(const wxString& title)
 
 bool pmTextFolderDocument::CreateNewDocument()
 {
-    if (!StartNewFile(wxT("doc-"), wxT("fol")))
-        return false;
-    SetModified(true);
-    SetLoaded(true);
-    Save();
-    return true;
+    return CreateNoteFile(wxT("doc-"), wxT("fol"), false);
 }
 
 bool pmTextFolderDocument::RemoveFile()
@@ -36,17 +31,8 @@ bool pmTextFolderDocument::RemoveFile()
 
 bool pmTextFolderDocument::Save()
 {
-    if (GetView())
-        GetView()->TransferDataToDocument(this);
-    if (!IsLoaded())
-        return true;
     // The text reaches the folder's file when the project is saved.
-    if (!pmStoreNoteText(*this, m_text))
-        return false;
-    m_text.clear();
-    SetModified(false);
-    SetLoaded(false);
-    return true;
+    return SaveToProject(false, [this] { m_text.clear(); });
 }
 
 bool pmTextFolderDocument::SerializeContent(std::string& bytes)
@@ -59,21 +45,17 @@ bool pmTextFolderDocument::SerializeContent(std::string& bytes)
 
 bool pmTextFolderDocument::Load()
 {
-    if (GetFullPath().empty())
-        return false;
-    wxString text;
-    const pmContentRead read = pmReadNoteText(*this, text);
-    if (read == pmCONTENT_MISSING)
-    {
-        m_text.clear();
+    // Unlike a text note, a folder whose file cannot be read keeps its flags.
+    LoadSteps steps;
+    steps.clear = [this] { m_text.clear(); };
+    steps.take = [this](const std::string& bytes) {
+        wxString text;
+        if (!pmDecodeNoteText(bytes, GetFullPath(), text))
+            return false;
+        m_text = text;
         return true;
-    }
-    if (read != pmCONTENT_READ)
-        return false;
-    m_text = text;
-    SetModified(false);
-    SetLoaded(true);
-    return true;
+    };
+    return LoadFromProject(steps);
 }
 
 pmDocument* pmTextFolderDocument::Clone()

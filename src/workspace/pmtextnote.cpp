@@ -25,25 +25,13 @@ std::string pmNoteTextBytes(const wxString& text)
     return std::string(bytes.data(), bytes.length());
 }
 
-bool pmStoreNoteText(pmDocument& doc, const wxString& text)
+bool pmDecodeNoteText(const std::string& bytes, const wxString& path, wxString& text)
 {
-    return doc.StoreContent(pmNoteTextBytes(text));
-}
-
-pmContentRead pmReadNoteText(const pmDocument& doc, wxString& text)
-{
-    std::string bytes;
-    pmContentRead read = doc.ReadContent(bytes);
-    if (read != pmCONTENT_READ)
-        return read;
     // The decoder wants a buffer it may write to, ended by a zero byte.
     std::vector<char> buffer(bytes.begin(), bytes.end());
     buffer.push_back('\0');
-    if (bytes.size() >= size_t(INT_MAX) ||
-        !pmDoEncodingConversion(buffer.data(), int(bytes.size()), wxEmptyString, text,
-                                doc.GetFullPath(), 1))
-        return pmCONTENT_UNREADABLE;
-    return pmCONTENT_READ;
+    return bytes.size() < size_t(INT_MAX) &&
+           pmDoEncodingConversion(buffer.data(), int(bytes.size()), wxEmptyString, text, path, 1);
 }
 
 pmTextNoteDocument::pmTextNoteDocument(const wxString& title)
@@ -56,13 +44,7 @@ pmTextNoteDocument::pmTextNoteDocument(const wxString& title)
 
 bool pmTextNoteDocument::CreateNewDocument()
 {
-    if (!StartNewFile(wxT("doc-"), wxT("txt")))
-        return false;
-    SetModified(true);
-    SetLoaded(true);
-    if (!CopyOriginalFile())
-        Save();
-    return true;
+    return CreateNoteFile(wxT("doc-"), wxT("txt"), true);
 }
 
 bool pmTextNoteDocument::RemoveFile()
@@ -73,17 +55,8 @@ bool pmTextNoteDocument::RemoveFile()
 
 bool pmTextNoteDocument::Save()
 {
-    if (GetView())
-        GetView()->TransferDataToDocument(this);
-    if (!IsLoaded())
-        return true;
     // The text reaches the note's file when the project is saved.
-    if (!pmStoreNoteText(*this, m_text))
-        return false;
-    m_text.clear();
-    SetModified(false);
-    SetLoaded(false);
-    return true;
+    return SaveToProject(false, [this] { m_text.clear(); });
 }
 
 bool pmTextNoteDocument::SerializeContent(std::string& bytes)
@@ -97,21 +70,21 @@ bool pmTextNoteDocument::SerializeContent(std::string& bytes)
 bool pmTextNoteDocument::Load()
 {
     // A detached note keeps what it holds in memory.
-    if (GetFullPath().empty())
-        return false;
-    wxString text;
-    const pmContentRead read = pmReadNoteText(*this, text);
-    if (read == pmCONTENT_MISSING)
-    {
-        m_text.clear();
-        return true;
-    }
-    const bool ok = read == pmCONTENT_READ;
-    if (ok)
+    LoadSteps steps;
+    steps.clear = [this] { m_text.clear(); };
+    steps.take = [this](const std::string& bytes) {
+        wxString text;
+        if (!pmDecodeNoteText(bytes, GetFullPath(), text))
+            return false;
         m_text = text;
-    SetModified(false);
-    SetLoaded(ok);
-    return ok;
+        return true;
+    };
+    // A note whose file cannot be read is not shown as an unchanged one.
+    steps.failed = [this](bool) {
+        SetModified(false);
+        SetLoaded(false);
+    };
+    return LoadFromProject(steps);
 }
 
 void pmTextNoteDocument::CopyTextFields(const pmTextNoteDocument& other)

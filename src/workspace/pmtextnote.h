@@ -76,11 +76,8 @@ bool pmReadClipboardText(wxString& text);
 
 // A note's text as its file holds it: UTF-8 without a byte-order mark.
 std::string pmNoteTextBytes(const wxString& text);
-// Hands a note's text as UTF-8 (no byte-order mark) to its project, which
-// writes the note's file when it is saved.
-bool pmStoreNoteText(pmDocument& doc, const wxString& text);
-// Reads a note's text as its project has it, in the encoding it declares
-// or looks like.
-pmContentRead pmReadNoteText(const pmDocument& doc, wxString& text);
+// A note's text from its file's bytes, in the encoding they declare or look
+// like; false when they cannot be decoded. path names the file in messages.
+bool pmDecodeNoteText(const std::string& bytes, const wxString& path, wxString& text);
 
 #endif

@@ -1,5 +1,6 @@
 #include "workspace/pmtreectrl.h"
 
+#include "framework/pmcommandids.h"
 #include "utils/checkedcast.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmproject.h"
@@ -15,8 +16,8 @@
 
 namespace
 {
-const int kTreeId = 503;
-const int kDeleteCommand = 807;
+const int kTreeId = pmID_TREE_CTRL;
+const int kDeleteCommand = pmID_TREE_DELETE;
 
 const int kOnItem =
     wxTREE_HITTEST_ONITEMBUTTON | wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMINDENT |
@@ -255,7 +256,7 @@ void pmTreeCtrl::OnKeyDown(wxTreeEvent& event)
     }
     // The delete command asks before anything goes.
     pmProjectManager* manager = pmGetProjectManager();
-    pmDocument* doc = manager ? manager->GetSelectedDocument(2) : nullptr;
+    pmDocument* doc = manager ? manager->SelectedForCommand() : nullptr;
     if (!doc || !manager->CanDeleteNote(doc))
         return;
     wxCommandEvent command(wxEVT_MENU, kDeleteCommand);

@@ -50,12 +50,7 @@ pmURLDocument::pmURLDocument(const wxString& title, const wxString& text)
 
 bool pmURLDocument::CreateNewDocument()
 {
-    if (!StartNewFile(wxT("url"), wxT("prl")))
-        return false;
-    SetModified(true);
-    SetLoaded(true);
-    Save();
-    return true;
+    return CreateNoteFile(wxT("url"), wxT("prl"), false);
 }
 
 bool pmURLDocument::RemoveFile()
@@ -72,18 +67,9 @@ void pmURLDocument::ReleaseText()
 
 bool pmURLDocument::Save()
 {
-    if (GetView())
-        GetView()->TransferDataToDocument(this);
-    if (!IsLoaded() || m_filename.empty())
-        return true;
-    std::string bytes;
-    // The record reaches the note's file when the project is saved.
-    if (!SerializeContent(bytes) || !StoreContent(std::move(bytes)))
-        return false;
-    m_text.clear();
-    SetModified(false);
-    SetLoaded(false);
-    return true;
+    // The record reaches the note's file when the project is saved; the
+    // address stays in memory.
+    return SaveToProject(true, [this] { m_text.clear(); });
 }
 
 bool pmURLDocument::SerializeContent(std::string& bytes)
@@ -103,44 +89,35 @@ bool pmURLDocument::SerializeContent(std::string& bytes)
 
 bool pmURLDocument::Load()
 {
-    if (m_filename.empty())
-    {
-        SetLoaded(true);
+    // Without a file the note counts as loaded, its modified flag as it is.
+    LoadSteps steps;
+    steps.loadedWithoutFile = true;
+    steps.clear = [this] { m_text.clear(); };
+    steps.take = [this](const std::string& bytes) {
+        wxMemoryInputStream file(bytes.data(), bytes.size());
+        pmDataInputStream data(file, wxConvUTF8);
+        // Strings before the "encoding" record are in the older single-byte form.
+        bool utf8 = false;
+        wxVariant value;
+        while (pmReadAttributeValue(value, data, utf8))
+        {
+            const wxString name = value.GetName();
+            if (name == wxT("encoding"))
+                utf8 = value.GetString() == wxT("utf8");
+            else if (name == wxT("text"))
+                m_text = value.GetString();
+            else if (name == wxT("url"))
+                m_url = value.GetString();
+            else if (name == wxT("facename"))
+                m_facename = value.GetString();
+            else if (name == wxT("pointsize"))
+                m_pointSize = int(value.GetLong());
+            else if (name == wxT("family"))
+                m_family = int(value.GetLong());
+        }
         return true;
-    }
-    std::string bytes;
-    const pmContentRead read = ReadContent(bytes);
-    if (read == pmCONTENT_MISSING)
-    {
-        m_text.clear();
-        return true;
-    }
-    if (read != pmCONTENT_READ)
-        return false;
-    wxMemoryInputStream file(bytes.data(), bytes.size());
-    pmDataInputStream data(file, wxConvUTF8);
-    // Strings before the "encoding" record are in the older single-byte form.
-    bool utf8 = false;
-    wxVariant value;
-    while (pmReadAttributeValue(value, data, utf8))
-    {
-        const wxString name = value.GetName();
-        if (name == wxT("encoding"))
-            utf8 = value.GetString() == wxT("utf8");
-        else if (name == wxT("text"))
-            m_text = value.GetString();
-        else if (name == wxT("url"))
-            m_url = value.GetString();
-        else if (name == wxT("facename"))
-            m_facename = value.GetString();
-        else if (name == wxT("pointsize"))
-            m_pointSize = int(value.GetLong());
-        else if (name == wxT("family"))
-            m_family = int(value.GetLong());
-    }
-    SetModified(false);
-    SetLoaded(true);
-    return true;
+    };
+    return LoadFromProject(steps);
 }
 
 pmDocument* pmURLDocument::Clone()

@@ -1,6 +1,7 @@
 #include "workspace/pmworkspace.h"
 
 #include "framework/pmapppath.h"
+#include "framework/pmcommandids.h"
 #include "framework/pmprojman.h"
 #include "ui/uitheme.h"
 #include "workspace/pmreportctrl.h"
@@ -41,7 +42,7 @@ pmWorkspace::pmWorkspace(wxWindow* parent, pmProjectManager* manager, wxWindowID
         pmWrapperPanel* page = new pmWrapperPanel(this, wxID_ANY, wxDefaultPosition,
                                                   wxDefaultSize, wxCLIP_CHILDREN);
         m_treePageSizer = new wxBoxSizer(wxVERTICAL);
-        pmTreeCtrl* tree = new pmTreeCtrl(page, 503, wxDefaultPosition, wxDefaultSize,
+        pmTreeCtrl* tree = new pmTreeCtrl(page, pmID_TREE_CTRL, wxDefaultPosition, wxDefaultSize,
                                           wxSUNKEN_BORDER | wxCLIP_CHILDREN | wxTR_HAS_BUTTONS);
         m_treePageSizer->Add(tree, 1, wxEXPAND);
         page->SetSizer(m_treePageSizer);
@@ -57,12 +58,12 @@ pmWorkspace::pmWorkspace(wxWindow* parent, pmProjectManager* manager, wxWindowID
         wxPanel* page = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxCLIP_CHILDREN);
         wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-        pmSearchReportCtrl* list = new pmSearchReportCtrl(page, 615, wxDefaultPosition,
+        pmSearchReportCtrl* list = new pmSearchReportCtrl(page, pmID_SEARCH_LIST, wxDefaultPosition,
                                                           wxDefaultSize,
                                                           wxSUNKEN_BORDER | wxLC_REPORT);
         sizer->Add(list, 1, wxEXPAND);
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        pmSearchTextCtrl* field = new pmSearchTextCtrl(page, 610, wxEmptyString,
+        pmSearchTextCtrl* field = new pmSearchTextCtrl(page, pmID_SEARCH_FIELD, wxEmptyString,
                                                        wxDefaultPosition, wxSize(80, -1),
                                                        wxTE_PROCESS_ENTER);
         field->SetHelpText(

@@ -3,6 +3,7 @@
 // panel below it shows, completes and inserts elements and macros.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "app/heinsertids.h"
 #include "utils/checkedcast.h"
 #include "help/macrodb.h"
@@ -55,7 +56,7 @@ TEST_F(CatalogWindows, TheCatalogPageShowsTheApplicationCatalog)
 {
     heTagTreeCtrl* tree = Tree();
     ASSERT_TRUE(tree);
-    EXPECT_EQ(tree->GetId(), 1408);
+    EXPECT_EQ(tree->GetId(), heID_TAG_TREE);
     EXPECT_EQ(tree->GetTagDb(), core->GetTagDb());
     const heTagDb& db = *core->GetTagDb();
     ASSERT_GT(db.GetGroups().GetCount(), 0u);
@@ -209,7 +210,7 @@ TEST_F(InsertionPanel, AutocompleteReplacesSelectsOrInsertsByWhatIsLeftOfTheCare
             panel->ShowTag(Tag(c.element), true);
         else
             panel->ShowMacro(macros.FindMacro(c.macro), true);
-        Command(1250);
+        Command(heID_AUTOCOMPLETE);
         EXPECT_EQ(editor->GetText(), c.after);
         EXPECT_EQ(Caret(editor), c.caret);
         EXPECT_EQ(Selected(), c.selectedAfter);
@@ -244,13 +245,13 @@ TEST_F(InsertionPanel, SeveralElementsOfOneNameAreOfferedInAPopup)
         sim.Char(WXK_DOWN);
         sim.Char(WXK_RETURN);
     });
-    Command(1250);
+    Command(heID_AUTOCOMPLETE);
     qsLetWindowsSettle(5);
     EXPECT_EQ(offered, (std::vector<wxString>{wxT("Link"), wxT("Anchor")}));
     EXPECT_EQ(Selected(), wxT("<Anchor>"));
     EXPECT_EQ(editor->GetText(), wxT("x <a"));
     // Now the selection matches: the typed name becomes the element.
-    Command(1250);
+    Command(heID_AUTOCOMPLETE);
     EXPECT_EQ(editor->GetText(), wxT("x <a name=\"here\"></a>"));
 }
 
@@ -298,12 +299,12 @@ TEST_F(InsertionPanel, TheColourPickerStartsFromTheValueAndReturnsUpperCaseHex)
     heTextEditorCtrl* editor = Edit(wxT("color="));
     ASSERT_TRUE(editor);
     prompter->AnswerColour(wxColour(0xAA, 0xBB, 0xCC));
-    Command(1982);
+    Command(heID_INSERT_COLOUR);
     EXPECT_EQ(editor->GetText(), wxT("color=#AABBCC"));
     EXPECT_EQ(Caret(editor), 13);
     // Cancelled: the page stays as it is.
     page->SetModified(false);
-    Command(1982);
+    Command(heID_INSERT_COLOUR);
     EXPECT_EQ(editor->GetText(), wxT("color=#AABBCC"));
     EXPECT_FALSE(page->IsModified());
 }
@@ -472,11 +473,11 @@ TEST_F(InsertionPanel, TheDescriptionCommandHidesAndShowsThePaneOnce)
     wxWindow* pane = panel->GetDescriptionWindow();
     for (int round = 0; round < 2; round++)
     {
-        Command(1083);
+        Command(heID_SHOW_ATTRIBUTE_DESCRIPTION);
         EXPECT_NE(settings.m_showAttributeDescription, before);
         EXPECT_FALSE(pane->IsShown());
         EXPECT_FALSE(panel->GetSizer()->GetItem(pane));
-        Command(1083);
+        Command(heID_SHOW_ATTRIBUTE_DESCRIPTION);
         EXPECT_EQ(settings.m_showAttributeDescription, before);
         EXPECT_TRUE(pane->IsShown());
         EXPECT_EQ(panel->GetSizer()->GetChildren().GetCount(), 3u);
@@ -543,14 +544,14 @@ TEST_F(InsertionPanel, TheImageCommandInsertsThePictureChosenInTheDialogRelative
         tree->SelectItem(note);
         return wxID_OK;
     };
-    wxTEST_DIALOG(Command(1983), qsExpectDriven<heImportImageDialog>(chooseNote));
+    wxTEST_DIALOG(Command(heID_INSERT_IMAGE), qsExpectDriven<heImportImageDialog>(chooseNote));
     const wxString inserted = wxT("src=<img src=\"images/sub/x.png\" alt=\"\">");
     EXPECT_EQ(editor->GetText(), inserted);
     EXPECT_TRUE(page->IsModified());
 
     // Cancelled: the page stays as it is.
     page->SetModified(false);
-    wxTEST_DIALOG(Command(1983),
+    wxTEST_DIALOG(Command(heID_INSERT_IMAGE),
                   qsExpectDriven<heImportImageDialog>([](heImportImageDialog*) { return wxID_CANCEL; }));
     EXPECT_EQ(editor->GetText(), inserted);
     EXPECT_FALSE(page->IsModified());
@@ -564,7 +565,7 @@ TEST_F(InsertionPanel, TheUrlCommandLinksTheSelectionOrNamesThePage)
     // Words selected: they become the link's text.
     editor->SetSelection(11, 19);
     ASSERT_EQ(editor->GetSelectedText(), wxT("chapters"));
-    wxTEST_DIALOG(Command(1981), qsPickPage(wxT("Chapters and Scenes")));
+    wxTEST_DIALOG(Command(heID_INSERT_URL), qsPickPage(wxT("Chapters and Scenes")));
     EXPECT_EQ(editor->GetText(),
               wxT("Read about <a href=\"writing-chapters.htm\">chapters</a> first."));
     EXPECT_TRUE(page->IsModified());
@@ -573,14 +574,14 @@ TEST_F(InsertionPanel, TheUrlCommandLinksTheSelectionOrNamesThePage)
 
     // Nothing selected: the page's title is the text.
     editor->GotoPos(editor->GetLength());
-    wxTEST_DIALOG(Command(1981), qsPickPage(wxT("Story Timeline")));
+    wxTEST_DIALOG(Command(heID_INSERT_URL), qsPickPage(wxT("Story Timeline")));
     EXPECT_TRUE(editor->GetText().EndsWith(
         wxT(" first.<a href=\"writing-timeline.htm\">Story Timeline</a>")));
 
     // Cancelled: nothing changes.
     const wxString before = editor->GetText();
     page->SetModified(false);
-    wxTEST_DIALOG(Command(1981),
+    wxTEST_DIALOG(Command(heID_INSERT_URL),
                   qsExpectDriven<heURLSelectorDialog>([](heURLSelectorDialog*) { return wxID_CANCEL; }));
     EXPECT_EQ(editor->GetText(), before);
     EXPECT_FALSE(page->IsModified());

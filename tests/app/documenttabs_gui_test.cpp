@@ -3,6 +3,7 @@
 // for the next start, and in tabs undocking works and comes back home.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "app/settingsdlg.h"
 #include "help/texteditor.h"
 #include "support/dialogdriver.h"
@@ -22,7 +23,7 @@ protected:
     // The General page's tabs box set to on, then OK.
     void ChooseTabs(bool on)
     {
-        wxTEST_DIALOG(Command(1080), ExpectSettings([&](heSettingsDialog* dialog) {
+        wxTEST_DIALOG(Command(heID_SETTINGS), ExpectSettings([&](heSettingsDialog* dialog) {
                           wxWindow* page = dialog->GetBookCtrl()->GetPage(0);
                           wxCheckBox* box = pmCheckedCast<wxCheckBox>(page->FindWindow(2228));
                           EXPECT_TRUE(box);
@@ -69,7 +70,7 @@ TEST_F(DocumentTabs, TheSettingSwitchesTheDocumentAreaAtOnce)
     ASSERT_TRUE(manager()->ShowDocument(pages[0], true, nullptr));
     qsLetWindowsSettle(3);
     EXPECT_FALSE(manager()->GetMultiDocumentMode());
-    EXPECT_FALSE(Enabled(706)) << "one document at a time: nowhere to undock from";
+    EXPECT_FALSE(Enabled(pmID_TOGGLE_DOCKING)) << "one document at a time: nowhere to undock from";
 
     ChooseTabs(true);
     EXPECT_TRUE(core->GetSettings()->m_showDocumentsInTabs);
@@ -83,7 +84,7 @@ TEST_F(DocumentTabs, TheSettingSwitchesTheDocumentAreaAtOnce)
     qsLetWindowsSettle(5);
     EXPECT_EQ(Area()->GetContainerCount(), 2);
     EXPECT_EQ(Shown(), pages[1]);
-    EXPECT_TRUE(Enabled(706));
+    EXPECT_TRUE(Enabled(pmID_TOGGLE_DOCKING));
     frame->SetSize(1100, 720);
     EXPECT_FALSE(qsSaveScreenshot(frame, wxT("app_main_window_tabs")).empty());
 
@@ -92,7 +93,7 @@ TEST_F(DocumentTabs, TheSettingSwitchesTheDocumentAreaAtOnce)
     // The page's window fills its own frame below the formatting bar, as
     // large as it was in the main window.
     const wxSize docked = pages[1]->GetView()->GetContainerWindow()->GetSize();
-    Command(706);
+    Command(pmID_TOGGLE_DOCKING);
     qsLetWindowsSettle(5);
     ASSERT_TRUE(pages[1]->GetView());
     EXPECT_FALSE(pages[1]->GetView()->GetDocked());
@@ -118,7 +119,7 @@ TEST_F(DocumentTabs, TheSettingSwitchesTheDocumentAreaAtOnce)
     {
         EXPECT_TRUE(!page->GetView() || page->GetView()->GetDocked()) << page->GetName();
     }
-    EXPECT_FALSE(Enabled(706));
+    EXPECT_FALSE(Enabled(pmID_TOGGLE_DOCKING));
     EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u) << "the undocked window is gone";
 }
 
@@ -142,5 +143,5 @@ TEST_F(DocumentTabsAtStart, AWindowStartedWithTheSettingShowsTabs)
     ASSERT_GE(pages.size(), 1u);
     ASSERT_TRUE(manager()->ShowDocument(pages[0], true, nullptr));
     qsLetWindowsSettle(3);
-    EXPECT_TRUE(Enabled(706));
+    EXPECT_TRUE(Enabled(pmID_TOGGLE_DOCKING));
 }

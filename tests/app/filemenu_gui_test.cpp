@@ -4,6 +4,7 @@
 // there and enabled where they can act, and a key runs one command only.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "app/henewprojwizard.h"
 #include "support/dialogdriver.h"
 #include "support/envguard.h"
@@ -106,7 +107,7 @@ TEST_F(FileMenu, ImportOffersTheMSHtmlHelpImportOfTheWizard)
 {
     wxMenu* file = Menu(wxT("File"));
     ASSERT_TRUE(file);
-    wxMenuItem* import = file->FindItem(1017);
+    wxMenuItem* import = file->FindItem(heID_IMPORT_MENU);
     ASSERT_TRUE(import && import->GetSubMenu());
     EXPECT_EQ(wxJoin(Labels(import->GetSubMenu()), '|'),
               wxT("Import File...|Import HTML Files...|-|Import Images...|Import Macros...|-|"
@@ -146,7 +147,7 @@ TEST_F(FileMenu, PrintingExportAndSaveAsAreInTheMenuAndEnabledWhereTheyCanAct)
     for (const wxChar* label : {wxT("Save Project As..."), wxT("Print Preview"), wxT("Print..."),
                                 wxT("Page Setup...")})
         EXPECT_NE(labels.Index(label), wxNOT_FOUND) << label;
-    wxMenuItem* exportItem = file->FindItem(1018);
+    wxMenuItem* exportItem = file->FindItem(heID_EXPORT_MENU);
     ASSERT_TRUE(exportItem && exportItem->GetSubMenu());
     EXPECT_NE(Labels(exportItem->GetSubMenu()).Index(wxT("Project as HTML Site...")), wxNOT_FOUND);
 
@@ -266,7 +267,7 @@ TEST_F(FileMenu, EachKeyRunsOneCommand)
     noSharedLetter(titles);
     // New Project shows a key of its own, not the desktop's Ctrl+N, which
     // is New Document's.
-    EXPECT_EQ(keys[wxT("Ctrl+N")], 1007);
+    EXPECT_EQ(keys[wxT("Ctrl+N")], heID_NEW_DOCUMENT);
     EXPECT_EQ(keys[wxT("Ctrl+Shift+N")], wxID_NEW);
 
     // Pressed as a writer presses it, the key opens the wizard.

@@ -2,6 +2,7 @@
 // the page shows it selected, and no key ever types into the page.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "help/texteditor.h"
 #include "pages/findreplace.h"
 #include "pages/texteditorctrl.h"
@@ -49,7 +50,7 @@ TEST_F(FindKeys, EnterFindsAgainAndNeverTypesIntoThePage)
 
     heFindReplaceDialog::sm_findData.SetFindString(wxEmptyString);
     frame->Raise();
-    Command(1251); // Edit > Find, as Ctrl+F sends it
+    Command(heID_FIND); // Edit > Find, as Ctrl+F sends it
     qsLetWindowsSettle(10);
     wxDialog* dialog = frame->GetFindReplaceDialog();
     ASSERT_TRUE(dialog);

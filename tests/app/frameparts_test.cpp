@@ -1,6 +1,7 @@
 // Rules behind the main window that need no display: the catalog's command
 // ids, the preview's link resolution and text sizes, and page templates.
 
+#include "app/hecommandids.h"
 #include "pages/hehtmlwindow.h"
 #include "app/heinsertids.h"
 #include "app/hepagetemplate.h"
@@ -80,7 +81,7 @@ TEST(InsertCommands, AHugeCatalogNeverReachesTheFixedCommands)
         EXPECT_TRUE(ids.insert(command.id).second) << command.id;
     }
     EXPECT_EQ(commands.back().id, 1980);
-    EXPECT_EQ(heFindTagForCommand(db, 1981), nullptr);
+    EXPECT_EQ(heFindTagForCommand(db, heID_INSERT_URL), nullptr);
 }
 
 TEST(InsertCommands, TheThirdGroupsFirstElementCountsBothGroupsBefore)

@@ -4,6 +4,7 @@
 // outputs, and the status bar line that says what was written where.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "app/heprogressdlg.h"
 #include "app/hereportdlg.h"
 #include "pages/texteditorctrl.h"
@@ -79,7 +80,7 @@ TEST_F(Generation, TheResultListNamesPageAndLineAndADoubleClickOpensThePageThere
     heTextEditorDocument* page = pages[1];
     Write(page, wxT("<P>Quit with KEY(Ctrl+Q)</P>\n<P><A HREF=\"deleted-page.htm\">old link</A></P>\n")
                 wxT("<P>Save with KEY(Ctrl+S</P>\n<P>More text that the open call swallows.</P>\n"));
-    Command(1091);
+    Command(heID_GENERATE_MSHTML);
     qsLetWindowsSettle(3);
     EXPECT_TRUE(StatusLine().StartsWith(wxT("Generated the MS HTML Help project ") + project->GetProjectFolder()))
         << StatusLine();
@@ -117,7 +118,7 @@ TEST_F(Generation, TheResultListNamesPageAndLineAndADoubleClickOpensThePageThere
     // Mended in the editor, the next generation finds nothing and the list goes.
     view->GetTextCtrl()->SetValue(wxT("<P>Quit with KEY(Ctrl+Q)</P>\n"));
     page->SetModified(true);
-    Command(1090);
+    Command(heID_GENERATE_WXHTML);
     qsLetWindowsSettle(3);
     EXPECT_FALSE(results->IsShown()) << (results->GetItems().empty() ? wxString() : results->GetItems()[0].text);
     EXPECT_EQ(StatusLine(), wxT("Generated the wxHTML help book ") + project->GetProjectFolder() +
@@ -161,7 +162,7 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
         if (!pictured && steps.size() == 2)
             pictured = !qsSaveScreenshot(progress.GetDialog(), wxT("generation_progress")).empty();
     });
-    Command(1090);
+    Command(heID_GENERATE_WXHTML);
     qsLetWindowsSettle(3);
     const size_t count = heProject::CountPages(project->GetHelpRootNode());
     ASSERT_FALSE(steps.empty());
@@ -188,7 +189,7 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
             cancel->GetEventHandler()->ProcessEvent(click);
         }
     });
-    for (int id : {1090, 1091, 1092})
+    for (int id : {heID_GENERATE_WXHTML, heID_GENERATE_MSHTML, heID_REBUILD_HTML})
     {
         steps.clear();
         Command(id);
@@ -200,7 +201,7 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
 
     // Let through, the rebuild says how many pages it made and where.
     heProgressDialog::SetObserver(nullptr);
-    Command(1092);
+    Command(heID_REBUILD_HTML);
     qsLetWindowsSettle(3);
     EXPECT_EQ(StatusLine(), wxString::Format(wxT("Rebuilt %zu pages in %s."), count, project->GetProjectFolder()));
     EXPECT_FALSE(Outputs() == before);

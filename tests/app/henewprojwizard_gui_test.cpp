@@ -3,6 +3,7 @@
 // each made project opening again, and templates that are damaged or hostile.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "support/dialogdriver.h"
 #include "app/henewprojwizard.h"
 #include "app/hetemplatedlg.h"
@@ -111,7 +112,7 @@ protected:
     {
         const wxString path = templates.File(wxT("Taletracks.htb"));
         prompter->AnswerFile(path);
-        Command(1019);
+        Command(heID_EXPORT_TEMPLATE);
         EXPECT_TRUE(wxFileName::FileExists(path));
         (void)sample;
         return path;
@@ -363,7 +364,7 @@ TEST_F(NewProjectWizard, ABlankProjectMakesHelpThatCompilesAndLoads)
     for (const wxChar* body : {wxT("<h1>Birds</h1>\n<p>Of the shore.</p>\n"), wxT("<p>Caf\u00e9 & more</p>\n")})
     {
         ASSERT_TRUE(manager()->ShowDocument(made->GetHelpRootNode(), true, nullptr));
-        Command(1005);
+        Command(heID_NEW_HTML_PAGE);
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(Shown());
         ASSERT_TRUE(page);
         page->SetText(body);
@@ -373,8 +374,8 @@ TEST_F(NewProjectWizard, ABlankProjectMakesHelpThatCompilesAndLoads)
     }
     ASSERT_TRUE(made->Save());
 
-    Command(1091);
-    Command(1090);
+    Command(heID_GENERATE_MSHTML);
+    Command(heID_GENERATE_WXHTML);
     const wxString folder = made->GetProjectFolder();
     for (pmDocument* doc : pages)
     {

@@ -3,6 +3,7 @@
 // selected in the project tree.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "support/dialogdriver.h"
 #include "framework/pmfolder.h"
 #include "pages/imagedialog.h"
@@ -41,11 +42,11 @@ TEST_F(Imports, HtmlFolderThroughTheDialogsBecomesPages)
     const size_t pages = project->GetHelpRootNode()->GetChildren().GetCount();
 
     // Cancelled at the folder: nothing happens.
-    wxTEST_DIALOG(Command(1022), qsExpectDriven<wxDirDialog>([](wxDirDialog*) { return wxID_CANCEL; }));
+    wxTEST_DIALOG(Command(heID_IMPORT_HTML_FILES), qsExpectDriven<wxDirDialog>([](wxDirDialog*) { return wxID_CANCEL; }));
     EXPECT_EQ(project->GetHelpRootNode()->GetChildren().GetCount(), pages);
 
     wxArrayString offered;
-    wxTEST_DIALOG(Command(1022),
+    wxTEST_DIALOG(Command(heID_IMPORT_HTML_FILES),
                   qsExpectDriven<wxDirDialog>([&](wxDirDialog* chooser) {
                       EXPECT_EQ(chooser->GetMessage(), wxT("Choose a folder of HTML files"));
                       // The toolkit's own dialog reports only what a person chose.
@@ -106,7 +107,7 @@ TEST_F(Imports, PictureGoesIntoTheSelectedFolderBelowResources)
     core->GetSettings()->m_imageDir = source.Path();
     wxArrayString listed;
     // The user picks one picture of the folder in the image dialog and adds it to the list.
-    wxTEST_DIALOG(Command(1015), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+    wxTEST_DIALOG(Command(heID_IMPORT_IMAGES), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
                       EXPECT_EQ(dialog->GetTitle(), wxT("Image Chooser"));
                       EXPECT_EQ(dialog->GetSelectedImageFolder(), source.Path())
                           << "it starts in the folder of the last import";
@@ -127,7 +128,7 @@ TEST_F(Imports, PictureGoesIntoTheSelectedFolderBelowResources)
 
     // Cancelled: nothing is imported and the folder is kept.
     const size_t notes = pictures->GetChildren().GetCount();
-    wxTEST_DIALOG(Command(1015), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+    wxTEST_DIALOG(Command(heID_IMPORT_IMAGES), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
                       dialog->GetFileBrowser()->SetSelection(source.File(wxT("other.png")));
                       qsClick(dialog, 10036);
                       return wxID_CANCEL;

@@ -3,6 +3,7 @@
 // toolbars and bars switched on and off, closing, and the preview.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "pages/hehtmlwindow.h"
 #include "app/heinsertids.h"
 #include "pages/texteditorview.h"
@@ -60,10 +61,15 @@ protected:
 TEST_F(MainFrame, CommandsAreOfferedOnlyWhereTheyCanAct)
 {
     // Ids that need a help project, and ids that need a page in the frame.
-    const std::vector<int> projectIds = {1090, 1091, 1095, 1096, 1092, 1015,
-                                         1016, 1022, 1019, 1251, 1252};
-    const std::vector<int> pageIds = {1020, 1250, 1030, 1700, 1981, 1982, 1983};
-    const std::vector<int> outputIds = {1093, 1094, 1097};
+    const std::vector<int> projectIds = {
+        heID_GENERATE_WXHTML, heID_GENERATE_MSHTML,   heID_GENERATE_HTML,   heID_GENERATE_HTP,
+        heID_REBUILD_HTML,    heID_IMPORT_IMAGES,     heID_IMPORT_MACROS,   heID_IMPORT_HTML_FILES,
+        heID_EXPORT_TEMPLATE, heID_FIND,              heID_FIND_REPLACE};
+    const std::vector<int> pageIds = {heID_EXPORT_PAGE_TEMPLATE, heID_AUTOCOMPLETE,
+                                      heID_TOGGLE_FOLDER,        heID_INSERT_FIRST,
+                                      heID_INSERT_URL,           heID_INSERT_COLOUR,
+                                      heID_INSERT_IMAGE};
+    const std::vector<int> outputIds = {heID_SHOW_MSHTML, heID_SHOW_WXHTML, heID_SHOW_HTML};
 
     for (int id : projectIds)
         EXPECT_FALSE(Enabled(id)) << "no project: " << id;
@@ -71,8 +77,8 @@ TEST_F(MainFrame, CommandsAreOfferedOnlyWhereTheyCanAct)
         EXPECT_FALSE(Enabled(id)) << "no project: " << id;
     for (int id : outputIds)
         EXPECT_FALSE(Enabled(id)) << "no project: " << id;
-    EXPECT_FALSE(Enabled(1007));
-    EXPECT_FALSE(Enabled(616));
+    EXPECT_FALSE(Enabled(heID_NEW_DOCUMENT));
+    EXPECT_FALSE(Enabled(pmID_ONE_OFF_SEARCH));
     // The window gives the manager its printing; there is nothing to print yet.
     EXPECT_TRUE(manager()->GetHTMLPrinting());
     EXPECT_FALSE(Enabled(wxID_PRINT));
@@ -84,7 +90,7 @@ TEST_F(MainFrame, CommandsAreOfferedOnlyWhereTheyCanAct)
         EXPECT_TRUE(Enabled(id)) << "project: " << id;
     for (int id : pageIds)
         EXPECT_FALSE(Enabled(id)) << "project, no page: " << id;
-    EXPECT_TRUE(Enabled(616));
+    EXPECT_TRUE(Enabled(pmID_ONE_OFF_SEARCH));
     EXPECT_TRUE(Enabled(wxID_PRINT));
     // Nothing generated yet: nothing to show.
     for (int id : outputIds)
@@ -101,15 +107,15 @@ TEST_F(MainFrame, CommandsAreOfferedOnlyWhereTheyCanAct)
         EXPECT_TRUE(Enabled(id)) << "page: " << id;
 
     // After generating, the book can be shown; the chm is never made here.
-    Command(1090);
-    EXPECT_TRUE(Enabled(1094));
-    EXPECT_FALSE(Enabled(1093));
+    Command(heID_GENERATE_WXHTML);
+    EXPECT_TRUE(Enabled(heID_SHOW_WXHTML));
+    EXPECT_FALSE(Enabled(heID_SHOW_MSHTML));
     // Toggling the folder flag follows the page and marks the project.
     project->SetModified(false);
     const bool wasFolder = page->IsFolder();
-    Command(1030);
+    Command(heID_TOGGLE_FOLDER);
     EXPECT_NE(page->IsFolder(), wasFolder);
-    EXPECT_EQ(Checked(1030), page->IsFolder());
+    EXPECT_EQ(Checked(heID_TOGGLE_FOLDER), page->IsFolder());
     EXPECT_TRUE(project->IsModified());
 }
 
@@ -117,8 +123,8 @@ TEST_F(MainFrame, GenerationCommandsWriteTheOutputsAndShowTheFileJustMade)
 {
     heProject* project = OpenSample();
     ASSERT_TRUE(project);
-    Command(1090);
-    Command(1091);
+    Command(heID_GENERATE_WXHTML);
+    Command(heID_GENERATE_MSHTML);
     const wxString folder = dir.File(wxT("Taletracks"));
     EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.htb")));
     EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.hhp")));
@@ -127,22 +133,22 @@ TEST_F(MainFrame, GenerationCommandsWriteTheOutputsAndShowTheFileJustMade)
     // A cancelled choice keeps the stored target.
     project->SetSingleFileTargetFilename(wxEmptyString);
     prompter->AnswerFile(wxEmptyString);
-    Command(1095);
+    Command(heID_GENERATE_HTML);
     EXPECT_EQ(project->GetSingleFileTargetFilename(), wxEmptyString);
     const wxString single = dir.File(wxT("one.htm"));
     prompter->AnswerFile(single);
-    Command(1095);
+    Command(heID_GENERATE_HTML);
     EXPECT_EQ(project->GetSingleFileTargetFilename(), single);
     EXPECT_TRUE(wxFileExists(single));
     // Show HTML shows the file just made, not the default name.
-    ASSERT_TRUE(Enabled(1097));
+    ASSERT_TRUE(Enabled(heID_SHOW_HTML));
     launcher->urls.clear();
-    Command(1097);
+    Command(heID_SHOW_HTML);
     ASSERT_EQ(launcher->urls.size(), 1u);
     EXPECT_TRUE(launcher->urls[0].EndsWith(wxT("/one.htm"))) << launcher->urls[0];
     // Once that file is gone there is nothing to show.
     ASSERT_TRUE(wxRemoveFile(single));
-    EXPECT_FALSE(Enabled(1097));
+    EXPECT_FALSE(Enabled(heID_SHOW_HTML));
 }
 
 TEST_F(MainFrame, InsertMenuAndFormattingToolbarGiveEachElementOneId)
@@ -155,9 +161,9 @@ TEST_F(MainFrame, InsertMenuAndFormattingToolbarGiveEachElementOneId)
     EXPECT_GT(checkedTools, 0u);
     // The fixed items follow.
     wxMenuBar* bar = frame->GetMenuBar();
-    EXPECT_TRUE(bar->FindItem(1981));
-    EXPECT_TRUE(bar->FindItem(1982));
-    EXPECT_TRUE(bar->FindItem(1983));
+    EXPECT_TRUE(bar->FindItem(heID_INSERT_URL));
+    EXPECT_TRUE(bar->FindItem(heID_INSERT_COLOUR));
+    EXPECT_TRUE(bar->FindItem(heID_INSERT_IMAGE));
 }
 
 TEST_F(MainFrame, MenuBarsOfTheMainAndOfADocumentFrameDiffer)
@@ -172,23 +178,29 @@ TEST_F(MainFrame, MenuBarsOfTheMainAndOfADocumentFrameDiffer)
     };
     const Row rows[] = {
         {wxID_NEW, true, false}, {wxID_OPEN, true, false}, {wxID_SAVE, true, false},
-        {708, true, false},      {616, true, false},       {617, true, false},
-        {1084, true, false},     {1083, true, false},      {755, false, true},
-        {1019, true, true},      {1251, true, true},       {1090, true, true},
+        {pmID_CLOSE_ALL, true, false},
+        {pmID_ONE_OFF_SEARCH, true, false},
+        {pmID_SEARCH_FIRST, true, false},
+        {heID_TOGGLE_ATTRIBUTE_EDITOR, true, false},
+        {heID_SHOW_ATTRIBUTE_DESCRIPTION, true, false},
+        {pmID_CLOSE_FRAME, false, true},
+        {heID_EXPORT_TEMPLATE, true, true},
+        {heID_FIND, true, true},
+        {heID_GENERATE_WXHTML, true, true},
     };
     for (const Row& row : rows)
     {
         EXPECT_EQ(main->FindItem(row.id) != nullptr, row.inMain) << row.id;
         EXPECT_EQ(doc->FindItem(row.id) != nullptr, row.inDocument) << row.id;
     }
-    EXPECT_EQ(main->FindItem(706)->GetItemLabel(), wxT("Un&dock Window"));
-    EXPECT_EQ(doc->FindItem(706)->GetItemLabel(), wxT("&Dock Window"));
+    EXPECT_EQ(main->FindItem(pmID_TOGGLE_DOCKING)->GetItemLabel(), wxT("Un&dock Window"));
+    EXPECT_EQ(doc->FindItem(pmID_TOGGLE_DOCKING)->GetItemLabel(), wxT("&Dock Window"));
     EXPECT_EQ(main->FindItem(wxID_EXIT)->GetItemLabelText(), wxT("Exit"));
     EXPECT_EQ(doc->FindItem(wxID_EXIT)->GetItemLabelText(), wxT("Quit"));
 
     // Ctrl+T edits the title; preferences take Ctrl+Comma, not the same key.
-    std::unique_ptr<wxAcceleratorEntry> title(main->FindItem(704)->GetAccel());
-    std::unique_ptr<wxAcceleratorEntry> prefs(main->FindItem(1080)->GetAccel());
+    std::unique_ptr<wxAcceleratorEntry> title(main->FindItem(pmID_EDIT_TITLE)->GetAccel());
+    std::unique_ptr<wxAcceleratorEntry> prefs(main->FindItem(heID_SETTINGS)->GetAccel());
     ASSERT_TRUE(title && prefs);
     EXPECT_EQ(title->GetKeyCode(), 'T');
     EXPECT_EQ(prefs->GetKeyCode(), ',');
@@ -201,28 +213,28 @@ TEST_F(MainFrame, BarsSwitchedOffAndOnLeaveTheWindowsLaidOut)
     ASSERT_TRUE(splitter);
     heSettings& settings = *core->GetSettings();
     const bool hadStatus = settings.m_showStatusBar;
-    Command(1085);
+    Command(heID_SHOW_STATUS_BAR);
     qsLetWindowsSettle(3);
     EXPECT_EQ(frame->GetStatusBar() != nullptr, !hadStatus);
-    Command(1085);
+    Command(heID_SHOW_STATUS_BAR);
     qsLetWindowsSettle(3);
     EXPECT_EQ(frame->GetStatusBar() != nullptr, hadStatus);
 
     // Without the formatting bar the splitter takes the whole client area;
     // with it, all but the bar's strip.
     if (frame->GetFormattingToolBar())
-        Command(1082);
+        Command(heID_SHOW_FORMATTING_TOOLBAR);
     qsLetWindowsSettle(3);
     EXPECT_EQ(splitter->GetRect(), wxRect(wxPoint(0, 0), frame->GetClientSize()));
-    Command(1082);
+    Command(heID_SHOW_FORMATTING_TOOLBAR);
     qsLetWindowsSettle(3);
     ASSERT_TRUE(frame->GetFormattingToolBar());
     EXPECT_EQ(splitter->GetPosition(), wxPoint(0, 20));
     EXPECT_EQ(splitter->GetSize().y, frame->GetClientSize().y - 20);
 
-    Command(1081);
+    Command(heID_SHOW_MAIN_TOOLBAR);
     EXPECT_EQ(frame->GetToolBar() == nullptr, settings.m_showToolBar == false);
-    Command(1081);
+    Command(heID_SHOW_MAIN_TOOLBAR);
     qsLetWindowsSettle(5);
     ASSERT_TRUE(frame->GetToolBar());
     // The main toolbar shows its tools whole.
@@ -231,13 +243,13 @@ TEST_F(MainFrame, BarsSwitchedOffAndOnLeaveTheWindowsLaidOut)
     // The insertion panel comes back where the user left its sash.
     wxSplitterWindow* left = frame->GetLeftSplitterWindow();
     if (!settings.m_showAttributeEditor)
-        Command(1084);
+        Command(heID_TOGGLE_ATTRIBUTE_EDITOR);
     ASSERT_TRUE(left->IsSplit());
     left->SetSashPosition(260);
-    Command(1084);
+    Command(heID_TOGGLE_ATTRIBUTE_EDITOR);
     EXPECT_FALSE(left->IsSplit());
     EXPECT_EQ(settings.m_toolWindowSashSize, 260);
-    Command(1084);
+    Command(heID_TOGGLE_ATTRIBUTE_EDITOR);
     EXPECT_TRUE(left->IsSplit());
     EXPECT_EQ(left->GetSashPosition(), 260);
 }
@@ -375,7 +387,7 @@ TEST_F(MainFrame, AnUndockedFrameHasTheDocumentMenusAndUsesTheMainPanel)
     ASSERT_TRUE(undocked);
     EXPECT_FALSE(undocked->IsMainFrame());
     EXPECT_TRUE(undocked->GetMultiDocumentContainerWindow());
-    EXPECT_TRUE(undocked->GetMenuBar()->FindItem(755));
+    EXPECT_TRUE(undocked->GetMenuBar()->FindItem(pmID_CLOSE_FRAME));
     EXPECT_FALSE(undocked->GetMenuBar()->FindItem(wxID_OPEN));
     EXPECT_EQ(undocked->GetNotebookWindow(), nullptr);
     ASSERT_TRUE(frame->GetAttributeContainerWindow());
@@ -405,7 +417,7 @@ TEST_F(MainFrame, ANewWriterSeesHintsAReadableHelpViewerAndMuchOfTheTree)
     // The viewer of a generated book: named after the book, big enough to read.
     // Pages are known by their extension, as the program's start-up says.
     wxSystemOptions::SetOption(wxT("filesys.no-mimetypesmanager"), 1);
-    Command(1090);
+    Command(heID_GENERATE_WXHTML);
     const wxString book = dir.File(wxT("Taletracks/taletracks.htb"));
     ASSERT_TRUE(wxFileExists(book));
     ASSERT_TRUE(heProject::ShowHelpFile(book, true, true));

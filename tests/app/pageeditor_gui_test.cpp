@@ -3,6 +3,7 @@
 // template, find and replace over pages, and the page link picker.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "pages/hehtmlwindow.h"
 #include "app/hepagetemplate.h"
 #include "utils/checkedcast.h"
@@ -546,7 +547,7 @@ TEST_F(PageEditing, FindAndReplaceRunOverThePages)
     Edit(a, wxT("alpha\nbeta C:\\new"));
     heSettings& settings = *core->GetSettings();
     settings.m_searchIgnoreCase = true;
-    Command(1252);
+    Command(heID_FIND_REPLACE);
     qsLetWindowsSettle(3);
     heFindReplaceDialog* dialog = dynamic_cast<heFindReplaceDialog*>(frame->GetFindReplaceDialog());
     ASSERT_TRUE(dialog);
@@ -611,7 +612,7 @@ TEST_F(PageEditing, FindAndReplaceRunOverThePages)
     send(wxEVT_FIND_CLOSE, "", "", wxFR_MATCHCASE);
     qsLetWindowsSettle(3);
     EXPECT_FALSE(frame->GetFindReplaceDialog());
-    Command(1251);
+    Command(heID_FIND);
     qsLetWindowsSettle(3);
     dialog = dynamic_cast<heFindReplaceDialog*>(frame->GetFindReplaceDialog());
     ASSERT_TRUE(dialog);

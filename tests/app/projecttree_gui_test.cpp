@@ -3,6 +3,7 @@
 // a note and a title, stepping through the hits and deleting one of them.
 
 #include "app/appwindowfixture.h"
+#include "app/hecommandids.h"
 #include "utils/checkedcast.h"
 #include "framework/pmsearchdata.h"
 #include "help/texteditor.h"
@@ -107,7 +108,7 @@ TEST_F(SampleTree, SearchFindsAPageANoteAndATitleAndStepsOnPastADeletedHit)
     pmSearchTextCtrl* field = pmCheckedCast<pmSearchTextCtrl>(frame->GetSearchTextCtrl());
     ASSERT_NE(field, nullptr);
     field->ChangeValue(wxT("timeline"));
-    wxCommandEvent enter(wxEVT_TEXT_ENTER, 610);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, pmID_SEARCH_FIELD);
     enter.SetEventObject(field);
     field->GetEventHandler()->ProcessEvent(enter);
 
@@ -128,11 +129,11 @@ TEST_F(SampleTree, SearchFindsAPageANoteAndATitleAndStepsOnPastADeletedHit)
         hits.push_back(pmCheckedCast<pmDocument>(static_cast<pmSearchData*>(node->GetData())->GetObject()));
     EXPECT_EQ(Shown(), hits[0]->GetViewableDocument());
     ASSERT_TRUE(manager()->SearchNext());
-    EXPECT_EQ(manager()->GetSelectedDocument(2), hits[1]);
+    EXPECT_EQ(manager()->SelectedForCommand(), hits[1]);
     ASSERT_TRUE(manager()->SearchPrevious());
-    EXPECT_EQ(manager()->GetSelectedDocument(2), hits[0]);
+    EXPECT_EQ(manager()->SelectedForCommand(), hits[0]);
     ASSERT_TRUE(manager()->SearchLast());
-    EXPECT_EQ(manager()->GetSelectedDocument(2), hits.back());
+    EXPECT_EQ(manager()->SelectedForCommand(), hits.back());
     EXPECT_FALSE(manager()->CanSearchNext());
 
     // Deleting the document of the hit before last: its row goes, stepping
@@ -144,11 +145,11 @@ TEST_F(SampleTree, SearchFindsAPageANoteAndATitleAndStepsOnPastADeletedHit)
     EXPECT_EQ(manager()->GetListCtrl()->GetItemCount(), count - 1);
     EXPECT_EQ(Rows().Find(goneTitle), wxNOT_FOUND);
     EXPECT_TRUE(manager()->SearchNext());
-    EXPECT_EQ(manager()->GetSelectedDocument(2), hits.back());
+    EXPECT_EQ(manager()->SelectedForCommand(), hits.back());
     ASSERT_TRUE(manager()->SearchFirst());
     for (long step = 1; step < count - 1; step++)
         EXPECT_TRUE(manager()->SearchNext());
-    EXPECT_EQ(manager()->GetSelectedDocument(2), hits.back());
+    EXPECT_EQ(manager()->SelectedForCommand(), hits.back());
 }
 
 TEST_F(SampleTree, PagesFindTheirTextIgnoringCase)
@@ -205,16 +206,16 @@ TEST_F(SampleTree, EveryWayOfDeletingAsksAndNamesWhatGoesWithIt)
     auto select = [&](pmDocument* doc) {
         tree->SelectItem(doc->GetTreeItem());
         qsLetWindowsSettle(2);
-        ASSERT_EQ(manager()->GetSelectedDocument(2), doc);
+        ASSERT_EQ(manager()->SelectedForCommand(), doc);
     };
     // The context menu's Delete reaches the frame from the tree; the Edit
     // menu and the toolbar send one command; the key goes through the tree.
     auto contextMenu = [&] {
-        wxCommandEvent event(wxEVT_MENU, 807);
+        wxCommandEvent event(wxEVT_MENU, pmID_TREE_DELETE);
         event.SetEventObject(tree);
         tree->GetEventHandler()->ProcessEvent(event);
     };
-    auto editMenuOrToolbar = [&] { Command(703); };
+    auto editMenuOrToolbar = [&] { Command(pmID_DELETE_DOCUMENT); };
     auto deleteKey = [&] {
         wxTreeEvent key(wxEVT_TREE_KEY_DOWN, tree, tree->GetSelection());
         wxKeyEvent press(wxEVT_KEY_DOWN);

@@ -2,6 +2,7 @@
 // dialog, driven as a person would: opened by the frame's commands, edited
 // through its controls, closed with OK or Cancel.
 
+#include "app/hecommandids.h"
 #include "appwindowfixture.h"
 
 #include "app/encodingsdlg.h"
@@ -121,8 +122,8 @@ TEST_F(SettingsDialogTest, OpensOnThePageItsCommandNames)
         std::function<void()> open;
         const char* page;
     } cases[] = {
-        {"Settings command", [this] { Command(1080); }, "General"},
-        {"search settings command", [this] { Command(1050); }, "General"},
+        {"Settings command", [this] { Command(heID_SETTINGS); }, "General"},
+        {"search settings command", [this] { Command(heID_SEARCH_SETTINGS); }, "General"},
         {"project properties", [this] { manager()->ViewProjectProperties(frame); }, "Project"},
         {"exact title", [this] { core->GetSettings()->ShowSettingsDialog(wxT("Project"), frame); },
          "Project"},
@@ -459,9 +460,12 @@ TEST_F(SettingsDialogTest, ProjectPageWithoutAProjectIsDisabledAndDoesNothing)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->GetProject(), nullptr);
     page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    for (int id : {2407, 2400, 2401, 2402, 2409, 2408, 624})
+    for (int id : std::initializer_list<int>{heID_PROJECT_FILENAME, heID_PROJECT_TITLE,
+                                             heID_PROJECT_AUTHOR, heID_PROJECT_DESCRIPTION,
+                                             heID_PROJECT_SAVE_AS_XML, heID_PROJECT_ENCODINGS,
+                                             pmID_CLEAN_PROJECT})
         EXPECT_FALSE(page->FindWindow(id)->IsEnabled()) << id;
-    for (int id : {2410, 2411})
+    for (int id : {heID_PROJECT_TOPIC_ID_START, heID_PROJECT_BASE_NAME})
         EXPECT_TRUE(page->FindWindow(id)->IsEnabled()) << id;
     EXPECT_FALSE(page->ApplyChanges());
     // Neither handler opens a dialog or asks anything.
@@ -699,7 +703,7 @@ TEST_F(SettingsDialogTest, ControlIdsAnswerOnlyOnTheirOwnPage)
         std::vector<wxWindow*> foreign;
         for (int id : {2400, 2402, 2409, 2211, 2227})
             foreign.push_back(new wxCheckBox(other, id, wxT("same id")));
-        for (int id : {2408, 624})
+        for (int id : std::initializer_list<int>{heID_PROJECT_ENCODINGS, pmID_CLEAN_PROJECT})
             foreign.push_back(new wxButton(other, id, wxT("same id")));
         book->AddPage(other, wxT("Other"));
 

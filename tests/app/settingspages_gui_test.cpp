@@ -3,6 +3,7 @@
 // into their working copies and the project, and what Cancel puts back.
 
 #include "app/appwindowfixture.h"
+#include "help/heids.h"
 #include "support/dialogdriver.h"
 #include "app/heindexsettingsdlg.h"
 #include "app/hemacrosettingsdlg.h"
@@ -693,7 +694,7 @@ TEST_F(SettingsPages, TakenOverIndexWritesAKeywordFileThatHelpToolsRead)
     EXPECT_EQ(err.find("error"), std::string::npos) << err;
 
     // The MS HTML Help compiler takes the project with this index.
-    ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
     const wxString folder = wxPathOnly(project->GetFilename());
     const std::string base = std::string(project->GetOutputBaseName().utf8_str());
     EXPECT_EQ(qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd \"$2.hhp\"", "sh",

@@ -2,6 +2,7 @@
 // folder: every project template makes a project with pages and macros that
 // generates a help book, and every page template is readable page text.
 
+#include "help/heids.h"
 #include "help/helpfixture.h"
 #include "support/logcapture.h"
 
@@ -55,7 +56,7 @@ TEST_F(ShippedTemplates, EveryProjectTemplateMakesAProjectThatGenerates)
         ASSERT_NE(made->GetHelpRootNode(), nullptr);
         EXPECT_GE(made->GetHelpRootNode()->GetChildren().GetCount(), 3u);
         ASSERT_TRUE(made->Save());
-        EXPECT_TRUE(made->GenerateHelpFile(2, false, false, wxEmptyString));
+        EXPECT_TRUE(made->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
         EXPECT_TRUE(wxFileExists(wxFileName(made->GetFilename()).GetPathWithSep() + wxT("made.htb")));
         EXPECT_TRUE(prompter->Asked().empty());
     }

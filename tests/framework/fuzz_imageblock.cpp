@@ -71,9 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadBlocks(unsized);
 
     // The same bytes as a base64 payload must encode to the expected length.
-    wchar_t* text = pmEncodeImageBase64(const_cast<unsigned char*>(data), size);
-    if (std::wcslen(text) != (size + 2) / 3 * 4)
+    std::unique_ptr<wchar_t[]> text = pmEncodeImageBase64(const_cast<unsigned char*>(data), size);
+    if (std::wcslen(text.get()) != (size + 2) / 3 * 4)
         std::abort();
-    delete[] text;
     return 0;
 }

@@ -1,7 +1,11 @@
 #include "docfixture.h"
 
+#include "framework/pmlistof.h"
+
 #include <wx/sstream.h>
 #include <wx/txtstrm.h>
+
+#include <vector>
 
 namespace
 {
@@ -16,10 +20,8 @@ public:
 wxString Titles(pmDocument* doc)
 {
     wxString out;
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node;
-         node = node->GetNext())
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        pmDocument* child = static_cast<pmDocument*>(node->GetData());
         if (!out.empty())
             out << wxT(",");
         out << child->GetName();
@@ -45,6 +47,27 @@ TEST(DocumentTree, SortingOrdersByCharacterCodeAndKeepsEqualTitlesInOrder)
     EXPECT_EQ(Titles(&parent), wxT("A#4,B#2,a#3,a#5,b#1"));
     parent.DeleteChildren(pmDELETE_OBJECTS);
     EXPECT_TRUE(parent.GetChildren().IsEmpty());
+}
+
+TEST(DocumentTree, TypedChildWalkGivesEachChildOnceInOrder)
+{
+    for (int count : {0, 1, 3})
+    {
+        Node parent(wxT("p"));
+        std::vector<std::unique_ptr<Node>> made;
+        std::vector<pmDocument*> expected;
+        for (int i = 0; i < count; i++)
+        {
+            made.push_back(std::make_unique<Node>(wxString::Format(wxT("c%d"), i)));
+            parent.AddChild(made.back().get(), nullptr);
+            expected.push_back(made.back().get());
+        }
+        std::vector<pmDocument*> seen;
+        const pmDocument& constParent = parent;
+        for (pmDocument* child : pmListOf<pmDocument>(constParent.GetChildren()))
+            seen.push_back(child);
+        EXPECT_EQ(seen, expected) << count << " children";
+    }
 }
 
 TEST(DocumentTree, AddChildPlacesBeforeItsNeighbourFirstOrLast)

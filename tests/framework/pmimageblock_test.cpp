@@ -30,7 +30,7 @@ std::string Bytes(wxMemoryOutputStream& out)
 std::wstring Base64(const std::string& bytes)
 {
     std::vector<unsigned char> data(bytes.begin(), bytes.end());
-    std::unique_ptr<wchar_t[]> text(pmEncodeImageBase64(data.data(), data.size()));
+    std::unique_ptr<wchar_t[]> text = pmEncodeImageBase64(data.data(), data.size());
     return text ? std::wstring(text.get()) : std::wstring(L"<null>");
 }
 
@@ -161,13 +161,13 @@ TEST(ImageBase64, FileIsEncodedOnlyWhenItIsAReadableImageName)
     ASSERT_TRUE(qsWriteBytes(dir.File(wxT("pic.svg")), gif));
     ASSERT_TRUE(wxMkdir(dir.File(wxT("folder.png"))));
 
-    std::unique_ptr<wchar_t[]> text(pmEncodeImageBase64(dir.File(wxT("pic.GIF"))));
+    std::unique_ptr<wchar_t[]> text = pmEncodeImageBase64(dir.File(wxT("pic.GIF")));
     ASSERT_TRUE(text);
     EXPECT_EQ(std::wstring(text.get()), L"R0lGODlhAQA=");
 
     for (const wxString name : {wxT("pic.svg"), wxT("missing.png"), wxT("folder.png")})
     {
-        std::unique_ptr<wchar_t[]> none(pmEncodeImageBase64(dir.File(name)));
+        std::unique_ptr<wchar_t[]> none = pmEncodeImageBase64(dir.File(name));
         EXPECT_FALSE(none) << name;
     }
 }
@@ -428,16 +428,16 @@ TEST(ByteBlocks, BlocksAreReadWholeOrNotAtAll)
     ASSERT_TRUE(pmWriteBlock(file, bytes, sizeof bytes));
     EXPECT_EQ(qsReadBytes(file), std::string("\x01\x02\x03\x00\x05", 5));
 
-    std::unique_ptr<unsigned char[]> back(pmReadBlock(file, 5));
+    std::unique_ptr<unsigned char[]> back = pmReadBlock(file, 5);
     ASSERT_TRUE(back);
     EXPECT_EQ(std::memcmp(back.get(), bytes, 5), 0);
 
-    EXPECT_FALSE(std::unique_ptr<unsigned char[]>(pmReadBlock(file, 6)));
-    EXPECT_FALSE(std::unique_ptr<unsigned char[]>(pmReadBlock(dir.File(wxT("missing")), 1)));
+    EXPECT_FALSE(pmReadBlock(file, 6));
+    EXPECT_FALSE(pmReadBlock(dir.File(wxT("missing")), 1));
     EXPECT_FALSE(pmWriteBlock(dir.File(wxT("no/such/folder/data.bin")), bytes, sizeof bytes));
 
     UnsizedInputStream unsized("abc");
-    EXPECT_FALSE(std::unique_ptr<unsigned char[]>(pmReadBlock(unsized, 4)));
+    EXPECT_FALSE(pmReadBlock(unsized, 4));
 }
 
 TEST(ByteBlocks, BufferedCopyMovesTheCountInChunksOfAtMost1024)

@@ -1,4 +1,5 @@
 #include "docfixture.h"
+#include "framework/pmcommandids.h"
 
 #include <wx/filename.h>
 
@@ -37,9 +38,9 @@ TEST_F(DocFixture, TermsIconNamesAndSaveFailureAnswers)
     EXPECT_EQ(manager->FindIconIndex(wxT("never-added")), 0);
 
     prompter->Answer(wxCANCEL).Answer(wxYES).Answer(wxNO);
-    EXPECT_EQ(manager->OnProjectSaveFailure(nullptr, wxT("/x/y.qsx")), 2);
-    EXPECT_EQ(manager->OnDocumentSaveFailure(nullptr, wxT("/x/y.txt")), 1);
-    EXPECT_EQ(manager->OnProjectSaveFailure(nullptr, wxT("/x/y.qsx")), 3);
+    EXPECT_EQ(manager->OnProjectSaveFailure(nullptr, wxT("/x/y.qsx")), pmSAVE_CANCEL);
+    EXPECT_EQ(manager->OnDocumentSaveFailure(nullptr, wxT("/x/y.txt")), pmSAVE_RETRY);
+    EXPECT_EQ(manager->OnProjectSaveFailure(nullptr, wxT("/x/y.qsx")), pmSAVE_CONTINUE);
     EXPECT_EQ(prompter->Asked()[0].message,
               wxT("Could not save /x/y.qsx.\nReturn (Yes), continue anyway (No), or cancel this "
                   "operation (Cancel)?"));

@@ -4,6 +4,7 @@
 // with its targets. Its reader needs the GUI font mapper, hence a display.
 
 #include "generatedbook.h"
+#include "help/heids.h"
 #include "samplebooks.h"
 
 #include "support/logcapture.h"
@@ -74,7 +75,7 @@ wxString MakeBook(heProject* project, const wxString& hhp, wxString& report)
 {
     qsLogCapture log;
     const bool made = project->ImportFromHHP(hhp) && project->UpdateHTML(true) &&
-                      project->GenerateHelpFile(2, false, false, wxEmptyString);
+                      project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
     report = log.Text();
     return made ? project->GetProjectFolder() + wxT("/help.htb") : wxString();
 }

@@ -4,6 +4,7 @@
 // the result.
 
 #include "generatedbook.h"
+#include "help/heids.h"
 #include "utils/checkedcast.h"
 
 #include "help/heimport_page.h"
@@ -235,7 +236,7 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
 {
     Import();
     ASSERT_TRUE(project->UpdateHTML(true));
-    ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
 
     const std::string hhp = qsReadBytes(ProjectFile(wxT("help.hhp")));
     // The window keeps every field, naming the project's own contents and
@@ -309,7 +310,7 @@ TEST_F(GeneratedBook, ReopenedImportGeneratesTheSameFilesInBothIndexForms)
         Import();
         const wxString outline = Outline(project->GetHelpRootNode());
         ASSERT_TRUE(project->Save());
-        ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+        ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
         const char* const generated[] = {"help.hhc", "help.hhp", "help_ids.h", "help_alias.h", "help.hhk"};
         std::map<std::string, std::string> before;
         for (const char* name : generated)
@@ -326,7 +327,7 @@ TEST_F(GeneratedBook, ReopenedImportGeneratesTheSameFilesInBothIndexForms)
         for (const char* name : generated)
             if (std::string(name) != "help.hhk")
                 wxRemoveFile(ProjectFile(name));
-        ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+        ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
         for (const char* name : generated)
             EXPECT_EQ(qsReadBytes(ProjectFile(name)), before[name]) << name;
         EXPECT_NE(before["help.hhc"].find("\"intro.htm#getting-started\""), std::string::npos);
@@ -338,7 +339,7 @@ TEST_F(GeneratedBook, HelpBookTakesStylesheetsScriptsAndPicturesThePagesUse)
 {
     Import();
     ASSERT_TRUE(project->UpdateHTML(true));
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     const std::vector<std::string> entries = ZipEntries(ProjectFile(wxT("help.htb")));
     for (const char* name : {"index.htm", "guide/code.htm", "_static/basic.css", "_static/extra.css",
                              "_static/pygments.css", "_static/doctools.js", "_images/diagram.png",

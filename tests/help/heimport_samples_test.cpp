@@ -4,6 +4,7 @@
 // and keywords, and the projects made from them compile again.
 
 #include "generatedbook.h"
+#include "help/heids.h"
 #include "importfixture.h"
 #include "samplebooks.h"
 
@@ -123,7 +124,7 @@ protected:
     void ExpectGeneratedProjectCompiles()
     {
         ASSERT_TRUE(project->UpdateHTML(true));
-        ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+        ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
         if (!HaveProgram("chmcmd") || !HaveProgram("extract_chmLib"))
         {
             std::cout << "[  SKIPPED ] chmcmd or extract_chmLib is not installed: not compiled\n";
@@ -268,7 +269,7 @@ TEST_F(SampleBooks, DocBookKeepsItsMapIdsAnchorsTitleAndWindow)
     // Every local link of the page outputs (pictures too) leads to a file, as in the book.
     EXPECT_EQ(BrokenLinks(doc), std::set<wxString>());
     EXPECT_EQ(BrokenLinks(project->GetProjectFolder(), wxT("htm")), std::set<wxString>());
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help_ids.h"))),
               "#define doc1 100\n#define doc2 2\n#define doc3 1\n#define doc4 3\n");
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("help_alias.h"))),

@@ -2,6 +2,7 @@
 // keeper puts back what the writers replaced and removes what they made,
 // and a progress that says stop ends the page walk.
 
+#include "help/heids.h"
 #include "helpfixture.h"
 
 #include "help/heoutputkeeper.h"
@@ -93,7 +94,7 @@ TEST_F(CancelledWalk, AStoppedRebuildLeavesEveryOutputAsItWas)
         pages[i] = AddPage(root, wxString::Format(wxT("Page %d"), i + 1), wxString::Format(wxT("<P>%d</P>\n"), i));
         ASSERT_TRUE(pages[i]);
     }
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     for (heTextEditorDocument* page : pages)
     {
         page->SetText(page->GetText() + wxT("<P>changed</P>\n"));

@@ -2,6 +2,7 @@
 // uses the application's internal viewer. Its reader needs the GUI font
 // mapper, hence a display.
 
+#include "help/heids.h"
 #include "outputfixture.h"
 
 #include <wx/filesys.h>
@@ -43,7 +44,7 @@ TEST_F(BookReader, TheToolkitHelpViewerLoadsTheBook)
 {
     EnsureArchiveHandler();
     qsLogCapture log;
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     // The one picture the fixture lacks is told.
     EXPECT_TRUE(log.Contains(wxT("sub/missing.png is missing"))) << log.Text();
     const wxString book = dir.File(wxT("guide.htb"));
@@ -102,7 +103,7 @@ TEST_F(BookReader, ShowingABookOpensItInTheInternalViewer)
     ViewerServices viewer;
     heSetAppServices(&viewer);
     qsLogCapture log;
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     EXPECT_TRUE(heProject::ShowHelpFile(dir.File(wxT("guide.htb")), true, true));
     ASSERT_TRUE(viewer.viewer);
     EXPECT_NE(nullptr, viewer.viewer->GetFrame());

@@ -3,6 +3,7 @@
 // pictures that are not there, entries of the contents and the keyword
 // index that name pages no longer written.
 
+#include "help/heids.h"
 #include "helpfixture.h"
 
 #include "help/hereport.h"
@@ -134,7 +135,7 @@ TEST_F(ReferenceCheck, TheCommandLineGetsOneLinePerReference)
 {
     ASSERT_TRUE(gone->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES));
     qsLogCapture log;
-    EXPECT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
     size_t lines = 0;
     for (size_t i = 0; i < log.messages.size(); ++i)
         if (log.levels[i] == wxLOG_Warning && log.messages[i].StartsWith(home->GetFullPath() + wxT(":")))

@@ -2,6 +2,7 @@
 // topic mapping, what is (not) written, and failures that must not pass as
 // success.
 
+#include "help/heids.h"
 #include "outputfixture.h"
 
 #include <wx/dir.h>
@@ -108,7 +109,7 @@ TEST_F(HelpOutput, PageForOutputNameIsFoundExactly)
 // formats' tables.
 TEST_F(HelpOutput, MSHelpProjectFilesMatchTheGoldenFiles)
 {
-    ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
     EXPECT_EQ(2, project->GetCurrentHelpFormat());
     EXPECT_EQ(Golden("guide_code3.hhp"), Read("guide.hhp"));
     EXPECT_EQ(Golden("guide_code3.hhc"), Read("guide.hhc"));
@@ -121,7 +122,7 @@ TEST_F(HelpOutput, MSHelpProjectFilesMatchTheGoldenFiles)
 
 TEST_F(HelpOutput, BookProjectFilesMatchTheGoldenFiles)
 {
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     EXPECT_EQ(2, project->GetCurrentHelpFormat());
     EXPECT_EQ(Golden("guide_code2.hhp"), Read("guide.hhp"));
     EXPECT_EQ(Golden("guide_code2.hhc"), Read("guide.hhc"));
@@ -135,8 +136,8 @@ TEST_F(HelpOutput, ProjectWithoutPagesWritesEmptyListsAndNoIndexField)
 {
     heProject* empty = NewProject(wxT("empty.qsx"));
     ASSERT_NE(empty, nullptr);
-    ASSERT_TRUE(empty->GenerateHHPFile(2));
-    ASSERT_TRUE(empty->GenerateHHCFile(2, wxArrayString(), wxArrayInt()));
+    ASSERT_TRUE(empty->GenerateHHPFile(heFORMAT_WXHTML));
+    ASSERT_TRUE(empty->GenerateHHCFile(heFORMAT_WXHTML, wxArrayString(), wxArrayInt()));
     const std::string hhp = Read("empty.hhp");
     EXPECT_NE(std::string::npos, hhp.find("\nDefault topic=\n")) << hhp;
     EXPECT_NE(std::string::npos, hhp.find("Help=,\"empty.hhc\",,\"\",,,,,,0x2420,")) << hhp;
@@ -164,7 +165,7 @@ TEST_F(HelpOutput, DefaultTopicIsTheContentsPage)
         welcome->SetDefaultPage(c.defaultWelcome);
         grand->SetDefaultPage(c.defaultGrand);
         welcome->SetIconLinkedToPage(c.linkWelcome);
-        ASSERT_TRUE(project->GenerateHHPFile(3));
+        ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
         const std::string expected = "\nDefault topic=" + Rel(*c.expected) + "\n";
         EXPECT_NE(std::string::npos, Read("guide.hhp").find(expected)) << c.what;
     }
@@ -174,17 +175,17 @@ TEST_F(HelpOutput, DefaultTopicIsTheContentsPage)
         page->SetDefaultPage(false);
         page->SetIconLinkedToPage(false);
     }
-    ASSERT_TRUE(project->GenerateHHPFile(3));
+    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nDefault topic=" + Rel(welcome) + "\n"));
 }
 
 TEST_F(HelpOutput, LanguageLineForAnUnknownCodeEndsAfterTheBlank)
 {
     project->SetCHMContentsLannguage(0x7777);
-    ASSERT_TRUE(project->GenerateHHPFile(3));
+    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nLanguage=0x7777 \nDefault Font=")) << Read("guide.hhp");
     project->SetCHMContentsLannguage(1033);
-    ASSERT_TRUE(project->GenerateHHPFile(3));
+    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nLanguage=0x409 English (United States)\n"));
 }
 
@@ -193,25 +194,25 @@ TEST_F(HelpOutput, ProjectFileEncodingFollowsTheCode)
     project->SetTitle(wxT("Caf\u00e9 \u0416"));
     // The book's project file is in the pages' encoding, the system one included.
     project->SetHTMLEncoding(wxT("utf-8"));
-    ASSERT_TRUE(project->GenerateHHPFile(2));
+    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_WXHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
     project->SetHTMLEncoding(wxT("<System>"));
-    ASSERT_TRUE(project->GenerateHHPFile(2));
+    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_WXHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
     // The MS compiler's file is Latin-1, which cannot hold the title: not
     // written, and the file before it stays.
     qsLogCapture log;
-    EXPECT_FALSE(project->GenerateHHPFile(3));
+    EXPECT_FALSE(project->GenerateHHPFile(heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
     EXPECT_EQ(1u, log.errors.size());
     project->SetTitle(wxT("Caf\u00e9"));
-    ASSERT_TRUE(project->GenerateHHPFile(3));
+    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xe9\n"));
 }
 
 TEST_F(HelpOutput, GeneratingTheBookTwiceRemakesNothingAndKeepsTheIndex)
 {
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     const std::string index = Read("guide.hhk");
     const std::vector<std::string> entries = ZipEntries(dir.File(wxT("guide.htb")));
     ASSERT_FALSE(entries.empty());
@@ -235,7 +236,7 @@ TEST_F(HelpOutput, GeneratingTheBookTwiceRemakesNothingAndKeepsTheIndex)
     const std::string edited = Read("guide.hhk");
     ASSERT_NE(index, edited);
 
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     EXPECT_EQ(edited, Read("guide.hhk"));
     for (heTextEditorDocument* page : {welcome, chapter, child, hidden, grand})
     {
@@ -282,7 +283,7 @@ TEST_F(HelpOutput, UnknownCodesWriteNothing)
 
 TEST_F(HelpOutput, BookEntriesArePagesImagesOnceAndTheHelpFiles)
 {
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     // pic.png is referred to three times, Pic.png is another file, the empty
     // and missing SRC add nothing, and sub/missing.png does not exist.
     const std::vector<std::string> expected = {
@@ -305,7 +306,7 @@ TEST_F(HelpOutput, TemplateHoldsTheProjectFilesOnceEach)
     project->SaveIndex(project->GetFilename());
     const wxString target = dir.File(wxT("export/guide-template.htb"));
     ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("export"))));
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, true, target));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, true, target));
     EXPECT_FALSE(wxFileExists(dir.File(wxT("guide.htb"))));
     const std::vector<std::string> entries = ZipEntries(target);
     for (const char* name : {"guide.qsx", "macros.db", "macros.h", "pic.png", "guide.hhp",
@@ -337,14 +338,14 @@ TEST_F(HelpOutput, GenerationLeavesTheWorkingFolderAsItWas)
 {
     const wxString start = wxGetCwd();
     ASSERT_NE(start, dir.Path());
-    EXPECT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     EXPECT_EQ(start, wxGetCwd());
-    EXPECT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
     EXPECT_EQ(start, wxGetCwd());
     // The book step failing (a folder where the book goes) changes nothing either.
     ASSERT_TRUE(wxRemoveFile(dir.File(wxT("guide.htb"))));
     ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("guide.htb"))));
-    EXPECT_FALSE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     EXPECT_EQ(start, wxGetCwd());
 }
 
@@ -384,7 +385,7 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
         if (c.laterWritten)
             EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.hhc"))));
         else
-            EXPECT_FALSE(wxFileExists(dir.File(c.code == 2 ? wxT("guide.htb") : wxT("guide.hhc"))));
+            EXPECT_FALSE(wxFileExists(dir.File(c.code == heFORMAT_WXHTML ? wxT("guide.htb") : wxT("guide.hhc"))));
         ASSERT_TRUE(wxFileName::Rmdir(blocked));
     }
 }
@@ -393,7 +394,7 @@ TEST_F(HelpOutput, TopicOutsideLatin1LeavesTheHeaderEmptyAndFails)
 {
     grand->SetTopicName(wxT("\u0416ar"));
     qsLogCapture log;
-    EXPECT_FALSE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
     EXPECT_EQ("", Read("guide_alias.h"));
     EXPECT_EQ("", Read("guide_ids.h"));
     EXPECT_FALSE(log.errors.empty());
@@ -416,7 +417,7 @@ TEST_F(HelpOutput, ImagesOutsideTheProjectNeverBecomeEntries)
     ASSERT_NE(page, nullptr);
 
     qsLogCapture log;
-    EXPECT_FALSE(inner->GenerateHelpFile(2, true, false, wxEmptyString));
+    EXPECT_FALSE(inner->GenerateHelpFile(heFORMAT_WXHTML, true, false, wxEmptyString));
     const std::vector<std::string> entries = ZipEntries(dir.File(wxT("inner/inner.htb")));
     EXPECT_TRUE(Contains(entries, "in.png"));
     
@@ -493,15 +494,15 @@ TEST_F(HelpOutput, OnlyABookThatWasMadeIsShownAndItsNameNeedsTheProjectFilesFlag
     const wxString named = dir.File(wxT("other.htb"));
 
     // A name given without the flag is not used.
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxT("other.htb")));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxT("other.htb")));
     EXPECT_TRUE(wxFileExists(book));
     EXPECT_FALSE(wxFileExists(named));
     EXPECT_EQ(counting.viewerRequests, 0);
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, true, wxT("other.htb")));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, true, wxT("other.htb")));
     EXPECT_TRUE(wxFileExists(named)) << "a relative name lies in the project folder";
 
     // Made and asked to show: the viewer is asked for.
-    project->GenerateHelpFile(2, true, false, wxEmptyString);
+    project->GenerateHelpFile(heFORMAT_WXHTML, true, false, wxEmptyString);
     EXPECT_EQ(counting.viewerRequests + int(launcher.runs.size() + launcher.urls.size()), 1);
 
     // Not made (a folder where the book goes): nothing is shown.
@@ -512,7 +513,7 @@ TEST_F(HelpOutput, OnlyABookThatWasMadeIsShownAndItsNameNeedsTheProjectFilesFlag
     ASSERT_TRUE(wxFileName::Mkdir(book));
     {
         qsLogCapture log;
-        EXPECT_FALSE(project->GenerateHelpFile(2, true, false, wxEmptyString));
+        EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_WXHTML, true, false, wxEmptyString));
     }
     EXPECT_EQ(counting.viewerRequests, 0);
     EXPECT_TRUE(launcher.runs.empty());
@@ -525,7 +526,7 @@ TEST_F(HelpOutput, OnlyABookThatWasMadeIsShownAndItsNameNeedsTheProjectFilesFlag
     {
         qsLogCapture log;
         welcome->SetModified(true);
-        EXPECT_FALSE(project->GenerateHelpFile(2, true, false, wxEmptyString));
+        EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_WXHTML, true, false, wxEmptyString));
         EXPECT_TRUE(log.Contains(wxT("could not make ") + welcome->GetRelativeOutputHtmlFilename(true)));
     }
     EXPECT_FALSE(wxFileExists(book));
@@ -536,13 +537,13 @@ TEST_F(HelpOutput, OnlyABookThatWasMadeIsShownAndItsNameNeedsTheProjectFilesFlag
 // the user is told which, and the one already there stays.
 TEST_F(HelpOutput, AFolderThatTakesNoNewFileKeepsTheProjectFileAndSaysSo)
 {
-    ASSERT_TRUE(project->GenerateHHPFile(3));
+    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
     const std::string before = Read("guide.hhp");
     project->SetTitle(wxT("Changed"));
     if (!qsMakeImmutable(dir.Path()))
         GTEST_SKIP() << "this file system has no immutable flag";
     const size_t asked = prompter->Asked().size();
-    const bool made = project->GenerateHHPFile(3);
+    const bool made = project->GenerateHHPFile(heFORMAT_MSHTML);
     qsMakeImmutable(dir.Path(), false);
     EXPECT_FALSE(made);
     ASSERT_EQ(asked + 1, prompter->Asked().size());

@@ -2,6 +2,7 @@
 // workalike compiles the project, a CHM reader finds every part in the
 // result, and the zip tester accepts the book.
 
+#include "help/heids.h"
 #include "outputfixture.h"
 
 #include <wx/dir.h>
@@ -42,7 +43,7 @@ TEST_F(HelpReaders, CompiledHelpHoldsEveryPageTheContentsAndTheIndex)
 {
     if (!HaveProgram("chmcmd") || !HaveProgram("extract_chmLib"))
         GTEST_SKIP() << "chmcmd or extract_chmLib is not installed (Debian fp-utils, libchm-bin)";
-    ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
 
     std::string out, err;
     const int status = qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd guide.hhp", "sh",
@@ -75,7 +76,7 @@ TEST_F(HelpReaders, ZipToolAcceptsTheBookAndTheTemplate)
 {
     if (!HaveProgram("unzip"))
         GTEST_SKIP() << "unzip is not installed";
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     std::string out, err;
     EXPECT_EQ(0, qsRunProgram({"unzip", "-t", std::string(dir.File(wxT("guide.htb")).utf8_str())},
                               &out, &err))
@@ -84,7 +85,7 @@ TEST_F(HelpReaders, ZipToolAcceptsTheBookAndTheTemplate)
 
     ASSERT_TRUE(project->SaveIndex(project->GetFilename()));
     const wxString templ = dir.File(wxT("guide-template.htb"));
-    ASSERT_TRUE(project->GenerateHelpFile(2, false, true, templ));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, true, templ));
     EXPECT_EQ(0, qsRunProgram({"unzip", "-t", std::string(templ.utf8_str())}, &out, &err))
         << out << err;
 }

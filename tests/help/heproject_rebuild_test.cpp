@@ -2,6 +2,7 @@
 // next; every output must still be the bytes the page gives when it is made
 // on its own.
 
+#include "help/heids.h"
 #include "samplefixture.h"
 
 #include "support/logcapture.h"
@@ -90,7 +91,7 @@ TEST_F(SampleRebuild, EveryOutputOfAWalkIsTheOutputOfThePageMadeAlone)
         ExpectSameOutputs(alone, walk, "format " + std::to_string(format));
         EXPECT_GT(alone.size(), 3u);
     }
-    project->SetCurrentHelpFormat(2);
+    project->SetCurrentHelpFormat(heFORMAT_WXHTML);
 }
 
 class GeneratedRebuild : public HelpFixture

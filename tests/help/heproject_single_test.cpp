@@ -2,6 +2,7 @@
 // an outside HTML reader, keyword links that land on anchors, the edge cases
 // of the writer and targets that cannot be written.
 
+#include "help/heids.h"
 #include "helpfixture.h"
 #include "support/logcapture.h"
 
@@ -73,7 +74,7 @@ protected:
         project->SetTargetFilename(target);
         project->UpdateHTML(true);
         bool ok = project->GenerateMonolithicHtmlFile(code, target);
-        project->SetCurrentHelpFormat(2);
+        project->SetCurrentHelpFormat(heFORMAT_WXHTML);
         return ok;
     }
 
@@ -152,12 +153,12 @@ TEST_F(SingleFile, HiddenPagesMissingOutputsAndPageNamesInTheKeywords)
                                            wxT("<P>Spaced.</P>"));
     ASSERT_NE(spaced, nullptr);
     wxString target = dir.File(wxT("edge_peghelp.htm"));
-    project->SetCurrentHelpFormat(4);
+    project->SetCurrentHelpFormat(heFORMAT_PEGHELP);
     project->SetTargetFilename(target);
     ASSERT_TRUE(project->UpdateHTML(true));
-    project->SetCurrentHelpFormat(2);
+    project->SetCurrentHelpFormat(heFORMAT_WXHTML);
     ASSERT_TRUE(wxRemoveFile(spaced->GetOutputHtmlFilename()));
-    ASSERT_TRUE(project->GenerateMonolithicHtmlFile(4, target));
+    ASSERT_TRUE(project->GenerateMonolithicHtmlFile(heFORMAT_PEGHELP, target));
     std::string text = qsReadBytes(target);
 
     EXPECT_EQ(text.find("Start here."), std::string::npos) << text;
@@ -201,7 +202,7 @@ TEST_F(SingleFile, HeaderTextsArePlaceholdersAndEntitiesInAnyEncoding)
         ASSERT_TRUE(Generate(c.code, target));
         std::string text = qsReadBytes(target);
         SCOPED_TRACE(std::string(wxString(c.encoding).utf8_str()) + " " + std::to_string(c.code) + "\n" + text);
-        if (c.code == 1)
+        if (c.code == heFORMAT_SINGLE_HTML)
         {
             EXPECT_EQ(text.rfind("<HTML><HEAD><TITLE>" + c.title + " &#233;</TITLE></HEAD><BODY>\n<!-- enc.html -->\n"
                                  "<KEYWORD VALUE=\"Contents\" TITLE=\"Contents\" HREF=\"enc.html#Main_Contents\">\n",
@@ -251,9 +252,9 @@ TEST_F(SingleFile, TheFileIsReplacedWholeOrNotAtAll)
     {
         qsLogCapture log;
         qsFileSizeLimit full(64);
-        project->SetCurrentHelpFormat(1);
-        EXPECT_FALSE(project->GenerateMonolithicHtmlFile(1, target));
-        project->SetCurrentHelpFormat(2);
+        project->SetCurrentHelpFormat(heFORMAT_SINGLE_HTML);
+        EXPECT_FALSE(project->GenerateMonolithicHtmlFile(heFORMAT_SINGLE_HTML, target));
+        project->SetCurrentHelpFormat(heFORMAT_WXHTML);
         EXPECT_TRUE(log.Contains(wxT("Could not save ") + target));
     }
     EXPECT_EQ(qsReadBytes(target), made);
@@ -306,10 +307,10 @@ TEST_F(SingleFile, OutputDriverWritesBothFormatsBesideTheProjectAndRestoresThePa
 TEST_F(SingleFile, APageOutputThatIsALinkOutsideIsLeftOutAndNamed)
 {
     const wxString target = dir.File(wxT("linked_peghelp.htm"));
-    project->SetCurrentHelpFormat(4);
+    project->SetCurrentHelpFormat(heFORMAT_PEGHELP);
     project->SetTargetFilename(target);
     ASSERT_TRUE(project->UpdateHTML(true));
-    project->SetCurrentHelpFormat(2);
+    project->SetCurrentHelpFormat(heFORMAT_WXHTML);
     qsTempDir elsewhere;
     const wxString outside = elsewhere.File(wxT("outside.txt"));
     ASSERT_TRUE(qsWriteBytes(outside, "SECRET-of-the-writer\n"));
@@ -318,7 +319,7 @@ TEST_F(SingleFile, APageOutputThatIsALinkOutsideIsLeftOutAndNamed)
     ASSERT_EQ(symlink(outside.utf8_str(), output.utf8_str()), 0);
 
     qsLogCapture log;
-    ASSERT_TRUE(project->GenerateMonolithicHtmlFile(4, target));
+    ASSERT_TRUE(project->GenerateMonolithicHtmlFile(heFORMAT_PEGHELP, target));
     const std::string text = qsReadBytes(target);
     EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
     EXPECT_NE(text.find("Welcome."), std::string::npos) << text;

@@ -1,6 +1,7 @@
 // New projects made from project templates: the round trip through a
 // template, crafted archives that try to write elsewhere, and the failures.
 
+#include "help/heids.h"
 #include "helpfixture.h"
 #include "support/logcapture.h"
 
@@ -155,7 +156,7 @@ protected:
     // The template export of the help book output.
     bool ExportTemplate(heProject* project, const wxString& path)
     {
-        return project->GenerateHelpFile(2, false, true, path);
+        return project->GenerateHelpFile(heFORMAT_WXHTML, false, true, path);
     }
 };
 

@@ -124,7 +124,7 @@ TEST(HeBlocks, ReadWholeBlocksOrNothingAndWriteThemBack)
     EXPECT_TRUE(heWriteBlock(file, const_cast<unsigned char*>(data), sizeof data));
     EXPECT_EQ(qsReadBytes(file), std::string(reinterpret_cast<const char*>(data), sizeof data));
 
-    std::unique_ptr<unsigned char[]> read(heReadBlock(file, 4));
+    std::unique_ptr<unsigned char[]> read = heReadBlock(file, 4);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(0, memcmp(read.get(), data, 4));
     EXPECT_EQ(heReadBlock(file, 7), nullptr);
@@ -132,7 +132,7 @@ TEST(HeBlocks, ReadWholeBlocksOrNothingAndWriteThemBack)
     EXPECT_FALSE(heWriteBlock(dir.File(wxT("no/folder/x.bin")), const_cast<unsigned char*>(data), 2));
 
     wxMemoryInputStream in(data, sizeof data);
-    read.reset(heReadBlock(in, 6));
+    read = heReadBlock(in, 6);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read[4], 255);
     wxMemoryOutputStream out;

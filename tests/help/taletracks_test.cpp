@@ -1,6 +1,7 @@
 // The sample project shipped with the program opens through the project
 // manager and gives every help output, with its macros expanded.
 
+#include "help/heids.h"
 #include "samplefixture.h"
 
 #include "workspace/pmhtmldoc.h"
@@ -187,7 +188,7 @@ TEST_F(SampleProject, WithoutTheHeaderItsPagesAreStillWholeDocumentsThatCompile)
     if (qsRunProgram({"sh", "-c", "command -v chmcmd"}, &found) != 0)
         GTEST_SKIP() << "chmcmd is not installed (Debian fp-utils)";
     project->m_usePageHeaderFooter = false;
-    ASSERT_TRUE(project->GenerateHelpFile(3, false, false, wxEmptyString));
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
     for (heTextEditorDocument* page : pages)
     {
         const std::string out = qsReadBytes(page->GetOutputHtmlFilename());

@@ -176,7 +176,7 @@ TEST_F(TaletracksWindow, TheProjectRootsPageLeadsToItsChildren)
 {
     pmDocument* root = project->GetProjectRootNode();
     ASSERT_EQ(Shown(), root);
-    EXPECT_EQ(manager->GetSelectedDocument(2), root);
+    EXPECT_EQ(manager->SelectedForCommand(), root);
     EXPECT_EQ(frame->GetTitle(), wxT("Quillstack - [Taletracks Help]"));
 
     pmHTMLFolderView* view = pmCheckedCast<pmHTMLFolderView>(root->GetView());
@@ -205,7 +205,7 @@ TEST_F(TaletracksWindow, TheProjectRootsPageLeadsToItsChildren)
     mouse.MouseClick();
     qsLetWindowsSettle(5);
     EXPECT_EQ(Shown(), resources);
-    EXPECT_EQ(manager->GetSelectedDocument(2), resources);
+    EXPECT_EQ(manager->SelectedForCommand(), resources);
     EXPECT_EQ(frame->GetTitle(), wxT("Quillstack - [Resources]"));
     qsSaveScreenshot(frame, wxT("taletracks_resources_note"));
 }

@@ -1,6 +1,7 @@
 // Page outputs: framing, page definitions and the up-to-date rule, run
 // through the real preprocessor.
 
+#include "help/heids.h"
 #include "helpfixture.h"
 
 #include "support/logcapture.h"
@@ -198,7 +199,7 @@ TEST_F(PageOutput, AnOutputIsRemadeWhenWhatItIsMadeOfBesidesItsSourceChanges)
         // Its neighbours' titles are theirs, and its own is in it.
         {"a page renamed", [&] { child->SetName(wxT("Kid")); }, {folder, child, hidden}},
         {"the page header", [&] { project->m_pageHeader += wxT("<HR>\n"); }, all},
-        {"the help format", [&] { project->SetCurrentHelpFormat(3); }, all},
+        {"the help format", [&] { project->SetCurrentHelpFormat(heFORMAT_MSHTML); }, all},
         // After a restart nothing is known of the outputs: a project file
         // saved after them may hold a move or new settings.
         {"outputs of an earlier session, newer than the project file",
@@ -245,7 +246,7 @@ TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
     project->SetTargetFilename(dir.File(wxT("out/single.html")));
     wxString rel = contents->GetRelativeOutputHtmlFilename(true);
 
-    project->SetCurrentHelpFormat(2);
+    project->SetCurrentHelpFormat(heFORMAT_WXHTML);
     wxString multi = Defines(contents);
     EXPECT_FALSE(multi.Contains(wxT("_PAGE_BREAK")));
     EXPECT_TRUE(multi.Contains(wxT("_HELP_FILE=") + rel + wxT(";")));
@@ -254,10 +255,10 @@ TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
     EXPECT_FALSE(multi.Contains(wxT("_HELP_PREVIOUS")));
     EXPECT_FALSE(multi.Contains(wxT("_HELP_PARENT")));
 
-    project->SetCurrentHelpFormat(3);
+    project->SetCurrentHelpFormat(heFORMAT_MSHTML);
     EXPECT_TRUE(Defines(child).Contains(wxT("_FORMAT_MSHTML=1;_FORMAT_MULTI_FILE=1;")));
 
-    project->SetCurrentHelpFormat(1);
+    project->SetCurrentHelpFormat(heFORMAT_SINGLE_HTML);
     wxString single = Defines(contents);
     EXPECT_TRUE(single.Contains(wxT("_HELP_FILE=;")));
     EXPECT_TRUE(single.Contains(wxT("_HELP_INDEX_FILE=single.html;")));
@@ -269,7 +270,7 @@ TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
     EXPECT_TRUE(childSingle.Contains(wxT("_HELP_PARENT_TITLE=Caf&\\#233; \\#1 \"quoted\";")))
         << childSingle;
 
-    project->SetCurrentHelpFormat(4);
+    project->SetCurrentHelpFormat(heFORMAT_PEGHELP);
     hidden->SetFilename(wxT("my page.htd"));
     EXPECT_TRUE(Defines(hidden).Contains(wxT("_FORMAT_PEGHELP=1;_FORMAT_SINGLE_FILE=1;_TOPIC_NAME=my_page;")));
 
@@ -283,7 +284,7 @@ TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
     EXPECT_FALSE(none.Contains(wxT("_HELP_INDEX_")));
     EXPECT_TRUE(none.Contains(wxT("_PAGE_BREAK=1;")));
     EXPECT_FALSE(none.Contains(wxT("Main_Contents")));
-    project->SetCurrentHelpFormat(2);
+    project->SetCurrentHelpFormat(heFORMAT_WXHTML);
 }
 
 TEST_F(PageOutput, FramingDependsOnBothFlagsAndTheFormat)
@@ -298,10 +299,10 @@ TEST_F(PageOutput, FramingDependsOnBothFlagsAndTheFormat)
     EXPECT_EQ(Output(child), InDocument("Child", "\nMULTI-HEAD\n<P>Child</P>\n\nMULTI-FOOT\n"));
 
     // The pages of a single file are parts of one document.
-    project->SetCurrentHelpFormat(4);
+    project->SetCurrentHelpFormat(heFORMAT_PEGHELP);
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
     EXPECT_EQ(Output(child), "\nSINGLE-HEAD\n<P>Child</P>\n\nSINGLE-FOOT\n");
-    project->SetCurrentHelpFormat(2);
+    project->SetCurrentHelpFormat(heFORMAT_WXHTML);
 
     child->SetUseHeaderFooter(false);
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));

@@ -3,6 +3,7 @@
 // between one and several documents, docking and undocking, and renaming a
 // document in its title header.
 
+#include "framework/pmcommandids.h"
 #include "windowfixture.h"
 
 #include "workspace/pmnavbar.h"
@@ -137,7 +138,7 @@ TEST_F(ClientArea, SwitchingModesMovesTheShownDocumentBetweenContainers)
     EXPECT_EQ(ShownDocument(), second);
     EXPECT_EQ(second->GetView()->GetContainerWindow(), area->GetTransientContainer());
     EXPECT_EQ(area->GetContainerArea(), whole);
-    EXPECT_EQ(manager->GetSelectedDocument(2), second);
+    EXPECT_EQ(manager->SelectedForCommand(), second);
 
     // Setting the same mode again changes nothing.
     pmView* secondView = second->GetView();
@@ -156,7 +157,7 @@ TEST_F(ClientArea, ClosingContainersShowsTheFirstRemainingOrNone)
     EXPECT_TRUE(area->ShowContainer(secondContainer, true, false));
 
     // Closing a container that is not current keeps the current one.
-    wxCommandEvent close(wxEVT_MENU, 753);
+    wxCommandEvent close(wxEVT_MENU, pmID_CLOSE_DOCUMENT);
     ASSERT_TRUE(area->ShowContainer(firstContainer, true, false));
     frame->GetEventHandler()->ProcessEvent(close);
     EXPECT_EQ(first->GetView(), nullptr);
@@ -214,7 +215,7 @@ protected:
 
 TEST_F(Docking, ANoteUndocksIntoAFrameOfItsOwnAndDocksBack)
 {
-    ASSERT_TRUE(Command(frame, 706));
+    ASSERT_TRUE(Command(frame, pmID_TOGGLE_DOCKING));
     pmView* view = first->GetView();
     ASSERT_NE(view, nullptr);
     ASSERT_FALSE(view->GetDocked());
@@ -233,7 +234,7 @@ TEST_F(Docking, ANoteUndocksIntoAFrameOfItsOwnAndDocksBack)
     EXPECT_EQ(first->GetView()->GetUndockedFrame(), undocked);
 
     // The dock command in the undocked frame brings it back.
-    ASSERT_TRUE(Command(undocked, 706));
+    ASSERT_TRUE(Command(undocked, pmID_TOGGLE_DOCKING));
     qsLetWindowsSettle(3);
     ASSERT_NE(first->GetView(), nullptr);
     EXPECT_TRUE(first->GetView()->GetDocked());

@@ -2,6 +2,7 @@
 // the way menus and tools drive them: command and update-UI events sent to
 // the frame.
 
+#include "framework/pmcommandids.h"
 #include "windowfixture.h"
 
 #include <wx/srchctrl.h>
@@ -129,8 +130,8 @@ TEST_F(FrameRouting, TheFrameworkTableComesAfterTheModulesAndBeforeTheFramesOwnT
 {
     // The toggle is the framework's: the frame's own handler never sees it.
     int frameSaw = 0;
-    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { frameSaw++; }, 754);
-    wxCommandEvent toggle(wxEVT_MENU, 754);
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { frameSaw++; }, pmID_TOGGLE_MULTIPLE_DOCUMENTS);
+    wxCommandEvent toggle(wxEVT_MENU, pmID_TOGGLE_MULTIPLE_DOCUMENTS);
     EXPECT_TRUE(Route(frame, toggle));
     EXPECT_TRUE(manager->GetMultiDocumentMode());
     EXPECT_EQ(frameSaw, 0);
@@ -138,15 +139,15 @@ TEST_F(FrameRouting, TheFrameworkTableComesAfterTheModulesAndBeforeTheFramesOwnT
     // A view that takes the command first keeps it from the framework.
     view = pmCheckedCast<qsNoteView>(note->GetView());
     ASSERT_NE(view, nullptr);
-    view->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, 754);
-    wxCommandEvent again(wxEVT_MENU, 754);
+    view->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, pmID_TOGGLE_MULTIPLE_DOCUMENTS);
+    wxCommandEvent again(wxEVT_MENU, pmID_TOGGLE_MULTIPLE_DOCUMENTS);
     EXPECT_TRUE(Route(frame, again));
     EXPECT_TRUE(manager->GetMultiDocumentMode());
 
     // One-off search is left to the frame's own table.
     int searches = 0;
-    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { searches++; }, 616);
-    wxCommandEvent search(wxEVT_MENU, 616);
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { searches++; }, pmID_ONE_OFF_SEARCH);
+    wxCommandEvent search(wxEVT_MENU, pmID_ONE_OFF_SEARCH);
     Route(frame, search);
     EXPECT_EQ(searches, 1);
 }
@@ -268,32 +269,32 @@ TEST_F(FrameworkCommands, EnableStatesWithNoProjectOneProjectAndASelectedNote)
     };
     const std::vector<Row> rows = {
         {wxID_CLOSE, "close", 0, 1, 1},
-        {708, "close all", 0, 1, 1},
+        {pmID_CLOSE_ALL, "close all", 0, 1, 1},
         {wxID_SAVE, "save", 0, 1, 1},
         {wxID_SAVEAS, "save as", 0, 1, 1},
         {wxID_OPEN, "open", 1, 1, 1},
-        {707, "add", 1, 1, 1},
+        {pmID_ADD_PROJECT, "add", 1, 1, 1},
         {wxID_NEW, "new", 1, 1, 1},
         {wxID_PRINT_SETUP, "page setup", 1, 1, 1},
-        {755, "close frame", 1, 1, 1},
+        {pmID_CLOSE_FRAME, "close frame", 1, 1, 1},
         {wxID_EXIT, "exit", -1, -1, -1},
         {wxID_UNDO, "undo", 0, 0, 0},
         {wxID_REDO, "redo", 0, 0, 0},
         {wxID_FIND, "find", 0, 0, 0},
-        {812, "812", 0, 0, 0},
-        {706, "dock", 0, 0, 0},
-        {753, "close document", 0, 0, 0},
-        {703, "delete", 0, 0, 1},
+        {pmID_TREE_DISABLED, "812", 0, 0, 0},
+        {pmID_TOGGLE_DOCKING, "dock", 0, 0, 0},
+        {pmID_CLOSE_DOCUMENT, "close document", 0, 0, 0},
+        {pmID_DELETE_DOCUMENT, "delete", 0, 0, 1},
         {wxID_COPY, "copy", 0, 0, 1},
         {wxID_CUT, "cut", 0, 0, 1},
         {wxID_PASTE, "paste", 0, 0, 0},
-        {704, "edit title", 0, 0, 1},
-        {700, "new document", 0, 1, 1},
-        {624, "clean project", 0, 1, 1},
-        {701, "previous", 0, 1, 1},
-        {805, "tree cut", 0, 0, 1},
-        {806, "tree copy", 0, 0, 1},
-        {807, "tree delete", 0, 0, 1},
+        {pmID_EDIT_TITLE, "edit title", 0, 0, 1},
+        {pmID_NEW_DOCUMENT, "new document", 0, 1, 1},
+        {pmID_CLEAN_PROJECT, "clean project", 0, 1, 1},
+        {pmID_PREVIOUS_DOCUMENT, "previous", 0, 1, 1},
+        {pmID_TREE_CUT, "tree cut", 0, 0, 1},
+        {pmID_TREE_COPY, "tree copy", 0, 0, 1},
+        {pmID_TREE_DELETE, "tree delete", 0, 0, 1},
     };
     // The tree has the focus, as when the writer picks a document there: a
     // focused text control would answer copy, cut and paste itself.
@@ -313,12 +314,12 @@ TEST_F(FrameworkCommands, EnableStatesWithNoProjectOneProjectAndASelectedNote)
 
     pmTextNoteDocument* note = AddNote(project->GetProjectRootNode(), wxT("Intro"));
     ASSERT_NE(note, nullptr);
-    ASSERT_EQ(manager->GetSelectedDocument(2), note);
+    ASSERT_EQ(manager->SelectedForCommand(), note);
     ASSERT_EQ(ShownDocument(), note);
     check(&Row::note, "a selected note");
 
     // The mode toggle shows the mode; a copied note can be pasted.
-    wxUpdateUIEvent mode(754);
+    wxUpdateUIEvent mode(pmID_TOGGLE_MULTIPLE_DOCUMENTS);
     frame->GetEventHandler()->ProcessEvent(mode);
     EXPECT_TRUE(mode.GetSetChecked());
     EXPECT_FALSE(mode.GetChecked());
@@ -342,7 +343,7 @@ TEST_F(FrameworkCommands, DeleteCopyAndCutTakeTheTreeSelectionNotTheAncestorShow
     // Selecting the child shows its viewable ancestor, with the child selected.
     ASSERT_TRUE(manager->ShowDocument(hidden, true, nullptr));
     ASSERT_EQ(ShownDocument(), folder);
-    ASSERT_EQ(manager->GetSelectedDocument(2), hidden);
+    ASSERT_EQ(manager->SelectedForCommand(), hidden);
 
     wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
     frame->GetEventHandler()->ProcessEvent(copy);
@@ -353,7 +354,7 @@ TEST_F(FrameworkCommands, DeleteCopyAndCutTakeTheTreeSelectionNotTheAncestorShow
     prompter->Answer(wxNO).Answer(wxNO);
     wxCommandEvent cut(wxEVT_MENU, wxID_CUT);
     frame->GetEventHandler()->ProcessEvent(cut);
-    wxCommandEvent keep(wxEVT_MENU, 703);
+    wxCommandEvent keep(wxEVT_MENU, pmID_DELETE_DOCUMENT);
     frame->GetEventHandler()->ProcessEvent(keep);
     ASSERT_EQ(prompter->Asked().size(), 2u);
     EXPECT_EQ(prompter->Asked()[0].message, wxT("Are you sure you wish to delete Aside?"));
@@ -361,7 +362,7 @@ TEST_F(FrameworkCommands, DeleteCopyAndCutTakeTheTreeSelectionNotTheAncestorShow
     EXPECT_EQ(folder->GetChildren().GetCount(), 1u);
 
     prompter->Answer(wxYES);
-    wxCommandEvent remove(wxEVT_MENU, 703);
+    wxCommandEvent remove(wxEVT_MENU, pmID_DELETE_DOCUMENT);
     frame->GetEventHandler()->ProcessEvent(remove);
     EXPECT_EQ(folder->GetChildren().GetCount(), 0u);
     EXPECT_EQ(project->GetProjectRootNode()->GetChildren().GetCount(), 1u);
@@ -462,7 +463,7 @@ TEST_F(FrameworkCommands, PasteGoesIntoTheSelectionWhenItMayElseBesideItElseNowh
     root->AddChild(tip, nullptr);
     manager->AssociateDocument(tip, root);
     SelectInTree(tip);
-    wxCommandEvent copy(wxEVT_MENU, 806);
+    wxCommandEvent copy(wxEVT_MENU, pmID_TREE_COPY);
     frame->GetEventHandler()->ProcessEvent(copy);
     ASSERT_NE(manager->GetTreeClipboard(), nullptr);
     tree->SetFocus();
@@ -501,14 +502,14 @@ TEST_F(FrameworkCommands, TitleEditingIsOfferedOnlyForDocumentsThatMayBeRenamed)
     {
         note->SetLocked(row.locked);
         note->SetTitleMode(row.mode);
-        EXPECT_EQ(EnabledState(704), row.enabled) << row.locked << " " << row.mode;
+        EXPECT_EQ(EnabledState(pmID_EDIT_TITLE), row.enabled) << row.locked << " " << row.mode;
     }
     note->SetLocked(false);
     note->SetTitleMode(0);
-    wxCommandEvent edit(wxEVT_MENU, 704);
+    wxCommandEvent edit(wxEVT_MENU, pmID_EDIT_TITLE);
     frame->GetEventHandler()->ProcessEvent(edit);
     EXPECT_TRUE(pmCheckedCast<qsNoteView>(note->GetView())->GetHeader()->IsEditing());
     pmCheckedCast<qsNoteView>(note->GetView())->GetHeader()->CancelEditCtrl();
     ASSERT_TRUE(manager->DisplayDocument(manager->GetRootNode(), area, true, nullptr));
-    EXPECT_EQ(EnabledState(704), 0);
+    EXPECT_EQ(EnabledState(pmID_EDIT_TITLE), 0);
 }

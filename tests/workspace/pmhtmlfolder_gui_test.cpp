@@ -85,7 +85,7 @@ TEST_F(FolderPage, ChildLinksShowTheChildAndSelectItInTheTree)
         page = PageWindow(folder);
         Click(page, wxString::FromUTF8(row.href));
         EXPECT_EQ(ShownDocument(), row.shown);
-        EXPECT_EQ(manager->GetSelectedDocument(2), row.shown);
+        EXPECT_EQ(manager->SelectedForCommand(), row.shown);
     }
     EXPECT_TRUE(launcher->urls.empty());
 }

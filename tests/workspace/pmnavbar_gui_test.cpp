@@ -5,17 +5,12 @@
 
 #include "windowfixture.h"
 
+#include "framework/pmcommandids.h"
 #include "workspace/pmnavbar.h"
 
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
-
-namespace
-{
-const int pmID_CLOSE_DOCUMENT = 753;
-const int pmID_TOGGLE_MULTIPLE_DOCUMENTS = 754;
-} // namespace
 
 class NavigationBar : public WindowFixture
 {
@@ -82,7 +77,7 @@ protected:
 
 TEST_F(NavigationBar, TheBarHoldsItsTabControlAndTakesItsHeight)
 {
-    EXPECT_EQ(tabs->GetId(), 675);
+    EXPECT_EQ(tabs->GetId(), pmID_DOCUMENT_TAB_CTRL);
     EXPECT_EQ(tabs->GetName(), wxT("tabCtrl"));
     EXPECT_EQ(bar->GetName(), wxT("panel"));
     EXPECT_EQ(pmTabDirectionFromStyle(tabs->GetWindowStyle()), pmTAB_BOTTOM);
@@ -128,7 +123,7 @@ TEST_F(NavigationBar, ToggleShowsEveryDocumentAsATabAndClosingOneThroughTheMenuS
     {
         // The display gave the menu no keyboard: the command it sends.
         EXPECT_EQ(ShownDocument(), first);
-        EXPECT_EQ(manager->GetSelectedDocument(2), first);
+        EXPECT_EQ(manager->SelectedForCommand(), first);
         Command(pmID_CLOSE_DOCUMENT);
     }
 
@@ -136,7 +131,7 @@ TEST_F(NavigationBar, ToggleShowsEveryDocumentAsATabAndClosingOneThroughTheMenuS
     EXPECT_EQ(TabTexts(), std::vector<wxString>({wxT("Second")}));
     EXPECT_EQ(ShownDocument(), second);
     EXPECT_EQ(tabs->GetSelection(), 0);
-    EXPECT_EQ(manager->GetSelectedDocument(2), second);
+    EXPECT_EQ(manager->SelectedForCommand(), second);
 
     // Closing the last tab hides the tab control.
     Command(pmID_CLOSE_DOCUMENT);
@@ -158,7 +153,7 @@ TEST_F(NavigationBar, SelectingATabShowsItsDocumentAndTheTreeFollowsWithoutASeco
     wxMouseEvent click = MouseOnTab(wxEVT_LEFT_DOWN, 0);
     tabs->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(ShownDocument(), first);
-    EXPECT_EQ(manager->GetSelectedDocument(2), first);
+    EXPECT_EQ(manager->SelectedForCommand(), first);
     EXPECT_EQ(firstView->activations, activations);
     EXPECT_EQ(firstView->windowsMade, made);
     EXPECT_EQ(tabs->GetSelection(), 0);
@@ -199,7 +194,7 @@ TEST_F(NavigationBar, SwitchingModesBackAndForthKeepsTheShownDocument)
         EXPECT_EQ(area->GetContainerCount(), 0);
         EXPECT_EQ(tabs->GetItemCount(), 0);
         EXPECT_FALSE(bar->IsShown());
-        EXPECT_EQ(manager->GetSelectedDocument(2), second);
+        EXPECT_EQ(manager->SelectedForCommand(), second);
     }
     area->SetSize(area->GetSize() + wxSize(1, 1));
     qsLetWindowsSettle(3);

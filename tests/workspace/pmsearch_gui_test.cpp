@@ -2,6 +2,7 @@
 // windows: the result list with its sorting, the search field and the
 // ready-made search bar.
 
+#include "framework/pmcommandids.h"
 #include "utils/checkedcast.h"
 #include "windowfixture.h"
 
@@ -25,7 +26,7 @@ protected:
                                   wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
         manager->SetConfig(config, true);
         Options(true, false, false);
-        list = new pmSearchReportCtrl(frame, 615, wxDefaultPosition, wxSize(400, 200),
+        list = new pmSearchReportCtrl(frame, pmID_SEARCH_LIST, wxDefaultPosition, wxSize(400, 200),
                                       wxLC_REPORT);
         manager->SetListCtrl(list);
         project = NewProject(wxT("story.qsx"));
@@ -272,7 +273,7 @@ TEST_F(SearchFixture, ClickingCreatedSortsByDateAscendingEveryTime)
     ASSERT_TRUE(manager->Search(wxT("*")));
     for (int click = 0; click < 2; click++)
     {
-        wxListEvent event(wxEVT_LIST_COL_CLICK, 615);
+        wxListEvent event(wxEVT_LIST_COL_CLICK, pmID_SEARCH_LIST);
         event.m_col = 1;
         event.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(event);
@@ -345,7 +346,7 @@ TEST_F(SearchFixture, SelectingARowShowsItsDocumentAndSetSelectionKeepsOneRow)
         EXPECT_EQ(SelectedRows(), 1);
         EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), row);
     }
-    wxListEvent event(wxEVT_LIST_ITEM_SELECTED, 615);
+    wxListEvent event(wxEVT_LIST_ITEM_SELECTED, pmID_SEARCH_LIST);
     event.m_itemIndex = 2;
     event.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(event);
@@ -371,7 +372,7 @@ TEST_F(SearchFixture, TheListHasItsColumnsAndLetsGoOfTheManager)
     }
     EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_SMALL), &manager->GetImageList());
     EXPECT_EQ(list->GetName(), wxT("listCtrl"));
-    pmSearchReportCtrl* spare = new pmSearchReportCtrl(frame, 615);
+    pmSearchReportCtrl* spare = new pmSearchReportCtrl(frame, pmID_SEARCH_LIST);
     manager->SetListCtrl(spare);
     delete spare;
     EXPECT_EQ(manager->GetListCtrl(), nullptr);
@@ -389,7 +390,7 @@ TEST_F(SearchFixture, TheSearchFieldAndTheSearchBarRunTheSearch)
     {
         int id;
         int x;
-    } places[] = {{616, 302}, {617, 334}, {619, 366}, {620, 398}, {618, 430}, {621, 462}};
+    } places[] = {{pmID_ONE_OFF_SEARCH, 302}, {pmID_SEARCH_FIRST, 334}, {pmID_SEARCH_PREVIOUS, 366}, {pmID_SEARCH_NEXT, 398}, {pmID_SEARCH_LAST, 430}, {pmID_SEARCH_OPTIONS, 462}};
     for (const auto& p : places)
     {
         wxWindow* button = bar->FindWindow(p.id);
@@ -399,26 +400,26 @@ TEST_F(SearchFixture, TheSearchFieldAndTheSearchBarRunTheSearch)
     EXPECT_EQ(bar->GetTextCtrl()->GetRect(), wxRect(4, 4, 296, 24));
     EXPECT_EQ(bar->GetTextCtrl()->GetToolTipText(),
               wxT("Type your search text and press <return> or Go"));
-    EXPECT_EQ(bar->FindWindow(620)->GetToolTipText(),
+    EXPECT_EQ(bar->FindWindow(pmID_SEARCH_NEXT)->GetToolTipText(),
               wxT("Go to the next document that Quillstack found"));
 
     // Enter in an empty field searches for the empty text: every document.
-    wxCommandEvent enter(wxEVT_TEXT_ENTER, 610);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, pmID_SEARCH_FIELD);
     enter.SetEventObject(bar->GetTextCtrl());
     bar->GetTextCtrl()->GetEventHandler()->ProcessEvent(enter);
     EXPECT_EQ(list->GetItemCount(), 4);
 
     bar->GetTextCtrl()->ChangeValue(wxT("Opening"));
-    wxCommandEvent go(wxEVT_BUTTON, 616);
-    go.SetEventObject(bar->FindWindow(616));
-    bar->FindWindow(616)->GetEventHandler()->ProcessEvent(go);
+    wxCommandEvent go(wxEVT_BUTTON, pmID_ONE_OFF_SEARCH);
+    go.SetEventObject(bar->FindWindow(pmID_ONE_OFF_SEARCH));
+    bar->FindWindow(pmID_ONE_OFF_SEARCH)->GetEventHandler()->ProcessEvent(go);
     EXPECT_EQ(Rows(), wxT("Opening"));
 
     // The stepping buttons follow the manager's tests.
     bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    EXPECT_TRUE(bar->FindWindow(617)->IsEnabled());
-    EXPECT_FALSE(bar->FindWindow(620)->IsEnabled());
-    EXPECT_FALSE(bar->FindWindow(619)->IsEnabled());
+    EXPECT_TRUE(bar->FindWindow(pmID_SEARCH_FIRST)->IsEnabled());
+    EXPECT_FALSE(bar->FindWindow(pmID_SEARCH_NEXT)->IsEnabled());
+    EXPECT_FALSE(bar->FindWindow(pmID_SEARCH_PREVIOUS)->IsEnabled());
     bar->Destroy();
 }
 

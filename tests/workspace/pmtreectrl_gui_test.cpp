@@ -2,6 +2,7 @@
 // them with the mouse, the Delete key and the context menu; and the moves
 // and clipboard pastes it asks of the manager, checked on disk.
 
+#include "framework/pmcommandids.h"
 #include "windowfixture.h"
 
 #include <wx/ffile.h>
@@ -387,7 +388,7 @@ TEST_F(ProjectTree, TheTreeTakesTheManagersIconsAndLetsGoOfThemAndOfTheManager)
     EXPECT_EQ(tree->GetName(), wxT("treeCtrl"));
     EXPECT_TRUE(tree->GetDropEffectAboveItem());
     // A tree that goes away leaves the manager without a dangling tree.
-    pmTreeCtrl* spare = new pmTreeCtrl(frame, 503);
+    pmTreeCtrl* spare = new pmTreeCtrl(frame, pmID_TREE_CTRL);
     manager->SetTreeCtrl(spare);
     delete spare;
     EXPECT_EQ(manager->GetTreeCtrl(), nullptr);
@@ -403,7 +404,7 @@ TEST_F(ProjectTree, NextAndPreviousWalkTheTreeInOrderAndSelectWhatTheyShow)
     for (size_t i = 1; i < WXSIZEOF(order); i++)
     {
         ASSERT_TRUE(manager->NextDocument(area)) << i;
-        EXPECT_EQ(manager->GetSelectedDocument(2), order[i]) << i;
+        EXPECT_EQ(manager->SelectedForCommand(), order[i]) << i;
         EXPECT_EQ(ShownDocument(), order[i]) << i;
     }
     EXPECT_FALSE(manager->NextDocument(area));
@@ -411,7 +412,7 @@ TEST_F(ProjectTree, NextAndPreviousWalkTheTreeInOrderAndSelectWhatTheyShow)
     for (size_t i = WXSIZEOF(order) - 1; i > 0; i--)
     {
         ASSERT_TRUE(manager->PreviousDocument(area)) << i;
-        EXPECT_EQ(manager->GetSelectedDocument(2), order[i - 1]) << i;
+        EXPECT_EQ(manager->SelectedForCommand(), order[i - 1]) << i;
     }
 }
 
@@ -495,7 +496,7 @@ TEST_F(ProjectTree, AnOpenedProjectsItemsAreMadeWhenTheirParentFirstExpands)
     manager->DisplayDocument(deep, area, true, nullptr);
     ASSERT_TRUE(deep->GetTreeItem().IsOk());
     EXPECT_EQ(tree->GetDocument(tree->GetSelection()), deep);
-    EXPECT_EQ(manager->GetSelectedDocument(2), deep);
+    EXPECT_EQ(manager->SelectedForCommand(), deep);
     ASSERT_TRUE(joined->GetTreeItem().IsOk());
     EXPECT_EQ(tree->GetItemText(joined->GetTreeItem()), wxT("Joined"));
 }

@@ -2,6 +2,7 @@
 // the framework builds itself: its own AUI main frame layout and the frame
 // of an undocked document.
 
+#include "framework/pmcommandids.h"
 #include "utils/checkedcast.h"
 #include "framework/pmmodule.h"
 #include "framework/pmprojman.h"
@@ -127,12 +128,12 @@ TEST_F(FrameworkWindows, TheWorkspaceMakesTheTreeAndSearchPagesItIsAskedFor)
     ASSERT_EQ(workspace->GetPageCount(), 2u);
     EXPECT_EQ(workspace->GetSelection(), 0);
     ASSERT_NE(manager->GetTreeCtrl(), nullptr);
-    EXPECT_EQ(manager->GetTreeCtrl()->GetId(), 503);
+    EXPECT_EQ(manager->GetTreeCtrl()->GetId(), pmID_TREE_CTRL);
     EXPECT_TRUE(wxIsDescendant(workspace->GetPage(0), manager->GetTreeCtrl()));
     ASSERT_NE(manager->GetListCtrl(), nullptr);
-    EXPECT_EQ(manager->GetListCtrl()->GetId(), 615);
+    EXPECT_EQ(manager->GetListCtrl()->GetId(), pmID_SEARCH_LIST);
     EXPECT_TRUE(wxIsDescendant(workspace->GetPage(1), manager->GetListCtrl()));
-    wxWindow* field = workspace->FindWindow(610);
+    wxWindow* field = workspace->FindWindow(pmID_SEARCH_FIELD);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->GetHelpText(),
               wxT("Type your search text and then press Enter for a One-Off Search."));
@@ -179,7 +180,7 @@ TEST_F(FrameworkWindows, TheFrameworksOwnMainFrameLayout)
     EXPECT_NE(manager->GetWorkspaceWindow(), nullptr);
     EXPECT_NE(manager->GetTreeCtrl(), nullptr);
     ASSERT_NE(manager->GetOutputWindow(), nullptr);
-    EXPECT_EQ(manager->GetOutputWindow()->GetId(), 505);
+    EXPECT_EQ(manager->GetOutputWindow()->GetId(), pmID_BLANK_CLIENT);
     ASSERT_NE(frame->GetClientAreaNotebook(), nullptr);
     pmMultiDocumentContainerWindow* area = frame->GetMultiDocumentContainerWindow();
     ASSERT_NE(area, nullptr);
@@ -190,7 +191,7 @@ TEST_F(FrameworkWindows, TheFrameworksOwnMainFrameLayout)
     EXPECT_TRUE(manager->GetAuiManager().GetPane(wxT("Client Area")).IsOk());
 
     // Commands reach the framework's table through the AUI manager's handler.
-    wxCommandEvent toggle(wxEVT_MENU, 754);
+    wxCommandEvent toggle(wxEVT_MENU, pmID_TOGGLE_MULTIPLE_DOCUMENTS);
     EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(toggle));
     EXPECT_TRUE(manager->GetMultiDocumentMode());
     EXPECT_TRUE(area->GetNavigationBar()->IsShown());

@@ -7,6 +7,7 @@
 // scripted answers (No unless a test says otherwise) and a recording
 // launcher, so that no test waits for a person or starts a browser.
 
+#include "framework/pmcommandids.h"
 #include "utils/checkedcast.h"
 #include "framework/pmdoctemplate.h"
 #include "framework/pmmodule.h"
@@ -193,7 +194,7 @@ protected:
     {
         frame = new pmFrame(nullptr, wxID_ANY, wxT("Quillstack"), wxPoint(20, 20), wxSize(900, 600));
         splitter = new pmSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(900, 600));
-        tree = new pmTreeCtrl(splitter, 503, wxDefaultPosition, wxDefaultSize,
+        tree = new pmTreeCtrl(splitter, pmID_TREE_CTRL, wxDefaultPosition, wxDefaultSize,
                               wxTR_HAS_BUTTONS | wxSUNKEN_BORDER);
         area = new pmMultiDocumentContainerWindow(manager->GetMultiDocumentMode(), splitter,
                                                   wxID_ANY, wxDefaultPosition, wxSize(300, 300),
