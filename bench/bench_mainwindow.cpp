@@ -8,6 +8,7 @@
 
 #include "benchwindow.h"
 #include "framework/pmdoctemplate.h"
+#include "framework/pmrecovery.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
@@ -92,6 +93,12 @@ int Window(const wxString& resources, const wxString& file)
     qsBenchCore core(true, resources);
     HtmlEditorFrame* frame = qsOpenBenchWindow(core);
     heProjectManager* manager = core.GetProjectManager();
+    // Recovery copies kept and offered as the program keeps them, so the
+    // open looks for copies an ended run left.
+    pmRecoveryKeeper& recovery = manager->GetRecovery();
+    recovery.SetFolder(pmDefaultRecoveryFolder());
+    recovery.Start(5000);
+    manager->SetOfferRecovery(true);
 
     wxStopWatch watch;
     pmProject* project = manager->Open(file, true);
@@ -102,6 +109,7 @@ int Window(const wxString& resources, const wxString& file)
     wxTheApp->Yield(true);
     const long ms = watch.Time();
     std::printf("ms=%ld rss_kb=%ld\n", ms, PeakKb());
+    recovery.Stop();
     qsCloseBenchWindow(core, frame);
     return 0;
 }

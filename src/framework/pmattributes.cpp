@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 WX_DEFINE_OBJARRAY(pmVariantArray);
 
@@ -22,6 +23,9 @@ const wxInt32 kTypeBool = 4;
 // Upper bound for one read: the buffer grows with the data actually read,
 // never with the count.
 const size_t kChunk = 64 * 1024;
+
+// Strings up to this many bytes are read without a heap buffer.
+const size_t kShortString = 256;
 
 const wxChar kEnd[] = wxT("END");
 } // namespace
@@ -104,10 +108,31 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
         return false;
     }
 
+    // Names and most values are short: they are read on the stack, and
+    // plain ASCII needs no converter, which is most of an index's strings.
+    char shortBytes[kShortString];
     wxMemoryBuffer buffer;
-    if (!ReadBytes(n, buffer))
-        return false;
-    const char* bytes = static_cast<const char*>(buffer.GetData());
+    const char* bytes = shortBytes;
+    if (n <= kShortString)
+    {
+        if (!ReadExact(shortBytes, n))
+            return false;
+        wchar_t wide[kShortString];
+        size_t i = 0;
+        for (; i < n && shortBytes[i] != 0 && static_cast<unsigned char>(shortBytes[i]) < 0x80; i++)
+            wide[i] = static_cast<wchar_t>(shortBytes[i]);
+        if (i == n)
+        {
+            value.assign(wide, n);
+            return true;
+        }
+    }
+    else
+    {
+        if (!ReadBytes(n, buffer))
+            return false;
+        bytes = static_cast<const char*>(buffer.GetData());
+    }
 
     if (!utf8)
     {
@@ -172,65 +197,68 @@ bool pmWriteAttributeEnd(wxDataOutputStream& stream)
     return pmWriteAttributeValue(end, stream);
 }
 
-bool pmReadAttributeValue(wxVariant& value, pmDataInputStream& stream, bool utf8)
+namespace
+{
+// One value as a new variant, or null when the stream is damaged or ends.
+// Made in place: the index holds hundreds of thousands of these, and each
+// copy of a name or value is an allocation.
+wxVariant* ReadAttribute(pmDataInputStream& stream, bool utf8)
 {
     wxString name;
     if (!stream.ReadStringEx(name, true))
-        return false;
+        return nullptr;
     wxInt32 type;
     if (!stream.ReadInt32(type))
-        return false;
-
-    wxVariant result;
+        return nullptr;
     switch (type)
     {
     case kTypeLong:
     {
         wxInt32 v;
-        if (!stream.ReadInt32(v))
-            return false;
-        result = wxVariant(long(v), name);
-        break;
+        return stream.ReadInt32(v) ? new wxVariant(long(v), name) : nullptr;
     }
     case kTypeDouble:
     {
         double v;
-        if (!stream.ReadExtendedDouble(v))
-            return false;
-        result = wxVariant(v, name);
-        break;
+        return stream.ReadExtendedDouble(v) ? new wxVariant(v, name) : nullptr;
     }
     case kTypeString:
     {
         wxString v;
-        if (!stream.ReadStringEx(v, utf8))
-            return false;
-        result = wxVariant(v, name);
-        break;
+        return stream.ReadStringEx(v, utf8) ? new wxVariant(v, name) : nullptr;
     }
     case kTypeBool:
     {
         wxInt32 v;
-        if (!stream.ReadInt32(v))
-            return false;
-        result = wxVariant(v != 0, name);
-        break;
+        return stream.ReadInt32(v) ? new wxVariant(v != 0, name) : nullptr;
     }
     default:
-        return false;
+        return nullptr;
     }
+}
+} // namespace
 
-    value = result;
-    return name != kEnd;
+bool pmReadAttributeValue(wxVariant& value, pmDataInputStream& stream, bool utf8)
+{
+    std::unique_ptr<wxVariant> result(ReadAttribute(stream, utf8));
+    if (!result)
+        return false;
+    value = *result;
+    return value.GetName() != kEnd;
 }
 
 bool pmReadAttributeList(pmVariantArray& values, pmDataInputStream& stream, bool utf8)
 {
     for (;;)
     {
-        wxVariant value;
-        if (!pmReadAttributeValue(value, stream, utf8))
-            return !value.IsNull() && value.GetName() == kEnd;
+        wxVariant* value = ReadAttribute(stream, utf8);
+        if (!value)
+            return false;
+        if (value->GetName() == kEnd)
+        {
+            delete value;
+            return true;
+        }
         values.Add(value);
     }
 }

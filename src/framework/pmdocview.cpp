@@ -39,6 +39,14 @@ wxList pmView::sm_views;
 
 namespace
 {
+// Attribute names are told apart by length first: every value of a large
+// project index passes these tests when it opens.
+template <size_t N>
+bool IsName(const wxString& name, const wchar_t (&literal)[N])
+{
+    return name.length() == N - 1 && name.compare(literal) == 0;
+}
+
 void pmSetProjectPointers(pmDocument* doc, pmProject* project)
 {
     doc->SetProject(project);
@@ -621,36 +629,36 @@ bool pmDocument::EnumerateAttributes(pmVariantArray& values)
 
 bool pmDocument::RecogniseAttribute(const wxVariant& value)
 {
-    const wxString name = value.GetName();
-    if (name == wxT("title"))
+    const wxString& name = value.GetName();
+    if (IsName(name, wxT("title")))
         SetName(value.GetString(), false);
-    else if (name == wxT("id"))
+    else if (IsName(name, wxT("id")))
         SetId(value.GetLong());
-    else if (name == wxT("parent"))
+    else if (IsName(name, wxT("parent")))
         SetParentId(value.GetLong());
-    else if (name == wxT("type"))
+    else if (IsName(name, wxT("type")))
     {
         if (value.GetString().empty())
             return false;
         SetTypeName(value.GetString());
     }
-    else if (name == wxT("filename"))
+    else if (IsName(name, wxT("filename")))
         SetStoredFilename(value.GetString());
-    else if (name == wxT("locked"))
+    else if (IsName(name, wxT("locked")))
         m_locked = value.GetLong() != 0;
-    else if (name == wxT("is-transient"))
+    else if (IsName(name, wxT("is-transient")))
         SetTransient(value.GetLong() != 0);
-    else if (name == wxT("owns-file"))
+    else if (IsName(name, wxT("owns-file")))
         m_ownsFile = value.GetLong() != 0;
-    else if (name == wxT("title-mode"))
+    else if (IsName(name, wxT("title-mode")))
         SetTitleMode(int(value.GetLong()));
-    else if (name == wxT("icon-name"))
+    else if (IsName(name, wxT("icon-name")))
     {
         if (value.GetString().empty())
             return false;
         SetIconName(value.GetString());
     }
-    else if (name == wxT("created"))
+    else if (IsName(name, wxT("created")))
     {
         wxStringTokenizer tokens(value.GetString(), wxT("/"));
         int day = wxAtoi(tokens.GetNextToken());

@@ -397,7 +397,7 @@ bool pmProject::EnumerateAttributes(pmVariantArray& values)
 
 bool pmProject::RecogniseAttribute(const wxVariant& value)
 {
-    const wxString name = value.GetName();
+    const wxString& name = value.GetName();
     if (name == wxT("doc_count"))
         return true;
     if (name == wxT("name_counter"))

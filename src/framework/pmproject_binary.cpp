@@ -438,15 +438,18 @@ bool pmProject::OpenIndex(wxInputStream&, pmDataInputStream& data)
         pmVariantArray values;
         if (!pmReadAttributeList(values, data, utf8))
             return discard();
-        wxString title, type;
+        // Title and type are only wanted of the roots; the pages take theirs
+        // from the values themselves.
+        const wxVariant* title = nullptr;
+        const wxVariant* type = nullptr;
         long id = 0, parent = 0;
         for (size_t i = 0; i < values.GetCount(); i++)
         {
-            const wxString name = values[i].GetName();
+            const wxString& name = values[i].GetName();
             if (name == wxT("title"))
-                title = values[i].GetString();
+                title = &values[i];
             else if (name == wxT("type"))
-                type = values[i].GetString();
+                type = &values[i];
             else if (name == wxT("id"))
                 id = values[i].GetLong();
             else if (name == wxT("parent"))
@@ -461,10 +464,11 @@ bool pmProject::OpenIndex(wxInputStream&, pmDataInputStream& data)
         }
         else
         {
-            doc = type == wxT("data-document") ? m_dataRoot : m_projectRoot;
+            const bool dataRoot = type && type->GetString() == wxT("data-document");
+            doc = dataRoot ? m_dataRoot : m_projectRoot;
             if (!doc)
                 continue;
-            doc->SetName(title, false);
+            doc->SetName(title ? title->GetString() : wxString(), false);
         }
         records.emplace_back(doc, parent);
         table[id] = doc;

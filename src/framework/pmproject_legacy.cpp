@@ -85,7 +85,7 @@ bool pmProject::OpenIndex(wxList& documents, std::map<long, pmDocument*>& table,
     long id = 0, parent = 0;
     for (size_t i = 0; i < values.GetCount(); i++)
     {
-        const wxString name = values[i].GetName();
+        const wxString& name = values[i].GetName();
         if (name == wxT("title"))
             title = values[i].GetString();
         else if (name == wxT("type"))

@@ -184,39 +184,50 @@ bool heTextEditorDocument::EnumerateAttributes(pmVariantArray& values)
     return true;
 }
 
+namespace
+{
+// Attribute names are told apart by length first: every value of a large
+// project index passes these tests when it opens.
+template <size_t N>
+bool IsName(const wxString& name, const wchar_t (&literal)[N])
+{
+    return name.length() == N - 1 && name.compare(literal) == 0;
+}
+} // namespace
+
 bool heTextEditorDocument::RecogniseAttribute(const wxVariant& value)
 {
     if (pmDocument::RecogniseAttribute(value))
         return true;
-    const wxString name = value.GetName();
-    if (name == wxT("topic-name"))
+    const wxString& name = value.GetName();
+    if (IsName(name, wxT("topic-name")))
     {
         m_topicName = value.MakeString();
         return true;
     }
-    if (name == wxT("contents-anchor"))
+    if (IsName(name, wxT("contents-anchor")))
     {
         m_contentsAnchor = value.MakeString();
         return true;
     }
-    if (name == wxT("context-id"))
+    if (IsName(name, wxT("context-id")))
     {
         if (!value.Convert(&m_contextId))
             m_contextId = 0;
         return true;
     }
     bool* flag = nullptr;
-    if (name == wxT("is-folder"))
+    if (IsName(name, wxT("is-folder")))
         flag = &m_isFolder;
-    else if (name == wxT("link-icon-to-page"))
+    else if (IsName(name, wxT("link-icon-to-page")))
         flag = &m_linkIconToPage;
-    else if (name == wxT("is-visible-in-contents"))
+    else if (IsName(name, wxT("is-visible-in-contents")))
         flag = &m_visibleInContents;
-    else if (name == wxT("is-default-page"))
+    else if (IsName(name, wxT("is-default-page")))
         flag = &m_defaultPage;
-    else if (name == wxT("use-header-footer"))
+    else if (IsName(name, wxT("use-header-footer")))
         flag = &m_useHeaderFooter;
-    else if (name == wxT("page-break"))
+    else if (IsName(name, wxT("page-break")))
         flag = &m_pageBreak;
     if (!flag)
         return false;

@@ -87,7 +87,7 @@ bool pmTextFolderDocument::RecogniseAttribute(const wxVariant& value)
 {
     if (pmFolderDocument::RecogniseAttribute(value))
         return true;
-    const wxString name = value.GetName();
+    const wxString& name = value.GetName();
     if (name == wxT("facename"))
         m_facename = value.GetString();
     else if (name == wxT("pointsize"))

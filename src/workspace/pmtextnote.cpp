@@ -123,7 +123,7 @@ bool pmTextNoteDocument::RecogniseAttribute(const wxVariant& value)
 {
     if (pmDocument::RecogniseAttribute(value))
         return true;
-    const wxString name = value.GetName();
+    const wxString& name = value.GetName();
     if (name == wxT("facename"))
         m_facename = value.GetString();
     else if (name == wxT("pointsize"))

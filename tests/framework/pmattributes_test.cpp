@@ -253,6 +253,42 @@ TEST(AttributeList, Latin1FormIsReadUpToAnEmbeddedZero)
     EXPECT_EQ(values[2].GetLong(), 7);
 }
 
+TEST(AttributeRecord, StringsReadTheSameWhateverTheirLength)
+{
+    // Short strings take a quicker way than long ones; the text read must
+    // not depend on which way it took.
+    const struct
+    {
+        size_t length;
+        std::string tail; // UTF-8 bytes after the ASCII run
+        bool utf8;
+        std::string expected; // UTF-8 of the value read
+    } cases[] = {
+        {0, "", true, ""},
+        {255, "", true, std::string(255, 'a')},
+        {256, "", true, std::string(256, 'a')},
+        {257, "", true, std::string(257, 'a')},
+        {254, "\xC3\xA9", true, std::string(254, 'a') + "\xC3\xA9"},
+        {255, "\xC3\xA9", true, std::string(255, 'a') + "\xC3\xA9"},
+        {1000, "\xE2\x82\xAC", true, std::string(1000, 'a') + "\xE2\x82\xAC"},
+        // The older form: one character per byte, up to an embedded zero.
+        {254, "\xE9", false, std::string(254, 'a') + "\xC3\xA9"},
+        {300, "\xE9", false, std::string(300, 'a') + "\xC3\xA9"},
+        {10, std::string("\0b", 2), false, std::string(10, 'a')},
+        {400, std::string("\0b", 2), false, std::string(400, 'a')},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string bytes = Str("s") + U32(3) + Str(std::string(c.length, 'a') + c.tail);
+        wxMemoryInputStream mem(bytes.data(), bytes.size());
+        pmDataInputStream in(mem, wxConvUTF8);
+        wxVariant v;
+        ASSERT_TRUE(pmReadAttributeValue(v, in, c.utf8)) << c.length;
+        EXPECT_EQ(v.GetString(), wxString::FromUTF8(c.expected)) << c.length << " " << c.utf8;
+        EXPECT_EQ(mem.TellI(), wxFileOffset(bytes.size())) << c.length;
+    }
+}
+
 TEST(AttributeRecord, StringFormFollowsTheUtf8Flag)
 {
     const std::string bytes = Str("s") + U32(3) + Str("\xC3\xA9");
