@@ -621,9 +621,13 @@ bool pmDocument::EnumerateAttributes(pmVariantArray& values)
 
 bool pmDocument::RecogniseAttribute(const wxVariant& value)
 {
-    const wxString name = value.GetName();
+    const wxString& name = value.GetName();
     if (name == wxT("title"))
-        SetName(value.GetString(), false);
+    {
+        wxString title;
+        pmGetVariantString(value, title);
+        SetName(title, false);
+    }
     else if (name == wxT("id"))
         SetId(value.GetLong());
     else if (name == wxT("parent"))

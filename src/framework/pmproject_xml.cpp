@@ -234,15 +234,17 @@ wxString TooLargeFileMessage()
     return wxString::Format(_("It is larger than %d MB."), int(kMaxIndexFileBytes >> 20));
 }
 
-// The longest markup item (tag, comment, instruction, reference) read: a
-// value of the longest kind with room for the element's name around it.
+// The longest comment, instruction or reference read: a value of the
+// longest kind with room around it. A tag may be longer, as long as each of
+// its names and attribute values is no longer than a value.
 const size_t kMaxMarkupBytes = kMaxIndexValueBytes + 64 * 1024;
 
 // Finds how much of what was read may go to the parser. The parser takes a
 // tag, comment or instruction only whole, and reads it again from its first
 // byte whenever it is given more: a long one handed over piece by piece costs
 // time that grows with the square of its length. Held back until it ends,
-// each is read once; one that grows past kMaxMarkupBytes fails at once.
+// each is read once; one whose name or attribute value grows past what the
+// reader takes fails at once, before the rest of it is read.
 // Only ASCII bytes are looked at, which every encoding the reader takes keeps
 // as they are; a misjudged place costs time, never a wrong reading.
 class MarkupSplitter
@@ -274,6 +276,8 @@ public:
                 break;
             case kOpen:
                 m_quote = 0;
+                m_inReference = false;
+                m_run = 0;
                 m_opening.clear();
                 m_state = c == '!' ? kBang : c == '?' ? kInstruction : kTag;
                 if (m_state == kTag)
@@ -306,7 +310,7 @@ public:
             }
             m_last[0] = m_last[1];
             m_last[1] = c;
-            if (Held() && m_pos - m_start >= kMaxMarkupBytes)
+            if (m_state == kTag ? m_run > kMaxIndexValueBytes : Held() && m_pos - m_start >= kMaxMarkupBytes)
                 return false;
         }
         return true;
@@ -332,23 +336,49 @@ private:
 
     bool Held() const { return m_state != kText && m_state != kCdata; }
 
+    // m_run counts the bytes of the name or attribute value in progress, at
+    // most as many as the parser makes of them: a reference counts one byte
+    // and a carriage return none (line ends are normalised), so a value is
+    // never refused for its escaping.
     void TagByte(char c)
     {
         if (m_quote)
         {
             if (c == m_quote)
+            {
                 m_quote = 0;
+                m_run = 0;
+            }
+            else if (m_inReference)
+                m_inReference = c != ';';
+            else if (c == '&')
+            {
+                m_inReference = true;
+                m_run++;
+            }
+            else if (c != '\r')
+                m_run++;
         }
         else if (c == '"' || c == '\'')
+        {
             m_quote = c;
+            m_inReference = false;
+            m_run = 0;
+        }
         else if (c == '>')
             m_state = kText;
+        else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '=' || c == '/')
+            m_run = 0;
+        else
+            m_run++;
     }
 
     State m_state = kText;
     unsigned long long m_pos = 0;     // bytes seen
     unsigned long long m_start = 0;   // where the markup item in progress began
     char m_quote = 0;
+    bool m_inReference = false;   // inside a reference in an attribute value
+    size_t m_run = 0;             // bytes of the tag's name or value in progress
     char m_last[2] = {0, 0};
     std::string m_opening;            // what follows "<!", while it may open a comment or a section
 };
@@ -461,8 +491,8 @@ private:
         pmVariantArray values;
         wxString title, type;
         // an attribute element
-        std::string tag, name;
-        wxString text;
+        std::string tag;
+        wxString name, text;
         std::string piece;
         bool inCdata = false;
         size_t size = 0;
@@ -691,11 +721,8 @@ private:
                 begin++;
             if (end > begin && piece[end - 1] == '"')
                 end--;
-            wxString decoded = wxString::FromUTF8(piece.data() + begin, end - begin);
-            if (top.text.empty())
-                top.text.swap(decoded);
-            else
-                top.text += decoded;
+            // The parser hands on UTF-8 only.
+            pmAppendUTF8(top.text, piece.data() + begin, end - begin);
         }
         top.piece.clear();
     }
@@ -728,7 +755,7 @@ private:
         for (const XML_Char** a = atts; a && a[0]; a += 2)
             if (std::strcmp(a[0], "name") == 0)
             {
-                frame.name = a[1];
+                pmAppendUTF8(frame.name, a[1], std::strlen(a[1]));
                 break;
             }
     }
@@ -758,7 +785,7 @@ private:
         Frame& owner = m_stack[m_depth - 2];
         if (owner.kind != kHeader && (owner.kind != kDocument || owner.ignored))
             return;
-        const wxString name = wxString::FromUTF8(attribute.name.c_str());
+        const wxString& name = attribute.name;
         // Made where the document's list keeps it, with no copy between.
         std::unique_ptr<wxVariant> made;
         if (type == "string")
@@ -777,10 +804,11 @@ private:
         }
         if (!owner.made)
         {
-            if (name == wxT("title"))
-                owner.title = value.GetString();
+            // Only a section's root takes its title from here.
+            if (name == wxT("title") && !owner.parent)
+                pmGetVariantString(value, owner.title);
             else if (name == wxT("type"))
-                owner.type = value.GetString();
+                pmGetVariantString(value, owner.type);
             owner.values.Add(made.release());
             return;
         }

@@ -267,7 +267,7 @@ bool heProject::RecogniseAttribute(const wxVariant& value)
 {
     if (pmProject::RecogniseAttribute(value))
         return true;
-    const wxString name = value.GetName();
+    const wxString& name = value.GetName();
     int which = -1;
     for (int i = 0; i < attrCount; ++i)
     {

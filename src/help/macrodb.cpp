@@ -124,10 +124,6 @@ wxString BuiltInMacrosText(wxChar quote)
     return text;
 }
 
-wxString VariantString(const wxVariant& value)
-{
-    return value.GetType() == wxT("string") ? value.GetString() : wxString();
-}
 } // namespace
 
 wxChar heGetQuoteChar(const wxString& quoteSymbol)
@@ -371,13 +367,13 @@ bool heMacroDb::DoLoadFile(pmDataInputStream& stream)
         {
             const wxString& key = list[i].GetName();
             if (key == wxT("macro-name"))
-                name = VariantString(list[i]);
+                pmGetVariantString(list[i], name);
             else if (key == wxT("macro-body"))
-                body = VariantString(list[i]);
+                pmGetVariantString(list[i], body);
             else if (key == wxT("macro-parameters"))
-                parameters = VariantString(list[i]);
+                pmGetVariantString(list[i], parameters);
             else if (key == wxT("macro-description"))
-                description = VariantString(list[i]);
+                pmGetVariantString(list[i], description);
         }
         if (!name.empty())
             AddMacro(new heMacroDef(name, body, parameters, description));
