@@ -495,7 +495,7 @@ private:
         wxString name, text;
         std::string piece;
         bool inCdata = false;
-        size_t size = 0;
+        size_t size = 0;   // bytes of the value in the pieces ended so far
 
         // Made ready for another element; the strings keep their room.
         void Reset(Kind as)
@@ -667,6 +667,8 @@ private:
         if (m_depth == 0)
             return;
         EndPiece();
+        if (m_failed)
+            return;
         Frame& top = Top();
         if (top.kind == kAttribute)
             FinishAttribute(top);
@@ -680,8 +682,9 @@ private:
         if (m_failed || m_skip > 0 || m_depth == 0 || Top().kind != kAttribute)
             return;
         Frame& top = Top();
-        top.size += size_t(len);
-        if (top.size > kMaxIndexValueBytes)
+        // Each piece still loses up to three marks (a line feed and two
+        // quotes); EndPiece checks the exact length.
+        if (top.size + top.piece.size() + size_t(len) > kMaxIndexValueBytes + 3)
         {
             Fail(pmValueTooLongMessage());
             return;
@@ -703,7 +706,7 @@ private:
     // then one leading and one trailing double quote are dropped.
     void EndPiece()
     {
-        if (m_depth == 0 || Top().kind != kAttribute)
+        if (m_failed || m_depth == 0 || Top().kind != kAttribute)
             return;
         Frame& top = Top();
         if (top.piece.empty() && !top.inCdata)
@@ -721,6 +724,12 @@ private:
                 begin++;
             if (end > begin && piece[end - 1] == '"')
                 end--;
+            top.size += end - begin;
+            if (top.size > kMaxIndexValueBytes)
+            {
+                Fail(pmValueTooLongMessage());
+                return;
+            }
             // The parser hands on UTF-8 only.
             pmAppendUTF8(top.text, piece.data() + begin, end - begin);
         }

@@ -103,4 +103,3 @@ TEST(PreprocessorArgs, JoinedArgumentsSplitBackIntoTheSame)
     for (const wxArrayString& args : cases)
         EXPECT_EQ(heConvertStringToArgs(heJoinArgs(args).wc_str(), false), args) << heJoinArgs(args);
 }
-} // namespace
