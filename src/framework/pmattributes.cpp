@@ -158,9 +158,9 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
     }
 
     // Decoded piece by piece into the value itself: a long value is neither
-    // held as bytes nor copied. What does not arrive fails the read, with no
-    // more room taken than the data that came.
-    value.reserve(std::min(n, kChunk * 16));
+    // held as bytes nor copied. Its room is taken once (pages that no data
+    // reaches, when the count lies, are never touched).
+    value.reserve(std::min(n, std::min(m_maxStringBytes, pmMaxValueBytes)));
     char piece[kChunk + 4];
     size_t carried = 0, done = 0;
     bool valid = true;
