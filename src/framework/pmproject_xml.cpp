@@ -383,6 +383,18 @@ private:
     std::string m_opening;            // what follows "<!", while it may open a comment or a section
 };
 
+// A value whose name is moved in rather than copied: a name may be as long
+// as a value.
+class NamedVariant : public wxVariant
+{
+public:
+    template <typename T>
+    NamedVariant(const T& value, wxString& name) : wxVariant(value)
+    {
+        m_name.swap(name);
+    }
+};
+
 // Reads the XML form as the parser goes, keeping no tree of the file: the
 // documents are made as their elements end or their first child begins.
 class XmlIndexReader
@@ -794,18 +806,18 @@ private:
         Frame& owner = m_stack[m_depth - 2];
         if (owner.kind != kHeader && (owner.kind != kDocument || owner.ignored))
             return;
-        const wxString& name = attribute.name;
         // Made where the document's list keeps it, with no copy between.
         std::unique_ptr<wxVariant> made;
         if (type == "string")
-            made.reset(new wxVariant(attribute.text, name));
+            made.reset(new NamedVariant(attribute.text, attribute.name));
         else if (type == "bool")
-            made.reset(new wxVariant(wxAtoi(attribute.text) != 0, name));
+            made.reset(new NamedVariant(wxAtoi(attribute.text) != 0, attribute.name));
         else if (type == "double")
-            made.reset(new wxVariant(wxAtof(attribute.text), name));
+            made.reset(new NamedVariant(wxAtof(attribute.text), attribute.name));
         else
-            made.reset(new wxVariant(wxAtol(attribute.text), name));
+            made.reset(new NamedVariant(wxAtol(attribute.text), attribute.name));
         const wxVariant& value = *made;
+        const wxString& name = value.GetName();
         if (owner.kind == kHeader)
         {
             m_project.RecogniseAttribute(value);
