@@ -1,34 +1,35 @@
-// Single values of 4, 8 and (just under) 16 MB in a macro database (a macro body) and in
-// a project index (an XML element's name attribute, an XML value, a binary
-// value) are read, and values of 100 MB (200 MB for the attribute) are
-// refused. Every read and every refusal must take under a second, and the
-// reads must grow linearly (16 MB within 3x of 8 MB). A 16 MB value is a
-// 64 MB wide string in memory, made a few times over: where the system makes
-// fresh memory slowly (the time to touch 64 MB of it is printed first), that
-// alone may pass the second; GLIBC_TUNABLES=glibc.malloc.hugetlb=1 then shows
-// the reader's own time.
-// Run: build/bench/bench_largevalues [word of a kind's name]
+// Single long values in a macro database (a macro body) and in a project
+// index (the name attribute of an XML value element, another attribute of an
+// XML element, an XML value, a binary value), for bench/largevalues_bench.sh:
+//   bench_largevalues make <kind> <bytes> <file>   writes a file holding one
+//                                                  value of that many bytes
+//   bench_largevalues read <kind> <file>           reads it as the program does
+//                                                  and prints
+//                                                  "read <seconds> <read|refused>"
+//   bench_largevalues memory                       prints the time to touch
+//                                                  64 MB of fresh memory
+// The kinds: macro-body, xml-name, xml-attribute, xml-value, binary-value.
+// A 16 MB value is a 64 MB wide string in memory, made a few times over:
+// where the system makes fresh memory slowly (the "memory" figure), that
+// alone may take much of the second; GLIBC_TUNABLES=glibc.malloc.hugetlb=1
+// then shows the reader's own time.
 #include "framework/indexbytes.h"
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "help/macrodb.h"
 
 #include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
 {
-const double kSecondsLimit = 1.0;
-const double kGrowthLimit = 3.0;
-
 using namespace indexbytes;
 
 double Now()
@@ -36,118 +37,83 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string XmlWithAttribute(size_t bytes)
+// The index with one more element in its header.
+std::string XmlWithHeaderElement(const std::string& element)
 {
     std::string text = XmlHead();
-    text.insert(text.find("</header>"), "<string name=\"" + std::string(bytes, 'A') + "\">\"x\"</string>");
+    text.insert(text.find("</header>"), element);
     return text + XmlTail();
 }
 
-std::string XmlWithValue(size_t bytes)
+std::string Make(const std::string& kind, size_t bytes)
 {
-    std::string text = XmlHead();
-    text.insert(text.find("</header>"), "<string name=\"description\">\"" + std::string(bytes, 'v') + "\"</string>");
-    return text + XmlTail();
+    if (kind == "macro-body")
+        return MacroDatabase(std::string(bytes, 'm'));
+    if (kind == "xml-name")
+        return XmlWithHeaderElement("<string name=\"" + std::string(bytes, 'A') + "\">\"x\"</string>");
+    if (kind == "xml-attribute")
+        return XmlWithHeaderElement("<string name=\"description\" note=\"" + std::string(bytes, 'n') +
+                                    "\">\"x\"</string>");
+    if (kind == "xml-value")
+        return XmlWithHeaderElement("<string name=\"description\">\"" + std::string(bytes, 'v') + "\"</string>");
+    if (kind == "binary-value")
+        return Str("guide-utf8") + LongRec("doc_count", 2) + StrRec("description", std::string(bytes, 'v')) +
+               End() + Roots();
+    return std::string();
 }
 
-std::string BinaryWithValue(size_t bytes)
+// Whether the file was read whole.
+bool Read(const std::string& kind, const wxString& path)
 {
-    return Str("guide-utf8") + LongRec("doc_count", 2) + StrRec("description", std::string(bytes, 'v')) + End() +
-           Roots();
-}
-
-// Best of three: whether the file was read, and how long it took.
-double Time(const std::function<bool()>& read, bool& accepted)
-{
-    double best = -1;
-    for (int round = 0; round < 3; round++)
+    if (kind == "macro-body")
     {
-        const double start = Now();
-        accepted = read();
-        const double t = Now() - start;
-        best = best < 0 ? t : std::min(best, t);
+        heMacroDb db;
+        db.LoadFile(path);
+        return !db.GetLoadFailed() && db.GetMacroCount() == 1;
     }
-    return best;
+    pmProjectManager manager;
+    manager.SetAppTitle(wxT("Quillstack"));
+    pmProject* project = manager.Open(path, false);
+    if (!project)
+        return false;
+    project->SetModified(false);
+    project->Close();
+    return true;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: bench_largevalues make <kind> <bytes> <file> | read <kind> <file> | memory\n");
+    return 2;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // A word of a kind's name runs that kind alone.
-    const std::string only = argc > 1 ? argv[1] : "";
     wxInitializer init;
     wxLogNull quiet;
-    pmProjectManager manager;
-    manager.SetAppTitle(wxT("Quillstack"));
-    wxString folder = wxFileName::CreateTempFileName(wxT("qslarge"));
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
-    const wxString path = folder + wxT("/file");
-
-    struct Kind
-    {
-        const char* name;
-        std::function<std::string(size_t)> make;
-        std::function<bool()> read;
-        size_t refused;
-    };
-    auto openIndex = [&]() {
-        pmProject* project = manager.Open(path, false);
-        if (!project)
-            return false;
-        project->SetModified(false);
-        project->Close();
-        return true;
-    };
-    const Kind kinds[] = {
-        {"macro body", [](size_t n) { return MacroDatabase(std::string(n, 'm')); },
-         [&]() {
-             heMacroDb db;
-             db.LoadFile(path);
-             return db.GetMacroCount() == 1;
-         },
-         size_t(100) << 20},
-        {"XML name attribute", XmlWithAttribute, openIndex, size_t(200) << 20},
-        {"XML value", XmlWithValue, openIndex, size_t(100) << 20},
-        {"binary value", BinaryWithValue, openIndex, size_t(100) << 20},
-    };
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "memory")
     {
         const double start = Now();
         std::wstring fresh(size_t(16) << 20, L'x');
-        std::printf("touching 64 MB of fresh memory: %.3f s%s\n", Now() - start, fresh.empty() ? "" : "");
+        std::printf("memory %.3f%s\n", Now() - start, fresh.empty() ? "?" : "");
+        return 0;
     }
-    int status = 0;
-    for (const Kind& kind : kinds)
+    if (mode == "make" && argc == 5)
     {
-        if (std::string(kind.name).find(only) == std::string::npos)
-            continue;
-        double times[3];
-        const size_t sizes[3] = {size_t(4) << 20, size_t(8) << 20, (size_t(16) << 20) - 64};
-        for (int i = 0; i < 3; i++)
-        {
-            const std::string bytes = kind.make(sizes[i]);
-            wxFFile(path, wxT("wb")).Write(bytes.data(), bytes.size());
-            bool accepted = false;
-            times[i] = Time(kind.read, accepted);
-            std::printf("%-18s %3zu MB: %s in %.3f s\n", kind.name, sizes[i] >> 20, accepted ? "read" : "NOT READ",
-                        times[i]);
-            if (!accepted || times[i] > kSecondsLimit)
-                status = 1;
-        }
-        const double growth = times[2] / std::max(times[1], 1e-3);
-        std::printf("%-18s 8 -> 16 MB: %.2fx %s\n", kind.name, growth, growth <= kGrowthLimit ? "(linear)" : "(TOO SLOW)");
-        if (growth > kGrowthLimit)
-            status = 1;
-        const std::string bytes = kind.make(kind.refused);
-        wxFFile(path, wxT("wb")).Write(bytes.data(), bytes.size());
-        bool accepted = true;
-        const double t = Time(kind.read, accepted);
-        std::printf("%-18s %3zu MB: %s in %.3f s\n", kind.name, kind.refused >> 20, accepted ? "NOT REFUSED" : "refused",
-                    t);
-        if (accepted || t > kSecondsLimit)
-            status = 1;
+        const std::string bytes = Make(argv[2], std::strtoull(argv[3], nullptr, 10));
+        if (bytes.empty())
+            return Usage();
+        wxFFile file(wxString::FromUTF8(argv[4]), wxT("wb"));
+        return file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Close() ? 0 : 1;
     }
-    std::printf("verdict: %s\n", status == 0 ? "PASS" : "FAIL");
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    return status;
+    if (mode == "read" && argc == 4)
+    {
+        const double start = Now();
+        const bool whole = Read(argv[2], wxString::FromUTF8(argv[3]));
+        std::printf("read %.3f %s\n", Now() - start, whole ? "read" : "refused");
+        return 0;
+    }
+    return Usage();
 }

@@ -637,6 +637,14 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
 
     bool ok = true;
+    // The pages are still made, with the macro header the folder holds, but a
+    // script must learn that the macros it keeps could not be read.
+    if (project->GetMacroDb().GetLoadFailed())
+    {
+        Report(wxString::Format(wxT("the macro file %s could not be read completely"),
+                                project->GetMacroFilename()));
+        ok = false;
+    }
     if (rebuild)
     {
         bool done = project->UpdateHTML(true);

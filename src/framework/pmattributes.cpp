@@ -35,6 +35,47 @@ wxString pmValueTooLongMessage()
     return wxString::Format(_("It holds a value longer than %d MB."), int(pmMaxValueBytes >> 20));
 }
 
+bool pmAppendUTF8(wxString& text, const char* bytes, size_t length)
+{
+    const size_t before = text.length();
+    // Room for the most characters the bytes can make (pages of it the text
+    // does not reach are never touched), growing by doubling when a long
+    // text is made of many pieces.
+    if (text.capacity() < before + length)
+        text.reserve(std::max(before + length, 2 * text.capacity()));
+    wchar_t wide[4096];
+    size_t done = 0;
+    while (done < length)
+    {
+        size_t step = std::min(length - done, sizeof wide / sizeof wide[0]);
+        if (done + step < length)
+        {
+            // Cut before a character whose bytes go on past the piece.
+            size_t cut = step;
+            while (cut > 0 && step - cut < 4 && (static_cast<unsigned char>(bytes[done + cut]) & 0xC0) == 0x80)
+                cut--;
+            if (cut > 0)
+                step = cut;
+        }
+        const size_t made = wxConvUTF8.ToWChar(wide, sizeof wide / sizeof wide[0], bytes + done, step);
+        if (made == wxCONV_FAILED)
+        {
+            text.erase(before);
+            return false;
+        }
+        text.append(wide, made);
+        done += step;
+    }
+    return true;
+}
+
+void pmGetVariantString(const wxVariant& value, wxString& text)
+{
+    text.clear();
+    if (!value.IsNull() && value.GetType() == wxT("string"))
+        value.GetData()->Write(text);
+}
+
 pmDataInputStream::pmDataInputStream(wxInputStream& stream, const wxMBConv& conv)
     : wxDataInputStream(stream, conv)
 {
@@ -110,11 +151,9 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
 
     // Names and most values are short: they are read on the stack, and
     // plain ASCII needs no converter, which is most of an index's strings.
-    char shortBytes[kShortString];
-    wxMemoryBuffer buffer;
-    const char* bytes = shortBytes;
     if (n <= kShortString)
     {
+        char shortBytes[kShortString];
         if (!ReadExact(shortBytes, n))
             return false;
         wchar_t wide[kShortString];
@@ -126,28 +165,74 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
             value.assign(wide, n);
             return true;
         }
-    }
-    else
-    {
-        if (!ReadBytes(n, buffer))
+        if (!utf8)
+        {
+            value = wxString(shortBytes, wxConvISO8859_1, strnlen(shortBytes, n));
+            return true;
+        }
+        if (!pmAppendUTF8(value, shortBytes, n))
+        {
+            value.clear();
             return false;
-        bytes = static_cast<const char*>(buffer.GetData());
+        }
+        return true;
     }
 
     if (!utf8)
     {
+        wxMemoryBuffer buffer;
+        if (!ReadBytes(n, buffer))
+            return false;
+        const char* bytes = static_cast<const char*>(buffer.GetData());
         // The older form: one ISO-8859-1 character per byte, ending at an
         // embedded zero byte, while all n bytes are consumed.
         value = wxString(bytes, wxConvISO8859_1, strnlen(bytes, n));
         return true;
     }
 
-    size_t wideLen = m_conv->ToWChar(nullptr, 0, bytes, n);
-    if (wideLen == wxCONV_FAILED)
+    // Decoded piece by piece into the value itself: a long value is neither
+    // held as bytes nor copied. Its room is taken once (pages that no data
+    // reaches, when the count lies, are never touched).
+    value.reserve(std::min(n, std::min(m_maxStringBytes, pmMaxValueBytes)));
+    char piece[kChunk + 4];
+    size_t carried = 0, done = 0;
+    bool valid = true;
+    while (done < n)
+    {
+        const size_t step = std::min(kChunk, n - done);
+        m_input->Read(piece + carried, step);
+        const size_t got = m_input->LastRead();
+        if (got != step)
+        {
+            value.clear();
+            return false;
+        }
+        done += got;
+        size_t have = carried + got, use = have;
+        if (done < n)
+        {
+            // A character cut at the end of the piece waits for its rest.
+            size_t lead = have;
+            while (lead > 0 && have - lead < 4 && (static_cast<unsigned char>(piece[lead - 1]) & 0xC0) == 0x80)
+                lead--;
+            if (lead > 0)
+            {
+                const unsigned char first = static_cast<unsigned char>(piece[lead - 1]);
+                const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+                if (lead - 1 + length > have)
+                    use = lead - 1;
+            }
+        }
+        // A value that is not UTF-8 is read to its end and then refused.
+        valid = valid && pmAppendUTF8(value, piece, use);
+        carried = have - use;
+        std::memmove(piece, piece + use, carried);
+    }
+    if (!valid || carried > 0)
+    {
+        value.clear();
         return false;
-    // Made in place: a long value is not copied once more.
-    wxString converted(bytes, *m_conv, n);
-    value.swap(converted);
+    }
     return true;
 }
 

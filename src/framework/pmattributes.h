@@ -27,6 +27,15 @@ const size_t pmMaxValueBytes = 16 * 1024 * 1024;
 // "It holds a value longer than 16 MB."
 wxString pmValueTooLongMessage();
 
+// Appends the UTF-8 bytes to text as they are decoded, with no wide copy of
+// them made first: a long value is made once. False, with text as it was,
+// when the bytes are not UTF-8.
+bool pmAppendUTF8(wxString& text, const char* bytes, size_t length);
+
+// The text of a string value, made into text with one copy; other types
+// leave text empty. A value's GetString makes more copies than that.
+void pmGetVariantString(const wxVariant& value, wxString& text);
+
 // Data input stream that reads strings in the UTF-8 form or the older
 // ISO-8859-1 form, and never trusts a byte count read from the file.
 class pmDataInputStream : public wxDataInputStream

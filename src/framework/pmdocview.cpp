@@ -631,7 +631,11 @@ bool pmDocument::RecogniseAttribute(const wxVariant& value)
 {
     const wxString& name = value.GetName();
     if (IsName(name, wxT("title")))
-        SetName(value.GetString(), false);
+    {
+        wxString title;
+        pmGetVariantString(value, title);
+        SetName(title, false);
+    }
     else if (IsName(name, wxT("id")))
         SetId(value.GetLong());
     else if (IsName(name, wxT("parent")))

@@ -397,19 +397,21 @@ bool pmProject::EnumerateAttributes(pmVariantArray& values)
 
 bool pmProject::RecogniseAttribute(const wxVariant& value)
 {
+    // Names and texts are not copied more than once: a project file may
+    // hold long ones.
     const wxString& name = value.GetName();
     if (name == wxT("doc_count"))
         return true;
     if (name == wxT("name_counter"))
         m_nameCounter = value.GetLong();
     else if (name == wxT("html_path"))
-        m_htmlPath = value.GetString();
+        pmGetVariantString(value, m_htmlPath);
     else if (name == wxT("title"))
-        m_title = value.GetString();
+        pmGetVariantString(value, m_title);
     else if (name == wxT("author"))
-        m_author = value.GetString();
+        pmGetVariantString(value, m_author);
     else if (name == wxT("description"))
-        m_description = value.GetString();
+        pmGetVariantString(value, m_description);
     else
         return pmForEachModuleUntilTrue(
             [&](pmModule* m) { return m->ProjectRecogniseAttribute(this, value); });

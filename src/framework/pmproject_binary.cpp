@@ -227,8 +227,9 @@ bool pmProject::OpenIndex(const wxString& filename)
         if (store && store->IsIncomplete())
         {
             // Reading on would lose whatever lies below the parser's limit.
-            SetIndexProblem(wxString::Format(_("It nests more than %d levels deep."),
-                                             pmSimpleHtmlParser::sm_maxDepth));
+            SetIndexProblem(store->IsValueTooLong() ? pmValueTooLongMessage()
+                                                    : wxString::Format(_("It nests more than %d levels deep."),
+                                                                       pmSimpleHtmlParser::sm_maxDepth));
             ShowLoadFailure(*this);
             return false;
         }

@@ -234,15 +234,17 @@ wxString TooLargeFileMessage()
     return wxString::Format(_("It is larger than %d MB."), int(kMaxIndexFileBytes >> 20));
 }
 
-// The longest markup item (tag, comment, instruction, reference) read: a
-// value of the longest kind with room for the element's name around it.
+// The longest comment, instruction or reference read: a value of the
+// longest kind with room around it. A tag may be longer, as long as each of
+// its names and attribute values is no longer than a value.
 const size_t kMaxMarkupBytes = kMaxIndexValueBytes + 64 * 1024;
 
 // Finds how much of what was read may go to the parser. The parser takes a
 // tag, comment or instruction only whole, and reads it again from its first
 // byte whenever it is given more: a long one handed over piece by piece costs
 // time that grows with the square of its length. Held back until it ends,
-// each is read once; one that grows past kMaxMarkupBytes fails at once.
+// each is read once; one whose name or attribute value grows past what the
+// reader takes fails at once, before the rest of it is read.
 // Only ASCII bytes are looked at, which every encoding the reader takes keeps
 // as they are; a misjudged place costs time, never a wrong reading.
 class MarkupSplitter
@@ -274,6 +276,8 @@ public:
                 break;
             case kOpen:
                 m_quote = 0;
+                m_inReference = false;
+                m_run = 0;
                 m_opening.clear();
                 m_state = c == '!' ? kBang : c == '?' ? kInstruction : kTag;
                 if (m_state == kTag)
@@ -306,7 +310,7 @@ public:
             }
             m_last[0] = m_last[1];
             m_last[1] = c;
-            if (Held() && m_pos - m_start >= kMaxMarkupBytes)
+            if (m_state == kTag ? m_run > kMaxIndexValueBytes : Held() && m_pos - m_start >= kMaxMarkupBytes)
                 return false;
         }
         return true;
@@ -332,25 +336,63 @@ private:
 
     bool Held() const { return m_state != kText && m_state != kCdata; }
 
+    // m_run counts the bytes of the name or attribute value in progress, at
+    // most as many as the parser makes of them: a reference counts one byte
+    // and a carriage return none (line ends are normalised), so a value is
+    // never refused for its escaping.
     void TagByte(char c)
     {
         if (m_quote)
         {
             if (c == m_quote)
+            {
                 m_quote = 0;
+                m_run = 0;
+            }
+            else if (m_inReference)
+                m_inReference = c != ';';
+            else if (c == '&')
+            {
+                m_inReference = true;
+                m_run++;
+            }
+            else if (c != '\r')
+                m_run++;
         }
         else if (c == '"' || c == '\'')
+        {
             m_quote = c;
+            m_inReference = false;
+            m_run = 0;
+        }
         else if (c == '>')
             m_state = kText;
+        else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '=' || c == '/')
+            m_run = 0;
+        else
+            m_run++;
     }
 
     State m_state = kText;
     unsigned long long m_pos = 0;     // bytes seen
     unsigned long long m_start = 0;   // where the markup item in progress began
     char m_quote = 0;
+    bool m_inReference = false;   // inside a reference in an attribute value
+    size_t m_run = 0;             // bytes of the tag's name or value in progress
     char m_last[2] = {0, 0};
     std::string m_opening;            // what follows "<!", while it may open a comment or a section
+};
+
+// A value whose name is moved in rather than copied: a name may be as long
+// as a value.
+class NamedVariant : public wxVariant
+{
+public:
+    template <typename T>
+    NamedVariant(const T& value, wxString& name) : wxVariant(value)
+    {
+        m_name.swap(name);
+    }
 };
 
 // Reads the XML form as the parser goes, keeping no tree of the file: the
@@ -461,11 +503,11 @@ private:
         pmVariantArray values;
         wxString title, type;
         // an attribute element
-        std::string tag, name;
-        wxString text;
+        std::string tag;
+        wxString name, text;
         std::string piece;
         bool inCdata = false;
-        size_t size = 0;
+        size_t size = 0;   // bytes of the value in the pieces ended so far
 
         // Made ready for another element; the strings keep their room.
         void Reset(Kind as)
@@ -637,6 +679,8 @@ private:
         if (m_depth == 0)
             return;
         EndPiece();
+        if (m_failed)
+            return;
         Frame& top = Top();
         if (top.kind == kAttribute)
             FinishAttribute(top);
@@ -650,8 +694,9 @@ private:
         if (m_failed || m_skip > 0 || m_depth == 0 || Top().kind != kAttribute)
             return;
         Frame& top = Top();
-        top.size += size_t(len);
-        if (top.size > kMaxIndexValueBytes)
+        // Each piece still loses up to three marks (a line feed and two
+        // quotes); EndPiece checks the exact length.
+        if (top.size + top.piece.size() + size_t(len) > kMaxIndexValueBytes + 3)
         {
             Fail(pmValueTooLongMessage());
             return;
@@ -673,7 +718,7 @@ private:
     // then one leading and one trailing double quote are dropped.
     void EndPiece()
     {
-        if (m_depth == 0 || Top().kind != kAttribute)
+        if (m_failed || m_depth == 0 || Top().kind != kAttribute)
             return;
         Frame& top = Top();
         if (top.piece.empty() && !top.inCdata)
@@ -691,11 +736,14 @@ private:
                 begin++;
             if (end > begin && piece[end - 1] == '"')
                 end--;
-            wxString decoded = wxString::FromUTF8(piece.data() + begin, end - begin);
-            if (top.text.empty())
-                top.text.swap(decoded);
-            else
-                top.text += decoded;
+            top.size += end - begin;
+            if (top.size > kMaxIndexValueBytes)
+            {
+                Fail(pmValueTooLongMessage());
+                return;
+            }
+            // The parser hands on UTF-8 only.
+            pmAppendUTF8(top.text, piece.data() + begin, end - begin);
         }
         top.piece.clear();
     }
@@ -728,7 +776,7 @@ private:
         for (const XML_Char** a = atts; a && a[0]; a += 2)
             if (std::strcmp(a[0], "name") == 0)
             {
-                frame.name = a[1];
+                pmAppendUTF8(frame.name, a[1], std::strlen(a[1]));
                 break;
             }
     }
@@ -758,18 +806,18 @@ private:
         Frame& owner = m_stack[m_depth - 2];
         if (owner.kind != kHeader && (owner.kind != kDocument || owner.ignored))
             return;
-        const wxString name = wxString::FromUTF8(attribute.name.c_str());
         // Made where the document's list keeps it, with no copy between.
         std::unique_ptr<wxVariant> made;
         if (type == "string")
-            made.reset(new wxVariant(attribute.text, name));
+            made.reset(new NamedVariant(attribute.text, attribute.name));
         else if (type == "bool")
-            made.reset(new wxVariant(wxAtoi(attribute.text) != 0, name));
+            made.reset(new NamedVariant(wxAtoi(attribute.text) != 0, attribute.name));
         else if (type == "double")
-            made.reset(new wxVariant(wxAtof(attribute.text), name));
+            made.reset(new NamedVariant(wxAtof(attribute.text), attribute.name));
         else
-            made.reset(new wxVariant(wxAtol(attribute.text), name));
+            made.reset(new NamedVariant(wxAtol(attribute.text), attribute.name));
         const wxVariant& value = *made;
+        const wxString& name = value.GetName();
         if (owner.kind == kHeader)
         {
             m_project.RecogniseAttribute(value);
@@ -777,10 +825,11 @@ private:
         }
         if (!owner.made)
         {
-            if (name == wxT("title"))
-                owner.title = value.GetString();
+            // Only a section's root takes its title from here.
+            if (name == wxT("title") && !owner.parent)
+                pmGetVariantString(value, owner.title);
             else if (name == wxT("type"))
-                owner.type = value.GetString();
+                pmGetVariantString(value, owner.type);
             owner.values.Add(made.release());
             return;
         }

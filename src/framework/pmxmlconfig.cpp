@@ -1,7 +1,10 @@
 #include "framework/pmxmlconfig.h"
 
+#include "framework/pmattributes.h"
+
 #include <wx/app.h>
 #include <wx/filefn.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -12,6 +15,7 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <vector>
 
 static const wxChar* const pmXML_GROUP = wxT("path");
 static const wxChar* const pmXML_ENTRY = wxT("value");
@@ -55,6 +59,51 @@ static pmSimpleHtmlTag* pmXMLFindValueText(pmSimpleHtmlTag* element)
     return nullptr;
 }
 
+// Whether the file holds a text, a quoted string or a word longer than
+// pmMaxValueBytes, as the parser reads them. Looked for in the bytes before
+// the parser makes the whole file into wide text, several copies of it; a
+// file with a value far too long is then refused after reading no more than
+// the limit's length of it.
+static bool pmXMLHasOverlongValue(const wxString& fileName)
+{
+    wxFFile file(fileName, wxT("rb"));
+    if (!file.IsOpened())
+        return false;
+    std::vector<char> buffer(64 * 1024);
+    size_t run = 0;
+    bool inTag = false, quoted = false;
+    for (;;)
+    {
+        const size_t got = file.Read(buffer.data(), buffer.size());
+        if (got == 0)
+            return false;
+        for (size_t i = 0; i < got; i++)
+        {
+            const char c = buffer[i];
+            // Text runs to the next tag; a string to its closing quote; a
+            // name or unquoted value to a space, "=" or the end of its tag.
+            bool ends;
+            if (quoted)
+                ends = c == '"';
+            else if (inTag)
+                ends = c == '"' || c == '<' || c == '>' || c == ' ' || c == '\t' || c == '\n' || c == '=';
+            else
+                ends = c == '<';
+            if (ends)
+            {
+                if (c == '"')
+                    quoted = !quoted;
+                else
+                    inTag = c != '>';
+                run = 0;
+            }
+            // Line ends are read as one line feed.
+            else if (c != '\r' && ++run > pmMaxValueBytes)
+                return true;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 bool pmXMLHelperParser::IsCloseTagNeeded(const wxString& name) const
@@ -73,7 +122,11 @@ pmXMLConfig::pmXMLConfig(const wxString& appName, const wxString& vendorName,
     if (m_fileName.empty() && wxAppConsole::GetInstance())
         m_fileName = GetAppName();
     if (!m_fileName.empty() && wxFileName::Exists(m_fileName))
-        m_parser.ParseFile(m_fileName);
+    {
+        m_valueTooLong = pmXMLHasOverlongValue(m_fileName);
+        if (!m_valueTooLong)
+            m_parser.ParseFile(m_fileName);
+    }
     Init();
 }
 
@@ -473,6 +526,11 @@ bool pmXMLConfig::Flush(bool)
 {
     if (m_fileName.empty())
         return false;
+    if (m_valueTooLong)
+    {
+        wxLogError(_("Could not save %s (%s)."), m_fileName, pmValueTooLongMessage());
+        return false;
+    }
     if (IsIncomplete())
     {
         wxLogError(_("Could not save %s: it nests deeper than %d levels and was read only in part."),

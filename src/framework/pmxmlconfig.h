@@ -54,9 +54,12 @@ public:
 
     const wxString& GetFileName() const { return m_fileName; }
 
-    // True when the file nests deeper than the parser goes: the store holds
-    // only its first part and is never written back over it.
-    bool IsIncomplete() const { return m_parser.IsTooDeep(); }
+    // True when the file nests deeper than the parser goes, or holds a value
+    // longer than it reads: the store holds only part of it, or nothing, and
+    // is never written back over it.
+    bool IsIncomplete() const { return m_parser.IsTooDeep() || m_valueTooLong; }
+    // True when the file was not read for a value longer than pmMaxValueBytes.
+    bool IsValueTooLong() const { return m_valueTooLong; }
 
     static pmSimpleHtmlTag* FindChildTagWithName(pmSimpleHtmlTag* parent, const wxString& tagName,
                                                  const wxString& name);
@@ -94,6 +97,7 @@ private:
     pmSimpleHtmlTag* m_groupTag;
     pmXMLHelperParser m_parser;
     bool m_changed;
+    bool m_valueTooLong = false;
 };
 
 #endif

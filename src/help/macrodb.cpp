@@ -124,9 +124,49 @@ wxString BuiltInMacrosText(wxChar quote)
     return text;
 }
 
-wxString VariantString(const wxVariant& value)
+// Reads one macro's list of values as pmReadAttributeList does, keeping the
+// four strings of a macro (other types leave theirs empty), each read
+// straight into its place: a body may be long, and a variant of it would be
+// copied twice more.
+bool ReadMacroList(pmDataInputStream& stream, bool utf8, wxString& name, wxString& body,
+                   wxString& parameters, wxString& description)
 {
-    return value.GetType() == wxT("string") ? value.GetString() : wxString();
+    for (;;)
+    {
+        wxString key, text;
+        wxInt32 type = 0;
+        if (!stream.ReadStringEx(key, true) || !stream.ReadInt32(type))
+            return false;
+        wxInt32 number = 0;
+        double real = 0;
+        switch (type)
+        {
+        case 1:
+        case 4:
+            if (!stream.ReadInt32(number))
+                return false;
+            break;
+        case 2:
+            if (!stream.ReadExtendedDouble(real))
+                return false;
+            break;
+        case 3:
+            if (!stream.ReadStringEx(text, utf8))
+                return false;
+            break;
+        default:
+            return false;
+        }
+        if (key == wxT("END"))
+            return true;
+        wxString* field = key == wxT("macro-name")          ? &name
+                          : key == wxT("macro-body")        ? &body
+                          : key == wxT("macro-parameters")  ? &parameters
+                          : key == wxT("macro-description") ? &description
+                                                            : nullptr;
+        if (field)
+            field->swap(text);
+    }
 }
 } // namespace
 
@@ -361,22 +401,9 @@ bool heMacroDb::DoLoadFile(pmDataInputStream& stream)
     // count does.
     for (long n = 0; n < count; n++)
     {
-        pmVariantArray list;
-        if (!pmReadAttributeList(list, stream, utf8))
-            return false;
         wxString name, body, parameters, description;
-        for (size_t i = 0; i < list.GetCount(); i++)
-        {
-            const wxString& key = list[i].GetName();
-            if (key == wxT("macro-name"))
-                name = VariantString(list[i]);
-            else if (key == wxT("macro-body"))
-                body = VariantString(list[i]);
-            else if (key == wxT("macro-parameters"))
-                parameters = VariantString(list[i]);
-            else if (key == wxT("macro-description"))
-                description = VariantString(list[i]);
-        }
+        if (!ReadMacroList(stream, utf8, name, body, parameters, description))
+            return false;
         if (!name.empty())
             AddMacro(new heMacroDef(name, body, parameters, description));
     }

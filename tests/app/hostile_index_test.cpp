@@ -92,6 +92,18 @@ TEST_F(HostileIndex, DepthAndSizeRowsFailWithTheirReasonAndTouchNothing)
                                  std::string(200 * 1024 * 1024, 'v') + "\"</string>" + XmlTail());
          },
          "It holds a value longer than 16 MB."},
+        {"XML, a 200 MB name of a value",
+         [](const wxString& p) {
+             qsWriteBytes(p, XmlHead() + "<string name=\"" + std::string(200 * 1024 * 1024, 'n') +
+                                 "\">\"x\"</string>" + XmlTail());
+         },
+         "It holds a value longer than 16 MB."},
+        {"XML, a 200 MB attribute of a document",
+         [](const wxString& p) {
+             qsWriteBytes(p, XmlHead() + "<document note='" + std::string(200 * 1024 * 1024, 'a') + "'>" +
+                                 "</document>" + XmlTail());
+         },
+         "It holds a value longer than 16 MB."},
         {"XML, a 300 MB file (sparse)",
          [](const wxString& p) {
              qsWriteBytes(p, XmlHead());

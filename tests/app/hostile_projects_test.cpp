@@ -469,10 +469,11 @@ TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
          "-x", 1,
          {"Quillstack: could not make exec.htm: line 2: running commands from pages is not supported"}},
         // The macros are not read; the pages are made with the header the
-        // project folder holds.
+        // project folder holds, and the run says it failed.
         {"a macro body longer than 16 MB",
-         {fine}, source("macros.db", MacroDatabase(big)), "", 0,
-         {"is damaged", "It holds a value longer than 16 MB."}},
+         {fine}, source("macros.db", MacroDatabase(big)), "", 1,
+         {"is damaged", "It holds a value longer than 16 MB.",
+          "/macros.db could not be read completely"}},
         {"an index value longer than 16 MB",
          {fine}, nullptr, "", 1, {"It holds a value longer than 16 MB."}, true},
     };

@@ -12,6 +12,7 @@
 #include "app/projectsettings.h"
 #include "app/settingsdlg.h"
 #include "help/heutils.h"
+#include "help/preprocessoptionscases.h"
 #include "pages/texteditorctrl.h"
 #include "utils/checkedcast.h"
 #include "help/texteditor.h"
@@ -777,6 +778,42 @@ TEST_F(SettingsDialogTest, PreprocessorOptionsThatNameFilesNeverReachTheProject)
         EXPECT_EQ(field->GetValidator()->TransferFromWindow(), c.accepted);
         EXPECT_EQ(project->GetCustomPreprocessorOptions(), wxString::FromUTF8(c.after));
         EXPECT_EQ(project->IsModified(), c.modified);
+    }
+    field->Destroy();
+}
+
+// The field of the settings dialog refuses exactly what the project loader
+// refuses, with the same words: both go through the one check.
+TEST_F(SettingsDialogTest, TheOptionsFieldRefusesWhatTheProjectLoaderRefuses)
+{
+    using namespace ppoptionscases;
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    const wxString folder = project->GetProjectFolder();
+    ASSERT_TRUE(MakeFolders(folder));
+    wxTextCtrl* field = new wxTextCtrl(frame, wxID_ANY);
+    field->SetValidator(hePreprocessorOptionsValidator(project, &project->m_customPreprocessorOptions));
+    for (const OptionsCase& c : kCases)
+    {
+        const wxString typed = Expand(c.options, folder);
+        SCOPED_TRACE(std::string(typed.utf8_str()));
+        prompter.reset();
+        prompter.reset(new qsScriptedPrompter);
+        prompter->SetDefaultAnswer(wxOK);
+        project->m_customPreprocessorOptions = wxT("-C -DBEFORE");
+        field->ChangeValue(typed);
+        EXPECT_EQ(field->GetValidator()->Validate(frame), !c.refusedFor);
+        EXPECT_EQ(field->GetValidator()->TransferFromWindow(), !c.refusedFor);
+        if (!c.refusedFor)
+        {
+            EXPECT_TRUE(prompter->Asked().empty());
+            EXPECT_EQ(project->GetCustomPreprocessorOptions(), typed);
+            continue;
+        }
+        ASSERT_EQ(prompter->Asked().size(), 1u);
+        EXPECT_TRUE(prompter->Asked()[0].message.Contains(Expand(c.refusedFor, folder) + wxT(" cannot be used")))
+            << prompter->Asked()[0].message;
+        EXPECT_EQ(project->GetCustomPreprocessorOptions(), wxT("-C -DBEFORE"));
     }
     field->Destroy();
 }

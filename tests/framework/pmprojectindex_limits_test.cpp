@@ -37,6 +37,28 @@ std::string LegacyChain(int depth)
     return text + "</path>\n";
 }
 
+// The older configuration form with one page, titled title, and an extra
+// entry in its header.
+std::string LegacyPage(const std::string& title, const std::string& extra = "")
+{
+    return "<?xml version=\"1.0\" ?>\n\n<path name=\"Header\">\n<value name=\"AppName\" "
+           "type=\"string\">Q</value>" + extra + "\n</path>\n<path name=\"projtree\">\n"
+           "<path name=\"r\"><value name=\"type\" type=\"string\">root-document</value>"
+           "<value name=\"parent\" type=\"Integer\">0</value><value name=\"id\" type=\"Integer\">2</value></path>\n"
+           "<path name=\"p\"><value name=\"type\" type=\"string\">text-document</value><value name=\"title\" "
+           "type=\"string\">" + title + "</value><value name=\"parent\" type=\"Integer\">2</value>"
+           "<value name=\"id\" type=\"Integer\">3</value></path>\n</path>\n";
+}
+
+std::string Repeat(const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; i++)
+        text += piece;
+    return text;
+}
+
 int Depth(pmDocument* root)
 {
     int depth = 0;
@@ -143,7 +165,29 @@ TEST_F(IndexLimitsTest, XmlValuesAndDeclarationsBeyondWhatAnIndexHoldsAreRefused
          XmlHead() + "<document><string name=\"title\" other=\"" + big + big + "\">\"x\"</string></document>" +
              XmlTail(),
          "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"a document element's attribute over 16 MB, single-quoted",
+         XmlHead() + "<document note='" + big + "'></document>" + XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"the root element's attribute over 16 MB",
+         "<?xml version=\"1.0\"?>\n<corvantic-project version=\"" + big + "\"></corvantic-project>\n",
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"an attribute over 16 MB of an element the reader skips",
+         XmlHead() + "<string name=\"title\"><b class=\"" + big + "\"/>\"t\"</string>" + XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"an attribute over 16 MB once its references are read",
+         XmlHead() + "<string name=\"title\" note=\"" + Repeat("&#65;", big.size()) + "\">\"t\"</string>" +
+             XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"an element name over 16 MB", XmlHead() + "<" + big + "/>" + XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"an attribute name over 16 MB", XmlHead() + "<document " + big + "=\"x\"></document>" + XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
         {"a comment far over 16 MB", XmlHead() + "<!--" + big + big + "-->" + XmlTail(),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"a configuration value over 16 MB", LegacyPage(big),
+         "An error occurred loading the project file. It holds a value longer than 16 MB."},
+        {"a configuration entry's name over 16 MB, stopped before its end",
+         LegacyPage("t", "<value name=\"" + big + big + "\" type=\"string\">x</value>"),
          "An error occurred loading the project file. It holds a value longer than 16 MB."},
         {"a binary value over 16 MB",
          Str("guide-utf8") + LongRec("doc_count", 2) + StrRec("title", big) + End() + Roots(),
@@ -172,15 +216,43 @@ TEST_F(IndexLimitsTest, XmlValuesAndDeclarationsBeyondWhatAnIndexHoldsAreRefused
     EXPECT_EQ(DocFixture::Child(project->GetProjectRootNode(), 0)->GetName(), wxString(fine));
     project->SetModified(false);
     ASSERT_TRUE(project->Close());
-    // So are attributes of the longest length and binary values of it.
+    // So are values, names and attributes of the longest length, several of
+    // them in one element, and attributes longer only as written.
     const std::string longest(16 * 1024 * 1024, 'z');
-    for (const std::string& bytes :
-         {XmlHead() + "<document><string name=\"type\" note=\"" + longest +
-              "\">\"text-document\"</string><string name=\"title\">\"t\"</string></document>" + XmlTail(),
-          Str("guide-utf8") + LongRec("doc_count", 2) + StrRec("title", longest) + End() + Roots()})
+    const std::string half(8 * 1024 * 1024, 'h');
+    const struct
     {
-        project = OpenBytes(bytes, message);
-        ASSERT_TRUE(project) << message;
+        const char* label;
+        std::string bytes;
+        std::string title;   // of the document read
+    } accepted[] = {
+        {"an attribute", XmlHead() + "<document><string name=\"type\" note=\"" + longest +
+                             "\">\"text-document\"</string><string name=\"title\">\"t\"</string></document>" +
+                             XmlTail(), "t"},
+        {"the name of a value", XmlHead() + "<document><string name=\"type\">\"text-document\"</string><string "
+                                            "name=\"" + longest + "\">\"x\"</string><string name=\"title\">\"t\"</string>"
+                                            "</document>" + XmlTail(), "t"},
+        {"three attributes of one element",
+         XmlHead() + "<document a=\"" + half + "\" b='" + half + "' c=\"" + half +
+             "\"><string name=\"type\">\"text-document\"</string><string name=\"title\">\"t\"</string></document>" +
+             XmlTail(), "t"},
+        {"an attribute of references",
+         XmlHead() + "<document note=\"" + Repeat("&amp;", 4 * 1024 * 1024) + Repeat("\r\n", 4 * 1024 * 1024) +
+             "\"><string name=\"type\">\"text-document\"</string><string name=\"title\">\"t\"</string></document>" +
+             XmlTail(), "t"},
+        {"a value", XmlHead() + "<document><string name=\"type\">\"text-document\"</string><string "
+                                "name=\"title\">\"" + longest + "\"</string></document>" + XmlTail(), longest},
+        {"a configuration value", LegacyPage(longest), longest},
+        {"a binary value", Str("guide-utf8") + LongRec("doc_count", 3) + End() + Roots() + StrRec("title", longest) +
+                               StrRec("type", "text-document") + LongRec("parent", 2) + LongRec("id", 3) + End(), longest},
+    };
+    for (const auto& a : accepted)
+    {
+        project = OpenBytes(a.bytes, message);
+        ASSERT_TRUE(project) << a.label << ": " << message;
+        pmDocument* doc = DocFixture::Child(project->GetProjectRootNode(), 0);
+        ASSERT_TRUE(doc) << a.label;
+        EXPECT_TRUE(doc->GetName() == wxString(a.title)) << a.label;
         project->SetModified(false);
         ASSERT_TRUE(project->Close());
     }

@@ -306,6 +306,65 @@ TEST(MacroDbFile, DamagedDataKeepsWhatWasReadAndStopsAtTheEnd)
     }
 }
 
+TEST(MacroDbFile, ValuesUpToTheLimitAreReadWholeAndLongerOnesRefusedWithTheReason)
+{
+    const size_t limit = pmMaxValueBytes;
+    // "é" is two bytes: a body of the longest length in bytes, not characters.
+    std::string accents;
+    for (size_t i = 0; i < limit / 2; i++)
+        accents += "\xc3\xa9";
+    const std::string longest(limit, 'b');
+    const std::string over(limit + 1, 'o');
+    // A field whose stated length alone is too long: the bytes are not there.
+    const std::string claimed = StringRecord("macro-name", "HUGE") + Str("macro-body") + U32(3) +
+                                U32(100u << 20) + "short";
+    struct Case
+    {
+        const char* what;
+        std::string second;   // the list after macro ONE
+        const std::string* body;   // the second macro's body as read; null: refused
+    };
+    const Case cases[] = {
+        {"a body of the longest length", MacroList("TWO", longest), &longest},
+        {"a body of two-byte characters of the longest length", MacroList("TWO", accents), &accents},
+        {"a body one byte longer", MacroList("TWO", over), nullptr},
+        {"a name one byte longer", MacroList(over, "2"), nullptr},
+        {"parameters one byte longer",
+         StringRecord("macro-name", "TWO") + StringRecord("macro-body", "2") + StringRecord("macro-parameters", over) +
+             EndRecord(),
+         nullptr},
+        {"a body said to be 100 MB", claimed, nullptr},
+    };
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("macros.db"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(qsWriteBytes(path, DbHeader("macrofile-utf8", 3) + MacroList("ONE", "1") + c.second +
+                                           MacroList("THREE", "3")));
+        qsLogCapture log;
+        heMacroDb db;
+        EXPECT_TRUE(db.LoadFile(path));
+        ASSERT_NE(db.FindMacro(wxT("ONE")), nullptr);
+        EXPECT_EQ(db.FindMacro(wxT("ONE"))->GetBody(), wxT("1"));
+        if (c.body)
+        {
+            EXPECT_FALSE(db.GetLoadFailed());
+            EXPECT_TRUE(log.errors.empty()) << log.Text();
+            ASSERT_EQ(db.GetMacroCount(), 3u);
+            EXPECT_TRUE(db.FindMacro(wxT("TWO"))->GetBody() == wxString::FromUTF8(*c.body));
+            continue;
+        }
+        // Nothing of the refused macro or after it; the file is never
+        // written back over by an automatic save.
+        EXPECT_TRUE(db.GetLoadFailed());
+        EXPECT_EQ(db.GetMacroCount(), 1u);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_TRUE(log.errors[0].EndsWith(wxT(" It holds a value longer than 16 MB."))) << log.errors[0];
+        EXPECT_TRUE(log.errors[0].Contains(path)) << log.errors[0];
+    }
+}
+
 TEST(MacroDbFile, MissingOrForeignFileIsReportedAndNeverOverwrittenByAnEmptyDatabase)
 {
     qsTempDir dir;

@@ -6,54 +6,14 @@
 #include "help/helpfixture.h"
 #include "help/hepreprocess.h"
 #include "help/hereport.h"
+#include "help/preprocessoptionscases.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-namespace
-{
-struct OptionsCase
-{
-    const char* options;      // "@P" stands for the project folder
-    const char* refusedFor;   // the option as the message names it; null: accepted
-};
-
-// The project folder is made with a folder "inc" and a link "away" to a
-// folder beside the project.
-const OptionsCase kCases[] = {
-    {"", nullptr},
-    {"-C", nullptr},
-    {"-D NAME=value +c \"<!--\" \"-->\"", nullptr},
-    {"-DNAME=1 -x -n", nullptr},
-    {"-I inc", nullptr},
-    {"-Iinc/sub", nullptr},
-    {"-I @P/inc", nullptr},
-    {"-I .", nullptr},
-    // A quoted argument of an option is not a file.
-    {"-D \"A B\" -M a b c d e f g", nullptr},
-    {"-o out.html", "-o out.html"},
-    {"-O /tmp/copy", "-O /tmp/copy"},
-    {"-C -o", "-o"},
-    {"page.htm", "page.htm"},
-    {"-n notes.txt", "notes.txt"},
-    {"-I ..", "-I .."},
-    {"-I../other", "-I../other"},
-    {"-I /etc", "-I /etc"},
-    {"-I inc/../../other", "-I inc/../../other"},
-    {"-I @P-old", "-I @P-old"},
-    // A folder of the project that is a link to one outside.
-    {"-I away", "-I away"},
-    {"-Iaway/sub", "-Iaway/sub"},
-};
-
-wxString Expand(const char* text, const wxString& project)
-{
-    wxString s = wxString::FromUTF8(text);
-    s.Replace(wxT("@P"), project);
-    return s;
-}
+using namespace ppoptionscases;
 
 class CustomPreprocessorOptions : public HelpFixture
 {
@@ -62,8 +22,7 @@ protected:
     {
         HelpFixture::SetUp();
         project = dir.File(wxT("guide"));
-        ASSERT_TRUE(wxMkdir(project) && wxMkdir(project + wxT("/inc")) && wxMkdir(dir.File(wxT("other"))));
-        ASSERT_EQ(symlink("../other", (project + wxT("/away")).utf8_str()), 0);
+        ASSERT_TRUE(wxMkdir(project) && MakeFolders(project));
     }
 
     wxString project;
@@ -144,4 +103,3 @@ TEST(PreprocessorArgs, JoinedArgumentsSplitBackIntoTheSame)
     for (const wxArrayString& args : cases)
         EXPECT_EQ(heConvertStringToArgs(heJoinArgs(args).wc_str(), false), args) << heJoinArgs(args);
 }
-} // namespace
