@@ -195,6 +195,8 @@ int Save(const wxString& resources, const wxString& file)
     heTextEditorDocument* page = project ? FirstPage(manager, project) : nullptr;
     if (!page || !page->Load())
         return 1;
+    // The encoding most pages are written in.
+    project->SetHTMLEncoding(wxT("utf-8"));
     page->SetText(MakePage(2 * 1024 * 1024));
     page->SetModified(true);
     if (!page->Save() || !project->Save())
