@@ -1,11 +1,16 @@
 // The page editor on large inputs (needs a display; bench/pageeditor_bench.sh
 // runs it under Xvfb):
-//   bench_pageeditor editor <work folder>
-//     a 2 MB page: put into the editor, coloured whole, taken out and saved
+//   bench_pageeditor editor
+//     a 2 MB page: put into the editor, coloured whole
+//   bench_pageeditor save <resources folder> <project file>
+//     the first page of the project made a 2 MB page and saved; its file
+//     shown in the main window, a key typed and the project saved with the
+//     Save command, after which the file must hold the editor's text in the
+//     page's encoding; also prints how long showing that page took
 //   bench_pageeditor typing <resources folder> <project file>
 //     a 2 MB page shown in the main window, coloured whole, and characters
-//     typed at its end, each painted before the next; prints the mean time
-//     of a key in microseconds
+//     typed at its end the way the toolkit delivers keys, each painted
+//     before the next; prints the mean time of a key in microseconds
 //   bench_pageeditor findall <resources folder> <project file>
 //     a Find from the first page for a word only the last page holds, so
 //     every page of the project is searched
@@ -15,7 +20,7 @@
 #include "app/htmlframe.h"
 #include "utils/checkedcast.h"
 #include "framework/pmroot.h"
-#include "framework/pmsafesave.h"
+#include "framework/pmencoding.h"
 #include "help/heproject.h"
 #include "help/heprojman.h"
 #include "help/texteditor.h"
@@ -54,7 +59,7 @@ wxString MakePage(size_t bytes)
     return text;
 }
 
-int Editor(const wxString& folder)
+int Editor()
 {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600));
     heTextEditorCtrl* editor = new heTextEditorCtrl(nullptr, frame, wxID_ANY);
@@ -68,17 +73,11 @@ int Editor(const wxString& folder)
     watch.Start();
     editor->Colourise(0, -1);
     const long colour = watch.Time();
-    watch.Start();
-    const wxString back = editor->GetValue();
-    const wxCharBuffer bytes = back.utf8_str();
-    const bool saved = pmWriteFileThroughTemp(folder + wxT("/page.htd"), bytes.data(), bytes.length(),
-                                              false) == pmWRITE_DONE;
-    const long save = watch.Time();
-    std::printf("page_bytes=%zu\nload_ms=%ld\ncolour_ms=%ld\nsave_ms=%ld\n", bytes.length(), load,
-                colour, save);
+    std::printf("page_bytes=%d\nload_ms=%ld\ncolour_ms=%ld\n", editor->GetLength(), load, colour);
+    const bool ok = editor->GetValue() == text && editor->GetEndStyled() == editor->GetLength();
     frame->Destroy();
     wxTheApp->Yield(true);
-    return saved && back == text ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 class BenchCore : public heAppCore
@@ -130,6 +129,23 @@ heTextEditorDocument* FirstPage(heProjectManager* manager, heProject* project)
     return nullptr;
 }
 
+// A key as the toolkit hands it to the focused editor: the key going down,
+// then the character it makes unless the key itself was a command.
+void TypeKey(heTextEditorCtrl* editor, int code)
+{
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
+    down.m_uniChar = code;
+    down.SetEventObject(editor);
+    if (editor->ProcessWindowEvent(down))
+        return;
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = code;
+    key.m_uniChar = code;
+    key.SetEventObject(editor);
+    editor->ProcessWindowEvent(key);
+}
+
 int Typing(const wxString& resources, const wxString& file)
 {
     BenchCore core;
@@ -156,11 +172,7 @@ int Typing(const wxString& resources, const wxString& file)
     wxStopWatch watch;
     for (int i = 0; i < keys; i++)
     {
-        wxKeyEvent key(wxEVT_CHAR);
-        key.m_keyCode = 'a' + i % 26;
-        key.m_uniChar = key.m_keyCode;
-        key.SetEventObject(editor);
-        editor->ProcessWindowEvent(key);
+        TypeKey(editor, 'a' + i % 26);
         editor->Update();
     }
     const long us = watch.TimeInMicro().ToLong() / keys;
@@ -169,6 +181,54 @@ int Typing(const wxString& resources, const wxString& file)
     const bool ok = editor->GetLength() == before + keys && page->IsModified() &&
                     editor->GetEndStyled() == editor->GetLength();
     page->SetModified(false);
+    CloseWindow(core);
+    return ok ? 0 : 1;
+}
+
+// The 2 MB page as a writer has it: its file read and shown in the main
+// window, a key typed, and the project saved with the Save command.
+int Save(const wxString& resources, const wxString& file)
+{
+    BenchCore core;
+    heProject* project = OpenInWindow(core, resources, file);
+    heProjectManager* manager = core.GetProjectManager();
+    heTextEditorDocument* page = project ? FirstPage(manager, project) : nullptr;
+    if (!page || !page->Load())
+        return 1;
+    // The encoding most pages are written in.
+    project->SetHTMLEncoding(wxT("utf-8"));
+    page->SetText(MakePage(2 * 1024 * 1024));
+    page->SetModified(true);
+    if (!page->Save() || !project->Save())
+        return 1;
+    page->SetText(wxEmptyString);
+    page->SetLoaded(false);
+
+    wxStopWatch watch;
+    if (!manager->ShowDocument(page, true, nullptr))
+        return 1;
+    const long shown = watch.Time();
+    auto* view = pmCheckedCast<heTextEditorView>(page->GetView());
+    heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
+    if (!editor)
+        return 1;
+    editor->DocumentEnd();
+    TypeKey(editor, 'x');
+    wxTheApp->Yield(true);
+
+    wxWindow* frame = manager->GetMainFrame();
+    wxCommandEvent command(wxEVT_MENU, wxID_SAVE);
+    command.SetEventObject(frame);
+    watch.Start();
+    frame->ProcessWindowEvent(command);
+    const long save = watch.Time();
+    std::printf("shown_ms=%ld\nsave_ms=%ld\n", shown, save);
+    // The file holds the editor's text in the page's encoding, and nothing
+    // is left unsaved.
+    std::string bytes, expected;
+    const bool ok = pmReadFileBytes(page->GetFullPath(), bytes) && page->GetText() == editor->GetValue() &&
+                    page->SerializeContent(expected) && bytes == expected && !page->IsModified() &&
+                    !project->IsModified();
     CloseWindow(core);
     return ok ? 0 : 1;
 }
@@ -197,7 +257,8 @@ int FindAll(const wxString& resources, const wxString& file)
         return 1;
     last->SetText(last->GetText() + wxT("<p>needle</p>"));
     last->SetModified(true);
-    if (!last->Save())
+    // Saved whole, so that closing asks nothing.
+    if (!last->Save() || !project->Save())
         return 1;
     manager->ShowDocument(first, true, nullptr);
     wxTheApp->Yield(true);
@@ -223,12 +284,13 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    const bool editor = argc == 3 && std::strcmp(argv[1], "editor") == 0;
+    const bool editor = argc == 2 && std::strcmp(argv[1], "editor") == 0;
     const bool findall = argc == 4 && std::strcmp(argv[1], "findall") == 0;
     const bool typing = argc == 4 && std::strcmp(argv[1], "typing") == 0;
-    if (!editor && !findall && !typing)
+    const bool save = argc == 4 && std::strcmp(argv[1], "save") == 0;
+    if (!editor && !findall && !typing && !save)
     {
-        std::fprintf(stderr, "usage: bench_pageeditor editor <folder> | findall|typing <resources> "
+        std::fprintf(stderr, "usage: bench_pageeditor editor | save|typing|findall <resources> "
                              "<project.qsx>\n");
         return 2;
     }
@@ -236,9 +298,17 @@ int main(int argc, char** argv)
         return 1;
     // A logged message would otherwise wait in a modal box at exit and the run never ends.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    const int status = editor   ? Editor(wxString::FromUTF8(argv[2]))
-                       : typing ? Typing(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]))
-                                : FindAll(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3]));
+    int status = 1;
+    if (editor)
+        status = Editor();
+    else
+    {
+        const wxString resources = wxString::FromUTF8(argv[2]);
+        const wxString project = wxString::FromUTF8(argv[3]);
+        status = typing ? Typing(resources, project)
+                 : save ? Save(resources, project)
+                        : FindAll(resources, project);
+    }
     wxTheApp->OnExit();
     wxEntryCleanup();
     return status;

@@ -2,7 +2,11 @@
 # The page editor with a 2 MB page (put in, coloured, saved, typed at its
 # end) and a Find that searches every page of the 2,000-page benchmark
 # project. Prints the best of five runs of each figure with its verdict:
-# put in <= 100 ms, coloured <= 100 ms, saved <= 60 ms, a key <= 5 ms.
+# put in <= 100 ms, coloured <= 100 ms, saved <= 60 ms, a key <= 5 ms; exits
+# non-zero when one misses. "Saved" is the Save command of the main window
+# on a small project whose page holds the 2 MB text: the page's text handed
+# to the project and the project's files written. The time to show that page
+# from its file in the window (editor, preview and raw output) is printed too.
 #   cmake --build build --target bench_pageeditor bench_mainwindow && bench/pageeditor_bench.sh build
 set -euo pipefail
 BUILD=${1:-build}
@@ -14,6 +18,7 @@ export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$HOME"
 
 "$BUILD/bench/bench_mainwindow" make "$WORK/project" 2000
+"$BUILD/bench/bench_mainwindow" make "$WORK/small" 10
 
 run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
@@ -35,13 +40,14 @@ status=0
 verdict() {
   if [ "$2" -le "$3" ]; then echo "$1 $2 $4 (<= $3: ok)"; else echo "$1 $2 $4 (<= $3: FAIL)"; status=1; fi
 }
-load=$(best load_ms "$BIN" editor "$WORK")
-colour=$(best colour_ms "$BIN" editor "$WORK")
-save=$(best save_ms "$BIN" editor "$WORK")
+load=$(best load_ms "$BIN" editor)
+colour=$(best colour_ms "$BIN" editor)
+save=$(best save_ms "$BIN" save "$RES" "$WORK/small/project.qsx")
 key=$(best key_us "$BIN" typing "$RES" "$WORK/project/project.qsx")
-verdict "2 MB page, put into the editor:" "$load" 100 ms
-verdict "2 MB page, coloured whole:     " "$colour" 100 ms
-verdict "2 MB page, taken out and saved:" "$save" 60 ms
-verdict "2 MB page, a key typed at end: " "$key" 5000 us
+verdict "2 MB page, put into the editor: " "$load" 100 ms
+verdict "2 MB page, coloured whole:      " "$colour" 100 ms
+verdict "2 MB page, saved (Save command):" "$save" 60 ms
+verdict "2 MB page, a key typed at end:  " "$key" 5000 us
+echo "2 MB page, shown from its file:  $(best shown_ms "$BIN" save "$RES" "$WORK/small/project.qsx") ms"
 echo "Find over 2,000 pages:          $(best findall_ms "$BIN" findall "$RES" "$WORK/project/project.qsx") ms"
 exit $status

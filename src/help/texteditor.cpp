@@ -22,6 +22,102 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(heTextEditorDocument, pmDocument);
 
+namespace
+{
+// The toolkit converts UTF-8 through iconv in two passes, a tenth of a
+// second and more for a page of megabytes; pages in UTF-8 take this path,
+// which refuses what the conversion refuses.
+bool IsUtf8Name(const wxString& encoding)
+{
+    return encoding.IsSameAs(wxT("utf-8"), false) || encoding.IsSameAs(wxT("utf8"), false);
+}
+
+// False for a character UTF-8 cannot hold (a lone surrogate).
+bool EncodeUtf8(const wxString& text, std::string& bytes)
+{
+    const wxStringCharType* chars = text.wx_str();
+    const size_t count = text.length();
+    bytes.assign(count * 4, '\0');
+    size_t o = 0;
+    for (size_t i = 0; i < count; i++)
+    {
+        const wxUint32 c = wxUint32(chars[i]);
+        if (c < 0x80)
+        {
+            bytes[o++] = char(c);
+            continue;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return false;
+        if (c < 0x800)
+            bytes[o++] = char(0xC0 | (c >> 6));
+        else if (c < 0x10000)
+        {
+            bytes[o++] = char(0xE0 | (c >> 12));
+            bytes[o++] = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        else
+        {
+            bytes[o++] = char(0xF0 | (c >> 18));
+            bytes[o++] = char(0x80 | ((c >> 12) & 0x3F));
+            bytes[o++] = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        bytes[o++] = char(0x80 | (c & 0x3F));
+    }
+    bytes.resize(o);
+    return true;
+}
+
+// False, text empty, for bytes that are not UTF-8 (a stray byte, a cut or
+// overlong sequence, a surrogate).
+bool DecodeUtf8(const char* data, size_t length, wxString& text)
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(data);
+    text.clear();
+    if (length == 0)
+        return true;
+    bool ok = true;
+    {
+        wxStringBufferLength buffer(text, length + 1);
+        wxChar* out = buffer;
+        size_t o = 0;
+        for (size_t i = 0; ok && i < length;)
+        {
+            const wxUint32 lead = in[i];
+            if (lead < 0x80)
+            {
+                out[o++] = wxChar(lead);
+                i++;
+                continue;
+            }
+            size_t more = 0;
+            wxUint32 c = 0, least = 0;
+            if ((lead & 0xE0) == 0xC0)
+                more = 1, c = lead & 0x1F, least = 0x80;
+            else if ((lead & 0xF0) == 0xE0)
+                more = 2, c = lead & 0x0F, least = 0x800;
+            else if ((lead & 0xF8) == 0xF0)
+                more = 3, c = lead & 0x07, least = 0x10000;
+            ok = more > 0;
+            for (size_t k = 1; ok && k <= more; k++)
+            {
+                if (i + k >= length || (in[i + k] & 0xC0) != 0x80)
+                    ok = false;
+                else
+                    c = (c << 6) | (in[i + k] & 0x3F);
+            }
+            ok = ok && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+            out[o++] = wxChar(c);
+            i += more + 1;
+        }
+        buffer.SetLength(ok ? o : 0);
+    }
+    if (!ok)
+        text.clear();
+    return ok;
+}
+} // namespace
+
 heTextEditorDocument::heTextEditorDocument(const wxString& title)
     : pmDocument(title), m_isFolder(false), m_linkIconToPage(true), m_visibleInContents(true),
       m_defaultPage(false), m_useHeaderFooter(true), m_pageBreak(true)
@@ -84,7 +180,15 @@ bool heTextEditorDocument::SerializeContent(std::string& bytes)
         return false;
     if (m_text.empty())
         return true;
-    wxCSConv conv(GetEncoding());
+    const wxString encoding = GetEncoding();
+    if (IsUtf8Name(encoding))
+    {
+        if (EncodeUtf8(m_text, bytes))
+            return true;
+        bytes.clear();
+        return false;
+    }
+    wxCSConv conv(encoding);
     size_t length = 0;
     wxCharBuffer encoded =
         conv.IsOk() ? conv.cWC2MB(m_text.wc_str(), m_text.length(), &length) : wxCharBuffer();
@@ -118,16 +222,22 @@ bool heTextEditorDocument::Load()
         const void* nul = length ? std::memchr(data, 0, length) : nullptr;
         if (nul)
             length = size_t(static_cast<const char*>(nul) - data);
+        const wxString encoding = GetEncoding();
         wxString text;
         if (length)
         {
-            wxCSConv conv(GetEncoding());
-            if (conv.IsOk())
-                text = wxString(data, conv, length);
+            if (IsUtf8Name(encoding))
+                DecodeUtf8(data, length, text);
+            else
+            {
+                wxCSConv conv(encoding);
+                if (conv.IsOk())
+                    text = wxString(data, conv, length);
+            }
             if (text.empty())
                 return false;
         }
-        m_text = text;
+        m_text.swap(text);
         return true;
     };
     // An unreadable source (a folder in its place) is not shown as an empty

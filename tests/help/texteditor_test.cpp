@@ -217,6 +217,65 @@ TEST_F(HelpPage, ASourceThatCannotBeDecodedIsNotLoadedAndNeverOverwritten)
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), bad);
 }
 
+TEST_F(HelpPage, Utf8SourcesKeepEveryByteAndRefuseWhatIsNotUtf8)
+{
+    heProject* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    // Each spelling of the name takes the same way.
+    const wxChar* const names[] = {wxT("utf-8"), wxT("UTF-8"), wxT("utf8")};
+    const struct
+    {
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"<P>Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf</P>\n", true},
+        {"\xef\xbb\xbf<P>marked</P>", true},
+        {"plain", true},
+        {"<P>\xff</P>", false},
+        {"<P>\x80</P>", false},
+        {"<P>cut \xc3", false},
+        {"<P>\xe2\x82</P>", false},
+        {"<P>\xc0\xaf</P>", false},
+        {"<P>\xed\xa0\x80</P>", false},
+        {"<P>\xf4\x90\x80\x80</P>", false},
+    };
+    heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), wxEmptyString);
+    ASSERT_NE(page, nullptr);
+    for (const wxChar* name : names)
+    {
+        project->SetHTMLEncoding(name);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << name << " " << testing::PrintToString(c.bytes));
+            ASSERT_TRUE(qsWriteBytes(page->GetFullPath(), c.bytes));
+            page->SetLoaded(false);
+            qsLogCapture log;
+            EXPECT_EQ(page->Load(), c.loads);
+            EXPECT_EQ(log.errors.size(), c.loads ? 0u : 1u);
+            if (!c.loads)
+                continue;
+            EXPECT_EQ(page->GetText(), wxString::FromUTF8(c.bytes.data(), c.bytes.size()));
+            // Saved again, the file gets back the very bytes it had.
+            ASSERT_TRUE(wxRemoveFile(page->GetFullPath()));
+            page->SetModified(true);
+            EXPECT_TRUE(page->Save());
+            EXPECT_TRUE(project->Save());
+            EXPECT_EQ(qsReadBytes(page->GetFullPath()), c.bytes);
+        }
+    }
+    // A character UTF-8 cannot hold is not saved, and the file stays.
+    ASSERT_TRUE(qsWriteBytes(page->GetFullPath(), "kept"));
+    page->SetText(wxString(wxT("a")) + wxChar(0xD800));
+    page->SetLoaded(true);
+    page->SetModified(true);
+    qsLogCapture log;
+    EXPECT_FALSE(page->Save());
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_TRUE(project->Save());
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), "kept");
+}
+
 TEST_F(HelpPage, ASourceThatIsNoFileIsNotLoadedAndNeverReplaced)
 {
     heProject* project = NewProject();
