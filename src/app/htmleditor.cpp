@@ -12,6 +12,7 @@
 
 #include "framework/pmapppath.h"
 #include "ui/uiutils.h"
+#include "ui/uiutils_display.h"
 #include "framework/pmmodule.h"
 #include "framework/pmrecovery.h"
 #include "help/heproject.h"
@@ -23,6 +24,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/cshelp.h>
+#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -35,6 +37,7 @@
 #include <wx/sysopt.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -379,7 +382,20 @@ void heAppCore::PrepareManager(bool withHelp)
 
 HtmlEditorFrame* heAppCore::CreateMainFrame()
 {
-    const wxRect& rect = m_settings.m_frameRect;
+    wxRect rect = m_settings.m_frameRect;
+    UIDisplayUtilities::FixWindowRectForAvailableDisplays(rect);
+    // With no remembered place the window manager would put the frame where
+    // it likes, under openbox low enough to hide the status bar: keep it
+    // within the first display's free area and centred there.
+    if (rect.GetPosition() == wxDefaultPosition && rect.width > 0 && rect.height > 0 &&
+        wxDisplay::GetCount() > 0)
+    {
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        rect.width = std::min(rect.width, area.width);
+        rect.height = std::min(rect.height, area.height);
+        rect.x = area.x + (area.width - rect.width) / 2;
+        rect.y = area.y + (area.height - rect.height) / 2;
+    }
     HtmlEditorFrame* frame = new HtmlEditorFrame(nullptr, wxID_ANY, m_settings.GetAppName(),
                                                  rect.GetPosition(), rect.GetSize(),
                                                  wxDEFAULT_FRAME_STYLE);

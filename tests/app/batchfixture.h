@@ -25,6 +25,18 @@ inline std::string ProgramPath()
     return std::string(build ? build : ".") + "/bin/quillstack";
 }
 
+// A copy of the sample project of the application folder as work/Taletracks,
+// so that what a test does never reaches the application folder; returns
+// the copy's folder.
+inline wxString CopySampleProject(const qsTempDir& work)
+{
+    const std::string sample =
+        std::string(std::getenv("QS_BUILD_DIR")) + "/Resources/Samples/Taletracks";
+    const wxString folder = work.File(wxT("Taletracks"));
+    std::filesystem::copy(sample, Utf8(folder), std::filesystem::copy_options::recursive);
+    return folder;
+}
+
 struct ProgramRun
 {
     int status = -1;

@@ -241,8 +241,7 @@ TEST(CommandLine, SampleProjectOfTheApplicationFolderIsRebuiltAndGenerated)
     ASSERT_TRUE(std::filesystem::exists(sample + "/taletracks.qsx")) << sample;
     qsTempDir work;
     qsTempDir home;
-    std::filesystem::copy(sample, Utf8(work.File(wxT("Taletracks"))),
-                          std::filesystem::copy_options::recursive);
+    CopySampleProject(work);
     ProgramRun run = RunProgram({"-r", "-w", "-c", "Taletracks/taletracks.qsx"}, work.Path(),
                                 home.Path());
     EXPECT_TRUE(wxFileExists(work.File(wxT("Taletracks/welcome.htm"))));

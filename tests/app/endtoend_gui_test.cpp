@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace
 {
@@ -99,11 +100,7 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
 
     qsTempDir work;
     qsTempDir home;
-    const std::string sample =
-        std::string(std::getenv("QS_BUILD_DIR")) + "/Resources/Samples/Taletracks";
-    std::filesystem::copy(sample, Utf8(work.File(wxT("Taletracks"))),
-                          std::filesystem::copy_options::recursive);
-    const wxString folder = work.File(wxT("Taletracks"));
+    const wxString folder = CopySampleProject(work);
     const auto before = ProjectFiles(folder);
     ASSERT_TRUE(before.count("taletracks.qsx"));
 
@@ -186,6 +183,29 @@ TEST(EndToEnd, TheWelcomeDialogOfAFirstStartComesAboveTheMainWindowWithTheFocus)
     qsXdotool({"getactivewindow"}, &active);
     EXPECT_EQ(active.substr(0, active.find('\n')), welcome) << "the welcome dialog has no focus";
     EXPECT_FALSE(qsSaveScreenPicture(wxT("app_welcome_over_main_window")).empty());
+
+    // A first start has no remembered place: the main window, status bar and
+    // all, lies wholly on the screen.
+    const auto shell = [](const std::vector<std::string>& args) {
+        std::string out;
+        qsXdotool(args, &out);
+        std::map<std::string, int> values;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos)
+                values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        return values;
+    };
+    std::map<std::string, int> frame = shell({"getwindowgeometry", "--shell", main});
+    std::string screen;
+    qsXdotool({"getdisplaygeometry"}, &screen);
+    int screenWidth = 0, screenHeight = 0;
+    std::istringstream(screen) >> screenWidth >> screenHeight;
+    ASSERT_GT(screenWidth, 0) << screen;
+    EXPECT_GE(frame["X"], 0);
+    EXPECT_GE(frame["Y"], 0);
+    EXPECT_LE(frame["X"] + frame["WIDTH"], screenWidth);
+    EXPECT_LE(frame["Y"] + frame["HEIGHT"], screenHeight) << "the main window reaches below the screen";
 
     // Its Close button, then Exit: the program ends as usual.
     qsXdotool({"key", "--clearmodifiers", "Escape"});

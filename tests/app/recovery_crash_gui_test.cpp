@@ -51,11 +51,7 @@ TEST(RecoveryAfterACrash, WorkTypedBeforeTheCrashIsOfferedBackAndKept)
 
     qsTempDir work;
     qsTempDir home;
-    const std::string sample =
-        std::string(std::getenv("QS_BUILD_DIR")) + "/Resources/Samples/Taletracks";
-    std::filesystem::copy(sample, Utf8(work.File(wxT("Taletracks"))),
-                          std::filesystem::copy_options::recursive);
-    const wxString folder = work.File(wxT("Taletracks"));
+    const wxString folder = CopySampleProject(work);
     const wxString copies = home.File(wxT(".local/share/quillstack/recovery"));
     const auto saved = OwnFiles(folder);
 
