@@ -8,9 +8,10 @@
 # cost a few percent (at most 5%). The rebuild replaces the outputs of the
 # run before it, as a writer's rebuild does; the book starts from pages
 # without outputs. The three runs of each work take turns, five rounds, and
-# every figure is the best of its five, so that a busy moment of the machine
-# does not decide; the machine's load is printed before and after. Exit
-# status 1 when a figure misses its target, 2 when the bench cannot run.
+# every figure (time and processor time apart) is the best of its five, so that a busy moment of the machine
+# does not decide; the machine's load is printed before and after. Each
+# verdict is given on the clock's time and on processor time. Exit status 1
+# when a figure misses its target, 2 when the bench cannot run.
 # Usage: cmake --build build --target bench_generation bench_helpbook && bench/generation_bench.sh [build]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -21,7 +22,9 @@ MAKE=$BUILD/bench/bench_helpbook
 [ -x "$BIN" ] && [ -x "$MAKE" ] && [ -d "$BUILD/Resources" ] ||
   { echo "no $BIN, $MAKE or $BUILD/Resources (build first)" >&2; exit 2; }
 RES=$(cd "$BUILD/Resources" && pwd)
-WORK=$(mktemp -d)
+# In memory where the machine has it: the work is the same with and without
+# windows, and other programs writing to the disk would decide the figures.
+WORK=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$HOME"
@@ -64,6 +67,7 @@ verdict() {   # label, figure, reference, limit in percent
 }
 
 load before
+echo "project in $WORK"
 status=0
 for work in rebuild book; do
   # The rebuild replaces outputs: one run first makes them.
@@ -77,10 +81,8 @@ for work in rebuild book; do
       key="$mode $what"
       result=$(run "$mode" "$what")
       read -r ms c <<<"$result"
-      if [ -z "${best[$key]:-}" ] || [ "$ms" -lt "${best[$key]}" ]; then
-        best[$key]=$ms
-        cpu[$key]=$c
-      fi
+      if [ -z "${best[$key]:-}" ] || [ "$ms" -lt "${best[$key]}" ]; then best[$key]=$ms; fi
+      if [ -z "${cpu[$key]:-}" ] || [ "$c" -lt "${cpu[$key]}" ]; then cpu[$key]=$c; fi
     done
   done
   headless=${best["headless $work"]}
@@ -92,6 +94,12 @@ for work in rebuild book; do
   printf '%-46s %6d ms  (processor %d ms)\n' "$work from the window, with progress" "$window" "${cpu["window $work"]}"
   verdict "$work: window against without windows" "$window" "$headless" 130 || status=1
   verdict "$work: progress against none" "$window" "$direct" 105 || status=1
+  # The same on processor time, which a loaded machine disturbs less (the
+  # display server's share of the painting is not in it).
+  verdict "$work: window against none, processor" "${cpu["window $work"]}" "${cpu["headless $work"]}" 130 ||
+    status=1
+  verdict "$work: progress against none, processor" "${cpu["window $work"]}" "${cpu["window $work-direct"]}" 105 ||
+    status=1
   unset best cpu
 done
 load after
