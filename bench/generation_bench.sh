@@ -8,10 +8,11 @@
 # cost a few percent (at most 5%). The rebuild replaces the outputs of the
 # run before it, as a writer's rebuild does; the book starts from pages
 # without outputs. The three runs of each work take turns, five rounds, and
-# every figure (time and processor time apart) is the best of its five, so that a busy moment of the machine
-# does not decide; the machine's load is printed before and after. Each
-# verdict is given on the clock's time and on processor time. Exit status 1
-# when a figure misses its target, 2 when the bench cannot run.
+# every figure is the best of its five (time and processor time apart), so
+# that a busy moment of the machine does not decide; the machine's load is
+# printed before and after. Each verdict is given on the clock's time and on
+# processor time. Exit status 1 when a figure misses its target, 2 when the
+# bench cannot run.
 # Usage: cmake --build build --target bench_generation bench_helpbook && bench/generation_bench.sh [build]
 set -euo pipefail
 shopt -s inherit_errexit
