@@ -46,8 +46,11 @@ bool heProgressDialog::WantsDialog(size_t done, size_t total, long now, long sho
     if (now < showAfter)
         return now >= showAfter / 3 && total > 0 && done > 0 && now * long(total / done) >= kLongWork;
     // Nor does work that is sure to end within half that wait: the dialog
-    // would only flash by, and cost more than Cancel could save.
-    return !(total > 0 && done > 0 && done < total && now * long(total - done) / long(done) < showAfter / 2);
+    // would only flash by, and cost more than Cancel could save. Where the
+    // step tells nothing of what is left, twice the wait decides.
+    if (total == 0 || done == 0 || done >= total)
+        return now >= 2 * showAfter;
+    return now * long(total - done) / long(done) >= showAfter / 2;
 }
 
 long heProgressDialog::NextWait(long cost, long updateEvery)

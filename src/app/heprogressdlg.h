@@ -3,9 +3,9 @@
 
 // The progress of long work in the window. The step in words ("Page 12 of
 // 2000: ...") stands in the status bar, and the windows keep being painted;
-// once the work has taken a second (unless it is about to end), or is sure
-// to take longer than two, a dialog shows the step, fills a gauge and offers
-// Cancel. Nothing else can be started meanwhile: what the writer types or
+// once the work has taken a second and is not about to end, or two seconds
+// where its steps tell nothing of what is left, or is sure to take longer
+// than two, a dialog shows the step, fills a gauge and offers Cancel. Nothing else can be started meanwhile: what the writer types or
 // clicks waits for the end.
 
 #include "help/heprogress.h"

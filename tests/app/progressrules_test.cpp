@@ -19,12 +19,15 @@ TEST(ProgressRules, TheDialogComesForLongWorkButNotForWorkAboutToEnd)
         {10, 100, 200, false},      // early: 2 s in all is not sure yet
         {10, 100, 400, true},       // a third of a second in, sure to take 4 s
         {50, 100, 400, false},      // sure to end within the second
-        {0, 100, 1000, true},       // a second in, nothing to go by
-        {0, 0, 1500, true},         // a step without a count
+        {0, 100, 1000, false},      // a second in, nothing to go by yet
+        {0, 100, 2000, true},       // two seconds in, nothing to go by
+        {0, 0, 1500, false},        // a step without a count
+        {0, 0, 2000, true},
         {50, 100, 1000, true},      // a second more to go
         {90, 100, 1000, false},     // a ninth of a second more: it would flash by
         {99, 100, 5000, false},     // long in, but 50 ms more to go
-        {100, 100, 1000, true},     // the last step says nothing of what follows
+        {100, 100, 1000, false},    // the last step says nothing of what follows
+        {100, 100, 2000, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(heProgressDialog::WantsDialog(c.done, c.total, c.now, 1000), c.wanted)
