@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws Quillstack's pictures: the images built into the program (XPM text
-under src/app/art), one picture per formatting-toolbar element of the catalog
+under src/pages/art), one picture per formatting-toolbar element of the catalog
 (XPM files in resources/archive), the logo and wizard pictures (PNG), and the
 program's desktop icons (PNG under desktop/icons).
 
@@ -985,7 +985,7 @@ def main():
     parser.add_argument('--sheet', help='also write a contact sheet PNG here')
     args = parser.parse_args()
 
-    art = os.path.join(ROOT, 'src', 'app', 'art')
+    art = os.path.join(ROOT, 'src', 'pages', 'art')
     archive = os.path.join(ROOT, 'resources', 'archive')
     os.makedirs(art, exist_ok=True)
     pictures = []

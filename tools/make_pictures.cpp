@@ -131,12 +131,12 @@ void PaintWizard(wxGraphicsContext& gc, int w, int h)
 
 // Folder pages name these files beside each child; they are the tree's
 // pictures so the page and the tree agree.
-#include "../src/app/art/easel.xpm"
-#include "../src/app/art/folder1.xpm"
-#include "../src/app/art/helppage.xpm"
-#include "../src/app/art/hyperlink.xpm"
-#include "../src/app/art/project.xpm"
-#include "../src/app/art/yellowdiamond.xpm"
+#include "../src/pages/art/easel.xpm"
+#include "../src/pages/art/folder1.xpm"
+#include "../src/pages/art/helppage.xpm"
+#include "../src/pages/art/hyperlink.xpm"
+#include "../src/pages/art/project.xpm"
+#include "../src/pages/art/yellowdiamond.xpm"
 
 bool WriteSmallIcons(const wxString& folder)
 {

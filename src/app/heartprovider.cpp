@@ -1,6 +1,6 @@
 #include "app/heartprovider.h"
 
-#include "app/heimages.h"
+#include "pages/heimages.h"
 
 wxBitmap heArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& client, const wxSize&)
 {

@@ -4,6 +4,7 @@
 #include "app/htmlframe.h"
 #include "framework/pmdocview.h"
 #include "help/heproject.h"
+#include "help/heprojman.h"
 #include "pages/urlselector.h"
 #include "ui/uiutils.h"
 #include "utils/busy.h"

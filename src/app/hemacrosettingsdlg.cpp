@@ -4,6 +4,7 @@
 #include "app/htmlframe.h"
 #include "app/ppoptionsvalidator.h"
 #include "help/heproject.h"
+#include "help/heprojman.h"
 #include "utils/prompt.h"
 
 #include <wx/button.h>

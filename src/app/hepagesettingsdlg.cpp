@@ -6,6 +6,7 @@
 #include "app/hetemplatedlg.h"
 #include "app/htmleditor.h"
 #include "help/heproject.h"
+#include "help/heprojman.h"
 #include "ui/uiutils.h"
 #include "utils/checkedcast.h"
 

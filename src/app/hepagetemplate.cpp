@@ -6,6 +6,7 @@
 #include "help/heimport_page.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
+#include "pages/pagebytes.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 

@@ -1,6 +1,6 @@
 #include "app/hetemplatedlg.h"
 
-#include "app/heimages.h"
+#include "pages/heimages.h"
 #include "app/htmleditor.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"

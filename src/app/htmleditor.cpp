@@ -33,6 +33,7 @@
 #include <wx/html/htmprint.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/sysopt.h>
 #include <wx/utils.h>
@@ -208,6 +209,7 @@ heAppCore::heAppCore()
       m_installed(false),
       m_previousServices(nullptr),
       m_previousHost(nullptr),
+      m_previousPageHost(nullptr),
       m_exitCode(ExitOk)
 {
 }
@@ -225,6 +227,7 @@ void heAppCore::CreateManager()
     {
         m_previousServices = heSetAppServices(this);
         m_previousHost = heSetSettingsHost(this);
+        m_previousPageHost = heSetPageHost(this);
         m_installed = true;
         sm_current = this;
     }
@@ -257,6 +260,8 @@ void heAppCore::Release()
             heSetAppServices(m_previousServices);
         if (&heGetSettingsHost() == this)
             heSetSettingsHost(m_previousHost);
+        if (&heGetPageHost() == this)
+            heSetPageHost(m_previousPageHost);
         m_installed = false;
         if (sm_current == this)
             sm_current = nullptr;
@@ -424,6 +429,39 @@ HtmlEditorFrame* heAppCore::GetMainFrame() const
 {
     wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
     return app ? pmCheckedCast<HtmlEditorFrame>(app->GetTopWindow()) : nullptr;
+}
+
+pmFrame* heAppCore::GetTopFrame()
+{
+    return GetMainFrame();
+}
+
+pmDocument* heAppCore::GetFrameDocument(pmFrame* frame)
+{
+    HtmlEditorFrame* editorFrame = pmCheckedCast<HtmlEditorFrame>(frame);
+    return editorFrame ? editorFrame->GetFrameDocument() : nullptr;
+}
+
+void heAppCore::SelectEditorTab()
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    // Changing the tab focuses its page, which activates the main window:
+    // only done when the page is not already in sight.
+    wxNotebook* notebook = frame ? frame->GetContentNotebook() : nullptr;
+    if (notebook && notebook->GetSelection() != 0)
+        notebook->ChangeSelection(0);
+}
+
+wxDialog* heAppCore::GetFindDialog()
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    return frame ? frame->GetFindReplaceDialog() : nullptr;
+}
+
+void heAppCore::SetFindDialog(wxDialog* dialog)
+{
+    if (HtmlEditorFrame* frame = GetMainFrame())
+        frame->SetFindReplaceDialog(dialog);
 }
 
 pmFrame* heAppCore::CreateAppFrame(wxRect* rect)

@@ -9,6 +9,7 @@
 
 #include "app/appsettings.h"
 #include "help/heservices.h"
+#include "pages/pagehost.h"
 #include "pages/tagdb.h"
 
 #include <wx/app.h>
@@ -61,7 +62,7 @@ struct heCommandLine
 // usage text go to the toolkit's message output.
 heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd);
 
-class heAppCore : public heAppServices, public heSettingsHost
+class heAppCore : public heAppServices, public heSettingsHost, public hePageHost
 {
 public:
     // Exit statuses of runs that end in start-up.
@@ -128,11 +129,11 @@ public:
     wxString GetAppDir() const override { return m_appDir; }
     void SetAppDir(const wxString& dir) { m_appDir = dir; }
     heSettings* GetSettings() { return &m_settings; }
-    heTagDb* GetTagDb() { return &m_tagDb; }
+    heTagDb* GetTagDb() override { return &m_tagDb; }
     heProjectManager* GetProjectManager() const { return m_projectManager; }
     wxHtmlHelpController* GetHelpController() const { return m_helpController; }
     wxFileSystem* GetFileSystem() const { return m_fileSystem; }
-    bool UsingTooltips() const { return m_settings.m_showToolTips; }
+    bool UsingTooltips() const override { return m_settings.m_showToolTips; }
 
     // ---- the application folder and its resources ----
     wxString GetFullAppPath(const wxString& name) override;
@@ -164,6 +165,20 @@ public:
     {
         return m_gui && m_settings.ShowSettingsDialog(pageTitle, parent);
     }
+
+    // ---- what the page editor asks of the application ----
+    bool GetWordWrap() const override { return m_settings.m_wordWrap; }
+    wxFont GetEditorFont() const override { return m_settings.m_editWindowFont; }
+    int GetPreviewSize() const override { return m_settings.m_htmlPreviewSize; }
+    bool GetShowAttributeDescription() const override { return m_settings.m_showAttributeDescription; }
+    bool GetSearchMatchWholeWord() const override { return m_settings.m_searchMatchWholeWord; }
+    bool GetSearchIgnoreCase() const override { return m_settings.m_searchIgnoreCase; }
+    void SetSearchMatchWholeWord(bool on) override { m_settings.m_searchMatchWholeWord = on; }
+    pmFrame* GetTopFrame() override;
+    pmDocument* GetFrameDocument(pmFrame* frame) override;
+    void SelectEditorTab() override;
+    wxDialog* GetFindDialog() override;
+    void SetFindDialog(wxDialog* dialog) override;
 
     // ---- help ----
     // An empty topic shows the contents of the application's help book.
@@ -199,6 +214,7 @@ protected:
     bool m_installed;
     heAppServices* m_previousServices;
     heSettingsHost* m_previousHost;
+    hePageHost* m_previousPageHost;
     int m_exitCode;
     static heAppCore* sm_current;
 

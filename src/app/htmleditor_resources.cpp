@@ -3,7 +3,7 @@
 
 #include "app/htmleditor.h"
 
-#include "app/heimages.h"
+#include "pages/heimages.h"
 #include "app/hepagetemplate.h"
 #include "pages/texteditorview.h"
 

@@ -1,6 +1,6 @@
 #include "app/htmlframe.h"
 
-#include "app/heimages.h"
+#include "pages/heimages.h"
 #include "pages/texteditorview.h"
 #include "app/heinsertids.h"
 #include "app/htmleditor.h"
@@ -74,12 +74,6 @@ heAppCore& App()
     return *heGetAppCore();
 }
 } // namespace
-
-heProject* heGetSelectedHelpProject()
-{
-    pmProjectManager* manager = pmGetProjectManager();
-    return manager ? pmCheckedCast<heProject>(manager->GetSelectedProject()) : nullptr;
-}
 
 HtmlEditorFrame::HtmlEditorFrame(wxFrame* parent, int id, const wxString& title, const wxPoint& pos,
                                  const wxSize& size, long style)

@@ -193,7 +193,5 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// The selected project when it is a help project, else null.
-heProject* heGetSelectedHelpProject();
 
 #endif

@@ -3,7 +3,7 @@
 #include "app/generalsettings.h"
 #include "app/htmleditor.h"
 #include "app/projectsettings.h"
-#include "app/hehtmlwindow.h"
+#include "pages/hehtmlwindow.h"
 #include "app/heindexsettingsdlg.h"
 #include "app/hemacrosettingsdlg.h"
 #include "app/hepagesettingsdlg.h"

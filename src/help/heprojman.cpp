@@ -66,3 +66,9 @@ void heProjectManager::OnSelProject(pmProject* project)
     services.FillTagComboBox();
     services.ClearAttributeEditor();
 }
+
+heProject* heGetSelectedHelpProject()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    return manager ? pmCheckedCast<heProject>(manager->GetSelectedProject()) : nullptr;
+}

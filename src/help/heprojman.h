@@ -7,6 +7,8 @@
 
 #include "framework/pmprojman.h"
 
+class heProject;
+
 class heProjectManager : public pmProjectManager
 {
 public:
@@ -23,5 +25,8 @@ public:
     void OnCompleteSearch() override {}
     void OnSelProject(pmProject* project) override;
 };
+
+// The selected project when it is a help project, else null.
+heProject* heGetSelectedHelpProject();
 
 #endif

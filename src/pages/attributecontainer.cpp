@@ -1,23 +1,24 @@
 #include "pages/attributecontainer.h"
 
-#include "app/heimages.h"
-#include "app/htmleditor.h"
-#include "app/htmlframe.h"
 #include "utils/checkedcast.h"
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
+#include "help/heprojman.h"
 #include "help/heutils.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "pages/attributegrid.h"
+#include "pages/heimages.h"
 #include "pages/imagedialog.h"
+#include "pages/pagehost.h"
 #include "pages/tagdb.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 #include "pages/urlselector.h"
 #include "utils/prompt.h"
 #include "workspace/pmcontain.h"
+#include "workspace/pmframe.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
@@ -42,15 +43,9 @@ const int kMaxWordLength = 21;
 
 const wxChar* const kChooseText = wxT("<Choose an element or macro>");
 
-heAppCore& App()
-{
-    return *heGetAppCore();
-}
-
 heTagDb* TagDb()
 {
-    heAppCore* core = heGetAppCore();
-    return core ? core->GetTagDb() : nullptr;
+    return heGetPageHost().GetTagDb();
 }
 
 bool IsSelectedProjectWanted()
@@ -65,9 +60,9 @@ wxString PageFolderOf(wxWindow* parent)
 {
     for (wxWindow* w = parent; w; w = w->GetParent())
     {
-        if (HtmlEditorFrame* frame = pmCheckedCast<HtmlEditorFrame>(w))
+        if (pmFrame* frame = pmCheckedCast<pmFrame>(w))
         {
-            pmDocument* doc = frame->GetFrameDocument();
+            pmDocument* doc = heGetPageHost().GetFrameDocument(frame);
             if (doc && doc->GetClassInfo() == wxCLASSINFO(heTextEditorDocument))
                 return wxFileName(doc->GetFullPath()).GetPath();
             return wxString();
@@ -367,13 +362,11 @@ void heAttributeEditorContainer::CreateControls(wxWindow* parent)
     m_description->SetHelpText(
         _("Shows a description of the selected HTML element or macro, or of a selected attribute."));
 
-    if (heAppCore* core = heGetAppCore())
-    {
-        if (core->GetSettings()->m_showToolTips)
-            insert->SetToolTip(insertHelp);
-        if (!core->GetSettings()->m_showAttributeDescription)
-            ShowDescriptionWindow(false);
-    }
+    const hePageHost& host = heGetPageHost();
+    if (host.UsingTooltips())
+        insert->SetToolTip(insertHelp);
+    if (!host.GetShowAttributeDescription())
+        ShowDescriptionWindow(false);
 
     m_grid->CreateGrid(0, 3, wxGrid::wxGridSelectRows);
     m_grid->SetRowLabelSize(0);
@@ -644,7 +637,7 @@ wxString heAttributeEditorContainer::PickPageLink(wxWindow* parent, heProject* p
     return dialog.GetURLSelection();
 }
 
-bool heAttributeEditorContainer::InsertLink(HtmlEditorFrame* frame, heProject* project)
+bool heAttributeEditorContainer::InsertLink(pmFrame* frame, heProject* project)
 {
     heTextEditorView* view = GetPageView(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
@@ -658,7 +651,7 @@ bool heAttributeEditorContainer::InsertLink(HtmlEditorFrame* frame, heProject* p
                       frame);
 }
 
-bool heAttributeEditorContainer::InsertImageElement(HtmlEditorFrame* frame, heProject* project)
+bool heAttributeEditorContainer::InsertImageElement(pmFrame* frame, heProject* project)
 {
     if (!GetPageView(frame))
         return false;
@@ -666,7 +659,7 @@ bool heAttributeEditorContainer::InsertImageElement(HtmlEditorFrame* frame, hePr
     return !image.empty() && InsertText(heImageMarkup(image), frame);
 }
 
-bool heAttributeEditorContainer::UpdateTagAtCaret(HtmlEditorFrame* frame)
+bool heAttributeEditorContainer::UpdateTagAtCaret(pmFrame* frame)
 {
     heTextEditorView* view = GetPageView(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
@@ -697,21 +690,21 @@ bool heAttributeEditorContainer::UpdateTagAtCaret(HtmlEditorFrame* frame)
     return true;
 }
 
-pmView* heAttributeEditorContainer::GetCurrentTextEditorView(HtmlEditorFrame* frame)
+pmView* heAttributeEditorContainer::GetCurrentTextEditorView(pmFrame* frame)
 {
-    pmDocument* doc = frame ? frame->GetFrameDocument() : nullptr;
+    pmDocument* doc = frame ? heGetPageHost().GetFrameDocument(frame) : nullptr;
     if (!doc || doc->GetClassInfo() != wxCLASSINFO(heTextEditorDocument))
         return nullptr;
     pmContainerWindow* container = frame->GetContainerWindow();
     return container ? container->GetView() : nullptr;
 }
 
-heTextEditorView* heAttributeEditorContainer::GetPageView(HtmlEditorFrame* frame)
+heTextEditorView* heAttributeEditorContainer::GetPageView(pmFrame* frame)
 {
     return pmCheckedCast<heTextEditorView>(GetCurrentTextEditorView(frame));
 }
 
-bool heAttributeEditorContainer::InsertTag(heTagDef* tag, bool useGrid, HtmlEditorFrame* frame)
+bool heAttributeEditorContainer::InsertTag(heTagDef* tag, bool useGrid, pmFrame* frame)
 {
     heTextEditorView* view = GetPageView(frame);
     if (!view)
@@ -728,7 +721,7 @@ bool heAttributeEditorContainer::InsertTag(heTagDef* tag, bool useGrid, HtmlEdit
 }
 
 bool heAttributeEditorContainer::InsertMacro(heMacroDef* macro, bool useGrid,
-                                             HtmlEditorFrame* frame)
+                                             pmFrame* frame)
 {
     heTextEditorView* view = GetPageView(frame);
     if (!view)
@@ -745,7 +738,7 @@ bool heAttributeEditorContainer::InsertMacro(heMacroDef* macro, bool useGrid,
     return true;
 }
 
-bool heAttributeEditorContainer::InsertText(const wxString& text, HtmlEditorFrame* frame)
+bool heAttributeEditorContainer::InsertText(const wxString& text, pmFrame* frame)
 {
     heTextEditorView* view = GetPageView(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
@@ -760,7 +753,7 @@ bool heAttributeEditorContainer::InsertText(const wxString& text, HtmlEditorFram
     return true;
 }
 
-bool heAttributeEditorContainer::AutoComplete(HtmlEditorFrame* frame)
+bool heAttributeEditorContainer::AutoComplete(pmFrame* frame)
 {
     heTextEditorView* view = GetPageView(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
@@ -826,7 +819,7 @@ bool heAttributeEditorContainer::AutoComplete(HtmlEditorFrame* frame)
 }
 
 bool heAttributeEditorContainer::ShowAutoCompleteMenu(const wxArrayString& names, long pos,
-                                                      HtmlEditorFrame* frame)
+                                                      pmFrame* frame)
 {
     delete m_autoCompleteMenu;
     m_autoCompleteMenu = new wxMenu;
@@ -864,11 +857,11 @@ void heAttributeEditorContainer::OnTagComboSelect(wxCommandEvent&)
 
 void heAttributeEditorContainer::OnInsertTag(wxCommandEvent&)
 {
-    HtmlEditorFrame* frame = nullptr;
+    pmFrame* frame = nullptr;
     for (wxWindow* w = wxWindow::FindFocus(); w && !frame; w = w->GetParent())
-        frame = pmCheckedCast<HtmlEditorFrame>(w);
+        frame = pmCheckedCast<pmFrame>(w);
     if (!frame)
-        frame = App().GetMainFrame();
+        frame = heGetPageHost().GetTopFrame();
     if (FindTagForSelection())
     {
         // Inside an element of the chosen kind the writer means that one.
@@ -885,7 +878,7 @@ void heAttributeEditorContainer::OnEditDetails(wxCommandEvent&)
     int row = -1;
     heTagAttribute* attr = FindSelectedTagAttribute(tag, row);
     if (attr && CanEditDetails(tag, attr))
-        EditDetails(tag, attr, row, 2, App().GetMainFrame());
+        EditDetails(tag, attr, row, 2, heGetPageHost().GetTopFrame());
 }
 
 void heAttributeEditorContainer::OnSelectCell(wxGridEvent& event)

@@ -11,7 +11,6 @@
 #include <wx/arrstr.h>
 #include <wx/panel.h>
 
-class HtmlEditorFrame;
 class heAttributeEditorGrid;
 class heMacroDef;
 class heProject;
@@ -19,6 +18,7 @@ class heTagAttribute;
 class heTagDef;
 class heTextEditorView;
 class pmDocument;
+class pmFrame;
 class pmView;
 class wxComboBox;
 class wxGridEvent;
@@ -96,20 +96,20 @@ public:
     // Insert > URL and Insert > Image Resource: the picked page or image
     // goes into the frame's page as a link or an image element; false when
     // nothing was inserted.
-    bool InsertLink(HtmlEditorFrame* frame, heProject* project);
-    bool InsertImageElement(HtmlEditorFrame* frame, heProject* project);
+    bool InsertLink(pmFrame* frame, heProject* project);
+    bool InsertImageElement(pmFrame* frame, heProject* project);
     // The insert button with the caret inside an element of the selected
     // kind: that element's start tag takes the grid's attributes. False,
     // and nothing changed, when the caret is in no such element.
-    bool UpdateTagAtCaret(HtmlEditorFrame* frame);
+    bool UpdateTagAtCaret(pmFrame* frame);
 
-    bool InsertTag(heTagDef* tag, bool useGrid, HtmlEditorFrame* frame);
-    bool InsertMacro(heMacroDef* macro, bool useGrid, HtmlEditorFrame* frame);
-    bool InsertText(const wxString& text, HtmlEditorFrame* frame);
-    bool AutoComplete(HtmlEditorFrame* frame);
-    bool ShowAutoCompleteMenu(const wxArrayString& names, long pos, HtmlEditorFrame* frame);
+    bool InsertTag(heTagDef* tag, bool useGrid, pmFrame* frame);
+    bool InsertMacro(heMacroDef* macro, bool useGrid, pmFrame* frame);
+    bool InsertText(const wxString& text, pmFrame* frame);
+    bool AutoComplete(pmFrame* frame);
+    bool ShowAutoCompleteMenu(const wxArrayString& names, long pos, pmFrame* frame);
     void DoAutoCompleteMenu(int id);
-    pmView* GetCurrentTextEditorView(HtmlEditorFrame* frame);
+    pmView* GetCurrentTextEditorView(pmFrame* frame);
 
     heAttributeEditorGrid* GetGrid() const { return m_grid; }
     wxComboBox* GetComboBox() const { return m_combo; }
@@ -127,7 +127,7 @@ public:
     void OnUpdateInsertTag(wxUpdateUIEvent& event);
 
 private:
-    heTextEditorView* GetPageView(HtmlEditorFrame* frame);
+    heTextEditorView* GetPageView(pmFrame* frame);
     void ShowDescription(const wxString& body);
     // The combo's selected entry; empty without a selection.
     wxString GetComboSelection() const;

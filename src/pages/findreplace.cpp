@@ -1,20 +1,19 @@
 #include "pages/findreplace.h"
 
-#include "app/htmleditor.h"
-#include "app/htmlframe.h"
 #include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
+#include "pages/pagehost.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
+#include "workspace/pmframe.h"
 #include "workspace/pmtextnoteview.h"
 #include "workspace/pmurlview.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -253,13 +252,7 @@ bool FindInDocument(pmDocument* doc, const wxString& text, bool matchCase, bool 
         MakeTarget(heFindReplaceDialog::GetViewTextCtrl(doc ? doc->GetView() : nullptr));
     if (!target || !FindAndHighlight(*target, text, matchCase, wholeWord))
         return false;
-    heAppCore* app = heGetAppCore();
-    HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr;
-    // Changing the tab focuses its page, which activates the main window:
-    // only done when the page is not already in sight.
-    wxNotebook* notebook = frame ? frame->GetContentNotebook() : nullptr;
-    if (notebook && notebook->GetSelection() != 0)
-        notebook->ChangeSelection(0);
+    heGetPageHost().SelectEditorTab();
     return true;
 }
 
@@ -296,17 +289,16 @@ heFindReplaceDialog::heFindReplaceDialog(wxWindow* parent, const wxString& title
         find->SetDefault();
     sm_currentDocument = nullptr;
     sm_currentStartPosition = 0;
-    heAppCore* app = heGetAppCore();
-    if (HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr)
-        frame->SetFindReplaceDialog(this);
+    hePageHost& host = heGetPageHost();
+    if (host.GetTopFrame())
+        host.SetFindDialog(this);
 }
 
 heFindReplaceDialog::~heFindReplaceDialog()
 {
-    heAppCore* app = heGetAppCore();
-    HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr;
-    if (frame && frame->GetFindReplaceDialog() == this)
-        frame->SetFindReplaceDialog(nullptr);
+    hePageHost& host = heGetPageHost();
+    if (host.GetFindDialog() == this)
+        host.SetFindDialog(nullptr);
 }
 
 void heFindReplaceDialog::ForgetDocument(pmDocument* doc)
@@ -320,28 +312,27 @@ void heFindReplaceDialog::ForgetDocument(pmDocument* doc)
 
 bool heFindReplaceDialog::Open(bool replace)
 {
-    heAppCore* app = heGetAppCore();
-    HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr;
+    hePageHost& host = heGetPageHost();
+    pmFrame* frame = host.GetTopFrame();
     if (!frame)
         return false;
-    if (heFindReplaceDialog* open = dynamic_cast<heFindReplaceDialog*>(frame->GetFindReplaceDialog()))
+    if (heFindReplaceDialog* open = dynamic_cast<heFindReplaceDialog*>(host.GetFindDialog()))
     {
         if (open->IsFindReplace() == replace)
         {
             open->Raise();
             return true;
         }
-        frame->SetFindReplaceDialog(nullptr);
+        host.SetFindDialog(nullptr);
         open->Destroy();
     }
-    const heSettings& settings = *app->GetSettings();
     int flags = wxFR_DOWN;
-    if (settings.m_searchMatchWholeWord)
+    if (host.GetSearchMatchWholeWord())
         flags |= wxFR_WHOLEWORD;
     // The project search owns "Search/IgnoreCase"; it only seeds the
     // run's first dialog.
     const bool matchCase =
-        sm_matchCaseChosen ? (sm_findData.GetFlags() & wxFR_MATCHCASE) != 0 : !settings.m_searchIgnoreCase;
+        sm_matchCaseChosen ? (sm_findData.GetFlags() & wxFR_MATCHCASE) != 0 : !host.GetSearchIgnoreCase();
     if (matchCase)
         flags |= wxFR_MATCHCASE;
     sm_findData.SetFlags(flags);
@@ -391,8 +382,7 @@ void heFindReplaceDialog::StoreFlags(int flags)
 {
     sm_findData.SetFlags(wxUint32(flags));
     sm_matchCaseChosen = true;
-    if (heAppCore* app = heGetAppCore())
-        app->GetSettings()->m_searchMatchWholeWord = (flags & wxFR_WHOLEWORD) != 0;
+    heGetPageHost().SetSearchMatchWholeWord((flags & wxFR_WHOLEWORD) != 0);
 }
 
 void heFindReplaceDialog::NoMoreMatches()
@@ -460,10 +450,10 @@ void heFindReplaceDialog::OnClose(wxFindDialogEvent& event)
     if (sm_currentDocument)
         if (wxWindow* ctrl = GetViewTextCtrl(sm_currentDocument->GetView()))
             ctrl->SetFocus();
-    heAppCore* app = heGetAppCore();
-    if (HtmlEditorFrame* frame = app ? app->GetMainFrame() : nullptr)
+    hePageHost& host = heGetPageHost();
+    if (host.GetTopFrame())
     {
-        frame->SetFindReplaceDialog(nullptr);
+        host.SetFindDialog(nullptr);
         Destroy();
     }
 }

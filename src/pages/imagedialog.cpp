@@ -1,10 +1,10 @@
 #include "pages/imagedialog.h"
 
-#include "app/htmleditor.h"
 #include "framework/pmimageblock.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
+#include "pages/pagehost.h"
 #include "ui/effects.h"
 #include "ui/filebrowser.h"
 #include "ui/filebrowserplugin.h"
@@ -42,8 +42,7 @@ enum
 
 bool UsingTooltips()
 {
-    heAppCore* app = heGetAppCore();
-    return app && app->UsingTooltips();
+    return heGetPageHost().UsingTooltips();
 }
 
 void SetHelp(wxWindow* window, const wxString& text, bool tips)
@@ -502,8 +501,7 @@ void heImportImageDialog::OnOK(wxCommandEvent& event)
 
 void heImportImageDialog::OnHelp(wxCommandEvent&)
 {
-    if (heAppCore* app = heGetAppCore())
-        app->ShowHelp(_("Image selector dialog"), this);
+    heGetPageHost().ShowHelp(_("Image selector dialog"), this);
 }
 
 void heImportImageDialog::OnAdd(wxCommandEvent&)

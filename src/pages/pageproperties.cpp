@@ -1,10 +1,10 @@
 #include "pages/pageproperties.h"
 
-#include "app/htmleditor.h"
 #include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
+#include "pages/pagehost.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
 
@@ -69,8 +69,7 @@ heTextEditorPropertiesDialog::heTextEditorPropertiesDialog(const heTextEditorDat
 
 void heTextEditorPropertiesDialog::CreateControls()
 {
-    heAppCore* app = heGetAppCore();
-    const bool tips = app && app->UsingTooltips();
+    const bool tips = heGetPageHost().UsingTooltips();
     auto help = [tips](wxWindow* w, const wxString& text, const wxString& tip) {
         w->SetHelpText(text);
         if (tips)

@@ -1,8 +1,8 @@
 #include "pages/tageditordlg.h"
 
-#include "app/heimages.h"
-#include "app/htmleditor.h"
 #include "pages/attributegrid.h"
+#include "pages/heimages.h"
+#include "pages/pagehost.h"
 #include "pages/tagtree.h"
 #include "ui/uiutils.h"
 #include "utils/prompt.h"
@@ -59,8 +59,7 @@ namespace
 void SetHelp(wxWindow* window, const wxString& text)
 {
     window->SetHelpText(text);
-    heAppCore* app = heGetAppCore();
-    if (app && app->UsingTooltips())
+    if (heGetPageHost().UsingTooltips())
         window->SetToolTip(text);
 }
 } // namespace
@@ -84,8 +83,8 @@ heTagEditorDialog::heTagEditorDialog(wxWindow* parent)
     // Events of the page's controls stay with the page: its fixed ids must
     // not reach the handlers of another page or of the dialog.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
-    if (heAppCore* app = heGetAppCore())
-        m_tagDb = *app->GetTagDb();
+    if (heTagDb* db = heGetPageHost().GetTagDb())
+        m_tagDb = *db;
     CreateControls();
 }
 

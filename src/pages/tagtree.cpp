@@ -1,7 +1,7 @@
 #include "pages/tagtree.h"
 
-#include "app/heimages.h"
 #include "help/macrodb.h"
+#include "pages/heimages.h"
 #include "pages/tagdb.h"
 #include "utils/prompt.h"
 

@@ -1,15 +1,13 @@
 #include "pages/texteditorctrl.h"
 
-#include "app/htmleditor.h"
 #include "framework/pmdocview.h"
 #include "help/heimport_page.h"
+#include "pages/pagebytes.h"
+#include "pages/pagehost.h"
 #include "pages/texteditorview.h"
 
 #include <wx/intl.h>
 #include <wx/settings.h>
-#include <wx/strconv.h>
-
-#include <cstring>
 
 wxIMPLEMENT_CLASS(heTextEditorCtrl, wxStyledTextCtrl);
 
@@ -28,28 +26,6 @@ wxBEGIN_EVENT_TABLE(heTextEditorCtrl, wxStyledTextCtrl)
     EVT_UPDATE_UI(wxID_REDO, heTextEditorCtrl::OnUpdateRedo)
     EVT_STC_MODIFIED(wxID_ANY, heTextEditorCtrl::OnModified)
 wxEND_EVENT_TABLE()
-
-bool heDecodePageBytes(const char* data, size_t length, const wxString& encoding, wxString& text)
-{
-    text.clear();
-    if (encoding.empty() || encoding == wxT("<System>"))
-    {
-        const void* nul = length ? std::memchr(data, 0, length) : nullptr;
-        if (nul)
-            length = size_t(static_cast<const char*>(nul) - data);
-        // ISO-8859-1 gives every byte the character of the same code.
-        text = wxString(data, wxConvISO8859_1, length);
-        return true;
-    }
-    wxCSConv conv(encoding);
-    if (!conv.IsOk())
-        return false;
-    if (length == 0)
-        return true;
-    text = wxString(data, conv, length);
-    // The conversion gives nothing for bytes that are not text in it.
-    return !text.empty();
-}
 
 std::string heEditorBytes(const wxString& text)
 {
@@ -151,16 +127,15 @@ heTextEditorCtrl::heTextEditorCtrl(heTextEditorView* view, wxWindow* parent, wxW
     : wxStyledTextCtrl(parent, id, pos, size, style, wxT("stcwindow")), m_view(view),
       m_settingText(false)
 {
-    heAppCore* app = heGetAppCore();
-    SetWrapMode(app && app->GetSettings()->m_wordWrap ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+    SetWrapMode(heGetPageHost().GetWordWrap() ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
     SetupStyles();
 }
 
 void heTextEditorCtrl::SetupStyles()
 {
-    heAppCore* app = heGetAppCore();
-    if (app && app->GetSettings()->m_editWindowFont.IsOk())
-        StyleSetFont(wxSTC_STYLE_DEFAULT, app->GetSettings()->m_editWindowFont);
+    const wxFont font = heGetPageHost().GetEditorFont();
+    if (font.IsOk())
+        StyleSetFont(wxSTC_STYLE_DEFAULT, font);
     StyleClearAll();
 
     static const struct

@@ -1,7 +1,5 @@
 #include "pages/texteditorview.h"
 
-#include "app/hehtmlwindow.h"
-#include "app/htmleditor.h"
 #include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heimport_page.h"
@@ -9,6 +7,9 @@
 #include "help/heutils.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
+#include "pages/hehtmlwindow.h"
+#include "pages/pagebytes.h"
+#include "pages/pagehost.h"
 #include "pages/pageproperties.h"
 #include "pages/tagdb.h"
 #include "pages/texteditorctrl.h"
@@ -357,9 +358,8 @@ void heTextEditorView::UpdateFont()
 
 void heTextEditorView::UpdateWordWrap()
 {
-    heAppCore* app = heGetAppCore();
-    if (m_editor && app)
-        m_editor->SetWrapMode(app->GetSettings()->m_wordWrap ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+    if (m_editor)
+        m_editor->SetWrapMode(heGetPageHost().GetWordWrap() ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
 }
 
 bool heTextEditorView::Import(wxWindow* parent)

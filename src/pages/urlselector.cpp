@@ -1,6 +1,5 @@
 #include "pages/urlselector.h"
 
-#include "app/htmleditor.h"
 #include "utils/checkedcast.h"
 #include "framework/pmhtmlparser.h"
 #include "framework/pmprojman.h"
@@ -8,7 +7,8 @@
 #include "help/heindexfile.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
-#include "pages/texteditorctrl.h"
+#include "pages/pagebytes.h"
+#include "pages/pagehost.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -48,8 +48,7 @@ heURLSelectorDialog::~heURLSelectorDialog()
 
 void heURLSelectorDialog::CreateControls()
 {
-    heAppCore* app = heGetAppCore();
-    const bool tips = app && app->UsingTooltips();
+    const bool tips = heGetPageHost().UsingTooltips();
     auto help = [tips](wxWindow* w, const wxString& text) {
         w->SetHelpText(text);
         if (tips)
@@ -257,6 +256,5 @@ void heURLSelectorDialog::GetAnchors(pmSimpleHtmlTag* first, wxArrayString& anch
 
 void heURLSelectorDialog::OnHelp(wxCommandEvent&)
 {
-    if (heAppCore* app = heGetAppCore())
-        app->ShowHelp(_("URL selector dialog"), this);
+    heGetPageHost().ShowHelp(_("URL selector dialog"), this);
 }

@@ -10,6 +10,7 @@
 #include "utils/busy.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
+#include "workspace/pmimageprops.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -580,6 +581,147 @@ bool pmImageNoteDocument::ClipboardPaste()
     if (UseImagePreviews())
         MakePreview(true);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Applying the image properties
+
+bool pmIsPlainFileName(const wxString& name)
+{
+    return !name.empty() && name.find_first_of(wxT("/\\")) == wxString::npos &&
+           name != wxT("..") && name != wxT(".") && pmProject::IsSafeRelativeName(name);
+}
+
+pmImagePropertiesResult pmApplyImageProperties(pmImageNoteDocument& doc, pmProject& project,
+                                               const pmImageData& oldData, pmImageData newData,
+                                               const pmImagePropertiesSteps& steps)
+{
+    pmImagePropertiesResult result;
+    const int newType = pmDetermineImageType(newData.m_filename);
+    if (newType == -1)
+    {
+        result.outcome = pmImagePropertiesOutcome::UnknownType;
+        return result;
+    }
+    newData.m_type = newType;
+
+    // Rename within the same type.
+    if (newData.m_filename != oldData.m_filename && newType == oldData.m_type &&
+        wxFileExists(doc.GetFullPath()))
+    {
+        if (!pmIsPlainFileName(newData.m_filename))
+        {
+            result.outcome = pmImagePropertiesOutcome::BadName;
+            return result;
+        }
+        const wxString newPath = project.GetFullPath(newData.m_filename);
+        bool rename = true;
+        if (wxFileExists(newPath))
+        {
+            // Another note's picture is never overwritten.
+            pmDocument* owner = project.FindDocumentForFilename(newData.m_filename);
+            if (owner && owner != &doc)
+            {
+                result.outcome = pmImagePropertiesOutcome::NameTaken;
+                return result;
+            }
+            rename = !steps.confirmOverwrite || steps.confirmOverwrite(newPath);
+            if (rename)
+                wxRemoveFile(newPath);
+        }
+        if (rename)
+        {
+            if (doc.GetUseFileNameAsTitle())
+            {
+                if (!steps.renameByTitle || !steps.renameByTitle(newData.m_filename))
+                {
+                    result.outcome = pmImagePropertiesOutcome::TitleRenameRefused;
+                    return result;
+                }
+            }
+            else
+            {
+                const wxString preview = doc.GetPreviewFilename();
+                // A refused rename stops here: a conversion would write under
+                // the name that was refused.
+                if (!wxRenameFile(doc.GetFullPath(), newPath, true))
+                {
+                    result.outcome = pmImagePropertiesOutcome::RenameFailed;
+                    return result;
+                }
+                if (!preview.empty() && wxFileExists(preview))
+                    wxRemoveFile(preview);
+                doc.SetFilename(newData.m_filename);
+            }
+            project.SetModified(true);
+        }
+    }
+
+    // Resample.
+    const bool icon = oldData.m_type == wxBITMAP_TYPE_ICO;
+    if (!icon && doc.GetBitmap().IsOk() &&
+        (newData.m_width != oldData.m_width || newData.m_height != oldData.m_height) &&
+        newData.m_width > 0 && newData.m_height > 0)
+    {
+        wxImage image = doc.GetBitmap().ConvertToImage();
+        image.Rescale(newData.m_width, newData.m_height, wxIMAGE_QUALITY_HIGH);
+        doc.SetBitmap(wxBitmap(image));
+        doc.SetModified(true);
+        result.resampled = true;
+    }
+
+    // Convert.
+    if (!icon && newType != oldData.m_type && doc.GetBitmap().IsOk())
+    {
+        wxString extension;
+        if (wxImageHandler* handler = wxImage::FindHandler(static_cast<wxBitmapType>(newType)))
+            extension = handler->GetExtension();
+        else if (newType == wxBITMAP_TYPE_XPM)
+            extension = wxT("xpm");
+        if (extension.empty())
+            result.outcome = pmImagePropertiesOutcome::NoWriterForType;
+        else
+        {
+            wxFileName name(newData.m_filename, wxPATH_UNIX);
+            name.SetExt(extension);
+            const wxString newName = name.GetFullPath(wxPATH_UNIX);
+            const wxString oldName = doc.GetFilename();
+            const wxString oldPath = doc.GetFullPath();
+            const wxString newPath = project.GetFullPath(newName);
+            std::string bytes;
+            if (!pmIsPlainFileName(newName) || newPath.empty() || !doc.EncodePicture(newPath, bytes))
+            {
+                result.outcome = pmImagePropertiesOutcome::ConvertFailed;
+                return result;
+            }
+            // The converted picture and the old file's removal wait for the
+            // project's save, like every other change.
+            const wxString oldPreview = doc.GetPreviewFilename();
+            doc.SetFilename(newName);
+            doc.StoreContent(std::move(bytes));
+            doc.SetModified(false);
+            project.SetModified(true);
+            project.RemoveFromDeleteList(newPath);
+            if (!oldPath.empty() && oldPath != newPath)
+            {
+                project.ForgetStoredContent(oldName);
+                if (wxFileExists(oldPath))
+                    project.AppendToDeleteList(oldPath);
+            }
+            if (!oldPreview.empty() && oldPreview != doc.GetPreviewFilename() &&
+                wxFileExists(oldPreview))
+                project.AppendToDeleteList(oldPreview);
+            newData.m_title = newName;
+        }
+    }
+
+    if (newData.m_title != oldData.m_title && newData.m_title != doc.GetName())
+    {
+        doc.SetName(newData.m_title, false);
+        project.SetModified(true);
+        result.retitled = true;
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,9 @@
 #include <wx/bitmap.h>
 #include <wx/icon.h>
 
+#include <functional>
+
+class pmImageData;
 class wxImage;
 
 class pmImageNoteDocument : public pmDocument
@@ -86,6 +89,53 @@ bool pmEncodeImage(wxImage& image, const wxString& path, int type, std::string& 
 // Writes the image in the given type through a temporary file beside path;
 // path is replaced only when the whole picture was written.
 bool pmSaveImageSafely(wxImage& image, const wxString& path, int type);
+
+// A file name typed by the user names a file in the project folder itself:
+// no folder part, no "..", nothing absolute.
+bool pmIsPlainFileName(const wxString& name);
+
+// What applying the image properties dialog's values came to.
+enum class pmImagePropertiesOutcome
+{
+    Applied,            // every step asked for was done
+    NoWriterForType,    // done, but nothing writes the new type: the picture keeps its own
+    UnknownType,        // the new name has no known image type; nothing changed
+    BadName,            // the new name leads out of the project folder; nothing changed
+    NameTaken,          // another note's picture has the new name; nothing changed
+    RenameFailed,       // the file kept its name; the later steps were not done
+    TitleRenameRefused, // the note's title (its file name) could not change; the rename said why
+    ConvertFailed       // the picture could not be written in the new type; the title kept
+};
+
+// The steps of applying that need the person or the view: whether an
+// existing file that no note owns may be replaced by the renamed picture,
+// and the rename of a note whose title is its file name.
+struct pmImagePropertiesSteps
+{
+    std::function<bool(const wxString& path)> confirmOverwrite;
+    std::function<bool(const wxString& title)> renameByTitle;
+};
+
+struct pmImagePropertiesResult
+{
+    pmImagePropertiesOutcome outcome = pmImagePropertiesOutcome::Applied;
+    bool resampled = false; // the picture changed size
+    bool retitled = false;  // the note got the new title
+
+    bool Succeeded() const
+    {
+        return outcome == pmImagePropertiesOutcome::Applied ||
+               outcome == pmImagePropertiesOutcome::NoWriterForType;
+    }
+};
+
+// Applies the properties dialog's values to a note of project: rename within
+// the type, resample, convert to another type, title, in this order; a
+// refused step stops the later ones. The converted picture and the removal
+// of the old file wait for the project's save.
+pmImagePropertiesResult pmApplyImageProperties(pmImageNoteDocument& doc, pmProject& project,
+                                               const pmImageData& oldData, pmImageData newData,
+                                               const pmImagePropertiesSteps& steps);
 
 class pmImageNoteTemplate : public pmDocumentTemplate
 {

@@ -47,13 +47,6 @@ const wxChar* const kImportWildcard =
     wxT("PNG files (*.png)|*.png|GIF files (*.gif)|*.gif|JPEG files (*.jpg)|*.jp*|TIFF files "
         "(*.tif)|*.tif|BMP files (*.bmp)|*.bmp|XPM files (*.xpm)|*.xpm");
 
-// A file name typed by the user names a file in the project folder itself:
-// no folder part, no "..", nothing absolute.
-bool IsPlainFileName(const wxString& name)
-{
-    return !name.empty() && name.find_first_of(wxT("/\\")) == wxString::npos &&
-           name != wxT("..") && name != wxT(".") && pmProject::IsSafeRelativeName(name);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -799,7 +792,7 @@ bool pmImageNoteView::OnChangeTitle(const wxString& title)
     if (doc->GetUseFileNameAsTitle() && project)
     {
         // A typed name never leads out of the project folder.
-        if (!IsPlainFileName(title))
+        if (!pmIsPlainFileName(title))
         {
             Message(_("Sorry, could not rename file."), _("Rename document"),
                     wxOK | wxICON_EXCLAMATION, nullptr);
@@ -849,135 +842,49 @@ bool pmImageNoteView::ApplyImageProperties(const pmImageData& oldData, pmImageDa
     pmProject* project = doc ? doc->GetProject() : nullptr;
     if (!doc || !project)
         return false;
-    const long info = wxOK | wxICON_INFORMATION;
-    const int newType = pmDetermineImageType(newData.m_filename);
-    if (newType == -1)
-    {
-        Message(_("Sorry, could not determine the file type for this filename."),
-                _("Image Properties"), info, parent);
-        return false;
-    }
-    newData.m_type = newType;
+    pmImagePropertiesSteps steps;
+    steps.confirmOverwrite = [this, parent](const wxString& path) {
+        return Message(wxString::Format(_("Overwrite existing file %s?"), path), _("File rename"),
+                       wxYES_NO | wxICON_QUESTION, parent) != wxNO;
+    };
+    steps.renameByTitle = [this](const wxString& title) { return OnChangeTitle(title); };
+    const pmImagePropertiesResult result =
+        pmApplyImageProperties(*doc, *project, oldData, std::move(newData), steps);
 
-    // Rename within the same type.
-    if (newData.m_filename != oldData.m_filename && newType == oldData.m_type &&
-        wxFileExists(doc->GetFullPath()))
+    if (result.resampled)
     {
-        if (!IsPlainFileName(newData.m_filename))
-        {
-            Message(_("Sorry, could not rename the file."), _("Image Properties"), info, parent);
-            return false;
-        }
-        const wxString newPath = project->GetFullPath(newData.m_filename);
-        bool rename = true;
-        if (wxFileExists(newPath))
-        {
-            // Another note's picture is never overwritten.
-            pmDocument* owner = project->FindDocumentForFilename(newData.m_filename);
-            if (owner && owner != doc)
-            {
-                Message(_("Sorry, this filename already exists."), _("Rename document"),
-                        wxOK | wxICON_EXCLAMATION, parent);
-                return false;
-            }
-            rename = Message(wxString::Format(_("Overwrite existing file %s?"), newPath),
-                             _("File rename"), wxYES_NO | wxICON_QUESTION, parent) != wxNO;
-            if (rename)
-                wxRemoveFile(newPath);
-        }
-        if (rename)
-        {
-            bool ok;
-            if (doc->GetUseFileNameAsTitle())
-                ok = OnChangeTitle(newData.m_filename);
-            else
-            {
-                const wxString preview = doc->GetPreviewFilename();
-                ok = wxRenameFile(doc->GetFullPath(), newPath, true);
-                if (ok)
-                {
-                    if (!preview.empty() && wxFileExists(preview))
-                        wxRemoveFile(preview);
-                    doc->SetFilename(newData.m_filename);
-                }
-                else
-                    Message(_("Sorry, could not rename the file."), _("Image Properties"), info,
-                            parent);
-            }
-            // A refused rename stops here: a conversion would write under
-            // the name that was refused.
-            if (!ok)
-                return false;
-            project->SetModified(true);
-        }
-    }
-
-    // Resample.
-    const bool icon = oldData.m_type == wxBITMAP_TYPE_ICO;
-    if (!icon && doc->GetBitmap().IsOk() &&
-        (newData.m_width != oldData.m_width || newData.m_height != oldData.m_height) &&
-        newData.m_width > 0 && newData.m_height > 0)
-    {
-        wxImage image = doc->GetBitmap().ConvertToImage();
-        image.Rescale(newData.m_width, newData.m_height, wxIMAGE_QUALITY_HIGH);
-        doc->SetBitmap(wxBitmap(image));
-        doc->SetModified(true);
         if (m_imageWindow)
             m_imageWindow->ClearImageCache();
         Redraw();
     }
-
-    // Convert.
-    if (!icon && newType != oldData.m_type && doc->GetBitmap().IsOk())
+    const long info = wxOK | wxICON_INFORMATION;
+    switch (result.outcome)
     {
-        wxString extension;
-        if (wxImageHandler* handler = wxImage::FindHandler(static_cast<wxBitmapType>(newType)))
-            extension = handler->GetExtension();
-        else if (newType == wxBITMAP_TYPE_XPM)
-            extension = wxT("xpm");
-        if (extension.empty())
-            Message(_("Sorry, could not save the file to this format."), _("Image Properties"),
-                    info, parent);
-        else
-        {
-            wxFileName name(newData.m_filename, wxPATH_UNIX);
-            name.SetExt(extension);
-            const wxString newName = name.GetFullPath(wxPATH_UNIX);
-            const wxString oldName = doc->GetFilename();
-            const wxString oldPath = doc->GetFullPath();
-            const wxString newPath = project->GetFullPath(newName);
-            std::string bytes;
-            if (!IsPlainFileName(newName) || newPath.empty() || !doc->EncodePicture(newPath, bytes))
-            {
-                Message(_("Sorry, could not save the file to this format."),
-                        _("Image Properties"), info, parent);
-                return false;
-            }
-            // The converted picture and the old file's removal wait for the
-            // project's save, like every other change.
-            const wxString oldPreview = doc->GetPreviewFilename();
-            doc->SetFilename(newName);
-            doc->StoreContent(std::move(bytes));
-            doc->SetModified(false);
-            project->SetModified(true);
-            project->RemoveFromDeleteList(newPath);
-            if (!oldPath.empty() && oldPath != newPath)
-            {
-                project->ForgetStoredContent(oldName);
-                if (wxFileExists(oldPath))
-                    project->AppendToDeleteList(oldPath);
-            }
-            if (!oldPreview.empty() && oldPreview != doc->GetPreviewFilename() &&
-                wxFileExists(oldPreview))
-                project->AppendToDeleteList(oldPreview);
-            newData.m_title = newName;
-        }
+        case pmImagePropertiesOutcome::Applied:
+        case pmImagePropertiesOutcome::TitleRenameRefused:
+            break;
+        case pmImagePropertiesOutcome::NoWriterForType:
+        case pmImagePropertiesOutcome::ConvertFailed:
+            Message(_("Sorry, could not save the file to this format."), _("Image Properties"), info,
+                    parent);
+            break;
+        case pmImagePropertiesOutcome::UnknownType:
+            Message(_("Sorry, could not determine the file type for this filename."),
+                    _("Image Properties"), info, parent);
+            break;
+        case pmImagePropertiesOutcome::BadName:
+        case pmImagePropertiesOutcome::RenameFailed:
+            Message(_("Sorry, could not rename the file."), _("Image Properties"), info, parent);
+            break;
+        case pmImagePropertiesOutcome::NameTaken:
+            Message(_("Sorry, this filename already exists."), _("Rename document"),
+                    wxOK | wxICON_EXCLAMATION, parent);
+            break;
     }
-
-    if (newData.m_title != oldData.m_title && newData.m_title != doc->GetName())
+    if (!result.Succeeded())
+        return false;
+    if (result.retitled)
     {
-        doc->SetName(newData.m_title, false);
-        project->SetModified(true);
         RefreshHeader();
         RefreshTitle();
     }

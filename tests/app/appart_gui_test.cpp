@@ -1,7 +1,7 @@
 // The pictures built into the program and the help viewer's art.
 
 #include "app/heartprovider.h"
-#include "app/heimages.h"
+#include "pages/heimages.h"
 #include "framework/pmprojman.h"
 
 #include <gtest/gtest.h>

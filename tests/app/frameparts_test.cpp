@@ -1,7 +1,7 @@
 // Rules behind the main window that need no display: the catalog's command
 // ids, the preview's link resolution and text sizes, and page templates.
 
-#include "app/hehtmlwindow.h"
+#include "pages/hehtmlwindow.h"
 #include "app/heinsertids.h"
 #include "app/hepagetemplate.h"
 #include "help/helpfixture.h"

@@ -3,7 +3,7 @@
 // toolbars and bars switched on and off, closing, and the preview.
 
 #include "app/appwindowfixture.h"
-#include "app/hehtmlwindow.h"
+#include "pages/hehtmlwindow.h"
 #include "app/heinsertids.h"
 #include "pages/texteditorview.h"
 #include "utils/checkedcast.h"

@@ -6,7 +6,7 @@
 
 #include "app/encodingsdlg.h"
 #include "app/generalsettings.h"
-#include "app/hehtmlwindow.h"
+#include "pages/hehtmlwindow.h"
 #include "app/ppoptionsvalidator.h"
 #include "app/projectsettings.h"
 #include "app/settingsdlg.h"

@@ -1,9 +1,9 @@
 // The rules of page editing that need no window: what an inserted element or
 // macro call puts where, find texts and matching, decoding page bytes, and
-// the title of a page pasted from the clipboard.
+// comparing page properties.
 
-#include "app/hepagetemplate.h"
 #include "pages/findreplace.h"
+#include "pages/pagebytes.h"
 #include "pages/pageproperties.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
@@ -197,24 +197,6 @@ TEST(PageBytes, TheEditorsConversionsMatchUtf8AndKeepTextAfterBadBytes)
     };
     for (const auto& b : bad)
         EXPECT_EQ(heEditorText(b.bytes, std::strlen(b.bytes)), U(b.text)) << b.bytes;
-}
-
-TEST(PageTemplate, ClipboardTitlesAreTheFirstLineCut)
-{
-    const wxString forty(wxT('x'), 40);
-    const struct
-    {
-        wxString text;
-        wxString title;
-    } rows[] = {
-        {wxT("   First line\r\nSecond line"), wxT("First line")},
-        {wxT("one\ntwo"), wxT("one")},
-        {forty, forty},
-        {forty + wxT("y"), forty + wxT("...")},
-        {wxT("  \n"), wxT("")},
-    };
-    for (const auto& r : rows)
-        EXPECT_EQ(heTitleFromClipboardText(r.text), r.title) << r.text;
 }
 
 TEST(PageProperties, ValuesCompareFieldByField)

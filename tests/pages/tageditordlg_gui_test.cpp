@@ -1,8 +1,8 @@
 // The Elements settings page on its own in a dialog: the working copy, the
 // fields bound to the selection, every editing button and what enables it.
 
-#include "app/htmleditor.h"
 #include "pages/attributegrid.h"
+#include "pages/pagehost.h"
 #include "pages/tageditordlg.h"
 #include "pages/tagtree.h"
 #include "support/dialogdriver.h"
@@ -52,15 +52,25 @@ void FillCatalog(heTagDb& db)
     code->SetSupportedByWxHTML(false);
 }
 
+// The catalog and the tips setting, as the application hands them over.
+class CatalogHost : public hePageHost
+{
+public:
+    bool UsingTooltips() const override { return tips; }
+    heTagDb* GetTagDb() override { return &db; }
+
+    heTagDb db;
+    bool tips = true;
+};
+
 class ElementsPage : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        core.reset(new heAppCore);
-        core->CreateManager();
-        FillCatalog(*core->GetTagDb());
-        core->GetSettings()->m_showToolTips = true;
+        host.reset(new CatalogHost);
+        previousHost = heSetPageHost(host.get());
+        FillCatalog(host->db);
         prompter.reset(new qsScriptedPrompter);
         MakePage();
     }
@@ -69,7 +79,8 @@ protected:
         dialog->Destroy();
         qsLetWindowsSettle(2);
         prompter.reset();
-        core.reset();
+        heSetPageHost(previousHost);
+        host.reset();
     }
     void MakePage()
     {
@@ -131,7 +142,8 @@ protected:
         return names;
     }
 
-    std::unique_ptr<heAppCore> core;
+    std::unique_ptr<CatalogHost> host;
+    hePageHost* previousHost = nullptr;
     std::unique_ptr<qsScriptedPrompter> prompter;
     wxDialog* dialog = nullptr;
     heTagEditorDialog* page = nullptr;
@@ -141,8 +153,8 @@ protected:
 TEST_F(ElementsPage, StartsOnACopyWithTheRootSelectedAndNothingPossiblyModified)
 {
     EXPECT_FALSE(page->PossiblyModified());
-    EXPECT_TRUE(copy() == *core->GetTagDb());
-    EXPECT_NE(&copy(), core->GetTagDb());
+    EXPECT_TRUE(copy() == host->db);
+    EXPECT_NE(&copy(), &host->db);
     EXPECT_EQ(tree()->GetSelection(), tree()->GetRootItem());
     EXPECT_EQ(tree()->GetChildrenCount(tree()->GetRootItem(), false), 2u);
     EXPECT_EQ(page->GetName(), wxT("panel"));
@@ -184,7 +196,7 @@ TEST_F(ElementsPage, ControlsHaveHelpTextsAndTooltipsOnlyWhenTipsAreOn)
     wxHelpProvider* previous = wxHelpProvider::Set(new wxSimpleHelpProvider);
     for (bool tips : {true, false})
     {
-        core->GetSettings()->m_showToolTips = tips;
+        host->tips = tips;
         MakePage();
         for (const auto& c : controls)
         {
@@ -267,7 +279,7 @@ TEST_F(ElementsPage, FieldsFollowTheSelectionAndGoIntoTheCopy)
     EXPECT_EQ(bold->GetDescription(), wxT("Now strong."));
     EXPECT_FALSE(bold->GetNeedsTerminator());
     EXPECT_EQ(bold->GetAttributes().FindAttributeValue(wxT("class")), wxT("note"));
-    EXPECT_EQ(core->GetTagDb()->FindTag(wxT("Bold"))->GetRealName(), wxT("b"))
+    EXPECT_EQ(host->db.FindTag(wxT("Bold"))->GetRealName(), wxT("b"))
         << "the application's catalog is untouched";
 
     // The root shows nothing and binds nothing.
@@ -289,7 +301,7 @@ TEST_F(ElementsPage, AGroupDescriptionIsEditedWhileTheGroupIsSelected)
     page->TransferDataFromWindow();
     EXPECT_EQ(copy().FindGroupDescription(wxT("Lists")), wxT("Numbered and bulleted"));
     EXPECT_EQ(copy().FindGroupDescription(wxT("Text")), wxT("Words and phrases"));
-    EXPECT_EQ(core->GetTagDb()->FindGroupDescription(wxT("Lists")), wxT("Lists of things"));
+    EXPECT_EQ(host->db.FindGroupDescription(wxT("Lists")), wxT("Lists of things"));
 }
 
 TEST_F(ElementsPage, AddingGroupsAndElementsAsksForNamesAndUsesTheSelectedGroup)
@@ -372,7 +384,7 @@ TEST_F(ElementsPage, DeletingTheSelectedElementWritesNoFieldsAnywhere)
     EXPECT_EQ(copy().FindTag(wxT("Italic"))->GetRealName(), wxT("i"));
     EXPECT_EQ(copy().GetTagCount(), 3u);
     for (const wxString& name : {wxString(wxT("Italic")), wxString(wxT("Code"))})
-        EXPECT_EQ(copy().FindTag(name)->GetRealName(), core->GetTagDb()->FindTag(name)->GetRealName());
+        EXPECT_EQ(copy().FindTag(name)->GetRealName(), host->db.FindTag(name)->GetRealName());
 
     // A group goes with its elements, without a question.
     Select(wxT("Text"));
@@ -443,7 +455,7 @@ TEST_F(ElementsPage, AttributesAreAddedDeletedAndMoved)
     qsClick(page, 2411);
     EXPECT_EQ(bold->GetAttributes().FindAttribute(wxT("class")), nullptr);
     EXPECT_EQ(grid()->GetNumberRows(), 2);
-    EXPECT_EQ(core->GetTagDb()->FindTag(wxT("Bold"))->GetAttributes().GetCount(), 2u);
+    EXPECT_EQ(host->db.FindTag(wxT("Bold"))->GetAttributes().GetCount(), 2u);
 }
 
 TEST_F(ElementsPage, PictureOfThePageWithAnElementSelected)

@@ -3,6 +3,7 @@
 #include "framework/pmimageblock.h"
 #include "support/logcapture.h"
 #include "utils/checkedcast.h"
+#include "workspace/pmimageprops.h"
 
 #include <wx/base64.h>
 #include <wx/dir.h>
@@ -892,4 +893,124 @@ TEST_F(ImageFixture, APictureLinkedOutsideTheProjectIsReadButNeverWrittenRenamed
     ASSERT_TRUE(project->Save());
     EXPECT_EQ(qsReadBytes(picture), pictureBytes);
     EXPECT_EQ(qsReadBytes(inProject), ownBytes);
+}
+
+TEST_F(ImageFixture, ApplyingImagePropertiesRenamesResamplesConvertsAndRetitles)
+{
+    using Outcome = pmImagePropertiesOutcome;
+    const struct
+    {
+        const char* what;
+        const wxChar* name;  // the dialog's file name; the note starts as image0001.png
+        int width;           // the note starts at 40x30
+        const wxChar* title; // null: the title stays
+        bool byTitle;        // the note's title is its file name
+        bool overwrite;      // the answer when a file no note owns has the new name
+        Outcome outcome;
+        const wxChar* file;  // the note's file name afterwards
+        int widthAfter;
+        bool projectModified;
+    } rows[] = {
+        {"an unknown type changes nothing", wxT("photo.xyz"), 20, nullptr, false, true,
+         Outcome::UnknownType, wxT("image0001.png"), 40, false},
+        {"rename within the type", wxT("renamed.png"), 40, nullptr, false, true, Outcome::Applied,
+         wxT("renamed.png"), 40, true},
+        {"a name out of the folder is refused", wxT("../escape.png"), 20, nullptr, false, true,
+         Outcome::BadName, wxT("image0001.png"), 40, false},
+        {"another note's file is never taken, nor anything after", wxT("image0002.png"), 20,
+         nullptr, false, true, Outcome::NameTaken, wxT("image0001.png"), 40, false},
+        {"a stray file is replaced when the writer agrees", wxT("stray.png"), 40, nullptr, false,
+         true, Outcome::Applied, wxT("stray.png"), 40, true},
+        {"declining keeps the name and goes on", wxT("stray.png"), 20, nullptr, false, false,
+         Outcome::Applied, wxT("image0001.png"), 20, false},
+        {"the title rename does it for a note named by its file", wxT("titled.png"), 40, nullptr,
+         true, true, Outcome::Applied, wxT("titled.png"), 40, true},
+        {"a refused title rename stops", wxT("refused.png"), 20, nullptr, true, true,
+         Outcome::TitleRenameRefused, wxT("image0001.png"), 40, false},
+        {"resample only", wxT("image0001.png"), 20, nullptr, false, true, Outcome::Applied,
+         wxT("image0001.png"), 20, false},
+        {"convert, resampled on the way", wxT("image0001.jpg"), 20, nullptr, false, true,
+         Outcome::Applied, wxT("image0001.jpg"), 20, true},
+        {"a type nothing writes keeps the picture's", wxT("image0001.xbm"), 40, nullptr, false,
+         true, Outcome::NoWriterForType, wxT("image0001.png"), 40, false},
+        {"title only", wxT("image0001.png"), 40, wxT("Sunset"), false, true, Outcome::Applied,
+         wxT("image0001.png"), 40, true},
+    };
+    int i = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const wxString folder = wxString::Format(wxT("apply%d"), ++i);
+        ASSERT_TRUE(wxFileName::Mkdir(dir.File(folder)));
+        pmProject* project = NewProject(folder + wxT("/apply.qsx"));
+        ASSERT_NE(project, nullptr);
+        pmImageNoteDocument* note = AddImage(project, Quarters(40, 30));
+        ASSERT_NE(AddImage(project, Quarters(10, 10)), nullptr);
+        ASSERT_NE(note, nullptr);
+        ASSERT_EQ(note->GetFilename(), wxT("image0001.png"));
+        ASSERT_TRUE(qsWriteBytes(project->GetFullPath(wxT("stray.png")), "stray"));
+        note->SetUseFileNameAsTitle(row.byTitle);
+        project->SetModified(false);
+        const wxString oldPath = note->GetFullPath();
+
+        const pmImageData oldData = pmImageData::FromDocument(*note);
+        pmImageData newData = oldData;
+        newData.m_filename = row.name;
+        newData.m_width = row.width;
+        newData.m_height = row.width * 3 / 4;
+        if (row.title)
+            newData.m_title = row.title;
+        wxArrayString asked;
+        wxArrayString renamed;
+        pmImagePropertiesSteps steps;
+        steps.confirmOverwrite = [&](const wxString& path) {
+            asked.Add(path);
+            return row.overwrite;
+        };
+        // What the view's title rename does to the file, or its refusal.
+        steps.renameByTitle = [&](const wxString& title) {
+            renamed.Add(title);
+            if (title == wxT("refused.png"))
+                return false;
+            note->SetFilename(title);
+            note->SetName(title, true);
+            return wxRenameFile(oldPath, project->GetFullPath(title));
+        };
+        const pmImagePropertiesResult result =
+            pmApplyImageProperties(*note, *project, oldData, newData, steps);
+
+        EXPECT_EQ(result.outcome, row.outcome);
+        EXPECT_EQ(result.Succeeded(),
+                  row.outcome == Outcome::Applied || row.outcome == Outcome::NoWriterForType);
+        EXPECT_EQ(note->GetFilename(), row.file);
+        EXPECT_EQ(note->GetBitmap().GetWidth(), row.widthAfter);
+        EXPECT_EQ(result.resampled, row.widthAfter != 40);
+        EXPECT_EQ(project->IsModified(), row.projectModified);
+        EXPECT_EQ(asked.size(), wxString(row.name) == wxT("stray.png") ? 1u : 0u);
+        EXPECT_EQ(renamed.size(), row.byTitle ? 1u : 0u);
+        EXPECT_EQ(result.retitled, row.title != nullptr || wxString(row.file).EndsWith(wxT(".jpg")));
+        if (row.title)
+        {
+            EXPECT_EQ(note->GetName(), row.title);
+        }
+        // The other note's picture and files outside the folder stay as they were.
+        EXPECT_TRUE(wxFileExists(project->GetFullPath(wxT("image0002.png"))));
+        EXPECT_FALSE(wxFileExists(dir.File(wxT("escape.png"))));
+        // A rename moves the file at once; a conversion waits for the save.
+        const wxString now = note->GetFullPath();
+        if (wxString(row.file).EndsWith(wxT(".jpg")))
+        {
+            EXPECT_TRUE(wxFileExists(oldPath));
+            EXPECT_FALSE(wxFileExists(now));
+            EXPECT_FALSE(note->IsModified());
+            ASSERT_TRUE(project->Save());
+            EXPECT_FALSE(wxFileExists(oldPath));
+            EXPECT_EQ(ReadBack(now, wxBITMAP_TYPE_JPEG).GetSize(), wxSize(20, 15));
+        }
+        else
+        {
+            EXPECT_TRUE(wxFileExists(now));
+            EXPECT_EQ(wxFileExists(oldPath), now == oldPath);
+        }
+    }
 }

@@ -1,5 +1,5 @@
-#ifndef QS_APP_HEHTMLWINDOW_H
-#define QS_APP_HEHTMLWINDOW_H
+#ifndef QS_PAGES_HEHTMLWINDOW_H
+#define QS_PAGES_HEHTMLWINDOW_H
 
 // The page view's preview: the page's output at the text size the settings
 // choose; a link to another page of the project shows that page instead of

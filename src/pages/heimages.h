@@ -1,7 +1,7 @@
-#ifndef QS_APP_HEIMAGES_H
-#define QS_APP_HEIMAGES_H
+#ifndef QS_PAGES_HEIMAGES_H
+#define QS_PAGES_HEIMAGES_H
 
-// The pictures built into the program (src/app/art, drawn by
+// The pictures built into the program (src/pages/art, drawn by
 // tools/make_icons.py), found by the name of their XPM data without "_xpm":
 // "book" is book_xpm.
 

@@ -1,11 +1,11 @@
-#include "app/hehtmlwindow.h"
+#include "pages/hehtmlwindow.h"
 
-#include "app/htmleditor.h"
 #include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heproject.h"
 #include "help/heutils.h"
 #include "help/texteditor.h"
+#include "pages/pagehost.h"
 #include "ui/uiutils.h"
 #include "workspace/pmcontain.h"
 
@@ -67,8 +67,7 @@ heHtmlWindow::heHtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     : wxHtmlWindow(parent, id, pos, size, style, wxT("htmlWindow")), m_container(nullptr)
 {
     SetBorders(5);
-    heAppCore* app = heGetAppCore();
-    SetFontSize(app ? app->GetSettings()->m_htmlPreviewSize : 1);
+    SetFontSize(heGetPageHost().GetPreviewSize());
 }
 
 void heHtmlWindow::SetFontSize(int size)

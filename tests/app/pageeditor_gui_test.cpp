@@ -3,7 +3,7 @@
 // template, find and replace over pages, and the page link picker.
 
 #include "app/appwindowfixture.h"
-#include "app/hehtmlwindow.h"
+#include "pages/hehtmlwindow.h"
 #include "app/hepagetemplate.h"
 #include "utils/checkedcast.h"
 #include "help/macrodb.h"
