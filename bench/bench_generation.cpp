@@ -15,11 +15,23 @@
 #include <wx/statusbr.h>
 #include <wx/stopwatch.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
+// Processor time of this process so far (ms): beside the clock's time it
+// shows what the work itself cost when other programs load the machine.
+long CpuMs()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return long(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000 +
+           long(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000;
+}
+
 bool Work(heProject* project, const char* what)
 {
     if (std::strncmp(what, "rebuild", 7) == 0)
@@ -34,10 +46,11 @@ int Headless(const wxString& resources, const wxString& file, const char* what)
     heProject* project = pmCheckedCast<heProject>(core.GetProjectManager()->Open(file, true));
     if (!project)
         return 1;
+    const long cpu = CpuMs();
     wxStopWatch watch;
     if (!Work(project, what))
         return 1;
-    std::printf("ms=%ld\n", watch.Time());
+    std::printf("ms=%ld cpu=%ld\n", watch.Time(), CpuMs() - cpu);
     return 0;
 }
 
@@ -54,6 +67,7 @@ int Window(const wxString& resources, const wxString& file, const char* what)
     wxTheApp->Yield(true);
 
     bool ok = true;
+    const long cpu = CpuMs();
     wxStopWatch watch;
     if (std::strstr(what, "-direct"))
         ok = Work(project, what);
@@ -66,7 +80,7 @@ int Window(const wxString& resources, const wxString& file, const char* what)
     }
     const long ms = watch.Time();
     if (ok)
-        std::printf("ms=%ld\n", ms);
+        std::printf("ms=%ld cpu=%ld\n", ms, CpuMs() - cpu);
     qsCloseBenchWindow(core, frame);
     return ok ? 0 : 1;
 }

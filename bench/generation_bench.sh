@@ -5,8 +5,14 @@
 # windows. Target: the window within 1.3x of the work without windows. The
 # window's figure is also set beside the same work called directly in the
 # window, as the commands did before they had progress: the progress may
-# cost a few percent (at most 5%). Every figure is the best of five runs,
-# each from pages without outputs.
+# cost a few percent (at most 5%). The rebuild replaces the outputs of the
+# run before it, as a writer's rebuild does; the book starts from pages
+# without outputs. The three runs of each work take turns, five rounds, and
+# every figure is the best of its five (time and processor time apart), so
+# that a busy moment of the machine does not decide; the machine's load is
+# printed before and after. Each verdict is given on the clock's time and on
+# processor time. Exit status 1 when a figure misses its target, 2 when the
+# bench cannot run.
 # Usage: cmake --build build --target bench_generation bench_helpbook && bench/generation_bench.sh [build]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -14,51 +20,88 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 BIN=$BUILD/bench/bench_generation
 MAKE=$BUILD/bench/bench_helpbook
-[ -x "$BIN" ] && [ -x "$MAKE" ] || { echo "no $BIN or $MAKE (build first)" >&2; exit 2; }
+[ -x "$BIN" ] && [ -x "$MAKE" ] && [ -d "$BUILD/Resources" ] ||
+  { echo "no $BIN, $MAKE or $BUILD/Resources (build first)" >&2; exit 2; }
 RES=$(cd "$BUILD/Resources" && pwd)
-WORK=$(mktemp -d)
+# In memory where the machine has it: the work is the same with and without
+# windows, and other programs writing to the disk would decide the figures.
+WORK=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$HOME"
-"$MAKE" "$WORK/project" 2000 >/dev/null
+"$MAKE" "$WORK/project" 2000 >"$WORK/make.log" 2>&1 || { cat "$WORK/make.log" >&2; exit 2; }
 
-run() {   # mode, work: prints the time in ms of one run from pages without outputs
-  find "$WORK/project" -name '*.htm' -delete
-  rm -f "$WORK/project"/*.htb
-  local out
-  if [ "$1" = window ] && [ -z "${DISPLAY:-}" ]; then
-    out=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$BIN" window "$RES" "$WORK/project/project.qsx" "$2")
-  else
-    out=$("$BIN" "$1" "$RES" "$WORK/project/project.qsx" "$2")
+# Without a display the window runs get one of their own.
+WINDOW=()
+[ -n "${DISPLAY:-}" ] || WINDOW=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+load() { echo "machine load $1: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) processors"; }
+
+run() {   # mode, work: prints "ms cpu" of one run
+  if [ "$2" = book ] || [ "$2" = book-direct ]; then
+    find "$WORK/project" -name '*.htm' -delete
+    rm -f "$WORK/project"/*.htb
   fi
-  sed -n 's/.*ms=\([0-9]*\).*/\1/p' <<<"$out"
-}
-
-best() {   # best of five, so a busy moment of the machine does not decide
-  local best="" ms
-  for _ in 1 2 3 4 5; do
-    ms=$(run "$1" "$2")
-    [ -n "$ms" ] || { echo "the $1 $2 run failed" >&2; exit 1; }
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
+  local out
+  if [ "$1" = window ]; then
+    out=$("${WINDOW[@]}" "$BIN" window "$RES" "$WORK/project/project.qsx" "$2" 2>"$WORK/err.log") || true
+  else
+    out=$("$BIN" headless "$RES" "$WORK/project/project.qsx" "$2" 2>"$WORK/err.log") || true
+  fi
+  local ms cpu
+  ms=$(sed -n 's/.*ms=\([0-9]*\).*/\1/p' <<<"$out")
+  cpu=$(sed -n 's/.*cpu=\([0-9]*\).*/\1/p' <<<"$out")
+  if [ -z "$ms" ]; then
+    echo "the $1 $2 run failed:" >&2
+    grep -v 'Gtk-CRITICAL\|^$' "$WORK/err.log" | head -20 >&2
+    exit 2
+  fi
+  echo "$ms ${cpu:-0}"
 }
 
 verdict() {   # label, figure, reference, limit in percent
   local pct=$(( $2 * 100 / ($3 > 0 ? $3 : 1) ))
   local word=ok
   [ "$pct" -le "$4" ] || word=FAIL
-  printf '%-44s %6d ms  %3d%% of %d ms (limit %d%%)  %s\n' "$1" "$2" "$pct" "$3" "$4" "$word"
+  printf '%-46s %6d ms  %3d%% of %d ms (limit %d%%)  %s\n' "$1" "$2" "$pct" "$3" "$4" "$word"
   [ "$word" = ok ]
 }
 
+load before
+echo "project in $WORK"
 status=0
 for work in rebuild book; do
-  headless=$(best headless "$work")
-  window=$(best window "$work")
-  direct=$(best window "$work-direct")
-  printf '%-44s %6d ms\n' "$work without windows" "$headless"
-  verdict "$work from the window, with progress" "$window" "$headless" 130 || status=1
-  verdict "$work from the window, progress against none" "$window" "$direct" 105 || status=1
+  # The rebuild replaces outputs: one run first makes them.
+  [ "$work" = rebuild ] && run headless rebuild >/dev/null
+  declare -A best=() cpu=()
+  modes=("headless $work" "window $work" "window $work-direct")
+  for round in 1 2 3 4 5; do
+    # Each round starts with another of the three.
+    for i in 0 1 2; do
+      read -r mode what <<<"${modes[$(( (i + round) % 3 ))]}"
+      key="$mode $what"
+      result=$(run "$mode" "$what")
+      read -r ms c <<<"$result"
+      if [ -z "${best[$key]:-}" ] || [ "$ms" -lt "${best[$key]}" ]; then best[$key]=$ms; fi
+      if [ -z "${cpu[$key]:-}" ] || [ "$c" -lt "${cpu[$key]}" ]; then cpu[$key]=$c; fi
+    done
+  done
+  headless=${best["headless $work"]}
+  window=${best["window $work"]}
+  direct=${best["window $work-direct"]}
+  printf '%-46s %6d ms  (processor %d ms)\n' "$work without windows" "$headless" "${cpu["headless $work"]}"
+  printf '%-46s %6d ms  (processor %d ms)\n' "$work in the window, without progress" "$direct" \
+    "${cpu["window $work-direct"]}"
+  printf '%-46s %6d ms  (processor %d ms)\n' "$work from the window, with progress" "$window" "${cpu["window $work"]}"
+  verdict "$work: window against without windows" "$window" "$headless" 130 || status=1
+  verdict "$work: progress against none" "$window" "$direct" 105 || status=1
+  # The same on processor time, which a loaded machine disturbs less (the
+  # display server's share of the painting is not in it).
+  verdict "$work: window against none, processor" "${cpu["window $work"]}" "${cpu["headless $work"]}" 130 ||
+    status=1
+  verdict "$work: progress against none, processor" "${cpu["window $work"]}" "${cpu["window $work-direct"]}" 105 ||
+    status=1
+  unset best cpu
 done
+load after
 exit $status

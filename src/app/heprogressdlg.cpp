@@ -5,6 +5,7 @@
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -29,7 +30,8 @@ void heProgressDialog::SetObserver(std::function<void(heProgressDialog&)> observ
     s_observer = std::move(observer);
 }
 
-heProgressDialog::heProgressDialog(wxWindow* parent, const wxString& title) : m_parent(parent), m_title(title)
+heProgressDialog::heProgressDialog(wxWindow* parent, const wxString& title)
+    : m_parent(parent), m_title(title), m_updateEvery(s_updateEvery)
 {
 }
 
@@ -38,12 +40,25 @@ heProgressDialog::~heProgressDialog()
     delete m_dialog;
 }
 
-bool heProgressDialog::WantsDialog(size_t done, size_t total, long now) const
+bool heProgressDialog::WantsDialog(size_t done, size_t total, long now, long showAfter)
 {
-    if (now >= s_showAfter)
-        return true;
     // A new window costs a moment to show: short work goes without one.
-    return now >= s_showAfter / 3 && total > 0 && done > 0 && now * long(total / done) >= kLongWork;
+    if (now < showAfter)
+        return now >= showAfter / 3 && total > 0 && done > 0 && now * long(total / done) >= kLongWork;
+    // Nor does work that is sure to end within half that wait: the dialog
+    // would only flash by, and cost more than Cancel could save. Where the
+    // step tells nothing of what is left, twice the wait decides.
+    if (total == 0 || done == 0 || done >= total)
+        return now >= 2 * showAfter;
+    return now * long(total - done) / long(done) >= showAfter / 2;
+}
+
+long heProgressDialog::NextWait(long cost, long updateEvery)
+{
+    // Where showing a step is slow (a busy machine, a slow display) the
+    // steps are shown less often, up to three times the usual wait, so that
+    // the progress stays a small part of the work.
+    return std::min(std::max(cost * 40, updateEvery), 3 * updateEvery);
 }
 
 bool heProgressDialog::Update(size_t done, size_t total, const wxString& what)
@@ -52,11 +67,17 @@ bool heProgressDialog::Update(size_t done, size_t total, const wxString& what)
         return false;
     m_lastStep = what;
     const long now = m_clock.Time();
-    if (m_shownAt >= 0 && now - m_shownAt < s_updateEvery)
+    if (m_shownAt >= 0 && now - m_shownAt < m_updateEvery)
         return true;
     m_shownAt = now;
+    const bool goOn = ShowStep(done, total, what, now);
+    m_updateEvery = NextWait(m_clock.Time() - now, s_updateEvery);
+    return goOn;
+}
 
-    if (!m_dialog && !WantsDialog(done, total, now))
+bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what, long now)
+{
+    if (!m_dialog && !WantsDialog(done, total, now, s_showAfter))
     {
         // Until then the step stands in the status bar, and the windows are
         // painted; what the writer types or clicks waits for the end.

@@ -3,9 +3,10 @@
 
 // The progress of long work in the window. The step in words ("Page 12 of
 // 2000: ...") stands in the status bar, and the windows keep being painted;
-// once the work has taken a second, or is sure to take longer than two, a
-// dialog shows the step, fills a gauge and offers Cancel. Nothing else can
-// be started meanwhile: what the writer types or clicks waits for the end.
+// once the work has taken a second and is not about to end, or two seconds
+// where its steps tell nothing of what is left, or is sure to take longer
+// than two, a dialog shows the step, fills a gauge and offers Cancel. Nothing else can be started meanwhile: what the writer types or
+// clicks waits for the end.
 
 #include "help/heprogress.h"
 
@@ -38,14 +39,23 @@ public:
     // Called after each update the dialog showed (tests act as the writer).
     static void SetObserver(std::function<void(heProgressDialog&)> observer);
 
+    // Whether the dialog comes up at step done of total, now ms into the
+    // work, when it is due after showAfter ms.
+    static bool WantsDialog(size_t done, size_t total, long now, long showAfter);
+    // How long (ms) until the next step is shown, when showing the last one
+    // took cost ms and steps are due every updateEvery ms.
+    static long NextWait(long cost, long updateEvery);
+
 private:
-    bool WantsDialog(size_t done, size_t total, long now) const;
+    // Shows the step; false: stop the work.
+    bool ShowStep(size_t done, size_t total, const wxString& what, long now);
 
     wxWindow* m_parent;
     wxString m_title;
     wxGenericProgressDialog* m_dialog = nullptr;
     wxStopWatch m_clock;
     long m_shownAt = -1;
+    long m_updateEvery;
     int m_range = 0;
     bool m_cancelled = false;
     wxString m_lastStep;

@@ -177,26 +177,37 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
         Write(page, page->GetText() + wxT("<P>Changed.</P>\n"));
     }
     const std::map<wxString, std::string> before = Outputs();
-    steps.clear();
-    heProgressDialog::SetObserver([&](heProgressDialog& progress) {
-        steps.push_back(progress.GetDialog()->GetMessage());
-        if (steps.size() == 3)
-        {
-            wxWindow* cancel = progress.GetDialog()->FindWindow(wxID_CANCEL);
-            ASSERT_TRUE(cancel);
-            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-            click.SetEventObject(cancel);
-            cancel->GetEventHandler()->ProcessEvent(click);
-        }
-    });
-    for (int id : {heID_GENERATE_WXHTML, heID_GENERATE_MSHTML, heID_REBUILD_HTML})
+    // Cancel on the third step shown; and with steps shown seldom (as on a
+    // slow display), on the only one shown, the steps after it passing
+    // unseen: either way nothing changes.
+    const struct
     {
-        steps.clear();
-        Command(id);
-        qsLetWindowsSettle(3);
-        EXPECT_EQ(steps.size(), 3u) << id;
-        EXPECT_TRUE(StatusLine().EndsWith(wxT("cancelled: the previous outputs are kept."))) << StatusLine();
-        EXPECT_TRUE(Outputs() == before) << id;
+        int updateEvery;
+        size_t cancelAt;
+    } runs[] = {{0, 3}, {60000, 1}};
+    for (const auto& run : runs)
+    {
+        heProgressDialog::SetTiming(0, run.updateEvery);
+        heProgressDialog::SetObserver([&](heProgressDialog& progress) {
+            steps.push_back(progress.GetDialog()->GetMessage());
+            if (steps.size() == run.cancelAt)
+            {
+                wxWindow* cancel = progress.GetDialog()->FindWindow(wxID_CANCEL);
+                ASSERT_TRUE(cancel);
+                wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                click.SetEventObject(cancel);
+                cancel->GetEventHandler()->ProcessEvent(click);
+            }
+        });
+        for (int id : {heID_GENERATE_WXHTML, heID_GENERATE_MSHTML, heID_REBUILD_HTML})
+        {
+            steps.clear();
+            Command(id);
+            qsLetWindowsSettle(3);
+            EXPECT_EQ(steps.size(), run.cancelAt) << id << " every " << run.updateEvery;
+            EXPECT_TRUE(StatusLine().EndsWith(wxT("cancelled: the previous outputs are kept."))) << StatusLine();
+            EXPECT_TRUE(Outputs() == before) << id << " every " << run.updateEvery;
+        }
     }
 
     // Let through, the rebuild says how many pages it made and where.
