@@ -32,42 +32,6 @@ bool IsUtf8Name(const wxString& encoding)
     return encoding.IsSameAs(wxT("utf-8"), false) || encoding.IsSameAs(wxT("utf8"), false);
 }
 
-// False for a character UTF-8 cannot hold (a lone surrogate).
-bool EncodeUtf8(const wxString& text, std::string& bytes)
-{
-    const wxStringCharType* chars = text.wx_str();
-    const size_t count = text.length();
-    bytes.assign(count * 4, '\0');
-    size_t o = 0;
-    for (size_t i = 0; i < count; i++)
-    {
-        const wxUint32 c = wxUint32(chars[i]);
-        if (c < 0x80)
-        {
-            bytes[o++] = char(c);
-            continue;
-        }
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            return false;
-        if (c < 0x800)
-            bytes[o++] = char(0xC0 | (c >> 6));
-        else if (c < 0x10000)
-        {
-            bytes[o++] = char(0xE0 | (c >> 12));
-            bytes[o++] = char(0x80 | ((c >> 6) & 0x3F));
-        }
-        else
-        {
-            bytes[o++] = char(0xF0 | (c >> 18));
-            bytes[o++] = char(0x80 | ((c >> 12) & 0x3F));
-            bytes[o++] = char(0x80 | ((c >> 6) & 0x3F));
-        }
-        bytes[o++] = char(0x80 | (c & 0x3F));
-    }
-    bytes.resize(o);
-    return true;
-}
-
 // False, text empty, for bytes that are not UTF-8 (a stray byte, a cut or
 // overlong sequence, a surrogate).
 bool DecodeUtf8(const char* data, size_t length, wxString& text)
@@ -117,6 +81,55 @@ bool DecodeUtf8(const char* data, size_t length, wxString& text)
     return ok;
 }
 } // namespace
+
+bool heEncodeUtf8(const wxString& text, std::string& bytes, bool replaceUnheld)
+{
+    const wxStringCharType* chars = text.wx_str();
+    const size_t count = text.length();
+    // Counted first, so that a page of megabytes takes only the room it needs.
+    size_t size = 0;
+    for (size_t i = 0; i < count; i++)
+    {
+        const wxUint32 c = wxUint32(chars[i]);
+        size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    bytes.assign(size, '\0');
+    size_t o = 0;
+    for (size_t i = 0; i < count; i++)
+    {
+        wxUint32 c = wxUint32(chars[i]);
+        if (c < 0x80)
+        {
+            bytes[o++] = char(c);
+            continue;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        {
+            if (!replaceUnheld)
+            {
+                bytes.clear();
+                return false;
+            }
+            c = 0xFFFD; // no longer than what was counted for it
+        }
+        if (c < 0x800)
+            bytes[o++] = char(0xC0 | (c >> 6));
+        else if (c < 0x10000)
+        {
+            bytes[o++] = char(0xE0 | (c >> 12));
+            bytes[o++] = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        else
+        {
+            bytes[o++] = char(0xF0 | (c >> 18));
+            bytes[o++] = char(0x80 | ((c >> 12) & 0x3F));
+            bytes[o++] = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        bytes[o++] = char(0x80 | (c & 0x3F));
+    }
+    bytes.resize(o);
+    return true;
+}
 
 heTextEditorDocument::heTextEditorDocument(const wxString& title)
     : pmDocument(title), m_isFolder(false), m_linkIconToPage(true), m_visibleInContents(true),
@@ -183,7 +196,7 @@ bool heTextEditorDocument::SerializeContent(std::string& bytes)
     const wxString encoding = GetEncoding();
     if (IsUtf8Name(encoding))
     {
-        if (EncodeUtf8(m_text, bytes))
+        if (heEncodeUtf8(m_text, bytes, false))
             return true;
         bytes.clear();
         return false;

@@ -18,6 +18,11 @@
 class heProject;
 struct hePreprocessMessage;
 
+// The text in UTF-8, without the toolkit's iconv passes over a page of
+// megabytes. A character UTF-8 cannot hold (a lone surrogate) fails the
+// conversion, or becomes U+FFFD when replaceUnheld is set.
+bool heEncodeUtf8(const wxString& text, std::string& bytes, bool replaceUnheld);
+
 class heTextEditorDocument : public pmDocument
 {
     wxDECLARE_DYNAMIC_CLASS(heTextEditorDocument);

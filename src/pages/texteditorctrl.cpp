@@ -2,6 +2,7 @@
 
 #include "framework/pmdocview.h"
 #include "help/heimport_page.h"
+#include "help/texteditor.h"
 #include "pages/pagebytes.h"
 #include "pages/pagehost.h"
 #include "pages/texteditorview.h"
@@ -29,45 +30,9 @@ wxEND_EVENT_TABLE()
 
 std::string heEditorBytes(const wxString& text)
 {
-    const wxStringCharType* chars = text.wx_str();
-    const size_t count = text.length();
-    size_t bytes = 0;
-    for (size_t i = 0; i < count; i++)
-    {
-        const wxUint32 c = wxUint32(chars[i]);
-        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    }
-    std::string out(bytes, '\0');
-    size_t o = 0;
-    for (size_t i = 0; i < count; i++)
-    {
-        wxUint32 c = wxUint32(chars[i]);
-        if (c < 0x80)
-        {
-            out[o++] = char(c);
-            continue;
-        }
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            c = 0xFFFD; // same length as what was counted for it (3), or less
-        if (c < 0x800)
-        {
-            out[o++] = char(0xC0 | (c >> 6));
-        }
-        else if (c < 0x10000)
-        {
-            out[o++] = char(0xE0 | (c >> 12));
-            out[o++] = char(0x80 | ((c >> 6) & 0x3F));
-        }
-        else
-        {
-            out[o++] = char(0xF0 | (c >> 18));
-            out[o++] = char(0x80 | ((c >> 12) & 0x3F));
-            out[o++] = char(0x80 | ((c >> 6) & 0x3F));
-        }
-        out[o++] = char(0x80 | (c & 0x3F));
-    }
-    out.resize(o);
-    return out;
+    std::string bytes;
+    heEncodeUtf8(text, bytes, true);
+    return bytes;
 }
 
 wxString heEditorText(const char* bytes, size_t length)
