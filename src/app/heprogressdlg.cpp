@@ -61,16 +61,16 @@ long heProgressDialog::NextWait(long cost, long updateEvery)
     return std::min(std::max(cost * 40, updateEvery), 3 * updateEvery);
 }
 
-bool heProgressDialog::Update(size_t done, size_t total, const wxString& what)
+bool heProgressDialog::Update(size_t done, size_t total, const std::function<wxString()>& what)
 {
     if (m_cancelled)
         return false;
-    m_lastStep = what;
     const long now = m_clock.Time();
     if (m_shownAt >= 0 && now - m_shownAt < m_updateEvery)
         return true;
     m_shownAt = now;
-    const bool goOn = ShowStep(done, total, what, now);
+    m_lastStep = what();
+    const bool goOn = ShowStep(done, total, m_lastStep, now);
     m_updateEvery = NextWait(m_clock.Time() - now, s_updateEvery);
     return goOn;
 }

@@ -25,12 +25,12 @@ public:
     heProgressDialog(const heProgressDialog&) = delete;
     heProgressDialog& operator=(const heProgressDialog&) = delete;
 
-    bool Update(size_t done, size_t total, const wxString& what) override;
+    bool Update(size_t done, size_t total, const std::function<wxString()>& what) override;
 
     bool WasCancelled() const { return m_cancelled; }
     // The dialog while it is up, else null.
     wxGenericProgressDialog* GetDialog() const { return m_dialog; }
-    // The words of the last step told.
+    // The words of the last step shown.
     const wxString& GetLastStep() const { return m_lastStep; }
 
     // How long work runs at most before the dialog comes up, and how often

@@ -495,12 +495,14 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
     return WriteAndPutInPlace(file, temp, target, data, length, parent, askToRetry);
 }
 
-pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length)
+pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length, wxString* keptAs)
 {
     // Thousands of these run in a row, so each step is taken once: one look
     // at the target gives both its bits and whether it may be replaced, and
     // the temporary file, new and made without following links, is renamed
     // without another look.
+    if (keptAs)
+        keptAs->clear();
     struct stat st;
     const bool exists = !target.empty() && lstat(target.fn_str(), &st) == 0;
     if (exists && IsSpecialFile(st))
@@ -508,11 +510,31 @@ pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, siz
         errno = EEXIST;
         return pmWRITE_FAILED;
     }
+    const bool plain = exists && S_ISREG(st.st_mode);
+    // A link is replaced, not written through: the link itself is kept.
+    const bool keep = keptAs && (plain || (exists && S_ISLNK(st.st_mode)));
     wxFile file;
-    const wxString temp = CreateTempBeside(target, exists && S_ISREG(st.st_mode) ? &st : nullptr, file);
+    const wxString temp = CreateTempBeside(target, plain ? &st : nullptr, file);
     if (temp.empty())
         return pmWRITE_NOT_CREATED;
     int error = pmWriteAllAndClose(file, data, length, false) ? 0 : errno;
+    if (error == 0 && keep)
+    {
+        // Swapping the two names keeps the previous content at no cost: the
+        // temporary name now holds it.
+        if (renameat2(AT_FDCWD, temp.fn_str(), AT_FDCWD, target.fn_str(), RENAME_EXCHANGE) == 0)
+        {
+            *keptAs = temp;
+            return pmWRITE_DONE;
+        }
+        // Where the file system cannot swap, a link or a copy keeps it.
+        if (errno != ENOENT)
+        {
+            *keptAs = pmKeepCopyBeside(target);
+            if (keptAs->empty())
+                error = errno ? errno : EIO;
+        }
+    }
     if (error == 0)
     {
         if (std::rename(temp.fn_str(), target.fn_str()) == 0)
@@ -523,8 +545,52 @@ pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, siz
             error = 0;
     }
     unlink(temp.fn_str());
+    if (error != 0 && keptAs && !keptAs->empty())
+    {
+        // The target was not replaced: its copy is not needed.
+        unlink(keptAs->fn_str());
+        keptAs->clear();
+    }
     errno = error;
     return error == 0 ? pmWRITE_DONE : pmWRITE_FAILED;
+}
+
+wxString pmKeepCopyBeside(const wxString& path)
+{
+    const std::string name(path.fn_str());
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const wxString kept = path + wxT(".tmp-") + RandomTag();
+        const std::string keptName(kept.fn_str());
+        // A hard link keeps the content under the new name at no cost.
+        if (link(name.c_str(), keptName.c_str()) == 0)
+            return kept;
+        if (errno == EEXIST)
+            continue;
+        // No links here: a copy of the bytes.
+        FILE* in = std::fopen(name.c_str(), "rb");
+        if (!in)
+            return wxString();
+        FILE* out = std::fopen(keptName.c_str(), "wxb");
+        bool ok = out != nullptr;
+        char buffer[65536];
+        size_t n;
+        while (ok && (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
+            ok = std::fwrite(buffer, 1, n, out) == n;
+        ok = ok && !std::ferror(in);
+        const int error = errno;
+        std::fclose(in);
+        if (out && std::fclose(out) != 0)
+            ok = false;
+        if (ok)
+            return kept;
+        if (out)
+            std::remove(keptName.c_str());
+        errno = error ? error : EIO;
+        return wxString();
+    }
+    errno = EEXIST;
+    return wxString();
 }
 
 namespace

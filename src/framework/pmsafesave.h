@@ -76,7 +76,15 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
 // the disk first, for files the program makes again from their sources
 // whenever asked (page outputs): thousands of them are written in one run,
 // and waiting for the disk on each would cost more than making them.
-pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length);
+// With keptAs, the file or link target was stays under a new name beside
+// it, given back in keptAs (empty when there was none), so that it can be
+// put back; after a failure target is as it was and keptAs empty.
+pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length,
+                                   wxString* keptAs = nullptr);
+
+// Keeps the content of the plain file path under a new name beside it, one
+// a leftover temporary file would have; empty when that cannot be done.
+wxString pmKeepCopyBeside(const wxString& path);
 
 // While one of these lives, files written or put in place safely are not
 // forced to the disk one by one: each file system they went to is synced

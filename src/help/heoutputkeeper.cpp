@@ -7,49 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 namespace
 {
 heOutputKeeper* s_keeper = nullptr;
-
-// A hard link keeps the previous content under a new name at no cost; where
-// links cannot be made, a copy does. The name is one a leftover temporary
-// file would have, so a crash leaves nothing that is not cleaned like one.
-bool KeepAside(const std::string& path, std::string& kept)
-{
-    static std::mt19937 random{std::random_device{}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        kept = path + ".tmp-";
-        for (int i = 0; i < 6; ++i)
-            kept += letters[random() % (sizeof(letters) - 1)];
-        if (link(path.c_str(), kept.c_str()) == 0)
-            return true;
-        if (errno == EEXIST)
-            continue;
-        // No links here: a copy of the bytes.
-        FILE* in = std::fopen(path.c_str(), "rb");
-        if (!in)
-            return false;
-        FILE* out = std::fopen(kept.c_str(), "wxb");
-        bool ok = out != nullptr;
-        char buffer[65536];
-        size_t n;
-        while (ok && (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
-            ok = std::fwrite(buffer, 1, n, out) == n;
-        ok = ok && !std::ferror(in);
-        std::fclose(in);
-        if (out && std::fclose(out) != 0)
-            ok = false;
-        if (!ok)
-            std::remove(kept.c_str());
-        return ok;
-    }
-    return false;
-}
 } // namespace
 
 heOutputKeeper::heOutputKeeper() : m_previous(s_keeper)
@@ -72,16 +33,33 @@ void heOutputKeeper::Note(const wxString& path)
         return;
     if (!m_seen.insert(path).second)
         return;
-    const std::string name(path.fn_str());
     struct stat st;
-    std::string kept;
-    if (lstat(name.c_str(), &st) == 0)
+    wxString kept;
+    if (lstat(path.fn_str(), &st) == 0)
     {
         // What is not a plain file is never replaced by the writers anyway.
-        if (!S_ISREG(st.st_mode) || !KeepAside(name, kept))
+        if (!S_ISREG(st.st_mode))
+            return;
+        kept = pmKeepCopyBeside(path);
+        if (kept.empty())
             return;
     }
-    m_noted.emplace_back(path, wxString(kept.c_str(), *wxConvFileName));
+    m_noted.emplace_back(path, kept);
+}
+
+pmWriteResult heOutputKeeper::Write(const wxString& path, const char* data, size_t length)
+{
+    // What is written twice keeps only what it had first.
+    if (!m_active || m_seen.count(path))
+        return pmWriteGeneratedFile(path, data, length);
+    wxString kept;
+    const pmWriteResult result = pmWriteGeneratedFile(path, data, length, &kept);
+    if (result == pmWRITE_DONE)
+    {
+        m_seen.insert(path);
+        m_noted.emplace_back(path, kept);
+    }
+    return result;
 }
 
 bool heOutputKeeper::Restore()
@@ -112,4 +90,9 @@ void heKeepPreviousOutput(const wxString& path)
 {
     if (s_keeper)
         s_keeper->Note(path);
+}
+
+pmWriteResult heWriteKeptOutput(const wxString& path, const char* data, size_t length)
+{
+    return s_keeper ? s_keeper->Write(path, data, length) : pmWriteGeneratedFile(path, data, length);
 }

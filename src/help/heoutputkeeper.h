@@ -2,10 +2,12 @@
 #define QS_HELP_HEOUTPUTKEEPER_H
 
 // A generation the writer may cancel keeps what it replaces until it ends:
-// while a keeper lives, the writers of generated files note each file before
-// they replace or make it, and Restore puts every one back as it was (the
-// previous content, or no file). Otherwise the new files stand and the kept
-// ones go when the keeper does.
+// while a keeper lives, the writers of generated files write through it, or
+// note each file before they replace or make it, and Restore puts every one
+// back as it was (the previous content, or no file). Otherwise the new files
+// stand and the kept ones go when the keeper does.
+
+#include "framework/pmsafesave.h"
 
 #include <wx/hashmap.h>
 #include <wx/string.h>
@@ -28,6 +30,8 @@ public:
 
     // Called through heKeepPreviousOutput.
     void Note(const wxString& path);
+    // Called through heWriteKeptOutput.
+    pmWriteResult Write(const wxString& path, const char* data, size_t length);
 
 private:
     // A noted path and where its previous content is kept (empty: there
@@ -41,5 +45,10 @@ private:
 // Called by a writer of generated files just before it replaces or makes
 // path; does nothing while no keeper lives.
 void heKeepPreviousOutput(const wxString& path);
+
+// Writes a generated file (pmWriteGeneratedFile), its previous content kept
+// while a keeper lives: the way for the many page outputs, since keeping
+// costs nothing there.
+pmWriteResult heWriteKeptOutput(const wxString& path, const char* data, size_t length);
 
 #endif

@@ -17,6 +17,11 @@ heProgressScope::~heProgressScope()
 
 bool heProgressStep(size_t done, size_t total, const wxString& what)
 {
+    return heProgressStep(done, total, [&what] { return what; });
+}
+
+bool heProgressStep(size_t done, size_t total, const std::function<wxString()>& what)
+{
     if (!s_current)
         return true;
     if (!s_current->m_cancelled && !s_current->m_progress.Update(done, total, what))

@@ -8,14 +8,16 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 
 class heProgress
 {
 public:
     virtual ~heProgress() = default;
-    // Step done (from 0) of total steps, said by what in words (total 0: a
-    // step without a count). False: stop the work.
-    virtual bool Update(size_t done, size_t total, const wxString& what) = 0;
+    // Step done (from 0) of total steps, said in the words what makes (total
+    // 0: a step without a count). False: stop the work. The words are asked
+    // for only when the step is shown: most steps of long work go by unseen.
+    virtual bool Update(size_t done, size_t total, const std::function<wxString()>& what) = 0;
 };
 
 // While a scope lives, heProgressStep reaches its progress. Scopes nest: the
@@ -32,7 +34,7 @@ public:
     bool IsCancelled() const { return m_cancelled; }
 
 private:
-    friend bool heProgressStep(size_t, size_t, const wxString&);
+    friend bool heProgressStep(size_t, size_t, const std::function<wxString()>&);
     heProgress& m_progress;
     heProgressScope* m_previous;
     bool m_cancelled = false;
@@ -41,6 +43,7 @@ private:
 // Tells the innermost progress; true (go on) when there is none. Once the
 // progress said stop, every later step says so too.
 bool heProgressStep(size_t done, size_t total, const wxString& what);
+bool heProgressStep(size_t done, size_t total, const std::function<wxString()>& what);
 
 // Whether the work in progress was asked to stop.
 bool heProgressCancelled();

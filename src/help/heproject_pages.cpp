@@ -74,9 +74,9 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
     heTextEditorDocument* page = ok ? pmCheckedCast<heTextEditorDocument>(doc) : nullptr;
     if (page)
     {
-        const wxString step = heProgressWanted() ? wxString::Format(_("Page %zu of %zu: %s"), m_walkDone + 1,
-                                                                    m_walkTotal, page->GetName())
-                                                 : wxString();
+        const auto step = [this, page] {
+            return wxString::Format(_("Page %zu of %zu: %s"), m_walkDone + 1, m_walkTotal, page->GetName());
+        };
         ok = heProgressStep(m_walkDone, m_walkTotal, step) && page->MakeHtmlOutputFile(force);
         ++m_walkDone;
     }

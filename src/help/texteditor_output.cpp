@@ -290,8 +290,7 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
             return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
         if (!single)
             copy = heWholeHtmlDocument(copy, GetName(), charset);
-        heKeepPreviousOutput(output);
-        if (pmWriteGeneratedFile(output, copy.data(), copy.size()) != pmWRITE_DONE)
+        if (heWriteKeptOutput(output, copy.data(), copy.size()) != pmWRITE_DONE)
             return OutputFailed(*this, SystemReason(errno));
         NoteOutputLinks(copy);
         m_outputReport.clear();
@@ -370,8 +369,7 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     }
     if (!single)
         result = heWholeHtmlDocument(result, GetName(), charset);
-    heKeepPreviousOutput(output);
-    if (pmWriteGeneratedFile(output, result.data(), result.size()) != pmWRITE_DONE)
+    if (heWriteKeptOutput(output, result.data(), result.size()) != pmWRITE_DONE)
         return OutputFailed(*this, SystemReason(errno));
     NoteOutputLinks(result);
     m_outputInputsKey = inputsKey;

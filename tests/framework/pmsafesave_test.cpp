@@ -667,52 +667,72 @@ TEST(SafeSave, AGeneratedFileReplacesOnlyWhatMayBeReplaced)
         {"a folder", 022, [](const wxString& target, const wxString&) { return wxMkdir(target); },
          pmWRITE_FAILED, -1, Untouched, 0},
     };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.what);
-        qsTempDir work;
-        const wxString target = work.File(wxT("page.htm"));
-        const wxString outside = work.File(wxT("outside.txt"));
-        ASSERT_TRUE(qsWriteBytes(outside, "outside"));
-        ASSERT_TRUE(row.make(target, outside));
-        struct stat before;
-        const bool existed = lstat(target.utf8_str(), &before) == 0;
-        wxArrayString files = FilesIn(work.Path());
-        if (!existed && row.after == NewFile)
+    // Each row is written plainly, and keeping what the target was (as a
+    // generation the writer may cancel does).
+    for (const bool keep : {false, true})
+        for (const Row& row : rows)
         {
-            files.Add(wxT("page.htm"));
-            files.Sort();
-        }
+            SCOPED_TRACE(std::string(row.what) + (keep ? ", kept" : ""));
+            qsTempDir work;
+            const wxString target = work.File(wxT("page.htm"));
+            const wxString outside = work.File(wxT("outside.txt"));
+            ASSERT_TRUE(qsWriteBytes(outside, "outside"));
+            ASSERT_TRUE(row.make(target, outside));
+            struct stat before;
+            const bool existed = lstat(target.utf8_str(), &before) == 0;
+            wxArrayString files = FilesIn(work.Path());
+            if (!existed && row.after == NewFile)
+            {
+                files.Add(wxT("page.htm"));
+                files.Sort();
+            }
 
-        const mode_t saved = umask(row.mask);
-        errno = 0;
-        const pmWriteResult result = pmWriteGeneratedFile(target, kNew.data(), kNew.size());
-        const int error = errno;
-        umask(saved);
+            const mode_t saved = umask(row.mask);
+            errno = 0;
+            wxString kept = wxT("stale");
+            const pmWriteResult result = pmWriteGeneratedFile(target, kNew.data(), kNew.size(), keep ? &kept : nullptr);
+            const int error = errno;
+            umask(saved);
 
-        EXPECT_EQ(result, row.result);
-        if (row.error > 0)
-        {
-            EXPECT_EQ(error, row.error);
+            EXPECT_EQ(result, row.result);
+            if (row.error > 0)
+            {
+                EXPECT_EQ(error, row.error);
+            }
+            EXPECT_EQ(qsReadBytes(outside), "outside");
+            if (keep && existed && row.after == NewFile)
+            {
+                // What the target was stands beside it, the very same file or link.
+                ASSERT_FALSE(kept.empty());
+                EXPECT_EQ(wxPathOnly(kept), work.Path());
+                struct stat keptStat;
+                ASSERT_EQ(lstat(kept.utf8_str(), &keptStat), 0);
+                EXPECT_EQ(keptStat.st_ino, before.st_ino);
+                EXPECT_EQ(keptStat.st_mode, before.st_mode);
+                files.Add(wxFileName(kept).GetFullName());
+                files.Sort();
+            }
+            else if (keep)
+            {
+                EXPECT_TRUE(kept.empty());
+            }
+            // Nothing else is left beside the target, whatever happened.
+            EXPECT_EQ(FilesIn(work.Path()), files);
+            struct stat after;
+            ASSERT_EQ(lstat(target.utf8_str(), &after), 0);
+            if (row.after == NewFile)
+            {
+                EXPECT_TRUE(S_ISREG(after.st_mode));
+                EXPECT_TRUE(qsReadBytes(target) == kNew);
+                EXPECT_EQ(after.st_mode & 07777, row.mode);
+            }
+            else
+            {
+                ASSERT_TRUE(existed);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            }
         }
-        EXPECT_EQ(qsReadBytes(outside), "outside");
-        // Nothing is left beside the target, whatever happened.
-        EXPECT_EQ(FilesIn(work.Path()), files);
-        struct stat after;
-        ASSERT_EQ(lstat(target.utf8_str(), &after), 0);
-        if (row.after == NewFile)
-        {
-            EXPECT_TRUE(S_ISREG(after.st_mode));
-            EXPECT_TRUE(qsReadBytes(target) == kNew);
-            EXPECT_EQ(after.st_mode & 07777, row.mode);
-        }
-        else
-        {
-            ASSERT_TRUE(existed);
-            EXPECT_EQ(after.st_mode, before.st_mode);
-            EXPECT_EQ(after.st_ino, before.st_ino);
-        }
-    }
 }
 
 TEST(SafeSave, AGeneratedFileThatCannotBeWrittenLeavesTheOldOneAndNoTemporary)
@@ -726,6 +746,15 @@ TEST(SafeSave, AGeneratedFileThatCannotBeWrittenLeavesTheOldOneAndNoTemporary)
         errno = 0;
         EXPECT_EQ(pmWriteGeneratedFile(target, kNew.data(), kNew.size()), pmWRITE_FAILED);
         EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ(qsReadBytes(target), kOld);
+    EXPECT_EQ(FilesIn(work.Path()).size(), 1u);
+    {
+        // Nor is anything kept for a file that was not replaced.
+        qsFileSizeLimit full(16);
+        wxString kept;
+        EXPECT_EQ(pmWriteGeneratedFile(target, kNew.data(), kNew.size(), &kept), pmWRITE_FAILED);
+        EXPECT_TRUE(kept.empty());
     }
     EXPECT_EQ(qsReadBytes(target), kOld);
     EXPECT_EQ(FilesIn(work.Path()).size(), 1u);

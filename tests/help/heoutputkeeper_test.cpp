@@ -11,6 +11,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <unistd.h>
+
 namespace
 {
 // Everything in a folder: name and bytes.
@@ -29,9 +31,9 @@ class StoppingProgress : public heProgress
 {
 public:
     explicit StoppingProgress(size_t stopAt) : m_stopAt(stopAt) {}
-    bool Update(size_t done, size_t total, const wxString& what) override
+    bool Update(size_t done, size_t total, const std::function<wxString()>& what) override
     {
-        steps.push_back(wxString::Format(wxT("%zu/%zu %s"), done, total, what));
+        steps.push_back(wxString::Format(wxT("%zu/%zu %s"), done, total, what()));
         return steps.size() < m_stopAt;
     }
     std::vector<wxString> steps;
@@ -77,6 +79,60 @@ TEST(HeOutputKeeper, WithoutRestoreTheNewFilesStandAndNothingIsLeftBehind)
     heKeepPreviousOutput(old);
     const std::map<wxString, std::string> expected = {{wxT("old.htm"), "new"}};
     EXPECT_EQ(Contents(dir.Path()), expected);
+}
+
+TEST(HeOutputKeeper, OutputsWrittenThroughTheKeeperComeBackOrStand)
+{
+    for (const bool restore : {true, false})
+    {
+        SCOPED_TRACE(restore ? "restored" : "not restored");
+        qsTempDir dir;
+        qsTempDir elsewhere;
+        const wxString old = dir.File(wxT("old.htm"));
+        const wxString made = dir.File(wxT("made.htm"));
+        const wxString link = dir.File(wxT("link.htm"));
+        const wxString outside = elsewhere.File(wxT("outside.htm"));
+        ASSERT_TRUE(qsWriteBytes(old, "previous"));
+        ASSERT_TRUE(qsWriteBytes(outside, "outside"));
+        ASSERT_EQ(symlink(outside.utf8_str(), link.utf8_str()), 0);
+        {
+            heOutputKeeper keeper;
+            EXPECT_EQ(heWriteKeptOutput(old, "new", 3), pmWRITE_DONE);
+            EXPECT_EQ(heWriteKeptOutput(made, "made", 4), pmWRITE_DONE);
+            EXPECT_EQ(heWriteKeptOutput(old, "newer", 5), pmWRITE_DONE);
+            EXPECT_EQ(heWriteKeptOutput(link, "replaced", 8), pmWRITE_DONE);
+            // A file that cannot be written keeps nothing and puts nothing back.
+            EXPECT_NE(heWriteKeptOutput(dir.File(wxT("missing/page.htm")), "x", 1), pmWRITE_DONE);
+            if (restore)
+            {
+                EXPECT_TRUE(keeper.Restore());
+            }
+        }
+        wxArrayString names;
+        wxDir::GetAllFiles(dir.Path(), &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        if (restore)
+        {
+            EXPECT_EQ(names.size(), 2u);
+            EXPECT_EQ(qsReadBytes(old), "previous");
+            EXPECT_FALSE(wxFileExists(made));
+            char target[4096] = {};
+            ASSERT_GT(readlink(link.utf8_str(), target, sizeof(target) - 1), 0);
+            EXPECT_EQ(wxString::FromUTF8(target), outside);
+        }
+        else
+        {
+            EXPECT_EQ(names.size(), 3u);
+            EXPECT_EQ(qsReadBytes(old), "newer");
+            EXPECT_EQ(qsReadBytes(made), "made");
+            EXPECT_EQ(qsReadBytes(link), "replaced");
+        }
+        EXPECT_EQ(qsReadBytes(outside), "outside");
+    }
+
+    // Outside a keeper the file is just written.
+    qsTempDir dir;
+    EXPECT_EQ(heWriteKeptOutput(dir.File(wxT("page.htm")), "page", 4), pmWRITE_DONE);
+    EXPECT_EQ(Contents(dir.Path()), (std::map<wxString, std::string>{{wxT("page.htm"), "page"}}));
 }
 
 class CancelledWalk : public HelpFixture
