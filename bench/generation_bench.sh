@@ -7,8 +7,8 @@
 # window, as the commands did before they had progress: the progress may
 # cost a few percent (at most 5%). The rebuild replaces the outputs of the
 # run before it, as a writer's rebuild does; the book starts from pages
-# without outputs. The three runs of each work take turns, five rounds, and
-# every figure is the best of its five (time and processor time apart), so
+# without outputs. The three runs of each work take turns, seven rounds, and
+# every figure is the best of its seven (time and processor time apart), so
 # that a busy moment of the machine does not decide; the machine's load is
 # printed before and after. Each verdict is given on the clock's time and on
 # processor time. Exit status 1 when a figure misses its target, 2 when the
@@ -75,7 +75,7 @@ for work in rebuild book; do
   [ "$work" = rebuild ] && run headless rebuild >/dev/null
   declare -A best=() cpu=()
   modes=("headless $work" "window $work" "window $work-direct")
-  for round in 1 2 3 4 5; do
+  for round in 1 2 3 4 5 6 7; do
     # Each round starts with another of the three.
     for i in 0 1 2; do
       read -r mode what <<<"${modes[$(( (i + round) % 3 ))]}"

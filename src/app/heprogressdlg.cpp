@@ -11,7 +11,9 @@
 namespace
 {
 int s_showAfter = 1000;
-int s_updateEvery = 100;
+// Five times a second keeps the step readable and the windows painted, at
+// about a percent of the work.
+int s_updateEvery = 200;
 std::function<void(heProgressDialog&)> s_observer;
 
 // Work that will not be done within this long gets the dialog with Cancel

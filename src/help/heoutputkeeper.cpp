@@ -7,24 +7,86 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace
 {
 heOutputKeeper* s_keeper = nullptr;
+
+// Kept copies no longer needed go in the background when there are many of
+// them: deleting thousands would otherwise hold up the window at the end of
+// the work. A few go at once.
+const size_t kDiscardAtOnce = 100;
+
+class heDiscarder
+{
+public:
+    ~heDiscarder() { Wait(); }
+
+    void Discard(std::vector<std::string> names)
+    {
+        Wait();
+        if (names.size() <= kDiscardAtOnce)
+        {
+            Delete(names);
+            return;
+        }
+        m_pending = std::move(names);
+        try
+        {
+            m_thread = std::thread([this] { Delete(m_pending); });
+        }
+        catch (const std::system_error&)
+        {
+            Delete(m_pending);   // no thread to be had: here and now, then
+            m_pending.clear();
+        }
+    }
+
+    void Wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        m_pending.clear();
+    }
+
+private:
+    static void Delete(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            unlink(name.c_str());
+    }
+
+    std::vector<std::string> m_pending;   // the thread's, until it is joined
+    std::thread m_thread;
+};
+
+heDiscarder& Discarder()
+{
+    // Lives to the end of the program, which waits for the last deletions.
+    static heDiscarder discarder;
+    return discarder;
+}
 } // namespace
 
 heOutputKeeper::heOutputKeeper() : m_previous(s_keeper)
 {
     s_keeper = this;
+    // What the last work kept is gone before this one starts.
+    heWaitForDiscardedOutputs();
 }
 
 heOutputKeeper::~heOutputKeeper()
 {
     if (s_keeper == this)
         s_keeper = m_previous;
+    std::vector<std::string> kept;
     for (const auto& noted : m_noted)
         if (!noted.second.empty())
-            unlink(noted.second.fn_str());
+            kept.emplace_back(noted.second.fn_str());
+    Discarder().Discard(std::move(kept));
 }
 
 void heOutputKeeper::Note(const wxString& path)
@@ -90,6 +152,11 @@ void heKeepPreviousOutput(const wxString& path)
 {
     if (s_keeper)
         s_keeper->Note(path);
+}
+
+void heWaitForDiscardedOutputs()
+{
+    Discarder().Wait();
 }
 
 pmWriteResult heWriteKeptOutput(const wxString& path, const char* data, size_t length)

@@ -5,7 +5,8 @@
 // while a keeper lives, the writers of generated files write through it, or
 // note each file before they replace or make it, and Restore puts every one
 // back as it was (the previous content, or no file). Otherwise the new files
-// stand and the kept ones go when the keeper does.
+// stand and the kept ones go when the keeper does (many of them in the
+// background, so that the window is not held up).
 
 #include "framework/pmsafesave.h"
 
@@ -45,6 +46,9 @@ private:
 // Called by a writer of generated files just before it replaces or makes
 // path; does nothing while no keeper lives.
 void heKeepPreviousOutput(const wxString& path);
+
+// Returns once the kept files of every keeper that ended are gone.
+void heWaitForDiscardedOutputs();
 
 // Writes a generated file (pmWriteGeneratedFile), its previous content kept
 // while a keeper lives: the way for the many page outputs, since keeping

@@ -135,6 +135,30 @@ TEST(HeOutputKeeper, OutputsWrittenThroughTheKeeperComeBackOrStand)
     EXPECT_EQ(Contents(dir.Path()), (std::map<wxString, std::string>{{wxT("page.htm"), "page"}}));
 }
 
+TEST(HeOutputKeeper, ManyKeptCopiesAreGoneByTheNextWork)
+{
+    // Enough outputs that their copies are deleted in the background.
+    qsTempDir dir;
+    std::map<wxString, std::string> expected;
+    for (int i = 0; i < 300; ++i)
+    {
+        const wxString name = wxString::Format(wxT("page%d.htm"), i);
+        ASSERT_TRUE(qsWriteBytes(dir.File(name), "previous"));
+        expected[name] = "new";
+    }
+    {
+        heOutputKeeper keeper;
+        for (const auto& file : expected)
+            ASSERT_EQ(heWriteKeptOutput(dir.File(file.first), "new", 3), pmWRITE_DONE);
+    }
+    {
+        heOutputKeeper next;
+        EXPECT_EQ(Contents(dir.Path()), expected);
+    }
+    heWaitForDiscardedOutputs();
+    EXPECT_EQ(Contents(dir.Path()), expected);
+}
+
 class CancelledWalk : public HelpFixture
 {
 };
