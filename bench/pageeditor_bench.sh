@@ -5,8 +5,9 @@
 # put in <= 100 ms, coloured <= 100 ms, saved <= 60 ms, a key <= 5 ms; exits
 # non-zero when one misses. "Saved" is the Save command of the main window
 # on a small project whose page holds the 2 MB text: the page's text handed
-# to the project and the project's files written. The time to show that page
-# from its file in the window (editor, preview and raw output) is printed too.
+# to the project and the project's files written. "Shown from its file" is
+# that page read and put into the main window's editor (its Preview and Raw
+# HTML tabs are filled when they are looked at), also <= 100 ms.
 #   cmake --build build --target bench_pageeditor bench_mainwindow && bench/pageeditor_bench.sh build
 set -euo pipefail
 BUILD=${1:-build}
@@ -48,6 +49,7 @@ verdict "2 MB page, put into the editor: " "$load" 100 ms
 verdict "2 MB page, coloured whole:      " "$colour" 100 ms
 verdict "2 MB page, saved (Save command):" "$save" 60 ms
 verdict "2 MB page, a key typed at end:  " "$key" 5000 us
-echo "2 MB page, shown from its file:  $(best shown_ms "$BIN" save "$RES" "$WORK/small/project.qsx") ms"
+shown=$(best shown_ms "$BIN" save "$RES" "$WORK/small/project.qsx")
+verdict "2 MB page, shown from its file: " "$shown" 100 ms
 echo "Find over 2,000 pages:          $(best findall_ms "$BIN" findall "$RES" "$WORK/project/project.qsx") ms"
 exit $status

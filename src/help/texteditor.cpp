@@ -32,54 +32,6 @@ bool IsUtf8Name(const wxString& encoding)
     return encoding.IsSameAs(wxT("utf-8"), false) || encoding.IsSameAs(wxT("utf8"), false);
 }
 
-// False, text empty, for bytes that are not UTF-8 (a stray byte, a cut or
-// overlong sequence, a surrogate).
-bool DecodeUtf8(const char* data, size_t length, wxString& text)
-{
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(data);
-    text.clear();
-    if (length == 0)
-        return true;
-    bool ok = true;
-    {
-        wxStringBufferLength buffer(text, length + 1);
-        wxChar* out = buffer;
-        size_t o = 0;
-        for (size_t i = 0; ok && i < length;)
-        {
-            const wxUint32 lead = in[i];
-            if (lead < 0x80)
-            {
-                out[o++] = wxChar(lead);
-                i++;
-                continue;
-            }
-            size_t more = 0;
-            wxUint32 c = 0, least = 0;
-            if ((lead & 0xE0) == 0xC0)
-                more = 1, c = lead & 0x1F, least = 0x80;
-            else if ((lead & 0xF0) == 0xE0)
-                more = 2, c = lead & 0x0F, least = 0x800;
-            else if ((lead & 0xF8) == 0xF0)
-                more = 3, c = lead & 0x07, least = 0x10000;
-            ok = more > 0;
-            for (size_t k = 1; ok && k <= more; k++)
-            {
-                if (i + k >= length || (in[i + k] & 0xC0) != 0x80)
-                    ok = false;
-                else
-                    c = (c << 6) | (in[i + k] & 0x3F);
-            }
-            ok = ok && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-            out[o++] = wxChar(c);
-            i += more + 1;
-        }
-        buffer.SetLength(ok ? o : 0);
-    }
-    if (!ok)
-        text.clear();
-    return ok;
-}
 } // namespace
 
 bool heEncodeUtf8(const wxString& text, std::string& bytes, bool replaceUnheld)
@@ -128,6 +80,60 @@ bool heEncodeUtf8(const wxString& text, std::string& bytes, bool replaceUnheld)
         bytes[o++] = char(0x80 | (c & 0x3F));
     }
     bytes.resize(o);
+    return true;
+}
+
+bool heDecodeUtf8(const char* bytes, size_t length, wxString& text, bool replaceBad)
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes);
+    text.clear();
+    if (length == 0)
+        return true;
+    // No more characters than bytes: the room is taken once, and filled a
+    // piece at a time, so that no second copy of a page of megabytes is made.
+    text.reserve(length);
+    wchar_t piece[4096];
+    size_t o = 0;
+    for (size_t i = 0; i < length;)
+    {
+        if (o == WXSIZEOF(piece))
+        {
+            text.append(piece, o);
+            o = 0;
+        }
+        const wxUint32 lead = in[i];
+        if (lead < 0x80)
+        {
+            piece[o++] = wchar_t(lead);
+            i++;
+            continue;
+        }
+        size_t more = 0;
+        wxUint32 c = 0, least = 0;
+        if ((lead & 0xE0) == 0xC0)
+            more = 1, c = lead & 0x1F, least = 0x80;
+        else if ((lead & 0xF0) == 0xE0)
+            more = 2, c = lead & 0x0F, least = 0x800;
+        else if ((lead & 0xF8) == 0xF0)
+            more = 3, c = lead & 0x07, least = 0x10000;
+        bool ok = more > 0;
+        for (size_t k = 1; ok && k <= more; k++)
+        {
+            if (i + k >= length || (in[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                c = (c << 6) | (in[i + k] & 0x3F);
+        }
+        ok = ok && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        if (!ok && !replaceBad)
+        {
+            text.clear();
+            return false;
+        }
+        piece[o++] = ok ? wchar_t(c) : wchar_t(0xFFFD);
+        i += ok ? more + 1 : 1;
+    }
+    text.append(piece, o);
     return true;
 }
 
@@ -240,7 +246,7 @@ bool heTextEditorDocument::Load()
         if (length)
         {
             if (IsUtf8Name(encoding))
-                DecodeUtf8(data, length, text);
+                heDecodeUtf8(data, length, text, false);
             else
             {
                 wxCSConv conv(encoding);

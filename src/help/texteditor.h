@@ -23,6 +23,11 @@ struct hePreprocessMessage;
 // conversion, or becomes U+FFFD when replaceUnheld is set.
 bool heEncodeUtf8(const wxString& text, std::string& bytes, bool replaceUnheld);
 
+// UTF-8 as text, the same way back, the text's room taken once. A stray
+// byte, a cut or overlong sequence or a surrogate fails the conversion
+// (text empty), or becomes U+FFFD when replaceBad is set.
+bool heDecodeUtf8(const char* bytes, size_t length, wxString& text, bool replaceBad);
+
 class heTextEditorDocument : public pmDocument
 {
     wxDECLARE_DYNAMIC_CLASS(heTextEditorDocument);
@@ -49,6 +54,9 @@ public:
     void SetFolder(bool folder);
     const wxString& GetText() const { return m_text; }
     void SetText(const wxString& text) { m_text = text; }
+    // Takes text over without copying a page of megabytes; text is left
+    // holding what the page had.
+    void SwapText(wxString& text) { m_text.swap(text); }
     const wxString& GetTopicName() const { return m_topicName; }
     void SetTopicName(const wxString& name) { m_topicName = name; }
     bool GetIconLinkedToPage() const { return m_linkIconToPage; }

@@ -37,47 +37,8 @@ std::string heEditorBytes(const wxString& text)
 
 wxString heEditorText(const char* bytes, size_t length)
 {
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes);
     wxString text;
-    if (length == 0)
-        return text;
-    // Written in place: a page of megabytes is neither cleared first nor
-    // copied again.
-    wxStringBufferLength buffer(text, length + 1);
-    wxChar* out = buffer;
-    size_t o = 0;
-    size_t i = 0;
-    while (i < length)
-    {
-        const wxUint32 lead = in[i];
-        if (lead < 0x80)
-        {
-            out[o++] = wxChar(lead);
-            i++;
-            continue;
-        }
-        size_t more = 0;
-        wxUint32 c = 0, least = 0;
-        if ((lead & 0xE0) == 0xC0)
-            more = 1, c = lead & 0x1F, least = 0x80;
-        else if ((lead & 0xF0) == 0xE0)
-            more = 2, c = lead & 0x0F, least = 0x800;
-        else if ((lead & 0xF8) == 0xF0)
-            more = 3, c = lead & 0x07, least = 0x10000;
-        bool ok = more > 0;
-        for (size_t k = 1; ok && k <= more; k++)
-        {
-            if (i + k >= length || (in[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                c = (c << 6) | (in[i + k] & 0x3F);
-        }
-        if (ok && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-            ok = false;
-        out[o++] = ok ? wxChar(c) : wxChar(0xFFFD);
-        i += ok ? more + 1 : 1;
-    }
-    buffer.SetLength(o);
+    heDecodeUtf8(bytes, length, text, true);
     return text;
 }
 

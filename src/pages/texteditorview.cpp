@@ -187,8 +187,16 @@ bool heTextEditorView::Activate()
     TransferDataToView(page);
     if (!unsaved)
         page->SetModified(false);
-    // What an older output holds is found out only when it is looked at.
-    RefreshOutput(m_notebook && m_notebook->GetSelection() > 0);
+    // The output is made and shown when one of its tabs is looked at: a
+    // large page would otherwise keep the writer waiting for a preview not
+    // asked for. Until then no other page's output stands there.
+    if (m_notebook && m_notebook->GetSelection() > 0)
+        RefreshOutput(true);
+    else
+    {
+        ShowHtmlOutputFile(page, nullptr, false);
+        ShowPreviewReport({});
+    }
     return true;
 }
 
@@ -253,7 +261,10 @@ bool heTextEditorView::TransferDataToDocument(pmDocument* doc)
 {
     heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
     if (page && m_editor)
-        page->SetText(m_editor->GetValue());
+    {
+        wxString text = m_editor->GetValue();
+        page->SwapText(text);
+    }
     return true;
 }
 

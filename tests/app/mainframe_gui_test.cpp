@@ -334,6 +334,8 @@ TEST_F(MainFrame, ThePreviewShowsThePageOutputAndFollowsLinksToOtherPages)
     qsLetWindowsSettle(5);
     heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
     ASSERT_TRUE(view);
+    view->GetNotebook()->SetSelection(1);
+    qsLetWindowsSettle(3);
     heHtmlWindow* html = view->GetHtmlPreviewWindow();
     ASSERT_TRUE(html);
     EXPECT_TRUE(html->ToText().Contains(wxT("Links")));

@@ -331,8 +331,14 @@ TEST_F(PageEditing, PreviewRemakesTheOutputOnlyWhenItIsStale)
     heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
     ASSERT_TRUE(editor && view);
     const wxString output = page->GetOutputHtmlFilename();
+    // Shown at its Edit tab, a page fills its output tabs only when one of
+    // them is looked at, and never with another page's output.
+    EXPECT_TRUE(view->GetRawHtmlWindow()->GetValue().empty());
+    view->GetNotebook()->SetSelection(2);
+    qsLetWindowsSettle(3);
     ASSERT_TRUE(wxFileExists(output));
     EXPECT_TRUE(view->GetRawHtmlWindow()->GetValue().Contains(wxT("Shown")));
+    view->GetNotebook()->SetSelection(0);
 
     // An output newer than its sources is left alone.
     const wxDateTime later = wxDateTime::Now() + wxTimeSpan::Hours(1);

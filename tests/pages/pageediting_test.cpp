@@ -5,6 +5,7 @@
 #include "pages/findreplace.h"
 #include "pages/pagebytes.h"
 #include "pages/pageproperties.h"
+#include "help/texteditor.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 
@@ -197,6 +198,21 @@ TEST(PageBytes, TheEditorsConversionsMatchUtf8AndKeepTextAfterBadBytes)
     };
     for (const auto& b : bad)
         EXPECT_EQ(heEditorText(b.bytes, std::strlen(b.bytes)), U(b.text)) << b.bytes;
+
+    // A long page comes back whole both ways, and a bad byte near its end
+    // fails the page file's strict reading.
+    wxString page;
+    for (int i = 0; i < 5000; ++i)
+        page += U("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "a");
+    const std::string bytes = heEditorBytes(page);
+    EXPECT_EQ(heEditorText(bytes.data(), bytes.size()), page);
+    wxString strict;
+    EXPECT_TRUE(heDecodeUtf8(bytes.data(), bytes.size(), strict, false));
+    EXPECT_EQ(strict, page);
+    std::string broken = bytes;
+    broken[broken.size() - 3] = '\xff';
+    EXPECT_FALSE(heDecodeUtf8(broken.data(), broken.size(), strict, false));
+    EXPECT_TRUE(strict.empty());
 }
 
 TEST(PageProperties, ValuesCompareFieldByField)
