@@ -79,13 +79,15 @@ bool heProgressDialog::Update(size_t done, size_t total, const std::function<wxS
 
 bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what, long now)
 {
+    // The step stands in the status bar, the dialog's or not, so that the
+    // two never tell different steps.
+    wxFrame* frame = wxDynamicCast(m_parent, wxFrame);
+    if (frame && frame->GetStatusBar())
+        frame->GetStatusBar()->SetStatusText(what);
     if (!m_dialog && !WantsDialog(done, total, now, s_showAfter))
     {
-        // Until then the step stands in the status bar, and the windows are
-        // painted; what the writer types or clicks waits for the end.
-        wxFrame* frame = wxDynamicCast(m_parent, wxFrame);
-        if (frame && frame->GetStatusBar())
-            frame->GetStatusBar()->SetStatusText(what);
+        // Until the dialog the windows are painted; what the writer types
+        // or clicks waits for the end.
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
             loop->YieldFor(wxEVT_CATEGORY_UI);
         return true;

@@ -159,6 +159,8 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
     bool pictured = false;
     heProgressDialog::SetObserver([&](heProgressDialog& progress) {
         steps.push_back(progress.GetDialog()->GetMessage());
+        // The status bar tells the same step as the dialog.
+        EXPECT_EQ(StatusLine(), steps.back());
         if (!pictured && steps.size() == 2)
             pictured = !qsSaveScreenshot(progress.GetDialog(), wxT("generation_progress")).empty();
     });
