@@ -30,7 +30,15 @@ REFERENCE=/usr/bin/gpp
 [ -x "$BENCH" ] && [ -x "$FLOOR" ] && [ -x "$APP" ] && [ -x "$DRIVER" ] || { echo "no $BENCH, $FLOOR, $APP or $DRIVER (build first)" >&2; exit 2; }
 [ -x "$REFERENCE" ] || { echo "Debian gpp is not installed" >&2; exit 2; }
 
-WORK=$(mktemp -d)
+# In memory where the machine has it: the disk's write-back of tens of
+# thousands of files, and other programs writing to the disk, would
+# otherwise decide how the time grows with the project.
+# The 50,000-page project and its outputs take about 1 GB.
+if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt 2000000 ] 2>/dev/null; then
+  WORK=$(mktemp -d -p /dev/shm)
+else
+  WORK=$(mktemp -d)
+fi
 trap 'rm -rf "$WORK"' EXIT
 
 # The help pages' syntax (see bench/gpp_bench.sh).
