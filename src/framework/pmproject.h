@@ -298,6 +298,9 @@ public:
     // file's, its unsaved content and file lists. Not owned; set only while
     // the index is opened.
     void SetRecoveredState(const pmRecoveryData* data) { m_recovered = data; }
+    // Whether the index is opened from a recovery copy alone: a project that
+    // was never saved has no file yet.
+    bool OpensFromRecoveryAlone(const wxString& filename) const;
 
     const wxArrayString& GetAddList() const { return m_addList; }
     const wxArrayString& GetDeleteList() const { return m_deleteList; }

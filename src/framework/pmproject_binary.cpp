@@ -128,6 +128,11 @@ void pmProject::ShowOpenFailure(const wxString& filename, const wxString& reason
                     manager->GetMainFrame(), -1, -1);
 }
 
+bool pmProject::OpensFromRecoveryAlone(const wxString& filename) const
+{
+    return m_recovered && !wxFileExists(filename) && !wxDirExists(filename);
+}
+
 bool pmProject::OpenIndex(const wxString& filename)
 {
     pmForEachModuleWhileTrue([this](pmModule* m) {
@@ -140,21 +145,24 @@ bool pmProject::OpenIndex(const wxString& filename)
 
     qsBusyCursor busy;
     SetIndexProblem(wxEmptyString);
+    // A project never saved keeps the form new projects are saved in.
+    const bool fileless = OpensFromRecoveryAlone(filename);
     wxString reason;
     bool invalid = false;
-    if (!CheckIndexFile(filename, &reason, &invalid))
+    if (!fileless && !CheckIndexFile(filename, &reason, &invalid))
     {
         ShowOpenFailure(filename, reason, invalid);
         return false;
     }
-    if (pmIsReadOnly(filename) &&
+    if (!fileless && pmIsReadOnly(filename) &&
         ShowOpenMessage(_("This %s file is read-only. Do you still want to open it?"),
                         wxYES_NO | wxICON_QUESTION) != wxYES)
         return false;
 
     int subKind = 0;
-    int kind = GetFileType(filename, &subKind);
-    SetFileFormat(kind);
+    int kind = fileless ? 0 : GetFileType(filename, &subKind);
+    if (!fileless)
+        SetFileFormat(kind);
     if (m_recovered)
     {
         // The structure of the recovery copy, in the binary form whatever

@@ -291,7 +291,10 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     // stay, and no project is made for it.
     wxString reason;
     bool invalid = false;
-    if (!pmProject::CheckIndexFile(filename, &reason, &invalid))
+    // A new project that was never saved has no file, only its copy.
+    const bool unsaved = !wxFileExists(filename) && !wxDirExists(filename) && m_offerRecovery &&
+                         m_recovery->IsEnabled() && !m_recovery->FindLeftCopies(filename).empty();
+    if (!unsaved && !pmProject::CheckIndexFile(filename, &reason, &invalid))
     {
         pmProject::ShowOpenFailure(filename, reason, invalid);
         return nullptr;
@@ -306,6 +309,12 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     // that the project opens with it whole or without it.
     pmRecoveryCopy recovered;
     const bool recover = ChooseRecovery(filename, recovered);
+    if (unsaved && !recover)
+    {
+        pmProject::CheckIndexFile(filename, &reason, &invalid);
+        pmProject::ShowOpenFailure(filename, reason, invalid);
+        return nullptr;
+    }
     pmProject* project = CreateProject();
     if (!project)
         return nullptr;

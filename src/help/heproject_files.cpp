@@ -56,7 +56,7 @@ bool ReadableInProject(const wxString& path, const wxString& folder)
 
 bool heProject::OpenIndex(const wxString& filename)
 {
-    if (!wxFileExists(filename))
+    if (!wxFileExists(filename) && !OpensFromRecoveryAlone(filename))
     {
         pmProjectManager* manager = pmGetProjectManager();
         if (manager)

@@ -174,6 +174,66 @@ TEST_F(RecoveryFixture, OpeningOffersTheLeftCopyAndAppliesItOnlyWhenWanted)
     }
 }
 
+TEST_F(RecoveryFixture, ANewProjectNeverSavedComesBackFromItsCopyAlone)
+{
+    // A project made new, given a note and left without ever being saved:
+    // its index file does not exist, only its copy.
+    const struct
+    {
+        int answer;
+        bool opened;
+        bool copyStays;
+    } cases[] = {
+        {wxYES, true, false},
+        {wxNO, false, false},
+        {wxCANCEL, false, true},
+    };
+    const wxString file = dir.File(wxT("fresh.qsx"));
+    for (const auto& c : cases)
+    {
+        pmProject* project = NewProject(wxT("fresh.qsx"));
+        ASSERT_TRUE(project);
+        AddNote(project->GetProjectRootNode(), wxT("Typed"), wxT("typed, never saved"));
+        ASSERT_TRUE(manager->GetRecovery().Write(project));
+        const wxString copy = manager->GetRecovery().GetCopyPath(file);
+        project->SetModified(false);
+        project->DiscardStoredContent();
+        project->ClearAddList();
+        ASSERT_TRUE(project->Close());
+        ASSERT_FALSE(wxFileExists(file));
+
+        prompter->Answer(c.answer);
+        if (!c.opened)
+            prompter->Answer(wxOK);
+        const size_t asked = prompter->Asked().size();
+        pmProject* opened = manager->Open(file, false);
+        EXPECT_EQ(opened != nullptr, c.opened) << c.answer;
+        EXPECT_EQ(wxFileExists(copy), c.copyStays || c.opened) << c.answer;
+        if (opened)
+        {
+            pmDocument* root = opened->GetProjectRootNode();
+            ASSERT_EQ(root->GetChildren().GetCount(), 1u);
+            EXPECT_EQ(NoteText(Child(root, 0)), wxT("typed, never saved"));
+            EXPECT_TRUE(opened->IsModified());
+            // Saved, it becomes a project like any other.
+            ASSERT_TRUE(manager->Save(true));
+            EXPECT_TRUE(wxFileExists(file));
+            EXPECT_FALSE(wxFileExists(copy));
+            EXPECT_EQ(qsReadBytes(opened->GetFullPath(Child(root, 0)->GetFilename())),
+                      "typed, never saved");
+            ASSERT_TRUE(opened->Close());
+            wxRemoveFile(file);
+        }
+        else
+        {
+            // Without the copy there is nothing to open, and that is said.
+            ASSERT_EQ(prompter->Asked().size(), asked + 2) << c.answer;
+            EXPECT_NE(prompter->Asked().back().message.Find(wxT("It does not exist.")), wxNOT_FOUND) << c.answer;
+        }
+        manager->GetRecovery().Remove(file);
+    }
+}
+
 TEST_F(RecoveryFixture, ACopyThatCannotBeUsedIsToldAboutAndNeverApplied)
 {
     pmProject* other = NewProject(wxT("other.qsx"));

@@ -2,6 +2,7 @@
 // project manager keeps every help setting, its tree and its page settings.
 #include "helpfixture.h"
 
+#include "framework/pmrecovery.h"
 #include "workspace/pmhtmldoc.h"
 #include "utils/checkedcast.h"
 
@@ -183,3 +184,42 @@ INSTANTIATE_TEST_SUITE_P(BothIndexForms, HelpProjectReopen, ::testing::Values(0L
                          [](const ::testing::TestParamInfo<long>& info) {
                              return info.param == 0 ? std::string("Binary") : std::string("XML");
                          });
+
+class HelpProjectFromRecovery : public HelpFixture
+{
+};
+
+TEST_F(HelpProjectFromRecovery, ANewProjectNeverSavedOpensWithItsPageFromTheCopy)
+{
+    manager->GetRecovery().SetFolder(dir.File(wxT("recovery")));
+    manager->SetOfferRecovery(true);
+    heProject* project = NewProject(wxT("fresh.qsx"));
+    ASSERT_TRUE(project && project->GetHelpRootNode());
+    // A page typed and left, the project never saved: no index file, only
+    // the recovery copy.
+    heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(manager->CreateNewDocument(
+        wxT("High Water"), pageTemplate, project->GetHelpRootNode(), nullptr, wxEmptyString));
+    ASSERT_TRUE(page);
+    page->SetText(wxT("<P>Tides rise twice a day.</P>"));
+    page->SetModified(true);
+    page->Save();
+    const wxString file = project->GetFilename();
+    ASSERT_TRUE(manager->GetRecovery().Write(project));
+    project->SetModified(false);
+    project->DiscardStoredContent();
+    project->ClearAddList();
+    ASSERT_TRUE(project->Close());
+    ASSERT_FALSE(wxFileExists(file));
+
+    prompter->Answer(wxYES);
+    heProject* opened = pmCheckedCast<heProject>(manager->Open(file, false));
+    ASSERT_TRUE(opened && opened->GetHelpRootNode());
+    ASSERT_EQ(opened->GetHelpRootNode()->GetChildren().GetCount(), 1u);
+    heTextEditorDocument* back = pmCheckedCast<heTextEditorDocument>(
+        static_cast<pmDocument*>(opened->GetHelpRootNode()->GetChildren().GetFirst()->GetData()));
+    ASSERT_TRUE(back && back->Load());
+    EXPECT_EQ(back->GetText(), wxT("<P>Tides rise twice a day.</P>"));
+    ASSERT_TRUE(manager->Save(true));
+    EXPECT_TRUE(wxFileExists(file));
+    EXPECT_EQ(qsReadBytes(back->GetFullPath()), "<P>Tides rise twice a day.</P>");
+}
