@@ -674,3 +674,53 @@ bool qsFolderBounds::AllowsRead(const wxString& path) const
     const wxCharBuffer name = path.fn_str();
     return name.data() && lstat(name.data(), &st) != 0;
 }
+
+namespace
+{
+// The path with links followed as far as it exists; the missing tail is
+// appended as it stands. Empty when it cannot be told safely (a dangling
+// link, a "." or ".." in the missing tail, an unnamed path).
+std::string ResolvedForWrite(const std::string& path)
+{
+    if (path.empty())
+        return std::string();
+    if (char* real = realpath(path.c_str(), nullptr))
+    {
+        std::string resolved(real);
+        free(real);
+        return resolved;
+    }
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0)
+        return std::string(); // there, yet not resolvable: a dangling link or a loop
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    const size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    const std::string leaf = trimmed.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..")
+        return std::string();
+    std::string parent = ResolvedForWrite(slash == 0 ? std::string("/") : trimmed.substr(0, slash));
+    if (parent.empty())
+        return std::string();
+    if (parent.back() != '/')
+        parent += '/';
+    return parent + leaf;
+}
+} // namespace
+
+bool qsFolderBounds::AllowsWrite(const wxString& path) const
+{
+    if (m_root.empty() || path.empty())
+        return false;
+    wxString absolute = path;
+    if (!wxIsAbsolutePath(absolute))
+        absolute = wxGetCwd() + wxT("/") + absolute;
+    const wxCharBuffer name = absolute.fn_str();
+    if (!name.data() || !*name.data())
+        return false;
+    const std::string resolved = ResolvedForWrite(name.data());
+    return resolved.size() > m_root.size() && resolved.compare(0, m_root.size(), m_root) == 0;
+}

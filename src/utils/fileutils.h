@@ -239,6 +239,11 @@ public:
     // Holds for a path that exists; true for one that does not (there is
     // nothing to read, so nothing is read from outside).
     bool AllowsRead(const wxString& path) const;
+    // For a file about to be written, renamed or deleted: true only when the
+    // path, with every link followed as far as it exists, lies below the
+    // folder. A missing file counts by its nearest existing parent; a dangling
+    // link does not count, since writing it would create what it points at.
+    bool AllowsWrite(const wxString& path) const;
 
 private:
     wxString m_folder;

@@ -590,3 +590,56 @@ TEST(FileHistory, LoadingRepairsMovedEntriesAndKeepsTheStoredOrder)
     ASSERT_EQ(small.GetCount(), 2u);
     EXPECT_EQ(small.GetHistoryFile(1), tmp.File(wxT("b.qsp")));
 }
+
+// ---- folder bounds ----
+
+TEST(FolderBounds, WritesAreAllowedOnlyBelowTheFolderWithLinksFollowed)
+{
+    qsTempDir tmp;
+    const wxString project = tmp.File(W("Pr\xc3\xb6ject mit Leerzeichen"));
+    const wxString elsewhere = tmp.File(wxT("elsewhere"));
+    ASSERT_TRUE(wxFileName::Mkdir(project + wxT("/inner"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(elsewhere, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(Touch(project + wxT("/page.htd")));
+    ASSERT_TRUE(Touch(elsewhere + wxT("/page.htd")));
+    ASSERT_EQ(symlink("../elsewhere", (project + wxT("/sub")).fn_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.fn_str(), (project + wxT("/abs")).fn_str()), 0);
+    ASSERT_EQ(symlink("inner", (project + wxT("/near")).fn_str()), 0);
+    ASSERT_EQ(symlink("/nonexistent/qs-target", (project + wxT("/dangling")).fn_str()), 0);
+    ASSERT_EQ(symlink((elsewhere + wxT("/page.htd")).fn_str(),
+                      (project + wxT("/linked.htd")).fn_str()),
+              0);
+
+    const qsFolderBounds bounds(project);
+    struct Case
+    {
+        const char* path;
+        bool write;
+    } const cases[] = {
+        {"page.htd", true},
+        {"new.htd", true},
+        {"inner/new.htd", true},
+        {"missing/deeper/new.htd", true},
+        {"near/new.htd", true},
+        {"\xe4\xb8\xad\xe6\x96\x87 \xe2\x80\x9cpage\xe2\x80\x9d.htd", true},
+        {"sub/page.htd", false},
+        {"sub/new.htd", false},
+        {"abs/page.htd", false},
+        {"abs/missing/new.htd", false},
+        {"linked.htd", false},
+        {"dangling", false},
+        {"../elsewhere/page.htd", false},
+        {"missing/../../elsewhere/x.htd", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString path = project + wxT("/") + W(c.path);
+        EXPECT_EQ(bounds.AllowsWrite(path), c.write) << c.path;
+    }
+    EXPECT_FALSE(bounds.AllowsWrite(project));
+    EXPECT_FALSE(qsFolderBounds(tmp.File(wxT("no such folder"))).AllowsWrite(project + wxT("/page.htd")));
+    // Reading keeps its own rule: a missing file has nothing to read.
+    EXPECT_TRUE(bounds.AllowsRead(project + wxT("/page.htd")));
+    EXPECT_FALSE(bounds.AllowsRead(project + wxT("/sub/page.htd")));
+}
