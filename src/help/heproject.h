@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/dynarray.h>
@@ -40,6 +41,21 @@ std::vector<wxString> heSplitWindowFields(const wxString& definition);
 // is left out and reported as a warning.
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                       const wxArrayString& names, const qsFolderBounds* readFrom = nullptr);
+
+// One entry of an archive: its name and either the file it holds (source)
+// or, when made is set, the bytes made for it.
+struct heArchiveEntry
+{
+    wxString name;
+    wxString source;
+    std::string bytes;
+    bool made = false;
+};
+
+// The same for entries of both kinds, written in their order; a made entry
+// is never left out.
+bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                      const qsFolderBounds* readFrom = nullptr);
 
 class heProject : public pmProject
 {
@@ -131,11 +147,16 @@ public:
     // ".htb", else in the application's internal help viewer; anything else
     // in the program associated with its extension.
     static bool ShowHelpFile(const wxString& file, bool isBook, bool forceInternal);
-    // Writes the keyword index file in the keyword index encoding.
+    // Writes the keyword index file in the code page of the help language.
     bool SaveKeywordIndex();
+    // Writes an existing keyword index file again when it does not declare
+    // the code page of the help language; one that cannot be read stays.
+    bool UpdateKeywordIndexCodePage();
 
     // MS HTML Help project (".hhp") and contents (".hhc") files; codes 2 and 3.
     bool GenerateHHPFile(int code);
+    // The bytes of the MS HTML Help project file's text.
+    std::string MSProjectFileBytes(const wxString& text);
     bool GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids);
     bool GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
                          const wxArrayString& topics, const wxArrayInt& ids);
@@ -152,10 +173,19 @@ public:
     // Every page's name and relative output name under the help root.
     bool GetProjectURLs(wxArrayString& titles, wxArrayString& urls);
     bool GetProjectURLs1(pmDocument* doc, wxArrayString& titles, wxArrayString& urls);
+    // The entries of the help book, in order: page outputs and what they
+    // show, the project's own files when asked, the project file, the
+    // contents and, when there is one inside the project folder, the index
+    // as the book holds it.
+    std::vector<heArchiveEntry> MakeBookEntries(bool includeProjectFiles, bool withIndex);
 
     // The project file's name without folder and extension; generated files
     // are named after it.
     wxString GetOutputBaseName() const;
+    // The name the help book gives its own project, contents and index
+    // entries: the output base name folded to ASCII, since the book's viewer
+    // reads the names in its project file byte for byte as Latin-1.
+    wxString GetBookBaseName() const;
 
     // The single-file outputs (codes 1 and 4): header, the outputs of every
     // visible page, footer.
@@ -224,9 +254,13 @@ public:
     // The HTML encoding with an empty value or "<System>" resolved to the
     // system encoding's name.
     wxString GetEffectiveHTMLEncoding() const;
-    // The encoding of the keyword index file: that of the CHM contents
+    // The encoding of the help book's contents and index, and that of a
+    // keyword index file that declares none: that of the CHM contents
     // character set, else the effective HTML encoding.
     wxString GetKeywordIndexEncoding() const;
+    // The ANSI code page of the help language ("cp1252", "cp936" ...), in
+    // which the MS HTML Help tools read the project, contents and index files.
+    wxString GetHelpCodePage() const;
 
     int GetCHMContentsEncoding() const { return m_chmContentsEncoding; }
     void SetCHMContentsEncoding(int code) { m_chmContentsEncoding = code; }

@@ -14,6 +14,7 @@
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "utils/busy.h"
+#include "utils/encodings.h"
 #include "utils/fileutils.h"
 #include "utils/prompt.h"
 #include "utils/checkedcast.h"
@@ -175,8 +176,25 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
 
 bool heProject::SaveKeywordIndex()
 {
-    return m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding(),
-                                   m_chmContentsEncoding);
+    return m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetHelpCodePage(), m_chmContentsEncoding);
+}
+
+bool heProject::UpdateKeywordIndexCodePage()
+{
+    // An index written before it declared its charset, or for another
+    // language, is written again as it is read: the MS tools take it in the
+    // code page of the help language.
+    const wxString path = GetKeywordIndexFilename();
+    const wxString declared = FileUtilities::FindHtmlEncoding(path);
+    if (!wxFileExists(path) ||
+        declared.CmpNoCase(wxEncodingEnumerator::GetDeclaredCodePageName(GetHelpCodePage())) == 0)
+        return true;
+    heIndexFile index;
+    index.LoadFile(path, GetKeywordIndexEncoding());
+    if (index.GetLoadFailed())
+        return true;
+    heKeepPreviousOutput(path);
+    return index.SaveFile(path, GetHelpCodePage(), m_chmContentsEncoding);
 }
 
 bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
@@ -242,6 +260,8 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
     if (!indexInside)
         heReportWarning(indexFile, 0, _("It lies outside the project folder and is left out."));
+    else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
+        ok = false;
 
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
@@ -265,25 +285,15 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         book = name.GetFullPath();
     }
 
+    const std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
     wxArrayString names;
-    GetHTMLFiles(m_helpRootNode, names, true);
-    if (includeProjectFiles)
-        GetProjectFiles(GetProjectRootNode(), names);
-    names.Add(base + wxT(".hhp"));
-    names.Add(base + wxT(".hhc"));
-    wxArrayString sources;
-    for (const wxString& name : names)
-        sources.Add(folder + wxT("/") + name);
-    if (wxFileExists(indexFile) && indexInside)
-    {
-        names.Add(base + wxT(".hhk"));
-        sources.Add(indexFile);
-    }
+    for (const heArchiveEntry& entry : entries)
+        names.Add(entry.name);
 
     // Files that only the project folder holds go in; a link there to a file
     // elsewhere does not.
     const qsFolderBounds bounds(folder);
-    const bool archived = CreateZipArchive(book, sources, names, &bounds);
+    const bool archived = CreateZipArchive(book, entries, &bounds);
     if (archived)
         CheckReferences(code, &names);
     ok = archived && ok;
