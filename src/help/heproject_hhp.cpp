@@ -276,10 +276,12 @@ std::string heProject::MSProjectFileBytes(const wxString& text)
         return std::string(whole.data(), length);
 
     std::string bytes;
+    bool first = true;
     for (const wxString& line : wxSplit(text, wxT('\n'), 0))
     {
-        if (!bytes.empty())
+        if (!first)
             bytes += '\n';
+        first = false;
         const wxCharBuffer converted = conv.cWC2MB(line.wc_str(), line.length(), &length);
         if (converted.data() && length != wxCONV_FAILED)
         {
