@@ -391,7 +391,7 @@ TEST(IndexFileWrite, EachCodePageHoldsItsScriptAndReferencesWhatItCannotHold)
     {
         SCOPED_TRACE(std::string(c.codePage) + " " + c.keyword);
         const std::vector<Keyword> keywords = {
-            {c.keyword, {{c.title, "p.htm"}, {c.keyword, "gr\xc3\xb6\xc3\x9f" "e.htm"}}}};
+            {c.keyword, {{c.title, "p.htm"}, {c.keyword, "q.htm#a"}}}};
         heIndexFile index = MakeIndex(keywords);
         qsLogCapture log;
         ASSERT_TRUE(index.SaveFile(path, wxString(c.codePage), 0));

@@ -586,6 +586,7 @@ TEST_F(HelpOutput, TheBookNamesItsOwnFilesInAsciiAndTellsAStartPageItsViewerCann
 {
     // A start page whose name is beyond Latin-1: the book is made and the
     // writer is told why its viewer will not open that page.
+    project->SetHTMLEncoding(wxT("utf-8"));
     welcome->SetFilename(wxT("\u5e2e\u52a9.htd"));
     welcome->SetModified(true);
     ASSERT_TRUE(welcome->Save());
