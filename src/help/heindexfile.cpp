@@ -699,14 +699,15 @@ bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int c
     }
 
     wxString written = EffectiveEncoding(encoding);
+    bool known;
     {
         wxLogNull quiet;
-        if (!wxCSConv(heDecodingCharsetName(written)).IsOk())
-        {
-            wxLogError(_("Sorry, could not convert text in the HHK file to %s. Writing in UTF-8 instead."),
-                       encoding);
-            written = wxT("utf-8");
-        }
+        known = wxCSConv(heDecodingCharsetName(written)).IsOk();
+    }
+    if (!known)
+    {
+        wxLogError(_("Sorry, could not convert text in the HHK file to %s. Writing in UTF-8 instead."), encoding);
+        written = wxT("utf-8");
     }
     const std::string bytes = heEncodeWithReferences(
         GetFileText(charsetCode, wxEncodingEnumerator::GetDeclaredCodePageName(written)), heDecodingCharsetName(written));

@@ -155,8 +155,10 @@ public:
 
     // MS HTML Help project (".hhp") and contents (".hhc") files; codes 2 and 3.
     bool GenerateHHPFile(int code);
-    // The bytes of the MS HTML Help project file's text.
-    std::string MSProjectFileBytes(const wxString& text);
+    // Text for the MS HTML Help tools in the code page of the help language;
+    // a line it cannot hold gets "?" and a warning naming the file (as the
+    // writer reads it) and the page the line names.
+    std::string HelpCodePageBytes(const wxString& text, const wxString& file);
     bool GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids);
     bool GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
                          const wxArrayString& topics, const wxArrayInt& ids);

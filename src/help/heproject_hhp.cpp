@@ -224,7 +224,7 @@ bool heProject::GenerateHHPFile(int code)
 
     if (code == heFORMAT_MSHTML)
     {
-        const std::string bytes = MSProjectFileBytes(text);
+        const std::string bytes = HelpCodePageBytes(text, _("the MS HTML Help project file"));
         return WriteOutputFile(path, bytes.data(), bytes.length());
     }
 
@@ -262,11 +262,12 @@ bool heProject::GenerateHHPFile(int code)
     return WriteOutputFile(path, bytes.data(), bytes.length());
 }
 
-std::string heProject::MSProjectFileBytes(const wxString& text)
+std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& file)
 {
-    // The MS tools read the project file in the code page of the help
-    // language. A line holding a character the code page cannot hold is
-    // written with "?" in its place and told, with the page it names.
+    // The MS tools read the project file and the headers it includes in the
+    // code page of the help language. A line holding a character the code
+    // page cannot hold is written with "?" in its place and told, with the
+    // page it names.
     const wxString codePage = GetHelpCodePage();
     wxLogNull quiet;
     wxCSConv conv(heDecodingCharsetName(codePage));
@@ -303,9 +304,9 @@ std::string heProject::MSProjectFileBytes(const wxString& text)
         const wxString value = line.Find(wxT('=')) == wxNOT_FOUND ? line : line.AfterFirst(wxT('='));
         const heTextEditorDocument* page = GetDocumentForHtmlFile(value);
         heReportWarning(page ? page->GetFullPath() : GetFilename(), 0,
-                        wxString::Format(_("The code page of the help language (%s) cannot hold \"%s\"; the "
-                                           "MS HTML Help project file has \"%s\"."),
-                                         codePage, line, written));
+                        wxString::Format(_("The code page of the help language (%s) cannot hold \"%s\"; %s "
+                                           "has \"%s\"."),
+                                         codePage, line, file, written));
     }
     return bytes;
 }

@@ -151,27 +151,15 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
     const wxString paths[2] = {folder + wxT("/") + base + wxT("_alias.h"),
                                folder + wxT("/") + base + wxT("_ids.h")};
     const wxString* texts[2] = {&aliasText, &idText};
-    bool ok = true;
+    // The MS compiler reads the alias header with the project file, in the
+    // same code page; a name it cannot hold is told, not a failed generation.
     for (int i = 0; i < 2; i++)
     {
-        wxCharBuffer bytes;
-        {
-            wxLogNull quiet;
-            bytes = texts[i]->mb_str(wxCSConv(wxFONTENCODING_ISO8859_1));
-        }
-        if (!texts[i]->empty() && bytes.length() == 0)
-        {
-            // The header stays empty: a partial list of topics would be worse.
-            WriteOutputFile(paths[i], nullptr, 0);
-            wxLogError(_("Sorry, could not convert text in %s to %s."), paths[i],
-                       wxT("iso-8859-1"));
-            ok = false;
-            continue;
-        }
+        const std::string bytes = HelpCodePageBytes(*texts[i], wxFileName(paths[i]).GetFullName());
         if (!WriteOutputFile(paths[i], bytes.data(), bytes.length()))
             return false;
     }
-    return ok;
+    return true;
 }
 
 bool heProject::SaveKeywordIndex()

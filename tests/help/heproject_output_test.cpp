@@ -420,16 +420,42 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
     }
 }
 
-TEST_F(HelpOutput, TopicOutsideLatin1LeavesTheHeaderEmptyAndFails)
+TEST_F(HelpOutput, HeadersAreInTheCodePageOfTheLanguageAndATopicItCannotHoldIsTold)
 {
+    // The MS compiler reads the alias header with the project file.
+    const struct
+    {
+        int language;
+        const char* alias; // grand's line in the alias header
+        const char* ids;
+        bool told;
+    } cases[] = {
+        {0x409, "?ar=doc-0007.htm\n", "#define ?ar 503\n", true},
+        {0x419, "\xc6" "ar=doc-0007.htm\n", "#define \xc6" "ar 503\n", false},
+        {0x804, "\xa7\xa8" "ar=doc-0007.htm\n", "#define \xa7\xa8" "ar 503\n", false},
+    };
     grand->SetTopicName(wxT("\u0416ar"));
-    qsLogCapture log;
-    EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
-    EXPECT_EQ("", Read("guide_alias.h"));
-    EXPECT_EQ("", Read("guide_ids.h"));
-    EXPECT_FALSE(log.errors.empty());
-    // The help files themselves are still written.
-    EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.hhc"))));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        project->SetCHMContentsLannguage(c.language);
+        heReport report;
+        qsLogCapture log;
+        {
+            heReportScope scope(report);
+            EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
+        }
+        EXPECT_TRUE(log.errors.empty()) << log.Text();
+        const std::string alias = Read("guide_alias.h");
+        EXPECT_EQ(0u, alias.find("Main_Topic_1_Intro_(ver_20)=doc-0003.htm\n"));
+        EXPECT_NE(std::string::npos, alias.find(c.alias));
+        EXPECT_NE(std::string::npos, Read("guide_ids.h").find(c.ids));
+        bool named = false;
+        for (const heReportItem& item : report.GetItems())
+            named = named || (item.page == grand->GetFullPath() && item.text.Find(wxT("guide_alias.h")) != wxNOT_FOUND &&
+                              item.text.Find(wxT("\u0416ar=doc-0007.htm")) != wxNOT_FOUND);
+        EXPECT_EQ(c.told, named);
+    }
 }
 
 TEST_F(HelpOutput, ImagesOutsideTheProjectNeverBecomeEntries)
@@ -597,7 +623,7 @@ TEST_F(HelpOutput, TheBookNamesItsOwnFilesInAsciiAndTellsAStartPageItsViewerCann
     }
     bool told = false;
     for (const heReportItem& item : report.GetItems())
-        told = told || item.text.Find(wxT("\u5e2e\u52a9.htm")) != wxNOT_FOUND;
+        told = told || item.text.Find(wxT("cannot open its start page \u5e2e\u52a9.htm")) != wxNOT_FOUND;
     EXPECT_TRUE(told);
     const std::vector<std::string> entries = ZipEntries(dir.File(wxT("guide.htb")));
     EXPECT_TRUE(Contains(entries, "\xe5\xb8\xae\xe5\x8a\xa9.htm"));
@@ -609,7 +635,8 @@ TEST_F(HelpOutput, TheBookNamesItsOwnFilesInAsciiAndTellsAStartPageItsViewerCann
         const char* project;
         const char* entries;
     } names[] = {
-        {"guide", "guide"},
+        {"guide 2", "guide 2"},
+        {"\xe2\x80\x9e" "Bier\xe2\x80\x9c Brauhaus-Gr\xc3\xb6\xc3\x9f" "en", "Bier Brauhaus-Grossen"},
         {"Caf\xc3\xa9 \xc3\x86sop \xc4\x8c" "e\xc5\xa1tina \xc5\x92uvre", "Cafe AEsop Cestina OEuvre"},
         {"\xe5\xb8\xae\xe5\x8a\xa9", "book"},
     };
