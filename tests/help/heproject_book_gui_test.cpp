@@ -154,7 +154,12 @@ TEST_F(BookReader, EveryPageOfAKeywordIsReachableFromTheBooksIndex)
     compost->AddURL(wxT("compost"), url(welcome));
     index.AddKeyword(compost);
     ASSERT_TRUE(project->SaveKeywordIndex());
-    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    {
+        // The fixture's missing picture is told; nothing else may be.
+        qsLogCapture log;
+        ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+        EXPECT_TRUE(log.errors.empty()) << log.Text();
+    }
 
     wxHtmlHelpData data;
     ASSERT_TRUE(data.AddBook(dir.File(wxT("guide.htb"))));
