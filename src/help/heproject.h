@@ -39,6 +39,12 @@ std::vector<wxString> heSplitWindowFields(const wxString& definition);
 // would lead out of the archive's folder, makes the result false. With
 // readFrom, a source that lies outside that folder once links are followed
 // is left out and reported as a warning.
+// The name a help book gives its own project, contents and index entries
+// for a project file's base name: folded to ASCII, since the book's viewer
+// reads the names in its project file byte for byte as Latin-1; "book" when
+// nothing is left.
+wxString heBookBaseName(const wxString& base);
+
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                       const wxArrayString& names, const qsFolderBounds* readFrom = nullptr);
 
@@ -178,15 +184,13 @@ public:
     // The entries of the help book, in order: page outputs and what they
     // show, the project's own files when asked, the project file, the
     // contents and, when there is one inside the project folder, the index
-    // as the book holds it.
+    // as the book holds it (a template's: the index file as it is).
     std::vector<heArchiveEntry> MakeBookEntries(bool includeProjectFiles, bool withIndex);
 
     // The project file's name without folder and extension; generated files
     // are named after it.
     wxString GetOutputBaseName() const;
-    // The name the help book gives its own project, contents and index
-    // entries: the output base name folded to ASCII, since the book's viewer
-    // reads the names in its project file byte for byte as Latin-1.
+    // heBookBaseName of the output base name.
     wxString GetBookBaseName() const;
 
     // The single-file outputs (codes 1 and 4): header, the outputs of every

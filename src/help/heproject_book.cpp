@@ -498,7 +498,11 @@ bool heProject::GetProjectFiles1(pmDocument* doc, wxArrayString& list)
 
 wxString heProject::GetBookBaseName() const
 {
-    const wxString base = GetOutputBaseName();
+    return heBookBaseName(GetOutputBaseName());
+}
+
+wxString heBookBaseName(const wxString& base)
+{
     if (base.IsAscii())
         return base;
     const wxString folded = FoldToAscii(base);
@@ -537,6 +541,13 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
     heArchiveEntry index;
     index.name = bookBase + wxT(".hhk");
     index.source = GetKeywordIndexFilename();
+    // A template carries the project's own index file, for the project
+    // made from it.
+    if (includeProjectFiles)
+    {
+        entries.push_back(std::move(index));
+        return entries;
+    }
     heIndexFile keywords;
     keywords.LoadFile(index.source, GetKeywordIndexEncoding());
     // A file that is no keyword index the program can read goes in as it is.
