@@ -23,6 +23,9 @@ bool heProject::SaveIndex(const wxString& filename)
 
 bool heProject::SaveMacros(bool byUser)
 {
+    // A read-only project keeps its macros in memory only.
+    if (IsReadOnly())
+        return true;
     return m_macroDb.SaveFile(GetMacroFilename(), m_quoteSymbol, byUser);
 }
 
