@@ -1,6 +1,7 @@
 #include "framework/pmprojectlock.h"
 
 #include <wx/filename.h>
+#include <wx/arrstr.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
 
@@ -53,16 +54,17 @@ bool ReadHolder(int fd, pmLockHolder& holder)
         return false;
     const wxString text = wxString::FromUTF8(buffer, size_t(n));
     holder = pmLockHolder();
-    wxString rest = text;
-    while (!rest.empty())
+    for (const wxString& line : wxSplit(text, wxT('\n'), 0))
     {
-        const wxString line = rest.BeforeFirst(wxT('\n'), &rest);
         const wxString key = line.BeforeFirst(wxT('='));
         const wxString value = CleanValue(line.AfterFirst(wxT('=')));
         if (key == wxT("program"))
             holder.program = value;
         else if (key == wxT("pid"))
-            value.ToLong(&holder.processId);
+        {
+            long pid = 0;
+            holder.processId = value.ToLong(&pid) && pid > 0 ? pid : 0;
+        }
         else if (key == wxT("host"))
             holder.host = value;
         else if (key == wxT("user"))

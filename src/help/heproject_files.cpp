@@ -77,8 +77,15 @@ bool heProject::OpenIndex(const wxString& filename)
         return false;
     // Only beside a project that opened: a file that is none gets nothing
     // written next to it.
+    // The header is made from the macros, as the outputs are: a project
+    // opened read-only gets it too, its macro file stays as it is.
     if (macrosInside && !wxFileExists(GetMacroHeaderFilename()))
-        SaveMacros();
+    {
+        if (IsReadOnly())
+            m_macroDb.SaveMacroHeaderFile(GetMacroHeaderFilename(), m_quoteSymbol);
+        else
+            SaveMacros();
+    }
 
     if (wxFileExists(GetKeywordIndexFilename()) &&
         ReadableInProject(GetKeywordIndexFilename(), wxPathOnly(GetFilename())))

@@ -1,0 +1,107 @@
+// File > Exit asks as closing the window does: Yes saves and quits, No
+// quits with every file as it was last saved, Cancel keeps the program and
+// the change. Only a close nobody can refuse goes without the question.
+
+#include "appwindowfixture.h"
+
+#include "help/texteditor.h"
+#include "pages/texteditorctrl.h"
+#include "pages/texteditorview.h"
+
+#include <wx/dir.h>
+
+#include <map>
+
+namespace
+{
+struct ExitCase
+{
+    int answer;
+    const char* name;
+    bool quits;
+};
+
+class ExitCommand : public AppWindowFixture, public ::testing::WithParamInterface<ExitCase>
+{
+protected:
+    heProject* OpenSampleIn(const wxString& name)
+    {
+        const std::string sample =
+            std::string(std::getenv("QS_BUILD_DIR")) + "/Resources/Samples/Taletracks";
+        std::filesystem::copy(sample, std::string(dir.File(name).utf8_str()),
+                              std::filesystem::copy_options::recursive);
+        return pmCheckedCast<heProject>(
+            manager()->Open(dir.File(name + wxT("/taletracks.qsx")), true));
+    }
+
+    // The project's own files with their bytes, page outputs left out.
+    std::map<wxString, std::string> OwnFiles(const wxString& name)
+    {
+        std::map<wxString, std::string> files;
+        wxArrayString paths;
+        wxDir::GetAllFiles(dir.File(name), &paths, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+        for (const wxString& path : paths)
+            if (!path.EndsWith(wxT(".htm")))
+                files[path] = qsReadBytes(path);
+        return files;
+    }
+
+    // The Exit command as the File menu and Alt+X send it.
+    void Exit()
+    {
+        wxCommandEvent event(wxEVT_MENU, wxID_EXIT);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+};
+} // namespace
+
+TEST_P(ExitCommand, ExitAsksAboutWhatIsUnsavedAndTheAnswerKeepsTheWork)
+{
+    const ExitCase& c = GetParam();
+    const wxString name = wxString::FromUTF8(c.name);
+    heProject* project = OpenSampleIn(name);
+    ASSERT_NE(project, nullptr);
+    const auto saved = OwnFiles(name);
+    pmDocument* welcome = project->FindDocumentForFilename(wxT("welcome.htd"));
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(manager()->ShowDocument(welcome, true, nullptr));
+    qsLetWindowsSettle(3);
+    heTextEditorView* view = pmCheckedCast<heTextEditorView>(welcome->GetView());
+    ASSERT_NE(view, nullptr);
+    view->GetTextCtrl()->DocumentEnd();
+    view->GetTextCtrl()->AddText(wxString::FromUTF8("<p>Getippt: „Grüße“ 你好</p>"));
+
+    prompter->Answer(c.answer);
+    Exit();
+    qsLetWindowsSettle(3);
+    ASSERT_EQ(prompter->Asked().size(), 1u);
+    const wxString question = prompter->Asked().front().message;
+    EXPECT_NE(question.Find(wxT("Do you want to save changes")), wxNOT_FOUND) << question;
+    EXPECT_NE(question.Find(wxT("\"") + welcome->GetName() + wxT("\"")), wxNOT_FOUND) << question;
+    EXPECT_EQ(wxTheApp->IsScheduledForDestruction(frame), c.quits);
+
+    if (!c.quits)
+    {
+        // Still there, with the change, and nothing written.
+        ASSERT_EQ(manager()->GetProjects().GetCount(), 1u);
+        EXPECT_TRUE(project->IsModified() || welcome->IsModified());
+        EXPECT_NE(view->GetTextCtrl()->GetText().Find(wxString::FromUTF8("„Grüße“")), wxNOT_FOUND);
+        EXPECT_EQ(OwnFiles(name), saved);
+        return;
+    }
+    frame = nullptr;
+    EXPECT_EQ(manager()->GetProjects().GetCount(), 0u);
+    const std::string page = qsReadBytes(dir.File(name + wxT("/welcome.htd")));
+    if (c.answer == wxNO)
+        EXPECT_EQ(OwnFiles(name), saved);
+    else
+        EXPECT_NE(page.find("Getippt: „Grüße“ 你好"), std::string::npos) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, ExitCommand,
+                         ::testing::Values(ExitCase{wxYES, "yes", true}, ExitCase{wxNO, "no", true},
+                                           ExitCase{wxCANCEL, "cancel", false}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) {
+                             return std::string(info.param.name);
+                         });

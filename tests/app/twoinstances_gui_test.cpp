@@ -1,0 +1,86 @@
+// Two instances of the program on one project: the real program holding a
+// project is named to a second instance, which may open it read-only or not
+// at all, and a program that is killed leaves no lock behind.
+
+#include "appwindowfixture.h"
+#include "app/programdriver.h"
+
+#include <wx/dir.h>
+
+#include <map>
+
+namespace
+{
+std::map<wxString, std::string> FilesUnder(const wxString& folder)
+{
+    std::map<wxString, std::string> files;
+    wxArrayString paths;
+    wxDir::GetAllFiles(folder, &paths, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+    for (const wxString& path : paths)
+        if (!path.EndsWith(wxT(".htm")))
+            files[path] = qsReadBytes(path);
+    return files;
+}
+
+class TwoInstances : public AppWindowFixture
+{
+};
+} // namespace
+
+TEST_F(TwoInstances, TheProgramHoldingAProjectIsNamedAndAKilledOneLeavesNoLock)
+{
+    if (!qsHaveXdotool())
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    qsTempDir work;
+    qsTempDir home;
+    const wxString folder = CopySampleProject(work);
+    const wxString file = folder + wxT("/taletracks.qsx");
+    qsRunningProgram program(work.Path(), home.Path(), {"Taletracks/taletracks.qsx"});
+    ASSERT_FALSE(program.FindWindow("^Quillstack( |$)").empty()) << "no main window appeared";
+    const long pid = program.Pid();
+    ASSERT_GT(pid, 0);
+    const auto before = FilesUnder(folder);
+
+    const struct
+    {
+        int answer;
+        bool opened;
+    } cases[] = {{wxNO, false}, {wxYES, true}};
+    for (const auto& c : cases)
+    {
+        const size_t asked = prompter->Asked().size();
+        prompter->Answer(c.answer);
+        heProject* project = pmCheckedCast<heProject>(manager()->Open(file, true));
+        ASSERT_EQ(prompter->Asked().size(), asked + 1);
+        const wxString question = prompter->Asked().back().message;
+        EXPECT_NE(question.Find(wxString::Format(wxT("Quillstack (process %ld)"), pid)), wxNOT_FOUND)
+            << question;
+        EXPECT_NE(question.Find(wxT("Open it read-only (Yes)")), wxNOT_FOUND) << question;
+        ASSERT_EQ(project != nullptr, c.opened);
+        if (!project)
+            continue;
+        EXPECT_TRUE(project->IsReadOnly());
+        // The window says so where the page is shown.
+        pmDocument* welcome = project->FindDocumentForFilename(wxT("welcome.htd"));
+        ASSERT_NE(welcome, nullptr);
+        ASSERT_TRUE(manager()->ShowDocument(welcome, true, nullptr));
+        qsLetWindowsSettle(3);
+        EXPECT_NE(frame->GetTitle().Find(wxT("(read-only)")), wxNOT_FOUND) << frame->GetTitle();
+        EXPECT_FALSE(qsSaveScreenshot(frame, wxT("readonly_project")).empty());
+        // Generation works read-only; the project's own files stay.
+        EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+        EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.htb")));
+        EXPECT_EQ(FilesUnder(folder).count(file), 1u);
+        EXPECT_EQ(FilesUnder(folder)[file], before.at(file));
+        EXPECT_TRUE(project->Close());
+    }
+
+    // Killed as a crash ends it: the next instance opens it for editing.
+    program.Kill();
+    const size_t asked = prompter->Asked().size();
+    heProject* project = pmCheckedCast<heProject>(manager()->Open(file, true));
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(prompter->Asked().size(), asked);
+    EXPECT_FALSE(project->IsReadOnly());
+    EXPECT_TRUE(project->HoldsLock());
+}
