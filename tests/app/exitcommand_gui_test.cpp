@@ -21,6 +21,11 @@ struct ExitCase
     bool quits;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ExitCommand : public AppWindowFixture, public ::testing::WithParamInterface<ExitCase>
 {
 protected:
@@ -72,14 +77,18 @@ TEST_P(ExitCommand, ExitAsksAboutWhatIsUnsavedAndTheAnswerKeepsTheWork)
     view->GetTextCtrl()->DocumentEnd();
     view->GetTextCtrl()->AddText(wxString::FromUTF8("<p>Getippt: „Grüße“ 你好</p>"));
 
+    const wxString title = welcome->GetName();
     prompter->Answer(c.answer);
     Exit();
+    const bool closing = wxTheApp->IsScheduledForDestruction(frame);
+    EXPECT_EQ(closing, c.quits);
+    if (closing)
+        frame = nullptr;
     qsLetWindowsSettle(3);
     ASSERT_EQ(prompter->Asked().size(), 1u);
     const wxString question = prompter->Asked().front().message;
     EXPECT_NE(question.Find(wxT("Do you want to save changes")), wxNOT_FOUND) << question;
-    EXPECT_NE(question.Find(wxT("\"") + welcome->GetName() + wxT("\"")), wxNOT_FOUND) << question;
-    EXPECT_EQ(wxTheApp->IsScheduledForDestruction(frame), c.quits);
+    EXPECT_NE(question.Find(wxT("\"") + title + wxT("\"")), wxNOT_FOUND) << question;
 
     if (!c.quits)
     {
@@ -90,7 +99,6 @@ TEST_P(ExitCommand, ExitAsksAboutWhatIsUnsavedAndTheAnswerKeepsTheWork)
         EXPECT_EQ(OwnFiles(name), saved);
         return;
     }
-    frame = nullptr;
     EXPECT_EQ(manager()->GetProjects().GetCount(), 0u);
     const std::string page = qsReadBytes(dir.File(name + wxT("/welcome.htd")));
     if (c.answer == wxNO)

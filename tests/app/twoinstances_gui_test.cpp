@@ -36,7 +36,11 @@ TEST_F(TwoInstances, TheProgramHoldingAProjectIsNamedAndAKilledOneLeavesNoLock)
     const wxString folder = CopySampleProject(work);
     const wxString file = folder + wxT("/taletracks.qsx");
     qsRunningProgram program(work.Path(), home.Path(), {"Taletracks/taletracks.qsx"});
-    ASSERT_FALSE(program.FindWindow("^Quillstack( |$)").empty()) << "no main window appeared";
+    // This process has a main window of that name too: the program is
+    // waited for until it holds the project.
+    for (int i = 0; i < 100 && !program.Ended() && pmProjectLock::Probe(file) != pmLOCK_HELD_ELSEWHERE; i++)
+        qsPause(200);
+    ASSERT_EQ(pmProjectLock::Probe(file), pmLOCK_HELD_ELSEWHERE) << "the program did not open the project";
     const long pid = program.Pid();
     ASSERT_GT(pid, 0);
     const auto before = FilesUnder(folder);
