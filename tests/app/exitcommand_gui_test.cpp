@@ -8,9 +8,6 @@
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 
-#include <wx/dir.h>
-
-#include <map>
 
 namespace
 {
@@ -29,28 +26,6 @@ void PrintTo(const ExitCase& c, std::ostream* out)
 class ExitCommand : public AppWindowFixture, public ::testing::WithParamInterface<ExitCase>
 {
 protected:
-    heProject* OpenSampleIn(const wxString& name)
-    {
-        const std::string sample =
-            std::string(std::getenv("QS_BUILD_DIR")) + "/Resources/Samples/Taletracks";
-        std::filesystem::copy(sample, std::string(dir.File(name).utf8_str()),
-                              std::filesystem::copy_options::recursive);
-        return pmCheckedCast<heProject>(
-            manager()->Open(dir.File(name + wxT("/taletracks.qsx")), true));
-    }
-
-    // The project's own files with their bytes, page outputs left out.
-    std::map<wxString, std::string> OwnFiles(const wxString& name)
-    {
-        std::map<wxString, std::string> files;
-        wxArrayString paths;
-        wxDir::GetAllFiles(dir.File(name), &paths, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
-        for (const wxString& path : paths)
-            if (!path.EndsWith(wxT(".htm")))
-                files[path] = qsReadBytes(path);
-        return files;
-    }
-
     // The Exit command as the File menu and Alt+X send it.
     void Exit()
     {
@@ -65,9 +40,9 @@ TEST_P(ExitCommand, ExitAsksAboutWhatIsUnsavedAndTheAnswerKeepsTheWork)
 {
     const ExitCase& c = GetParam();
     const wxString name = wxString::FromUTF8(c.name);
-    heProject* project = OpenSampleIn(name);
+    heProject* project = OpenSample(name);
     ASSERT_NE(project, nullptr);
-    const auto saved = OwnFiles(name);
+    const auto saved = OwnFiles(dir.File(name));
     pmDocument* welcome = project->FindDocumentForFilename(wxT("welcome.htd"));
     ASSERT_NE(welcome, nullptr);
     ASSERT_TRUE(manager()->ShowDocument(welcome, true, nullptr));
@@ -96,13 +71,13 @@ TEST_P(ExitCommand, ExitAsksAboutWhatIsUnsavedAndTheAnswerKeepsTheWork)
         ASSERT_EQ(manager()->GetProjects().GetCount(), 1u);
         EXPECT_TRUE(project->IsModified() || welcome->IsModified());
         EXPECT_NE(view->GetTextCtrl()->GetText().Find(wxString::FromUTF8("„Grüße“")), wxNOT_FOUND);
-        EXPECT_EQ(OwnFiles(name), saved);
+        EXPECT_EQ(OwnFiles(dir.File(name)), saved);
         return;
     }
     EXPECT_EQ(manager()->GetProjects().GetCount(), 0u);
     const std::string page = qsReadBytes(dir.File(name + wxT("/welcome.htd")));
     if (c.answer == wxNO)
-        EXPECT_EQ(OwnFiles(name), saved);
+        EXPECT_EQ(OwnFiles(dir.File(name)), saved);
     else
         EXPECT_NE(page.find("Getippt: „Grüße“ 你好"), std::string::npos) << page;
 }

@@ -5,23 +5,9 @@
 #include "appwindowfixture.h"
 #include "app/programdriver.h"
 
-#include <wx/dir.h>
-
-#include <map>
 
 namespace
 {
-std::map<wxString, std::string> FilesUnder(const wxString& folder)
-{
-    std::map<wxString, std::string> files;
-    wxArrayString paths;
-    wxDir::GetAllFiles(folder, &paths, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
-    for (const wxString& path : paths)
-        if (!path.EndsWith(wxT(".htm")))
-            files[path] = qsReadBytes(path);
-    return files;
-}
-
 class TwoInstances : public AppWindowFixture
 {
 };
@@ -43,7 +29,7 @@ TEST_F(TwoInstances, TheProgramHoldingAProjectIsNamedAndAKilledOneLeavesNoLock)
     ASSERT_EQ(pmProjectLock::Probe(file), pmLOCK_HELD_ELSEWHERE) << "the program did not open the project";
     const long pid = program.Pid();
     ASSERT_GT(pid, 0);
-    const auto before = FilesUnder(folder);
+    const auto before = OwnFiles(folder);
 
     const struct
     {
@@ -74,8 +60,8 @@ TEST_F(TwoInstances, TheProgramHoldingAProjectIsNamedAndAKilledOneLeavesNoLock)
         // Generation works read-only; the project's own files stay.
         EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
         EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.htb")));
-        EXPECT_EQ(FilesUnder(folder).count(file), 1u);
-        EXPECT_EQ(FilesUnder(folder)[file], before.at(file));
+        EXPECT_EQ(OwnFiles(folder).count(file), 1u);
+        EXPECT_EQ(OwnFiles(folder)[file], before.at(file));
         EXPECT_TRUE(project->Close());
     }
 
