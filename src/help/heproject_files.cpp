@@ -78,10 +78,11 @@ bool heProject::OpenIndex(const wxString& filename)
     // Only beside a project that opened: a file that is none gets nothing
     // written next to it.
     // The header is made from the macros, as the outputs are: a project
-    // opened read-only gets it too, its macro file stays as it is.
+    // opened read-only gets it too, and its macro file stays as it is.
     if (macrosInside && !wxFileExists(GetMacroHeaderFilename()))
     {
-        if (IsReadOnly())
+        // A macro file read only in part makes no header either.
+        if (IsReadOnly() && !m_macroDb.GetLoadFailed())
             m_macroDb.SaveMacroHeaderFile(GetMacroHeaderFilename(), m_quoteSymbol);
         else
             SaveMacros();
