@@ -329,6 +329,9 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     if (batch)
     {
         m_projectManager->SetKeepRecentFiles(false);
+        // Rebuilding and generating write outputs, never the project's own
+        // files: a window that edits the project does not stop a build.
+        m_projectManager->SetOpenReadOnly(true);
         m_exitCode = RunBatch(commandLine.inputFile, commandLine.rebuild, commandLine.wxhtml,
                               commandLine.chm)
                          ? ExitOk

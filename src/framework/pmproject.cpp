@@ -211,6 +211,8 @@ bool pmProject::ClearAllData()
 
 bool pmProject::SaveIndex(const wxString& filename)
 {
+    if (!PrepareSave(filename))
+        return false;
     pmProjectManager* manager = pmGetProjectManager();
     // Questions asked meanwhile let timers run: nothing else may change
     // what is being written.
@@ -243,6 +245,7 @@ bool pmProject::SaveIndex(const wxString& filename)
             return false;
     }
     // What saves killed before their end left beside the index goes now.
+    CommitSave(filename);
     if (filename == GetFilename())
         m_hold.Hold(wxPathOnly(filename));
     pmRemoveLeftoverTemps(filename);
@@ -428,7 +431,14 @@ bool pmProject::SaveModified(bool ask)
     if (!ask)
         return Save();
     pmProjectManager* manager = pmGetProjectManager();
-    wxString question = wxString::Format(_("Do you want to save changes to %s?"), GetFilename());
+    // Nothing is saved into a project opened read-only: its changes can be
+    // kept as a project of their own.
+    wxString question =
+        m_readOnly ? wxString::Format(_("%s was opened read-only: its changes cannot be saved "
+                                        "into it.\nSave them as a project of their own (Yes), "
+                                        "close without them (No), or cancel (Cancel)?"),
+                                      GetFilename())
+                   : wxString::Format(_("Do you want to save changes to %s?"), GetFilename());
     const wxString unsaved = DescribeUnsavedChanges();
     if (!unsaved.empty())
         question += wxT("\n\n") + _("Not saved yet:") + wxT("\n") + unsaved;
@@ -438,7 +448,7 @@ bool pmProject::SaveModified(bool ask)
                                            manager->GetMainFrame(), -1, -1)
                          : wxCANCEL;
     if (answer == wxYES)
-        return Save();
+        return m_readOnly ? SaveAs() : Save();
     if (answer == wxNO)
     {
         // Every file of the project stays as it was at its last save.
@@ -482,6 +492,9 @@ bool pmProject::SaveAs()
     wxString path = manager->AskSaveProjectFilename(_("Save As"), GetFilename());
     if (path.empty())
         return false;
+    // Checked before the documents go to the new place.
+    if (!PrepareSave(path))
+        return false;
     const wxString oldFolder = GetProjectFolder();
     const wxString newFolder = GetProjectFolderFor(path);
     // The project goes whole to the new place; the old one stays as it was
@@ -496,6 +509,8 @@ bool pmProject::SaveAs()
         if (ok)
         {
             SetFilename(path);
+            // A project of its own now, held for editing here.
+            SetReadOnly(false);
             for (const wxString& file : added)
             {
                 if (FileUtilities::IsInsideFolder(oldFolder, file) && wxFileExists(file))
@@ -511,6 +526,7 @@ bool pmProject::SaveAs()
         manager->AddToRecentFiles(path);
         return true;
     }
+    AbandonSave();
     manager->MsgBox(wxString::Format(_("Sorry, there was a problem saving the %s to this location."),
                                      manager->GetStandardTerminology(6, false)),
                     _("Save As"), wxOK | wxICON_EXCLAMATION, manager->GetMainFrame(), -1, -1);
@@ -604,6 +620,9 @@ bool pmProject::SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
 bool pmProject::InitNewProject(const wxString& filename)
 {
     pmProjectManager* manager = pmGetProjectManager();
+    // Another instance's project is never replaced.
+    if (!PrepareSave(filename))
+        return false;
     if (wxFileExists(filename))
     {
         // Only a file the user agreed to replace goes.

@@ -5,6 +5,7 @@
 // created and given up since the last save.
 
 #include "framework/pmattributes.h"
+#include "framework/pmprojectlock.h"
 #include "framework/pmsafesave.h"
 
 #include <wx/arrstr.h>
@@ -302,6 +303,36 @@ public:
     // was never saved has no file yet.
     bool OpensFromRecoveryAlone(const wxString& filename) const;
 
+    // ---- one writer per project ----
+    // Opened read-only, since another instance held the project for
+    // editing: its own files (index, pages, notes, macros, keyword index)
+    // are never saved from here; Save As makes a project of its own.
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Takes over a lock taken for the project's index file (a lock not
+    // held changes nothing).
+    void AdoptLock(pmProjectLock& lock);
+    bool HoldsLock() const { return m_lock.IsHeld(); }
+    // Takes the lock of filename for opening it: true with readOnly set
+    // when another instance holds it and the user chose to open it
+    // read-only; false when the project is not to be opened (the user
+    // said so, or this process has it open under another name). Runs that
+    // only read their projects (see pmProjectManager::SetOpenReadOnly) take
+    // no lock and open read-only.
+    static bool LockForOpening(const wxString& filename, pmProjectLock& lock, bool& readOnly);
+    // Notes what the index file holds now, after it was read or written.
+    void RememberIndexOnDisk(const wxString& filename) { m_indexStamp.Take(filename); }
+    // The first step of every save to filename, before anything is written:
+    // refuses the own index of a read-only project and an index that
+    // another instance holds, and asks before replacing an index that
+    // changed on disk since it was opened or last saved here. A name the
+    // project holds no lock for yet gets one, kept once the save is done.
+    bool PrepareSave(const wxString& filename);
+    // The last step of a save to filename that went through.
+    void CommitSave(const wxString& filename);
+    // A save to a new name that did not go through lets its lock go.
+    void AbandonSave() { m_newLock.Release(); }
+
     const wxArrayString& GetAddList() const { return m_addList; }
     const wxArrayString& GetDeleteList() const { return m_deleteList; }
     long GetNameCounter() const { return m_nameCounter; }
@@ -334,8 +365,15 @@ protected:
     wxString m_currentHTMLFilename;
     pmProjectClientDataStore m_clientData;
     wxString m_indexProblem;
-    // Tells other instances that this one has the project open.
+    // Tells other instances that this one has the project open, so that
+    // none sweeps temporary files of a save in progress here.
     pmFolderHold m_hold;
+    // Tells other instances that this one edits the project.
+    pmProjectLock m_lock;
+    // Taken by a save to a name not held yet (a first save, Save As).
+    pmProjectLock m_newLock;
+    bool m_readOnly = false;
+    pmIndexStamp m_indexStamp;
 };
 
 #endif

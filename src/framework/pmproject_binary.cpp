@@ -154,7 +154,9 @@ bool pmProject::OpenIndex(const wxString& filename)
         ShowOpenFailure(filename, reason, invalid);
         return false;
     }
-    if (!fileless && pmIsReadOnly(filename) &&
+    // What is read now is what a save must find there still.
+    RememberIndexOnDisk(filename);
+    if (!fileless && !m_readOnly && pmIsReadOnly(filename) &&
         ShowOpenMessage(_("This %s file is read-only. Do you still want to open it?"),
                         wxYES_NO | wxICON_QUESTION) != wxYES)
         return false;

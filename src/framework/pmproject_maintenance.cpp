@@ -39,6 +39,8 @@ bool pmProject::IsProjectOwnFile(const wxString& name) const
     for (const wxChar* f : fixed)
         if (name.IsSameAs(f, false))
             return true;
+    if (pmProjectLock::IsLockFileName(name))
+        return true;
     wxFileName index(m_filename);
     if (index.GetFullName().empty())
         return false;

@@ -364,6 +364,10 @@ public:
             m_fileHistory.AddFileToHistory(filename);
     }
     void SetKeepRecentFiles(bool keep) { m_keepRecentFiles = keep; }
+    // A run that only reads its projects (generation from the command line)
+    // opens them read-only, takes no lock and asks nothing about a holder.
+    void SetOpenReadOnly(bool readOnly) { m_openReadOnly = readOnly; }
+    bool GetOpenReadOnly() const { return m_openReadOnly; }
     wxArrayString& GetProjectFiles() { return m_projectFiles; }
     wxImageList& GetImageList() { return m_imageList; }
     wxFindReplaceData& GetFindReplaceData() { return m_findReplaceData; }
@@ -483,6 +487,7 @@ protected:
     wxHtmlEasyPrinting* m_htmlPrinting;
     wxFileHistory m_fileHistory;
     bool m_keepRecentFiles = true;
+    bool m_openReadOnly = false;
     wxArrayString m_projectFiles;
     bool m_separateDataFolder;
     bool m_multiDocumentMode;

@@ -32,7 +32,8 @@ void pmProjectManager::UpdateRecoveryCopies()
     }
     for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        if (project->IsProjectNamed() && project->IsModified())
+        // A read-only project's changes are never brought back into it.
+        if (project->IsProjectNamed() && project->IsModified() && !project->IsReadOnly())
             m_recovery->WriteIfBehind(project);
     }
 }
@@ -68,6 +69,16 @@ void pmProjectManager::LeaveAllToRecovery()
         project->SaveDocuments(false);
         if (!project->IsModified())
             continue;
+        if (project->IsReadOnly())
+        {
+            // Nothing of it is saved or kept: it closes as after No.
+            project->SetModified(false);
+            project->DiscardStoredContent();
+            project->RemoveAddedFiles();
+            project->ClearAddList();
+            project->ClearDeleteList();
+            continue;
+        }
         if (!project->IsProjectNamed() || !m_recovery->IsEnabled() || !m_recovery->Write(project))
         {
             // Without a copy the changes are saved rather than lost.

@@ -23,6 +23,9 @@ bool heProject::SaveIndex(const wxString& filename)
 
 bool heProject::SaveMacros(bool byUser)
 {
+    // A read-only project keeps its macros in memory only.
+    if (IsReadOnly())
+        return true;
     return m_macroDb.SaveFile(GetMacroFilename(), m_quoteSymbol, byUser);
 }
 
@@ -74,8 +77,16 @@ bool heProject::OpenIndex(const wxString& filename)
         return false;
     // Only beside a project that opened: a file that is none gets nothing
     // written next to it.
+    // The header is made from the macros, as the outputs are: a project
+    // opened read-only gets it too, and its macro file stays as it is.
     if (macrosInside && !wxFileExists(GetMacroHeaderFilename()))
-        SaveMacros();
+    {
+        // A macro file read only in part makes no header either.
+        if (IsReadOnly() && !m_macroDb.GetLoadFailed())
+            m_macroDb.SaveMacroHeaderFile(GetMacroHeaderFilename(), m_quoteSymbol);
+        else
+            SaveMacros();
+    }
 
     if (wxFileExists(GetKeywordIndexFilename()) &&
         ReadableInProject(GetKeywordIndexFilename(), wxPathOnly(GetFilename())))

@@ -175,6 +175,9 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
 
 bool heProject::SaveKeywordIndex()
 {
+    // A read-only project keeps its keyword index in memory only.
+    if (IsReadOnly())
+        return true;
     return m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding(),
                                    m_chmContentsEncoding);
 }
@@ -234,7 +237,8 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         GetProjectURLs(titles, urls);
         m_keywordIndex.AddAllTitles(titles, urls);
         heKeepPreviousOutput(indexFile);
-        if (!SaveKeywordIndex())
+        // Made by the generation, read-only or not, as its other files are.
+        if (!m_keywordIndex.SaveFile(indexFile, GetKeywordIndexEncoding(), m_chmContentsEncoding))
             ok = false;
     }
     // An index that is a link to a file elsewhere is left out of the project

@@ -57,6 +57,13 @@ public:
     qsRunningProgram(const qsRunningProgram&) = delete;
     qsRunningProgram& operator=(const qsRunningProgram&) = delete;
 
+    // The program's process id; 0 before it started.
+    long Pid() const
+    {
+        const std::string pid = qsReadBytes(wxString::FromUTF8(m_pidFile));
+        return std::atol(pid.c_str());
+    }
+
     bool Ended() const
     {
         return !m_run.valid() ||
