@@ -114,7 +114,9 @@ TEST(GppMessages, EveryMessageNamesTheLineOfItsConstructAndLevelZeroKeepsOnlyErr
             }
             EXPECT_EQ(WithoutFolders(r.located), expected) << c.what << (*level ? " at level 0" : "");
             if (*level)
+            {
                 EXPECT_TRUE(r.warnings.empty()) << c.what;
+            }
         }
     }
 }
