@@ -84,8 +84,8 @@ TEST(GppMessages, EveryMessageNamesTheLineOfItsConstructAndLevelZeroKeepsOnlyErr
         {"an #if in an #if expression left open", "a\n#if #if 1\nb\n", {}, {}, {{"in.txt", 2, kIfOpen, true}}},
         {"an #ifdef in an #if expression left open", "#include \"inc.h\"\n", {{"inc.h", "a\n#if #ifdef X"}}, {},
          {{"inc.h", 2, kIfOpen, true}}},
-        {"an #if in an #ifeq argument left open", "#ifeq #if 1\nx\n", {}, {},
-         {{"in.txt", 1, "#ifeq requires two arguments", false}, {"in.txt", 1, "#ifeq without #endif", true}}},
+        {"an #if in an #ifeq argument left open", "#define C #if 1\n#ifeq C x\ny\n", {}, {},
+         {{"in.txt", 2, "#ifeq without #endif", true}}},
         {"an #if in an #if expression closed once", "#if #if 1\n#endif\n", {}, {}, {{"in.txt", 1, kIfOpen, true}}},
         {"an #if in an #if expression closed twice", "#if #if 1\n#endif\n#endif\n", {}, {}, {}},
         // The warnings of expressions.
@@ -93,9 +93,9 @@ TEST(GppMessages, EveryMessageNamesTheLineOfItsConstructAndLevelZeroKeepsOnlyErr
          {{"in.txt", 3, "the defined(...) macro is already defined", true}}},
         {"defined redefined inside an expression", "x\n#if #define defined 1\n#endif\n", {}, {},
          {{"in.txt", 2, "the defined(...) macro was redefined in expression", true}}},
-        {"extra arguments", "#define X\n#undef X Y\n#ifdef X Y\n#endif Z\n", {}, {},
+        {"extra arguments", "#define X\n#undef X Y\n#ifndef X Y\n#endif Z\n", {}, {},
          {{"in.txt", 2, "Extra argument to #undef ignored", true},
-          {"in.txt", 3, "Extra argument to #ifdef ignored", true},
+          {"in.txt", 3, "Extra argument to #ifndef ignored", true},
           {"in.txt", 4, "Extra argument to #endif ignored", true}}},
     };
     for (const Case& c : cases)

@@ -328,7 +328,11 @@ TEST_F(ImportedBook, ContentsHeadingsStayHeadingsAndThePropertiesComeBack)
         EXPECT_TRUE(made.count("images/icons.bmp"));
     }
     const std::string source = ContentsStructure(Book(wxT("headings.hhc")));
-    EXPECT_NE(source.find("\n  text/sitemap [Name=Grundlagen]\n"), std::string::npos) << source;
+    for (const char* line : {"text/site properties [Background=0xFFFFF0] [ExWindow Styles=0x100] [Font=Arial,10,0] "
+                             "[Foreground=0x000080] [FrameName=rechts] [ImageList=images/icons.bmp] "
+                             "[ImageType=Folder] [Window Styles=0x800025]\n",
+                             "\n    text/sitemap [Name=Grundlagen]\n"})
+        EXPECT_NE(source.find(line), std::string::npos) << source;
     EXPECT_EQ(ContentsStructure(Project(wxT("help.hhc"))), source);
 
     // The help book's contents is the same; the book has no page for a heading.
