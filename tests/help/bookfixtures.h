@@ -119,7 +119,7 @@ inline std::map<std::string, int> ZipEntryCounts(const wxString& path)
 inline std::string ContentsStructure(const std::string& bytes)
 {
     const std::string text =
-        heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxT("windows-1252")).utf8_string();
+        heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxT("utf-8")).utf8_string();
     static const std::regex tag("<(/?)(ul|object|param)\\b([^>]*)>", std::regex::icase);
     static const std::regex type("type=\"([^\"]*)\"", std::regex::icase);
     static const std::regex param("name=\"([^\"]*)\"\\s+value=\"([^\"]*)\"", std::regex::icase);
