@@ -624,6 +624,11 @@ bool pmDocument::EnumerateAttributes(pmVariantArray& values)
                                             m_creationDate.GetYear());
         values.Add(wxVariant(created, wxT("created")));
     }
+    // Stored only when set, so the indexes of other documents stay as they were.
+    if (!m_contentsParams.empty())
+        values.Add(wxVariant(m_contentsParams, wxT("contents-params")));
+    if (m_contentsHeading)
+        values.Add(wxVariant(1L, wxT("contents-heading")));
     return true;
 }
 
@@ -662,6 +667,13 @@ bool pmDocument::RecogniseAttribute(const wxVariant& value)
             return false;
         SetIconName(value.GetString());
     }
+    else if (IsName(name, wxT("contents-params")))
+        m_contentsParams = value.MakeString();
+    else if (IsName(name, wxT("contents-heading")))
+    {
+        long heading = 0;
+        m_contentsHeading = value.Convert(&heading) && heading != 0;
+    }
     else if (IsName(name, wxT("created")))
     {
         wxStringTokenizer tokens(value.GetString(), wxT("/"));
@@ -693,6 +705,8 @@ void pmDocument::CopyObject(const pmDocument& other)
     m_viewable = other.m_viewable;
     m_ownsFile = other.m_ownsFile;
     m_titleMode = other.m_titleMode;
+    m_contentsParams = other.m_contentsParams;
+    m_contentsHeading = other.m_contentsHeading;
     m_modified = false;
     m_filename.clear();
     m_project = nullptr;

@@ -287,12 +287,14 @@ public:
     // project file: option lines ("key=value") beyond those the writer
     // makes, the [WINDOWS] definitions, the [TEXT POPUPS] files, the
     // [FILES] entries that are no pages, and the context ids ("#define name
-    // id") that belong to no page.
+    // id") that belong to no page. The contents file gets the book's own
+    // contents properties back ("name=value", in their order).
     wxArrayString m_chmOptions;
     wxArrayString m_chmWindows;
     wxArrayString m_chmTextPopups;
     wxArrayString m_chmFiles;
     wxArrayString m_chmMapIds;
+    wxArrayString m_chmContentsProperties;
 
     // The page header a new project starts with.
     static wxString GetDefaultPageHeader();
@@ -322,6 +324,8 @@ private:
                          const wxArrayString& popups);
     // A link entry of the contents: an anchor inside a page, a web address.
     pmDocument* AddHHPLink(pmDocument* parent, const wxString& title, const wxString& url);
+    // A contents heading: an entry with a name and no target.
+    pmDocument* AddHHCHeading(pmDocument* parent, const wxString& title);
     // What one contents entry becomes; returns it.
     pmDocument* AddHHCEntry(pmDocument* parent, const wxString& title, const wxString& local, bool hasLocal,
                             wxArrayString& oldNames, wxArrayString& newNames);

@@ -572,8 +572,9 @@ TEST_F(NewProjectWizard, HHPProjectIsImportedAndOpensAgain)
                              "<HTML><BODY><UL>\n"
                              "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Intro\">"
                              "<param name=\"Local\" value=\"intro.htm\"></OBJECT>\n"
-                             "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Second\">"
-                             "<param name=\"Local\" value=\"second.htm\"></OBJECT>\n"
+                             "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Chapter\"></OBJECT>\n"
+                             "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Second\">"
+                             "<param name=\"Local\" value=\"second.htm\"></OBJECT></UL>\n"
                              "</UL></BODY></HTML>\n"));
     ASSERT_TRUE(qsWriteBytes(source.File(wxT("intro.htm")), "<title>Intro</title>Hello"));
     ASSERT_TRUE(qsWriteBytes(source.File(wxT("second.htm")), "<title>Second</title>More"));
@@ -590,15 +591,23 @@ TEST_F(NewProjectWizard, HHPProjectIsImportedAndOpensAgain)
     // The import takes the title the HHP file gives.
     EXPECT_EQ(made->GetTitle(), wxT("Imported"));
     EXPECT_EQ(made->GetAuthor(), wxT("Ann Author"));
-    EXPECT_EQ(Outline(made->GetHelpRootNode()), wxT("Intro\nSecond\n"));
+    EXPECT_EQ(Outline(made->GetHelpRootNode()), wxT("Intro\nChapter\n  Second\n"));
     EXPECT_TRUE(wxFileName::FileExists(home.File(wxT("unnamed/unnamed.qsx"))));
+    // The heading is a folder of the help tree, kept as a heading.
+    pmDocument* chapter = made->FindDocumentForTitle(wxT("Chapter"), true);
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_TRUE(chapter->IsFolder() && chapter->IsContentsHeading());
+    qsSaveScreenshot(frame, wxT("newproject_imported_heading"));
 
     manager()->Close(true);
     heProject* again =
         pmCheckedCast<heProject>(manager()->Open(home.File(wxT("unnamed/unnamed.qsx")), true));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetTitle(), wxT("Imported"));
-    EXPECT_EQ(Outline(again->GetHelpRootNode()), wxT("Intro\nSecond\n"));
+    EXPECT_EQ(Outline(again->GetHelpRootNode()), wxT("Intro\nChapter\n  Second\n"));
+    chapter = again->FindDocumentForTitle(wxT("Chapter"), true);
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_TRUE(chapter->IsFolder() && chapter->IsContentsHeading());
 }
 
 TEST_F(NewProjectWizard, HHPBranchThatCannotSaveSaysSoAndLeavesNothing)
