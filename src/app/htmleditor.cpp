@@ -519,12 +519,7 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
 void heAppCore::PrepareManager(bool withHelp)
 {
     if (withHelp && !m_helpController)
-    {
-        m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
-        // A missing help book is no reason to stop the start.
-        wxLogNull quiet;
-        m_manualLoaded = m_helpController->AddBook(wxFileName(GetManualPath()));
-    }
+        LoadManual();
     // The user's copy of the catalog comes first; start-up goes on with an
     // empty catalog when no file can be used, and the windows say so.
     m_catalogProblem = heLoadAppTagDb(m_tagDb, m_appDir);

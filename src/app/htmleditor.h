@@ -195,6 +195,8 @@ public:
     bool ShowHelp(const wxString& topic);
     // The application's help book, quillstack.htb in the application folder.
     wxString GetManualPath();
+    // A new help viewer with the application's help book, when it loads.
+    void LoadManual();
     void ClearHelpController();
     // A fresh viewer for generated books (the previous one goes); null
     // without a display.

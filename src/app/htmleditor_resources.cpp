@@ -221,6 +221,14 @@ wxString heAppCore::GetManualPath()
     return name.GetFullPath();
 }
 
+void heAppCore::LoadManual()
+{
+    m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+    // A missing help book is no reason to stop the start: Help says so.
+    wxLogNull quiet;
+    m_manualLoaded = m_helpController->AddBook(wxFileName(GetManualPath()));
+}
+
 bool heAppCore::ShowHelp(const wxString& topic)
 {
     if (!m_helpController)

@@ -7,6 +7,8 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -296,5 +298,112 @@ TEST_F(BatchRun, WhatGenerationFindsIsOneLineEachOnStandardError)
         EXPECT_EQ(run.status != 0, c.status != 0) << c.what << "\n" << run.err;
         for (const std::string& line : c.lines)
             EXPECT_EQ(Count(run.err, line), 1u) << c.what << ": " << line << "in\n" << run.err;
+    }
+}
+
+TEST(CommandLine, TheManualPageRendersCleanlyAndCoversTheSwitchesStatusesAndFiles)
+{
+    const wxString page = wxT(QS_SOURCE_DIR "/docs/quillstack.1");
+    std::string groff;
+    if (qsRunProgram({"sh", "-c", "command -v groff"}, &groff) != 0)
+        GTEST_SKIP() << "groff is not installed (scripts/setup installs groff-base)";
+    ProgramRun render;
+    render.status = qsRunProgram({"groff", "-man", "-ww", "-z", Utf8(page)}, &render.out, &render.err);
+    EXPECT_EQ(render.status, 0) << render.All();
+    EXPECT_EQ(render.err, "") << "groff warns";
+    ProgramRun text;
+    text.status = qsRunProgram({"env", "MANWIDTH=80", "groff", "-man", "-Tutf8", "-P", "-cbou",
+                                Utf8(page)},
+                               &text.out, &text.err);
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const char* part : {"-r, --rebuild", "-w, --wxhtml", "-c, --chm", "-h, --help",
+                             "-v, --version", "EXIT STATUS", "QUILLSTACKDIR", "XDG_CONFIG_HOME",
+                             "XDG_DATA_HOME", "quillstack/quillstack.conf", "quillstack/tags.db",
+                             "quillstack/recovery", "~/.Quillstack"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part;
+}
+
+TEST(CommandLine, BashCompletesTheSwitchesAndProjectFiles)
+{
+    const std::string script = QS_SOURCE_DIR "/desktop/bash-completion/quillstack";
+    ProgramRun check;
+    check.status = qsRunProgram({"bash", "-n", script}, &check.out, &check.err);
+    ASSERT_EQ(check.status, 0) << check.All();
+
+    qsTempDir dir;
+    for (const wxChar* file : {wxT("Hilfe „neu“.qsx"), wxT("help.QSX"), wxT("notes.txt"),
+                               wxT("Kapitel/page.htd")})
+    {
+        wxFileName::Mkdir(wxPathOnly(dir.File(file)), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(qsWriteBytes(dir.File(file), ""));
+    }
+    const struct
+    {
+        std::string words;   // the command line so far, the last word being completed
+        std::string expected;
+    } cases[] = {
+        {"quillstack --re", "--rebuild\n"},
+        {"quillstack -", "-r\n--rebuild\n-w\n--wxhtml\n-c\n--chm\n-h\n--help\n-v\n--version\n"},
+        {"quillstack -r ''", "Kapitel\nHilfe „neu“.qsx\nhelp.QSX\n"},
+        {"quillstack -w K", "Kapitel\n"},
+        {"quillstack -- -", ""},
+    };
+    for (const auto& c : cases)
+    {
+        ProgramRun run;
+        run.status = qsRunProgram(
+            {"bash", "-c",
+             "source \"$0\"; cd \"$1\"; eval \"COMP_WORDS=($2)\"; "
+             "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _quillstack; "
+             "printf '%s\\n' \"${COMPREPLY[@]}\" | sed '/^$/d'",
+             script, Utf8(dir.Path()), c.words},
+            &run.out, &run.err);
+        EXPECT_EQ(run.status, 0) << c.words << "\n" << run.err;
+        // Compared as sets: bash lists folders and files in its own order.
+        auto sorted = [](std::string text) {
+            std::vector<std::string> lines;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        };
+        EXPECT_EQ(sorted(run.out), sorted(c.expected)) << c.words;
+    }
+}
+
+TEST(CommandLine, ABatchRunInAFolderThatCannotBeWrittenFailsAtOnceInOneLine)
+{
+    qsTempDir work;
+    qsTempDir home;
+    const wxString folder = CopySampleProject(work);
+    qsImmutable locked(folder);
+    if (!locked.IsOk())
+        GTEST_SKIP() << "chattr +i is not possible on " << Utf8(folder);
+    ProgramRun run = RunProgram({"-r", "-w", "-c", "Taletracks/taletracks.qsx"}, work.Path(),
+                                home.Path());
+    EXPECT_EQ(run.status, 1) << run.All();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quillstack: cannot write to the project folder " + Utf8(folder) + ": " +
+                           Utf8(wxSysErrorMsgStr(EPERM)) + "\n");
+    EXPECT_FALSE(wxFileExists(work.File(wxT("Taletracks/welcome.htm"))));
+    EXPECT_EQ(Listing(home.Path()), "");
+}
+
+TEST(CommandLine, AnOldSettingsFileIsMovedToTheConfigFolderByTheFirstRun)
+{
+    qsTempDir work;
+    qsTempDir home;
+    CopySampleProject(work);
+    const std::string old = "[Misc]\nSaveAsXML=1\n[FileHistory]\nfile1=/p/a.qsx\n";
+    ASSERT_TRUE(qsWriteBytes(home.File(wxT(".Quillstack")), old));
+    for (int run = 0; run < 2; ++run)
+    {
+        ProgramRun batch = RunProgram({"-r", "Taletracks/taletracks.qsx"}, work.Path(), home.Path());
+        EXPECT_EQ(batch.status, 0) << batch.All();
+        EXPECT_EQ(Listing(home.Path()), Utf8(home.File(wxT(".config/quillstack/quillstack.conf"))) +
+                                            "\n")
+            << "run " << run;
+        EXPECT_EQ(qsReadBytes(home.File(wxT(".config/quillstack/quillstack.conf"))), old);
     }
 }
