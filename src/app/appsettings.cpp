@@ -139,6 +139,14 @@ std::unique_ptr<wxFileConfig> MakeConfig()
     return heOpenSettingsStore();
 }
 
+// Before a write only: runs that only read leave the home folder as it was.
+void MakeStoreFolder()
+{
+    const wxString folder = wxPathOnly(heGetSettingsFilePath());
+    if (!wxFileName::DirExists(folder))
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+}
+
 // Values that are not numbers leave the field as it was.
 bool ReadLong(wxConfigBase& config, const wxString& key, long& value)
 {
@@ -503,6 +511,7 @@ bool heSettings::LoadConfig(bool markRunning)
 
     if (markRunning)
     {
+        MakeStoreFolder();
         std::unique_ptr<wxFileConfig> config = MakeConfig();
         config->Write(kRunningProgramKey, 1L);
         config->Flush();
@@ -514,6 +523,7 @@ bool heSettings::LoadConfig(bool markRunning)
 
 bool heSettings::SaveConfig()
 {
+    MakeStoreFolder();
     std::unique_ptr<wxFileConfig> config = MakeConfig();
 
     for (const Entry& entry : kEntries)

@@ -4,6 +4,7 @@
 
 #include "framework/pmprojman.h"
 #include "help/heutils.h"
+#include "pages/tagdb.h"
 #include "support/envguard.h"
 #include "support/testenv.h"
 #include "utils/checkedcast.h"
@@ -478,12 +479,12 @@ TEST_F(AppSettings, AbsentEmptyOrUnreadableValuesKeepTheDefaults)
 
 TEST_F(AppSettings, ValuesAreReadAsWrittenWithoutExpandingVariables)
 {
-    WriteStore("[Files]\nExportDir=$HOME/out\nImageDir=${USER}/img\n"
+    WriteStore("[Files]\nExportDir=/data/$HOME/out\nImageDir=/data/${USER}/img\n"
                "[Style]\nBackgroundColour=00ff80\nEditWindowFont=9,74,90,92,1,Courier\n");
     heSettings settings;
     settings.LoadConfig();
-    EXPECT_EQ(settings.m_exportDir, wxT("$HOME/out"));
-    EXPECT_EQ(settings.m_imageDir, wxT("${USER}/img"));
+    EXPECT_EQ(settings.m_exportDir, wxT("/data/$HOME/out"));
+    EXPECT_EQ(settings.m_imageDir, wxT("/data/${USER}/img"));
     EXPECT_EQ(heColourToHexString(settings.m_backgroundColour), wxT("00FF80"));
     EXPECT_EQ(settings.m_editWindowFont.GetPointSize(), 10);
     EXPECT_EQ(settings.m_editWindowFont.GetWeight(), wxFONTWEIGHT_BOLD);

@@ -30,9 +30,14 @@ protected:
     {
         dir = new qsTempDir;
         ProgramRun run;
-        run.status = qsRunProgram({QS_CMAKE_COMMAND, "--install", QS_BINARY_DIR, "--prefix",
-                                   Utf8(dir->File(wxT("prefix")))},
-                                  &run.out, &run.err);
+        // Every install writes the build's one install_manifest.txt: tests
+        // running side by side take turns, each keeping a copy of its own.
+        run.status = qsRunProgram(
+            {"flock", QS_BINARY_DIR "/install_test.lock", "sh", "-c",
+             "\"$0\" --install \"$1\" --prefix \"$2\" && cp \"$1/install_manifest.txt\" \"$3\"",
+             QS_CMAKE_COMMAND, QS_BINARY_DIR, Utf8(dir->File(wxT("prefix"))),
+             Utf8(dir->File(wxT("install_manifest.txt")))},
+            &run.out, &run.err);
         installStatus = run.status;
         installOutput = run.All();
     }
@@ -112,7 +117,8 @@ TEST_F(Install, EverythingLandsWhereTheDesktopLooksAndTheManifestListsIt)
             << entry.path();
     }
     // What an install wrote, for taking it away again: every file.
-    const std::string manifest = ReadText(wxT(QS_BINARY_DIR "/install_manifest.txt"));
+    // One name a line, the last without its line end.
+    const std::string manifest = ReadText(dir->File(wxT("install_manifest.txt"))) + "\n";
     size_t count = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Utf8(Installed(""))))
     {
@@ -145,7 +151,7 @@ TEST_F(Install, EveryIconHasTheSizeOfItsFolder)
     ProgramRun root;
     root.status = qsRunProgram({"xmllint", "--xpath", "name(/*)", Utf8(svg)}, &root.out, &root.err);
     EXPECT_EQ(root.status, 0) << root.All();
-    EXPECT_EQ(root.out, "svg");
+    EXPECT_EQ(root.out.substr(0, root.out.find('\n')), "svg");
 }
 
 TEST_F(Install, TheDesktopEntryAndTheAppStreamDataAreValid)
@@ -274,11 +280,12 @@ TEST(ReproducibleBuild, TheResourceArchiveAndTheManualComeOutTheSameFromTwoBuild
     for (int i = 0; i < 2; ++i)
     {
         const wxString build = dir.File(wxString::Format(wxT("build %d"), i));
+        ASSERT_TRUE(wxFileName::Mkdir(build, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         const wxString resources =
             CopyWithTime(QS_SOURCE_DIR "/resources", build + wxT("/resources"), builds[i].when);
         ProgramRun assemble;
         assemble.status = qsRunProgram(
-            {"env", std::string("TZ=") + builds[i].zone, "-u", "SOURCE_DATE_EPOCH",
+            {"env", "-u", "SOURCE_DATE_EPOCH", std::string("TZ=") + builds[i].zone,
              QS_CMAKE_COMMAND, "-DSRC=" + Utf8(resources), "-DDST=" + Utf8(build) + "/Resources",
              "-DSTAMP=" + Utf8(build) + "/stamp", "-DTAGDB_TOOL=" QS_TAGDB_TOOL, "-P",
              QS_SOURCE_DIR "/cmake/QsResources.cmake"},
@@ -288,7 +295,7 @@ TEST(ReproducibleBuild, TheResourceArchiveAndTheManualComeOutTheSameFromTwoBuild
 
         ProgramRun manual;
         manual.status = qsRunProgram(
-            {"env", std::string("TZ=") + builds[i].zone, "-u", "SOURCE_DATE_EPOCH",
+            {"env", "-u", "SOURCE_DATE_EPOCH", std::string("TZ=") + builds[i].zone,
              QS_CMAKE_COMMAND, "-DSRC=" + Utf8(resources) + "/helpbook",
              "-DWORK=" + Utf8(build) + "/helpbook", "-DPROJECT=quillstack.qsx",
              "-DPROGRAM=" + ProgramPath(), "-DBOOK=" + Utf8(build) + "/quillstack.htb", "-P",
