@@ -181,6 +181,7 @@ TEST_F(Welcome, TheSampleIsCopiedIntoTheDocumentsUnderAFreeNameAndTheCopyOpens)
     wxString config;
     ASSERT_TRUE(wxGetEnv(wxT("XDG_CONFIG_HOME"), &config));
     const wxString documents = dir.File(wxT("Eigene Dateien – Jörg"));
+    ASSERT_TRUE(wxFileName::Mkdir(documents, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     ASSERT_TRUE(qsWriteBytes(config + wxT("/user-dirs.dirs"),
                              "XDG_DOCUMENTS_DIR=\"" + Utf8(documents) + "\"\n"));
     EXPECT_EQ(heGetDocumentsFolder(), documents);
@@ -205,6 +206,12 @@ TEST_F(Welcome, TheSampleIsCopiedIntoTheDocumentsUnderAFreeNameAndTheCopyOpens)
         EXPECT_EQ(access(copy.fn_str(), W_OK), 0);
         EXPECT_EQ(access((copy + wxT("/taletracks.qsx")).fn_str(), W_OK), 0);
         EXPECT_TRUE(project->Save());
+        if (expected == wxString(wxT("Taletracks 3")))
+        {
+            qsLetWindowsSettle(10);
+            EXPECT_FALSE(qsSaveScreenshot(frame, wxT("app_sample_copied")).empty());
+            EXPECT_FALSE(qsSaveScreenshot(frame->GetStatusBar(), wxT("app_sample_copied_status")).empty());
+        }
         manager()->Close(true);
     }
     EXPECT_EQ(qsReadBytes(documents + wxT("/Taletracks/mine.txt")), "mine");
