@@ -17,13 +17,7 @@ TEST_F(BatchRun, WithADisplayRebuildEndsByItselfAndSucceeds)
 TEST_F(BatchRun, WithADisplayVersionAndBadSwitchesAnswerOnTheConsole)
 {
     const std::string again = "Try 'quillstack --help' for more information.\n";
-    const struct
-    {
-        std::vector<std::string> args;
-        std::string out;
-        std::string err;
-        int status;
-    } cases[] = {
+    const CommandLineCase cases[] = {
         {{"--version"}, "quillstack 1.25\nCopyright (C) Corvantic Software\n", "", 0},
         {{"--bogus"}, "", "quillstack: unrecognized option '--bogus'\n" + again, 2},
         // A step without a project would otherwise quietly open the window.

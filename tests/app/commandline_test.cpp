@@ -26,13 +26,7 @@ TEST(CommandLine, EachCommandLineGetsItsAnswerOnTheRightStreamAndItsStatus)
         "quillstack: cannot open a display; without one, only -r, -w or -c with a project file "
         "can run\n" + again;
     const std::string needsFile = "quillstack: -r, -w and -c need a project file\n" + again;
-    const struct
-    {
-        std::vector<std::string> args;
-        std::string out;
-        std::string err;
-        int status;
-    } cases[] = {
+    const CommandLineCase cases[] = {
         {{"--version"}, version, "", 0},
         {{"-v"}, version, "", 0},
         {{"--vers"}, version, "", 0},
