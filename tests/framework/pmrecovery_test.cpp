@@ -386,7 +386,7 @@ TEST_F(RecoveryFixture, ACopyWhoseListsReachPastItsOwnChangesIsRefusedWholeAndNo
     ASSERT_TRUE(manager->Save(true));
     const wxString keptFile = kept->GetFilename();
     for (const wxChar* name : {wxT("macros.db"), wxT("macros.h"), wxT("work.qsx.bak"), wxT("notes.css")})
-        ASSERT_TRUE(qsWriteBytes(dir.File(wxT("Über Projekt/") + name), "kept"));
+        ASSERT_TRUE(qsWriteBytes(dir.File(wxString(wxT("Über Projekt/")) + name), "kept"));
     const wxString victim = dir.File(wxT("outside/victim.txt"));
     ASSERT_TRUE(qsWriteBytes(victim, "outside"));
     ASSERT_EQ(symlink("../outside", dir.File(wxT("Über Projekt/linked")).utf8_str()), 0);
@@ -650,7 +650,10 @@ TEST_F(RecoveryFixture, ACopyTooLargeForTheMemoryThereIsIsRefusedAndTheProjectSt
         {"a page larger than the memory left", large, large, "It is too large to be read in the memory there is."},
         {"a length beyond what the file holds", size_t(1500) << 20, 100, "It is damaged."},
     };
-    const wxString copy = manager->GetRecovery().GetCopyPath(ProjectFile());
+    // Left by a run that ended: this one goes on while the child reads.
+    wxString copy = manager->GetRecovery().GetCopyPath(ProjectFile());
+    copy.Replace(wxString::Format(wxT("-%ld.qsr"), long(wxGetProcessId())),
+                 wxString::Format(wxT("-%ld.qsr"), DeadProcess(4000000)));
     ASSERT_TRUE(wxFileName::Mkdir(manager->GetRecovery().GetFolder(), 0700, wxPATH_MKDIR_FULL));
     for (const auto& c : cases)
     {
@@ -665,22 +668,30 @@ TEST_F(RecoveryFixture, ACopyTooLargeForTheMemoryThereIsIsRefusedAndTheProjectSt
         ASSERT_GE(child, 0);
         if (child == 0)
         {
-            // Room for the project and little more.
-            long pages = 0;
-            std::ifstream("/proc/self/statm") >> pages;
-            rlimit limit;
-            limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
-            if (setrlimit(RLIMIT_AS, &limit) != 0)
-                _exit(10);
-            const size_t asked = prompter->Asked().size();
-            pmProject* opened = manager->Open(ProjectFile(), false);
-            if (!opened)
-                _exit(11);
-            if (prompter->Asked().size() != asked + 1 ||
-                prompter->Asked().back().message.Find(wxString::FromUTF8(c.reason)) == wxNOT_FOUND)
-                _exit(12);
-            if (NoteText(Child(opened->GetProjectRootNode(), 0)) != wxT("as saved") || opened->IsModified())
-                _exit(13);
+            // Like the program, the child must not see an exception escape.
+            try
+            {
+                // Room for the project and little more.
+                long pages = 0;
+                std::ifstream("/proc/self/statm") >> pages;
+                rlimit limit;
+                limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
+                if (setrlimit(RLIMIT_AS, &limit) != 0)
+                    _exit(10);
+                const size_t asked = prompter->Asked().size();
+                pmProject* opened = manager->Open(ProjectFile(), false);
+                if (!opened)
+                    _exit(11);
+                if (prompter->Asked().size() != asked + 1 ||
+                    prompter->Asked().back().message.Find(wxString::FromUTF8(c.reason)) == wxNOT_FOUND)
+                    _exit(12);
+                if (NoteText(Child(opened->GetProjectRootNode(), 0)) != wxT("as saved") || opened->IsModified())
+                    _exit(13);
+            }
+            catch (...)
+            {
+                _exit(20);
+            }
             _exit(0);
         }
         int status = 0;
