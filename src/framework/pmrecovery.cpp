@@ -847,32 +847,30 @@ bool pmCheckRecoveryLists(const wxString& projectFile, const pmRecoveryData& dat
             }
         return true;
     };
+    // Each name of a list must be the file of a document that one side has
+    // and the other has not.
     wxString path;
-    for (const wxString& name : data.deleted)
-    {
-        if (!allowed(name, path))
-            return false;
-        if (!before.count(path) || after.count(path))
+    auto fits = [&](const wxArrayString& names, const std::set<wxString>& had,
+                    const std::set<wxString>& has, const wxString& why) {
+        for (const wxString& name : names)
         {
-            problem = wxString::Format(_("It would delete %s, which is no file of a document "
-                                         "removed since the project was saved."),
-                                       name);
-            return false;
+            if (!allowed(name, path))
+                return false;
+            if (!had.count(path) || has.count(path))
+            {
+                problem = wxString::Format(why, name);
+                return false;
+            }
         }
-    }
-    for (const wxString& name : data.added)
-    {
-        if (!allowed(name, path))
-            return false;
-        if (!after.count(path) || before.count(path))
-        {
-            problem = wxString::Format(_("It would delete %s if its changes were given up, "
-                                         "which is no file of a document made since the project "
-                                         "was saved."),
-                                       name);
-            return false;
-        }
-    }
+        return true;
+    };
+    if (!fits(data.deleted, before, after,
+              _("It would delete %s, which is no file of a document removed since the project "
+                "was saved.")) ||
+        !fits(data.added, after, before,
+              _("It would delete %s if its changes were given up, which is no file of a document "
+                "made since the project was saved.")))
+        return false;
     for (const auto& entry : data.content)
         if (!allowed(entry.first, path))
             return false;

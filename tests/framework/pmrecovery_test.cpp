@@ -54,6 +54,19 @@ protected:
     }
 
     wxString ProjectFile() const { return dir.File(wxT("work.qsx")); }
+
+    // The bytes of the copy of ProjectWithUnsavedWork, after the run ended
+    // without saving: the project went, its files as saved.
+    std::string CopyLeftByAnEndedRun()
+    {
+        pmProject* project = ProjectWithUnsavedWork();
+        const std::string bytes = pmEncodeRecovery(pmMakeRecoveryData(project));
+        project->SetModified(false);
+        project->DiscardStoredContent();
+        project->ClearAddList();
+        EXPECT_TRUE(project->Close());
+        return bytes;
+    }
 };
 
 // Every entry below a folder by its relative name: a file by its bytes, a
@@ -540,12 +553,7 @@ TEST_F(RecoveryFixture, CopiesAreKeptOnlyInAPrivateFolderOfTheWritersOwn)
 
 TEST_F(RecoveryFixture, ACopyThatIsNotTheWritersOwnFileIsNeverOffered)
 {
-    pmProject* project = ProjectWithUnsavedWork();
-    const std::string bytes = pmEncodeRecovery(pmMakeRecoveryData(project));
-    project->SetModified(false);
-    project->DiscardStoredContent();
-    project->ClearAddList();
-    ASSERT_TRUE(project->Close());
+    const std::string bytes = CopyLeftByAnEndedRun();
     const wxString copy = manager->GetRecovery().GetCopyPath(ProjectFile());
     const wxString elsewhere = dir.File(wxT("planted.qsr"));
     const struct
@@ -630,12 +638,7 @@ TEST_F(RecoveryFixture, TemporaryFilesOfKilledWritesAreRemovedAndNothingElse)
 
 TEST_F(RecoveryFixture, ACopyTooLargeForTheMemoryThereIsIsRefusedAndTheProjectStillOpens)
 {
-    pmProject* project = ProjectWithUnsavedWork();
-    const std::string bytes = pmEncodeRecovery(pmMakeRecoveryData(project));
-    project->SetModified(false);
-    project->DiscardStoredContent();
-    project->ClearAddList();
-    ASSERT_TRUE(project->Close());
+    const std::string bytes = CopyLeftByAnEndedRun();
     // The copy's records up to its end, then one more page of the size it
     // claims; a hole in the file stands for the text, so that no disk is used.
     const std::string head = bytes.substr(0, bytes.rfind("end 8\n")) + "file 7\nbig.txt\n";
