@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 wxBEGIN_EVENT_TABLE(pmRecoveryDialog, wxDialog)
     EVT_BUTTON(wxID_YES, pmRecoveryDialog::OnAnswer)
     EVT_BUTTON(wxID_NO, pmRecoveryDialog::OnAnswer)
@@ -65,19 +67,22 @@ pmRecoveryDialog::pmRecoveryDialog(wxWindow* parent, const wxString& projectFile
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
-    wxStaticText* intro = new wxStaticText(
-        this, wxID_ANY,
-        Intro(wxFileName(projectFile).GetFullName(), copy, number, count, canBringBack));
-    intro->Wrap(460);
-    top->Add(intro, 0, wxALL | wxEXPAND, 10);
-
-    m_contents = new wxTextCtrl(this, wxID_ANY, pmDescribeRecovery(copy.data), wxDefaultPosition,
-                                wxSize(460, 110), wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
-    top->Add(m_contents, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
-
     wxStaticText* where = new wxStaticText(
         this, wxID_ANY,
         wxString::Format(_("Project: %s\nRecovery copy: %s"), projectFile, copy.path));
+    // The sentences take the width the paths need, and no less than a
+    // comfortable line.
+    const int width = std::max(FromDIP(460), where->GetBestSize().x);
+
+    wxStaticText* intro = new wxStaticText(
+        this, wxID_ANY,
+        Intro(wxFileName(projectFile).GetFullName(), copy, number, count, canBringBack));
+    intro->Wrap(width);
+    top->Add(intro, 0, wxALL | wxEXPAND, 10);
+
+    m_contents = new wxTextCtrl(this, wxID_ANY, pmDescribeRecovery(copy.data), wxDefaultPosition,
+                                wxSize(width, FromDIP(110)), wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    top->Add(m_contents, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
     top->Add(where, 0, wxALL | wxEXPAND, 10);
 
     wxStaticText* choices = new wxStaticText(
@@ -87,7 +92,7 @@ pmRecoveryDialog::pmRecoveryDialog(wxWindow* parent, const wxString& projectFile
                          "keeps the copy until the project is saved.")
                      : _("Discard gives these changes up for good. Later keeps the copy until the "
                          "project is saved."));
-    choices->Wrap(460);
+    choices->Wrap(width);
     top->Add(choices, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
