@@ -7,8 +7,10 @@
 // 2. Decoding a 200 MB copy (100 unsaved pages of 2 MB) as a start does,
 //    from a file the system has in its cache: read in one pass, its peak
 //    memory above what the process held before at most 1.5 times the copy's
-//    size, and at most 2 s. Also shown: the whole finding of the copy with
-//    its lists checked against the saved project.
+//    size, and at most 2 s. Shown beside it, the floor measured in the same
+//    run: the file's bytes read into memory of their size and nothing more.
+//    Also shown: the whole finding of the copy with its lists checked
+//    against the saved project.
 // Run: build/bench/bench_recovery
 #include "framework/pmdoctemplate.h"
 #include "framework/pmproject.h"
@@ -78,9 +80,11 @@ bool DecodeLargeCopy(pmProjectManager& manager, const wxString& folder)
         doc->SetFilename(wxString::Format(wxT("p%03d.txt"), i));
         doc->SetProject(project);
         project->GetProjectRootNode()->AddChild(doc, nullptr);
-        project->StoreContent(doc->GetFilename(), std::string(kPageBytes, char('a' + i % 26)));
     }
+    // Saved once, then every page changed and not saved.
     project->SaveIndex(project->GetFilename());
+    for (int i = 0; i < kCopyPages; i++)
+        project->StoreContent(wxString::Format(wxT("p%03d.txt"), i), std::string(kPageBytes, char('a' + i % 26)));
     const bool written = manager.GetRecovery().Write(project);
     const wxString copy = manager.GetRecovery().GetCopyPath(project->GetFilename());
     project->DiscardStoredContent();
@@ -116,15 +120,31 @@ bool DecodeLargeCopy(pmProjectManager& manager, const wxString& folder)
         peak = std::max(peak, StatusBytes("VmHWM") - before);
         if (!read || data.content.size() != size_t(kCopyPages))
         {
-            std::printf("the large recovery copy was not read: %s\n", (const char*)problem.utf8_str());
+            std::printf("the large recovery copy was not read: %s (%zu pages)\n", (const char*)problem.utf8_str(), data.content.size());
             return false;
         }
         best = best < 0 ? took : std::min(best, took);
     }
+    // The floor: the file's bytes into memory of their size, and nothing else.
+    double floor = -1;
+    for (int round = 0; round < 3; round++)
+    {
+        malloc_trim(0);
+        const double start = Now();
+        std::string whole;
+        whole.reserve(size_t(size));
+        std::ifstream in(std::string(copy.utf8_str()), std::ios::binary);
+        static char piece[256 * 1024];
+        while (in.read(piece, sizeof piece) || in.gcount() > 0)
+            whole.append(piece, size_t(in.gcount()));
+        const double took = Now() - start;
+        floor = floor < 0 ? took : std::min(floor, took);
+    }
     const bool fast = best <= kDecodeSeconds;
     const bool small = peak <= kDecodeMemory * size;
-    std::printf("decoding a %.0f MB copy: %.2f s %s, peak %.0f MB = %.2f x its size %s\n", size / 1048576,
-                best, fast ? "(ok)" : "(TOO SLOW)", peak / 1048576, peak / size,
+    std::printf("decoding a %.0f MB copy: %.2f s %s (floor, reading its bytes into memory: %.2f s), "
+                "peak %.0f MB = %.2f x its size %s\n",
+                size / 1048576, best, fast ? "(ok)" : "(TOO SLOW)", floor, peak / 1048576, peak / size,
                 small ? "(ok)" : "(TOO MUCH MEMORY)");
 
     const double start = Now();

@@ -62,7 +62,7 @@ const size_t kMaxSmallRecord = 64 * 1024;
 // the half minute a crash may cost.
 const long long kIndexLifetime = 20000;
 // Copies are read and written through a buffer of this size.
-const size_t kBuffer = 64 * 1024;
+const size_t kBuffer = 256 * 1024;
 
 // CRC-32 taken eight bytes at a step: a copy of hundreds of megabytes is
 // summed in a fraction of the time its reading takes.
@@ -241,33 +241,17 @@ public:
         }
     }
 
-    bool Bytes(char* into, size_t length)
+    // Appends length bytes to into: each byte is written to its place once,
+    // with no filling beforehand.
+    bool Append(std::string& into, size_t length)
     {
         while (length > 0)
         {
-            if (m_pos == m_length)
-            {
-                // A large piece is read straight into its place.
-                if (m_fd >= 0 && length >= kBuffer)
-                {
-                    const ssize_t n = read(m_fd, into, length);
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n <= 0)
-                        return false;
-                    m_crc.Add(into, size_t(n));
-                    m_consumed += uint64_t(n);
-                    into += n;
-                    length -= size_t(n);
-                    continue;
-                }
-                if (!Fill())
-                    return false;
-            }
+            if (m_pos == m_length && !Fill())
+                return false;
             const size_t take = std::min(length, m_length - m_pos);
-            std::memcpy(into, m_data + m_pos, take);
+            into.append(m_data + m_pos, take);
             Consume(m_data + m_pos, take);
-            into += take;
             length -= take;
         }
         return true;
@@ -442,9 +426,9 @@ bool ReadPayload(CopySource& in, size_t length, std::string& into)
     into.clear();
     if (length + 1 > in.Remaining())
         return false;
-    into.resize(length);
-    char feed = 0;
-    return (length == 0 || in.Bytes(&into[0], length)) && in.Bytes(&feed, 1) && feed == '\n';
+    into.reserve(length);
+    std::string feed;
+    return in.Append(into, length) && in.Append(feed, 1) && feed == "\n";
 }
 
 // A record's head: "<tag> <length>".
