@@ -810,7 +810,13 @@ bool pmCheckRecoveryLists(const wxString& projectFile, const pmRecoveryData& dat
         return false;
     }
     const std::set<wxString>& before = saved.Files();
-    const std::set<wxString>& after = brought.Files();
+    std::set<wxString> after = brought.Files();
+    // A document of a type this run cannot make still has its own file.
+    std::map<wxString, wxString> titles;
+    CheckIndex(data.index, titles);
+    for (const auto& entry : titles)
+        if (SafeName(entry.first))
+            after.insert(pmProject::JoinPath(folder, entry.first));
     const wxString own[] = {projectFile, projectFile + wxT(".bak"), folder + wxT("/macros.db"),
                             folder + wxT("/macros.h")};
     const qsFolderBounds bounds(folder);
