@@ -296,9 +296,9 @@ public:
     bool GetLeaveToRecovery() const { return m_leaveToRecovery; }
     void SetLeaveToRecovery(bool leave) { m_leaveToRecovery = leave; }
     // A recovery copy to open the project from: its index in place of the
-    // file's, its unsaved content and file lists. Not owned; set only while
-    // the index is opened.
-    void SetRecoveredState(const pmRecoveryData* data) { m_recovered = data; }
+    // file's, its unsaved content (taken over, not copied) and file lists.
+    // Not owned; set only while the index is opened.
+    void SetRecoveredState(pmRecoveryData* data) { m_recovered = data; }
     // Whether the index is opened from a recovery copy alone: a project that
     // was never saved has no file yet.
     bool OpensFromRecoveryAlone(const wxString& filename) const;
@@ -358,7 +358,7 @@ protected:
     bool m_savingToClose = false;
     bool m_saving = false;
     bool m_leaveToRecovery = false;
-    const pmRecoveryData* m_recovered = nullptr;
+    pmRecoveryData* m_recovered = nullptr;
     bool m_closing;
     long m_nameCounter;
     long m_htmlIdCounter;

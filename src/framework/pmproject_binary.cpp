@@ -177,7 +177,7 @@ bool pmProject::OpenIndex(const wxString& filename)
             return false;
         }
         const wxString folder = GetProjectFolderFor(filename);
-        m_storedContent = m_recovered->content;
+        m_storedContent = std::move(m_recovered->content);
         m_addList.Clear();
         for (const wxString& name : m_recovered->added)
             m_addList.Add(JoinPath(folder, name));
