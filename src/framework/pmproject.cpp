@@ -238,10 +238,19 @@ bool pmProject::SaveIndex(const wxString& filename)
         wxArrayString kept;
         for (const wxString& path : m_deleteList)
         {
+            wxString problem;
             if (manager && manager->ClipboardHoldsFile(this, path))
                 kept.Add(path);
-            else if (!ResolveWritePath(path, nullptr, nullptr, folder).empty() &&
-                     wxFileName::Exists(path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_SYMLINK))
+            else if (ResolveWritePath(path, nullptr, &problem, folder).empty())
+            {
+                // Said once; a file elsewhere is never the project's to remove.
+                if (manager)
+                    manager->MsgBox(problem, manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION,
+                                    manager->GetMainFrame(), -1, -1);
+                else
+                    wxLogError(wxT("%s"), problem);
+            }
+            else if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_SYMLINK))
                 commit.StageRemoval(path);
         }
         bool ok;

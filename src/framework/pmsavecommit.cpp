@@ -199,8 +199,9 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
     const wxString record = GetRecordName(m_indexFile);
     // A record left by a save cut short is dealt with first; one another
     // process is committing now means two saves at once, and this one stops.
-    if (wxFileName::Exists(record, wxFILE_EXISTS_SYMLINK) && !FinishInterrupted(m_indexFile) &&
-        wxFileName::Exists(record, wxFILE_EXISTS_SYMLINK))
+    struct stat st;
+    if (lstat(record.fn_str(), &st) == 0 && !FinishInterrupted(m_indexFile) && lstat(record.fn_str(), &st) == 0 &&
+        S_ISREG(st.st_mode))
     {
         errno = EBUSY;
         return false;
@@ -260,6 +261,9 @@ void pmSaveCommit::RemoveRecord()
 bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, bool keepBackup,
                           wxWindow* parent)
 {
+    // The index alone changes in one step by itself.
+    if (m_renames.empty() && m_removals.empty())
+        return pmSafelyCopyFile(indexTemp, m_indexFile, backup, keepBackup, parent);
     if (!WriteRecord(indexTemp))
     {
         const int error = errno;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 // ---- switches that end before any project is touched ----
 
@@ -278,4 +279,39 @@ TEST_F(BatchRun, WhatGenerationFindsIsOneLineEachOnStandardError)
         for (const std::string& line : c.lines)
             EXPECT_EQ(Count(run.err, line), 1u) << c.what << ": " << line << "in\n" << run.err;
     }
+}
+
+TEST_F(BatchRun, GeneratedFilesThatAreLinksToFilesElsewhereAreNeverWrittenThrough)
+{
+    // Each output of "-r -w -c" replaced by a link to a writer's file outside
+    // the project folder, relative or absolute.
+    qsTempDir outside;
+    ASSERT_TRUE(wxMkdir(dir.File(wxT("anderswo"))));
+    const struct
+    {
+        wxString output;
+        wxString target;
+        std::string link;
+    } cases[] = {
+        {outputs[0], dir.File(wxT("anderswo/seite.htm")), "../anderswo/seite.htm"},
+        {HelpProject(), dir.File(wxT("anderswo/hilfe „1“.hhp")), "../anderswo/hilfe „1“.hhp"},
+        {Book(), outside.File(wxT("buch.htb")), Utf8(outside.File(wxT("buch.htb")))},
+        {dir.File(wxT("proj/help_alias.h")), outside.File(wxT("alias.h")), Utf8(outside.File(wxT("alias.h")))},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(c.target, "Arbeit des Schreibers"));
+        ASSERT_EQ(symlink(c.link.c_str(), Utf8(c.output).c_str()), 0) << c.output;
+    }
+    ProgramRun run = RunProgram({"-r", "-w", "-c", Utf8(projectFile)}, dir.Path(), home.Path());
+    EXPECT_NE(run.status, 0) << run.All();
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(qsReadBytes(c.target), "Arbeit des Schreibers") << c.target;
+        EXPECT_NE(run.err.find(Utf8(c.output)), std::string::npos) << c.output << "\n" << run.err;
+    }
+    EXPECT_NE(run.err.find("Contents"), std::string::npos) << "the page is named\n" << run.err;
+    EXPECT_NE(run.err.find("outside the project folder"), std::string::npos) << run.err;
+    // The other pages are made as ever.
+    EXPECT_TRUE(wxFileExists(outputs[1]));
 }
