@@ -159,10 +159,22 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     // A folder, pipe or device in the file's place would refuse the rename
     // only after the index is in place: it is refused now.
     struct stat st;
-    if (lstat(target.fn_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    const bool there = lstat(target.fn_str(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
     {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
         return false;
+    }
+    // Nor may a file that not even the administrator may replace (made
+    // immutable or append-only): opening it to write, which changes
+    // nothing, tells.
+    if (there && S_ISREG(st.st_mode))
+    {
+        const int fd = open(target.fn_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 && errno == EPERM)
+            return false;
+        if (fd >= 0)
+            close(fd);
     }
     wxFile file;
     const wxString temp = pmCreateTempFileBeside(target, file);
@@ -395,6 +407,7 @@ bool pmSaveCommit::FinishInterrupted(const wxString& indexFile)
         path = pmProject::JoinPath(folder, name);
         return bounds.AllowsWrite(path);
     };
+    bool whole = true;
     for (size_t i = 2; ours && i < lines.GetCount(); ++i)
     {
         const wxArrayString fields = wxSplit(lines[i], wxT('\t'), 0);
@@ -404,8 +417,12 @@ bool pmSaveCommit::FinishInterrupted(const wxString& indexFile)
             if (!IsTemporaryOf(fields[1], fields[2]) || !usable(fields[1], temp) || !usable(fields[2], target) ||
                 !IsPlainFile(temp))
                 continue;
-            if (!committed || std::rename(temp.fn_str(), target.fn_str()) != 0)
+            if (!committed)
                 unlink(temp.fn_str());
+            // A file that cannot take its name now keeps its content for
+            // the next open, with the record.
+            else if (std::rename(temp.fn_str(), target.fn_str()) != 0)
+                whole = false;
         }
         else if (fields.GetCount() == 2 && fields[0] == wxT("remove") && committed)
         {
@@ -419,7 +436,8 @@ bool pmSaveCommit::FinishInterrupted(const wxString& indexFile)
     }
     if (committed)
         SyncFolder(folder, false);
-    unlink(record.fn_str());
+    if (whole)
+        unlink(record.fn_str());
     close(fd);
     return true;
 }
