@@ -815,11 +815,12 @@ wxString pmProject::ResolveWritePath(const wxString& name, const pmDocument* doc
     if (problem)
     {
         const wxString shown = path.empty() ? name : path;
-        *problem = doc ? wxString::Format(_("The file %s of \"%s\" lies outside the project folder %s once "
-                                            "links are followed; it is not changed."),
-                                          shown, doc->GetName(), within)
-                       : wxString::Format(_("The file %s lies outside the project folder %s once links are "
-                                            "followed; it is not changed."),
+        // Each path on a line of its own: a message box does not wrap them.
+        *problem = doc ? wxString::Format(_("The file of \"%s\" is not changed:\n%s\nlies outside the project "
+                                            "folder\n%s\nonce links are followed."),
+                                          doc->GetName(), shown, within)
+                       : wxString::Format(_("This file is not changed:\n%s\nlies outside the project folder\n%s\n"
+                                            "once links are followed."),
                                           shown, within);
     }
     return wxString();
@@ -1319,15 +1320,22 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
         if (pmIsReadOnly(path))
         {
             pmNotifyReadOnly(this, path);
-            if (pmIsReadOnly(path) &&
-                (!manager ||
-                 manager->MsgBox(wxString::Format(_("The file %s of \"%s\" is read-only. Do you still want to "
-                                                    "replace it?"),
-                                                  path, owner->second->GetName()),
-                                 manager->GetAppTitle(), wxYES_NO | wxICON_QUESTION, parent, -1, -1) != wxYES))
+            if (pmIsReadOnly(path))
             {
-                ++it;
-                continue;
+                const int answer =
+                    manager ? manager->MsgBox(wxString::Format(_("The file %s of \"%s\" is read-only. Do you "
+                                                                 "still want to replace it?"),
+                                                               path, owner->second->GetName()),
+                                              manager->GetAppTitle(), wxYES_NO | wxICON_QUESTION, parent, -1, -1)
+                            : wxNO;
+                // Closing the question ends the save; No leaves the text unsaved.
+                if (answer == wxCANCEL)
+                    return false;
+                if (answer != wxYES)
+                {
+                    ++it;
+                    continue;
+                }
             }
         }
         MakeParentFolder(path);
