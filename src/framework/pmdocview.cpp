@@ -516,7 +516,15 @@ bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
     wxString source = pmProject::JoinPath(oldFolder, m_filename);
     wxString dest = pmProject::JoinPath(newFolder, m_filename);
     if (!dest.empty() && source != dest && wxFileExists(source))
+    {
+        wxString problem;
+        if (m_project && m_project->ResolveWritePath(m_filename, this, &problem, newFolder).empty())
+        {
+            wxLogError(wxT("%s"), problem);
+            return false;
+        }
         return pmCopyFileIntoPlace(source, dest);
+    }
     return true;
 }
 

@@ -15,8 +15,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class pmDocument;
+class pmSaveCommit;
 class pmView;
 class pmDataInputStream;
 struct pmRecoveryData;
@@ -84,6 +86,8 @@ public:
     // units, the defaults report that nothing was read or written.
     virtual bool SaveIndex(const wxString& filename);
     virtual bool DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup);
+    // With commit, the index goes into place through it, after what it staged.
+    bool DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup, pmSaveCommit* commit);
     virtual bool SaveIndex(wxOutputStream& stream, wxDataOutputStream& data);
     virtual bool SaveIndex(pmDocument* doc, wxOutputStream& stream, wxDataOutputStream& data);
     virtual bool OpenIndex(const wxString& filename);
@@ -120,10 +124,18 @@ public:
     virtual bool SaveDocuments(pmDocument* doc, bool force);
     virtual bool SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
                                  const wxString& newFolder);
-    // Writes the unsaved content of the documents still in the project into
-    // folder, asking what to do about a file that cannot be written. False
-    // when the user cancelled; content that was skipped stays unsaved.
-    bool WriteStoredContent(const wxString& folder);
+    // Stages the unsaved content of the documents still in the project for
+    // their files in folder, asking what to do about a file that cannot be
+    // written or is read-only; staged receives the names staged. False when
+    // the user cancelled; content that was skipped stays unsaved.
+    bool StageStoredContent(const wxString& folder, pmSaveCommit& commit, std::vector<wxString>& staged);
+    // Files of the project other than documents that go with the save of
+    // the index filename (staged in commit like the documents); false
+    // cancels the save.
+    virtual bool StageProjectFiles(const wxString& /*filename*/, pmSaveCommit& /*commit*/) { return true; }
+    // Removes what saves killed before their end left beside the index of
+    // filename and the documents' files (see pmRemoveLeftoverTempsIn).
+    void RemoveLeftovers(const wxString& filename);
 
     virtual bool Clean(const wxArrayString& keepExtensions, wxWindow* parent);
     virtual bool Clean(wxWindow* parent);
@@ -239,6 +251,20 @@ public:
     // Whether the name holds a NUL or another control character, which no
     // file name of a project may hold.
     static bool HasControlCharacters(const wxString& name);
+
+    // ---- where the program may write ----
+    // The one place where a file the program writes, renames or deletes for
+    // the project is resolved and checked. name is a document's file name
+    // relative to folder (the project folder when empty) or a full path; with
+    // links followed as far as it exists it must lie below folder (a full
+    // path: below the index's folder, which holds the project folder).
+    // Returns the full path; empty when it may not be written, with problem
+    // set to a sentence naming the document (when given) and the file.
+    wxString ResolveWritePath(const wxString& name, const pmDocument* doc = nullptr,
+                              wxString* problem = nullptr, const wxString& folder = wxString()) const;
+    // ResolveWritePath for a full path, the refusal told to the user
+    // (logged as an error); true when path may be written.
+    bool CheckWritePath(const wxString& path, const pmDocument* doc = nullptr) const;
 
     // XML index pieces; a writer's false means a text could not be
     // converted or a write failed.

@@ -1,6 +1,7 @@
 // Opening a project index in any of its forms, and the binary form's reader.
 
 #include "framework/pmproject.h"
+#include "framework/pmsavecommit.h"
 #include "framework/pmproject_index.h"
 
 #include "framework/pmattributes.h"
@@ -145,6 +146,9 @@ bool pmProject::OpenIndex(const wxString& filename)
 
     qsBusyCursor busy;
     SetIndexProblem(wxEmptyString);
+    // A save of this index that was killed is finished or undone first, so
+    // the index read below and the files it names belong together.
+    pmSaveCommit::FinishInterrupted(filename);
     // A project never saved keeps the form new projects are saved in.
     const bool fileless = OpensFromRecoveryAlone(filename);
     wxString reason;
@@ -263,6 +267,7 @@ bool pmProject::OpenIndex(const wxString& filename)
     SetProjectNamed(true);
     SetFilename(filename);
     m_hold.Hold(wxPathOnly(filename));
+    RemoveLeftovers(filename);
     if (!pmForEachModuleWhileTrue(
             [&](pmModule* m) { return m->OnProjectOpenPost(this, filename); }))
         return false;

@@ -124,7 +124,7 @@ bool pmProject::Clean(const wxArrayString& keepExtensions, wxWindow* parent)
         for (size_t i = 0; i < chosen.GetCount(); i++)
         {
             wxString path = folder + wxT("/") + chosen[i];
-            if (!wxRemoveFile(path))
+            if (!CheckWritePath(path) || !wxRemoveFile(path))
                 failed << chosen[i] << wxT("\n");
         }
         if (!failed.empty())

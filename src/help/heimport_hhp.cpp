@@ -1244,7 +1244,7 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
     for (const wxString& image : images)
     {
         const wxString target = projectFolder + wxT("/") + image;
-        if (!CopyOneFile(state.book.Full(image), target))
+        if (!CheckWritePath(target) || !CopyOneFile(state.book.Full(image), target))
             continue;
         AddImageNote(resourceRoot, WithoutExtension(image), image);
         AppendToAddList(target);
@@ -1373,7 +1373,7 @@ void heProject::WriteHHPPageSources()
             wxLogNull quiet;
             wxFileName::Mkdir(wxFileName(target).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         }
-        if (heWriteFileThroughTemp(target, out.data(), out.size(), false) != heWRITE_DONE)
+        if (!CheckWritePath(target, page) || heWriteFileThroughTemp(target, out.data(), out.size(), false) != heWRITE_DONE)
             wxLogError(_("Could not copy %s to %s"), source.empty() ? page->GetName() : state.book.Full(source),
                        target);
         AppendToAddList(target);
@@ -1407,7 +1407,7 @@ void heProject::CopyHHPResources()
             continue;
         }
         const wxString target = projectFolder + wxT("/") + resource;
-        if (state.book.IsInside(resource) && CopyOneFile(state.book.Full(resource), target))
+        if (state.book.IsInside(resource) && CheckWritePath(target) && CopyOneFile(state.book.Full(resource), target))
         {
             AppendToAddList(target);
             state.copied.insert(resource);

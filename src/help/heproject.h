@@ -53,6 +53,8 @@ public:
     using pmProject::SaveIndex;
 
     bool SaveIndex(const wxString& filename) override;
+    // The keyword index goes with the project's save when it changed.
+    bool StageProjectFiles(const wxString& filename, pmSaveCommit& commit) override;
     bool OpenIndex(const wxString& filename) override;
     // The framework's Save As, and the project's own files go along: the
     // macros and the keyword index are written at the new place too.
@@ -133,6 +135,13 @@ public:
     static bool ShowHelpFile(const wxString& file, bool isBook, bool forceInternal);
     // Writes the keyword index file in the keyword index encoding.
     bool SaveKeywordIndex();
+    // The keyword index (its keywords or its encoding) changed: its file is
+    // written with the project's next save, and until then the project
+    // counts as changed.
+    void KeywordIndexChanged();
+    bool IsKeywordIndexChanged() const { return m_keywordIndexChanged; }
+    // Marks it unchanged again (a dialog cancelled what it changed).
+    void SetKeywordIndexChanged(bool changed) { m_keywordIndexChanged = changed; }
 
     // MS HTML Help project (".hhp") and contents (".hhc") files; codes 2 and 3.
     bool GenerateHHPFile(int code);
@@ -304,7 +313,9 @@ private:
     // link in its place is replaced, not written through); tells the user
     // "Sorry, could not open %s" when the file cannot be made there, and
     // logs a failed write. The previous file stays on failure.
-    static bool WriteOutputFile(const wxString& path, const char* data, size_t length);
+    // A file outside the project folder once links are followed is not
+    // written, and the refusal is logged like a failed write.
+    bool WriteOutputFile(const wxString& path, const char* data, size_t length);
 
     void LoadSpecialTexts(wxString& helpText, wxString& resourceText);
     // Points the help and resource roots at the root's "Help Files" and
@@ -353,6 +364,9 @@ private:
 
     heMacroDb m_macroDb;
     heIndexFile m_keywordIndex;
+    bool m_keywordIndexChanged = false;
+    // Whether the save under way staged the keyword index.
+    bool m_keywordIndexStaged = false;
     pmDocument* m_helpRootNode;
     pmDocument* m_resourceRootNode;
     int m_currentHelpFormat;

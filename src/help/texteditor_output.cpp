@@ -253,6 +253,11 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (sourceThere && !qsFolderBounds(project->GetProjectFolder()).Holds(source))
         return OutputFailed(*this, wxString::Format(_("its source %s lies outside the project folder"), source));
     const wxString output = GetOutputHtmlFilename();
+    // Nor is an output written through a link to a folder elsewhere.
+    if (project->ResolveWritePath(output, this, nullptr, project->GetProjectFolder()).empty())
+        return OutputFailed(*this, wxString::Format(_("its output %s lies outside the project folder once links "
+                                                      "are followed"),
+                                                    output));
     const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
     // An output that is a link is never up to date: it is made again, which
     // puts a file of its own in the link's place.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 // ---- switches that end before any project is touched ----
 
@@ -400,4 +401,48 @@ TEST(CommandLine, AnOldSettingsFileIsMovedToTheConfigFolderByTheFirstRun)
             << "run " << run;
         EXPECT_EQ(qsReadBytes(home.File(wxT(".config/quillstack/quillstack.conf"))), old);
     }
+}
+
+TEST_F(BatchRun, GeneratedFilesThatAreLinksToFilesElsewhereAreNeverWrittenThrough)
+{
+    // Outputs of "-r -w -c" replaced by links to a writer's files outside
+    // the project folder, relative or absolute: a page's output (which stops
+    // the generation, as any page that cannot be made does), then the book,
+    // the help project file and a header.
+    qsTempDir outside;
+    ASSERT_TRUE(wxMkdir(dir.File(wxT("anderswo"))));
+    struct Link
+    {
+        wxString output;
+        wxString target;
+        std::string link;
+    };
+    // One run each: the first output refused ends its step.
+    const std::vector<std::vector<Link>> runs = {
+        {{outputs[0], dir.File(wxT("anderswo/seite.htm")), "../anderswo/seite.htm"}},
+        {{HelpProject(), dir.File(wxT("anderswo/hilfe „1“.hhp")), "../anderswo/hilfe „1“.hhp"}},
+        {{Book(), outside.File(wxT("buch.htb")), Utf8(outside.File(wxT("buch.htb")))}},
+        {{dir.File(wxT("proj/help_alias.h")), outside.File(wxT("alias.h")), Utf8(outside.File(wxT("alias.h")))}},
+    };
+    for (const auto& links : runs)
+    {
+        for (const Link& l : links)
+        {
+            ASSERT_TRUE(qsWriteBytes(l.target, "Arbeit des Schreibers"));
+            // What an earlier run made there gives way to the link.
+            wxRemoveFile(l.output);
+            ASSERT_EQ(symlink(l.link.c_str(), Utf8(l.output).c_str()), 0) << l.output;
+        }
+        ProgramRun run = RunProgram({"-r", "-w", "-c", Utf8(projectFile)}, dir.Path(), home.Path());
+        EXPECT_NE(run.status, 0) << run.All();
+        EXPECT_NE(run.err.find("outside the project folder"), std::string::npos) << run.err;
+        for (const Link& l : links)
+        {
+            EXPECT_EQ(qsReadBytes(l.target), "Arbeit des Schreibers") << l.target;
+            EXPECT_NE(run.err.find(Utf8(l.output)), std::string::npos) << l.output << "\n" << run.err;
+            ASSERT_TRUE(wxRemoveFile(l.output));
+        }
+    }
+    // The pages themselves are made as ever.
+    EXPECT_TRUE(wxFileExists(outputs[1]));
 }

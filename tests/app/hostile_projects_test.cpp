@@ -257,13 +257,19 @@ TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
              ASSERT_TRUE(Link(watched + wxT("/f.txt"), folder + wxT("/fine.tmp")));
              ASSERT_TRUE(Link(watched + wxT("/up.txt"), folder + wxT("/help.htb")));
          },
-         0, {}, {},
+         // Followed, each leads outside: the first refused stops the run,
+         // and no link is written through or replaced.
+         1,
+         {"Quillstack: could not make fine.htm: its output ",
+          "fine.htm lies outside the project folder once links are followed",
+          "Quillstack: rebuilding the HTML files failed"},
+         {},
          [](const wxString& folder) {
              for (const char* name : {"fine.htm", "help.hhp", "help.hhc", "help_alias.h",
                                       "help_ids.h", "help.htb"})
-                 EXPECT_FALSE(wxFileName::Exists(folder + wxT("/") + name,
-                                                 wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW))
-                     << name << " is a file of its own now";
+                 EXPECT_TRUE(wxFileName::Exists(folder + wxT("/") + name,
+                                                wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW))
+                     << name << " is still the link it was";
          }},
         {"an output path taken by a folder",
          {fine},
