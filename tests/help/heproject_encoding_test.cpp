@@ -3,8 +3,10 @@
 // project's single-byte encoding cannot hold is saved all the same: with
 // character references, or with the whole project switched to UTF-8.
 
+#include "encodingcases.h"
 #include "helpfixture.h"
 
+#include "support/charrefs.h"
 #include "support/logcapture.h"
 
 #include <wx/filename.h>
@@ -15,33 +17,6 @@
 
 namespace
 {
-// Bytes in an encoding with their numeric character references resolved:
-// the text a browser shows.
-wxString Shown(const std::string& bytes, const wxString& encoding)
-{
-    const wxString raw(bytes.data(), wxCSConv(encoding), bytes.size());
-    wxString out;
-    for (size_t i = 0; i < raw.length(); i++)
-    {
-        const size_t end = raw.find(wxT(';'), i);
-        unsigned long code = 0;
-        if (raw.compare(i, 2, wxT("&#")) == 0 && end != wxString::npos &&
-            raw.Mid(i + 2, end - i - 2).ToULong(&code) && code)
-        {
-            out << wxUniChar(wxUint32(code));
-            i = end;
-            continue;
-        }
-        out << raw[i];
-    }
-    return out;
-}
-
-std::string Reference(wxUint32 code)
-{
-    return "&#" + std::to_string(code) + ";";
-}
-
 std::string Utf8(const wxString& text)
 {
     return std::string(text.utf8_str());
@@ -62,22 +37,6 @@ bool RewriteEncodingLine(const wxString& index, const char* value)
     return qsWriteBytes(index, bytes);
 }
 
-const wxChar* const kEncodings[] = {wxT("iso-8859-1"), wxT("windows-1252"), wxT("koi8-r"),
-                                    wxT("utf-8")};
-
-// Each text with the first character each encoding of kEncodings cannot
-// hold; 0 where it holds all.
-const struct
-{
-    const wchar_t* text;
-    wxUint32 unheld[4];
-} kTexts[] = {
-    {L"Gr\u00fc\u00dfe aus \u00c6r\u00f8", {0, 0, 0xFC, 0}},
-    {L"\u201EZitat\u201C \u2013 5 \u20AC", {0x201E, 0, 0x201E, 0}},
-    {L"\u041F\u0440\u0438\u0432\u0435\u0442", {0x41F, 0x41F, 0, 0}},
-    {L"\u4E2D\u6587\u5E2E\u52A9", {0x4E2D, 0x4E2D, 0x4E2D, 0}},
-    {L"Smile \U0001F600", {0x1F600, 0x1F600, 0x1F600, 0}},
-};
 } // namespace
 
 using PageEncoding = HelpFixture;
@@ -86,31 +45,31 @@ TEST_F(PageEncoding, ACharacterTheEncodingCannotHoldIsAskedAboutOnceAndNoWritesR
 {
     heProject* project = NewProject();
     ASSERT_NE(project, nullptr);
-    for (size_t e = 0; e < WXSIZEOF(kEncodings); e++)
+    for (size_t e = 0; e < WXSIZEOF(kPageEncodings); e++)
     {
-        project->SetHTMLEncoding(kEncodings[e]);
-        for (const auto& row : kTexts)
+        project->SetHTMLEncoding(kPageEncodings[e]);
+        for (const auto& row : kTypedTexts)
         {
             const wxString text(row.text);
             const wxUint32 unheld = row.unheld[e];
-            SCOPED_TRACE(Utf8(kEncodings[e] + wxString(wxT(" ")) + text));
+            SCOPED_TRACE(Utf8(kPageEncodings[e] + wxString(wxT(" ")) + text));
             const wxString body = wxT("<p>") + text + wxT("</p>\n");
             const size_t asked = prompter->Asked().size();
             heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Seite \u00bbeins\u00ab"), body);
             ASSERT_NE(page, nullptr);
-            EXPECT_EQ(project->GetHTMLEncoding(), kEncodings[e]) << "No keeps the encoding";
+            EXPECT_EQ(project->GetHTMLEncoding(), kPageEncodings[e]) << "No keeps the encoding";
             ASSERT_EQ(prompter->Asked().size(), asked + (unheld ? 1 : 0));
             const std::string bytes = qsReadBytes(page->GetFullPath());
-            EXPECT_EQ(Shown(bytes, kEncodings[e]), body) << bytes;
+            EXPECT_EQ(qsShownText(bytes, kPageEncodings[e]), body) << bytes;
             if (unheld)
             {
                 const wxString& message = prompter->Asked().back().message;
                 EXPECT_NE(message.Find(wxT("\"Seite \u00bbeins\u00ab\"")), wxNOT_FOUND) << message;
                 EXPECT_NE(message.Find(wxString::Format(wxT("(U+%04X)"), unsigned(unheld))), wxNOT_FOUND) << message;
-                EXPECT_NE(message.Find(kEncodings[e]), wxNOT_FOUND) << message;
-                EXPECT_NE(message.Find(wxString::FromUTF8(Reference(unheld))), wxNOT_FOUND) << message;
+                EXPECT_NE(message.Find(kPageEncodings[e]), wxNOT_FOUND) << message;
+                EXPECT_NE(message.Find(wxString::FromUTF8(qsReference(unheld))), wxNOT_FOUND) << message;
                 // One reference for the code point, also beyond the BMP.
-                EXPECT_NE(bytes.find(Reference(unheld)), std::string::npos) << bytes;
+                EXPECT_NE(bytes.find(qsReference(unheld)), std::string::npos) << bytes;
             }
             EXPECT_EQ(bytes.find("&#5535"), std::string::npos) << "no surrogate halves";
             EXPECT_FALSE(page->IsModified());
@@ -121,12 +80,12 @@ TEST_F(PageEncoding, ACharacterTheEncodingCannotHoldIsAskedAboutOnceAndNoWritesR
             if (!unheld)
                 EXPECT_EQ(page->GetText(), body);
             else
-                EXPECT_EQ(Shown(Utf8(page->GetText()), wxT("utf-8")), body);
+                EXPECT_EQ(qsShownText(Utf8(page->GetText()), wxT("utf-8")), body);
 
             // The output shows the same text.
             ASSERT_TRUE(page->MakeHtmlOutputFile(true));
             const std::string output = qsReadBytes(page->GetOutputHtmlFilename());
-            EXPECT_NE(Shown(output, kEncodings[e]).Find(body), wxNOT_FOUND) << output;
+            EXPECT_NE(qsShownText(output, kPageEncodings[e]).Find(body), wxNOT_FOUND) << output;
         }
     }
 }
@@ -218,7 +177,7 @@ TEST_F(PageEncoding, ASourceThatCannotBeReadKeepsTheEncodingAndSavesWithReferenc
     EXPECT_NE(prompter->Asked().back().message.Find(other->GetFullPath()), wxNOT_FOUND);
     EXPECT_EQ(project->GetHTMLEncoding(), wxT("koi8-r"));
     ASSERT_TRUE(project->Save());
-    EXPECT_EQ(qsReadBytes(page->GetFullPath()), Reference(0x4E2D));
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), qsReference(0x4E2D));
     EXPECT_TRUE(wxFileName::DirExists(other->GetFullPath()));
 }
 
@@ -245,7 +204,7 @@ TEST_F(PageEncoding, OneSaveOfTheProjectAsksOnceAndTheRecoveryCopyNever)
     EXPECT_EQ(prompter->Asked().size(), 1u);
     for (heTextEditorDocument* page : pages)
         EXPECT_EQ(qsReadBytes(page->GetFullPath()),
-                  Utf8(page->GetName()) + " " + Reference(0x416) + " \x80") << Utf8(page->GetName());
+                  Utf8(page->GetName()) + " " + qsReference(0x416) + " \x80") << Utf8(page->GetName());
     // The next save asks again.
     pages[1]->SetModified(true);
     ASSERT_TRUE(manager->Save(true));
