@@ -6,34 +6,13 @@
 #include "app/batchfixture.h"
 #include "help/encodingcases.h"
 #include "support/charrefs.h"
-
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
+#include "support/zipentries.h"
 
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace
 {
-// The entries of a zip archive by name, with their bytes.
-std::map<std::string, std::string> Entries(const wxString& archive)
-{
-    std::map<std::string, std::string> entries;
-    wxFFileInputStream file(archive, wxT("rb"));
-    wxZipInputStream zip(file, wxConvUTF8);
-    while (wxZipEntry* raw = zip.GetNextEntry())
-    {
-        std::unique_ptr<wxZipEntry> entry(raw);
-        std::string bytes;
-        char buffer[4096];
-        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
-            bytes.append(buffer, zip.LastRead());
-        entries[std::string(entry->GetInternalName().utf8_str())] = bytes;
-    }
-    return entries;
-}
-
 // The charset a page output declares in its head.
 std::string DeclaredCharset(const std::string& page)
 {
@@ -114,7 +93,7 @@ TEST_F(PageTextBatch, EveryTextSurvivesSaveRebuildBothGenerationsAndReopening)
             Restart();
             const ProgramRun run = RunProgram({"-r", "-w", "-c", Utf8(projectFile)}, folder, home.Path());
             EXPECT_EQ(run.status, 0) << run.All();
-            const std::map<std::string, std::string> book = Entries(folder + wxT("/help.htb"));
+            const std::map<std::string, std::string> book = qsZipEntryBytes(folder + wxT("/help.htb"));
             const std::string helpProject = qsReadBytes(folder + wxT("/help.hhp"));
             for (size_t i = 0; i < bodies.size(); i++)
             {
