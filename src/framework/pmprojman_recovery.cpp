@@ -63,6 +63,7 @@ bool pmProjectManager::LeaveToRecovery(pmProject* project)
 
 void pmProjectManager::LeaveAllToRecovery()
 {
+    m_leavingAllToRecovery = true;
     for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
         project->SaveDocuments(false);
@@ -82,6 +83,7 @@ void pmProjectManager::LeaveAllToRecovery()
         project->ClearAddList();
         project->ClearDeleteList();
     }
+    m_leavingAllToRecovery = false;
 }
 
 bool pmProjectManager::ChooseRecovery(const wxString& filename, pmRecoveryCopy& chosen)

@@ -3,7 +3,8 @@
 
 #include "help/heproject.h"
 
-#include "framework/pmlistof.h"
+#include "framework/pmprojman.h"
+#include "help/hewalk.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
 #include "utils/prompt.h"
@@ -15,16 +16,6 @@
 
 namespace
 {
-void CollectPages(pmDocument* doc, std::vector<heTextEditorDocument*>& pages)
-{
-    if (!doc)
-        return;
-    if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
-        pages.push_back(page);
-    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
-        CollectPages(child, pages);
-}
-
 wxString Reference(wxUint32 character)
 {
     return wxString::Format(wxT("&#%u;"), unsigned(character));
@@ -52,6 +43,10 @@ bool heProject::SaveDocuments(bool force)
 
 bool heProject::AskSwitchToUtf8(const heTextEditorDocument& page, wxUint32 character)
 {
+    // A close nobody can refuse asks nothing: the references keep the text.
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->IsLeavingAllToRecovery())
+        return false;
     if (m_unheldAnswer == 0)
     {
         const wxString encoding = GetEffectiveHTMLEncoding();
@@ -88,8 +83,11 @@ bool heProject::SwitchToUtf8(wxString* unreadable)
     const wxString before = GetEffectiveHTMLEncoding();
     const wxString keywordEncoding = GetKeywordIndexEncoding();
     std::vector<heTextEditorDocument*> pages;
-    CollectPages(GetProjectRootNode(), pages);
-    CollectPages(GetDataRootNode(), pages);
+    for (pmDocument* root : {GetProjectRootNode(), GetDataRootNode()})
+        heWalkDocuments(root, [&pages](pmDocument* doc) {
+            if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+                pages.push_back(page);
+        });
 
     // Every source is read before anything changes, so that a source that
     // cannot be read leaves the project as it was.

@@ -82,6 +82,14 @@ private:
     int m_pid = 0;
 };
 
+// Keys to a window the window manager makes active first, as a click on it would.
+void ActivateAndKey(const std::string& window, const std::string& keys)
+{
+    qsXdotool({"windowactivate", "--sync", window});
+    qsXdotool({"key", "--clearmodifiers", keys});
+    qsPause(700);
+}
+
 // The windows the window manager keeps, bottom to top.
 std::vector<unsigned long> StackingOrder()
 {
@@ -111,11 +119,7 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     const std::string window = program.FindWindow("^Quillstack( |$)");
     ASSERT_FALSE(window.empty()) << "no main window appeared";
     qsPause(1000);
-    auto key = [&](const std::string& keys) {
-        qsXdotool({"windowactivate", "--sync", window});
-        qsXdotool({"key", "--clearmodifiers", keys});
-        qsPause(700);
-    };
+    auto key = [&](const std::string& keys) { ActivateAndKey(window, keys); };
 
     // The next document after the project: a page is shown.
     key("alt+Down");
@@ -168,11 +172,7 @@ TEST(EndToEnd, UnderTheCLocaleAProjectBelowANonAsciiPathOpensAndMakesItsBook)
     const std::string window = program.FindWindow("^Quillstack - \\[Taletracks Help\\]");
     ASSERT_FALSE(window.empty()) << "the project did not open";
     qsPause(1000);
-    auto key = [&](const std::string& keys) {
-        qsXdotool({"windowactivate", "--sync", window});
-        qsXdotool({"key", "--clearmodifiers", keys});
-        qsPause(700);
-    };
+    auto key = [&](const std::string& keys) { ActivateAndKey(window, keys); };
     // Tools, its first entry: the help book.
     key("alt+t");
     key("Return");

@@ -209,6 +209,13 @@ TEST_F(PageEncoding, OneSaveOfTheProjectAsksOnceAndTheRecoveryCopyNever)
     pages[1]->SetModified(true);
     ASSERT_TRUE(manager->Save(true));
     EXPECT_EQ(prompter->Asked().size(), 2u);
+
+    // A close nobody can refuse (the session ends) asks nothing.
+    pages[0]->SetText(wxT("\u4E2D"));
+    pages[0]->SetModified(true);
+    manager->LeaveAllToRecovery();
+    EXPECT_EQ(prompter->Asked().size(), 2u);
+    EXPECT_FALSE(pages[0]->IsModified());
 }
 
 TEST_F(PageEncoding, AnEncodingTheToolkitDoesNotKnowIsWrittenAsAsciiWithReferences)
