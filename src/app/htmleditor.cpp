@@ -10,6 +10,7 @@
 #include "pages/texteditorview.h"
 #include "app/hewelcome.h"
 #include "app/htmlframe.h"
+#include "app/heutf8names.h"
 
 #include "framework/pmapppath.h"
 #include "ui/uiutils.h"
@@ -1010,6 +1011,7 @@ bool heStartWindowToolkit(int& argc, char** argv)
 
 int heRunApplication(int argc, char** argv)
 {
+    heUseUtf8Names();
     bool started = false;
     if (DisplayNamed())
     {

@@ -338,6 +338,8 @@ public:
     // every project goes to its recovery copy, and the projects are left
     // without a question and without touching their files.
     virtual void LeaveAllToRecovery();
+    // Whether LeaveAllToRecovery runs: nothing may ask the user then.
+    bool IsLeavingAllToRecovery() const { return m_leavingAllToRecovery; }
     // Offers the copies that ended runs left for projects not open; true
     // when it opened one.
     virtual bool OfferLeftRecoveryCopies(bool closeOthers);
@@ -517,6 +519,7 @@ protected:
     bool m_offerRecovery = false;
     // The copy the user already chose to bring back, by its path.
     wxString m_recoveryAccepted;
+    bool m_leavingAllToRecovery = false;
 
     // Chooses the copy to bring back when the project is opened; false
     // when there is none or the user did not want it.

@@ -64,6 +64,7 @@ bool pmProjectManager::LeaveToRecovery(pmProject* project)
 
 void pmProjectManager::LeaveAllToRecovery()
 {
+    m_leavingAllToRecovery = true;
     for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
         project->SaveDocuments(false);
@@ -93,6 +94,7 @@ void pmProjectManager::LeaveAllToRecovery()
         project->ClearAddList();
         project->ClearDeleteList();
     }
+    m_leavingAllToRecovery = false;
 }
 
 std::vector<pmRecoveryCopy> pmProjectManager::FindUsableRecoveryCopies(const wxString& projectFile)

@@ -163,7 +163,7 @@ heProject::heProject(bool addToManager)
       m_useCStyleComments(false),
       m_quoteSymbol(wxT("\\")),
       m_autoGenerateFilenames(true),
-      m_htmlEncoding(wxT("iso-8859-1")),
+      m_htmlEncoding(wxT("utf-8")),
       m_chmContentsEncoding(wxEncodingEnumerator::GetDefaultWindowsCharsetCode()),
       m_chmContentsLanguage(wxEncodingEnumerator::GetDefaultWindowsLanguageCode()),
       m_topicIdStart(1000),

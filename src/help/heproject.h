@@ -237,6 +237,21 @@ public:
     // character set, else the effective HTML encoding.
     wxString GetKeywordIndexEncoding() const;
 
+    // Asked when saving page cannot hold character in the project's
+    // encoding: offers to switch the project to UTF-8. During one save of
+    // the project's documents the first answer stands, so a save asks once.
+    // True when the project is in UTF-8 afterwards; otherwise the page is
+    // saved with character references, as the question said.
+    bool AskSwitchToUtf8(const heTextEditorDocument& page, wxUint32 character);
+    // Every page source in UTF-8 and the project's encoding "utf-8": the
+    // sources are read in the old encoding and handed to the project, which
+    // writes them with its next save. False, with nothing changed and
+    // unreadable naming the source, when a source cannot be read.
+    bool SwitchToUtf8(wxString* unreadable = nullptr);
+    // A save of the documents is one question about unheld characters.
+    bool SaveDocuments(bool force) override;
+    using pmProject::SaveDocuments;
+
     int GetCHMContentsEncoding() const { return m_chmContentsEncoding; }
     void SetCHMContentsEncoding(int code) { m_chmContentsEncoding = code; }
     int GetCHMContentsLanguage() const { return m_chmContentsLanguage; }
@@ -385,6 +400,10 @@ private:
     // for) and what of them may be used.
     wxString m_checkedOptions;
     wxString m_usableOptions;
+    // While the documents are saved (depth of nested saves), the answer
+    // to the question about unheld characters; 0 while none was given.
+    int m_documentSaves = 0;
+    int m_unheldAnswer = 0;
 };
 
 #endif

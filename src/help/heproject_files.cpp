@@ -135,6 +135,9 @@ bool heProject::OpenIndex(const wxString& filename)
     if (macrosInside && wxFileExists(GetMacroFilename()))
         m_macroDb.LoadFile(GetMacroFilename());
 
+    // An index that names no HTML encoding was written when every project
+    // started in ISO-8859-1; its pages are in that.
+    m_htmlEncoding = wxT("iso-8859-1");
     if (!pmProject::OpenIndex(filename))
         return false;
     // Only beside a project that opened: a file that is none gets nothing

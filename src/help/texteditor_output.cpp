@@ -336,15 +336,9 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // page of a large project would otherwise hold them all.
     Release(wasLoaded);
 
-    wxCSConv named(encoding);
-    const wxMBConv& conv = named.IsOk() ? static_cast<const wxMBConv&>(named)
-                                        : static_cast<const wxMBConv&>(wxConvUTF8);
-    size_t length = 0;
-    const wxCharBuffer bytes = conv.cWC2MB(text.wc_str(), text.length(), &length);
-    if (!bytes.data() || length == wxCONV_FAILED)
-        return OutputFailed(*this,
-                            wxString::Format(_("its text cannot be written in the encoding %s"),
-                                             encoding));
+    // What the encoding cannot hold (the entities leave little) becomes a
+    // character reference; an encoding the toolkit does not know, UTF-8.
+    const std::string bytes = heEncodeWithReferences(text, encoding);
 
     wxArrayString defines;
     const size_t inputsKey = OutputInputsKey(defines);
@@ -359,7 +353,7 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     bool made;
     {
         hePreprocessMessages collect(messages);
-        made = hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result,
+        made = hePreprocessText(project->GetProjectFolder(), bytes, output, result,
                                 defines, project->GetUsablePreprocessorOptions(), project->GetQuoteSymbol(),
                                 project->GetUseCStyleComments(), &reason, project->GetIncludeCache(), &line);
     }

@@ -378,8 +378,8 @@ TEST_F(HelpPage, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), wxT("old"));
     ASSERT_NE(page, nullptr);
 
-    // Text the encoding cannot hold.
-    page->SetText(wxT("\u0416\u0416"));
+    // Text no encoding holds: a lone surrogate.
+    page->SetText(wxString(wxT("\u0416")) + wxChar(0xDC00));
     page->SetModified(true);
     EXPECT_FALSE(page->Save());
     EXPECT_TRUE(page->IsModified());
