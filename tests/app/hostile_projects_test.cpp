@@ -260,9 +260,9 @@ TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
          // Followed, each leads outside: the first refused stops the run,
          // and no link is written through or replaced.
          1,
-         {"Quillstack: could not make fine.htm: its output ",
+         {"quillstack: could not make fine.htm: its output ",
           "fine.htm lies outside the project folder once links are followed",
-          "Quillstack: rebuilding the HTML files failed"},
+          "quillstack: rebuilding the HTML files failed"},
          {},
          [](const wxString& folder) {
              for (const char* name : {"fine.htm", "help.hhp", "help.hhc", "help_alias.h",
