@@ -263,6 +263,13 @@ public:
     void SetTargetFilename(const wxString& name) { m_targetFilename = name; }
     const wxString& GetSingleFileTargetFilename() const { return m_singlePageFilename; }
     void SetSingleFileTargetFilename(const wxString& name) { m_singlePageFilename = name; }
+    // The writer named this file in a save dialog just now: it may lie
+    // outside the project folder, unlike a name read from the project file.
+    void ChooseSingleFileTarget(const wxString& name)
+    {
+        m_singlePageFilename = name;
+        m_singleTargetChosen = name;
+    }
     const wxString& GetPageHeader() const { return m_pageHeader; }
     const wxString& GetPageFooter() const { return m_pageFooter; }
     const wxString& GetPageHeaderSinglePage() const { return m_pageHeaderSingle; }
@@ -304,6 +311,7 @@ public:
     int m_topicIdStart;
     wxString m_documentBaseName;
     wxString m_singlePageFilename;
+    wxString m_singleTargetChosen;
     // The MS HTML Help window the project file names as its default; an
     // imported project keeps its own.
     wxString m_defaultWindow;

@@ -21,13 +21,14 @@
 namespace
 {
 // Every file of a folder by name, with its bytes: the page outputs aside,
-// which showing a page makes.
+// which showing a page makes, and the lock file a killed program leaves
+// (nothing holds it any more).
 std::map<std::string, std::string> OwnFiles(const wxString& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(folder.utf8_str())))
     {
-        if (entry.is_regular_file() && entry.path().extension() != ".htm")
+        if (entry.is_regular_file() && entry.path().extension() != ".htm" && entry.path().extension() != ".lock")
             files[entry.path().filename().string()] =
                 qsReadBytes(wxString::FromUTF8(entry.path().string()));
     }
