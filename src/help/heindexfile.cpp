@@ -689,7 +689,8 @@ wxString heIndexFile::MakeFileText(int charsetCode, const wxString& declaredChar
     return text;
 }
 
-bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int charsetCode)
+bool heIndexFile::MakeFileBytes(const wxString& path, const wxString& encoding, int charsetCode,
+                                std::string& out) const
 {
     if (m_loadFailed && m_keywords.IsEmpty())
     {
@@ -711,6 +712,21 @@ bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int c
     }
     const std::string bytes = heEncodeWithReferences(
         GetFileText(charsetCode, wxEncodingEnumerator::GetDeclaredCodePageName(written)), heDecodingCharsetName(written));
+    out.assign(bytes.data(), bytes.length());
+    return true;
+}
+
+void heIndexFile::MarkSaved()
+{
+    m_modified = false;
+    m_loadFailed = false;
+}
+
+bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int charsetCode)
+{
+    std::string bytes;
+    if (!MakeFileBytes(path, encoding, charsetCode, bytes))
+        return false;
 
     switch (heWriteFileThroughTemp(path, bytes.data(), bytes.length(), false))
     {
@@ -724,8 +740,7 @@ bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int c
         return false;
     }
 
-    m_modified = false;
-    m_loadFailed = false;
+    MarkSaved();
     return true;
 }
 
