@@ -434,6 +434,12 @@ pmDocument* heAppCore::GetFrameDocument(pmFrame* frame)
     return editorFrame ? editorFrame->GetFrameDocument() : nullptr;
 }
 
+heAttributeEditorContainer* heAppCore::GetInsertionPanel()
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    return frame ? frame->GetAttributeContainerWindow() : nullptr;
+}
+
 void heAppCore::SelectEditorTab()
 {
     HtmlEditorFrame* frame = GetMainFrame();

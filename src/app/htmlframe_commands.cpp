@@ -15,6 +15,7 @@
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "pages/attributecontainer.h"
+#include "pages/hehtmlwindow.h"
 #include "pages/tagdb.h"
 #include "pages/tagtree.h"
 #include "ui/besttoolbar.h"
@@ -518,6 +519,13 @@ void HtmlEditorFrame::OnContentNotebookSelected(wxBookCtrlEvent& event)
         return;
     if (event.GetSelection() == 1 || event.GetSelection() == 2)
         view->RefreshOutput(true);
+    // The keys go to the tab in front: the editor behind the preview would
+    // otherwise take them unseen.
+    wxWindow* shown = event.GetSelection() == 1   ? static_cast<wxWindow*>(view->GetHtmlPreviewWindow())
+                      : event.GetSelection() == 2 ? static_cast<wxWindow*>(view->GetRawHtmlWindow())
+                                                  : nullptr;
+    if (shown)
+        shown->SetFocus();
     else if (event.GetSelection() == 0)
         view->SetFocus();
 }

@@ -109,8 +109,12 @@ bool pmProjectManager::ConfirmDeleteNote(pmDocument* doc)
     else if (below > 1)
         message << wxT("\n")
                 << wxString::Format(_("The %d documents below it will be deleted with it."), int(below));
-    return MsgBox(message, _("Delete Document"), wxYES_NO | wxICON_EXCLAMATION, GetMainFrame(), -1,
-                  -1) == wxYES;
+    // The buttons say what they do, and Enter keeps the document.
+    qsButtonLabels buttons;
+    buttons.yes = _("Delete");
+    buttons.no = _("Cancel");
+    return MsgBox(message, _("Delete Document"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, buttons,
+                  GetMainFrame()) == wxYES;
 }
 
 bool pmProjectManager::CanCutNote(pmDocument* doc)

@@ -125,6 +125,10 @@ pmDocument* pmProjectManager::CreateNewDocument(const wxString& title, pmDocumen
         DisplayDocument(doc, where, true, nullptr);
     }
     temp->OnNewDocument(parent, doc);
+    // The writer types into the new document at once, not into the tree
+    // or menu that made it.
+    if (where && doc->GetView())
+        doc->GetView()->TakeFocus();
     if (parent->GetProject())
         parent->GetProject()->SetModified(true);
     return doc;
