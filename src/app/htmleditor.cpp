@@ -1,5 +1,7 @@
 #include "app/htmleditor.h"
 
+#include "app/hehelpviewer.h"
+
 #include "app/heartprovider.h"
 #include "app/hemodule.h"
 #include "app/henewprojwizard.h"
@@ -352,7 +354,7 @@ void heAppCore::PrepareManager(bool withHelp)
 {
     if (withHelp && !m_helpController)
     {
-        m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+        m_helpController = std::make_unique<heHelpViewer>();
         // A missing help book is no reason to stop the start.
         wxLogNull quiet;
         m_helpController->Initialize(GetFullAppPath(wxT("quillstack")));

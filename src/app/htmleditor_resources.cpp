@@ -3,6 +3,8 @@
 
 #include "app/htmleditor.h"
 
+#include "app/hehelpviewer.h"
+
 #include "pages/heimages.h"
 #include "app/hepagetemplate.h"
 #include "pages/texteditorview.h"
@@ -229,7 +231,7 @@ wxHtmlHelpController* heAppCore::GetInternalHelpViewer()
 {
     CleanUpInternalHelpViewer();
     if (m_gui)
-        m_internalHelpViewer = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+        m_internalHelpViewer = std::make_unique<heHelpViewer>();
     return m_internalHelpViewer.get();
 }
 

@@ -173,7 +173,9 @@ void HtmlEditorFrame::OnNewDocument(wxCommandEvent&)
 {
     if (!heGetSelectedHelpProject())
         return;
-    App().GetProjectManager()->NewDocument(wxGetActiveWindow(), GetMultiDocumentContainerWindow());
+    // Over the window whose menu or key asked for it: the active window can
+    // be none at that moment, and the dialog would open anywhere.
+    App().GetProjectManager()->NewDocument(this, GetMultiDocumentContainerWindow());
 }
 
 void HtmlEditorFrame::OnNewNoteAny(wxCommandEvent& event)

@@ -286,9 +286,10 @@ void heTextEditorCtrl::OnModified(wxStyledTextEvent& event)
 
 void heTextEditorCtrl::OnUpdateUI(wxStyledTextEvent& event)
 {
-    // The insertion panel follows the caret once the control is done with
-    // the move (this comes while it paints).
-    if (event.GetUpdated() & wxSTC_UPDATE_SELECTION)
+    // The insertion panel follows the caret when the writer moves it, not
+    // at every typed character; once the control is done with the move
+    // (this comes while it paints).
+    if ((event.GetUpdated() & wxSTC_UPDATE_SELECTION) && !(event.GetUpdated() & wxSTC_UPDATE_CONTENT))
         CallAfter([this] {
             heAttributeEditorContainer* panel = heGetPageHost().GetInsertionPanel();
             if (panel && panel->IsShownOnScreen())

@@ -380,7 +380,7 @@ bool pmFrame::RunMenuKey(const wxKeyEvent& event)
     wxUpdateUIEvent update(id);
     update.SetEventObject(this);
     ProcessWindowEvent(update);
-    if (update.GetSetEnabled() && !update.GetEnabled())
+    if (!(update.GetSetEnabled() ? update.GetEnabled() : item->IsEnabled()))
         return true;
     int checked = -1;
     if (item->IsCheckable())

@@ -134,6 +134,15 @@ protected:
         return pmCheckedCast<heProject>(manager()->Open(dir.File(wxT("Taletracks/taletracks.qsx")), true));
     }
 
+    // The first document of that title at or below from, in tree order.
+    pmDocument* FindTitled(pmDocument* from, const wxString& title)
+    {
+        for (pmDocument* doc = from; doc; doc = manager()->FindNextDocument(doc, from))
+            if (doc->GetName() == title)
+                return doc;
+        return nullptr;
+    }
+
     // What the frame's update handlers say of a command.
     bool Enabled(int id)
     {

@@ -89,14 +89,6 @@ protected:
         wm.reset();
     }
 
-    pmDocument* FindTitled(pmDocument* from, const wxString& title)
-    {
-        for (pmDocument* doc = from; doc; doc = manager()->FindNextDocument(doc, from))
-            if (doc->GetName() == title)
-                return doc;
-        return nullptr;
-    }
-
     bool Focus(wxWindow* window)
     {
         frame->Raise();

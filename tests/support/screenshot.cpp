@@ -91,18 +91,28 @@ namespace
 class ShownMessage : public wxGenericMessageDialog
 {
 public:
-    ShownMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style)
+    ShownMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                 const qsButtonLabels& labels)
         : wxGenericMessageDialog(parent, message, caption, style)
     {
+        const auto word = [](const wxString& label, wxWindowID stock) {
+            return label.empty() ? ButtonLabel(stock) : ButtonLabel(label);
+        };
+        if (style & wxYES_NO)
+            SetYesNoCancelLabels(word(labels.yes, wxID_YES), word(labels.no, wxID_NO),
+                                 word(labels.cancel, wxID_CANCEL));
+        else
+            SetOKCancelLabels(word(labels.ok, wxID_OK), word(labels.cancel, wxID_CANCEL));
         DoCreateMsgdialog();
     }
 };
 } // namespace
 
 wxString qsSaveMessageScreenshot(wxWindow* parent, const wxString& message,
-                                 const wxString& caption, long style, const wxString& name)
+                                 const wxString& caption, long style, const wxString& name,
+                                 const qsButtonLabels& labels)
 {
-    ShownMessage* dialog = new ShownMessage(parent, message, caption, style);
+    ShownMessage* dialog = new ShownMessage(parent, message, caption, style, labels);
     dialog->Show();
     const wxString path = qsSaveScreenshot(dialog, name);
     dialog->Destroy();
