@@ -1102,15 +1102,6 @@ bool pmView::EditTitle()
     return true;
 }
 
-void pmView::TakeFocus()
-{
-    pmHeaderWindow* header = ShownHeader(m_window);
-    if (header && header->IsEditing() && header->GetEditCtrl())
-        header->GetEditCtrl()->SetFocus();
-    else
-        SetFocus();
-}
-
 bool pmView::EndEditTitle()
 {
     pmHeaderWindow* header = ShownHeader(m_window);

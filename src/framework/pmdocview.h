@@ -289,9 +289,6 @@ public:
     virtual bool CreateWindows(pmContainerWindow* container) = 0;
     virtual bool DestroyWindows(pmContainerWindow* container) = 0;
     virtual bool SetFocus() = 0;
-    // Gives the keys to the view: to its title field while the title is
-    // being edited, else to the window SetFocus names.
-    void TakeFocus();
     virtual bool OnChangeTitle(const wxString& title);
     virtual void RefreshTitle();
     virtual void RefreshHeader();

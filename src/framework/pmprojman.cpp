@@ -504,12 +504,6 @@ int pmProjectManager::MsgBox(const wxString& message, const wxString& caption, l
     return qsAsk(message, caption, style, parent);
 }
 
-int pmProjectManager::MsgBox(const wxString& message, const wxString& caption, long style,
-                             const qsButtonLabels& buttons, wxWindow* parent)
-{
-    return qsAsk(message, caption, style, buttons, parent);
-}
-
 namespace
 {
 // The save-failure question's answer: try again, cancel, or go on without

@@ -5,7 +5,6 @@
 // project tree and search list, the tree clipboard and the messages.
 
 #include "framework/pmdocview.h"
-#include "utils/prompt.h"
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
@@ -238,9 +237,6 @@ public:
     }
     virtual int MsgBox(const wxString& message, const wxString& caption, long style,
                        wxWindow* parent, int x, int y);
-    // The same with the buttons named by what they do.
-    int MsgBox(const wxString& message, const wxString& caption, long style,
-               const qsButtonLabels& buttons, wxWindow* parent);
     virtual long ExecuteFile(const wxString& command, wxWindow* parent);
     virtual pmFrame* CreateUndockedFrame(wxRect* rect);
     virtual pmProject* CreateProject();

@@ -5,6 +5,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "utils/promptwords.h"
 
 #include <wx/frame.h>
 
@@ -110,11 +111,9 @@ bool pmProjectManager::ConfirmDeleteNote(pmDocument* doc)
         message << wxT("\n")
                 << wxString::Format(_("The %d documents below it will be deleted with it."), int(below));
     // The buttons say what they do, and Enter keeps the document.
-    qsButtonLabels buttons;
-    buttons.yes = _("Delete");
-    buttons.no = _("Cancel");
-    return MsgBox(message, _("Delete Document"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, buttons,
-                  GetMainFrame()) == wxYES;
+    qsButtonWords words(_("Delete"), _("Cancel"));
+    return MsgBox(message, _("Delete Document"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
+                  GetMainFrame(), -1, -1) == wxYES;
 }
 
 bool pmProjectManager::CanCutNote(pmDocument* doc)

@@ -6,6 +6,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "workspace/pmcontain.h"
+#include "workspace/pmheader.h"
 #include "workspace/pmnewdocdlg.h"
 #include "workspace/pmtreectrl.h"
 #include "utils/checkedcast.h"
@@ -128,7 +129,7 @@ pmDocument* pmProjectManager::CreateNewDocument(const wxString& title, pmDocumen
     // The writer types into the new document at once, not into the tree
     // or menu that made it.
     if (where && doc->GetView())
-        doc->GetView()->TakeFocus();
+        pmGiveViewTheKeys(doc->GetView());
     if (parent->GetProject())
         parent->GetProject()->SetModified(true);
     return doc;

@@ -1,5 +1,7 @@
 #include "utils/prompt.h"
 
+#include "utils/promptwords.h"
+
 #include <wx/app.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
@@ -18,36 +20,19 @@ public:
     int Ask(const wxString& message, const wxString& caption, long style,
             wxWindow* parent) override
     {
-        return AskWithButtons(message, caption, style, qsButtonLabels(), parent);
-    }
-
-    int AskWithButtons(const wxString& message, const wxString& caption, long style,
-                       const qsButtonLabels& labels, wxWindow* parent) override
-    {
-        if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI())
+        if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
         {
-            wxString line = caption.empty() ? message : caption + wxT(": ") + message;
-            std::fprintf(stderr, "%s\n", (const char*)line.utf8_str());
-            return qsDefaultAnswer(style);
+            const qsButtonWords* words = qsButtonWords::Current();
+            if (!words || !(style & wxYES_NO))
+                return wxMessageBox(message, caption, style, parent);
+            wxMessageDialog dialog(parent, message, caption, style);
+            dialog.SetYesNoLabels(words->GetYes(), words->GetNo());
+            const int answer = dialog.ShowModal();
+            return answer == wxID_YES ? wxYES : answer == wxID_NO ? wxNO : wxCANCEL;
         }
-        if (labels.yes.empty() && labels.no.empty() && labels.ok.empty() && labels.cancel.empty())
-            return wxMessageBox(message, caption, style, parent);
-        wxMessageDialog dialog(parent, message, caption, style);
-        const auto word = [](const wxString& label, wxWindowID stock) {
-            return label.empty() ? wxMessageDialog::ButtonLabel(stock) : wxMessageDialog::ButtonLabel(label);
-        };
-        if (style & wxYES_NO)
-            dialog.SetYesNoCancelLabels(word(labels.yes, wxID_YES), word(labels.no, wxID_NO),
-                                        word(labels.cancel, wxID_CANCEL));
-        else
-            dialog.SetOKCancelLabels(word(labels.ok, wxID_OK), word(labels.cancel, wxID_CANCEL));
-        switch (dialog.ShowModal())
-        {
-            case wxID_YES: return wxYES;
-            case wxID_NO: return wxNO;
-            case wxID_OK: return wxOK;
-            default: return wxCANCEL;
-        }
+        wxString line = caption.empty() ? message : caption + wxT(": ") + message;
+        std::fprintf(stderr, "%s\n", (const char*)line.utf8_str());
+        return qsDefaultAnswer(style);
     }
 };
 
@@ -134,21 +119,9 @@ wxColour qsAskColour(const wxString& title, const wxColour& start, wxWindow* par
     return s_prompter->AskColour(title, start, parent);
 }
 
-int qsPrompter::AskWithButtons(const wxString& message, const wxString& caption, long style,
-                               const qsButtonLabels&, wxWindow* parent)
-{
-    return Ask(message, caption, style, parent);
-}
-
 int qsAsk(const wxString& message, const wxString& caption, long style, wxWindow* parent)
 {
     return s_prompter->Ask(message, caption, style, parent);
-}
-
-int qsAsk(const wxString& message, const wxString& caption, long style,
-          const qsButtonLabels& labels, wxWindow* parent)
-{
-    return s_prompter->AskWithButtons(message, caption, style, labels, parent);
 }
 
 bool qsAskYesNo(const wxString& message, const wxString& caption, wxWindow* parent)

@@ -12,16 +12,6 @@
 
 class wxWindow;
 
-// Words for a question's buttons in place of the toolkit's Yes, No, OK and
-// Cancel, so that each says what it does; an empty one keeps the toolkit's.
-struct qsButtonLabels
-{
-    wxString yes;
-    wxString no;
-    wxString ok;
-    wxString cancel;
-};
-
 class qsPrompter
 {
 public:
@@ -31,11 +21,6 @@ public:
     // wxCANCEL, wxOK, wxICON_*). Returns wxYES, wxNO, wxCANCEL or wxOK.
     virtual int Ask(const wxString& message, const wxString& caption, long style,
                     wxWindow* parent) = 0;
-
-    // The same question with its buttons named; the answers are Ask's. The
-    // default asks without the names.
-    virtual int AskWithButtons(const wxString& message, const wxString& caption, long style,
-                               const qsButtonLabels& labels, wxWindow* parent);
 
     // Asks for a file: to write (save) or to read. defaultPath proposes a
     // folder and name, wildcard is the toolkit's filter text. Returns the
@@ -64,8 +49,6 @@ public:
 // Asks through the installed prompter.
 int qsAsk(const wxString& message, const wxString& caption, long style,
           wxWindow* parent = nullptr);
-int qsAsk(const wxString& message, const wxString& caption, long style,
-          const qsButtonLabels& labels, wxWindow* parent = nullptr);
 
 // Asks for a file through the installed prompter.
 wxString qsAskFileName(const wxString& title, const wxString& defaultPath,

@@ -8,6 +8,7 @@
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 #include "support/windowmanager.h"
+#include "workspace/pmcontain.h"
 #include "workspace/pmheader.h"
 #include "workspace/pmtextnote.h"
 #include "workspace/pmtextnoteview.h"
@@ -122,7 +123,7 @@ TEST_F(NewDocumentKeys, WhileTheTitleIsEditedItsFieldHasTheKeys)
     qsLetWindowsSettle(5);
     tree->SetFocus();
     qsLetWindowsSettle(5);
-    made->GetView()->TakeFocus();
+    pmGiveViewTheKeys(made->GetView());
     qsLetWindowsSettle(5);
     pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(made->GetView()->GetWindow());
     ASSERT_TRUE(panel && panel->GetHeaderWindow());

@@ -15,6 +15,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/progdlg.h>
 #include <wx/treectrl.h>
@@ -167,18 +168,27 @@ TEST_F(ReadableDialogs, TheDeleteQuestionNamesItsButtonsAndKeepsTheDocumentOnEnt
     manager()->GetTreeCtrl()->SelectItem(doc->GetTreeItem());
     qsLetWindowsSettle(3);
     const size_t before = root->GetChildren().GetCount();
-    prompter->Answer(wxNO);
-    Command(pmID_DELETE_DOCUMENT);
-    ASSERT_FALSE(prompter->Asked().empty());
-    const qsScriptedPrompter::Question& asked = prompter->Asked().back();
-    EXPECT_EQ(asked.message, wxString::Format(wxT("Are you sure you wish to delete %s?"), doc->GetName()));
-    EXPECT_EQ(asked.labels.yes, wxT("Delete"));
-    EXPECT_EQ(asked.labels.no, wxT("Cancel"));
-    EXPECT_TRUE(asked.style & wxNO_DEFAULT) << "Enter must keep the document";
+    // The toolkit's own question, as the writer gets it.
+    qsSetPrompter(nullptr);
+    bool asked = false;
+    wxTEST_DIALOG(Command(pmID_DELETE_DOCUMENT),
+                  qsExpectDriven<wxMessageDialog>([&](wxMessageDialog* question) {
+                      asked = true;
+                      EXPECT_EQ(question->GetMessage(),
+                                wxString::Format(wxT("Are you sure you wish to delete %s?"), doc->GetName()));
+                      EXPECT_EQ(question->GetYesLabel(), wxT("Delete"));
+                      EXPECT_EQ(question->GetNoLabel(), wxT("Cancel"));
+                      EXPECT_TRUE(question->GetMessageDialogStyle() & wxNO_DEFAULT)
+                          << "Enter must keep the document";
+                      EXPECT_FALSE(qsSaveMessageScreenshot(frame, question->GetMessage(), wxT("Delete Document"),
+                                                           question->GetMessageDialogStyle(),
+                                                           wxT("dialogs_delete_question"))
+                                       .empty());
+                      return wxID_NO;
+                  }));
+    qsSetPrompter(prompter.get());
+    EXPECT_TRUE(asked);
     EXPECT_EQ(root->GetChildren().GetCount(), before);
-    EXPECT_FALSE(qsSaveMessageScreenshot(frame, asked.message, asked.caption, asked.style,
-                                         wxT("dialogs_delete_question"), asked.labels)
-                     .empty());
 }
 
 TEST_F(ReadableDialogs, NewDocumentOpensCentredOnTheMainWindow)

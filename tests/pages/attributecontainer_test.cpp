@@ -195,7 +195,9 @@ TEST(ElementAtCaret, TheCaretShowsTheElementItIsInOrJustAfter)
         const bool ok = heFindElementAt(text, caret, ends, found);
         EXPECT_EQ(ok, *c.startTag != 0);
         if (ok)
+        {
             EXPECT_EQ(TagText(text, found), c.startTag);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/screenshot.h"
 
+#include "utils/promptwords.h"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -91,28 +93,21 @@ namespace
 class ShownMessage : public wxGenericMessageDialog
 {
 public:
-    ShownMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style,
-                 const qsButtonLabels& labels)
+    ShownMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style)
         : wxGenericMessageDialog(parent, message, caption, style)
     {
-        const auto word = [](const wxString& label, wxWindowID stock) {
-            return label.empty() ? ButtonLabel(stock) : ButtonLabel(label);
-        };
-        if (style & wxYES_NO)
-            SetYesNoCancelLabels(word(labels.yes, wxID_YES), word(labels.no, wxID_NO),
-                                 word(labels.cancel, wxID_CANCEL));
-        else
-            SetOKCancelLabels(word(labels.ok, wxID_OK), word(labels.cancel, wxID_CANCEL));
+        // Asked while the program names the buttons, the picture names them.
+        if (const qsButtonWords* words = qsButtonWords::Current())
+            SetYesNoLabels(words->GetYes(), words->GetNo());
         DoCreateMsgdialog();
     }
 };
 } // namespace
 
 wxString qsSaveMessageScreenshot(wxWindow* parent, const wxString& message,
-                                 const wxString& caption, long style, const wxString& name,
-                                 const qsButtonLabels& labels)
+                                 const wxString& caption, long style, const wxString& name)
 {
-    ShownMessage* dialog = new ShownMessage(parent, message, caption, style, labels);
+    ShownMessage* dialog = new ShownMessage(parent, message, caption, style);
     dialog->Show();
     const wxString path = qsSaveScreenshot(dialog, name);
     dialog->Destroy();

@@ -5,8 +5,6 @@
 // window, copied from the display into <build>/screenshots/<name>.png.
 // Tests never compare these pictures; they check state.
 
-#include "utils/prompt.h"
-
 #include <wx/string.h>
 
 class wxWindow;
@@ -23,13 +21,11 @@ wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise = t
 wxString qsSaveScreenPicture(const wxString& name);
 
 // A picture of a message as the program asks it (message, caption and the
-// message box style, over parent, its buttons named as labels say), for
-// questions that tests answer through the prompt seam and so never see: the
-// toolkit's own message dialog is shown without waiting and its picture
-// saved like qsSaveScreenshot's.
+// message box style, over parent), for questions that tests answer through
+// the prompt seam and so never see: the toolkit's own message dialog is
+// shown without waiting and its picture saved like qsSaveScreenshot's.
 wxString qsSaveMessageScreenshot(wxWindow* parent, const wxString& message,
-                                 const wxString& caption, long style, const wxString& name,
-                                 const qsButtonLabels& labels = qsButtonLabels());
+                                 const wxString& caption, long style, const wxString& name);
 
 // Processes pending events and idle time for a while, so that windows paint
 // and deferred work runs, as between two user actions.

@@ -283,14 +283,6 @@ int qsScriptedPrompter::Ask(const wxString& message, const wxString& caption, lo
     return answer;
 }
 
-int qsScriptedPrompter::AskWithButtons(const wxString& message, const wxString& caption, long style,
-                                       const qsButtonLabels& labels, wxWindow* parent)
-{
-    const int answer = Ask(message, caption, style, parent);
-    m_asked.back().labels = labels;
-    return answer;
-}
-
 qsRecordingLauncher::qsRecordingLauncher()
     : m_previous(qsSetLauncher(this))
 {

@@ -107,9 +107,6 @@ public:
 
     int Ask(const wxString& message, const wxString& caption, long style,
             wxWindow* parent) override;
-    // Answered from the same script; the button words are recorded.
-    int AskWithButtons(const wxString& message, const wxString& caption, long style,
-                       const qsButtonLabels& labels, wxWindow* parent) override;
 
     // Queue the path a file question gets (empty: cancelled). File questions
     // beyond the script are answered empty and recorded like the others.
@@ -138,7 +135,6 @@ public:
         wxString message;
         wxString caption;
         long style;
-        qsButtonLabels labels = {};
     };
     const std::vector<Question>& Asked() const { return m_asked; }
     size_t Pending() const { return m_answers.size(); }

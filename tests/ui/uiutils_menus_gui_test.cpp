@@ -172,3 +172,45 @@ TEST(MenuPosition, MenusEndAtTheBottomOfTheTopLevelWindow)
     frame->Destroy();
     wxYield();
 }
+
+TEST(MenuAccelerators, AKeyPressFindsTheItemItIsTheAcceleratorOf)
+{
+    std::unique_ptr<wxMenuBar> bar(MakeMenuBar());
+    wxMenu* view = new wxMenu;
+    view->Append(30, wxT("&Properties\tCtrl+Alt+Enter"));
+    view->Append(31, wxT("&Next\tAlt+Down"));
+    view->Append(32, wxT("&Preview\tF3"));
+    bar->Append(view, wxT("&View"));
+    struct Case
+    {
+        const char* what;
+        int keyCode;
+        int modifiers;
+        int id; // -1: no item
+    };
+    const Case cases[] = {
+        {"Ctrl+O", 'O', wxMOD_CONTROL, 10},
+        {"a submenu's key", 'L', wxMOD_CONTROL | wxMOD_SHIFT, 12},
+        {"Shift missing", 'L', wxMOD_CONTROL, -1},
+        {"Ctrl+Alt+Return", WXK_RETURN, wxMOD_CONTROL | wxMOD_ALT, 30},
+        {"keypad Enter is Return", WXK_NUMPAD_ENTER, wxMOD_CONTROL | wxMOD_ALT, 30},
+        {"Return without Alt", WXK_RETURN, wxMOD_CONTROL, -1},
+        {"keypad Down is Down", WXK_NUMPAD_DOWN, wxMOD_ALT, 31},
+        {"a function key", WXK_F3, wxMOD_NONE, 32},
+        {"plain typing", 'O', wxMOD_NONE, -1},
+        {"Shift and a letter is typing too", 'X', wxMOD_SHIFT, -1},
+        {"no item has it", 'Q', wxMOD_CONTROL, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = c.keyCode;
+        event.SetControlDown(c.modifiers & wxMOD_CONTROL);
+        event.SetAltDown(c.modifiers & wxMOD_ALT);
+        event.SetShiftDown(c.modifiers & wxMOD_SHIFT);
+        wxMenuItem* item = UIUtilities::FindItemForKey(bar.get(), event);
+        EXPECT_EQ(item ? item->GetId() : -1, c.id);
+    }
+    EXPECT_EQ(UIUtilities::FindItemForKey(nullptr, wxKeyEvent(wxEVT_CHAR_HOOK)), nullptr);
+}
