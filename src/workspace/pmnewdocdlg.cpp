@@ -107,6 +107,13 @@ pmNewDocumentDialog::pmNewDocumentDialog(wxWindow* parent)
     if (wxWindow* ok = FindWindow(wxID_OK))
         SetDefaultItem(ok);
     Centre(wxBOTH);
+    // Centred again once shown: only then is the size the toolkit gave it
+    // after the layout known.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown())
+            CentreOnParent(wxBOTH);
+        event.Skip();
+    });
 }
 
 void pmNewDocumentDialog::CreateControls(const wxString& term)

@@ -87,7 +87,7 @@ protected:
         core->CreateManager();
         core->GetSettings()->Init();
         Configure(*core->GetSettings());
-        core->PrepareManager(false);
+        core->PrepareManager(WithHelp());
         core->GetProjectManager()->SetKeepRecentFiles(false);
         frame = core->CreateMainFrame();
         manager()->InitializeRoot();
@@ -122,6 +122,8 @@ protected:
 
     // Settings a test wants before the frame is made.
     virtual void Configure(heSettings&) {}
+    // Whether the program's own help book is loaded, as start-up does.
+    virtual bool WithHelp() const { return false; }
 
     heProjectManager* manager() const { return core ? core->GetProjectManager() : nullptr; }
 

@@ -141,8 +141,10 @@ TEST_F(MenuKeys, EveryMenuKeyRunsItsCommandAndNeverTypes)
         {"page editor", page, [&]() -> wxWindow* { return pageView()->GetTextCtrl(); }},
         {"preview", page,
          [&]() -> wxWindow* {
-             // Show HTML Preview (F3) puts the keys in the preview.
-             Command(heID_SHOW_PREVIEW_TAB);
+             // The Preview tab, clicked: the keys go to the preview.
+             pageView()->GetNotebook()->SetSelection(1);
+             qsLetWindowsSettle(5);
+             EXPECT_EQ(wxWindow::FindFocus(), pageView()->GetHtmlPreviewWindow());
              return pageView()->GetHtmlPreviewWindow();
          }},
         {"project tree", page, [&]() -> wxWindow* { return manager()->GetTreeCtrl(); }},
@@ -177,16 +179,22 @@ TEST_F(MenuKeys, EveryMenuKeyRunsItsCommandAndNeverTypes)
         {
             SCOPED_TRACE(key.label.utf8_string());
             if (wxWindow::FindFocus() != target)
+            {
                 ASSERT_TRUE(Focus(target));
+            }
             // What the command's menu item would say now.
             const bool enabled = Enabled(key.id);
             recorder->ids.clear();
             sim.Char(key.keyCode, Modifiers(key.flags));
             qsLetWindowsSettle(3);
             if (enabled)
+            {
                 EXPECT_EQ(recorder->ids, std::vector<int>{key.id});
+            }
             else
+            {
                 EXPECT_TRUE(recorder->ids.empty()) << "a command that cannot run ran";
+            }
             EXPECT_EQ(text(), before) << "the key typed into the text";
         }
     }

@@ -46,9 +46,11 @@ protected:
         pmDocument* folder = project->GetHelpRootNode();
         manager()->ExpandDocument(tree, manager()->GetRootNode(), -1);
         tree->SelectItem(folder->GetTreeItem());
+        // The folder's own view shows first; then the writer clicks the tree.
+        qsLetWindowsSettle(10);
         frame->Raise();
         tree->SetFocus();
-        qsLetWindowsSettle(5);
+        qsLetWindowsSettle(10);
         return manager()->SelectedForCommand() == folder && wxWindow::FindFocus() == tree;
     }
 

@@ -42,6 +42,8 @@ protected:
         wm.reset();
     }
 
+    bool WithHelp() const override { return true; }
+
     // How far a window's centre lies from its parent's (the window
     // manager's frame around each is allowed for).
     static wxPoint CentreOffset(wxWindow* window, wxWindow* parent)
@@ -108,7 +110,9 @@ TEST_F(ReadableDialogs, TheHelpViewerOfF1OpensCentredWithTheManualOnce)
     wxTreeItemIdValue inner;
     const wxTreeItemId below = contents->GetFirstChild(first, inner);
     if (below.IsOk())
+    {
         EXPECT_NE(contents->GetItemText(below), contents->GetItemText(first));
+    }
     EXPECT_FALSE(qsSaveScreenPicture(wxT("dialogs_help_viewer")).empty());
     viewer->Close(true);
     qsLetWindowsSettle(5);
