@@ -115,29 +115,37 @@ TEST_F(NewDocumentKeys, WhileTheTitleIsEditedItsFieldHasTheKeys)
 {
     if (!SelectHelpFolder())
         GTEST_SKIP() << "the display gives no keyboard focus";
-    Command(heID_NEW_HTML_PAGE);
-    qsLetWindowsSettle(5);
+    wxUIActionSimulator sim;
+    sim.Char('p', wxMOD_CONTROL);
+    qsLetWindowsSettle(10);
     pmDocument* made = Made();
     ASSERT_TRUE(made && made->GetView());
-    // Edit > Edit Title, then the focus goes elsewhere and comes back to
-    // the document: the title field takes the keys again.
-    Command(pmID_EDIT_TITLE);
-    qsLetWindowsSettle(5);
-    tree->SetFocus();
-    qsLetWindowsSettle(5);
-    pmGiveViewTheKeys(made->GetView());
-    qsLetWindowsSettle(5);
-    pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(made->GetView()->GetWindow());
+    heTextEditorView* view = pmCheckedCast<heTextEditorView>(made->GetView());
+    ASSERT_TRUE(view);
+    pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(view->GetWindow());
     ASSERT_TRUE(panel && panel->GetHeaderWindow());
     pmHeaderWindow* header = panel->GetHeaderWindow();
+    const wxString page = view->GetTextCtrl()->GetText();
+
+    // Edit > Edit Title by its key, pressed in the new page's editor.
+    ASSERT_EQ(wxWindow::FindFocus(), view->GetTextCtrl());
+    sim.Char('t', wxMOD_CONTROL);
+    qsLetWindowsSettle(10);
     ASSERT_TRUE(header->IsEditing());
     EXPECT_EQ(wxWindow::FindFocus(), header->GetEditCtrl());
-    wxUIActionSimulator sim;
+    // Giving the view the keys again while the title is edited leaves them
+    // in the title field and the edit going.
+    pmGiveViewTheKeys(view);
+    qsLetWindowsSettle(5);
+    ASSERT_TRUE(header->IsEditing());
+    EXPECT_EQ(wxWindow::FindFocus(), header->GetEditCtrl());
+
     sim.Text("Kapitel eins");
     sim.Char(WXK_RETURN);
     qsLetWindowsSettle(10);
+    EXPECT_FALSE(header->IsEditing());
     EXPECT_EQ(made->GetName(), wxT("Kapitel eins"));
-    heTextEditorView* view = pmCheckedCast<heTextEditorView>(made->GetView());
-    ASSERT_TRUE(view);
-    EXPECT_FALSE(view->GetTextCtrl()->GetText().Contains(wxT("Kapitel"))) << "the title went into the page";
+    EXPECT_EQ(view->GetTextCtrl()->GetText(), page) << "the title went into the page";
+    // The title given, the writer goes on typing in the page.
+    EXPECT_EQ(wxWindow::FindFocus(), view->GetTextCtrl());
 }
