@@ -29,6 +29,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/menu.h>
+#include <wx/sysopt.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +80,9 @@ protected:
         if (!archives)
             wxFileSystem::AddHandler(new wxArchiveFSHandler);
         archives = true;
+        // As start-up sets it: files are told apart by their extension, so
+        // that the help viewer shows its pages as HTML.
+        wxSystemOptions::SetOption(wxT("filesys.no-mimetypesmanager"), 1);
         prompter.reset(new qsScriptedPrompter);
         prompter->SetDefaultAnswer(wxNO);
         launcher.reset(new qsRecordingLauncher);

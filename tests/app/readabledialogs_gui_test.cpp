@@ -199,20 +199,42 @@ TEST_F(ReadableDialogs, NewDocumentOpensCentredOnTheMainWindow)
 {
     heProject* project = OpenSample();
     ASSERT_TRUE(project);
-    manager()->GetTreeCtrl()->SelectItem(project->GetHelpRootNode()->GetTreeItem());
-    qsLetWindowsSettle(3);
-    bool seen = false;
-    wxTEST_DIALOG(Command(heID_NEW_DOCUMENT),
-                  qsExpectDriven<pmNewDocumentDialog>([&](pmNewDocumentDialog* dialog) {
-                      seen = true;
-                      EXPECT_EQ(dialog->GetParent(), frame);
-                      // Shown as the writer sees it before it is answered.
-                      dialog->Show();
-                      qsLetWindowsSettle(10);
-                      ExpectCentred(dialog, frame);
-                      EXPECT_FALSE(qsSaveScreenPicture(wxT("dialogs_new_document")).empty());
-                      dialog->Hide();
-                      return wxID_CANCEL;
-                  }));
-    EXPECT_TRUE(seen);
+    // A folder whose name is longer than the room the dialog keeps for one.
+    pmDocument* longFolder = manager()->CreateNewDocument(
+        wxString::FromUTF8("Kapitel 3 – Die Einrichtung der Übersetzungsumgebung für „Taletracks“"),
+        manager()->FindTemplateByType(wxT("html-folder-document")), project->GetHelpRootNode(),
+        manager()->GetCurrentMultiDocumentContainerWindow(), wxEmptyString);
+    ASSERT_TRUE(longFolder);
+    const struct
+    {
+        pmDocument* selected;
+        const char* picture;
+    } cases[] = {
+        {project->GetHelpRootNode(), "dialogs_new_document"},
+        {longFolder, "dialogs_new_document_long_parent"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.picture);
+        manager()->GetTreeCtrl()->SelectItem(c.selected->GetTreeItem());
+        qsLetWindowsSettle(3);
+        bool seen = false;
+        wxTEST_DIALOG(Command(heID_NEW_DOCUMENT),
+                      qsExpectDriven<pmNewDocumentDialog>([&](pmNewDocumentDialog* dialog) {
+                          seen = true;
+                          EXPECT_EQ(dialog->GetParent(), frame);
+                          EXPECT_TRUE(dialog->GetDescriptionCtrl()->GetLabel().Contains(c.selected->GetName()));
+                          // Shown as the writer sees it before it is answered.
+                          dialog->Show();
+                          qsLetWindowsSettle(10);
+                          ExpectCentred(dialog, frame);
+                          wxStaticText* description = dialog->GetDescriptionCtrl();
+                          EXPECT_GE(description->GetSize().x, description->GetBestSize().x)
+                              << "the parent's name is cut";
+                          EXPECT_FALSE(qsSaveScreenPicture(wxString::FromUTF8(c.picture)).empty());
+                          dialog->Hide();
+                          return wxID_CANCEL;
+                      }));
+        EXPECT_TRUE(seen);
+    }
 }
