@@ -116,6 +116,18 @@ std::string TagText(const std::string& text, const heStartTag& tag)
 {
     return text.substr(size_t(tag.from), size_t(tag.to - tag.from));
 }
+
+// A catalog link element: href and title used, target not.
+heTagDef LinkElement(const wxString& href)
+{
+    heTagDef link(wxT("Link"));
+    link.SetRealName(wxT("a"));
+    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("href"), href));
+    link.GetAttributes().AddAttribute(
+        new heTagAttribute(wxT("target"), wxT("_top"), wxEmptyString, wxEmptyString, false));
+    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("title"), wxT("Go")));
+    return link;
+}
 } // namespace
 
 TEST(ElementAtCaret, IsTheInnermostOfItsNameAroundTheCaret)
@@ -203,12 +215,7 @@ TEST(ElementAtCaret, TheCaretShowsTheElementItIsInOrJustAfter)
 
 TEST(ElementAtCaret, TheGridShowsTheAttributesAsWritten)
 {
-    heTagDef link(wxT("Link"));
-    link.SetRealName(wxT("a"));
-    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("href"), wxT("page.htm")));
-    link.GetAttributes().AddAttribute(
-        new heTagAttribute(wxT("target"), wxT("_top"), wxEmptyString, wxEmptyString, false));
-    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("title"), wxT("Go")));
+    const heTagDef link = LinkElement(wxT("page.htm"));
 
     const wxString tag = wxString::FromUTF8("<A HREF='über.htm' class=x target=main download>");
     const auto written = heStartTagAttributes(tag);
@@ -236,12 +243,7 @@ TEST(ElementAtCaret, TheGridShowsTheAttributesAsWritten)
 
 TEST(ElementAtCaret, TakesTheUsedAttributesAndKeepsTheOthersAsWritten)
 {
-    heTagDef link(wxT("Link"));
-    link.SetRealName(wxT("a"));
-    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("href"), wxT("new.htm")));
-    link.GetAttributes().AddAttribute(
-        new heTagAttribute(wxT("target"), wxT("_top"), wxEmptyString, wxEmptyString, false));
-    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("title"), wxT("Go")));
+    const heTagDef link = LinkElement(wxT("new.htm"));
     struct Case
     {
         const char* before;
