@@ -143,6 +143,29 @@ wxMenuItem* UIAcceleratorUtilities::FindItemForKey(wxMenuBar* bar, const wxKeyEv
     return nullptr;
 }
 
+bool UIAcceleratorUtilities::IsMenuBarMnemonic(wxMenuBar* bar, const wxKeyEvent& event)
+{
+    if (!bar || (event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_SHIFT)) != wxMOD_ALT)
+        return false;
+    const int key = MainKeyboardKey(event.GetKeyCode());
+    for (size_t i = 0; i < bar->GetMenuCount(); i++)
+    {
+        const wxString label = bar->GetMenuLabel(i);
+        for (size_t at = label.find(wxT('&')); at != wxString::npos && at + 1 < label.length();
+             at = label.find(wxT('&'), at + 2))
+        {
+            // "&&" is an ampersand shown, not a mark.
+            const wxUniChar marked = label[at + 1];
+            if (marked == wxT('&'))
+                continue;
+            if (marked.IsAscii() && MainKeyboardKey(int(marked.GetValue())) == key)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
 void UIMenuUtilities::SetMenuFont(wxMenuBar*, const wxFont&) {}
 
 void UIMenuUtilities::SetMenuFont(wxMenu*, const wxFont&) {}

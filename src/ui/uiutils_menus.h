@@ -36,6 +36,9 @@ public:
     // press is; null when none. A key of the numeric keypad counts as its
     // twin on the main keyboard (keypad Enter as Return), as a writer means it.
     static wxMenuItem* FindItemForKey(wxMenuBar* bar, const wxKeyEvent& event);
+    // Whether a key press is Alt with the underlined letter of a menu of
+    // the bar, the key that opens that menu.
+    static bool IsMenuBarMnemonic(wxMenuBar* bar, const wxKeyEvent& event);
     // Whether the key (a key code with wxMOD_ flags) is the accelerator.
     static bool IsAcceleratorKey(const wxAcceleratorEntry& entry, int keyCode, int modifiers);
 

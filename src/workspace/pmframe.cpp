@@ -376,12 +376,13 @@ bool pmFrame::RunMenuKey(const wxKeyEvent& event)
     if (focus && IsSearchField(focus) && IsTextFieldCommand(id))
         return false;
     // The command decides whether it can run now, as when its menu opens; a
-    // key whose command cannot run does nothing, and never types.
+    // key whose command cannot run does nothing, and never types. Where the
+    // key is also Alt with a menu's underlined letter, it opens that menu.
     wxUpdateUIEvent update(id);
     update.SetEventObject(this);
     ProcessWindowEvent(update);
     if (!(update.GetSetEnabled() ? update.GetEnabled() : item->IsEnabled()))
-        return true;
+        return !UIAcceleratorUtilities::IsMenuBarMnemonic(GetMenuBar(), event);
     int checked = -1;
     if (item->IsCheckable())
     {

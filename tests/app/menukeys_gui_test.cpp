@@ -194,6 +194,10 @@ TEST_F(MenuKeys, EveryMenuKeyRunsItsCommandAndNeverTypes)
             else
             {
                 EXPECT_TRUE(recorder->ids.empty()) << "a command that cannot run ran";
+                // Its key may be Alt with a menu's underlined letter and
+                // have opened that menu.
+                sim.Char(WXK_ESCAPE);
+                qsLetWindowsSettle(3);
             }
             EXPECT_EQ(text(), before) << "the key typed into the text";
         }

@@ -214,3 +214,40 @@ TEST(MenuAccelerators, AKeyPressFindsTheItemItIsTheAcceleratorOf)
     }
     EXPECT_EQ(UIUtilities::FindItemForKey(nullptr, wxKeyEvent(wxEVT_CHAR_HOOK)), nullptr);
 }
+
+TEST(MenuAccelerators, AltAndAnUnderlinedLetterOpensAMenuOfTheBar)
+{
+    std::unique_ptr<wxMenuBar> bar(new wxMenuBar);
+    bar->Append(new wxMenu, wxT("&File"));
+    bar->Append(new wxMenu, wxT("Save && E&xport"));
+    bar->Append(new wxMenu, wxString::FromUTF8("&Übersicht"));
+    struct Case
+    {
+        const char* what;
+        int keyCode;
+        int modifiers;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Alt+F", 'F', wxMOD_ALT, true},
+        {"the letter in either case", 'f', wxMOD_ALT, true},
+        {"after a shown ampersand", 'X', wxMOD_ALT, true},
+        {"a shown ampersand marks nothing", ' ', wxMOD_ALT, false},
+        {"a letter not underlined", 'E', wxMOD_ALT, false},
+        {"Ctrl+Alt+F", 'F', wxMOD_ALT | wxMOD_CONTROL, false},
+        {"Alt+Shift+F", 'F', wxMOD_ALT | wxMOD_SHIFT, false},
+        {"F without Alt", 'F', wxMOD_NONE, false},
+        {"a letter beyond ASCII", 'U', wxMOD_ALT, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = c.keyCode;
+        event.SetControlDown(c.modifiers & wxMOD_CONTROL);
+        event.SetAltDown(c.modifiers & wxMOD_ALT);
+        event.SetShiftDown(c.modifiers & wxMOD_SHIFT);
+        EXPECT_EQ(UIUtilities::IsMenuBarMnemonic(bar.get(), event), c.opens);
+    }
+    EXPECT_FALSE(UIUtilities::IsMenuBarMnemonic(nullptr, wxKeyEvent(wxEVT_CHAR_HOOK)));
+}
