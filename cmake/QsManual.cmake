@@ -11,8 +11,11 @@ file(COPY ${SRC}/ DESTINATION ${WORK}/project)
 get_filename_component(name ${PROJECT} NAME_WE)
 # No display and a home of its own: the run reads no one's settings and
 # opens no window, wherever the build runs.
+# The book's entries carry QS_EPOCH, the same in every build.
+include(${CMAKE_CURRENT_LIST_DIR}/QsEpoch.cmake)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
                         --unset=QUILLSTACKDIR HOME=${WORK}/home
+                        SOURCE_DATE_EPOCH=${QS_EPOCH} TZ=UTC
                         XDG_CONFIG_HOME=${WORK}/home/config XDG_DATA_HOME=${WORK}/home/data
                         ${PROGRAM} -w ${WORK}/project/${PROJECT}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

@@ -31,15 +31,26 @@ foreach(entry IN LISTS entries)
     file(COPY ${SRC}/${entry} DESTINATION ${NEW})
   endif()
 endforeach()
-# Zips every file below SRC/<folder> into NEW/<archive>, names in order.
+# Zips every file below SRC/<folder> into NEW/<archive>, names in order. The
+# entries carry QS_EPOCH as their time (from copies whose times are set to
+# it) and no owner or access times, so the archive's bytes depend on the
+# files' contents alone.
+include(${CMAKE_CURRENT_LIST_DIR}/QsEpoch.cmake)
 function(qs_zip_folder folder archive)
   if(IS_DIRECTORY ${SRC}/${folder})
-    file(GLOB_RECURSE members RELATIVE ${SRC}/${folder} ${SRC}/${folder}/*)
+    set(stage ${NEW}.stage)
+    file(REMOVE_RECURSE ${stage})
+    file(COPY ${SRC}/${folder}/ DESTINATION ${stage})
+    file(GLOB_RECURSE members RELATIVE ${stage} ${stage}/*)
     list(SORT members)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${NEW}/${archive} --format=zip -- ${members}
-                    WORKING_DIRECTORY ${SRC}/${folder} RESULT_VARIABLE result)
-    if(result)
-      message(FATAL_ERROR "could not make ${archive}: ${result}")
+    execute_process(COMMAND touch -h -d @${QS_EPOCH} ${members}
+                    WORKING_DIRECTORY ${stage} RESULT_VARIABLE touched)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
+                            zip -X -D -q ${NEW}/${archive} ${members}
+                    WORKING_DIRECTORY ${stage} RESULT_VARIABLE result)
+    file(REMOVE_RECURSE ${stage})
+    if(touched OR result)
+      message(FATAL_ERROR "could not make ${archive}: ${touched} ${result}")
     endif()
   endif()
 endfunction()

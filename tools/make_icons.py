@@ -929,19 +929,17 @@ def write_png(path, width, height, rgba):
 
 
 def desktop_icon(cv, size):
-    """The frame icon as RGBA rows at size: whole multiples repeat pixels,
-    16 averages each 2 x 2 block (colour weighted by coverage)."""
-    def rgba(c):
-        return (0, 0, 0, 0) if c is None else c + (255,)
-    if size >= cv.w:
-        k = size // cv.w
-        return [[rgba(cv.px[y // k][x // k]) for x in range(size)] for y in range(size)]
-    k = cv.w // size
+    """The frame icon as RGBA rows at size. Each pixel is the mean of the
+    picture's pixels under a 4 x 4 grid of points in it (colour of the solid
+    ones, alpha by coverage): whole multiples repeat pixels, 16 averages each
+    2 x 2 block, 48 blends the pixels it cuts through."""
+    grid = 4
     rows = []
     for y in range(size):
         row = []
         for x in range(size):
-            block = [cv.px[y * k + j][x * k + i] for j in range(k) for i in range(k)]
+            block = [cv.px[(y * grid + j) * cv.h // (size * grid)][(x * grid + i) * cv.w // (size * grid)]
+                     for j in range(grid) for i in range(grid)]
             solid = [c for c in block if c is not None]
             if not solid:
                 row.append((0, 0, 0, 0))
@@ -952,7 +950,29 @@ def desktop_icon(cv, size):
     return rows
 
 
-DESKTOP_ICON_SIZES = (16, 32, 64, 128)
+def desktop_svg(cv):
+    """The frame icon as a scalable picture: one square per run of equal
+    pixels in a row, drawn with crisp edges at any size."""
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+           'shape-rendering="crispEdges">' % (cv.w * 8, cv.h * 8, cv.w, cv.h),
+           '<title>Quillstack</title>']
+    for y, row in enumerate(cv.px):
+        x = 0
+        while x < cv.w:
+            c = row[x]
+            run = 1
+            while x + run < cv.w and row[x + run] == c:
+                run += 1
+            if c is not None:
+                out.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02X%02X%02X"/>'
+                           % ((x, y, run) + c))
+            x += run
+    out.append('</svg>')
+    return '\n'.join(out) + '\n'
+
+
+DESKTOP_ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def contact_sheet(path, pictures):
@@ -1008,6 +1028,8 @@ def main():
     for size in DESKTOP_ICON_SIZES:
         write_png(os.path.join(icons, 'quillstack-%d.png' % size), size, size,
                   desktop_icon(frame, size))
+    with open(os.path.join(icons, 'quillstack.svg'), 'w') as f:
+        f.write(desktop_svg(frame))
     if args.sheet:
         contact_sheet(args.sheet, pictures)
 

@@ -293,8 +293,8 @@ const qsPageSpec sm_pages[] = {
     {"", "settings", "Settings", true,
      "<P>MENU(View,Preferences...) (<KBD>Ctrl+,</KBD>) opens the settings dialog, and\n"
      "MENU(File,Project Properties...) opens it at the project's page. Each page has its own\n"
-     "help. Program settings are kept in the file .Quillstack in your home folder; project\n"
-     "settings in the project file.</P>\n"
+     "help. Program settings are kept in the file .config/quillstack/quillstack.conf in your\n"
+     "home folder; project settings in the project file.</P>\n"
      "<P><IMG SRC=\"images/settings-general.png\" ALT=\"The settings dialog\"></P>\n"},
     {"settings", "generalsettings", "General settings dialog", false,
      "<P>The <B>General</B> page holds settings of the program itself: whether the welcome\n"

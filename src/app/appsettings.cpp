@@ -3,10 +3,14 @@
 #include "framework/pmapppath.h"
 #include "framework/pmimageblock.h"
 #include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
 #include "help/heutils.h"
+#include "pages/tagdb.h"
 
 #include <wx/fileconf.h>
+#include <wx/file.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -20,9 +24,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(heSettings, wxObject);
 
 wxString heSettingsHost::GetFullAppPath(const wxString& name)
 {
-    wxString folder;
-    if (!wxGetEnv(wxT("QUILLSTACKDIR"), &folder) || folder.empty())
-        folder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath());
+    const wxString folder = pmFindProgramFolder(wxT("QUILLSTACKDIR"), wxString(), wxString());
     return pmFindResourceFolder(folder) + wxT("/") + name;
 }
 
@@ -55,12 +57,14 @@ heSettingsHost* heSetSettingsHost(heSettingsHost* host)
 namespace
 {
 const wxChar kVendorName[] = wxT("Corvantic Software");
+const wxChar kStoreName[] = wxT("quillstack");
 
 enum class Kind
 {
     Bool,
     Int,
-    String
+    String,
+    Path   // a file or folder: stored relative when it lies in the application folder
 };
 
 struct Entry
@@ -75,12 +79,12 @@ struct Entry
 // The keys read by LoadConfig and written by SaveConfig, in their order; the
 // colour and the font have text forms of their own and are handled apart.
 const Entry kEntries[] = {
-    {wxT("Files/LastFile"), Kind::String, QS_FIELD(m_lastFile)},
-    {wxT("Files/DocumentDir"), Kind::String, QS_FIELD(m_documentDir)},
-    {wxT("Files/ExportDir"), Kind::String, QS_FIELD(m_exportDir)},
-    {wxT("Files/CustomTemplateFolder"), Kind::String, QS_FIELD(m_customTemplateFolder)},
-    {wxT("Files/PageTemplate"), Kind::String, QS_FIELD(m_pageTemplate)},
-    {wxT("Files/ImageDir"), Kind::String, QS_FIELD(m_imageDir)},
+    {wxT("Files/LastFile"), Kind::Path, QS_FIELD(m_lastFile)},
+    {wxT("Files/DocumentDir"), Kind::Path, QS_FIELD(m_documentDir)},
+    {wxT("Files/ExportDir"), Kind::Path, QS_FIELD(m_exportDir)},
+    {wxT("Files/CustomTemplateFolder"), Kind::Path, QS_FIELD(m_customTemplateFolder)},
+    {wxT("Files/PageTemplate"), Kind::Path, QS_FIELD(m_pageTemplate)},
+    {wxT("Files/ImageDir"), Kind::Path, QS_FIELD(m_imageDir)},
     {wxT("Search/IgnoreCase"), Kind::Bool, QS_FIELD(m_searchIgnoreCase)},
     {wxT("Search/TitlesOnly"), Kind::Bool, QS_FIELD(m_searchTitlesOnly)},
     {wxT("Search/UnderSelection"), Kind::Bool, QS_FIELD(m_searchUnderSelection)},
@@ -119,7 +123,7 @@ const Entry kEntries[] = {
     {wxT("Windows/MainSashSize"), Kind::Int, QS_FIELD(m_mainSashSize)},
     {wxT("Windows/ToolWindowSashSize"), Kind::Int, QS_FIELD(m_toolWindowSashSize)},
     {wxT("Style/BackgroundStyle"), Kind::String, QS_FIELD(m_backgroundStyle)},
-    {wxT("Style/BackgroundBitmap"), Kind::String, QS_FIELD(m_backgroundBitmap)},
+    {wxT("Style/BackgroundBitmap"), Kind::Path, QS_FIELD(m_backgroundBitmap)},
     {wxT("Style/HtmlPreviewSize"), Kind::Int, QS_FIELD(m_htmlPreviewSize)},
 };
 
@@ -130,11 +134,17 @@ const wxChar kEditWindowFontKey[] = wxT("Style/EditWindowFont");
 const wxChar kRunningProgramKey[] = wxT("Misc/RunningProgram");
 const wxChar kProjectHistoryPath[] = wxT("/ProjectFileHistory");
 
-std::unique_ptr<wxFileConfig> MakeConfig(const wxString& appName)
+std::unique_ptr<wxFileConfig> MakeConfig()
 {
-    return std::make_unique<wxFileConfig>(appName, kVendorName, wxEmptyString, wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                          wxConvAuto());
+    return heOpenSettingsStore();
+}
+
+// Before a write only: runs that only read leave the home folder as it was.
+void MakeStoreFolder()
+{
+    const wxString folder = wxPathOnly(heGetSettingsFilePath());
+    if (!wxFileName::DirExists(folder))
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
 
 // Values that are not numbers leave the field as it was.
@@ -165,6 +175,13 @@ void ReadEntry(wxConfigBase& config, const Entry& entry, heSettings& settings)
         case Kind::String:
             config.Read(entry.key, static_cast<wxString*>(field));
             break;
+        case Kind::Path:
+        {
+            wxString text;
+            if (config.Read(entry.key, &text))
+                *static_cast<wxString*>(field) = heLoadAppPath(text);
+            break;
+        }
     }
 }
 
@@ -181,6 +198,9 @@ void WriteEntry(wxConfigBase& config, const Entry& entry, heSettings& settings)
             break;
         case Kind::String:
             config.Write(entry.key, *static_cast<wxString*>(field));
+            break;
+        case Kind::Path:
+            config.Write(entry.key, heStoreAppPath(*static_cast<wxString*>(field)));
             break;
     }
 }
@@ -203,6 +223,128 @@ long LastProjectIndex(wxConfigBase& config)
     return last;
 }
 } // namespace
+
+// ---- where the store is ----
+
+wxString heGetSettingsFilePath()
+{
+    return heGetUserSettingsFolder() + wxT("/") + kStoreName + wxT(".conf");
+}
+
+std::unique_ptr<wxFileConfig> heOpenSettingsStore()
+{
+    // The folder is made by the store when it first writes.
+    auto config = std::make_unique<wxFileConfig>(
+        kStoreName, kVendorName, heGetSettingsFilePath(), wxEmptyString,
+        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+namespace
+{
+// The application folder as a path to compare with, ending in "/".
+wxString AppFolderPrefix()
+{
+    wxFileName folder = wxFileName::DirName(heGetSettingsHost().GetFullAppPath(wxEmptyString));
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+}
+} // namespace
+
+wxString heStoreAppPath(const wxString& path)
+{
+    if (path.empty() || !wxIsAbsolutePath(path))
+        return path;
+    wxFileName name(path);
+    name.Normalize(wxPATH_NORM_DOTS);
+    wxString below;
+    if (name.GetFullPath().StartsWith(AppFolderPrefix(), &below) && !below.empty())
+        return below;
+    return path;
+}
+
+wxString heLoadAppPath(const wxString& value)
+{
+    if (value.empty() || wxIsAbsolutePath(value))
+        return value;
+    return AppFolderPrefix() + value;
+}
+
+namespace
+{
+// Copies from to to through a temporary file, checks the copy byte for byte
+// and only then removes from. Empty when done, else why not.
+wxString MoveFileVerified(const wxString& from, const wxString& to)
+{
+    std::string bytes;
+    {
+        wxFile in;
+        wxLogNull quiet;
+        if (!in.Open(from) || in.Length() < 0)
+            return wxSysErrorMsgStr();
+        bytes.resize(static_cast<size_t>(in.Length()));
+        if (!bytes.empty() && in.Read(&bytes[0], bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            return wxSysErrorMsgStr();
+    }
+    const wxString folder = wxPathOnly(to);
+    if (!wxFileName::DirExists(folder) &&
+        !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return wxSysErrorMsgStr();
+    if (pmWriteFileThroughTemp(to, bytes.data(), bytes.size(), false) != pmWRITE_DONE)
+        return wxSysErrorMsgStr();
+    std::string copy;
+    {
+        wxFile in;
+        wxLogNull quiet;
+        if (in.Open(to) && in.Length() == static_cast<wxFileOffset>(bytes.size()))
+        {
+            copy.resize(bytes.size());
+            if (!copy.empty() && in.Read(&copy[0], copy.size()) != static_cast<ssize_t>(copy.size()))
+                copy.clear();
+        }
+    }
+    if (copy != bytes)
+        return _("the copy differs from the original");
+    wxLogNull quiet;
+    wxRemoveFile(from);
+    return wxString();
+}
+} // namespace
+
+wxString heMoveOldSettings()
+{
+    const wxString folder = heGetUserSettingsFolder();
+    // Where earlier versions kept them: the store beside the home folder's
+    // other dot files, the catalog in a folder spelt with a capital.
+    const wxString oldFolder = wxPathOnly(folder) + wxT("/Quillstack");
+    const struct
+    {
+        wxString from;
+        wxString to;
+    } moves[] = {
+        {wxGetHomeDir() + wxT("/.Quillstack"), heGetSettingsFilePath()},
+        {oldFolder + wxT("/tags.db"), heGetUserTagDbPath()},
+    };
+    wxString problems;
+    for (const auto& move : moves)
+    {
+        // What is already in the new place is the newer; the old file stays.
+        if (!wxFileName::FileExists(move.from) || wxFileName::Exists(move.to))
+            continue;
+        const wxString why = MoveFileVerified(move.from, move.to);
+        if (!why.empty())
+            problems += wxString::Format(_("Could not move %s to %s (%s)."), move.from, move.to,
+                                         why) +
+                        wxT("\n");
+    }
+    if (oldFolder != folder && wxFileName::DirExists(oldFolder))
+    {
+        wxLogNull quiet;
+        wxFileName::Rmdir(oldFolder);   // only when nothing else is left in it
+    }
+    return problems.Trim();
+}
 
 // ---- the record ----
 
@@ -332,8 +474,7 @@ bool heSettings::Init()
 bool heSettings::LoadConfig(bool markRunning)
 {
     {
-        std::unique_ptr<wxFileConfig> config = MakeConfig(GetAppName());
-        config->SetExpandEnvVars(false);
+        std::unique_ptr<wxFileConfig> config = MakeConfig();
 
         for (const Entry& entry : kEntries)
             ReadEntry(*config, entry, *this);
@@ -364,13 +505,14 @@ bool heSettings::LoadConfig(bool markRunning)
         {
             wxString name;
             config->Read(wxString::Format(wxT("project%ld"), i), &name);
-            projects.Add(name);
+            projects.Add(heLoadAppPath(name));
         }
     }
 
     if (markRunning)
     {
-        std::unique_ptr<wxFileConfig> config = MakeConfig(GetAppName());
+        MakeStoreFolder();
+        std::unique_ptr<wxFileConfig> config = MakeConfig();
         config->Write(kRunningProgramKey, 1L);
         config->Flush();
     }
@@ -381,7 +523,8 @@ bool heSettings::LoadConfig(bool markRunning)
 
 bool heSettings::SaveConfig()
 {
-    std::unique_ptr<wxFileConfig> config = MakeConfig(GetAppName());
+    MakeStoreFolder();
+    std::unique_ptr<wxFileConfig> config = MakeConfig();
 
     for (const Entry& entry : kEntries)
         WriteEntry(*config, entry, *this);
@@ -394,7 +537,7 @@ bool heSettings::SaveConfig()
     const wxArrayString& projects = heGetSettingsHost().GetProjectFiles();
     config->Write(wxT("noProjects"), static_cast<long>(projects.size()));
     for (size_t i = 0; i < projects.size(); ++i)
-        config->Write(wxString::Format(wxT("project%zu"), i), projects[i]);
+        config->Write(wxString::Format(wxT("project%zu"), i), heStoreAppPath(projects[i]));
     return true;
 }
 

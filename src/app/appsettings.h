@@ -12,7 +12,29 @@
 #include <wx/object.h>
 #include <wx/string.h>
 
+#include <memory>
+
+class wxFileConfig;
 class wxWindow;
+
+// The settings file, "quillstack.conf" in the user's settings folder
+// ($XDG_CONFIG_HOME/quillstack, ~/.config/quillstack when unset).
+wxString heGetSettingsFilePath();
+// The store on that file, values read as written (no variables expanded).
+std::unique_ptr<wxFileConfig> heOpenSettingsStore();
+
+// A path into the application folder as the part below it, so that the
+// setting still holds when the installation moves; any other path as it is.
+wxString heStoreAppPath(const wxString& path);
+// The reverse: a relative value names something in the application folder.
+wxString heLoadAppPath(const wxString& value);
+
+// Moves the store and the user's catalog from where earlier versions kept
+// them (~/.Quillstack, $XDG_CONFIG_HOME/Quillstack/tags.db) into the settings
+// folder, each only when the new place has none yet; an old file goes once
+// its copy is checked. Empty when all went well, else one line per file
+// that could not be moved.
+wxString heMoveOldSettings();
 
 // What the record needs from the rest of the application. The application
 // object installs its own; the default one serves a record on its own (the

@@ -13,10 +13,7 @@ wxString heGetAboutPageText(heAppCore& app)
     if (page.empty())
         page = wxT("<html><head><title>Warning</title></head><body><P>Sorry, could not find "
                    "resource for About dialog<P></body></html>");
-    const wxString version =
-        wxString::Format(wxT("%.2f.%d"), heGetVersion(), 0) + wxT(" (64-bit)");
-    page.Replace(wxT("$VERSION$"), version);
-    page.Replace(wxT("$DATE$"), heGetBuildDate());
+    page.Replace(wxT("$VERSION$"), heGetVersion() + wxT(".0 (64-bit)"));
     return page;
 }
 

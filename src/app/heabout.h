@@ -8,7 +8,7 @@
 class heAppCore;
 class wxWindow;
 
-// "about.htm" from the resources, with "$VERSION$" and "$DATE$" filled in;
+// "about.htm" from the resources, with "$VERSION$" filled in;
 // a warning page when the resource is missing.
 wxString heGetAboutPageText(heAppCore& app);
 

@@ -179,9 +179,10 @@ wxString heIndexSettingsDialog::FormatDisplayedURL(const wxString& title, const 
 bool heIndexSettingsDialog::SaveIndexIfNecessary()
 {
     heProject* project = heGetSelectedHelpProject();
-    if (project && project->GetKeywordIndex().GetModified())
-        return project->SaveKeywordIndex();
-    return false;
+    if (!project || !project->GetKeywordIndex().GetModified())
+        return false;
+    project->KeywordIndexChanged();
+    return true;
 }
 
 bool heIndexSettingsDialog::IsKeywordUsed(const wxString& text, const heKeywordDef* except) const

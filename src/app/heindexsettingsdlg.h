@@ -28,7 +28,8 @@ public:
     void FillFromSelection();
 
     static wxString FormatDisplayedURL(const wxString& title, const wxString& url);
-    // Writes the project's own keyword index when it is flagged modified.
+    // Hands the project's own keyword index, when it is flagged modified,
+    // to the project's next save.
     static bool SaveIndexIfNecessary();
 
     // The working copy.

@@ -268,6 +268,17 @@ void heNewProjectWizardStartPage::OnWizardPageChanging(wxWizardEvent& event)
         event.Veto();
         return;
     }
+    // Nor is the index of a project another instance edits.
+    pmLockHolder holder;
+    if (pmProjectLock::Probe(wizard.m_projectFilename, &holder) == pmLOCK_HELD_ELSEWHERE)
+    {
+        WizardMessage(wxString::Format(_("%s is the project file of a project open for editing in "
+                                         "%s.\nPlease choose another filename."),
+                                       wizard.m_projectFilename, holder.Describe()),
+                      this);
+        event.Veto();
+        return;
+    }
     if (wxFileName::Exists(wizard.m_projectFilename) &&
         wizard.m_replaceConfirmed != wizard.m_projectFilename)
     {

@@ -119,11 +119,9 @@ bool heExportPageTemplate(heTextEditorDocument* page, const wxString& path)
     heProject* project = pmCheckedCast<heProject>(page->GetProject());
     if (!project)
         return false;
-    const wxString& text = page->GetText();
-    wxCSConv conv(project->GetEffectiveHTMLEncoding());
-    const wxCharBuffer bytes = text.mb_str(conv);
-    // A text the encoding cannot hold converts to nothing.
-    if (!text.empty() && bytes.length() == 0)
+    // The same bytes as the page's own source.
+    std::string bytes;
+    if (!heEncodePageSource(page->GetText(), project->GetEffectiveHTMLEncoding(), bytes, nullptr))
         return false;
-    return pmWriteFileThroughTemp(path, bytes.data(), bytes.length(), false) == pmWRITE_DONE;
+    return pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) == pmWRITE_DONE;
 }

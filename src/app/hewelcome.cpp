@@ -9,7 +9,11 @@
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
+#include <wx/stdpaths.h>
 #include <wx/valgen.h>
+
+#include <filesystem>
+#include <system_error>
 
 heWelcomeHtmlWindow::heWelcomeHtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                          const wxSize& size, long style)
@@ -25,6 +29,74 @@ wxString heResolveWelcomeLink(const wxString& href, const wxString& appDir)
     wxFileName name(target);
     name.MakeAbsolute(appDir);
     return name.GetFullPath();
+}
+
+wxString heGetDocumentsFolder()
+{
+    const wxString home = wxFileName::DirName(wxGetHomeDir()).GetPath();
+    const wxString documents = wxFileName::DirName(wxStandardPaths::Get().GetDocumentsDir()).GetPath();
+    if (documents.empty() || documents == home)
+    {
+        const wxString usual = home + wxT("/Documents");
+        if (wxFileName::DirExists(usual))
+            return usual;
+        return home;
+    }
+    return documents;
+}
+
+wxString heCopySampleFolder(const wxString& sampleFolder, const wxString& intoFolder,
+                            wxString& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::path source(sampleFolder.utf8_str().data());
+    if (!fs::is_directory(source, code))
+    {
+        error = wxString::Format(_("the sample project %s is missing"), sampleFolder);
+        return wxString();
+    }
+    if (!fs::is_directory(fs::path(intoFolder.utf8_str().data()), code) &&
+        !fs::create_directories(fs::path(intoFolder.utf8_str().data()), code))
+    {
+        error = wxString::FromUTF8(code.message());
+        return wxString();
+    }
+    const wxString name = wxFileName::DirName(sampleFolder).GetDirs().Last();
+    // Made with the name it will keep, so nothing else can take it meanwhile.
+    wxString target;
+    for (int n = 1; target.empty(); ++n)
+    {
+        const wxString candidate =
+            intoFolder + wxT("/") + name + (n > 1 ? wxString::Format(wxT(" %d"), n) : wxString());
+        if (fs::create_directory(fs::path(candidate.utf8_str().data()), code))
+            target = candidate;
+        else if (code || n > 1000)
+        {
+            error = wxString::FromUTF8((code ? code : std::make_error_code(std::errc::file_exists))
+                                           .message());
+            return wxString();
+        }
+    }
+    const fs::path copy(target.utf8_str().data());
+    fs::copy(source, copy, fs::copy_options::recursive, code);
+    if (!code)
+    {
+        for (fs::recursive_directory_iterator it(copy, code), end; !code && it != end;
+             it.increment(code))
+            fs::permissions(it->path(),
+                            it->is_directory() ? fs::perms::owner_all
+                                               : fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add, code);
+    }
+    if (code)
+    {
+        error = wxString::FromUTF8(code.message());
+        std::error_code ignored;
+        fs::remove_all(copy, ignored);
+        return wxString();
+    }
+    return target;
 }
 
 void heWelcomeHtmlWindow::OnLinkClicked(const wxHtmlLinkInfo& link)
@@ -54,8 +126,7 @@ wxString heGetWelcomePageText()
     if (text.empty())
         text = wxT("<html><head><title>Warning</title></head><body><P>Sorry, could not find "
                    "resource for Welcome dialog<P></body></html>");
-    text.Replace(wxT("$VERSION$"), wxString::Format(wxT("%.2f"), heGetVersion()));
-    text.Replace(wxT("$DATE$"), heGetBuildDate());
+    text.Replace(wxT("$VERSION$"), heGetVersion());
     return text;
 }
 

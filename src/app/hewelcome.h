@@ -55,9 +55,22 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// "welcome.htm" with "$VERSION$" and "$DATE$" filled in; a warning page
+// "welcome.htm" with "$VERSION$" filled in; a warning page
 // when the resource is missing.
 wxString heGetWelcomePageText();
+
+// Where Open sample project puts its copies: the desktop's documents folder
+// (XDG_DOCUMENTS_DIR), or ~/Documents where that names the home folder itself
+// and ~/Documents exists.
+wxString heGetDocumentsFolder();
+
+// Copies the sample project folder into a new folder named after it in
+// intoFolder ("Taletracks", else "Taletracks 2", "Taletracks 3" …), never
+// over anything there, every file of the copy writable by the user even when
+// the installed sample is not. Returns the new folder; empty, with the reason
+// in error, when it could not be made, and then no half copy stays.
+wxString heCopySampleFolder(const wxString& sampleFolder, const wxString& intoFolder,
+                            wxString& error);
 
 // Where a link of the welcome page leads: addresses as they stand, other
 // targets as files of the application folder; the fragment goes.

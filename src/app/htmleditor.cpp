@@ -12,6 +12,7 @@
 #include "pages/texteditorview.h"
 #include "app/hewelcome.h"
 #include "app/htmlframe.h"
+#include "app/heutf8names.h"
 
 #include "framework/pmapppath.h"
 #include "ui/uiutils.h"
@@ -24,11 +25,12 @@
 #include "utils/prompt.h"
 #include "framework/pmroot.h"
 #include "workspace/pmcontain.h"
+#include "qsbuildconfig.h"
 
-#include <wx/cmdline.h>
 #include <wx/cshelp.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -42,22 +44,96 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
-const double kVersion = 1.25;
 // How often the recovery copies catch up with the writer's work, in
 // milliseconds: well inside the half minute a crash may cost.
 const int kRecoveryInterval = 5000;
-const wxChar kBuildDate[] = wxT("Dec 14 2020");
 
-// One line on standard error, as the console prompter writes its messages.
+// One line on standard error, named by the program as command-line tools
+// name themselves.
 void Report(const wxString& text)
 {
-    std::fprintf(stderr, "Quillstack: %s\n", (const char*)text.utf8_str());
+    std::fprintf(stderr, "quillstack: %s\n", (const char*)text.utf8_str());
     std::fflush(stderr);
+}
+
+// A command line that asks for nothing the program can do: what is wrong,
+// and where to read what would work.
+void ReportUsageError(const wxString& text)
+{
+    Report(text);
+    std::fputs("Try 'quillstack --help' for more information.\n", stderr);
+    std::fflush(stderr);
+}
+
+// A message of several lines as one: the lines joined after their sentence
+// ends, a name and what is said of it joined by a colon.
+wxString OneLine(const wxString& message)
+{
+    wxString line;
+    for (wxString part : wxSplit(message, wxT('\n'), wxT('\0')))
+    {
+        part.Trim().Trim(false);
+        if (part.empty())
+            continue;
+        if (!line.empty())
+            line += wxString(wxT(".!?:")).Contains(line.Last()) ? wxT(" ") : wxT(": ");
+        line += part;
+    }
+    return line;
+}
+
+// A batch run has nobody to answer: each message is one line on standard
+// error, each question gets the safe answer, with a display as without.
+class BatchPrompter : public qsPrompter
+{
+public:
+    BatchPrompter() : m_previous(qsSetPrompter(this)) {}
+    ~BatchPrompter() override { qsSetPrompter(m_previous); }
+    BatchPrompter(const BatchPrompter&) = delete;
+    BatchPrompter& operator=(const BatchPrompter&) = delete;
+
+    int Ask(const wxString& message, const wxString&, long style, wxWindow*) override
+    {
+        Report(OneLine(message));
+        ++m_said;
+        return qsDefaultAnswer(style);
+    }
+    wxString AskFileName(const wxString&, const wxString&, const wxString&, bool,
+                         wxWindow*) override
+    {
+        return wxString();
+    }
+    wxString AskText(const wxString&, const wxString&, const wxString& defaultValue,
+                     wxWindow*) override
+    {
+        return defaultValue;
+    }
+    wxArrayString AskFileNames(const wxString&, const wxString&, const wxString&,
+                               wxWindow*) override
+    {
+        return wxArrayString();
+    }
+    wxColour AskColour(const wxString&, const wxColour&, wxWindow*) override { return wxColour(); }
+
+    int Said() const { return m_said; }
+
+private:
+    qsPrompter* m_previous;
+    int m_said = 0;
+};
+
+void Print(const wxString& text)
+{
+    std::fputs(text.utf8_str(), stdout);
+    std::fflush(stdout);
 }
 
 void UseStderrLog()
@@ -75,8 +151,8 @@ public:
     wxString Format(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) const override
     {
         if (level == wxLOG_Warning)
-            return wxT("Quillstack: warning: ") + msg;
-        return wxT("Quillstack: ") + msg;
+            return wxT("quillstack: warning: ") + msg;
+        return wxT("quillstack: ") + msg;
     }
 };
 
@@ -130,65 +206,158 @@ private:
 };
 } // namespace
 
-const wxCmdLineEntryDesc g_cmdLineDesc[] = {
-    {wxCMD_LINE_SWITCH, "h", "help", "displays help on the command line parameters",
-     wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_SWITCH, "v", "version", "print version", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_SWITCH, "c", "chm", "generate MS HTML help", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_SWITCH, "w", "wxhtml", "generate wxWindows HTML help", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_SWITCH, "r", "rebuild", "rebuild HTML files", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
-     wxCMD_LINE_PARAM_OPTIONAL},
-    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+namespace
+{
+// The switches, in the order --help lists them.
+struct Switch
+{
+    wxChar shortName;
+    const wxChar* longName;
+    const char* description;
 };
 
-wxString heVersionBanner()
+const Switch kSwitches[] = {
+    {wxT('r'), wxT("rebuild"), "rebuild the HTML file of every page"},
+    {wxT('w'), wxT("wxhtml"), "generate the wxHTML help book (.htb)"},
+    {wxT('c'), wxT("chm"), "generate the MS HTML Help project files (.hhp, .hhc, .hhk)"},
+    {wxT('h'), wxT("help"), "display this help and exit"},
+    {wxT('v'), wxT("version"), "output version information and exit"},
+};
+
+// Sets what the switch asks for; true when it ends the parse (help, version).
+bool Apply(wxChar name, heCommandLine& line)
 {
-    return wxString::Format(wxT("Quillstack Version %.2f %s"), kVersion, kBuildDate);
+    switch (name)
+    {
+        case wxT('h'):
+            line.outcome = heCommandLine::Help;
+            return true;
+        case wxT('v'):
+            line.outcome = heCommandLine::Version;
+            return true;
+        case wxT('r'):
+            line.rebuild = true;
+            break;
+        case wxT('w'):
+            line.wxhtml = true;
+            break;
+        case wxT('c'):
+            line.chm = true;
+            break;
+        default:
+            break;
+    }
+    return false;
 }
 
-double heGetVersion()
+heCommandLine Failed(const wxString& error)
 {
-    return kVersion;
+    heCommandLine line;
+    line.outcome = heCommandLine::Error;
+    line.error = error;
+    return line;
+}
+} // namespace
+
+wxString heGetVersion()
+{
+    return wxT(QS_VERSION);
 }
 
-wxString heGetBuildDate()
+wxString heVersionText()
 {
-    return kBuildDate;
+    return wxT("quillstack ") + heGetVersion() + wxT("\nCopyright (C) Corvantic Software\n");
+}
+
+wxString heUsageText()
+{
+    wxString text = wxT("Usage: quillstack [OPTION]... [PROJECT]\n"
+                        "Write HTML help. With a project file (.qsx) and -r, -w or -c, work on it\n"
+                        "without a window, in the order of the list below; with a project file\n"
+                        "alone, or with nothing, open the main window.\n\n");
+    for (const Switch& s : kSwitches)
+        text += wxString::Format(wxT("  -%c, --%-10s %s\n"), s.shortName, s.longName,
+                                 wxString::FromUTF8(s.description));
+    text += wxT("\nGenerated files are written beside the project file. The window needs a\n"
+                "display; the switches do not.\n\n"
+                "Exit status:\n"
+                " 0  if everything asked for was done,\n"
+                " 1  if the project could not be opened or a step failed,\n"
+                " 2  if the command line asks for nothing the program can do.\n");
+    return text;
 }
 
 heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd)
 {
     heCommandLine result;
-    wxCmdLineParser parser(g_cmdLineDesc, argc, argv);
-    int parsed;
+    wxArrayString files;
+    bool switchesEnd = false;
+    for (int i = 1; i < argc; ++i)
     {
-        wxLogNull quiet;
-        parsed = parser.Parse(true);
+        const wxString arg = argv[i];
+        if (switchesEnd || arg.length() < 2 || arg[0] != wxT('-'))
+        {
+            files.Add(arg);
+            continue;
+        }
+        if (arg == wxT("--"))
+        {
+            switchesEnd = true;
+            continue;
+        }
+        if (arg[1] != wxT('-'))
+        {
+            for (size_t k = 1; k < arg.length(); ++k)
+            {
+                const Switch* found = nullptr;
+                for (const Switch& s : kSwitches)
+                    if (s.shortName == arg[k])
+                        found = &s;
+                if (!found)
+                    return Failed(wxString::Format(wxT("invalid option -- '%s'"),
+                                                   wxString(arg[k])));
+                if (Apply(found->shortName, result))
+                    return result;
+            }
+            continue;
+        }
+        // A long switch, or the start of one's name when only one has it.
+        const wxString name = arg.Mid(2).BeforeFirst(wxT('='));
+        std::vector<const Switch*> found;
+        for (const Switch& s : kSwitches)
+        {
+            const wxString longName = s.longName;
+            if (longName == name)
+            {
+                found.assign(1, &s);
+                break;
+            }
+            if (longName.StartsWith(name))
+                found.push_back(&s);
+        }
+        if (found.empty())
+            return Failed(wxString::Format(wxT("unrecognized option '%s'"), arg));
+        if (found.size() > 1)
+        {
+            wxString names;
+            for (const Switch* s : found)
+                names += wxString::Format(wxT(" '--%s'"), s->longName);
+            return Failed(wxString::Format(wxT("option '%s' is ambiguous; possibilities:%s"), arg,
+                                           names));
+        }
+        if (arg.Contains(wxT("=")))
+            return Failed(wxString::Format(wxT("option '--%s' doesn't allow an argument"),
+                                           found[0]->longName));
+        if (Apply(found[0]->shortName, result))
+            return result;
     }
-    if (parsed != 0)
+    if (files.size() > 1)
+        return Failed(wxString::Format(wxT("extra operand '%s'"), files[1]));
+    if (files.empty() && (result.rebuild || result.wxhtml || result.chm))
+        return Failed(wxT("-r, -w and -c need a project file"));
+    if (!files.empty())
     {
-        // The parser has already printed its message and the usage text.
-        result.outcome = heCommandLine::Error;
-        return result;
-    }
-    if (parser.Found(wxT("h")))
-    {
-        result.outcome = heCommandLine::Help;
-        parser.Usage();
-        return result;
-    }
-    if (parser.Found(wxT("v")))
-    {
-        result.outcome = heCommandLine::Version;
-        return result;
-    }
-    if (parser.GetParamCount() > 0)
-    {
-        result.chm = parser.Found(wxT("c"));
-        result.wxhtml = parser.Found(wxT("w"));
-        result.rebuild = parser.Found(wxT("r"));
-        wxFileName name(parser.GetParam(0), wxPATH_NATIVE);
+        wxFileName name(files[0], wxPATH_NATIVE);
         name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
                            wxPATH_NORM_LONG,
                        cwd);
@@ -205,6 +374,7 @@ heAppCore::heAppCore()
       m_gui(false),
       m_markRunning(true),
       m_installed(false),
+      m_manualLoaded(false),
       m_previousServices(nullptr),
       m_previousHost(nullptr),
       m_previousPageHost(nullptr),
@@ -282,25 +452,30 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     switch (commandLine.outcome)
     {
         case heCommandLine::Error:
-            UseStderrLog();
+            ReportUsageError(commandLine.error);
             m_exitCode = ExitUsage;
             Release();
             return false;
         case heCommandLine::Help:
-            UseStderrLog();
+            Print(heUsageText());
             m_exitCode = ExitOk;
             Release();
             return false;
         case heCommandLine::Version:
-            UseStderrLog();
-            if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT))
-                wxLogMessage(wxT("%s"), heVersionBanner());
-            wxLog::FlushActive();
+            Print(heVersionText());
             m_exitCode = ExitOk;
             Release();
             return false;
         case heCommandLine::Run:
             break;
+    }
+    if (!m_gui && !commandLine.IsBatch())
+    {
+        ReportUsageError(wxT("cannot open a display; without one, only -r, -w or -c with a "
+                             "project file can run"));
+        m_exitCode = ExitUsage;
+        Release();
+        return false;
     }
     const bool batch = commandLine.IsBatch();
     const bool windows = m_gui && !batch;
@@ -317,13 +492,15 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
         wxArtProvider::Push(new heArtProvider);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
-    wxString programPath = argc > 0 ? wxString(argv[0]) : wxString();
-    m_appDir = pmFindResourceFolder(
-        pmFindAppPath(programPath, cwd, wxT("QUILLSTACKDIR"), wxT("Quillstack")));
+    const wxString programPath = argc > 0 ? wxString(argv[0]) : wxString();
+    m_appDir = pmFindResourceFolder(pmFindProgramFolder(wxT("QUILLSTACKDIR"), programPath, cwd));
 
     // Only a run that goes on to the event loop reaches the exit steps that
     // clear the running marker again; every other run leaves the store alone.
     m_markRunning = windows;
+    const wxString notMoved = heMoveOldSettings();
+    if (!notMoved.empty())
+        wxLogWarning(wxT("%s"), notMoved);
     m_settings.Init();
     LoadConfig();
     PrepareManager(windows);
@@ -331,19 +508,14 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     if (batch)
     {
         m_projectManager->SetKeepRecentFiles(false);
+        // Rebuilding and generating write outputs, never the project's own
+        // files: a window that edits the project does not stop a build.
+        m_projectManager->SetOpenReadOnly(true);
         m_exitCode = RunBatch(commandLine.inputFile, commandLine.rebuild, commandLine.wxhtml,
                               commandLine.chm)
                          ? ExitOk
                          : ExitFailed;
         wxLog::FlushActive();
-        Release();
-        return false;
-    }
-    if (!m_gui)
-    {
-        Report(wxT("cannot open a display: the windowed program is not available without one; "
-                   "use -r, -w or -c with a project file (see --help)"));
-        m_exitCode = ExitOk;
         Release();
         return false;
     }
@@ -353,12 +525,7 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
 void heAppCore::PrepareManager(bool withHelp)
 {
     if (withHelp && !m_helpController)
-    {
-        m_helpController = std::make_unique<heHelpViewer>();
-        // A missing help book is no reason to stop the start.
-        wxLogNull quiet;
-        m_helpController->Initialize(GetFullAppPath(wxT("quillstack")));
-    }
+        LoadManual();
     // The user's copy of the catalog comes first; start-up goes on with an
     // empty catalog when no file can be used, and the windows say so.
     m_catalogProblem = heLoadAppTagDb(m_tagDb, m_appDir);
@@ -523,15 +690,31 @@ void heAppCore::ClearAttributeEditor()
 
 void heAppCore::UseFileHistoryStore(bool load)
 {
-    wxFileConfig config(m_settings.GetAppName(), wxT("Corvantic Software"), wxEmptyString,
-                        wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                        wxConvAuto());
-    config.SetExpandEnvVars(false);
-    config.SetPath(wxT("FileHistory/"));
+    std::unique_ptr<wxFileConfig> config = heOpenSettingsStore();
+    config->SetPath(wxT("FileHistory/"));
+    // The toolkit's own keys ("file1" …), with paths into the application
+    // folder kept relative as every other setting keeps them.
+    wxFileHistory& history = m_projectManager->GetFileHistory();
     if (load)
-        m_projectManager->GetFileHistory().Load(config);
+    {
+        // Through a store in memory only: adding files one by one would tell
+        // the desktop's recent-files list of each again.
+        wxFileConfig resolved(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
+        wxString file;
+        const size_t most = static_cast<size_t>(history.GetMaxFiles());
+        for (size_t i = 1; i <= most &&
+                           config->Read(wxString::Format(wxT("file%zu"), i), &file) && !file.empty();
+             ++i)
+            resolved.Write(wxString::Format(wxT("file%zu"), i), heLoadAppPath(file));
+        history.Load(resolved);
+    }
     else
-        m_projectManager->GetFileHistory().Save(config);
+    {
+        for (size_t i = 0; i < static_cast<size_t>(history.GetMaxFiles()); ++i)
+            config->Write(wxString::Format(wxT("file%zu"), i + 1),
+                          i < history.GetCount() ? heStoreAppPath(history.GetHistoryFile(i))
+                                                 : wxString());
+    }
 }
 
 bool heAppCore::StartWindows(const wxString& inputFile)
@@ -598,11 +781,32 @@ void heAppCore::DoWelcomeChoice(int choice)
             NewProject(GetMainFrame());
             break;
         case heID_WELCOME_SAMPLE:
-            m_projectManager->Open(GetFullAppPath(wxT("Samples/Taletracks/taletracks.qsx")), true);
+            OpenSampleProject();
             break;
         default:
             break;
     }
+}
+
+pmProject* heAppCore::OpenSampleProject()
+{
+    wxFileName sample(GetFullAppPath(wxT("Samples/Taletracks")), wxEmptyString);
+    sample.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString documents = heGetDocumentsFolder();
+    wxString error;
+    const wxString copy = heCopySampleFolder(sample.GetPath(), documents, error);
+    if (copy.empty())
+    {
+        qsAsk(wxString::Format(_("Sorry, the sample project could not be copied into %s: %s."),
+                               documents, error),
+              m_settings.GetAppName(), wxOK | wxICON_EXCLAMATION, GetMainFrame());
+        return nullptr;
+    }
+    pmProject* project = m_projectManager->Open(copy + wxT("/taletracks.qsx"), true);
+    HtmlEditorFrame* frame = GetMainFrame();
+    if (project && frame && frame->GetStatusBar())
+        frame->SetStatusText(wxString::Format(_("The sample project was copied to %s."), copy));
+    return project;
 }
 
 bool heAppCore::NewProject(wxWindow* parent, bool importHHP)
@@ -631,7 +835,18 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     KeepWorkingFolder keep;
     if (!m_projectManager)
         return false;
+    // Every step writes beside the project file: in a folder that cannot be
+    // written each would fail in turn, after a question nobody can answer.
+    const wxString folder = wxPathOnly(inputFile);
+    if (wxFileExists(inputFile) && access(folder.fn_str(), W_OK) != 0)
+    {
+        const int why = errno;
+        Report(wxString::Format(wxT("cannot write to the project folder %s: %s"), folder,
+                                wxSysErrorMsgStr(why)));
+        return false;
+    }
 
+    BatchPrompter prompter;
     heProject* project = nullptr;
     {
         pmProject* opened = m_projectManager->Open(inputFile, true);
@@ -640,7 +855,9 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (!project)
     {
-        Report(wxString::Format(wxT("could not open the project %s"), inputFile));
+        // Said once: the opening may have told why already.
+        if (prompter.Said() == 0)
+            Report(wxString::Format(wxT("could not open the project %s"), inputFile));
         return false;
     }
 
@@ -802,6 +1019,7 @@ bool heStartWindowToolkit(int& argc, char** argv)
 
 int heRunApplication(int argc, char** argv)
 {
+    heUseUtf8Names();
     bool started = false;
     if (DisplayNamed())
     {
@@ -818,7 +1036,7 @@ int heRunApplication(int argc, char** argv)
     }
     if (!started)
     {
-        std::fprintf(stderr, "Quillstack: the toolkit could not be started\n");
+        std::fprintf(stderr, "quillstack: the toolkit could not be started\n");
         return heAppCore::ExitFailed;
     }
 

@@ -14,7 +14,6 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
-#include <wx/cmdline.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -22,6 +21,7 @@
 
 class HtmlEditorFrame;
 class heProject;
+class pmProject;
 class heProjectManager;
 class wxMenu;
 class wxMenuBar;
@@ -30,14 +30,12 @@ class wxFileSystem;
 class wxHtmlHelpController;
 class wxHtmlEasyPrinting;
 
-extern const wxCmdLineEntryDesc g_cmdLineDesc[];
-
-// "Quillstack Version 1.25 Dec 14 2020".
-wxString heVersionBanner();
-// The version number and build date that the banner, the About box and the
-// welcome page show.
-double heGetVersion();
-wxString heGetBuildDate();
+// The program's version, "1.25", as the build configuration names it.
+wxString heGetVersion();
+// What --version prints: "quillstack 1.25" and the copyright line.
+wxString heVersionText();
+// What --help prints: the synopsis, the switches, the exit statuses.
+wxString heUsageText();
 
 // What the command line asks for.
 struct heCommandLine
@@ -47,7 +45,7 @@ struct heCommandLine
         Run,    // a batch run or the interactive start
         Help,   // the usage text was asked for
         Version,
-        Error   // a parse error; the parser has printed its message and the usage
+        Error   // a command line that asks for nothing the program can do
     };
 
     Outcome outcome = Run;
@@ -55,13 +53,18 @@ struct heCommandLine
     bool wxhtml = false;    // "-w"
     bool chm = false;       // "-c"
     wxString inputFile;     // absolute, empty when none was given
+    wxString error;         // for Error: what is wrong, one line
 
     bool IsBatch() const { return !inputFile.empty() && (rebuild || wxhtml || chm); }
 };
 
-// Parses the arguments (argv[0] is the program) against g_cmdLineDesc; a
-// relative input file is made absolute against cwd. Parse errors and the
-// usage text go to the toolkit's message output.
+// Parses the arguments (argv[0] is the program) by the usual conventions of
+// the command line: short switches that may be grouped ("-rw"), long ones
+// that may be shortened while unambiguous, "--" before a file name that
+// starts with "-", switches before or after the file. The first --help or
+// --version met wins; a bad switch, a second file or a step without a file
+// is an Error. A relative input file is made absolute against cwd. Prints
+// nothing.
 heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd);
 
 class heAppCore : public heAppServices, public heSettingsHost, public hePageHost
@@ -97,6 +100,10 @@ public:
     bool CreateWindows(HtmlEditorFrame* frame);
     // Carries out the welcome dialog's answer.
     void DoWelcomeChoice(int choice);
+    // Copies the sample of the application folder into the user's documents
+    // (the installed one may not be written) and opens the copy, saying
+    // where it went; null, with a message, when that failed.
+    pmProject* OpenSampleProject();
     // The menu bar of the main frame or of an undocked document frame.
     wxMenuBar* CreateMenuBar(bool documentFrame);
     // The Insert menu: the catalog's groups of elements, then the pickers.
@@ -184,8 +191,13 @@ public:
     void SetFindDialog(wxDialog* dialog) override;
 
     // ---- help ----
-    // An empty topic shows the contents of the application's help book.
+    // An empty topic shows the contents of the application's help book;
+    // when the book could not be loaded, a message names where it should be.
     bool ShowHelp(const wxString& topic);
+    // The application's help book, quillstack.htb in the application folder.
+    wxString GetManualPath();
+    // A new help viewer with the application's help book, when it loads.
+    void LoadManual();
     void ClearHelpController();
     // A fresh viewer for generated books (the previous one goes); null
     // without a display.
@@ -217,6 +229,7 @@ protected:
     bool m_gui;
     bool m_markRunning;
     bool m_installed;
+    bool m_manualLoaded;
     heAppServices* m_previousServices;
     heSettingsHost* m_previousHost;
     hePageHost* m_previousPageHost;

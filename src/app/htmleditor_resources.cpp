@@ -2,6 +2,7 @@
 // as stand-ins, the project manager's names, and the document types.
 
 #include "app/htmleditor.h"
+#include "app/htmlframe.h"
 
 #include "app/hehelpviewer.h"
 
@@ -14,6 +15,7 @@
 #include "framework/pmroot.h"
 #include "help/heprojman.h"
 #include "help/texteditor.h"
+#include "utils/prompt.h"
 #include "workspace/pmhtmldoc.h"
 #include "workspace/pmhtmlfolder.h"
 #include "workspace/pmhtmlview.h"
@@ -214,10 +216,34 @@ void heAppCore::SetDefaultImageType(int type)
     pmImageNoteDocument::SetDefaultImageType(type);
 }
 
+wxString heAppCore::GetManualPath()
+{
+    wxFileName name(GetFullAppPath(wxT("quillstack.htb")));
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetFullPath();
+}
+
+void heAppCore::LoadManual()
+{
+    m_helpController = std::make_unique<heHelpViewer>();
+    // A missing help book is no reason to stop the start: Help says so.
+    wxLogNull quiet;
+    m_manualLoaded = m_helpController->AddBook(wxFileName(GetManualPath()));
+}
+
 bool heAppCore::ShowHelp(const wxString& topic)
 {
     if (!m_helpController)
         return false;
+    if (!m_manualLoaded)
+    {
+        // The viewer would open empty: say what is missing instead.
+        qsAsk(wxString::Format(_("Sorry, the manual %s is missing or cannot be read.\n\n"
+                                 "Install Quillstack again to restore it."),
+                               GetManualPath()),
+              m_settings.GetAppName(), wxOK | wxICON_EXCLAMATION, GetMainFrame());
+        return false;
+    }
     return topic.empty() ? m_helpController->DisplayContents()
                          : m_helpController->DisplaySection(topic);
 }
@@ -225,6 +251,7 @@ bool heAppCore::ShowHelp(const wxString& topic)
 void heAppCore::ClearHelpController()
 {
     m_helpController.reset();
+    m_manualLoaded = false;
 }
 
 wxHtmlHelpController* heAppCore::GetInternalHelpViewer()

@@ -682,7 +682,7 @@ void HtmlEditorFrame::GenerateSingleFile(const wxString& message, int format)
                       _("HTML files (*.htm)|*.htm|All files (*.*)|*.*"), true, App().GetMainFrame());
     if (path.empty())
         return;
-    project->SetSingleFileTargetFilename(path);
+    project->ChooseSingleFileTarget(path);
     const bool show = App().GetSettings()->m_viewAfterGenerating;
     const bool html = format == heFORMAT_SINGLE_HTML;
     RunOutputWork(

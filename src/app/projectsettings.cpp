@@ -49,6 +49,7 @@ heProjectSettingsDialog::heProjectSettingsDialog(wxWindow* parent)
         m_openedCharset = m_project->GetCHMContentsEncoding();
         m_openedLanguage = m_project->GetCHMContentsLanguage();
         m_openedModified = m_project->IsModified();
+        m_openedKeywordsChanged = m_project->IsKeywordIndexChanged();
     }
     CreateControls();
 }
@@ -194,9 +195,9 @@ void heProjectSettingsDialog::RestoreProject()
     m_project->SetHTMLEncoding(m_openedHtmlEncoding);
     m_project->SetCHMContentsEncoding(m_openedCharset);
     m_project->SetCHMContentsLannguage(m_openedLanguage);
-    // The index was rewritten in the new encoding; it goes back to the old.
+    // The keyword index waits for the save in the encoding it had.
     if (differ)
-        m_project->SaveKeywordIndex();
+        m_project->SetKeywordIndexChanged(m_openedKeywordsChanged);
     m_project->SetModified(m_openedModified);
     m_encodingsEdited = false;
 }
@@ -210,8 +211,8 @@ void heProjectSettingsDialog::OnEditEncodings(wxCommandEvent&)
     if (m_project && dialog->ShowModal() == wxID_OK && dialog->HasChanged())
     {
         m_encodingsEdited = true;
-        m_project->SetModified(true);
-        m_project->SaveKeywordIndex();
+        // The keyword index is written in the new encoding with the save.
+        m_project->KeywordIndexChanged();
     }
     dialog->Destroy();
 }

@@ -48,6 +48,7 @@ private:
     int m_openedCharset;
     int m_openedLanguage;
     bool m_openedModified;
+    bool m_openedKeywordsChanged = false;
     bool m_encodingsEdited;
 
     wxDECLARE_CLASS(heProjectSettingsDialog);

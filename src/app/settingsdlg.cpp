@@ -195,11 +195,12 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
                 preview->SetFontSize(record.m_htmlPreviewSize);
         });
 
-    // Index: a copy flagged changed replaces the project's and its file.
+    // Index: a copy flagged changed replaces the project's; its file
+    // changes with the project's save, like every other file of it.
     if (helpProject && m_indexPage && m_indexPage->GetIndexFile().GetModified())
     {
         helpProject->GetKeywordIndex() = m_indexPage->GetIndexFile();
-        helpProject->SaveKeywordIndex();
+        helpProject->KeywordIndexChanged();
     }
 
     event.Skip();

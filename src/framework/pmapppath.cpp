@@ -2,6 +2,7 @@
 
 #include "utils/launcher.h"
 #include "utils/prompt.h"
+#include "qsbuildconfig.h"
 
 #include <wx/cmdline.h>
 #include <wx/dc.h>
@@ -11,6 +12,7 @@
 #include <wx/intl.h>
 #include <wx/mimetype.h>
 #include <wx/settings.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -56,13 +58,34 @@ wxString pmFindAppPath(const wxString& argv0, const wxString& cwd,
     return wxString();
 }
 
-wxString pmFindResourceFolder(const wxString& programFolder)
+wxString pmFindProgramFolder(const wxString& appVariableName, const wxString& argv0,
+                             const wxString& cwd)
+{
+    wxString value;
+    if (!appVariableName.empty() && wxGetEnv(appVariableName, &value) && !value.empty())
+        return value;
+    const wxString executable = wxStandardPaths::Get().GetExecutablePath();
+    if (!executable.empty() && wxIsAbsolutePath(executable))
+        return wxPathOnly(executable);
+    return pmFindAppPath(argv0, cwd, wxString(), wxString());
+}
+
+wxString pmFindResourceFolder(const wxString& programFolder, const wxString& configuredFolder)
 {
     const wxString built = programFolder + wxT("/../Resources");
+    if (wxDirExists(built))
+        return built;
     const wxString installed = programFolder + wxT("/../share/quillstack");
-    if (!wxDirExists(built) && wxDirExists(installed))
+    if (wxDirExists(installed))
         return installed;
+    if (!configuredFolder.empty() && wxDirExists(configuredFolder))
+        return configuredFolder;
     return built;
+}
+
+wxString pmFindResourceFolder(const wxString& programFolder)
+{
+    return pmFindResourceFolder(programFolder, wxT(QS_INSTALL_APPDIR));
 }
 
 namespace

@@ -26,9 +26,18 @@ extern const wxChar pm_g_nativePathString[];
 wxString pmFindAppPath(const wxString& argv0, const wxString& cwd,
                        const wxString& appVariableName, const wxString& appName);
 
+// The folder of the running program: the environment variable's value when
+// it is set, else the real folder of the executable as the system reports it
+// (links followed, so a program started through a link in another folder
+// still finds its own), else what pmFindAppPath works out from argv0.
+wxString pmFindProgramFolder(const wxString& appVariableName, const wxString& argv0,
+                             const wxString& cwd);
+
 // The application folder of the program in programFolder: "Resources" beside
 // it in a build tree, else "share/quillstack" under the prefix it was
-// installed into. The first when neither exists.
+// installed into, else configuredFolder (the folder the build was configured
+// to install it in). The first when none exists, so messages name a folder.
+wxString pmFindResourceFolder(const wxString& programFolder, const wxString& configuredFolder);
 wxString pmFindResourceFolder(const wxString& programFolder);
 
 // Opens the file with the program registered for its extension, started

@@ -108,6 +108,15 @@ bool pmDataInputStream::ReadBytes(size_t count, wxMemoryBuffer& buffer)
     return true;
 }
 
+size_t pmDataInputStream::RoomLeft() const
+{
+    const wxFileOffset length = m_input->GetLength();
+    const wxFileOffset at = m_input->TellI();
+    if (length == wxInvalidOffset || at == wxInvalidOffset)
+        return size_t(-1);
+    return length > at ? size_t(length - at) : 0;
+}
+
 bool pmDataInputStream::ReadExact(void* data, size_t count)
 {
     m_input->Read(data, count);
@@ -191,9 +200,9 @@ bool pmDataInputStream::ReadStringEx(wxString& value, bool utf8)
     }
 
     // Decoded piece by piece into the value itself: a long value is neither
-    // held as bytes nor copied. Its room is taken once (pages that no data
-    // reaches, when the count lies, are never touched).
-    value.reserve(std::min(n, std::min(m_maxStringBytes, pmMaxValueBytes)));
+    // held as bytes nor copied. Its room is taken once, for no more than the
+    // stream still holds, so a count that lies costs nothing.
+    value.reserve(std::min(RoomLeft(), std::min(n, std::min(m_maxStringBytes, pmMaxValueBytes))));
     char piece[kChunk + 4];
     size_t carried = 0, done = 0;
     bool valid = true;

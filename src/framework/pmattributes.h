@@ -73,6 +73,8 @@ private:
     bool ReadBytes(size_t count, wxMemoryBuffer& buffer);
     // Reads exactly count bytes into a buffer of that size.
     bool ReadExact(void* data, size_t count);
+    // The bytes the stream still holds; unbounded when it cannot tell.
+    size_t RoomLeft() const;
 };
 
 // Writes one record. False, with nothing written, for a variant type that

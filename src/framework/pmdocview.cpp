@@ -516,7 +516,15 @@ bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
     wxString source = pmProject::JoinPath(oldFolder, m_filename);
     wxString dest = pmProject::JoinPath(newFolder, m_filename);
     if (!dest.empty() && source != dest && wxFileExists(source))
+    {
+        wxString problem;
+        if (m_project && m_project->ResolveWritePath(m_filename, this, &problem, newFolder).empty())
+        {
+            wxLogError(wxT("%s"), problem);
+            return false;
+        }
         return pmCopyFileIntoPlace(source, dest);
+    }
     return true;
 }
 
@@ -624,6 +632,11 @@ bool pmDocument::EnumerateAttributes(pmVariantArray& values)
                                             m_creationDate.GetYear());
         values.Add(wxVariant(created, wxT("created")));
     }
+    // Stored only when set, so the indexes of other documents stay as they were.
+    if (!m_contentsParams.empty())
+        values.Add(wxVariant(m_contentsParams, wxT("contents-params")));
+    if (m_contentsHeading)
+        values.Add(wxVariant(1L, wxT("contents-heading")));
     return true;
 }
 
@@ -662,6 +675,13 @@ bool pmDocument::RecogniseAttribute(const wxVariant& value)
             return false;
         SetIconName(value.GetString());
     }
+    else if (IsName(name, wxT("contents-params")))
+        m_contentsParams = value.MakeString();
+    else if (IsName(name, wxT("contents-heading")))
+    {
+        long heading = 0;
+        m_contentsHeading = value.Convert(&heading) && heading != 0;
+    }
     else if (IsName(name, wxT("created")))
     {
         wxStringTokenizer tokens(value.GetString(), wxT("/"));
@@ -693,6 +713,8 @@ void pmDocument::CopyObject(const pmDocument& other)
     m_viewable = other.m_viewable;
     m_ownsFile = other.m_ownsFile;
     m_titleMode = other.m_titleMode;
+    m_contentsParams = other.m_contentsParams;
+    m_contentsHeading = other.m_contentsHeading;
     m_modified = false;
     m_filename.clear();
     m_project = nullptr;

@@ -182,6 +182,16 @@ public:
     long GetLinkKey() const { return m_linkKey; }
     void SetLinkKey(long key) { m_linkKey = key; }
 
+    // What a help book's contents says of the document beyond its name and
+    // target, kept from an imported book to be written back: its further
+    // entry parameters, one "name=value" a line, and for a folder whether it
+    // stands in the contents as a heading (a name with no page) instead of
+    // only grouping its children.
+    const wxString& GetContentsParams() const { return m_contentsParams; }
+    void SetContentsParams(const wxString& params) { m_contentsParams = params; }
+    bool IsContentsHeading() const { return m_contentsHeading; }
+    void SetContentsHeading(bool heading) { m_contentsHeading = heading; }
+
     void CopyObject(const pmDocument& other);
     wxString GetHTMLIconName(const wxString& key) const;
 
@@ -264,6 +274,8 @@ protected:
     bool m_ownsFile;
     bool m_viewable;
     long m_linkKey;
+    wxString m_contentsParams;
+    bool m_contentsHeading = false;
 };
 
 // A name made safe for use inside HTML markup.

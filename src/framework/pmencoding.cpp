@@ -342,7 +342,11 @@ void pmRemoveNewlines(wxString& text)
 
 bool pmIsReadOnly(const wxString& fileName)
 {
-    return wxFileExists(fileName) && access(fileName.fn_str(), W_OK) != 0;
+    // A file nobody may write is read-only also for the administrator,
+    // whom the system lets write it anyway: its owner marked it so.
+    struct stat st;
+    return wxFileExists(fileName) && (access(fileName.fn_str(), W_OK) != 0 ||
+                                      (stat(fileName.fn_str(), &st) == 0 && (st.st_mode & 0222) == 0));
 }
 
 bool pmNotifyReadOnly(pmProject* project, const wxString& fileName)

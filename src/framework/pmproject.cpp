@@ -9,6 +9,8 @@
 #include "framework/pmroot.h"
 #include "framework/pmrecovery.h"
 #include "framework/pmsafesave.h"
+#include "framework/pmsavecommit.h"
+#include "framework/pmdoctemplate.h"
 #include "utils/busy.h"
 #include "utils/fileutils.h"
 #include "workspace/pmtreectrl.h"
@@ -23,6 +25,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 
 wxIMPLEMENT_ABSTRACT_CLASS(pmProject, wxObject);
 
@@ -211,6 +214,8 @@ bool pmProject::ClearAllData()
 
 bool pmProject::SaveIndex(const wxString& filename)
 {
+    if (!PrepareSave(filename))
+        return false;
     pmProjectManager* manager = pmGetProjectManager();
     // Questions asked meanwhile let timers run: nothing else may change
     // what is being written.
@@ -220,35 +225,66 @@ bool pmProject::SaveIndex(const wxString& filename)
         explicit Saving(bool& f) : flag(f) { flag = true; }
         ~Saving() { flag = false; }
     } saving(m_saving);
-    // The documents' content first: a saved index never names a file whose
-    // content did not reach it.
-    if (!WriteStoredContent(GetProjectFolderFor(filename)))
-        return false;
+    const wxString folder = GetProjectFolderFor(filename);
     for (;;)
     {
+        // The documents' content and the project's own files are staged
+        // first and take their names only once the index is in place (see
+        // pmsavecommit.cpp): a save that does not end changes nothing.
+        pmSaveCommit commit(filename);
+        std::vector<wxString> staged;
+        if (!StageStoredContent(folder, commit, staged) || !StageProjectFiles(filename, commit))
+            return false;
+        // The clipboard keeps a document cut from this project: its files
+        // stay queued and go at a later save, once nothing holds them.
+        wxArrayString kept;
+        for (const wxString& path : m_deleteList)
+        {
+            wxString problem;
+            if (manager && manager->ClipboardHoldsFile(this, path))
+                kept.Add(path);
+            else if (ResolveWritePath(path, nullptr, &problem, folder).empty())
+            {
+                // Said once; a file elsewhere is never the project's to remove.
+                if (manager)
+                    manager->MsgBox(problem, manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION,
+                                    manager->GetMainFrame(), -1, -1);
+                else
+                    wxLogError(wxT("%s"), problem);
+            }
+            else if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_SYMLINK))
+                commit.StageRemoval(path);
+        }
         bool ok;
         {
             qsBusyCursor busy;
-            ok = DoSaveIndex(filename, false, false);
+            ok = DoSaveIndex(filename, false, false, &commit);
         }
         if (ok)
+        {
+            for (const wxString& name : staged)
+                m_storedContent.erase(name);
+            if (!staged.empty())
+                ++m_changeCount;
+            m_deleteList = kept;
             break;
+        }
         int answer = manager ? manager->OnProjectSaveFailure(this, filename) : pmSAVE_CANCEL;
         // Whatever the answer, an index that was not written is no save:
-        // nothing below may run as if it were. Closing anyway leaves the
-        // whole unsaved state to the recovery copy.
+        // nothing below may run as if it were, and the staged files are
+        // gone with the commit. Closing anyway leaves the whole unsaved
+        // state to the recovery copy.
         if (answer == pmSAVE_CONTINUE && m_savingToClose)
             m_leaveToRecovery = true;
         if (answer == pmSAVE_CANCEL || answer == pmSAVE_CONTINUE)
             return false;
     }
-    // What saves killed before their end left beside the index goes now.
+    CommitSave(filename);
+    // What saves killed before their end left beside the index and the
+    // documents goes now.
     if (filename == GetFilename())
         m_hold.Hold(wxPathOnly(filename));
-    pmRemoveLeftoverTemps(filename);
-    // The clipboard keeps a document cut from this project: its files stay
-    // queued and go at a later save, once nothing holds them any more.
-    RemoveDeletedFiles();
+    RemoveLeftovers(filename);
     ClearAddList();
     SetModified(false);
     if (manager)
@@ -260,6 +296,11 @@ bool pmProject::SaveIndex(const wxString& filename)
 }
 
 bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup)
+{
+    return DoSaveIndex(filename, skipHooks, noBackup, nullptr);
+}
+
+bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup, pmSaveCommit* commit)
 {
     if (!skipHooks &&
         !pmForEachModuleWhileTrue([&](pmModule* m) { return m->OnProjectSavePre(this, filename); }))
@@ -273,6 +314,16 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
         keepBackup = manager->GetConfigValueBool(wxT("General/LeaveProjectBackups"), true);
     if (noBackup)
         keepBackup = false;
+    // The index and its backup obey the folder's bounds like every other
+    // file of the project.
+    const wxString indexFolder = wxPathOnly(filename);
+    wxString problem;
+    if (ResolveWritePath(filename, nullptr, &problem, indexFolder).empty() ||
+        ResolveWritePath(backup, nullptr, &problem, indexFolder).empty())
+    {
+        wxLogError(wxT("%s"), problem);
+        return false;
+    }
 
     // Either way the temporary file is new, made with O_EXCL, and written
     // where it was made: never removed and made again by name, so nothing
@@ -309,8 +360,12 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
             written = pmSafelyCloseFileOutputStream(&file) && written;
         }
     }
-    if (!written || !pmSafelyCopyFile(temp, filename, backup, keepBackup, nullptr))
+    pmSaveCommit alone(filename);
+    if (!commit)
+        commit = &alone;
+    if (!written || !commit->Commit(temp, backup, keepBackup, parent))
     {
+        commit->Abandon();
         if (!temp.empty())
         {
             wxLogNull quiet;
@@ -428,7 +483,14 @@ bool pmProject::SaveModified(bool ask)
     if (!ask)
         return Save();
     pmProjectManager* manager = pmGetProjectManager();
-    wxString question = wxString::Format(_("Do you want to save changes to %s?"), GetFilename());
+    // Nothing is saved into a project opened read-only: its changes can be
+    // kept as a project of their own.
+    wxString question =
+        m_readOnly ? wxString::Format(_("%s was opened read-only: its changes cannot be saved "
+                                        "into it.\nSave them as a project of their own (Yes), "
+                                        "close without them (No), or cancel (Cancel)?"),
+                                      GetFilename())
+                   : wxString::Format(_("Do you want to save changes to %s?"), GetFilename());
     const wxString unsaved = DescribeUnsavedChanges();
     if (!unsaved.empty())
         question += wxT("\n\n") + _("Not saved yet:") + wxT("\n") + unsaved;
@@ -438,7 +500,7 @@ bool pmProject::SaveModified(bool ask)
                                            manager->GetMainFrame(), -1, -1)
                          : wxCANCEL;
     if (answer == wxYES)
-        return Save();
+        return m_readOnly ? SaveAs() : Save();
     if (answer == wxNO)
     {
         // Every file of the project stays as it was at its last save.
@@ -482,6 +544,9 @@ bool pmProject::SaveAs()
     wxString path = manager->AskSaveProjectFilename(_("Save As"), GetFilename());
     if (path.empty())
         return false;
+    // Checked before the documents go to the new place.
+    if (!PrepareSave(path))
+        return false;
     const wxString oldFolder = GetProjectFolder();
     const wxString newFolder = GetProjectFolderFor(path);
     // The project goes whole to the new place; the old one stays as it was
@@ -496,9 +561,12 @@ bool pmProject::SaveAs()
         if (ok)
         {
             SetFilename(path);
+            // A project of its own now, held for editing here.
+            SetReadOnly(false);
             for (const wxString& file : added)
             {
-                if (FileUtilities::IsInsideFolder(oldFolder, file) && wxFileExists(file))
+                if (FileUtilities::IsInsideFolder(oldFolder, file) && wxFileExists(file) &&
+                    !ResolveWritePath(file, nullptr, nullptr, oldFolder).empty())
                     wxRemoveFile(file);
             }
         }
@@ -511,6 +579,7 @@ bool pmProject::SaveAs()
         manager->AddToRecentFiles(path);
         return true;
     }
+    AbandonSave();
     manager->MsgBox(wxString::Format(_("Sorry, there was a problem saving the %s to this location."),
                                      manager->GetStandardTerminology(6, false)),
                     _("Save As"), wxOK | wxICON_EXCLAMATION, manager->GetMainFrame(), -1, -1);
@@ -604,6 +673,9 @@ bool pmProject::SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
 bool pmProject::InitNewProject(const wxString& filename)
 {
     pmProjectManager* manager = pmGetProjectManager();
+    // Another instance's project is never replaced.
+    if (!PrepareSave(filename))
+        return false;
     if (wxFileExists(filename))
     {
         // Only a file the user agreed to replace goes.
@@ -749,6 +821,39 @@ bool pmProject::IsSafeRelativeName(const wxString& name)
     return namesSomething;
 }
 
+wxString pmProject::ResolveWritePath(const wxString& name, const pmDocument* doc, wxString* problem,
+                                    const wxString& folder) const
+{
+    const bool full = wxIsAbsolutePath(name);
+    const wxString within = !folder.empty() ? folder : full ? wxPathOnly(m_filename) : GetProjectFolder();
+    const wxString path = full ? name : JoinPath(within, name);
+    const bool allowed = !name.empty() && !HasControlCharacters(name) && (full || IsSafeRelativeName(name)) &&
+                         qsFolderBounds(within).AllowsWrite(path);
+    if (allowed)
+        return path;
+    if (problem)
+    {
+        const wxString shown = path.empty() ? name : path;
+        // Each path on a line of its own: a message box does not wrap them.
+        *problem = doc ? wxString::Format(_("The file of \"%s\" is not changed:\n%s\nlies outside the project "
+                                            "folder\n%s\nonce links are followed."),
+                                          doc->GetName(), shown, within)
+                       : wxString::Format(_("This file is not changed:\n%s\nlies outside the project folder\n%s\n"
+                                            "once links are followed."),
+                                          shown, within);
+    }
+    return wxString();
+}
+
+bool pmProject::CheckWritePath(const wxString& path, const pmDocument* doc) const
+{
+    wxString problem;
+    if (!ResolveWritePath(path, doc, &problem).empty())
+        return true;
+    wxLogError(wxT("%s"), problem);
+    return false;
+}
+
 void pmProject::AppendToAddList(const wxString& path)
 {
     if (FileUtilities::IsInsideFolder(GetProjectFolder(), path))
@@ -784,7 +889,8 @@ void pmProject::RemoveAddedFiles()
 {
     for (size_t i = 0; i < m_addList.GetCount(); i++)
     {
-        if (FileUtilities::IsInsideFolder(GetProjectFolder(), m_addList[i]) && wxFileExists(m_addList[i]))
+        if (FileUtilities::IsInsideFolder(GetProjectFolder(), m_addList[i]) && wxFileExists(m_addList[i]) &&
+            CheckWritePath(m_addList[i]))
             wxRemoveFile(m_addList[i]);
     }
     m_addList.Clear();
@@ -802,10 +908,48 @@ void pmProject::RemoveDeletedFiles()
             kept.Add(path);
             continue;
         }
-        if (FileUtilities::IsInsideFolder(GetProjectFolder(), path) && wxFileExists(path))
+        if (FileUtilities::IsInsideFolder(GetProjectFolder(), path) && wxFileExists(path) && CheckWritePath(path))
             wxRemoveFile(path);
     }
     m_deleteList = kept;
+}
+
+void pmProject::RemoveLeftovers(const wxString& filename)
+{
+    // The names the program writes under a temporary one: the documents'
+    // files, files of the kinds documents have (a new one whose save was
+    // killed is in no index yet), the index and its commit record, the
+    // macros. Nothing else there is touched, whatever its name.
+    const wxString indexFolder = wxPathOnly(filename);
+    const wxString folder = GetProjectFolderFor(filename);
+    std::set<wxString> names = {filename, pmSaveCommit::GetRecordName(filename), folder + wxT("/macros.db"),
+                                folder + wxT("/macros.h")};
+    wxArrayString folders;
+    folders.Add(indexFolder);
+    if (folder != indexFolder)
+        folders.Add(folder);
+    for (const auto& entry : MapDocumentsByFilename())
+    {
+        if (!entry.second->GetOwnsFile() || !entry.second->HasFileInProject())
+            continue;
+        const wxString path = JoinPath(folder, entry.first);
+        names.insert(path);
+        const wxString there = wxPathOnly(path);
+        if (folders.Index(there) == wxNOT_FOUND)
+            folders.Add(there);
+    }
+    std::set<wxString> kinds;
+    if (pmProjectManager* manager = pmGetProjectManager())
+        for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(manager->GetDocumentTemplates()))
+            if (!temp->GetDefaultExtension().empty())
+                kinds.insert(temp->GetDefaultExtension().Lower());
+    pmRemoveLeftoverTempsIn(indexFolder, folders, [&](const wxString& in, const wxString& base) {
+        const wxString path = in + wxT("/") + base;
+        if (base == wxT("*") || names.count(path))
+            return true;
+        const wxString extension = base.AfterLast(wxT('.')).Lower();
+        return base.Find(wxT('.')) != wxNOT_FOUND && kinds.count(extension) > 0;
+    });
 }
 
 bool pmProject::ToBeDeleted(const wxString& filename)
@@ -1102,7 +1246,8 @@ bool pmProject::RenameDocumentFile(const wxString& from, const wxString& to)
     if (added != wxNOT_FOUND)
     {
         // Made since the last save: no saved index names it.
-        if (wxFileExists(oldPath) && !wxRenameFile(oldPath, newPath, false))
+        if (wxFileExists(oldPath) &&
+            (!CheckWritePath(oldPath) || !CheckWritePath(newPath) || !wxRenameFile(oldPath, newPath, false)))
             return false;
         m_addList[added] = newPath;
     }
@@ -1159,11 +1304,12 @@ std::map<wxString, pmDocument*> pmProject::MapDocumentsByFilename() const
     return out;
 }
 
-bool pmProject::WriteStoredContent(const wxString& folder)
+bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit, std::vector<wxString>& staged)
 {
     if (m_storedContent.empty())
         return true;
     pmProjectManager* manager = pmGetProjectManager();
+    wxWindow* parent = manager ? manager->GetMainFrame() : nullptr;
     const std::map<wxString, pmDocument*> documents = MapDocumentsByFilename();
     for (auto it = m_storedContent.begin(); it != m_storedContent.end();)
     {
@@ -1175,33 +1321,62 @@ bool pmProject::WriteStoredContent(const wxString& folder)
             ++m_changeCount;
             continue;
         }
-        const wxString path = JoinPath(folder, it->first);
-        bool written = false;
+        wxString problem;
+        const wxString path = ResolveWritePath(it->first, owner->second, &problem, folder);
+        // A file through a link to elsewhere is not written; its content
+        // stays unsaved (and in the recovery copy).
+        if (path.empty())
+        {
+            if (manager)
+                manager->MsgBox(problem, manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION, parent, -1, -1);
+            else
+                wxLogError(wxT("%s"), problem);
+            ++it;
+            continue;
+        }
+        // A file marked read-only is replaced only when the writer says so,
+        // as a read-only project is opened only then.
+        if (pmIsReadOnly(path))
+        {
+            pmNotifyReadOnly(this, path);
+            if (pmIsReadOnly(path))
+            {
+                const int answer =
+                    manager ? manager->MsgBox(wxString::Format(_("The file %s of \"%s\" is read-only. Do you "
+                                                                 "still want to replace it?"),
+                                                               path, owner->second->GetName()),
+                                              manager->GetAppTitle(), wxYES_NO | wxICON_QUESTION, parent, -1, -1)
+                            : wxNO;
+                // Closing the question ends the save; No leaves the text unsaved.
+                if (answer == wxCANCEL)
+                    return false;
+                if (answer != wxYES)
+                {
+                    ++it;
+                    continue;
+                }
+            }
+        }
+        MakeParentFolder(path);
         for (;;)
         {
-            if (pmIsReadOnly(path))
-                pmNotifyReadOnly(this, path);
-            MakeParentFolder(path);
+            bool done;
             {
                 wxLogNull quiet;
-                written = pmWriteFileThroughTemp(path, it->second.data(), it->second.size(),
-                                                 false) == pmWRITE_DONE;
+                done = commit.Stage(path, it->second.data(), it->second.size());
             }
-            if (written)
+            if (done)
+            {
+                staged.push_back(it->first);
                 break;
+            }
             int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path) : pmSAVE_CANCEL;
             if (answer == pmSAVE_CANCEL)
                 return false;
             if (answer == pmSAVE_CONTINUE)
                 break;
         }
-        if (written)
-        {
-            it = m_storedContent.erase(it);
-            ++m_changeCount;
-        }
-        else
-            ++it;
+        ++it;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 // created and given up since the last save.
 
 #include "framework/pmattributes.h"
+#include "framework/pmprojectlock.h"
 #include "framework/pmsafesave.h"
 
 #include <wx/arrstr.h>
@@ -14,8 +15,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class pmDocument;
+class pmSaveCommit;
 class pmView;
 class pmDataInputStream;
 struct pmRecoveryData;
@@ -83,6 +86,8 @@ public:
     // units, the defaults report that nothing was read or written.
     virtual bool SaveIndex(const wxString& filename);
     virtual bool DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup);
+    // With commit, the index goes into place through it, after what it staged.
+    bool DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup, pmSaveCommit* commit);
     virtual bool SaveIndex(wxOutputStream& stream, wxDataOutputStream& data);
     virtual bool SaveIndex(pmDocument* doc, wxOutputStream& stream, wxDataOutputStream& data);
     virtual bool OpenIndex(const wxString& filename);
@@ -119,10 +124,18 @@ public:
     virtual bool SaveDocuments(pmDocument* doc, bool force);
     virtual bool SaveDocumentsAs(pmDocument* doc, const wxString& oldFolder,
                                  const wxString& newFolder);
-    // Writes the unsaved content of the documents still in the project into
-    // folder, asking what to do about a file that cannot be written. False
-    // when the user cancelled; content that was skipped stays unsaved.
-    bool WriteStoredContent(const wxString& folder);
+    // Stages the unsaved content of the documents still in the project for
+    // their files in folder, asking what to do about a file that cannot be
+    // written or is read-only; staged receives the names staged. False when
+    // the user cancelled; content that was skipped stays unsaved.
+    bool StageStoredContent(const wxString& folder, pmSaveCommit& commit, std::vector<wxString>& staged);
+    // Files of the project other than documents that go with the save of
+    // the index filename (staged in commit like the documents); false
+    // cancels the save.
+    virtual bool StageProjectFiles(const wxString& /*filename*/, pmSaveCommit& /*commit*/) { return true; }
+    // Removes what saves killed before their end left beside the index of
+    // filename and the documents' files (see pmRemoveLeftoverTempsIn).
+    void RemoveLeftovers(const wxString& filename);
 
     virtual bool Clean(const wxArrayString& keepExtensions, wxWindow* parent);
     virtual bool Clean(wxWindow* parent);
@@ -239,6 +252,20 @@ public:
     // file name of a project may hold.
     static bool HasControlCharacters(const wxString& name);
 
+    // ---- where the program may write ----
+    // The one place where a file the program writes, renames or deletes for
+    // the project is resolved and checked. name is a document's file name
+    // relative to folder (the project folder when empty) or a full path; with
+    // links followed as far as it exists it must lie below folder (a full
+    // path: below the index's folder, which holds the project folder).
+    // Returns the full path; empty when it may not be written, with problem
+    // set to a sentence naming the document (when given) and the file.
+    wxString ResolveWritePath(const wxString& name, const pmDocument* doc = nullptr,
+                              wxString* problem = nullptr, const wxString& folder = wxString()) const;
+    // ResolveWritePath for a full path, the refusal told to the user
+    // (logged as an error); true when path may be written.
+    bool CheckWritePath(const wxString& path, const pmDocument* doc = nullptr) const;
+
     // XML index pieces; a writer's false means a text could not be
     // converted or a write failed.
     bool WriteXMLProjectAttributes(wxOutputStream& stream, const wxMBConv* conv, int level);
@@ -295,12 +322,42 @@ public:
     bool GetLeaveToRecovery() const { return m_leaveToRecovery; }
     void SetLeaveToRecovery(bool leave) { m_leaveToRecovery = leave; }
     // A recovery copy to open the project from: its index in place of the
-    // file's, its unsaved content and file lists. Not owned; set only while
-    // the index is opened.
-    void SetRecoveredState(const pmRecoveryData* data) { m_recovered = data; }
+    // file's, its unsaved content (taken over, not copied) and file lists.
+    // Not owned; set only while the index is opened.
+    void SetRecoveredState(pmRecoveryData* data) { m_recovered = data; }
     // Whether the index is opened from a recovery copy alone: a project that
     // was never saved has no file yet.
     bool OpensFromRecoveryAlone(const wxString& filename) const;
+
+    // ---- one writer per project ----
+    // Opened read-only, since another instance held the project for
+    // editing: its own files (index, pages, notes, macros, keyword index)
+    // are never saved from here; Save As makes a project of its own.
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Takes over a lock taken for the project's index file (a lock not
+    // held changes nothing).
+    void AdoptLock(pmProjectLock& lock);
+    bool HoldsLock() const { return m_lock.IsHeld(); }
+    // Takes the lock of filename for opening it: true with readOnly set
+    // when another instance holds it and the user chose to open it
+    // read-only; false when the project is not to be opened (the user
+    // said so, or this process has it open under another name). Runs that
+    // only read their projects (see pmProjectManager::SetOpenReadOnly) take
+    // no lock and open read-only.
+    static bool LockForOpening(const wxString& filename, pmProjectLock& lock, bool& readOnly);
+    // Notes what the index file holds now, after it was read or written.
+    void RememberIndexOnDisk(const wxString& filename) { m_indexStamp.Take(filename); }
+    // The first step of every save to filename, before anything is written:
+    // refuses the own index of a read-only project and an index that
+    // another instance holds, and asks before replacing an index that
+    // changed on disk since it was opened or last saved here. A name the
+    // project holds no lock for yet gets one, kept once the save is done.
+    bool PrepareSave(const wxString& filename);
+    // The last step of a save to filename that went through.
+    void CommitSave(const wxString& filename);
+    // A save to a new name that did not go through lets its lock go.
+    void AbandonSave() { m_newLock.Release(); }
 
     const wxArrayString& GetAddList() const { return m_addList; }
     const wxArrayString& GetDeleteList() const { return m_deleteList; }
@@ -327,15 +384,22 @@ protected:
     bool m_savingToClose = false;
     bool m_saving = false;
     bool m_leaveToRecovery = false;
-    const pmRecoveryData* m_recovered = nullptr;
+    pmRecoveryData* m_recovered = nullptr;
     bool m_closing;
     long m_nameCounter;
     long m_htmlIdCounter;
     wxString m_currentHTMLFilename;
     pmProjectClientDataStore m_clientData;
     wxString m_indexProblem;
-    // Tells other instances that this one has the project open.
+    // Tells other instances that this one has the project open, so that
+    // none sweeps temporary files of a save in progress here.
     pmFolderHold m_hold;
+    // Tells other instances that this one edits the project.
+    pmProjectLock m_lock;
+    // Taken by a save to a name not held yet (a first save, Save As).
+    pmProjectLock m_newLock;
+    bool m_readOnly = false;
+    pmIndexStamp m_indexStamp;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // Opening a project index in any of its forms, and the binary form's reader.
 
 #include "framework/pmproject.h"
+#include "framework/pmsavecommit.h"
 #include "framework/pmproject_index.h"
 
 #include "framework/pmattributes.h"
@@ -145,6 +146,9 @@ bool pmProject::OpenIndex(const wxString& filename)
 
     qsBusyCursor busy;
     SetIndexProblem(wxEmptyString);
+    // A save of this index that was killed is finished or undone first, so
+    // the index read below and the files it names belong together.
+    pmSaveCommit::FinishInterrupted(filename);
     // A project never saved keeps the form new projects are saved in.
     const bool fileless = OpensFromRecoveryAlone(filename);
     wxString reason;
@@ -154,7 +158,9 @@ bool pmProject::OpenIndex(const wxString& filename)
         ShowOpenFailure(filename, reason, invalid);
         return false;
     }
-    if (!fileless && pmIsReadOnly(filename) &&
+    // What is read now is what a save must find there still.
+    RememberIndexOnDisk(filename);
+    if (!fileless && !m_readOnly && pmIsReadOnly(filename) &&
         ShowOpenMessage(_("This %s file is read-only. Do you still want to open it?"),
                         wxYES_NO | wxICON_QUESTION) != wxYES)
         return false;
@@ -175,7 +181,7 @@ bool pmProject::OpenIndex(const wxString& filename)
             return false;
         }
         const wxString folder = GetProjectFolderFor(filename);
-        m_storedContent = m_recovered->content;
+        m_storedContent = std::move(m_recovered->content);
         m_addList.Clear();
         for (const wxString& name : m_recovered->added)
             m_addList.Add(JoinPath(folder, name));
@@ -261,6 +267,7 @@ bool pmProject::OpenIndex(const wxString& filename)
     SetProjectNamed(true);
     SetFilename(filename);
     m_hold.Hold(wxPathOnly(filename));
+    RemoveLeftovers(filename);
     if (!pmForEachModuleWhileTrue(
             [&](pmModule* m) { return m->OnProjectOpenPost(this, filename); }))
         return false;

@@ -39,6 +39,8 @@ bool pmProject::IsProjectOwnFile(const wxString& name) const
     for (const wxChar* f : fixed)
         if (name.IsSameAs(f, false))
             return true;
+    if (pmProjectLock::IsLockFileName(name))
+        return true;
     wxFileName index(m_filename);
     if (index.GetFullName().empty())
         return false;
@@ -122,7 +124,7 @@ bool pmProject::Clean(const wxArrayString& keepExtensions, wxWindow* parent)
         for (size_t i = 0; i < chosen.GetCount(); i++)
         {
             wxString path = folder + wxT("/") + chosen[i];
-            if (!wxRemoveFile(path))
+            if (!CheckWritePath(path) || !wxRemoveFile(path))
                 failed << chosen[i] << wxT("\n");
         }
         if (!failed.empty())

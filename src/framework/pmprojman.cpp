@@ -299,6 +299,11 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
         pmProject::ShowOpenFailure(filename, reason, invalid);
         return nullptr;
     }
+    // Asked before anything is closed: another instance may hold it.
+    pmProjectLock lock;
+    bool readOnly = false;
+    if (!pmProject::LockForOpening(filename, lock, readOnly))
+        return nullptr;
     if (closeOthers)
     {
         if (!SaveModifiedAll())
@@ -307,8 +312,9 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     }
     // A copy that an ended run left is chosen before anything is read, so
     // that the project opens with it whole or without it.
+    // A read-only project brings nothing back: what it changes is never saved.
     pmRecoveryCopy recovered;
-    const bool recover = ChooseRecovery(filename, recovered);
+    const bool recover = !readOnly && ChooseRecovery(filename, recovered);
     if (unsaved && !recover)
     {
         pmProject::CheckIndexFile(filename, &reason, &invalid);
@@ -319,6 +325,8 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     if (!project)
         return nullptr;
     project->SetFilename(filename);
+    project->SetReadOnly(readOnly);
+    project->AdoptLock(lock);
     if (recover)
         project->SetRecoveredState(&recovered.data);
     const bool opened = project->OpenIndex(filename);
@@ -395,14 +403,21 @@ pmProject* pmProjectManager::New(const wxString& filename, bool closeOthers)
 bool pmProjectManager::Save(bool noQuestions)
 {
     qsBusyCursor busy;
+    bool saved = true;
     for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
         if (!project->SaveDocuments(false))
             return false;
+        // A read-only project has said that it saves nothing; the others
+        // are saved all the same.
         if (!project->SaveModified(!noQuestions))
-            return false;
+        {
+            if (!project->IsReadOnly())
+                return false;
+            saved = false;
+        }
     }
-    return true;
+    return saved;
 }
 
 bool pmProjectManager::SaveModifiedAll()

@@ -20,6 +20,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class pmDocumentTemplate;
 class pmProject;
@@ -337,12 +338,17 @@ public:
     // every project goes to its recovery copy, and the projects are left
     // without a question and without touching their files.
     virtual void LeaveAllToRecovery();
+    // Whether LeaveAllToRecovery runs: nothing may ask the user then.
+    bool IsLeavingAllToRecovery() const { return m_leavingAllToRecovery; }
     // Offers the copies that ended runs left for projects not open; true
     // when it opened one.
     virtual bool OfferLeftRecoveryCopies(bool closeOthers);
-    // Asks whether to bring back a copy: 1 bring it back, 0 discard it,
-    // -1 decide later (the copy stays).
-    virtual int AskRecovery(const wxString& projectFile, const pmRecoveryCopy& copy);
+    // Asks whether to bring back a copy, number of count left for the
+    // project (newest first): 1 bring it back, 0 discard it, -1 decide later
+    // (the copy stays). Without canBringBack another copy is being brought
+    // back, and this one can only be kept or discarded.
+    virtual int AskRecovery(const wxString& projectFile, const pmRecoveryCopy& copy,
+                            size_t number = 1, size_t count = 1, bool canBringBack = true);
     // The bytes of a file as the open project it belongs to holds them (its
     // unsaved content), else as the file holds them. False when unreadable.
     bool ReadProjectContent(const wxString& path, std::string& bytes);
@@ -364,6 +370,10 @@ public:
             m_fileHistory.AddFileToHistory(filename);
     }
     void SetKeepRecentFiles(bool keep) { m_keepRecentFiles = keep; }
+    // A run that only reads its projects (generation from the command line)
+    // opens them read-only, takes no lock and asks nothing about a holder.
+    void SetOpenReadOnly(bool readOnly) { m_openReadOnly = readOnly; }
+    bool GetOpenReadOnly() const { return m_openReadOnly; }
     wxArrayString& GetProjectFiles() { return m_projectFiles; }
     wxImageList& GetImageList() { return m_imageList; }
     wxFindReplaceData& GetFindReplaceData() { return m_findReplaceData; }
@@ -483,6 +493,7 @@ protected:
     wxHtmlEasyPrinting* m_htmlPrinting;
     wxFileHistory m_fileHistory;
     bool m_keepRecentFiles = true;
+    bool m_openReadOnly = false;
     wxArrayString m_projectFiles;
     bool m_separateDataFolder;
     bool m_multiDocumentMode;
@@ -506,12 +517,19 @@ protected:
     wxAuiManager* m_auiManager = nullptr;
     pmRecoveryKeeper* m_recovery = nullptr;
     bool m_offerRecovery = false;
-    // A project whose copy the user already chose to bring back.
+    // The copy the user already chose to bring back, by its path.
     wxString m_recoveryAccepted;
+    bool m_leavingAllToRecovery = false;
 
     // Chooses the copy to bring back when the project is opened; false
     // when there is none or the user did not want it.
     bool ChooseRecovery(const wxString& filename, pmRecoveryCopy& chosen);
+    // The copies ended runs left for the project that can be used, newest
+    // first; each that cannot is put aside and the user told why.
+    std::vector<pmRecoveryCopy> FindUsableRecoveryCopies(const wxString& projectFile);
+    // Offers each copy in turn and removes those discarded; the index of
+    // the one to bring back, or -1.
+    int OfferRecoveryCopies(const wxString& projectFile, const std::vector<pmRecoveryCopy>& copies);
 
     static pmProjectManager* sm_projectManager;
     static int sm_processEventStyle;

@@ -583,6 +583,9 @@ wxString pmProjectManager::GetFrameTitle(pmDocument* doc)
         if (doc->IsModified())
             title << wxT("*");
         title << wxT("]");
+        // Nothing of it is saved: the writer sees so where the page is.
+        if (doc->GetProject() && doc->GetProject()->IsReadOnly())
+            title << _(" (read-only)");
     }
     return title;
 }

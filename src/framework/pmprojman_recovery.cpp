@@ -32,7 +32,8 @@ void pmProjectManager::UpdateRecoveryCopies()
     }
     for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
-        if (project->IsProjectNamed() && project->IsModified())
+        // A read-only project's changes are never brought back into it.
+        if (project->IsProjectNamed() && project->IsModified() && !project->IsReadOnly())
             m_recovery->WriteIfBehind(project);
     }
 }
@@ -63,11 +64,22 @@ bool pmProjectManager::LeaveToRecovery(pmProject* project)
 
 void pmProjectManager::LeaveAllToRecovery()
 {
+    m_leavingAllToRecovery = true;
     for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
         project->SaveDocuments(false);
         if (!project->IsModified())
             continue;
+        if (project->IsReadOnly())
+        {
+            // Nothing of it is saved or kept: it closes as after No.
+            project->SetModified(false);
+            project->DiscardStoredContent();
+            project->RemoveAddedFiles();
+            project->ClearAddList();
+            project->ClearDeleteList();
+            continue;
+        }
         if (!project->IsProjectNamed() || !m_recovery->IsEnabled() || !m_recovery->Write(project))
         {
             // Without a copy the changes are saved rather than lost.
@@ -82,16 +94,13 @@ void pmProjectManager::LeaveAllToRecovery()
         project->ClearAddList();
         project->ClearDeleteList();
     }
+    m_leavingAllToRecovery = false;
 }
 
-bool pmProjectManager::ChooseRecovery(const wxString& filename, pmRecoveryCopy& chosen)
+std::vector<pmRecoveryCopy> pmProjectManager::FindUsableRecoveryCopies(const wxString& projectFile)
 {
-    const wxString accepted = m_recoveryAccepted;
-    m_recoveryAccepted.clear();
-    if (!m_offerRecovery || !m_recovery->IsEnabled())
-        return false;
     std::vector<std::pair<wxString, wxString>> refused;
-    std::vector<pmRecoveryCopy> copies = m_recovery->FindLeftCopies(filename, &refused);
+    std::vector<pmRecoveryCopy> copies = m_recovery->FindLeftCopies(projectFile, &refused);
     for (const auto& entry : refused)
     {
         // Kept for a person to look at, under a name no later search finds.
@@ -105,46 +114,77 @@ bool pmProjectManager::ChooseRecovery(const wxString& filename, pmRecoveryCopy& 
                                 entry.first, entry.second, kept),
                GetAppTitle(), wxOK | wxICON_EXCLAMATION, GetMainFrame(), -1, -1);
     }
-    if (copies.empty())
-        return false;
-    const int answer = !accepted.empty() && accepted == pmRecoveryKeeper::KeyPath(filename)
-                           ? 1
-                           : AskRecovery(filename, copies.front());
-    if (answer < 0)
-        return false;
-    // The newest copy stands for the older ones of the same project.
+    return copies;
+}
+
+int pmProjectManager::OfferRecoveryCopies(const wxString& projectFile,
+                                          const std::vector<pmRecoveryCopy>& copies)
+{
+    // Each copy holds work of its own run; only one can be brought back, and
+    // the others stay unless the writer gives them up.
+    int chosen = -1;
+    for (size_t i = 0; i < copies.size(); i++)
     {
-        wxLogNull quiet;
-        for (size_t i = 1; i < copies.size(); i++)
-            wxRemoveFile(copies[i].path);
-        if (answer == 0)
+        const int answer = AskRecovery(projectFile, copies[i], i + 1, copies.size(), chosen < 0);
+        if (answer == 1 && chosen < 0)
+            chosen = int(i);
+        else if (answer == 0)
         {
-            wxRemoveFile(copies.front().path);
-            return false;
+            wxLogNull quiet;
+            wxRemoveFile(copies[i].path);
         }
     }
-    chosen = std::move(copies.front());
+    return chosen;
+}
+
+bool pmProjectManager::ChooseRecovery(const wxString& filename, pmRecoveryCopy& chosen)
+{
+    const wxString accepted = m_recoveryAccepted;
+    m_recoveryAccepted.clear();
+    if (!m_offerRecovery || !m_recovery->IsEnabled())
+        return false;
+    std::vector<pmRecoveryCopy> copies = FindUsableRecoveryCopies(filename);
+    if (copies.empty())
+        return false;
+    int index = -1;
+    if (!accepted.empty())
+    {
+        // Answered when the program started: the others were answered then.
+        for (size_t i = 0; i < copies.size() && index < 0; i++)
+            if (copies[i].path == accepted)
+                index = int(i);
+    }
+    else
+        index = OfferRecoveryCopies(filename, copies);
+    if (index < 0)
+        return false;
+    chosen = std::move(copies[size_t(index)]);
     return true;
 }
 
-int pmProjectManager::AskRecovery(const wxString& projectFile, const pmRecoveryCopy& copy)
+int pmProjectManager::AskRecovery(const wxString& projectFile, const pmRecoveryCopy& copy,
+                                  size_t number, size_t count, bool canBringBack)
 {
     if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
     {
-        pmRecoveryDialog dialog(GetMainFrame(), projectFile, copy);
+        pmRecoveryDialog dialog(GetMainFrame(), projectFile, copy, number, count, canBringBack);
         switch (dialog.ShowModal())
         {
-            case wxID_YES: return 1;
+            case wxID_YES: return canBringBack ? 1 : -1;
             case wxID_NO: return 0;
             default: return -1;
         }
     }
-    switch (MsgBox(pmRecoveryDialog::MakeMessage(projectFile, copy) + wxT("\n\n") +
-                       _("Bring it back (Yes), discard it (No), or decide when the project is "
-                         "opened next (Cancel)?"),
-                   GetAppTitle(), wxYES_NO | wxCANCEL | wxICON_QUESTION, GetMainFrame(), -1, -1))
+    const long buttons = canBringBack ? wxYES_NO | wxCANCEL : wxYES_NO;
+    const wxString question =
+        canBringBack ? _("Bring it back (Yes), discard it (No), or decide when the project is "
+                         "opened next (Cancel)?")
+                     : _("Keep it until the project is saved (Yes), or discard it (No)?");
+    switch (MsgBox(pmRecoveryDialog::MakeMessage(projectFile, copy, number, count, canBringBack) +
+                       wxT("\n\n") + question,
+                   GetAppTitle(), buttons | wxICON_QUESTION, GetMainFrame(), -1, -1))
     {
-        case wxYES: return 1;
+        case wxYES: return canBringBack ? 1 : -1;
         case wxNO: return 0;
         default: return -1;
     }
@@ -161,15 +201,16 @@ bool pmProjectManager::OfferLeftRecoveryCopies(bool closeOthers)
     {
         if (IsProjectFilenameUsed(projectFile))
             continue;
-        std::vector<pmRecoveryCopy> copies = m_recovery->FindLeftCopies(projectFile);
-        if (copies.empty())
-            continue;
-        const int answer = AskRecovery(projectFile, copies.front());
-        if (answer == 0)
-            m_recovery->Remove(projectFile);
-        if (answer != 1)
-            continue;
-        m_recoveryAccepted = pmRecoveryKeeper::KeyPath(projectFile);
+        wxString accepted;
+        {
+            // Let go before the project opens and reads the chosen one again.
+            const std::vector<pmRecoveryCopy> copies = FindUsableRecoveryCopies(projectFile);
+            const int chosen = OfferRecoveryCopies(projectFile, copies);
+            if (chosen < 0)
+                continue;
+            accepted = copies[size_t(chosen)].path;
+        }
+        m_recoveryAccepted = accepted;
         if (Open(projectFile, closeOthers))
             opened = true;
         m_recoveryAccepted.clear();

@@ -6,8 +6,11 @@
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
+#include "utils/fileutils.h"
 
+#include <wx/config.h>
 #include <wx/dir.h>
+#include <wx/frame.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -15,20 +18,26 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <wx/wfstream.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <set>
 
-#ifdef __UNIX__
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 // A copy is text lines and length-prefixed records, so that it can be
-// looked at and its damage found:
+// looked at and its damage found, and read in one pass:
 //
 //   Quillstack recovery copy
 //   version 1
@@ -41,34 +50,248 @@
 
 namespace
 {
-const char kMagic[] = "Quillstack recovery copy\n";
+const char kMagic[] = "Quillstack recovery copy";
 const int kVersion = 1;
 const char kExtension[] = ".qsr";
 // No project has an index or a page this large; a length beyond it is damage.
 const size_t kMaxRecord = size_t(1) << 31;
+// Any record but an index or a content holds a name or a number.
+const size_t kMaxSmallRecord = 64 * 1024;
 // How long a copy may reuse the index it made, for changes of the structure
 // that nothing announced: with the catch-up every few seconds, well inside
 // the half minute a crash may cost.
 const long long kIndexLifetime = 20000;
+// Copies are read and written through a buffer of this size.
+const size_t kBuffer = 256 * 1024;
 
-uint32_t Crc32(const std::string& bytes)
+// CRC-32 taken eight bytes at a step: a copy of hundreds of megabytes is
+// summed in a fraction of the time its reading takes.
+class Crc32
 {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; i++)
+public:
+    void Add(const char* data, size_t length)
+    {
+        const auto& t = Table();
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+        uint32_t c = m_crc;
+        for (; length >= 8; length -= 8, p += 8)
         {
-            uint32_t c = i;
-            for (int k = 0; k < 8; k++)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            const uint32_t one = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                      uint32_t(p[3]) << 24);
+            c = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^
+                t[4][one >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
         }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes)
-        crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+        for (; length > 0; length--, p++)
+            c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+        m_crc = c;
+    }
+    uint32_t Value() const { return m_crc ^ 0xFFFFFFFFu; }
+
+private:
+    using Tables = std::array<std::array<uint32_t, 256>, 8>;
+    static const Tables& Table()
+    {
+        static const Tables tables = [] {
+            Tables t{};
+            for (uint32_t i = 0; i < 256; i++)
+            {
+                uint32_t c = i;
+                for (int k = 0; k < 8; k++)
+                    c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                t[0][i] = c;
+            }
+            for (uint32_t i = 0; i < 256; i++)
+                for (int k = 1; k < 8; k++)
+                    t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+            return t;
+        }();
+        return tables;
+    }
+
+    uint32_t m_crc = 0xFFFFFFFFu;
+};
+
+std::string CrcText(const Crc32& crc)
+{
+    char text[9];
+    snprintf(text, sizeof text, "%08x", unsigned(crc.Value()));
+    return text;
 }
+
+// Where the bytes of a copy go as they are made, summed on the way.
+class CopySink
+{
+public:
+    virtual ~CopySink() = default;
+    bool Put(const char* data, size_t length)
+    {
+        m_crc.Add(data, length);
+        return Write(data, length);
+    }
+    bool Put(const std::string& bytes) { return Put(bytes.data(), bytes.size()); }
+    const Crc32& Sum() const { return m_crc; }
+
+protected:
+    virtual bool Write(const char* data, size_t length) = 0;
+
+private:
+    Crc32 m_crc;
+};
+
+class StringSink : public CopySink
+{
+public:
+    explicit StringSink(std::string& out) : m_out(out) {}
+
+protected:
+    bool Write(const char* data, size_t length) override
+    {
+        m_out.append(data, length);
+        return true;
+    }
+
+private:
+    std::string& m_out;
+};
+
+// Writes to an open file through a buffer; a large piece goes straight on.
+class FileSink : public CopySink
+{
+public:
+    explicit FileSink(int fd) : m_fd(fd) { m_buffer.reserve(kBuffer); }
+    bool Flush()
+    {
+        const bool ok = WriteAll(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+        return ok;
+    }
+
+protected:
+    bool Write(const char* data, size_t length) override
+    {
+        if (m_buffer.size() + length <= kBuffer)
+        {
+            m_buffer.append(data, length);
+            return true;
+        }
+        return Flush() && (length < kBuffer ? (m_buffer.append(data, length), true)
+                                            : WriteAll(data, length));
+    }
+
+private:
+    bool WriteAll(const char* data, size_t length)
+    {
+        while (length > 0)
+        {
+            const ssize_t n = write(m_fd, data, length);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                if (n == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            data += n;
+            length -= size_t(n);
+        }
+        return true;
+    }
+
+    int m_fd;
+    std::string m_buffer;
+};
+
+// The bytes of a copy as they are read, from memory or from an open file of
+// known size, summed on the way.
+class CopySource
+{
+public:
+    CopySource(const char* data, size_t size) : m_data(data), m_length(size), m_size(size) {}
+    CopySource(int fd, uint64_t size) : m_fd(fd), m_size(size) { m_own.resize(kBuffer); }
+
+    // What the source still holds by its size: a length beyond it is a lie
+    // that must cost no memory.
+    uint64_t Remaining() const { return m_size - m_consumed; }
+    const Crc32& Sum() const { return m_crc; }
+
+    // Reads a line and its line feed; false when no line feed comes within
+    // limit bytes.
+    bool Line(std::string& line, size_t limit)
+    {
+        line.clear();
+        for (;;)
+        {
+            if (m_pos == m_length && !Fill())
+                return false;
+            const char* start = m_data + m_pos;
+            const size_t available = m_length - m_pos;
+            const void* feed = memchr(start, '\n', std::min(available, limit + 1 - line.size()));
+            const size_t take = feed ? size_t(static_cast<const char*>(feed) - start) + 1
+                                     : std::min(available, limit + 1 - line.size());
+            Consume(start, take);
+            line.append(start, take);
+            if (feed)
+            {
+                line.pop_back();
+                return true;
+            }
+            if (line.size() > limit)
+                return false;
+        }
+    }
+
+    // Appends length bytes to into: each byte is written to its place once,
+    // with no filling beforehand.
+    bool Append(std::string& into, size_t length)
+    {
+        while (length > 0)
+        {
+            if (m_pos == m_length && !Fill())
+                return false;
+            const size_t take = std::min(length, m_length - m_pos);
+            into.append(m_data + m_pos, take);
+            Consume(m_data + m_pos, take);
+            length -= take;
+        }
+        return true;
+    }
+
+private:
+    void Consume(const char* start, size_t length)
+    {
+        m_crc.Add(start, length);
+        m_pos += length;
+        m_consumed += length;
+    }
+
+    bool Fill()
+    {
+        if (m_fd < 0)
+            return false;
+        for (;;)
+        {
+            const ssize_t n = read(m_fd, &m_own[0], m_own.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            m_data = m_own.data();
+            m_length = size_t(n);
+            m_pos = 0;
+            return true;
+        }
+    }
+
+    int m_fd = -1;
+    std::string m_own;
+    const char* m_data = nullptr;
+    size_t m_length = 0;
+    size_t m_pos = 0;
+    uint64_t m_size = 0;
+    uint64_t m_consumed = 0;
+    Crc32 m_crc;
+};
 
 std::string Utf8(const wxString& text)
 {
@@ -76,62 +299,10 @@ std::string Utf8(const wxString& text)
     return std::string(buffer.data(), buffer.length());
 }
 
-void AddRecord(std::string& out, const char* tag, const std::string& payload)
+bool AddRecord(CopySink& out, const char* tag, const std::string& payload)
 {
-    out += tag;
-    out += ' ';
-    out += std::to_string(payload.size());
-    out += '\n';
-    out += payload;
-    out += '\n';
-}
-
-// Reads records one by one; any irregularity ends the reading.
-class RecordReader
-{
-public:
-    RecordReader(const std::string& bytes, size_t pos) : m_bytes(bytes), m_pos(pos) {}
-
-    bool AtEnd() const { return m_pos == m_bytes.size(); }
-    size_t Position() const { return m_pos; }
-
-    bool Next(std::string& tag, std::string& payload)
-    {
-        const size_t space = m_bytes.find(' ', m_pos);
-        const size_t line = m_bytes.find('\n', m_pos);
-        if (space == std::string::npos || line == std::string::npos || space > line ||
-            space == m_pos || space - m_pos > 16 || line - space - 1 > 10 || line == space + 1)
-            return false;
-        tag = m_bytes.substr(m_pos, space - m_pos);
-        size_t length = 0;
-        for (size_t i = space + 1; i < line; i++)
-        {
-            const char c = m_bytes[i];
-            if (c < '0' || c > '9')
-                return false;
-            length = length * 10 + size_t(c - '0');
-        }
-        if (length > kMaxRecord || line + 1 + length + 1 > m_bytes.size() ||
-            m_bytes[line + 1 + length] != '\n')
-            return false;
-        payload = m_bytes.substr(line + 1, length);
-        m_pos = line + 1 + length + 1;
-        return true;
-    }
-
-private:
-    const std::string& m_bytes;
-    size_t m_pos;
-};
-
-bool ReadLine(const std::string& bytes, size_t& pos, std::string& line)
-{
-    const size_t end = bytes.find('\n', pos);
-    if (end == std::string::npos || end - pos > 200)
-        return false;
-    line = bytes.substr(pos, end - pos);
-    pos = end + 1;
-    return true;
+    const std::string head = std::string(tag) + ' ' + std::to_string(payload.size()) + '\n';
+    return out.Put(head) && out.Put(payload) && out.Put("\n", 1);
 }
 
 bool ParseNumber(const std::string& text, long& value)
@@ -227,60 +398,74 @@ public:
             manager->UpdateRecoveryCopies();
     }
 };
-} // namespace
 
-std::string pmEncodeRecovery(const pmRecoveryData& data,
-                             const std::map<wxString, std::string>* content)
+bool EncodeRecovery(CopySink& out, const pmRecoveryData& data,
+                    const std::map<wxString, std::string>& content)
 {
-    if (!content)
-        content = &data.content;
-    // Written in one piece: a copy of a large page is several megabytes.
-    size_t size = 4096 + data.index.size() + data.projectPath.length() * 4;
+    bool ok = out.Put(std::string(kMagic) + "\nversion " + std::to_string(kVersion) + "\n");
+    ok = ok && AddRecord(out, "project", Utf8(data.projectPath));
+    ok = ok && AddRecord(out, "process", std::to_string(data.processId));
+    ok = ok && AddRecord(out, "written", Utf8(data.written.IsValid()
+                                                  ? data.written.FormatISOCombined(' ')
+                                                  : wxString()));
+    ok = ok && AddRecord(out, "structure", data.structureChanged ? "1" : "0");
+    ok = ok && AddRecord(out, "index", data.index);
     for (const wxString& name : data.added)
-        size += 32 + name.length() * 4;
+        ok = ok && AddRecord(out, "added", Utf8(name));
     for (const wxString& name : data.deleted)
-        size += 32 + name.length() * 4;
-    for (const auto& entry : *content)
-        size += 64 + entry.first.length() * 4 + entry.second.size();
-    std::string out;
-    out.reserve(size);
-    out += kMagic;
-    out += "version " + std::to_string(kVersion) + "\n";
-    AddRecord(out, "project", Utf8(data.projectPath));
-    AddRecord(out, "process", std::to_string(data.processId));
-    AddRecord(out, "written", Utf8(data.written.IsValid() ? data.written.FormatISOCombined(' ')
-                                                          : wxString()));
-    AddRecord(out, "structure", data.structureChanged ? "1" : "0");
-    AddRecord(out, "index", data.index);
-    for (const wxString& name : data.added)
-        AddRecord(out, "added", Utf8(name));
-    for (const wxString& name : data.deleted)
-        AddRecord(out, "deleted", Utf8(name));
-    for (const auto& entry : *content)
-    {
-        AddRecord(out, "file", Utf8(entry.first));
-        AddRecord(out, "content", entry.second);
-    }
-    char crc[9];
-    snprintf(crc, sizeof crc, "%08x", unsigned(Crc32(out)));
-    AddRecord(out, "end", crc);
-    return out;
+        ok = ok && AddRecord(out, "deleted", Utf8(name));
+    for (const auto& entry : content)
+        ok = ok && AddRecord(out, "file", Utf8(entry.first)) &&
+             AddRecord(out, "content", entry.second);
+    return ok && AddRecord(out, "end", CrcText(out.Sum()));
 }
 
-bool pmDecodeRecovery(const std::string& bytes, const wxString& projectPath, pmRecoveryData& data,
-                      wxString& problem)
+// Reads one record's payload into its place; its line feed follows.
+bool ReadPayload(CopySource& in, size_t length, std::string& into)
+{
+    into.clear();
+    if (length + 1 > in.Remaining())
+        return false;
+    into.reserve(length);
+    std::string feed;
+    return in.Append(into, length) && in.Append(feed, 1) && feed == "\n";
+}
+
+// A record's head: "<tag> <length>".
+bool ReadRecordHead(CopySource& in, std::string& tag, size_t& length)
+{
+    std::string line;
+    if (!in.Line(line, 16 + 1 + 10))
+        return false;
+    const size_t space = line.find(' ');
+    if (space == std::string::npos || space == 0 || space > 16 || space + 1 == line.size() ||
+        line.size() - space - 1 > 10)
+        return false;
+    tag = line.substr(0, space);
+    length = 0;
+    for (size_t i = space + 1; i < line.size(); i++)
+    {
+        const char c = line[i];
+        if (c < '0' || c > '9')
+            return false;
+        length = length * 10 + size_t(c - '0');
+    }
+    return length <= kMaxRecord;
+}
+
+bool DecodeRecovery(CopySource& in, const wxString& projectPath, pmRecoveryData& data,
+                    wxString& problem, bool headerOnly)
 {
     data = pmRecoveryData();
     const wxString damaged = _("It is damaged.");
-    if (bytes.compare(0, sizeof kMagic - 1, kMagic) != 0)
+    std::string line;
+    if (!in.Line(line, sizeof kMagic) || line != kMagic)
     {
         problem = _("It is not a recovery copy.");
         return false;
     }
-    size_t pos = sizeof kMagic - 1;
-    std::string line;
     long version = 0;
-    if (!ReadLine(bytes, pos, line) || line.compare(0, 8, "version ") != 0 ||
+    if (!in.Line(line, 200) || line.compare(0, 8, "version ") != 0 ||
         !ParseNumber(line.substr(8), version) || version < 1)
     {
         problem = damaged;
@@ -292,101 +477,74 @@ bool pmDecodeRecovery(const std::string& bytes, const wxString& projectPath, pmR
         return false;
     }
 
-    RecordReader reader(bytes, pos);
     std::string tag, payload;
+    size_t length = 0;
     bool sawIndex = false, sawEnd = false, sawProject = false;
     wxString pendingFile;
     bool expectContent = false;
-    while (!reader.AtEnd())
+    while (in.Remaining() > 0)
     {
-        const size_t start = reader.Position();
-        if (!reader.Next(tag, payload))
+        const std::string sum = CrcText(in.Sum());
+        if (!ReadRecordHead(in, tag, length) || (!sawProject && tag != "project") ||
+            expectContent != (tag == "content") ||
+            (tag != "index" && tag != "content" && length > kMaxSmallRecord))
         {
             problem = damaged;
             return false;
         }
-        if (!sawProject && tag != "project")
-        {
-            problem = damaged;
-            return false;
-        }
-        if (expectContent != (tag == "content"))
+        // The large records are read straight into their places.
+        std::string& into = tag == "content" ? data.content[pendingFile]
+                            : tag == "index" ? data.index
+                                             : payload;
+        if ((tag == "index" && sawIndex) || !ReadPayload(in, length, into))
         {
             problem = damaged;
             return false;
         }
         wxString text;
+        bool ok = true;
         if (tag == "end")
         {
-            char crc[9];
-            snprintf(crc, sizeof crc, "%08x", unsigned(Crc32(bytes.substr(0, start))));
-            if (payload != crc || !reader.AtEnd())
-            {
-                problem = damaged;
-                return false;
-            }
+            ok = payload == sum && in.Remaining() == 0;
             sawEnd = true;
         }
         else if (tag == "project")
         {
-            if (sawProject || !ReadUtf8(payload, data.projectPath) || data.projectPath.empty())
-            {
-                problem = damaged;
-                return false;
-            }
+            ok = !sawProject && ReadUtf8(payload, data.projectPath) && !data.projectPath.empty();
             sawProject = true;
+            if (ok && headerOnly)
+            {
+                problem.clear();
+                return true;
+            }
         }
         else if (tag == "process")
-        {
-            if (!ParseNumber(payload, data.processId))
-            {
-                problem = damaged;
-                return false;
-            }
-        }
+            ok = ParseNumber(payload, data.processId);
         else if (tag == "written")
-        {
-            if (!ReadUtf8(payload, text) || (!text.empty() && !data.written.ParseISOCombined(text, ' ')))
-            {
-                problem = damaged;
-                return false;
-            }
-        }
+            ok = ReadUtf8(payload, text) &&
+                 (text.empty() || data.written.ParseISOCombined(text, ' '));
         else if (tag == "structure")
             data.structureChanged = payload == "1";
         else if (tag == "index")
-        {
-            if (sawIndex)
-            {
-                problem = damaged;
-                return false;
-            }
-            data.index = payload;
             sawIndex = true;
-        }
         else if (tag == "added" || tag == "deleted" || tag == "file")
         {
-            if (!ReadUtf8(payload, text) || !SafeName(text))
-            {
-                problem = damaged;
-                return false;
-            }
-            if (tag == "added")
+            ok = ReadUtf8(payload, text) && SafeName(text);
+            if (ok && tag == "added")
                 data.added.Add(text);
-            else if (tag == "deleted")
+            else if (ok && tag == "deleted")
                 data.deleted.Add(text);
-            else
+            else if (ok)
             {
                 pendingFile = text;
                 expectContent = true;
             }
         }
         else if (tag == "content")
-        {
-            data.content[pendingFile] = payload;
             expectContent = false;
-        }
         else
+            ok = false;
+        if (!ok)
         {
             problem = damaged;
             return false;
@@ -406,6 +564,69 @@ bool pmDecodeRecovery(const std::string& bytes, const wxString& projectPath, pmR
     }
     problem.clear();
     return true;
+}
+
+// The one place a copy too large for the memory there is ends: refused,
+// never the run.
+bool DecodeWithin(CopySource& in, const wxString& projectPath, pmRecoveryData& data,
+                  wxString& problem, bool headerOnly)
+{
+    try
+    {
+        return DecodeRecovery(in, projectPath, data, problem, headerOnly);
+    }
+    catch (const std::bad_alloc&)
+    {
+        data = pmRecoveryData();
+        problem = _("It is too large to be read in the memory there is.");
+        return false;
+    }
+}
+} // namespace
+
+std::string pmEncodeRecovery(const pmRecoveryData& data,
+                             const std::map<wxString, std::string>* content)
+{
+    std::string out;
+    StringSink sink(out);
+    EncodeRecovery(sink, data, content ? *content : data.content);
+    return out;
+}
+
+bool pmDecodeRecovery(const std::string& bytes, const wxString& projectPath, pmRecoveryData& data,
+                      wxString& problem)
+{
+    CopySource in(bytes.data(), bytes.size());
+    return DecodeWithin(in, projectPath, data, problem, false);
+}
+
+bool pmReadRecoveryCopy(const wxString& path, const wxString& projectPath, pmRecoveryData& data,
+                        wxString& problem, bool headerOnly)
+{
+    data = pmRecoveryData();
+    // Not blocking: a pipe in a copy's place must not hold the start up.
+    const int fd = open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        problem = errno == ELOOP ? wxString(_("It is a link."))
+                                 : wxString::Format(_("It cannot be read (%s)."), wxSysErrorMsgStr());
+        return false;
+    }
+    struct stat st;
+    bool ok = false;
+    if (fstat(fd, &st) != 0)
+        problem = wxString::Format(_("It cannot be read (%s)."), wxSysErrorMsgStr());
+    else if (!S_ISREG(st.st_mode))
+        problem = _("It is not a file.");
+    else if (st.st_uid != geteuid())
+        problem = _("It belongs to another user.");
+    else
+    {
+        CopySource in(fd, uint64_t(st.st_size));
+        ok = DecodeWithin(in, projectPath, data, problem, headerOnly);
+    }
+    close(fd);
+    return ok;
 }
 
 wxString pmDefaultRecoveryFolder()
@@ -501,6 +722,152 @@ wxString pmDescribeRecovery(const pmRecoveryData& data)
     return lines;
 }
 
+namespace
+{
+// A project never shown that reads an index only to learn which files its
+// documents keep: each document names them as its deletion would.
+class FileLister : public pmProject
+{
+public:
+    explicit FileLister(const wxString& indexFile) : pmProject(false) { m_filename = indexFile; }
+
+    void AppendToDeleteList(const wxString& path) override { m_files.insert(path); }
+
+    bool ReadIndex(const std::string& index)
+    {
+        wxMemoryInputStream memory(index.data(), index.size());
+        pmDataInputStream data(memory, wxConvUTF8);
+        return OpenIndex(memory, data);
+    }
+
+    bool ReadIndexFile(const wxString& file)
+    {
+        wxLogNull quiet;
+        int subKind = 0;
+        switch (DetectFileType(file, &subKind))
+        {
+            case 1:
+            {
+                wxFileInputStream in(file);
+                wxBufferedInputStream buffered(in, kBuffer);
+                pmDataInputStream data(buffered, wxConvUTF8);
+                data.SetMaxStringBytes(pmMaxValueBytes);
+                return in.IsOk() && OpenIndex(buffered, data);
+            }
+            case 2:
+            {
+                if (subKind == 2)
+                    return OpenIndexXML(file);
+                std::unique_ptr<wxConfigBase> config(CreatProjectConfig(file));
+                if (!config)
+                    return false;
+                config->SetExpandEnvVars(false);
+                return OpenIndex(*config);
+            }
+            default:
+                return false;
+        }
+    }
+
+    const std::set<wxString>& Files()
+    {
+        m_files.clear();
+        for (const auto& entry : MapDocumentsByFilename())
+            if (entry.second->GetOwnsFile())
+                entry.second->RemoveFile();
+        return m_files;
+    }
+
+private:
+    std::set<wxString> m_files;
+};
+
+bool SameFile(const wxString& a, const wxString& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa, sb;
+    return stat(a.fn_str(), &sa) == 0 && stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+} // namespace
+
+bool pmCheckRecoveryLists(const wxString& projectFile, const pmRecoveryData& data,
+                          wxString& problem)
+{
+    const wxString folder = pmProject::GetProjectFolderFor(projectFile);
+    FileLister brought(projectFile);
+    if (!brought.ReadIndex(data.index))
+    {
+        problem = _("It is damaged.");
+        return false;
+    }
+    FileLister saved(projectFile);
+    // A project never saved has no index yet: nothing of it was saved.
+    if (wxFileExists(projectFile) && !saved.ReadIndexFile(projectFile))
+    {
+        problem = _("The project's saved index cannot be read to check it against.");
+        return false;
+    }
+    const std::set<wxString>& before = saved.Files();
+    std::set<wxString> after = brought.Files();
+    // A document of a type this run cannot make still has its own file.
+    std::map<wxString, wxString> titles;
+    CheckIndex(data.index, titles);
+    for (const auto& entry : titles)
+        if (SafeName(entry.first))
+            after.insert(pmProject::JoinPath(folder, entry.first));
+    const wxString own[] = {projectFile, projectFile + wxT(".bak"), folder + wxT("/macros.db"),
+                            folder + wxT("/macros.h")};
+    const qsFolderBounds bounds(folder);
+    // A name that may be written or deleted at all: inside the folder with
+    // links followed, and none of the files the project keeps for itself.
+    auto allowed = [&](const wxString& name, wxString& path) {
+        path = pmProject::JoinPath(folder, name);
+        if (!SafeName(name) || !bounds.AllowsWrite(path))
+        {
+            problem = wxString::Format(_("It names %s, which lies outside the project folder."), name);
+            return false;
+        }
+        for (const wxString& kept : own)
+            if (SameFile(path, kept))
+            {
+                problem = wxString::Format(_("It names %s, a file the project keeps for itself."), name);
+                return false;
+            }
+        return true;
+    };
+    // Each name of a list must be the file of a document that one side has
+    // and the other has not.
+    wxString path;
+    auto fits = [&](const wxArrayString& names, const std::set<wxString>& had,
+                    const std::set<wxString>& has, const wxString& why) {
+        for (const wxString& name : names)
+        {
+            if (!allowed(name, path))
+                return false;
+            if (!had.count(path) || has.count(path))
+            {
+                problem = wxString::Format(why, name);
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!fits(data.deleted, before, after,
+              _("It would delete %s, which is no file of a document removed since the project "
+                "was saved.")) ||
+        !fits(data.added, after, before,
+              _("It would delete %s if its changes were given up, which is no file of a document "
+                "made since the project was saved.")))
+        return false;
+    for (const auto& entry : data.content)
+        if (!allowed(entry.first, path))
+            return false;
+    problem.clear();
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // pmRecoveryKeeper
 
@@ -513,6 +880,7 @@ pmRecoveryKeeper::~pmRecoveryKeeper()
 
 void pmRecoveryKeeper::Start(int interval)
 {
+    RemoveLeftTemporaryFiles();
     if (!m_timer)
         m_timer = new RecoveryTimer;
     m_timer->Start(interval);
@@ -526,6 +894,91 @@ void pmRecoveryKeeper::Stop()
         delete m_timer;
         m_timer = nullptr;
     }
+}
+
+bool pmRecoveryKeeper::UseFolder(bool create) const
+{
+    if (!IsEnabled())
+        return false;
+    const wxCharBuffer name = m_folder.fn_str();
+    struct stat st;
+    if (create && lstat(name, &st) != 0 && errno == ENOENT)
+    {
+        wxLogNull quiet;
+        wxFileName::Mkdir(m_folder, 0700, wxPATH_MKDIR_FULL);
+    }
+    wxString problem;
+    if (lstat(name, &st) != 0)
+    {
+        // Nothing to read; nothing could be written either.
+        if (!create && errno == ENOENT)
+            return false;
+        problem = wxString::Format(_("It cannot be made (%s)."), wxSysErrorMsgStr());
+    }
+    else if (S_ISLNK(st.st_mode))
+        problem = _("It is a link.");
+    else if (!S_ISDIR(st.st_mode))
+        problem = _("It is not a folder.");
+    else if (st.st_uid != geteuid())
+        problem = _("It belongs to another user.");
+    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+        problem = _("Other users can write to it.");
+    else
+    {
+        // Others may not even read what was unsaved.
+        if (st.st_mode & 077)
+            chmod(name, 0700);
+        return true;
+    }
+    if (!m_folderTold)
+    {
+        m_folderTold = true;
+        if (pmProjectManager* manager = pmGetProjectManager())
+            manager->MsgBox(wxString::Format(_("Sorry, the recovery folder %s is not used: %s\nNo "
+                                               "recovery copy of unsaved work is kept or offered "
+                                               "until this is mended."),
+                                             m_folder, problem),
+                            manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION,
+                            manager->GetMainFrame(), -1, -1);
+    }
+    return false;
+}
+
+int pmRecoveryKeeper::RemoveLeftTemporaryFiles() const
+{
+    if (!UseFolder(false))
+        return 0;
+    const wxString suffix = wxString(kExtension) + wxT(".tmp-");
+    wxArrayString names;
+    {
+        wxLogNull quiet;
+        wxDir dir(m_folder);
+        wxString entry;
+        for (bool more = dir.IsOpened() && dir.GetFirst(&entry, wxT("*") + suffix + wxT("*"),
+                                                        wxDIR_FILES | wxDIR_HIDDEN);
+             more; more = dir.GetNext(&entry))
+            names.Add(entry);
+    }
+    int removed = 0;
+    for (const wxString& entry : names)
+    {
+        // "<name>-<hash>-<process>.qsr.tmp-" and the six letters or digits
+        // the writing adds, of a run that is not going.
+        const int at = entry.Find(suffix);
+        const wxString tag = at == wxNOT_FOUND ? wxString() : entry.Mid(size_t(at) + suffix.length());
+        long pid = 0;
+        if (tag.length() != 6 || !std::all_of(tag.begin(), tag.end(), [](wxUniChar c) {
+                return c.IsAscii() && wxIsalnum(c);
+            }) ||
+            !entry.Left(size_t(at)).AfterLast(wxT('-')).ToLong(&pid) || IsRunning(pid))
+            continue;
+        const wxString path = m_folder + wxT("/") + entry;
+        struct stat st;
+        if (lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            unlink(path.fn_str()) == 0)
+            removed++;
+    }
+    return removed;
 }
 
 wxString pmRecoveryKeeper::KeyPath(const wxString& projectFile)
@@ -561,7 +1014,7 @@ wxString pmRecoveryKeeper::GetCopyPath(const wxString& projectFile) const
 
 bool pmRecoveryKeeper::Write(pmProject* project)
 {
-    if (!IsEnabled() || !project)
+    if (!IsEnabled() || !project || !UseFolder(true))
         return false;
     const unsigned long count = project->GetChangeCount();
     // Typing changes only the content: the index of a large project is not
@@ -584,20 +1037,24 @@ bool pmRecoveryKeeper::Write(pmProject* project)
             if (SafeName(entry.first))
                 data.content.insert(entry);
     }
-    const std::string bytes = pmEncodeRecovery(data, safe ? &stored : nullptr);
-    {
-        wxLogNull quiet;
-        if (!wxDirExists(m_folder))
-            wxFileName::Mkdir(m_folder, 0700, wxPATH_MKDIR_FULL);
-    }
+    // Written straight to a private file beside the copy and put in its
+    // place whole: the unsaved text of a large project is not copied again
+    // in memory, and no one else may read it.
     const wxString path = GetCopyPath(project->GetFilename());
-    pmWriteResult result;
-    {
-        wxLogNull quiet;
-        result = pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false);
-    }
-    if (result != pmWRITE_DONE)
+    wxFile file;
+    const wxString temp = pmCreateTempFileBeside(path, file);
+    if (temp.empty())
         return false;
+    FileSink sink(file.fd());
+    bool ok = fchmod(file.fd(), 0600) == 0 &&
+              EncodeRecovery(sink, data, safe ? stored : data.content) && sink.Flush();
+    ok = pmWriteAllAndClose(file, nullptr, 0, ok) && ok;
+    ok = ok && rename(temp.fn_str(), path.fn_str()) == 0;
+    if (!ok)
+    {
+        unlink(temp.fn_str());
+        return false;
+    }
     m_written[project] = count;
     return true;
 }
@@ -621,14 +1078,22 @@ void pmRecoveryKeeper::Remove(pmProject* project)
 
 void pmRecoveryKeeper::Remove(const wxString& projectFile)
 {
-    if (!IsEnabled() || projectFile.empty())
+    if (!IsEnabled() || projectFile.empty() || !UseFolder(false))
         return;
     wxLogNull quiet;
     const wxString own = GetCopyPath(projectFile);
     if (wxFileExists(own))
         wxRemoveFile(own);
-    for (const pmRecoveryCopy& copy : FindLeftCopies(projectFile))
-        wxRemoveFile(copy.path);
+    // Only the head of each is read: whose copy it is.
+    const wxString key = KeyPath(projectFile);
+    for (const wxString& path : LeftCopyPaths(projectFile))
+    {
+        pmRecoveryData data;
+        wxString problem;
+        if (pmReadRecoveryCopy(path, wxEmptyString, data, problem, true) &&
+            KeyPath(data.projectPath) == key)
+            wxRemoveFile(path);
+    }
 }
 
 bool pmRecoveryKeeper::IsRunning(long processId)
@@ -654,31 +1119,36 @@ bool pmRecoveryKeeper::IsRunning(long processId)
 #endif
 }
 
-std::vector<pmRecoveryCopy> pmRecoveryKeeper::FindLeftCopies(
-    const wxString& projectFile, std::vector<std::pair<wxString, wxString>>* refused) const
+wxArrayString pmRecoveryKeeper::LeftCopyPaths(const wxString& projectFile) const
 {
-    std::vector<pmRecoveryCopy> copies;
-    if (!IsEnabled() || projectFile.empty() || !wxDirExists(m_folder))
-        return copies;
     const wxString prefix = CopyPrefix(projectFile);
-    wxArrayString files;
+    wxArrayString files, left;
     {
         wxLogNull quiet;
         wxDir::GetAllFiles(m_folder, &files, prefix + wxT("*") + kExtension, wxDIR_FILES);
     }
     for (const wxString& path : files)
     {
-        wxString number = wxFileName(path).GetName().Mid(prefix.length());
         long pid = 0;
-        if (!number.ToLong(&pid) || IsRunning(pid))
-            continue;
-        std::string bytes;
+        if (wxFileName(path).GetName().Mid(prefix.length()).ToLong(&pid) && !IsRunning(pid))
+            left.Add(path);
+    }
+    return left;
+}
+
+std::vector<pmRecoveryCopy> pmRecoveryKeeper::FindLeftCopies(
+    const wxString& projectFile, std::vector<std::pair<wxString, wxString>>* refused) const
+{
+    std::vector<pmRecoveryCopy> copies;
+    if (!IsEnabled() || projectFile.empty() || !UseFolder(false))
+        return copies;
+    for (const wxString& path : LeftCopyPaths(projectFile))
+    {
         pmRecoveryCopy copy;
         copy.path = path;
         wxString problem;
-        if (!pmReadFileBytes(path, bytes))
-            problem = _("It cannot be read.");
-        else if (pmDecodeRecovery(bytes, projectFile, copy.data, problem))
+        if (pmReadRecoveryCopy(path, projectFile, copy.data, problem) &&
+            pmCheckRecoveryLists(projectFile, copy.data, problem))
         {
             copies.push_back(std::move(copy));
             continue;
@@ -695,7 +1165,7 @@ std::vector<pmRecoveryCopy> pmRecoveryKeeper::FindLeftCopies(
 wxArrayString pmRecoveryKeeper::FindProjectsWithLeftCopies() const
 {
     wxArrayString projects;
-    if (!IsEnabled() || !wxDirExists(m_folder))
+    if (!IsEnabled() || !UseFolder(false))
         return projects;
     wxArrayString files;
     {
@@ -704,13 +1174,13 @@ wxArrayString pmRecoveryKeeper::FindProjectsWithLeftCopies() const
     }
     for (const wxString& path : files)
     {
-        std::string bytes;
         pmRecoveryData data;
         wxString problem;
         const wxString number = wxFileName(path).GetName().AfterLast(wxT('-'));
         long pid = 0;
-        if (!number.ToLong(&pid) || IsRunning(pid) || !pmReadFileBytes(path, bytes) ||
-            !pmDecodeRecovery(bytes, wxEmptyString, data, problem))
+        // Whose copy it is tells enough here; it is read whole when offered.
+        if (!number.ToLong(&pid) || IsRunning(pid) ||
+            !pmReadRecoveryCopy(path, wxEmptyString, data, problem, true))
             continue;
         // Only a copy kept under its project's own name counts.
         if (wxFileName(path).GetFullName() !=

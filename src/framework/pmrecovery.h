@@ -49,6 +49,25 @@ std::string pmEncodeRecovery(const pmRecoveryData& data,
 bool pmDecodeRecovery(const std::string& bytes, const wxString& projectPath, pmRecoveryData& data,
                       wxString& problem);
 
+// pmDecodeRecovery of the file at path, read in one pass into data with no
+// second copy of what it holds. Only a regular file of this user's is read,
+// never one reached through a link; a copy too large for the memory there is
+// is refused like a damaged one. With headerOnly only the project it belongs
+// to is read (data.projectPath), and nothing of it is checked further.
+bool pmReadRecoveryCopy(const wxString& path, const wxString& projectPath, pmRecoveryData& data,
+                        wxString& problem, bool headerOnly = false);
+
+// Whether the file lists of a copy fit the project with that index file, so
+// that applying them changes nothing a writer did not change: a file to be
+// deleted at the save is one of a document of the saved index that the
+// copy's structure no longer has, a file made since the save (deleted when
+// the changes are given up) one of a document the copy's structure has and
+// the saved index has not, and no name reaches outside the project folder
+// (links followed) or names the index, its backup or the macro files. False,
+// with problem saying which name and why.
+bool pmCheckRecoveryLists(const wxString& projectFile, const pmRecoveryData& data,
+                          wxString& problem);
+
 // The folder recovery copies live in: the "quillstack/recovery" folder of
 // the user's data folder ($XDG_DATA_HOME, else ~/.local/share).
 wxString pmDefaultRecoveryFolder();
@@ -73,10 +92,22 @@ public:
     const wxString& GetFolder() const { return m_folder; }
     bool IsEnabled() const { return !m_folder.empty(); }
 
+    // Whether the folder may keep copies: a folder of this user's that no one
+    // else can write to, not a link (made so, 0700, when create is set and it
+    // is missing). Otherwise no copy is written or read there until it is
+    // mended, and the writer is told why, once a run.
+    bool UseFolder(bool create) const;
+
     // Starts or stops bringing the copies up to date every interval
-    // milliseconds.
+    // milliseconds. Starting first removes the temporary files that writes
+    // of copies left when their run was killed.
     void Start(int interval);
     void Stop();
+
+    // Removes the temporary files of copies whose writing never ended: this
+    // user's regular files named as the writing names them, of runs that
+    // are not going. Returns how many went.
+    int RemoveLeftTemporaryFiles() const;
 
     // The copy this run keeps for a project file.
     wxString GetCopyPath(const wxString& projectFile) const;
@@ -97,8 +128,9 @@ public:
     }
 
     // Copies of the project file left by runs that have ended, newest
-    // first. Copies that cannot be used are listed in refused with the
-    // reason, and left alone.
+    // first, each read whole and its file lists checked against the project.
+    // Copies that cannot be used are listed in refused with the reason, and
+    // left alone.
     std::vector<pmRecoveryCopy> FindLeftCopies(
         const wxString& projectFile,
         std::vector<std::pair<wxString, wxString>>* refused = nullptr) const;
@@ -114,6 +146,8 @@ public:
 
 private:
     wxString CopyPrefix(const wxString& projectFile) const;
+    // The copies named for the project file, of runs that have ended.
+    wxArrayString LeftCopyPaths(const wxString& projectFile) const;
 
     // The project's index as the last copy held it: made again only when the
     // structure changed, or after a while for changes nothing announced.
@@ -125,6 +159,8 @@ private:
     };
 
     wxString m_folder;
+    // Whether this run has said that the folder is not used.
+    mutable bool m_folderTold = false;
     std::map<pmProject*, unsigned long> m_written;
     std::map<pmProject*, IndexCache> m_indexes;
     wxTimer* m_timer = nullptr;

@@ -781,18 +781,26 @@ bool LockFolder(int fd, int kind)
     return false;
 }
 
-bool IsLeftoverName(const wxString& name, const wxString& base)
+// The name a temporary file of the program was made for: "name.tmp-" and
+// six letters or digits, or "" for a name of another kind. The form made for
+// names at the length limit (".qs-XXXXXX.tmp") stands for any name: "*".
+wxString LeftoverBase(const wxString& name)
 {
-    const wxString prefix = base + wxT(".tmp-");
-    if (name.length() != prefix.length() + 6 || !name.StartsWith(prefix))
-        return false;
-    for (size_t i = prefix.length(); i < name.length(); ++i)
-    {
-        const wxUniChar c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    auto tagged = [](const wxString& text, size_t from) {
+        for (size_t i = from; i < from + 6; ++i)
+        {
+            const wxUniChar c = text[i];
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                return false;
+        }
+        return true;
+    };
+    const size_t cut = name.length() >= 12 ? name.length() - 11 : 0;
+    if (cut > 0 && name.compare(cut, 5, wxT(".tmp-")) == 0 && tagged(name, cut + 5))
+        return name.Left(cut);
+    if (name.length() == 14 && name.StartsWith(wxT(".qs-")) && name.EndsWith(wxT(".tmp")) && tagged(name, 4))
+        return wxT("*");
+    return wxString();
 }
 } // namespace
 
@@ -837,7 +845,17 @@ void pmFolderHold::Release()
 int pmRemoveLeftoverTemps(const wxString& target)
 {
     const wxFileName name(target);
-    const std::string key = FolderKey(name.GetPath());
+    const wxString base = name.GetFullName();
+    wxArrayString folders;
+    folders.Add(name.GetPath());
+    return pmRemoveLeftoverTempsIn(name.GetPath(), folders,
+                                   [&base](const wxString&, const wxString& of) { return of == base; });
+}
+
+int pmRemoveLeftoverTempsIn(const wxString& lockFolder, const wxArrayString& folders,
+                            const std::function<bool(const wxString& folder, const wxString& base)>& ours)
+{
+    const std::string key = FolderKey(lockFolder);
     if (key.empty())
         return 0;
     // This process's own hold turns into the only one, or nothing is done.
@@ -849,23 +867,28 @@ int pmRemoveLeftoverTemps(const wxString& target)
     int removed = 0;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0)
     {
-        const wxString base = name.GetFullName();
-        wxArrayString found;
+        for (const wxString& folder : folders)
         {
-            wxLogNull quiet;
-            wxDir dir(name.GetPath());
-            wxString entry;
-            for (bool more = dir.IsOpened() && dir.GetFirst(&entry, base + wxT(".tmp-*"), wxDIR_FILES | wxDIR_HIDDEN);
-                 more; more = dir.GetNext(&entry))
-                if (IsLeftoverName(entry, base))
-                    found.Add(entry);
-        }
-        for (const wxString& entry : found)
-        {
-            const wxString path = name.GetPath() + wxT("/") + entry;
-            struct stat st;
-            if (lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.fn_str()) == 0)
-                ++removed;
+            wxArrayString found;
+            {
+                wxLogNull quiet;
+                wxDir dir(folder);
+                wxString entry;
+                for (bool more = dir.IsOpened() && dir.GetFirst(&entry, wxT("*.tmp*"), wxDIR_FILES | wxDIR_HIDDEN);
+                     more; more = dir.GetNext(&entry))
+                {
+                    const wxString base = LeftoverBase(entry);
+                    if (!base.empty() && ours(folder, base))
+                        found.Add(entry);
+                }
+            }
+            for (const wxString& entry : found)
+            {
+                const wxString path = folder + wxT("/") + entry;
+                struct stat st;
+                if (lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.fn_str()) == 0)
+                    ++removed;
+            }
         }
     }
     // A failed conversion may have let the shared lock go: it is taken again.

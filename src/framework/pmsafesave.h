@@ -13,8 +13,10 @@
 //      pmSafelyCloseFile, which tell whether every write and the close worked;
 //   3. only then call pmSafelyCopyFile to replace the destination.
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 
 class wxFFile;
@@ -176,5 +178,12 @@ private:
 // instance of the program holds target's folder (see pmFolderHold), since one
 // of them may be its save in progress. Returns how many were removed.
 int pmRemoveLeftoverTemps(const wxString& target);
+
+// The same for many files at once: each of folders is read once, and a
+// leftover goes when ours(folder, name) says the name it was made for
+// (base; "*" for the program's short form) is one of the caller's. The
+// lock is taken on lockFolder.
+int pmRemoveLeftoverTempsIn(const wxString& lockFolder, const wxArrayString& folders,
+                            const std::function<bool(const wxString& folder, const wxString& base)>& ours);
 
 #endif

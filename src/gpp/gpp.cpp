@@ -3,6 +3,7 @@
 #include "gpp/gpp.h"
 #include "gpp/gpp_internal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -51,7 +52,8 @@ Engine::~Engine()
 
 void Engine::Report(bool error, const char* message, const std::string& file, int line)
 {
-    if (m_stopped)
+    // Warning level 0 silences every warning, whichever part of the engine gives it.
+    if (m_stopped || (!error && m_warningLevel <= 0))
         return;
     NoteMessage(error, message, file, line);
     if (error)
@@ -67,12 +69,17 @@ const std::string kStdin = "stdin";
 
 void Engine::Bug(const char* message)
 {
-    BugAt(message, C ? C->lineno : 0);
+    BugAt(message, CurrentLine());
 }
 
 void Engine::Warning(const char* message)
 {
-    WarningAt(message, C ? C->lineno : 0);
+    WarningAt(message, CurrentLine());
+}
+
+int Engine::CurrentLine() const
+{
+    return C ? LineAt(*C, 1) : 1;
 }
 
 void Engine::BugAt(const char* message, int line)
@@ -87,11 +94,26 @@ void Engine::WarningAt(const char* message, int line)
 
 int Engine::LineAt(const Context& c, size_t pos) const
 {
+    if (!c.fromFile)
+    {
+        if (!c.piece)
+            return c.lineno;
+        const size_t to = std::min(c.off + pos, c.buf.size());
+        return c.lineno + static_cast<int>(std::count(c.buf.begin() + static_cast<std::ptrdiff_t>(std::min(c.lineFrom, to)),
+                                                      c.buf.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+    }
     // Line feeds are counted up to what has been read; those from pos on
     // are not yet behind it.
     const size_t at = c.off + pos;
-    if (!c.in || at >= c.end)
-        return c.in ? 1 + c.lineno - c.firstLineno : c.lineno;
+    if (at >= c.end)
+    {
+        // Past all that was read: the last line, not the empty one after a
+        // final line feed.
+        int line = 1 + c.lineno - c.firstLineno;
+        if (c.inEnded && c.end == c.buf.size() && c.end > 0 && c.buf[c.end - 1] == '\n' && line > 1)
+            --line;
+        return line;
+    }
     const char* b = c.buf.data();
     int after = 0;
     for (const char* p = b + at; (p = static_cast<const char*>(std::memchr(p, '\n', b + c.end - p)));)
@@ -189,6 +211,12 @@ void Engine::ShiftIn(size_t n)
     c.off += n - 1;
     if (c.off > 4096 && c.off * 2 > c.buf.size())
     {
+        if (c.piece)
+        {
+            // The line feeds dropped from the front still count.
+            c.lineno = LineAt(c, 0);
+            c.lineFrom = 0;
+        }
         c.buf.erase(0, c.off);
         c.end -= c.off;
         c.off = 0;
@@ -425,7 +453,15 @@ void Engine::ProcessContext()
     }
 }
 
-void Engine::ProcessTextInto(const std::string& text, int ambience, bool inComment, Output* out)
+Origin Engine::OriginAt(size_t pos) const
+{
+    Origin o;
+    o.line = C ? LineAt(*C, pos) : 1;
+    o.piece = C && (C->fromFile || C->piece);
+    return o;
+}
+
+void Engine::ProcessTextInto(const std::string& text, int ambience, bool inComment, Output* out, const Origin& from)
 {
     if (text.empty() || !EnterNested())
         return;
@@ -434,7 +470,8 @@ void Engine::ProcessTextInto(const std::string& text, int ambience, bool inComme
     ctx.buf.push_back('\n');
     ctx.buf += text;
     ctx.fileName = C->fileName;
-    ctx.lineno = C->lineno;
+    ctx.lineno = from.line;
+    ctx.piece = from.piece;
     ctx.args = C->args;
     ctx.namedArgs = C->namedArgs;
     ctx.inComment = inComment;
@@ -445,11 +482,11 @@ void Engine::ProcessTextInto(const std::string& text, int ambience, bool inComme
     LeaveNested();
 }
 
-std::string Engine::ProcessText(const std::string& text, int ambience)
+std::string Engine::ProcessText(const std::string& text, int ambience, const Origin& from)
 {
     Output out;
     out.memory = true;
-    ProcessTextInto(text, ambience, C->inComment, &out);
+    ProcessTextInto(text, ambience, C->inComment, &out, from);
     return std::move(out.data);
 }
 
@@ -640,6 +677,7 @@ int Engine::Main(int argc, char** argv)
     top.name = "stdin";
     top.fileName = &top.name;
     top.in = stdin;
+    top.fromFile = true;
     top.inEnded = false;
     top.lineno = 1;
     top.out = &m_mainOut;

@@ -120,6 +120,7 @@ void Engine::Replay(const IncludeRecord& r)
         o.keyword = r.openedAfter[i].keyword;
         o.file = r.openedAfter[i].file;
         o.line = r.openedAfter[i].line;
+        o.inCondition = r.openedAfter[i].inCondition;
     }
     if (r.failed)
         m_failed = true;
@@ -162,7 +163,8 @@ void Engine::FinishRecording(IncludeRecord& r)
     r.lowLevel = m_recordLowLevel;
     r.openedAfter.clear();
     for (int level = m_recordLowLevel + 1; level <= m_iflevel; ++level)
-        r.openedAfter.push_back({m_opened[level].keyword, m_opened[level].file, m_opened[level].line});
+        r.openedAfter.push_back(
+            {m_opened[level].keyword, m_opened[level].file, m_opened[level].line, m_opened[level].inCondition});
     r.usable = !m_stopped && !m_recordSpoiled;
 }
 

@@ -212,11 +212,15 @@ bool Engine::DoArithmEval(const std::string& s, size_t start, size_t end, int32_
     return ev.Eval(start, end, result);
 }
 
-std::string Engine::ArithmEval(const std::string& text)
+std::string Engine::ArithmEval(const std::string& text, const Origin& from)
 {
     bool created = false;
-    if (FindMacro("defined"))
-        Warning("the defined(...) macro is already defined");
+    if (MacroPtr known = FindMacro("defined"))
+    {
+        // Our own from the expression around this one is no user's macro.
+        if (known->argMode != -2)
+            Warning("the defined(...) macro is already defined");
+    }
     else
     {
         auto m = std::make_shared<Macro>();
@@ -226,7 +230,7 @@ std::string Engine::ArithmEval(const std::string& text)
         DefineMacro(m);
         created = true;
     }
-    std::string processed = ProcessText(text, kAmbMeta);
+    std::string processed = ProcessText(text, kAmbMeta, from);
     if (created)
     {
         MacroPtr m = FindMacro("defined");

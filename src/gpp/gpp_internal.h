@@ -176,12 +176,22 @@ struct IncludeRecord
         const char* keyword;
         std::string file;
         int line;
+        bool inCondition;
     };
     std::vector<Opening> openedAfter;
     bool failed = false;
 };
 
 enum Ambience { kAmbMeta = 0, kAmbUserArgs = 1, kAmbFile = 2 };
+
+// Where a text processed in memory stands, for the lines messages name: a
+// piece of a file's own text counts its line feeds from the line it begins
+// on; any other text (a macro's body) stays at the line of its construct.
+struct Origin
+{
+    int line = 1;
+    bool piece = false;
+};
 
 struct Context
 {
@@ -192,8 +202,13 @@ struct Context
     std::string buf;
     size_t off = 0;
     size_t end = 0;
+    // A file's line feeds read so far (its first line is firstLineno); a
+    // text in memory has the line it begins on (Origin).
     int lineno = 1;
     int firstLineno = 1;   // lineno before the first line feed of a file was read
+    bool fromFile = false;
+    bool piece = false;      // a piece of a file's text: line feeds from lineFrom on count
+    size_t lineFrom = 1;
     const std::string* fileName = nullptr;   // the file's own name or that of the one it came from
     std::string name;                        // a file's name
     FILE* in = nullptr;
@@ -239,13 +254,16 @@ public:
     // --- messages (gpp.cpp)
     void Bug(const char* message);
     void Warning(const char* message);
-    // At a given line of the current input instead of the line being read.
+    // At a given line of the current input instead of the construct's.
     void BugAt(const char* message, int line);
     void WarningAt(const char* message, int line);
     void Report(bool error, const char* message, const std::string& file, int line);
     // The line of position pos of a file's context (1 for its first line); a
     // text in memory has the line it was made at.
     int LineAt(const Context& c, size_t pos) const;
+    // The line of the construct being handled: messages name it. Position 1
+    // stays at its start until the construct is consumed.
+    int CurrentLine() const;
 
     // --- input and output (gpp.cpp)
     int GetChar(Context& c, size_t pos)
@@ -266,8 +284,10 @@ public:
     void SendOutQuoted(size_t from, size_t to);   // with the quote rule
     std::string Substr(size_t from, size_t to);
     std::string Substr(const Range& r) { return Substr(r.start, r.end); }
-    std::string ProcessText(const std::string& text, int ambience);
-    void ProcessTextInto(const std::string& text, int ambience, bool inComment, Output* out);
+    // Where the text from position pos of the current context stands.
+    Origin OriginAt(size_t pos) const;
+    std::string ProcessText(const std::string& text, int ambience, const Origin& from);
+    void ProcessTextInto(const std::string& text, int ambience, bool inComment, Output* out, const Origin& from);
     void ProcessContext();
     void RunContext(Context& ctx);
     void ParseText();
@@ -310,7 +330,8 @@ public:
     bool TryComment();
     size_t SkipComment(Context& c, size_t pos, int ambience);   // 0 when none there
     std::string RemoveComments(const std::string& text, int ambience);
-    void ProcessModeCommand(const std::string& sub, const std::string* argText, size_t& copyIndex);
+    void ProcessModeCommand(const std::string& sub, const std::string* argText, const Origin& argFrom,
+                            size_t& copyIndex);
 
     // --- meta-macros and user macros (gpp_meta.cpp)
     bool ParsePossibleMeta();
@@ -367,7 +388,7 @@ public:
     void NoteChange(std::string_view name);
 
     // --- arithmetic (gpp_eval.cpp)
-    std::string ArithmEval(const std::string& text);
+    std::string ArithmEval(const std::string& text, const Origin& from);
     bool DoArithmEval(const std::string& s, size_t start, size_t end, int32_t& result);
 
     // --- state
@@ -415,12 +436,13 @@ public:
         const char* keyword = "";
         std::string file;
         int line = 0;
+        bool inCondition = false;   // opened while the condition of another was worked out
     };
     Opening m_opened[kMaxIfLevels];
+    int m_conditionArgs = 0;   // conditions being worked out
 
     std::vector<std::string> m_includeDirs;
     std::string m_readRoot;
-    int m_metaLine = 0;   // the line of the meta-macro being carried out
     bool m_readsKept = false;
     int m_warningLevel = 2;
     bool m_dosMode = false;

@@ -472,17 +472,20 @@ bool Engine::OpenLevel(const char* message, const char* keyword)
     Opening& o = m_opened[m_iflevel];
     o.keyword = keyword;
     o.file = C->fileName ? *C->fileName : std::string("stdin");
-    o.line = LineAt(*C, 1);
+    o.line = CurrentLine();
+    o.inCondition = m_conditionArgs > 0;
     return true;
 }
 
 void Engine::ReportOpenLevels()
 {
-    if (m_warningLevel <= 0)
-        return;
     for (int level = 1; level <= m_iflevel; ++level)
     {
         const Opening& o = m_opened[level];
+        // One opened while a condition was worked out belongs to that
+        // conditional, which is told already.
+        if (o.inCondition)
+            continue;
         Report(false, (std::string(o.keyword) + " without #endif").c_str(), o.file, o.line);
     }
 }
@@ -502,8 +505,6 @@ bool Engine::ParsePossibleMeta()
     Keyword kw = FindKeyword(C->buf.data() + C->off + p, ke - p);
     if (kw == kNone)
         return false;
-    // The line it stands on: once its end is read the input is a line further.
-    m_metaLine = C->lineno;
     // Taken now: what the meta-macro does may change the syntax.
     const bool endsAtNewline = !cur.meta.argEnd.empty() && cur.meta.argEnd[0] == '\n';
 
@@ -569,7 +570,7 @@ bool Engine::ParsePossibleMeta()
             if (a.n == 2)
             {
                 std::string raw = Substr(a.a2);
-                m->body = kw == kDefine ? RemoveComments(raw, kAmbMeta) : ProcessText(raw, kAmbMeta);
+                m->body = kw == kDefine ? RemoveComments(raw, kAmbMeta) : ProcessText(raw, kAmbMeta, OriginAt(a.a2.start));
             }
             if (a.hasParamList)
             {
@@ -597,7 +598,7 @@ bool Engine::ParsePossibleMeta()
         {
             if (Skipping())
                 break;
-            if (a.n == 2 && m_warningLevel > 0)
+            if (a.n == 2)
                 Warning("Extra argument to #undef ignored");
             std::string name = Trim(Substr(a.a1));
             if (!IsIdentifier(name))
@@ -610,7 +611,7 @@ bool Engine::ParsePossibleMeta()
         {
             if (!OpenLevel("Too many nested #ifdefs", kw == kIfdef ? "#ifdef" : "#ifndef") || m_commented[m_iflevel])
                 break;
-            if (a.n == 2 && m_warningLevel > 0)
+            if (a.n == 2)
                 Warning(kw == kIfdef ? "Extra argument to #ifdef ignored" : "Extra argument to #ifndef ignored");
             std::string name = Trim(Substr(a.a1));
             if (!IsIdentifier(name))
@@ -630,8 +631,10 @@ bool Engine::ParsePossibleMeta()
                 Bug(kw == kIfeq ? "#ifeq requires two arguments" : "#ifneq requires two arguments");
                 break;
             }
-            std::string x = ProcessText(Substr(a.a1), kAmbMeta);
-            std::string y = ProcessText(Substr(a.a2), kAmbMeta);
+            ++m_conditionArgs;
+            std::string x = ProcessText(Substr(a.a1), kAmbMeta, OriginAt(a.a1.start));
+            std::string y = ProcessText(Substr(a.a2), kAmbMeta, OriginAt(a.a2.start));
+            --m_conditionArgs;
             auto ltrim = [](std::string& s) {
                 size_t i = 0;
                 while (i < s.size() && IsWhite(static_cast<unsigned char>(s[i])))
@@ -657,13 +660,16 @@ bool Engine::ParsePossibleMeta()
         {
             if (!OpenLevel("Too many nested #ifs", "#if") || m_commented[m_iflevel])
                 break;
-            m_commented[m_iflevel] = ArithmEval(Substr(expr)) == "0";
+            ++m_conditionArgs;
+            const bool skip = ArithmEval(Substr(expr), OriginAt(expr.start)) == "0";
+            --m_conditionArgs;
+            m_commented[m_iflevel] = skip;
             break;
         }
         case kElse:
         case kEndif:
         {
-            if (a.n > 0 && !Skipping() && m_warningLevel > 0)
+            if (a.n > 0 && !Skipping())
                 Warning(kw == kElse ? "Extra argument to #else ignored" : "Extra argument to #endif ignored");
             if (m_ifOverflow > 0)
             {
@@ -690,7 +696,7 @@ bool Engine::ParsePossibleMeta()
         {
             if (Skipping())
                 break;
-            if (a.n == 2 && m_warningLevel > 0)
+            if (a.n == 2)
                 Warning("Extra argument to #include ignored");
             std::string name = Trim(Substr(a.a1));
             if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') ||
@@ -701,7 +707,7 @@ bool Engine::ParsePossibleMeta()
                 Bug("Missing file name in #include");
                 break;
             }
-            const int line = LineAt(*C, 1);
+            const int line = CurrentLine();
             ShiftIn(a.end);   // the rest of this context waits behind the included file
             a.end = 1;
             DoInclude(name, line);
@@ -712,14 +718,14 @@ bool Engine::ParsePossibleMeta()
             // the output then lacks what the command would have written.
             if (!Skipping())
             {
-                BugAt("running commands from pages is not supported", m_metaLine);
+                Bug("running commands from pages is not supported");
                 m_failed = true;
             }
             break;
         case kEval:
             if (Skipping())
                 break;
-            SendOut(ArithmEval(Substr(expr)));
+            SendOut(ArithmEval(Substr(expr), OriginAt(expr.start)));
             break;
         case kModeKw:
         {
@@ -728,7 +734,7 @@ bool Engine::ParsePossibleMeta()
             std::string second;
             if (a.n == 2)
                 second = Substr(a.a2);
-            ProcessModeCommand(Substr(a.a1), a.n == 2 ? &second : nullptr, copyIndex);
+            ProcessModeCommand(Substr(a.a1), a.n == 2 ? &second : nullptr, OriginAt(a.a2.start), copyIndex);
             break;
         }
         case kNone: break;
@@ -865,6 +871,7 @@ bool Engine::DoInclude(const std::string& name, int line)
     ctx.name = path;
     ctx.fileName = &ctx.name;
     ctx.in = f;
+    ctx.fromFile = true;
     ctx.inEnded = false;
     ctx.lineno = 0;
     ctx.out = C->out;
@@ -933,9 +940,8 @@ bool Engine::ParsePossibleUser()
         {
             // The arguments ran to the end of a file: what follows the call
             // is not what the writer meant it to be.
-            if (C->in && !Skipping() && m_warningLevel > 0)
-                WarningAt(("Call of macro " + m->name + " not closed before the end of the input").c_str(),
-                          LineAt(*C, 1));
+            if (C->in && !Skipping())
+                Warning(("Call of macro " + m->name + " not closed before the end of the input").c_str());
             if (!endOk)
                 return false;
         }
@@ -966,15 +972,23 @@ bool Engine::ParsePossibleUser()
         return true;
     }
     const bool userEndEmpty = U.end.empty();
+    // What the body gives is told at the line of the call, what an
+    // argument gives where it stands.
+    const int callLine = CurrentLine();
     std::vector<std::string> raw;
+    std::vector<Origin> origins;
     raw.reserve(ranges.size());
+    origins.reserve(ranges.size());
     for (const Range& r : ranges)
+    {
         raw.push_back(Substr(r));
+        origins.push_back(OriginAt(r.start));
+    }
     ShiftIn(after);
     std::vector<std::string> vals;
     vals.reserve(raw.size());
-    for (const std::string& r : raw)
-        vals.push_back(ProcessText(r, kAmbUserArgs));
+    for (size_t i = 0; i < raw.size(); ++i)
+        vals.push_back(ProcessText(raw[i], kAmbUserArgs, origins[i]));
 
     const SpecsPtr& ms = m->specs ? m->specs : m_specs.back();
     const bool passOn = m->argMode == -1 && haveArgs && userEndEmpty;
@@ -998,7 +1012,7 @@ bool Engine::ParsePossibleUser()
     else
         ctx.buf += m->body;
     ctx.fileName = C->fileName;
-    ctx.lineno = C->lineno;
+    ctx.lineno = callLine;
     ctx.args = &vals;
     ctx.namedArgs = m->argMode > 0 ? &m->argNames : nullptr;
     ctx.inComment = m->definedInComment;

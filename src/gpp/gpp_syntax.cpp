@@ -567,15 +567,15 @@ bool Engine::TryComment()
         {
             Output sink;
             sink.memory = true;
-            ProcessTextInto(Substr(p, ce), amb, true, &sink);
+            ProcessTextInto(Substr(p, ce), amb, true, &sink, OriginAt(p));
             break;
         }
-        case 'Q': ProcessTextInto(Substr(p, ce), amb, true, C->out); break;
+        case 'Q': ProcessTextInto(Substr(p, ce), amb, true, C->out, OriginAt(p)); break;
         case 'S':
         {
             std::string endDelim = Substr(ce, after);
             SendOut(Substr(1, p));
-            ProcessTextInto(Substr(p, ce), amb, true, C->out);
+            ProcessTextInto(Substr(p, ce), amb, true, C->out, OriginAt(p));
             SendOut(endDelim);
             break;
         }
@@ -719,7 +719,8 @@ bool Engine::SetStandardMode(Specs& s, const std::string& name, bool fromOption)
 
 // ---------------------------------------------------------------- #mode
 
-void Engine::ProcessModeCommand(const std::string& subRaw, const std::string* argText, size_t& copyIndex)
+void Engine::ProcessModeCommand(const std::string& subRaw, const std::string* argText, const Origin& argFrom,
+                                size_t& copyIndex)
 {
     std::string sub = Trim(subRaw);
     if (!IsIdentifier(sub))
@@ -727,7 +728,7 @@ void Engine::ProcessModeCommand(const std::string& subRaw, const std::string* ar
         Bug("invalid #mode syntax");
         return;
     }
-    std::string text = argText ? ProcessText(*argText, kAmbMeta) : std::string();
+    std::string text = argText ? ProcessText(*argText, kAmbMeta, argFrom) : std::string();
     // Optional bare word, then up to 10 strings in double quotes.
     std::string word;
     bool hasWord = false;

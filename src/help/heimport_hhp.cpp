@@ -18,6 +18,7 @@
 #include "utils/fileutils.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
+#include "workspace/pmhtmlfolder.h"
 #include "workspace/pmurl.h"
 
 #include <wx/convauto.h>
@@ -252,6 +253,51 @@ bool IsCssFile(const wxString& name)
 }
 
 // An address outside any book: a web, mail or news address.
+// A contents parameter kept to be written back, as one "name=value" line:
+// a line break in the value becomes a blank, and the name keeps no "=".
+wxString KeptParam(const wxString& name, const wxString& value)
+{
+    wxString line;
+    for (wxUniChar ch : name)
+    {
+        if (ch.GetValue() >= 0x20 && ch != wxT('=') && ch != wxT('"'))
+            line << ch;
+    }
+    line.Trim(true).Trim(false);
+    if (line.empty())
+        return line;
+    line << wxT('=');
+    for (wxUniChar ch : value)
+        line << (ch.GetValue() < 0x20 ? wxUniChar(wxT(' ')) : ch);
+    return line;
+}
+
+// The parameters of the contents' own properties object, which stands
+// among the nodes before the list.
+wxArrayString ContentsProperties(wxSimpleHtmlTag* node, wxSimpleHtmlTag* list)
+{
+    wxArrayString kept;
+    for (; node && node != list; node = node->GetNext())
+    {
+        if (!node->IsOpen() || !node->NameIs(wxT("OBJECT")) ||
+            !node->HasAttribute(wxT("TYPE"), wxT("text/site properties")))
+            continue;
+        for (node = node->GetNext(); node && node != list; node = node->GetNext())
+        {
+            if (node->NameIs(wxT("TEXT")))
+                continue;
+            if (!node->IsOpen() || !node->NameIs(wxT("PARAM")))
+                break;
+            const wxString param = KeptParam(node->GetAttributeValue(wxT("NAME")),
+                                             heUnescapeSitemapValue(node->GetAttributeValue(wxT("VALUE"))));
+            if (!param.empty())
+                kept.Add(param);
+        }
+        break;
+    }
+    return kept;
+}
+
 bool IsWebAddress(const wxString& local)
 {
     const wxString lower = local.Lower();
@@ -650,6 +696,17 @@ heTextEditorDocument* heProject::AddHiddenHHPPage(pmDocument* parent, const wxSt
     return page;
 }
 
+pmDocument* heProject::AddHHCHeading(pmDocument* parent, const wxString& title)
+{
+    pmHTMLFolderDocument* heading = new pmHTMLFolderDocument(title);
+    if (parent)
+        parent->AddChild(heading, nullptr);
+    heading->SetProject(this);
+    heading->SetContentsHeading(true);
+    heading->CreateNewDocument();
+    return heading;
+}
+
 pmDocument* heProject::AddHHPLink(pmDocument* parent, const wxString& title, const wxString& url)
 {
     pmURLDocument* link = new pmURLDocument(title);
@@ -786,7 +843,21 @@ bool heProject::ImportFromHHP(const wxString& path)
         list = node->NameIs(wxT("UL")) ? node : node->FindTag(wxT("UL"), wxEmptyString);
     if (list)
         ParseHHCList(list->GetNext(), helpRoot, oldNames, newNames);
+    m_chmContentsProperties = ContentsProperties(node, list);
     parser.Clear();
+    // The picture of the contents' own icons comes along with them.
+    for (const wxString& property : m_chmContentsProperties)
+    {
+        wxString file = property.AfterFirst(wxT('='));
+        file.Replace(wxT("\\"), wxT("/"));
+        wxString found;
+        if (property.BeforeFirst(wxT('=')).CmpNoCase(wxT("ImageList")) == 0 && pmProject::IsSafeRelativeName(file) &&
+            heJoinRelativePath(wxString(), file, found) && state.book.Find(found, found))
+        {
+            state.resources.insert(found);
+            state.listedFiles.push_back(found);
+        }
+    }
 
     wxString indexFile;
     indexName = HHPFieldValue(indexName);
@@ -946,6 +1017,10 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
             bool hasLocal = false;
             long id = 0;
             bool hasId = false;
+            // What the entry says beyond its name, target and id comes back
+            // when the contents is written.
+            wxArrayString kept;
+            wxString keptUrl;
             while (node && node->IsOpen() && node->NameIs(wxT("PARAM")))
             {
                 const wxString paramName = node->GetAttributeValue(wxT("NAME"));
@@ -958,18 +1033,28 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
                 else if (paramName.CmpNoCase(wxT("NAME")) == 0)
                     title = value;
                 else if (paramName.CmpNoCase(wxT("URL")) == 0)
+                {
                     url = value;
+                    keptUrl = KeptParam(paramName, value);
+                    kept.Add(keptUrl);
+                }
                 else if (paramName.CmpNoCase(wxT("ID")) == 0)
                     hasId = value.ToLong(&id) || (value.Lower().StartsWith(wxT("0x")) && value.Mid(2).ToLong(&id, 16));
+                else if (!KeptParam(paramName, value).empty())
+                    kept.Add(KeptParam(paramName, value));
                 node = node->GetNext();
                 heIndexFile::EatText(node);
             }
+            // A web address without a "Local" is the entry's target.
+            if (!hasLocal && !url.empty())
+                kept.Remove(keptUrl);
             if (title.Find(wxUniChar(0xFFFD)) != wxNOT_FOUND)
                 wxLogWarning(_("The contents title \"%s\" does not read cleanly as %s; the characters that "
                                "do not are shown as \"%s\"."),
                              title, state.contentsCharset, wxString(wxUniChar(0xFFFD)));
             current = AddHHCEntry(parent, title, hasLocal ? local : url, hasLocal || !url.empty(), oldNames,
                                   newNames);
+            current->SetContentsParams(wxJoin(kept, wxT('\n'), 0));
             if (hasId && id > 0)
                 state.contentsIds.push_back({current, id});
             continue;
@@ -1013,13 +1098,10 @@ pmDocument* heProject::AddHHCEntry(pmDocument* parent, const wxString& title, co
 {
     heHHPImportState& state = GetHHPImportState();
     const wxString what = title.empty() ? local : title;
-    // A heading: a page of its own that the contents shows without a link.
+    // A heading: a folder that the contents shows by its name, with no
+    // page of its own in the book.
     if (!hasLocal)
-    {
-        heTextEditorDocument* page = AddHHPPage(parent, title, wxString(), wxString());
-        page->SetIconLinkedToPage(false);
-        return page;
-    }
+        return AddHHCHeading(parent, title);
     if (IsWebAddress(local))
         return AddHHPLink(parent, title, local);
 
@@ -1162,7 +1244,7 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
     for (const wxString& image : images)
     {
         const wxString target = projectFolder + wxT("/") + image;
-        if (!CopyOneFile(state.book.Full(image), target))
+        if (!CheckWritePath(target) || !CopyOneFile(state.book.Full(image), target))
             continue;
         AddImageNote(resourceRoot, WithoutExtension(image), image);
         AppendToAddList(target);
@@ -1291,7 +1373,7 @@ void heProject::WriteHHPPageSources()
             wxLogNull quiet;
             wxFileName::Mkdir(wxFileName(target).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         }
-        if (heWriteFileThroughTemp(target, out.data(), out.size(), false) != heWRITE_DONE)
+        if (!CheckWritePath(target, page) || heWriteFileThroughTemp(target, out.data(), out.size(), false) != heWRITE_DONE)
             wxLogError(_("Could not copy %s to %s"), source.empty() ? page->GetName() : state.book.Full(source),
                        target);
         AppendToAddList(target);
@@ -1325,7 +1407,7 @@ void heProject::CopyHHPResources()
             continue;
         }
         const wxString target = projectFolder + wxT("/") + resource;
-        if (state.book.IsInside(resource) && CopyOneFile(state.book.Full(resource), target))
+        if (state.book.IsInside(resource) && CheckWritePath(target) && CopyOneFile(state.book.Full(resource), target))
         {
             AppendToAddList(target);
             state.copied.insert(resource);

@@ -146,7 +146,8 @@ bool heProject::ImportHtmlFiles(wxWindow* parent, const wxString& folder, const 
             }
             const std::string page =
                 ImportedPageSource(heDecodeHtmlBytes(bytes, declared, GetEffectiveHTMLEncoding()));
-            copied = heWriteFileThroughTemp(target, page.data(), page.size(), false) == heWRITE_DONE;
+            copied = CheckWritePath(target) &&
+                     heWriteFileThroughTemp(target, page.data(), page.size(), false) == heWRITE_DONE;
         }
         if (!copied)
         {

@@ -57,6 +57,8 @@ bool heProject::ImportImage(const wxString& path, wxString* storedPath)
             if (hasExt)
                 target.SetExt(ext);
         }
+        if (!CheckWritePath(target.GetFullPath()))
+            return false;
         bool ok;
         {
             wxLogNull quiet;

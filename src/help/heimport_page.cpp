@@ -347,21 +347,28 @@ const std::set<wxString>& hePageDefinitionNames()
     return names;
 }
 
-std::string heEncodeWithReferences(const wxString& text, const wxString& encoding)
+std::string heEncodeWithReferences(const wxString& text, const wxString& encoding,
+                                   wxUint32* firstUnheld)
 {
+    wxUint32 unheld = 0;
+    auto reference = [&unheld](std::string& out, wxUint32 code) {
+        if (!unheld)
+            unheld = code;
+        AppendReference(out, code);
+    };
+    std::string out;
     // The common encodings without the system converter, which is slow
     // for every page of a large import.
     const wxString name = CharsetAlias(encoding);
     if (name == wxT("utf-8"))
     {
         const wxScopedCharBuffer utf8 = text.utf8_str();
-        return std::string(utf8.data(), utf8.length());
+        out.assign(utf8.data(), utf8.length());
     }
-    if (IsLatinFamily(name))
+    else if (IsLatinFamily(name))
     {
         const wxUint32 limit = name == wxT("us-ascii") ? 0x80 : 0x100;
         const bool cp1252 = name == wxT("windows-1252");
-        std::string out;
         out.reserve(text.length());
         for (wxUniChar c : text)
         {
@@ -369,7 +376,7 @@ std::string heEncodeWithReferences(const wxString& text, const wxString& encodin
             // windows-1252 has printable characters where Latin-1 has its C1 controls.
             if (cp1252 && code >= 0x80 && code < 0xA0)
             {
-                AppendReference(out, code);
+                reference(out, code);
                 continue;
             }
             if (code < limit)
@@ -382,42 +389,48 @@ std::string heEncodeWithReferences(const wxString& text, const wxString& encodin
             if (high != std::end(kCp1252High))
                 out += char(0x80 + (high - std::begin(kCp1252High)));
             else
-                AppendReference(out, code);
+                reference(out, code);
         }
-        return out;
     }
-    wxLogNull quiet;
-    wxCSConv conv(encoding);
-    if (!conv.IsOk())
+    else
     {
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        return std::string(utf8.data(), utf8.length());
-    }
-    size_t length = 0;
-    const wxCharBuffer whole = conv.cWC2MB(text.wc_str(), text.length(), &length);
-    if (whole.data() && length != wxCONV_FAILED)
-        return std::string(whole.data(), length);
-
-    // Character by character: only what the encoding cannot hold becomes a
-    // reference.
-    std::string out;
-    out.reserve(text.length());
-    for (wxUniChar c : text)
-    {
-        const wxUint32 code = c.GetValue();
-        if (code < 0x80)
+        wxLogNull quiet;
+        wxCSConv conv(encoding);
+        size_t length = 0;
+        const wxCharBuffer whole =
+            conv.IsOk() ? conv.cWC2MB(text.wc_str(), text.length(), &length) : wxCharBuffer();
+        if (!conv.IsOk())
         {
-            out += char(code);
-            continue;
+            const wxScopedCharBuffer utf8 = text.utf8_str();
+            out.assign(utf8.data(), utf8.length());
         }
-        const wxString one(c);
-        size_t got = 0;
-        const wxCharBuffer bytes = conv.cWC2MB(one.wc_str(), one.length(), &got);
-        if (bytes.data() && got != wxCONV_FAILED && got > 0)
-            out.append(bytes.data(), got);
+        else if (whole.data() && length != wxCONV_FAILED)
+            out.assign(whole.data(), length);
         else
-            AppendReference(out, code);
+        {
+            // Character by character: only what the encoding cannot hold
+            // becomes a reference.
+            out.reserve(text.length());
+            for (wxUniChar c : text)
+            {
+                const wxUint32 code = c.GetValue();
+                if (code < 0x80)
+                {
+                    out += char(code);
+                    continue;
+                }
+                const wxString one(c);
+                size_t got = 0;
+                const wxCharBuffer bytes = conv.cWC2MB(one.wc_str(), one.length(), &got);
+                if (bytes.data() && got != wxCONV_FAILED && got > 0)
+                    out.append(bytes.data(), got);
+                else
+                    reference(out, code);
+            }
+        }
     }
+    if (firstUnheld)
+        *firstUnheld = unheld;
     return out;
 }
 

@@ -55,8 +55,11 @@ wxString heProtectFromPreprocessor(const wxString& text, wxChar quote, bool cCom
 const std::set<wxString>& hePageDefinitionNames();
 
 // The text in the named encoding; a character the encoding cannot hold is
-// written as its numeric character reference.
-std::string heEncodeWithReferences(const wxString& text, const wxString& encoding);
+// written as its numeric character reference (one for the code point, also
+// beyond the Basic Multilingual Plane). firstUnheld, when given, gets the
+// first character so written, 0 when there was none.
+std::string heEncodeWithReferences(const wxString& text, const wxString& encoding,
+                                   wxUint32* firstUnheld = nullptr);
 
 // The bytes of a file; false when it cannot be read whole.
 bool heReadFileBytes(const wxString& path, std::string& bytes);

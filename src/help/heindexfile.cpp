@@ -620,7 +620,8 @@ wxString heIndexFile::GetFileText(int charsetCode) const
     return text;
 }
 
-bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int charsetCode)
+bool heIndexFile::MakeFileBytes(const wxString& path, const wxString& encoding, int charsetCode,
+                                std::string& out) const
 {
     if (m_loadFailed && m_keywords.IsEmpty())
     {
@@ -643,6 +644,21 @@ bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int c
                    encoding);
         bytes = text.utf8_str();
     }
+    out.assign(bytes.data(), bytes.length());
+    return true;
+}
+
+void heIndexFile::MarkSaved()
+{
+    m_modified = false;
+    m_loadFailed = false;
+}
+
+bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int charsetCode)
+{
+    std::string bytes;
+    if (!MakeFileBytes(path, encoding, charsetCode, bytes))
+        return false;
 
     switch (heWriteFileThroughTemp(path, bytes.data(), bytes.length(), false))
     {
@@ -656,8 +672,7 @@ bool heIndexFile::SaveFile(const wxString& path, const wxString& encoding, int c
         return false;
     }
 
-    m_modified = false;
-    m_loadFailed = false;
+    MarkSaved();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class wxSimpleHtmlTag;
@@ -141,6 +142,11 @@ public:
     // Windows character-set code of the "Font" property. The old file stays
     // until the new one is complete.
     bool SaveFile(const wxString& path, const wxString& encoding, int charsetCode);
+    // The bytes SaveFile writes to path (named in messages); false, logged,
+    // when the file may not be replaced (see GetLoadFailed).
+    bool MakeFileBytes(const wxString& path, const wxString& encoding, int charsetCode, std::string& bytes) const;
+    // What SaveFile does after writing: the index counts as saved.
+    void MarkSaved();
 
     // The text SaveFile writes.
     wxString GetFileText(int charsetCode) const;

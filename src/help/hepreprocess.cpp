@@ -338,8 +338,9 @@ std::vector<std::string> EngineArgs(const wxString& includeDir, const wxArrayStr
     return argv;
 }
 
-// Whether the engine tells the message on the line of the meta-macro that
-// caused it; others come with the line it had read up to.
+// Whether a failure is one the writer mends on the line it is told at (a
+// command, a refused include), so that the reason names the line; a missing
+// include is told with its line in the page's report.
 bool IsToldOnItsLine(const std::string& message)
 {
     static const std::string kRefused = "Requested include file ";

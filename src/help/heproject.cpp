@@ -46,6 +46,7 @@ enum
     attrCHMTextPopups,
     attrCHMFiles,
     attrCHMMapIds,
+    attrCHMContentsProperties,
     attrCount
 };
 
@@ -77,6 +78,7 @@ const wxChar* const sm_attributeNames[attrCount] = {
     wxT("chm-text-popups"),
     wxT("chm-files"),
     wxT("chm-map-ids"),
+    wxT("chm-contents-properties"),
 };
 
 // A stored value of another type than expected reads as 0, not as an assert.
@@ -161,7 +163,7 @@ heProject::heProject(bool addToManager)
       m_useCStyleComments(false),
       m_quoteSymbol(wxT("\\")),
       m_autoGenerateFilenames(true),
-      m_htmlEncoding(wxT("iso-8859-1")),
+      m_htmlEncoding(wxT("utf-8")),
       m_chmContentsEncoding(wxEncodingEnumerator::GetDefaultWindowsCharsetCode()),
       m_chmContentsLanguage(wxEncodingEnumerator::GetDefaultWindowsLanguageCode()),
       m_topicIdStart(1000),
@@ -255,7 +257,8 @@ bool heProject::EnumerateAttributes(pmVariantArray& values)
                                                          {&m_chmWindows, attrCHMWindows},
                                                          {&m_chmTextPopups, attrCHMTextPopups},
                                                          {&m_chmFiles, attrCHMFiles},
-                                                         {&m_chmMapIds, attrCHMMapIds}};
+                                                         {&m_chmMapIds, attrCHMMapIds},
+                                                         {&m_chmContentsProperties, attrCHMContentsProperties}};
     for (const auto& list : kept)
     {
         if (!list.first->IsEmpty())
@@ -311,6 +314,7 @@ bool heProject::RecogniseAttribute(const wxVariant& value)
     case attrCHMTextPopups: m_chmTextPopups = wxSplit(value.MakeString(), wxT('\n'), 0); break;
     case attrCHMFiles: m_chmFiles = wxSplit(value.MakeString(), wxT('\n'), 0); break;
     case attrCHMMapIds: m_chmMapIds = wxSplit(value.MakeString(), wxT('\n'), 0); break;
+    case attrCHMContentsProperties: m_chmContentsProperties = wxSplit(value.MakeString(), wxT('\n'), 0); break;
     default: return false;
     }
     return true;

@@ -53,6 +53,8 @@ public:
     using pmProject::SaveIndex;
 
     bool SaveIndex(const wxString& filename) override;
+    // The keyword index goes with the project's save when it changed.
+    bool StageProjectFiles(const wxString& filename, pmSaveCommit& commit) override;
     bool OpenIndex(const wxString& filename) override;
     // The framework's Save As, and the project's own files go along: the
     // macros and the keyword index are written at the new place too.
@@ -133,6 +135,13 @@ public:
     static bool ShowHelpFile(const wxString& file, bool isBook, bool forceInternal);
     // Writes the keyword index file in the keyword index encoding.
     bool SaveKeywordIndex();
+    // The keyword index (its keywords or its encoding) changed: its file is
+    // written with the project's next save, and until then the project
+    // counts as changed.
+    void KeywordIndexChanged();
+    bool IsKeywordIndexChanged() const { return m_keywordIndexChanged; }
+    // Marks it unchanged again (a dialog cancelled what it changed).
+    void SetKeywordIndexChanged(bool changed) { m_keywordIndexChanged = changed; }
 
     // MS HTML Help project (".hhp") and contents (".hhc") files; codes 2 and 3.
     bool GenerateHHPFile(int code);
@@ -228,6 +237,21 @@ public:
     // character set, else the effective HTML encoding.
     wxString GetKeywordIndexEncoding() const;
 
+    // Asked when saving page cannot hold character in the project's
+    // encoding: offers to switch the project to UTF-8. During one save of
+    // the project's documents the first answer stands, so a save asks once.
+    // True when the project is in UTF-8 afterwards; otherwise the page is
+    // saved with character references, as the question said.
+    bool AskSwitchToUtf8(const heTextEditorDocument& page, wxUint32 character);
+    // Every page source in UTF-8 and the project's encoding "utf-8": the
+    // sources are read in the old encoding and handed to the project, which
+    // writes them with its next save. False, with nothing changed and
+    // unreadable naming the source, when a source cannot be read.
+    bool SwitchToUtf8(wxString* unreadable = nullptr);
+    // A save of the documents is one question about unheld characters.
+    bool SaveDocuments(bool force) override;
+    using pmProject::SaveDocuments;
+
     int GetCHMContentsEncoding() const { return m_chmContentsEncoding; }
     void SetCHMContentsEncoding(int code) { m_chmContentsEncoding = code; }
     int GetCHMContentsLanguage() const { return m_chmContentsLanguage; }
@@ -239,6 +263,13 @@ public:
     void SetTargetFilename(const wxString& name) { m_targetFilename = name; }
     const wxString& GetSingleFileTargetFilename() const { return m_singlePageFilename; }
     void SetSingleFileTargetFilename(const wxString& name) { m_singlePageFilename = name; }
+    // The writer named this file in a save dialog just now: it may lie
+    // outside the project folder, unlike a name read from the project file.
+    void ChooseSingleFileTarget(const wxString& name)
+    {
+        m_singlePageFilename = name;
+        m_singleTargetChosen = name;
+    }
     const wxString& GetPageHeader() const { return m_pageHeader; }
     const wxString& GetPageFooter() const { return m_pageFooter; }
     const wxString& GetPageHeaderSinglePage() const { return m_pageHeaderSingle; }
@@ -280,6 +311,7 @@ public:
     int m_topicIdStart;
     wxString m_documentBaseName;
     wxString m_singlePageFilename;
+    wxString m_singleTargetChosen;
     // The MS HTML Help window the project file names as its default; an
     // imported project keeps its own.
     wxString m_defaultWindow;
@@ -287,12 +319,14 @@ public:
     // project file: option lines ("key=value") beyond those the writer
     // makes, the [WINDOWS] definitions, the [TEXT POPUPS] files, the
     // [FILES] entries that are no pages, and the context ids ("#define name
-    // id") that belong to no page.
+    // id") that belong to no page. The contents file gets the book's own
+    // contents properties back ("name=value", in their order).
     wxArrayString m_chmOptions;
     wxArrayString m_chmWindows;
     wxArrayString m_chmTextPopups;
     wxArrayString m_chmFiles;
     wxArrayString m_chmMapIds;
+    wxArrayString m_chmContentsProperties;
 
     // The page header a new project starts with.
     static wxString GetDefaultPageHeader();
@@ -302,7 +336,9 @@ private:
     // link in its place is replaced, not written through); tells the user
     // "Sorry, could not open %s" when the file cannot be made there, and
     // logs a failed write. The previous file stays on failure.
-    static bool WriteOutputFile(const wxString& path, const char* data, size_t length);
+    // A file outside the project folder once links are followed is not
+    // written, and the refusal is logged like a failed write.
+    bool WriteOutputFile(const wxString& path, const char* data, size_t length);
 
     void LoadSpecialTexts(wxString& helpText, wxString& resourceText);
     // Points the help and resource roots at the root's "Help Files" and
@@ -322,6 +358,8 @@ private:
                          const wxArrayString& popups);
     // A link entry of the contents: an anchor inside a page, a web address.
     pmDocument* AddHHPLink(pmDocument* parent, const wxString& title, const wxString& url);
+    // A contents heading: an entry with a name and no target.
+    pmDocument* AddHHCHeading(pmDocument* parent, const wxString& title);
     // What one contents entry becomes; returns it.
     pmDocument* AddHHCEntry(pmDocument* parent, const wxString& title, const wxString& local, bool hasLocal,
                             wxArrayString& oldNames, wxArrayString& newNames);
@@ -349,6 +387,9 @@ private:
 
     heMacroDb m_macroDb;
     heIndexFile m_keywordIndex;
+    bool m_keywordIndexChanged = false;
+    // Whether the save under way staged the keyword index.
+    bool m_keywordIndexStaged = false;
     pmDocument* m_helpRootNode;
     pmDocument* m_resourceRootNode;
     int m_currentHelpFormat;
@@ -367,6 +408,10 @@ private:
     // for) and what of them may be used.
     wxString m_checkedOptions;
     wxString m_usableOptions;
+    // While the documents are saved (depth of nested saves), the answer
+    // to the question about unheld characters; 0 while none was given.
+    int m_documentSaves = 0;
+    int m_unheldAnswer = 0;
 };
 
 #endif

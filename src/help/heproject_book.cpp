@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 #include <utility>
@@ -281,6 +282,22 @@ void AddUsedFiles(const heUsedFilesOrigin& origin, const wxString& relative, con
         }
     }
 }
+// The time the book's entries carry: the moment of writing, or the one a
+// reproducible build names in SOURCE_DATE_EPOCH (never one still to come),
+// so that two builds of the same sources give the same bytes.
+time_t EntryTime()
+{
+    const time_t now = time(nullptr);
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    if (!fixed || !*fixed)
+        return now;
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(fixed, &end, 10);
+    if (*end || errno || seconds < 0 || seconds > static_cast<long long>(now))
+        return now;
+    return static_cast<time_t>(seconds);
+}
 } // namespace
 
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
@@ -302,6 +319,7 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
         wxZipOutputStream zip(file, -1, wxConvUTF8);
         std::string bytes;
         const size_t count = std::min(sources.GetCount(), names.GetCount());
+        const time_t entryTime = EntryTime();
         const wxString step = heProgressWanted() ? wxString::Format(_("Writing %s"), archive) : wxString();
         for (size_t i = 0; i < count; i++)
         {
@@ -333,10 +351,10 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                 }
                 continue;
             }
-            // The moment of writing; made from the clock directly, since the
-            // way through broken-down local time looks at the time zone file
-            // again for every entry.
-            if (!zip.PutNextEntry(names[i], wxDateTime(time(nullptr))) ||
+            // Made from the clock's count directly, since the way through
+            // broken-down local time looks at the time zone file again for
+            // every entry.
+            if (!zip.PutNextEntry(names[i], wxDateTime(entryTime)) ||
                 !zip.WriteAll(bytes.data(), bytes.size()) || !zip.IsOk())
             {
                 wxLogError(_("Could not add %s to archive."), sources[i]);

@@ -5,6 +5,8 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "framework/pmcommandids.h"
+#include "framework/pmsavecommit.h"
 #include "help/hereport.h"
 #include "help/heservices.h"
 #include "workspace/pmhtmldoc.h"
@@ -13,16 +15,79 @@
 #include "utils/fileutils.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 bool heProject::SaveIndex(const wxString& filename)
 {
-    return pmProject::SaveIndex(filename);
+    m_keywordIndexStaged = false;
+    const bool saved = pmProject::SaveIndex(filename);
+    if (saved && m_keywordIndexStaged)
+    {
+        m_keywordIndex.MarkSaved();
+        m_keywordIndexChanged = false;
+    }
+    m_keywordIndexStaged = false;
+    return saved;
+}
+
+bool heProject::StageProjectFiles(const wxString& filename, pmSaveCommit& commit)
+{
+    if (!m_keywordIndexChanged)
+        return true;
+    // Beside the index being saved, which is not yet the project's own
+    // index when it is saved under a new name.
+    wxString name = filename;
+    FileUtilities::StripExtension(name, wxEmptyString);
+    wxString problem;
+    const wxString path = ResolveWritePath(name + wxT(".hhk"), nullptr, &problem, wxPathOnly(filename));
+    std::string bytes;
+    if (path.empty())
+    {
+        wxLogError(wxT("%s"), problem);
+        return true;
+    }
+    if (!m_keywordIndex.MakeFileBytes(path, GetKeywordIndexEncoding(), m_chmContentsEncoding, bytes))
+        return true;
+    for (;;)
+    {
+        bool staged;
+        {
+            wxLogNull quiet;
+            staged = commit.Stage(path, bytes.data(), bytes.size());
+        }
+        if (staged)
+        {
+            m_keywordIndexStaged = true;
+            return true;
+        }
+        pmProjectManager* manager = pmGetProjectManager();
+        const int answer = manager ? manager->OnProjectSaveFailure(this, path) : pmSAVE_CANCEL;
+        // Closing without saving leaves everything to the recovery copy, as
+        // a failed index does.
+        if (answer == pmSAVE_CONTINUE && IsSavingToClose())
+            SetLeaveToRecovery(true);
+        if (answer == pmSAVE_CANCEL || (answer == pmSAVE_CONTINUE && IsSavingToClose()))
+            return false;
+        if (answer == pmSAVE_CONTINUE)
+            return true;
+    }
+}
+
+void heProject::KeywordIndexChanged()
+{
+    m_keywordIndexChanged = true;
+    SetModified(true);
 }
 
 bool heProject::SaveMacros(bool byUser)
 {
+    // A read-only project keeps its macros in memory only.
+    if (IsReadOnly())
+        return true;
+    if (!CheckWritePath(GetMacroFilename()) || !CheckWritePath(GetMacroHeaderFilename()))
+        return false;
     return m_macroDb.SaveFile(GetMacroFilename(), m_quoteSymbol, byUser);
 }
 
@@ -70,12 +135,23 @@ bool heProject::OpenIndex(const wxString& filename)
     if (macrosInside && wxFileExists(GetMacroFilename()))
         m_macroDb.LoadFile(GetMacroFilename());
 
+    // An index that names no HTML encoding was written when every project
+    // started in ISO-8859-1; its pages are in that.
+    m_htmlEncoding = wxT("iso-8859-1");
     if (!pmProject::OpenIndex(filename))
         return false;
     // Only beside a project that opened: a file that is none gets nothing
     // written next to it.
+    // The header is made from the macros, as the outputs are: a project
+    // opened read-only gets it too, and its macro file stays as it is.
     if (macrosInside && !wxFileExists(GetMacroHeaderFilename()))
-        SaveMacros();
+    {
+        // A macro file read only in part makes no header either.
+        if (IsReadOnly() && !m_macroDb.GetLoadFailed())
+            m_macroDb.SaveMacroHeaderFile(GetMacroHeaderFilename(), m_quoteSymbol);
+        else
+            SaveMacros();
+    }
 
     if (wxFileExists(GetKeywordIndexFilename()) &&
         ReadableInProject(GetKeywordIndexFilename(), wxPathOnly(GetFilename())))

@@ -58,6 +58,30 @@ wxString HHPWindowName(const wxString& name)
     return out.empty() ? wxString(wxT("Help")) : out;
 }
 
+// The parameters of a contents entry or of the contents' properties that an
+// imported book had and the writer does not make itself, from their
+// "name=value" lines.
+void AppendKeptParams(wxString& text, const wxString& indent, const wxArrayString& lines)
+{
+    for (const wxString& line : lines)
+    {
+        if (line.Find(wxT('=')) == wxNOT_FOUND)
+            continue;
+        text << indent << wxT("<param name=\"") << heEscapeSitemapValue(line.BeforeFirst(wxT('=')))
+             << wxT("\" value=\"") << heEscapeSitemapValue(line.AfterFirst(wxT('='))) << wxT("\">\n");
+    }
+}
+
+bool HasKeptParam(const wxArrayString& lines, const wxString& name)
+{
+    for (const wxString& line : lines)
+    {
+        if (line.BeforeFirst(wxT('=')).CmpNoCase(name) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Converts text; false when the encoding is unknown or cannot hold the text.
 bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
@@ -250,9 +274,10 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
              << wxT("\">\n");
     text << wxT("<meta name=\"GENERATOR\" content=\"Quillstack\">\n<!-- Sitemap 1.0 -->\n")
          << wxT("</HEAD><BODY>\n<OBJECT type=\"text/site properties\">\n");
-    if (code == heFORMAT_MSHTML)
+    if (code == heFORMAT_MSHTML && !HasKeptParam(m_chmContentsProperties, wxT("Font")))
         text << wxT("<param name=\"Font\" value=\"MS Sans Serif,8,")
              << wxString::Format(wxT("%d"), m_chmContentsEncoding) << wxT("\">\n");
+    AppendKeptParams(text, wxEmptyString, m_chmContentsProperties);
     text << wxT("</OBJECT>\n<UL>\n");
     GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
     text << wxT("</UL>\n</BODY></HTML>\n");
@@ -332,6 +357,8 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
             entry = true;
             local = link->GetURL();
         }
+        else if (item.doc->IsFolder() && item.doc->IsContentsHeading())
+            entry = true;   // a heading: its name and no target
         if (!entry)
         {
             pushChildren(item.doc, item.depth);
@@ -353,6 +380,8 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
                 text << indent << wxT("    <param name=\"ID\" value=")
                      << wxString::Format(wxT("%d"), found->second) << wxT(">\n");
         }
+        if (!item.doc->GetContentsParams().empty())
+            AppendKeptParams(text, indent + wxT("    "), wxSplit(item.doc->GetContentsParams(), wxT('\n'), 0));
         text << indent << wxT("    </OBJECT>\n");
 
         if (!item.doc->GetChildren().IsEmpty())

@@ -73,6 +73,8 @@ private:
 
 bool heProject::WriteOutputFile(const wxString& path, const char* data, size_t length)
 {
+    if (!CheckWritePath(path))
+        return false;
     heKeepPreviousOutput(path);
     switch (heWriteGeneratedFile(path, data, length))
     {
@@ -175,6 +177,11 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
 
 bool heProject::SaveKeywordIndex()
 {
+    // A read-only project keeps its keyword index in memory only.
+    if (IsReadOnly())
+        return true;
+    if (!CheckWritePath(GetKeywordIndexFilename()))
+        return false;
     return m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding(),
                                    m_chmContentsEncoding);
 }
@@ -227,14 +234,16 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // The index file's own name, so a project with a separate data folder
     // never has its index replaced by the page titles.
     const wxString indexFile = GetKeywordIndexFilename();
-    if (!wxFileExists(indexFile))
+    // Keywords edited and not yet saved are never replaced by the titles.
+    if (!wxFileExists(indexFile) && !m_keywordIndexChanged)
     {
         m_keywordIndex.Clear();
         wxArrayString titles, urls;
         GetProjectURLs(titles, urls);
         m_keywordIndex.AddAllTitles(titles, urls);
         heKeepPreviousOutput(indexFile);
-        if (!SaveKeywordIndex())
+        // Made by the generation, read-only or not, as its other files are.
+        if (!m_keywordIndex.SaveFile(indexFile, GetKeywordIndexEncoding(), m_chmContentsEncoding))
             ok = false;
     }
     // An index that is a link to a file elsewhere is left out of the project
@@ -283,6 +292,10 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // Files that only the project folder holds go in; a link there to a file
     // elsewhere does not.
     const qsFolderBounds bounds(folder);
+    // The book is the project's output; a template the writer saves goes
+    // where they chose.
+    if (!includeProjectFiles && !CheckWritePath(book))
+        return false;
     const bool archived = CreateZipArchive(book, sources, names, &bounds);
     if (archived)
         CheckReferences(code, &names);

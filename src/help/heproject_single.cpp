@@ -75,6 +75,8 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
     const wxMBConv& conv = csconv.IsOk() ? static_cast<const wxMBConv&>(csconv)
                                          : static_cast<const wxMBConv&>(wxConvUTF8);
 
+    if (!target.empty() && target != m_singleTargetChosen && !CheckWritePath(target))
+        return false;
     // Written beside the target and put in its place whole: a failure keeps
     // the previous file, and a link standing there is replaced.
     wxFile file;

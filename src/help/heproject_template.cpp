@@ -290,8 +290,10 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
     for (const EntryPtr& entry : entries)
     {
         const wxString name = entry->GetInternalName();
+        // A lock file packed with the project names an instance long gone.
         if (entry.get() == indexEntry || entry->IsDir() || heHasExtension(name, wxT("qsx")) ||
-            heHasExtension(name, wxT("hhc")) || heHasExtension(name, wxT("hhp")))
+            heHasExtension(name, wxT("hhc")) || heHasExtension(name, wxT("hhp")) ||
+            pmProjectLock::IsLockFileName(wxFileNameFromPath(name)))
             continue;
         wxString target;
         if (heHasExtension(name, wxT("hhk")))

@@ -137,6 +137,46 @@ bool heDecodeUtf8(const char* bytes, size_t length, wxString& text, bool replace
     return true;
 }
 
+bool heEncodePageSource(const wxString& text, const wxString& encoding, std::string& bytes,
+                        wxUint32* firstUnheld)
+{
+    if (firstUnheld)
+        *firstUnheld = 0;
+    if (IsUtf8Name(encoding))
+        return heEncodeUtf8(text, bytes, false);
+    // An encoding the toolkit does not know is written as ASCII, which it
+    // surely holds, rather than in bytes its reader would take otherwise.
+    wxString writable = encoding;
+    {
+        wxLogNull quiet;
+        if (!wxCSConv(encoding).IsOk())
+            writable = wxT("us-ascii");
+    }
+    bytes = heEncodeWithReferences(text, writable, firstUnheld);
+    return true;
+}
+
+bool heDecodePageSource(const std::string& bytes, const wxString& encoding, wxString& text)
+{
+    text.clear();
+    const char* data = bytes.data();
+    size_t length = bytes.size();
+    const void* nul = length ? std::memchr(data, 0, length) : nullptr;
+    if (nul)
+        length = size_t(static_cast<const char*>(nul) - data);
+    if (!length)
+        return true;
+    if (IsUtf8Name(encoding))
+        heDecodeUtf8(data, length, text, false);
+    else
+    {
+        wxCSConv conv(encoding);
+        if (conv.IsOk())
+            text = wxString(data, conv, length);
+    }
+    return !text.empty();
+}
+
 heTextEditorDocument::heTextEditorDocument(const wxString& title)
     : pmDocument(title), m_isFolder(false), m_linkIconToPage(true), m_visibleInContents(true),
       m_defaultPage(false), m_useHeaderFooter(true), m_pageBreak(true)
@@ -199,21 +239,13 @@ bool heTextEditorDocument::SerializeContent(std::string& bytes)
         return false;
     if (m_text.empty())
         return true;
-    const wxString encoding = GetEncoding();
-    if (IsUtf8Name(encoding))
-    {
-        if (heEncodeUtf8(m_text, bytes, false))
-            return true;
-        bytes.clear();
+    wxUint32 unheld = 0;
+    if (!heEncodePageSource(m_text, GetEncoding(), bytes, &unheld))
         return false;
-    }
-    wxCSConv conv(encoding);
-    size_t length = 0;
-    wxCharBuffer encoded =
-        conv.IsOk() ? conv.cWC2MB(m_text.wc_str(), m_text.length(), &length) : wxCharBuffer();
-    if (!encoded.data() || length == wxCONV_FAILED)
-        return false;
-    bytes.assign(encoded.data(), length);
+    // Only a save asks; a recovery copy takes the references silently.
+    heProject* project = GetHelpProject();
+    if (unheld && m_askIfUnheld && project && project->AskSwitchToUtf8(*this, unheld))
+        return heEncodePageSource(m_text, GetEncoding(), bytes, nullptr);
     return true;
 }
 
@@ -223,10 +255,13 @@ bool heTextEditorDocument::Save()
     // over would replace the file with what was never in it. The text goes
     // to the project, which writes the page's file when it is saved; a
     // failure then keeps it unsaved there. The body stays loaded.
-    return SaveToProject(false, nullptr, [this] {
+    m_askIfUnheld = true;
+    const bool saved = SaveToProject(false, nullptr, [this] {
         wxLogError(_("Could not save %s: its text cannot be written in the encoding %s."),
                    GetFullPath(), GetEncoding());
     });
+    m_askIfUnheld = false;
+    return saved;
 }
 
 bool heTextEditorDocument::Load()
@@ -236,26 +271,9 @@ bool heTextEditorDocument::Load()
     steps.missingFileLoads = true;
     steps.clear = [this] { m_text.clear(); };
     steps.take = [this](const std::string& bytes) {
-        const char* data = bytes.data();
-        size_t length = bytes.size();
-        const void* nul = length ? std::memchr(data, 0, length) : nullptr;
-        if (nul)
-            length = size_t(static_cast<const char*>(nul) - data);
-        const wxString encoding = GetEncoding();
         wxString text;
-        if (length)
-        {
-            if (IsUtf8Name(encoding))
-                heDecodeUtf8(data, length, text, false);
-            else
-            {
-                wxCSConv conv(encoding);
-                if (conv.IsOk())
-                    text = wxString(data, conv, length);
-            }
-            if (text.empty())
-                return false;
-        }
+        if (!heDecodePageSource(bytes, GetEncoding(), text))
+            return false;
         m_text.swap(text);
         return true;
     };

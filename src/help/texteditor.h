@@ -28,6 +28,18 @@ bool heEncodeUtf8(const wxString& text, std::string& bytes, bool replaceUnheld);
 // (text empty), or becomes U+FFFD when replaceBad is set.
 bool heDecodeUtf8(const char* bytes, size_t length, wxString& text, bool replaceBad);
 
+// A page source's bytes in the named encoding (the project's). UTF-8 holds
+// every character but a lone surrogate, which fails. In another encoding a
+// character it cannot hold is written as a character reference, and
+// firstUnheld (when given) gets the first such one, 0 for none; an encoding
+// the toolkit does not know is written as ASCII that way.
+bool heEncodePageSource(const wxString& text, const wxString& encoding, std::string& bytes,
+                        wxUint32* firstUnheld);
+
+// A page source's text from its bytes, up to the first zero byte; false
+// when they are not text in the encoding.
+bool heDecodePageSource(const std::string& bytes, const wxString& encoding, wxString& text);
+
 class heTextEditorDocument : public pmDocument
 {
     wxDECLARE_DYNAMIC_CLASS(heTextEditorDocument);
@@ -160,6 +172,9 @@ private:
     bool m_defaultPage;
     bool m_useHeaderFooter;
     bool m_pageBreak;
+    // Set while Save hands the text over: only then is the writer asked
+    // about characters the project's encoding cannot hold.
+    bool m_askIfUnheld = false;
     wxString m_contentsAnchor;
     long m_contextId = 0;
     std::vector<heUsedLink> m_outputLinks;

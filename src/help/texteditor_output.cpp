@@ -253,6 +253,11 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     if (sourceThere && !qsFolderBounds(project->GetProjectFolder()).Holds(source))
         return OutputFailed(*this, wxString::Format(_("its source %s lies outside the project folder"), source));
     const wxString output = GetOutputHtmlFilename();
+    // Nor is an output written through a link to a folder elsewhere.
+    if (project->ResolveWritePath(output, this, nullptr, project->GetProjectFolder()).empty())
+        return OutputFailed(*this, wxString::Format(_("its output %s lies outside the project folder once links "
+                                                      "are followed"),
+                                                    output));
     const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
     // An output that is a link is never up to date: it is made again, which
     // puts a file of its own in the link's place.
@@ -331,15 +336,9 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     // page of a large project would otherwise hold them all.
     Release(wasLoaded);
 
-    wxCSConv named(encoding);
-    const wxMBConv& conv = named.IsOk() ? static_cast<const wxMBConv&>(named)
-                                        : static_cast<const wxMBConv&>(wxConvUTF8);
-    size_t length = 0;
-    const wxCharBuffer bytes = conv.cWC2MB(text.wc_str(), text.length(), &length);
-    if (!bytes.data() || length == wxCONV_FAILED)
-        return OutputFailed(*this,
-                            wxString::Format(_("its text cannot be written in the encoding %s"),
-                                             encoding));
+    // What the encoding cannot hold (the entities leave little) becomes a
+    // character reference; an encoding the toolkit does not know, UTF-8.
+    const std::string bytes = heEncodeWithReferences(text, encoding);
 
     wxArrayString defines;
     const size_t inputsKey = OutputInputsKey(defines);
@@ -354,7 +353,7 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     bool made;
     {
         hePreprocessMessages collect(messages);
-        made = hePreprocessText(project->GetProjectFolder(), std::string(bytes.data(), length), output, result,
+        made = hePreprocessText(project->GetProjectFolder(), bytes, output, result,
                                 defines, project->GetUsablePreprocessorOptions(), project->GetQuoteSymbol(),
                                 project->GetUseCStyleComments(), &reason, project->GetIncludeCache(), &line);
     }

@@ -267,7 +267,7 @@ void RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* 
     }
     page->SetFilename(name);
     project->SetModified(true);
-    if (wxFileExists(page->GetOutputHtmlFilename()))
+    if (wxFileExists(page->GetOutputHtmlFilename()) && project->CheckWritePath(page->GetOutputHtmlFilename(), page))
         wxRemoveFile(page->GetOutputHtmlFilename());
 }
 } // namespace

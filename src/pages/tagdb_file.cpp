@@ -22,6 +22,7 @@ namespace
 const wxChar kMagic[] = wxT("tagdb-utf8");
 const wxChar kOldMagic[] = wxT("tagdb");
 const wxChar kAppName[] = wxT("Quillstack");
+const wxChar kFolderName[] = wxT("quillstack");
 const wxChar kFileName[] = wxT("tags.db");
 
 void ShowCatalogError(const wxString& message)
@@ -355,7 +356,7 @@ wxString heGetUserSettingsFolder()
         base = wxString::FromUTF8(xdg);
     else
         base = wxGetHomeDir() + wxT("/.config");
-    return base + wxT("/") + kAppName;
+    return base + wxT("/") + kFolderName;
 }
 
 wxString heGetUserTagDbPath()

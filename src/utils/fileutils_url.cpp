@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,14 @@ namespace
 bool ReadCountedBytes(wxInputStream& in, wxUint32 count, std::string& bytes)
 {
     bytes.clear();
+    // Room for the count up to 16 MB at once, but never for more than the
+    // stream still holds: a count that lies costs nothing.
+    size_t room = std::min<size_t>(count, 16 * 1024 * 1024);
+    const wxFileOffset length = in.GetLength();
+    const wxFileOffset at = in.TellI();
+    if (length != wxInvalidOffset && at != wxInvalidOffset)
+        room = std::min<size_t>(room, length > at ? size_t(length - at) : 0);
+    bytes.reserve(room);
     char chunk[4096];
     while (bytes.size() < count)
     {

@@ -208,8 +208,10 @@ void pmFrameEventHandler::OnClose(wxCommandEvent&)
 
 void pmFrameEventHandler::OnExit(wxCommandEvent&)
 {
+    // Asks as closing the window does: only a close nobody can refuse (the
+    // session ends) goes without the question.
     if (wxTheApp && wxTheApp->GetTopWindow())
-        wxTheApp->GetTopWindow()->Close(true);
+        wxTheApp->GetTopWindow()->Close(false);
 }
 
 void pmFrameEventHandler::OnCloseFrame(wxCommandEvent&)

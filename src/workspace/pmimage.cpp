@@ -370,7 +370,7 @@ bool pmImageNoteDocument::CopyOriginalFile()
     // giving up the changes takes it away again.
     std::string bytes;
     const wxString dest = GetFullPath();
-    if (dest.empty() || !ReadCopySource(bytes))
+    if (dest.empty() || (GetProject() && !GetProject()->CheckWritePath(dest, this)) || !ReadCopySource(bytes))
         return false;
     pmWriteResult written;
     {
@@ -615,6 +615,11 @@ pmImagePropertiesResult pmApplyImageProperties(pmImageNoteDocument& doc, pmProje
             return result;
         }
         const wxString newPath = project.GetFullPath(newData.m_filename);
+        if (!project.CheckWritePath(newPath, &doc) || !project.CheckWritePath(doc.GetFullPath(), &doc))
+        {
+            result.outcome = pmImagePropertiesOutcome::RenameFailed;
+            return result;
+        }
         bool rename = true;
         if (wxFileExists(newPath))
         {

@@ -655,7 +655,8 @@ bool pmImageNoteView::ImportImage(wxWindow* parent, const wxString& path)
         }
         else
             filename = source.GetFullName();
-        bool ok;
+        bool ok = project->CheckWritePath(target, doc);
+        if (ok)
         {
             wxLogNull quiet;
             ok = wxCopyFile(path, target, true);

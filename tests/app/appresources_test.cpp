@@ -148,15 +148,15 @@ TEST_F(AppFolder, ResourcesAreFoundInFoldersWithBlanksHashesAndPercents)
     }
 }
 
-TEST_F(AppFolder, TheAboutPageShowsTheVersionAndDate)
+TEST_F(AppFolder, TheAboutPageShowsTheVersion)
 {
     EXPECT_EQ(heGetAboutPageText(core),
               wxT("<html><head><title>Warning</title></head><body><P>Sorry, could not find "
                   "resource for About dialog<P></body></html>"));
     WriteZip(dir.File(wxT("quillstack.bin")),
-             {{"about.htm", "<p>$VERSION$ and $VERSION$, $DATE$ \xc2\xa9 Quillstack</p>"}});
+             {{"about.htm", "<p>$VERSION$ and $VERSION$ \xc2\xa9 Quillstack</p>"}});
     EXPECT_EQ(heGetAboutPageText(core),
-              wxString(L"<p>1.25.0 (64-bit) and 1.25.0 (64-bit), Dec 14 2020 \u00a9 Quillstack</p>"));
+              wxString(L"<p>1.25.0 (64-bit) and 1.25.0 (64-bit) \u00a9 Quillstack</p>"));
     EXPECT_EQ(core.GetResourceLocation(wxT("about.htm")),
               wxFileSystem::FileNameToURL(wxFileName(dir.File(wxT("quillstack.bin")))) +
                   wxT("#zip:about.htm"));

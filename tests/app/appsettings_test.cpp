@@ -4,6 +4,8 @@
 
 #include "framework/pmprojman.h"
 #include "help/heutils.h"
+#include "pages/tagdb.h"
+#include "support/envguard.h"
 #include "support/testenv.h"
 #include "utils/checkedcast.h"
 
@@ -147,18 +149,23 @@ protected:
         RemoveStore();
     }
 
-    static wxString StorePath() { return wxFileConfig::GetLocalFileName(wxT("Quillstack")); }
+    static wxString StorePath() { return heGetSettingsFilePath(); }
     static void RemoveStore()
     {
         if (wxFileExists(StorePath()))
             wxRemoveFile(StorePath());
     }
-    static void WriteStore(const std::string& text) { ASSERT_TRUE(qsWriteBytes(StorePath(), text)); }
+    static void WriteStore(const std::string& text)
+    {
+        wxFileName::Mkdir(wxPathOnly(StorePath()), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(qsWriteBytes(StorePath(), text));
+    }
 
     // The store as another program would read it.
     static std::unique_ptr<wxFileConfig> OpenStore()
     {
-        auto config = std::make_unique<wxFileConfig>(wxT("Quillstack"), wxT("Corvantic Software"));
+        auto config = std::make_unique<wxFileConfig>(wxT("quillstack"), wxT("Corvantic Software"),
+                                                     StorePath());
         config->SetExpandEnvVars(false);
         return config;
     }
@@ -173,11 +180,19 @@ protected:
 };
 } // namespace
 
-TEST_F(AppSettings, TheStoreIsThePerUserFileUnderTheTestHome)
+TEST_F(AppSettings, TheStoreIsQuillstackConfInTheUsersConfigFolder)
 {
-    wxString home;
-    ASSERT_TRUE(wxGetEnv(wxT("HOME"), &home));
-    EXPECT_TRUE(StorePath().StartsWith(home)) << StorePath();
+    wxString config;
+    ASSERT_TRUE(wxGetEnv(wxT("XDG_CONFIG_HOME"), &config));
+    EXPECT_EQ(StorePath(), config + wxT("/quillstack/quillstack.conf"));
+    // A relative XDG_CONFIG_HOME is no folder to go by.
+    {
+        const wxString relative = wxT("not/absolute");
+        qsEnvGuard env(wxT("XDG_CONFIG_HOME"), &relative);
+        EXPECT_EQ(StorePath(), wxGetHomeDir() + wxT("/.config/quillstack/quillstack.conf"));
+    }
+    // The folder is made on the first write.
+    wxFileName::Rmdir(wxPathOnly(StorePath()), wxPATH_RMDIR_RECURSIVE);
     heSettings settings;
     settings.SaveConfig();
     EXPECT_TRUE(wxFileExists(StorePath()));
@@ -464,12 +479,12 @@ TEST_F(AppSettings, AbsentEmptyOrUnreadableValuesKeepTheDefaults)
 
 TEST_F(AppSettings, ValuesAreReadAsWrittenWithoutExpandingVariables)
 {
-    WriteStore("[Files]\nExportDir=$HOME/out\nImageDir=${USER}/img\n"
+    WriteStore("[Files]\nExportDir=/data/$HOME/out\nImageDir=/data/${USER}/img\n"
                "[Style]\nBackgroundColour=00ff80\nEditWindowFont=9,74,90,92,1,Courier\n");
     heSettings settings;
     settings.LoadConfig();
-    EXPECT_EQ(settings.m_exportDir, wxT("$HOME/out"));
-    EXPECT_EQ(settings.m_imageDir, wxT("${USER}/img"));
+    EXPECT_EQ(settings.m_exportDir, wxT("/data/$HOME/out"));
+    EXPECT_EQ(settings.m_imageDir, wxT("/data/${USER}/img"));
     EXPECT_EQ(heColourToHexString(settings.m_backgroundColour), wxT("00FF80"));
     EXPECT_EQ(settings.m_editWindowFont.GetPointSize(), 10);
     EXPECT_EQ(settings.m_editWindowFont.GetWeight(), wxFONTWEIGHT_BOLD);
@@ -527,4 +542,157 @@ TEST_F(AppSettings, TheDefaultHostKeepsTheProjectManagersList)
     settings.LoadConfig();
     ASSERT_EQ(manager.GetProjectFiles().size(), 1u);
     EXPECT_EQ(manager.GetProjectFiles()[0], wxT("/projects/open.qsx"));
+}
+
+TEST_F(AppSettings, PathsIntoTheApplicationFolderAreStoredBelowItAndReadBackWhole)
+{
+    const struct
+    {
+        const wxChar* path;
+        const wxChar* stored;
+    } cases[] = {
+        {wxT("/opt/qs/Resources/Samples/Taletracks/taletracks.qsx"),
+         wxT("Samples/Taletracks/taletracks.qsx")},
+        {wxT("/opt/qs/Resources/./Templates/../Templates/Topic Page.htd"),
+         wxT("Templates/Topic Page.htd")},
+        // Beside the folder, or its name as the start of another.
+        {wxT("/opt/qs/Resources/../elsewhere/a.qsx"), wxT("/opt/qs/Resources/../elsewhere/a.qsx")},
+        {wxT("/opt/qs/ResourcesOld/a.qsx"), wxT("/opt/qs/ResourcesOld/a.qsx")},
+        {wxT("/home/jörg/Hilfe „neu“/帮助.qsx"), wxT("/home/jörg/Hilfe „neu“/帮助.qsx")},
+        {wxT(""), wxT("")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(heStoreAppPath(c.path), c.stored) << c.path;
+    EXPECT_EQ(heLoadAppPath(wxT("Samples/Taletracks/taletracks.qsx")),
+              wxT("/opt/qs/Resources/Samples/Taletracks/taletracks.qsx"));
+    EXPECT_EQ(heLoadAppPath(wxT("/home/a.qsx")), wxT("/home/a.qsx"));
+
+    // Through the store: every path setting and the list of open projects.
+    heSettings saved;
+    saved.Init();
+    saved.m_pageTemplate = wxT("/opt/qs/Resources/Templates/Topic Page.htd");
+    host.GetProjectFiles().Add(wxT("/opt/qs/Resources/Samples/Taletracks/taletracks.qsx"));
+    host.GetProjectFiles().Add(wxT("/projects/mine.qsx"));
+    saved.SaveConfig();
+    EXPECT_EQ(StoredText(wxT("Files/LastFile")), wxT("Samples/Taletracks/taletracks.qsx"));
+    EXPECT_EQ(StoredText(wxT("Style/BackgroundBitmap")), wxT("Backgrounds/brushedalum.jpg"));
+    EXPECT_EQ(StoredText(wxT("Files/PageTemplate")), wxT("Templates/Topic Page.htd"));
+    EXPECT_EQ(StoredText(wxT("ProjectFileHistory/project0")),
+              wxT("Samples/Taletracks/taletracks.qsx"));
+    EXPECT_EQ(StoredText(wxT("ProjectFileHistory/project1")), wxT("/projects/mine.qsx"));
+    const std::string store = qsReadBytes(StorePath());
+    EXPECT_EQ(store.find("/opt/qs"), std::string::npos) << store;
+
+    host.GetProjectFiles().Clear();
+    heSettings loaded;
+    loaded.LoadConfig(false);
+    EXPECT_EQ(Fields(loaded), Fields(saved));
+    ASSERT_EQ(host.GetProjectFiles().size(), 2u);
+    EXPECT_EQ(host.GetProjectFiles()[0], wxT("/opt/qs/Resources/Samples/Taletracks/taletracks.qsx"));
+}
+
+// Earlier versions kept the settings in ~/.Quillstack and the user's catalog
+// in $XDG_CONFIG_HOME/Quillstack.
+class OldSettings : public AppSettings
+{
+protected:
+    void SetUp() override
+    {
+        AppSettings::SetUp();
+        ASSERT_TRUE(wxGetEnv(wxT("XDG_CONFIG_HOME"), &config));
+        oldStore = wxGetHomeDir() + wxT("/.Quillstack");
+        oldCatalog = config + wxT("/Quillstack/tags.db");
+        Clean();
+    }
+    void TearDown() override
+    {
+        Clean();
+        AppSettings::TearDown();
+    }
+    void Clean()
+    {
+        wxRemoveFile(oldStore);
+        wxFileName::Rmdir(config + wxT("/Quillstack"), wxPATH_RMDIR_RECURSIVE);
+        wxRemoveFile(heGetUserTagDbPath());
+    }
+    static void WriteOld(const wxString& path, const std::string& bytes)
+    {
+        ASSERT_TRUE(wxFileName::Mkdir(wxPathOnly(path), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(qsWriteBytes(path, bytes));
+    }
+
+    wxString config;
+    wxString oldStore;
+    wxString oldCatalog;
+};
+
+TEST_F(OldSettings, TheFirstStartMovesTheStoreAndTheCatalogWithNothingLost)
+{
+    const std::string store =
+        "[Files]\nLastFile=/home/jörg/Hilfe „neu“/hilfe.qsx\nDocumentDir=/docs\n"
+        "[Misc]\nSaveAsXML=1\nWordWrap=0\nRunningProgram=0\nShowWelcomeDialog=0\n"
+        "[Windows]\nWindowX=40\nWindowWidth=900\n"
+        "[Style]\nBackgroundColour=102030\n"
+        "[ProjectFileHistory]\nnoProjects=2\nproject0=/p/帮助.qsx\nproject1=/p/two.qsx\n"
+        "[FileHistory]\nfile1=/p/帮助.qsx\nfile2=/p/older.qsx\nfile3=/p/oldest.qsx\n";
+    const std::string catalog = std::string("tagdb-utf8\0\x01\x02 catalog bytes", 26);
+    WriteOld(oldStore, store);
+    WriteOld(oldCatalog, catalog);
+
+    EXPECT_EQ(heMoveOldSettings(), wxT(""));
+    EXPECT_EQ(qsReadBytes(StorePath()), store);
+    EXPECT_EQ(qsReadBytes(heGetUserTagDbPath()), catalog);
+    EXPECT_FALSE(wxFileExists(oldStore));
+    EXPECT_FALSE(wxDirExists(config + wxT("/Quillstack"))) << "the emptied old folder goes";
+
+    heSettings settings;
+    ASSERT_TRUE(settings.LoadConfig(false));
+    EXPECT_EQ(settings.m_lastFile, wxT("/home/jörg/Hilfe „neu“/hilfe.qsx"));
+    EXPECT_EQ(settings.m_documentDir, wxT("/docs"));
+    EXPECT_TRUE(settings.m_saveAsXML);
+    EXPECT_FALSE(settings.m_wordWrap);
+    EXPECT_FALSE(settings.m_showWelcomeDialog);
+    EXPECT_EQ(settings.m_frameRect.x, 40);
+    EXPECT_EQ(settings.m_frameRect.width, 900);
+    EXPECT_EQ(settings.m_backgroundColour, wxColour(0x10, 0x20, 0x30));
+    ASSERT_EQ(host.GetProjectFiles().size(), 2u);
+    EXPECT_EQ(host.GetProjectFiles()[0], wxT("/p/帮助.qsx"));
+    EXPECT_EQ(StoredText(wxT("FileHistory/file3")), wxT("/p/oldest.qsx"));
+
+    // A second start finds nothing more to move and changes nothing.
+    EXPECT_EQ(heMoveOldSettings(), wxT(""));
+    EXPECT_EQ(qsReadBytes(StorePath()), store);
+    EXPECT_EQ(qsReadBytes(heGetUserTagDbPath()), catalog);
+}
+
+TEST_F(OldSettings, WhatTheNewPlaceHoldsIsNeverReplacedByAnOldFile)
+{
+    WriteStore("[Misc]\nSaveAsXML=1\n");
+    WriteOld(heGetUserTagDbPath(), "new catalog");
+    WriteOld(oldStore, "[Misc]\nSaveAsXML=0\n");
+    WriteOld(oldCatalog, "old catalog");
+    // And a catalog of the old folder alone is moved though the store is not.
+    EXPECT_EQ(heMoveOldSettings(), wxT(""));
+    EXPECT_EQ(qsReadBytes(StorePath()), "[Misc]\nSaveAsXML=1\n");
+    EXPECT_EQ(qsReadBytes(heGetUserTagDbPath()), "new catalog");
+    EXPECT_EQ(qsReadBytes(oldStore), "[Misc]\nSaveAsXML=0\n") << "the old file is left alone";
+    EXPECT_EQ(qsReadBytes(oldCatalog), "old catalog");
+
+    wxRemoveFile(heGetUserTagDbPath());
+    EXPECT_EQ(heMoveOldSettings(), wxT(""));
+    EXPECT_EQ(qsReadBytes(heGetUserTagDbPath()), "old catalog");
+    EXPECT_EQ(qsReadBytes(StorePath()), "[Misc]\nSaveAsXML=1\n");
+}
+
+TEST_F(OldSettings, AFileThatCannotBeMovedStaysAndIsNamed)
+{
+    WriteOld(oldStore, "[Misc]\nSaveAsXML=1\n");
+    // A file where the settings folder should be.
+    wxFileName::Rmdir(wxPathOnly(StorePath()), wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(qsWriteBytes(wxPathOnly(StorePath()), "in the way"));
+    const wxString said = heMoveOldSettings();
+    wxRemoveFile(wxPathOnly(StorePath()));
+    EXPECT_NE(said.Find(oldStore), wxNOT_FOUND) << said;
+    EXPECT_NE(said.Find(StorePath()), wxNOT_FOUND) << said;
+    EXPECT_EQ(qsReadBytes(oldStore), "[Misc]\nSaveAsXML=1\n");
 }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dir.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/menu.h>
@@ -33,6 +34,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -131,13 +133,27 @@ protected:
 
     heProjectManager* manager() const { return core ? core->GetProjectManager() : nullptr; }
 
-    heProject* OpenSample()
+    // A copy of the sample in the folder name, opened.
+    heProject* OpenSample(const wxString& name = wxT("Taletracks"))
     {
         const std::string sample =
             std::string(std::getenv("QS_BUILD_DIR")) + "/Resources/Samples/Taletracks";
-        std::filesystem::copy(sample, std::string(dir.File(wxT("Taletracks")).utf8_str()),
+        std::filesystem::copy(sample, std::string(dir.File(name).utf8_str()),
                               std::filesystem::copy_options::recursive);
-        return pmCheckedCast<heProject>(manager()->Open(dir.File(wxT("Taletracks/taletracks.qsx")), true));
+        return pmCheckedCast<heProject>(manager()->Open(dir.File(name + wxT("/taletracks.qsx")), true));
+    }
+
+    // The files of a folder with their bytes, page outputs left out (showing
+    // a page makes its output again).
+    static std::map<wxString, std::string> OwnFiles(const wxString& folder)
+    {
+        std::map<wxString, std::string> files;
+        wxArrayString paths;
+        wxDir::GetAllFiles(folder, &paths, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+        for (const wxString& path : paths)
+            if (!path.EndsWith(wxT(".htm")))
+                files[path] = qsReadBytes(path);
+        return files;
     }
 
     // The first document of that title at or below from, in tree order.

@@ -67,6 +67,15 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const wxStrin
     return run;
 }
 
+// A command line and what the program answers to it.
+struct CommandLineCase
+{
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+};
+
 inline size_t Count(const std::string& text, const std::string& part)
 {
     size_t n = 0;

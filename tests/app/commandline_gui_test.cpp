@@ -16,13 +16,20 @@ TEST_F(BatchRun, WithADisplayRebuildEndsByItselfAndSucceeds)
 
 TEST_F(BatchRun, WithADisplayVersionAndBadSwitchesAnswerOnTheConsole)
 {
-    ProgramRun version = RunProgram({"--version"}, dir.Path(), home.Path(), true);
-    EXPECT_EQ(version.status, 0);
-    EXPECT_NE(version.err.find("Quillstack Version 1.25 Dec 14 2020"), std::string::npos)
-        << version.All();
-    ProgramRun bad = RunProgram({"--bogus"}, dir.Path(), home.Path(), true);
-    EXPECT_NE(bad.status, 0);
-    EXPECT_EQ(Count(bad.All(), "Usage:"), 1u) << bad.All();
+    const std::string again = "Try 'quillstack --help' for more information.\n";
+    const CommandLineCase cases[] = {
+        {{"--version"}, "quillstack 1.25\nCopyright (C) Corvantic Software\n", "", 0},
+        {{"--bogus"}, "", "quillstack: unrecognized option '--bogus'\n" + again, 2},
+        // A step without a project would otherwise quietly open the window.
+        {{"-w"}, "", "quillstack: -r, -w and -c need a project file\n" + again, 2},
+    };
+    for (const auto& c : cases)
+    {
+        ProgramRun run = RunProgram(c.args, dir.Path(), home.Path(), true);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << "\n" << run.All();
+        EXPECT_EQ(run.out, c.out) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+    }
 }
 
 TEST_F(BatchRun, WithADisplayEveryBatchStepLeavesTheHomeFolderEmpty)

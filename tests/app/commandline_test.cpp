@@ -7,66 +7,78 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <unistd.h>
 
 // ---- switches that end before any project is touched ----
 
-TEST(CommandLine, HelpAndVersionPrintTheirTextAndSucceedWithoutADisplay)
-{
-    qsTempDir home;
-    const struct
-    {
-        const char* arg;
-        const char* expected;
-    } cases[] = {
-        {"--help", "rebuild HTML files"},
-        {"-h", "generate wxWindows HTML help"},
-        {"--version", "Quillstack Version 1.25 Dec 14 2020"},
-        {"-v", "Quillstack Version 1.25 Dec 14 2020"},
-    };
-    for (const auto& c : cases)
-    {
-        ProgramRun run = RunProgram({c.arg}, home.Path(), home.Path());
-        EXPECT_EQ(run.status, 0) << c.arg << "\n" << run.All();
-        EXPECT_NE(run.All().find(c.expected), std::string::npos) << c.arg << "\n" << run.All();
-    }
-    ProgramRun help = RunProgram({"--help"}, home.Path(), home.Path());
-    EXPECT_EQ(Count(help.All(), "Usage:"), 1u) << help.All();
-    EXPECT_NE(help.All().find("-c, --chm"), std::string::npos) << help.All();
-    EXPECT_NE(help.All().find("input file"), std::string::npos) << help.All();
-    EXPECT_EQ(Listing(home.Path()), "") << "help and version read no settings";
-}
-
-TEST(CommandLine, BadCommandLinesFailWithTheUsageTextOnce)
-{
-    qsTempDir home;
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"-x", "project.qsx"}, {"one.qsx", "two.qsx"}};
-    for (const auto& args : cases)
-    {
-        ProgramRun run = RunProgram(args, home.Path(), home.Path());
-        EXPECT_NE(run.status, 0) << args[0];
-        EXPECT_EQ(Count(run.All(), "Usage:"), 1u) << args[0] << "\n" << run.All();
-    }
-    EXPECT_EQ(Listing(home.Path()), "");
-}
-
-TEST(CommandLine, StartWithoutBatchWorkSaysTheWindowedProgramIsMissingAndEndsCleanly)
+TEST(CommandLine, EachCommandLineGetsItsAnswerOnTheRightStreamAndItsStatus)
 {
     qsTempDir home;
     qsTempDir work;
-    const std::vector<std::vector<std::string>> cases = {
-        {}, {"-w"}, {"-r", "-c"}, {"project.qsx"}};
-    for (const auto& args : cases)
+    const std::string version = "quillstack 1.25\nCopyright (C) Corvantic Software\n";
+    const std::string usage = Utf8(heUsageText());
+    const std::string again = "Try 'quillstack --help' for more information.\n";
+    const std::string noDisplay =
+        "quillstack: cannot open a display; without one, only -r, -w or -c with a project file "
+        "can run\n" + again;
+    const std::string needsFile = "quillstack: -r, -w and -c need a project file\n" + again;
+    const CommandLineCase cases[] = {
+        {{"--version"}, version, "", 0},
+        {{"-v"}, version, "", 0},
+        {{"--vers"}, version, "", 0},
+        {{"-r", "--version", "--bogus"}, version, "", 0},
+        {{"--help"}, usage, "", 0},
+        {{"-h"}, usage, "", 0},
+        {{"-wh"}, usage, "", 0},
+        {{"--he", "one.qsx", "two.qsx"}, usage, "", 0},
+        {{"--frobnicate"}, "", "quillstack: unrecognized option '--frobnicate'\n" + again, 2},
+        {{"--bogus=1", "--help"}, "", "quillstack: unrecognized option '--bogus=1'\n" + again, 2},
+        {{"-x", "project.qsx"}, "", "quillstack: invalid option -- 'x'\n" + again, 2},
+        {{"-rwx", "project.qsx"}, "", "quillstack: invalid option -- 'x'\n" + again, 2},
+        {{"--rebuild=yes", "p.qsx"}, "",
+         "quillstack: option '--rebuild' doesn't allow an argument\n" + again, 2},
+        {{"-r", "one.qsx", "two.qsx"}, "", "quillstack: extra operand 'two.qsx'\n" + again, 2},
+        {{"-r"}, "", needsFile, 2},
+        {{"-w", "--chm"}, "", needsFile, 2},
+        {{"-c", "--", "-r"}, "", "", 1},
+        {{}, "", noDisplay, 2},
+        {{"project.qsx"}, "", noDisplay, 2},
+        {{"--", "-r"}, "", noDisplay, 2},
+    };
+    for (const auto& c : cases)
     {
-        ProgramRun run = RunProgram(args, work.Path(), home.Path());
-        std::string label = args.empty() ? "(none)" : args[0];
-        EXPECT_EQ(run.status, 0) << label << "\n" << run.All();
-        EXPECT_EQ(Count(run.err, "windowed program is not available"), 1u) << label << "\n"
-                                                                           << run.All();
+        std::string label;
+        for (const std::string& arg : c.args)
+            label += arg + " ";
+        ProgramRun run = RunProgram(c.args, work.Path(), home.Path());
+        EXPECT_EQ(run.status, c.status) << label << "\n" << run.All();
+        EXPECT_EQ(run.out, c.out) << label;
+        if (c.status == 1)
+            EXPECT_NE(run.err.find(Utf8(work.File(wxT("-r")))), std::string::npos)
+                << label << "\n" << run.err;
+        else
+            EXPECT_EQ(run.err, c.err) << label;
     }
-    EXPECT_EQ(Listing(home.Path()), "") << "no running marker is left behind";
+    EXPECT_EQ(Listing(home.Path()), "") << "no settings and no running marker are left behind";
+    EXPECT_EQ(Listing(work.Path()), "");
+}
+
+TEST(CommandLine, TheUsageTextListsEverySwitchAndTheExitStatuses)
+{
+    const std::string usage = Utf8(heUsageText());
+    EXPECT_EQ(usage.rfind("Usage: quillstack [OPTION]... [PROJECT]\n", 0), 0u) << usage;
+    for (const char* line : {"  -r, --rebuild ", "  -w, --wxhtml ", "  -c, --chm ",
+                             "  -h, --help ", "  -v, --version ", "\n 0  ", "\n 1  ", "\n 2  "})
+        EXPECT_EQ(Count(usage, line), 1u) << line << " in\n" << usage;
+    // A terminal's width.
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST(CommandLine, InputFileIsMadeAbsoluteAgainstTheWorkingFolder)
@@ -147,9 +159,9 @@ TEST_F(BatchRun, MissingInputFileFailsWithAMessage)
 {
     ProgramRun run = RunProgram({"-r", "-w", "missing.qsx"}, dir.Path(), home.Path());
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("Sorry, cannot open this project file."), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("It does not exist."), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(Utf8(dir.File(wxT("missing.qsx")))), std::string::npos) << run.err;
+    // Said once, on one line.
+    EXPECT_EQ(run.err, "quillstack: Sorry, cannot open this project file. " +
+                           Utf8(dir.File(wxT("missing.qsx"))) + ": It does not exist.\n");
     EXPECT_EQ(Listing(home.Path()), "");
 }
 
@@ -158,7 +170,11 @@ TEST_F(BatchRun, FileThatIsNoProjectFailsWithoutWritingAnything)
     ASSERT_TRUE(qsWriteBytes(dir.File(wxT("junk.qsx")), "not a project index\n"));
     ProgramRun run = RunProgram({"-r", "junk.qsx"}, dir.Path(), home.Path());
     EXPECT_NE(run.status, 0) << run.All();
-    EXPECT_NE(run.err.find("could not open the project"), std::string::npos) << run.err;
+    EXPECT_EQ(Count(run.err, "Sorry, cannot open this project file. " + Utf8(dir.File(wxT("junk.qsx"))) +
+                                ": It is not a project file"),
+              1u)
+        << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << "said once, on one line:\n" << run.err;
     for (const wxString& output : outputs)
         EXPECT_FALSE(wxFileExists(output)) << output;
 }
@@ -265,10 +281,10 @@ TEST_F(BatchRun, WhatGenerationFindsIsOneLineEachOnStandardError)
     } cases[] = {
         {"an unfinished conditional and a link to a page that is gone",
          "<P><A HREF=\"gone.htm\">gone</A></P>\n<P>kept</P>\n#ifdef NOPE\n<P>lost</P>\n", 0,
-         {"Quillstack: warning: " + page + ":3: #ifdef without #endif\n",
-          "Quillstack: warning: " + page + ":1: the link to gone.htm leads nowhere\n"}},
+         {"quillstack: warning: " + page + ":3: #ifdef without #endif\n",
+          "quillstack: warning: " + page + ":1: the link to gone.htm leads nowhere\n"}},
         {"a missing include fails the run", "<P>a</P>\n#include \"gone.h\"\n", 1,
-         {"Quillstack: " + page + ":2: #include \"gone.h\": the file was not found\n"}},
+         {"quillstack: " + page + ":2: #include \"gone.h\": the file was not found\n"}},
     };
     for (const auto& c : cases)
     {
@@ -278,4 +294,155 @@ TEST_F(BatchRun, WhatGenerationFindsIsOneLineEachOnStandardError)
         for (const std::string& line : c.lines)
             EXPECT_EQ(Count(run.err, line), 1u) << c.what << ": " << line << "in\n" << run.err;
     }
+}
+
+TEST(CommandLine, TheManualPageRendersCleanlyAndCoversTheSwitchesStatusesAndFiles)
+{
+    const wxString page = wxT(QS_SOURCE_DIR "/docs/quillstack.1");
+    std::string groff;
+    if (qsRunProgram({"sh", "-c", "command -v groff"}, &groff) != 0)
+        GTEST_SKIP() << "groff is not installed (scripts/setup installs groff-base)";
+    ProgramRun render;
+    render.status = qsRunProgram({"groff", "-man", "-ww", "-z", Utf8(page)}, &render.out, &render.err);
+    EXPECT_EQ(render.status, 0) << render.All();
+    EXPECT_EQ(render.err, "") << "groff warns";
+    ProgramRun text;
+    text.status = qsRunProgram({"env", "MANWIDTH=80", "groff", "-man", "-Tutf8", "-P", "-cbou",
+                                Utf8(page)},
+                               &text.out, &text.err);
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const char* part : {"-r, --rebuild", "-w, --wxhtml", "-c, --chm", "-h, --help",
+                             "-v, --version", "EXIT STATUS", "QUILLSTACKDIR", "XDG_CONFIG_HOME",
+                             "XDG_DATA_HOME", "quillstack/quillstack.conf", "quillstack/tags.db",
+                             "quillstack/recovery", "~/.Quillstack"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part;
+}
+
+TEST(CommandLine, BashCompletesTheSwitchesAndProjectFiles)
+{
+    const std::string script = QS_SOURCE_DIR "/desktop/bash-completion/quillstack";
+    ProgramRun check;
+    check.status = qsRunProgram({"bash", "-n", script}, &check.out, &check.err);
+    ASSERT_EQ(check.status, 0) << check.All();
+
+    qsTempDir dir;
+    for (const wxChar* file : {wxT("Hilfe „neu“.qsx"), wxT("help.QSX"), wxT("notes.txt"),
+                               wxT("Kapitel/page.htd")})
+    {
+        wxFileName::Mkdir(wxPathOnly(dir.File(file)), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(qsWriteBytes(dir.File(file), ""));
+    }
+    const struct
+    {
+        std::string words;   // the command line so far, the last word being completed
+        std::string expected;
+    } cases[] = {
+        {"quillstack --re", "--rebuild\n"},
+        {"quillstack -", "-r\n--rebuild\n-w\n--wxhtml\n-c\n--chm\n-h\n--help\n-v\n--version\n"},
+        {"quillstack -r ''", "Kapitel\nHilfe „neu“.qsx\nhelp.QSX\n"},
+        {"quillstack -w K", "Kapitel\n"},
+        {"quillstack -- -", ""},
+    };
+    for (const auto& c : cases)
+    {
+        ProgramRun run;
+        run.status = qsRunProgram(
+            {"bash", "-c",
+             "source \"$0\"; cd \"$1\"; eval \"COMP_WORDS=($2)\"; "
+             "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _quillstack; "
+             "printf '%s\\n' \"${COMPREPLY[@]}\" | sed '/^$/d'",
+             script, Utf8(dir.Path()), c.words},
+            &run.out, &run.err);
+        EXPECT_EQ(run.status, 0) << c.words << "\n" << run.err;
+        // Compared as sets: bash lists folders and files in its own order.
+        auto sorted = [](std::string text) {
+            std::vector<std::string> lines;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        };
+        EXPECT_EQ(sorted(run.out), sorted(c.expected)) << c.words;
+    }
+}
+
+TEST(CommandLine, ABatchRunInAFolderThatCannotBeWrittenFailsAtOnceInOneLine)
+{
+    qsTempDir work;
+    qsTempDir home;
+    const wxString folder = CopySampleProject(work);
+    qsImmutable locked(folder);
+    if (!locked.IsOk())
+        GTEST_SKIP() << "chattr +i is not possible on " << Utf8(folder);
+    ProgramRun run = RunProgram({"-r", "-w", "-c", "Taletracks/taletracks.qsx"}, work.Path(),
+                                home.Path());
+    EXPECT_EQ(run.status, 1) << run.All();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quillstack: cannot write to the project folder " + Utf8(folder) + ": " +
+                           Utf8(wxSysErrorMsgStr(EPERM)) + "\n");
+    EXPECT_FALSE(wxFileExists(work.File(wxT("Taletracks/welcome.htm"))));
+    EXPECT_EQ(Listing(home.Path()), "");
+}
+
+TEST(CommandLine, AnOldSettingsFileIsMovedToTheConfigFolderByTheFirstRun)
+{
+    qsTempDir work;
+    qsTempDir home;
+    CopySampleProject(work);
+    const std::string old = "[Misc]\nSaveAsXML=1\n[FileHistory]\nfile1=/p/a.qsx\n";
+    ASSERT_TRUE(qsWriteBytes(home.File(wxT(".Quillstack")), old));
+    for (int run = 0; run < 2; ++run)
+    {
+        ProgramRun batch = RunProgram({"-r", "Taletracks/taletracks.qsx"}, work.Path(), home.Path());
+        EXPECT_EQ(batch.status, 0) << batch.All();
+        EXPECT_EQ(Listing(home.Path()), Utf8(home.File(wxT(".config/quillstack/quillstack.conf"))) +
+                                            "\n")
+            << "run " << run;
+        EXPECT_EQ(qsReadBytes(home.File(wxT(".config/quillstack/quillstack.conf"))), old);
+    }
+}
+
+TEST_F(BatchRun, GeneratedFilesThatAreLinksToFilesElsewhereAreNeverWrittenThrough)
+{
+    // Outputs of "-r -w -c" replaced by links to a writer's files outside
+    // the project folder, relative or absolute: a page's output (which stops
+    // the generation, as any page that cannot be made does), then the book,
+    // the help project file and a header.
+    qsTempDir outside;
+    ASSERT_TRUE(wxMkdir(dir.File(wxT("anderswo"))));
+    struct Link
+    {
+        wxString output;
+        wxString target;
+        std::string link;
+    };
+    // One run each: the first output refused ends its step.
+    const std::vector<std::vector<Link>> runs = {
+        {{outputs[0], dir.File(wxT("anderswo/seite.htm")), "../anderswo/seite.htm"}},
+        {{HelpProject(), dir.File(wxT("anderswo/hilfe „1“.hhp")), "../anderswo/hilfe „1“.hhp"}},
+        {{Book(), outside.File(wxT("buch.htb")), Utf8(outside.File(wxT("buch.htb")))}},
+        {{dir.File(wxT("proj/help_alias.h")), outside.File(wxT("alias.h")), Utf8(outside.File(wxT("alias.h")))}},
+    };
+    for (const auto& links : runs)
+    {
+        for (const Link& l : links)
+        {
+            ASSERT_TRUE(qsWriteBytes(l.target, "Arbeit des Schreibers"));
+            // What an earlier run made there gives way to the link.
+            wxRemoveFile(l.output);
+            ASSERT_EQ(symlink(l.link.c_str(), Utf8(l.output).c_str()), 0) << l.output;
+        }
+        ProgramRun run = RunProgram({"-r", "-w", "-c", Utf8(projectFile)}, dir.Path(), home.Path());
+        EXPECT_NE(run.status, 0) << run.All();
+        EXPECT_NE(run.err.find("outside the project folder"), std::string::npos) << run.err;
+        for (const Link& l : links)
+        {
+            EXPECT_EQ(qsReadBytes(l.target), "Arbeit des Schreibers") << l.target;
+            EXPECT_NE(run.err.find(Utf8(l.output)), std::string::npos) << l.output << "\n" << run.err;
+            ASSERT_TRUE(wxRemoveFile(l.output));
+        }
+    }
+    // The pages themselves are made as ever.
+    EXPECT_TRUE(wxFileExists(outputs[1]));
 }

@@ -6,6 +6,7 @@
 // window with the focus.
 
 #include "app/programdriver.h"
+#include "support/envguard.h"
 #include "support/screenshot.h"
 #include "support/testenv.h"
 #include "support/windowmanager.h"
@@ -38,6 +39,14 @@ std::map<std::string, std::string> ProjectFiles(const wxString& folder)
     return files;
 }
 
+// Keys to a window the window manager makes active first, as a click on it would.
+void ActivateAndKey(const std::string& window, const std::string& keys)
+{
+    qsXdotool({"windowactivate", "--sync", window});
+    qsXdotool({"key", "--clearmodifiers", keys});
+    qsPause(700);
+}
+
 // The windows the window manager keeps, bottom to top.
 std::vector<unsigned long> StackingOrder()
 {
@@ -67,11 +76,7 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     const std::string window = program.FindWindow("^Quillstack( |$)");
     ASSERT_FALSE(window.empty()) << "no main window appeared";
     qsPause(1000);
-    auto key = [&](const std::string& keys) {
-        qsXdotool({"windowactivate", "--sync", window});
-        qsXdotool({"key", "--clearmodifiers", keys});
-        qsPause(700);
-    };
+    auto key = [&](const std::string& keys) { ActivateAndKey(window, keys); };
 
     // The next document after the project: a page is shown.
     key("alt+Down");
@@ -103,6 +108,46 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.chm"))) << out;
 
     EXPECT_EQ(ProjectFiles(folder), before);
+}
+
+TEST(EndToEnd, UnderTheCLocaleAProjectBelowANonAsciiPathOpensAndMakesItsBook)
+{
+    if (!qsHaveXdotool())
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+
+    qsTempDir work;
+    qsTempDir home;
+    const wxString folder = work.File(wxT("T\u00e4le tracks \u4E2D\u6587"));
+    std::filesystem::rename(Utf8(CopySampleProject(work)), Utf8(folder));
+    // As cron and build machines start it.
+    const wxString c = wxT("C");
+    qsEnvGuard locale(wxT("LC_ALL"), &c);
+
+    qsWindowManager windowManager;
+    qsRunningProgram program(work.Path(), home.Path(), {Utf8(folder + wxT("/taletracks.qsx"))});
+    // The project opened: its title is in the main window's.
+    const std::string window = program.FindWindow("^Quillstack - \\[Taletracks Help\\]");
+    ASSERT_FALSE(window.empty()) << "the project did not open";
+    qsPause(1000);
+    auto key = [&](const std::string& keys) { ActivateAndKey(window, keys); };
+    // Tools, its first entry: the help book.
+    key("alt+t");
+    key("Return");
+    qsPause(1500);
+    EXPECT_TRUE(wxFileExists(folder + wxT("/taletracks.htb")));
+    key("alt+x");
+    // The book shows in the help viewer, which may hold the focus.
+    if (!program.Ended())
+    {
+        const std::string viewer = program.FindWindow("^Taletracks Help$");
+        if (!viewer.empty())
+            qsXdotool({"windowclose", viewer});
+        qsPause(500);
+        key("alt+x");
+    }
+    ProgramRun run;
+    ASSERT_TRUE(program.Wait(30, run)) << "the program did not exit";
+    EXPECT_EQ(run.status, 0) << run.All();
 }
 
 TEST(EndToEnd, TheWelcomeDialogOfAFirstStartComesAboveTheMainWindowWithTheFocus)

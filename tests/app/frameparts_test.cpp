@@ -163,14 +163,16 @@ TEST_F(PageTemplate, TheTemplateIsTheSavedSourceInTheProjectEncoding)
     EXPECT_EQ(qsReadBytes(path), std::string("<p>caf\xe9</p>"));
     EXPECT_FALSE(page->IsModified());
 
-    // Text the encoding cannot hold, and a place that cannot be written,
-    // fail and leave the earlier template alone.
+    // Text the encoding cannot hold goes in as the page source has it: the
+    // writer kept the encoding, so a character reference.
     page->SetText(wxT("<p>\u4e2d</p>"));
     page->SetModified(true);
-    EXPECT_FALSE(heExportPageTemplate(page, path));
-    EXPECT_EQ(qsReadBytes(path), std::string("<p>caf\xe9</p>"));
+    ASSERT_TRUE(heExportPageTemplate(page, path));
+    EXPECT_EQ(qsReadBytes(path), std::string("<p>&#20013;</p>"));
+    // A place that cannot be written fails and leaves the earlier template alone.
     page->SetText(wxT("<p>x</p>"));
     EXPECT_FALSE(heExportPageTemplate(page, dir.File(wxT("missing/folder/page.htd"))));
+    EXPECT_EQ(qsReadBytes(path), std::string("<p>&#20013;</p>"));
     ASSERT_TRUE(wxMkdir(dir.File(wxT("taken.htd"))));
     EXPECT_FALSE(heExportPageTemplate(page, dir.File(wxT("taken.htd"))));
     EXPECT_TRUE(wxDirExists(dir.File(wxT("taken.htd"))));

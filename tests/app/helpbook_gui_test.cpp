@@ -318,7 +318,7 @@ TEST_F(BuiltManual, EveryMenuCommandOfTheMainWindowIsNamedOnAPage)
 TEST_F(BuiltManual, TheBookNamesTheProgramAndItsVersion)
 {
     EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), wxT("Quillstack Help"));
-    const wxString version = wxString::Format(wxT("Quillstack %.2f"), heGetVersion());
+    const wxString version = wxT("Quillstack ") + heGetVersion();
     EXPECT_TRUE(words[wxT("Quillstack Help")].Contains(version)) << words[wxT("Quillstack Help")];
     // Every macro the pages use is expanded.
     for (const auto& page : words)

@@ -10,7 +10,11 @@
 #include "help/heservices.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
+#include "pages/texteditorctrl.h"
+#include "pages/texteditorview.h"
+#include "support/charrefs.h"
 #include "support/envguard.h"
+#include "support/zipentries.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
 
@@ -408,6 +412,93 @@ TEST_F(NewProjectWizard, ABlankProjectMakesHelpThatCompilesAndLoads)
         EXPECT_NE(names.Index(page->GetName()), wxNOT_FOUND) << page->GetName();
 }
 
+TEST_F(NewProjectWizard, ANewProjectTakesTextOutsideLatin1TypedIntoItsPages)
+{
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        FillStartPage(dialog, wxT("Field Guide"));
+        qsClick(dialog, wxID_FORWARD);
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetHTMLEncoding(), wxT("utf-8"));
+    const struct
+    {
+        const wxChar* title;
+        const wxChar* typed;
+    } typed[] = {
+        {wxT("Gr\u00fc\u00dfe"), wxT("<p>\u201EZitat\u201C kostet 5 \u20AC \u2013 \u00bbgut\u00ab.</p>\n")},
+        {wxT("\u5E2E\u52A9"), wxT("<p>\u4E2D\u6587\u5E2E\u52A9 \U0001F600</p>\n")},
+    };
+    std::vector<heTextEditorDocument*> pages;
+    for (const auto& t : typed)
+    {
+        ASSERT_TRUE(manager()->ShowDocument(made->GetHelpRootNode(), true, nullptr));
+        Command(heID_NEW_HTML_PAGE);
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(Shown());
+        ASSERT_TRUE(page);
+        // Named as the writer names it, through the rename question.
+        prompter->AnswerText(t.title);
+        ASSERT_TRUE(manager()->RenameDocument(page));
+        ASSERT_EQ(page->GetName(), t.title);
+        heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
+        ASSERT_TRUE(view && view->GetTextCtrl());
+        // Typed into the page's editor.
+        view->GetTextCtrl()->AddText(t.typed);
+        qsLetWindowsSettle(2);
+        EXPECT_TRUE(page->IsModified());
+        pages.push_back(page);
+    }
+    pages[0]->SetDefaultPage(true);
+    qsSaveScreenshot(frame, wxT("app_new_project_any_text"));
+
+    // Saved from the File menu: nothing to ask, every page as typed.
+    const size_t asked = prompter->Asked().size();
+    Command(wxID_SAVE);
+    EXPECT_EQ(prompter->Asked().size(), asked);
+    EXPECT_FALSE(made->IsModified());
+    for (size_t i = 0; i < pages.size(); i++)
+        EXPECT_EQ(qsReadBytes(pages[i]->GetFullPath()), std::string(wxString(typed[i].typed).utf8_str()));
+
+    Command(heID_GENERATE_WXHTML);
+    Command(heID_GENERATE_MSHTML);
+    const wxString folder = made->GetProjectFolder();
+    const wxString base = made->GetOutputBaseName();
+    const std::string baseName(base.utf8_str());
+    // The toolkit's help reader takes the book with both titles, and each
+    // page inside it shows the text.
+    wxHtmlHelpData data;
+    ASSERT_TRUE(data.AddBook(folder + wxT("/") + base + wxT(".htb")));
+    wxArrayString names;
+    const wxHtmlHelpDataItems& contents = data.GetContentsArray();
+    for (size_t i = 0; i < contents.size(); i++)
+        names.Add(contents[i].name);
+    const std::map<std::string, std::string> book = qsZipEntryBytes(folder + wxT("/") + base + wxT(".htb"));
+    for (size_t i = 0; i < pages.size(); i++)
+    {
+        EXPECT_NE(names.Index(typed[i].title), wxNOT_FOUND) << wxString(typed[i].title).utf8_str();
+        const auto entry = book.find(std::string(pages[i]->GetRelativeOutputHtmlFilename(true).utf8_str()));
+        ASSERT_NE(entry, book.end());
+        EXPECT_NE(qsShownText(entry->second, wxT("utf-8")).Find(typed[i].typed), wxNOT_FOUND) << entry->second;
+    }
+
+    // The MS HTML Help files compile, and the pages come out of the result
+    // as they went in.
+    std::string found;
+    if (qsRunProgram({"sh", "-c", "command -v chmcmd && command -v extract_chmLib"}, &found) != 0)
+        GTEST_SKIP() << "chmcmd or extract_chmLib is not installed (Debian fp-utils, libchm-bin)";
+    const std::string where(folder.utf8_str());
+    std::string out, err;
+    ASSERT_EQ(qsRunProgram({"sh", "-c", "cd \"$1\" && exec chmcmd \"$2\"", "sh", where, baseName + ".hhp"}, &out, &err), 0)
+        << out << err;
+    ASSERT_EQ(qsRunProgram({"extract_chmLib", where + "/" + baseName + ".chm", where + "/extracted"}, &out, &err), 0)
+        << out << err;
+    for (size_t i = 0; i < pages.size(); i++)
+    {
+        const std::string page =
+            qsReadBytes(folder + wxT("/extracted/") + pages[i]->GetRelativeOutputHtmlFilename(true));
+        EXPECT_NE(qsShownText(page, wxT("utf-8")).Find(typed[i].typed), wxNOT_FOUND) << page;
+    }
+}
+
 TEST_F(NewProjectWizard, ExistingFileIsReplacedOnlyWhenAgreedAndNeverAnOpenProjectsIndex)
 {
     heProject* sample = OpenSample();
@@ -572,8 +663,9 @@ TEST_F(NewProjectWizard, HHPProjectIsImportedAndOpensAgain)
                              "<HTML><BODY><UL>\n"
                              "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Intro\">"
                              "<param name=\"Local\" value=\"intro.htm\"></OBJECT>\n"
-                             "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Second\">"
-                             "<param name=\"Local\" value=\"second.htm\"></OBJECT>\n"
+                             "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Chapter\"></OBJECT>\n"
+                             "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Second\">"
+                             "<param name=\"Local\" value=\"second.htm\"></OBJECT></UL>\n"
                              "</UL></BODY></HTML>\n"));
     ASSERT_TRUE(qsWriteBytes(source.File(wxT("intro.htm")), "<title>Intro</title>Hello"));
     ASSERT_TRUE(qsWriteBytes(source.File(wxT("second.htm")), "<title>Second</title>More"));
@@ -590,15 +682,23 @@ TEST_F(NewProjectWizard, HHPProjectIsImportedAndOpensAgain)
     // The import takes the title the HHP file gives.
     EXPECT_EQ(made->GetTitle(), wxT("Imported"));
     EXPECT_EQ(made->GetAuthor(), wxT("Ann Author"));
-    EXPECT_EQ(Outline(made->GetHelpRootNode()), wxT("Intro\nSecond\n"));
+    EXPECT_EQ(Outline(made->GetHelpRootNode()), wxT("Intro\nChapter\n  Second\n"));
     EXPECT_TRUE(wxFileName::FileExists(home.File(wxT("unnamed/unnamed.qsx"))));
+    // The heading is a folder of the help tree, kept as a heading.
+    pmDocument* chapter = made->FindDocumentForTitle(wxT("Chapter"), true);
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_TRUE(chapter->IsFolder() && chapter->IsContentsHeading());
+    qsSaveScreenshot(frame, wxT("newproject_imported_heading"));
 
     manager()->Close(true);
     heProject* again =
         pmCheckedCast<heProject>(manager()->Open(home.File(wxT("unnamed/unnamed.qsx")), true));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetTitle(), wxT("Imported"));
-    EXPECT_EQ(Outline(again->GetHelpRootNode()), wxT("Intro\nSecond\n"));
+    EXPECT_EQ(Outline(again->GetHelpRootNode()), wxT("Intro\nChapter\n  Second\n"));
+    chapter = again->FindDocumentForTitle(wxT("Chapter"), true);
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_TRUE(chapter->IsFolder() && chapter->IsContentsHeading());
 }
 
 TEST_F(NewProjectWizard, HHPBranchThatCannotSaveSaysSoAndLeavesNothing)

@@ -228,17 +228,17 @@ TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
          {fine, {"Evil", "../watched/evil.htd"}},
          false, nullptr, 1,
          {"The document Evil names the file ../watched/evil.htd",
-          "Quillstack: could not make Evil: the page has no source file in the project folder"},
+          "quillstack: could not make Evil: the page has no source file in the project folder"},
          {}, nullptr},
         {"a page whose file is an absolute path",
          {fine, {"Evil", absolute}},
          false, nullptr, 1,
-         {"The document Evil names the file " + absolute, "Quillstack: could not make Evil: "},
+         {"The document Evil names the file " + absolute, "quillstack: could not make Evil: "},
          {}, nullptr},
         {"a page whose file name hides a NUL before a climb",
          {fine, {"Victim", std::string("victim.htd\0../watched/evil.htd", 30)}},
          true, source("victim.htd", "<P>victim</P>\n"), 1,
-         {"names the file victim.htd?../watched/evil.htd", "Quillstack: could not make Victim: "},
+         {"names the file victim.htd?../watched/evil.htd", "quillstack: could not make Victim: "},
          {"victim.htd"}, nullptr},
         {"a page whose file name holds a line feed",
          {fine, {"Victim", "victim.htd\n../watched/evil.htd"}},
@@ -257,35 +257,41 @@ TEST_F(HostileProjects, EveryRowKeepsTheWatchedFolderAndNamesWhatFailed)
              ASSERT_TRUE(Link(watched + wxT("/f.txt"), folder + wxT("/fine.tmp")));
              ASSERT_TRUE(Link(watched + wxT("/up.txt"), folder + wxT("/help.htb")));
          },
-         0, {}, {},
+         // Followed, each leads outside: the first refused stops the run,
+         // and no link is written through or replaced.
+         1,
+         {"quillstack: could not make fine.htm: its output ",
+          "fine.htm lies outside the project folder once links are followed",
+          "quillstack: rebuilding the HTML files failed"},
+         {},
          [](const wxString& folder) {
              for (const char* name : {"fine.htm", "help.hhp", "help.hhc", "help_alias.h",
                                       "help_ids.h", "help.htb"})
-                 EXPECT_FALSE(wxFileName::Exists(folder + wxT("/") + name,
-                                                 wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW))
-                     << name << " is a file of its own now";
+                 EXPECT_TRUE(wxFileName::Exists(folder + wxT("/") + name,
+                                                wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW))
+                     << name << " is still the link it was";
          }},
         {"an output path taken by a folder",
          {fine},
          false, [](const wxString& folder) { ASSERT_TRUE(wxMkdir(folder + wxT("/fine.htm"))); }, 1,
-         {"Quillstack: could not make fine.htm: " + std::string(wxSysErrorMsgStr(EISDIR).utf8_str()),
-          "Quillstack: rebuilding the HTML files failed",
-          "Quillstack: generating the wxHTML help book failed"},
+         {"quillstack: could not make fine.htm: " + std::string(wxSysErrorMsgStr(EISDIR).utf8_str()),
+          "quillstack: rebuilding the HTML files failed",
+          "quillstack: generating the wxHTML help book failed"},
          {}, nullptr},
         {"a page that includes a file that is not there",
          {fine, {"Inc", "inc.htd"}},
          false, source("inc.htd", "#include \"nowhere.h\"\n"), 1,
-         {"Quillstack: could not make inc.htm: Requested include file not found"},
+         {"quillstack: could not make inc.htm: Requested include file not found"},
          {}, [](const wxString& folder) { EXPECT_FALSE(wxFileExists(folder + wxT("/inc.htm"))); }},
         {"a page whose macro calls itself",
          {fine, {"Loop", "loop.htd"}},
          false, source("loop.htd", "#define R R\nR\n"), 1,
-         {"Quillstack: could not make loop.htm: Too many"},
+         {"quillstack: could not make loop.htm: Too many"},
          {}, nullptr},
         {"a page source named like its output",
          {fine, {"Own", "own.htm"}},
          false, source("own.htm", "<P>own</P>\n"), 1,
-         {"Quillstack: could not make own.htm: the output would replace the page's own source"},
+         {"quillstack: could not make own.htm: the output would replace the page's own source"},
          {"own.htm"}, nullptr},
         {"a page source named like another page's working file",
          {fine, {"Stem", "stem.htd"}, {"Work", "stem.tmp"}},
@@ -393,21 +399,21 @@ TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
              linkTo("evil.htm")(folder);
          },
          "", 1,
-         {"Quillstack: could not make evil.htm: its source ", "evil.htd lies outside the project folder"}},
+         {"quillstack: could not make evil.htm: its source ", "evil.htd lies outside the project folder"}},
         {"an include of an absolute path outside",
          {fine, {"Inc", "inc.htd"}}, source("inc.htd", "<P>x</P>\n#include \"" + secret + "\"\n"), "", 1,
-         {"Quillstack: could not make inc.htm: line 2: Requested include file " + secret +
+         {"quillstack: could not make inc.htm: line 2: Requested include file " + secret +
           " lies outside the project folder"}},
         {"an include that climbs out of the project",
          {fine, {"Inc", "inc.htd"}}, source("inc.htd", "#include \"../watched/secret.txt\"\n"), "", 1,
-         {"Quillstack: could not make inc.htm: line 1: Requested include file ../watched/secret.txt lies "
+         {"quillstack: could not make inc.htm: line 1: Requested include file ../watched/secret.txt lies "
           "outside the project folder"}},
         {"a macro header that is a link to a file outside",
          {fine}, [&](const wxString& folder) {
              ASSERT_TRUE(wxRemoveFile(folder + wxT("/macros.h")));
              ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/macros.h")));
          }, "", 1,
-         {"Quillstack: could not make fine.htm: Requested include file macros.h lies outside the project folder"}},
+         {"quillstack: could not make fine.htm: Requested include file macros.h lies outside the project folder"}},
         {"a picture that is a link to a file outside",
          {fine, {"Pic", "pic.htd"}},
          [&](const wxString& folder) {
@@ -415,7 +421,7 @@ TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
              ASSERT_TRUE(Link(watched + wxT("/secret.txt"), folder + wxT("/images/linked.gif")));
              ASSERT_TRUE(qsWriteBytes(folder + wxT("/pic.htd"), "<P><img src=\"images/linked.gif\"></P>\n"));
          },
-         "", 0, {"Quillstack: warning: ", "pic.htd: images/linked.gif lies outside the project folder and is left out."}},
+         "", 0, {"quillstack: warning: ", "pic.htd: images/linked.gif lies outside the project folder and is left out."}},
         {"a stylesheet that is a link to a file outside",
          {fine, {"Css", "css.htd"}},
          [&](const wxString& folder) {
@@ -450,7 +456,7 @@ TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
          {fine, {"Inc", "inc.htd"}}, source("inc.htd", "#include \"secret.txt\"\n"), "-I " + Utf8(watched), 1,
          {"help.qsx: The preprocessor option -I " + Utf8(watched) + " cannot be used: the include folder " +
               Utf8(watched) + " lies outside the project folder. It is left out.",
-          "Quillstack: could not make inc.htm: Requested include file not found"}},
+          "quillstack: could not make inc.htm: Requested include file not found"}},
         {"an include folder of the project that is a link to one outside, from the project file",
          {fine, {"Inc", "inc.htd"}},
          [&](const wxString& folder) {
@@ -459,7 +465,7 @@ TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
          },
          "-D X=1 -I inc", 1,
          {"help.qsx: The preprocessor option -I inc cannot be used",
-          "Quillstack: could not make inc.htm: Requested include file not found"}},
+          "quillstack: could not make inc.htm: Requested include file not found"}},
         {"an output file outside, from the project file",
          {fine}, nullptr, "-o ../watched/out.htm", 0,
          {"help.qsx: The preprocessor option -o ../watched/out.htm cannot be used: the output file cannot be "
@@ -467,7 +473,7 @@ TEST_F(HostileProjects, NothingFromOutsideTheProjectFolderReachesAnOutput)
         {"a command to run in a page",
          {fine, {"Exec", "exec.htd"}}, source("exec.htd", "<P>a</P>\n#exec cat ../watched/secret.txt\n<P>b</P>\n"),
          "-x", 1,
-         {"Quillstack: could not make exec.htm: line 2: running commands from pages is not supported"}},
+         {"quillstack: could not make exec.htm: line 2: running commands from pages is not supported"}},
         // The macros are not read; the pages are made with the header the
         // project folder holds, and the run says it failed.
         {"a macro body longer than 16 MB",
@@ -594,7 +600,7 @@ TEST_F(HostileProjects, AFullDiskFailsThePagesAndKeepsTheOldOutputs)
     }
     EXPECT_EQ(run.status, 1) << run.err;
     for (const Doc& d : docs)
-        EXPECT_NE(run.err.find("Quillstack: could not make " + d.title + ".htm: " + reason),
+        EXPECT_NE(run.err.find("quillstack: could not make " + d.title + ".htm: " + reason),
                   std::string::npos)
             << run.err;
     EXPECT_NE(run.err.find("rebuilding the HTML files failed"), std::string::npos);

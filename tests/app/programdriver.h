@@ -35,8 +35,10 @@ inline void qsPause(int ms)
 class qsRunningProgram
 {
 public:
-    // Starts the program in cwd with HOME and the XDG folders below home.
-    qsRunningProgram(const wxString& cwd, const wxString& home, const std::vector<std::string>& args)
+    // Starts the program (the build's, or the one given) in cwd with HOME
+    // and the XDG folders below home.
+    qsRunningProgram(const wxString& cwd, const wxString& home, const std::vector<std::string>& args,
+                     const std::string& program = ProgramPath())
         : m_pidFile(Utf8(home) + "/program.pid")
     {
         std::vector<std::string> argv = {
@@ -44,7 +46,7 @@ public:
             // program, so a program that does not end can be stopped.
             "sh", "-c", "echo $$ > \"$0\"; exec \"$@\"", m_pidFile, "env", "-u", "QUILLSTACKDIR",
             "-C", Utf8(cwd), "HOME=" + Utf8(home), "XDG_CONFIG_HOME=" + Utf8(home) + "/.config",
-            "XDG_DATA_HOME=" + Utf8(home) + "/.local/share", ProgramPath()};
+            "XDG_DATA_HOME=" + Utf8(home) + "/.local/share", program};
         argv.insert(argv.end(), args.begin(), args.end());
         m_run = std::async(std::launch::async, [argv] {
             ProgramRun run;
@@ -56,6 +58,13 @@ public:
     ~qsRunningProgram() { Kill(); }
     qsRunningProgram(const qsRunningProgram&) = delete;
     qsRunningProgram& operator=(const qsRunningProgram&) = delete;
+
+    // The program's process id; 0 before it started.
+    long Pid() const
+    {
+        const std::string pid = qsReadBytes(wxString::FromUTF8(m_pidFile));
+        return std::atol(pid.c_str());
+    }
 
     bool Ended() const
     {

@@ -1,8 +1,9 @@
 // The real program killed in the middle of the writer's work: a page typed
 // into and left, a new page made through New Document and typed into. The
-// project's files stay as they were saved, nothing empty is left behind, and
-// when the program starts again with the project it offers the work back;
-// accepted and saved, every word typed is in the project.
+// project's files stay as they were saved, nothing empty is left behind, the
+// copy is private to the writer, and when the program starts again with the
+// project it offers the work back and removes what the killed writing of a
+// copy left; accepted and saved, every word typed is in the project.
 
 #include "app/programdriver.h"
 #include "support/testenv.h"
@@ -15,16 +16,19 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/stat.h>
+
 namespace
 {
 // Every file of a folder by name, with its bytes: the page outputs aside,
-// which showing a page makes.
+// which showing a page makes, and the lock file a killed program leaves
+// (nothing holds it any more).
 std::map<std::string, std::string> OwnFiles(const wxString& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(folder.utf8_str())))
     {
-        if (entry.is_regular_file() && entry.path().extension() != ".htm")
+        if (entry.is_regular_file() && entry.path().extension() != ".htm" && entry.path().extension() != ".lock")
             files[entry.path().filename().string()] =
                 qsReadBytes(wxString::FromUTF8(entry.path().string()));
     }
@@ -98,6 +102,18 @@ TEST(RecoveryAfterACrash, WorkTypedBeforeTheCrashIsOfferedBackAndKept)
     // Killed: the project's files are as they were saved, and no empty page
     // file is left behind.
     EXPECT_EQ(OwnFiles(folder), saved);
+    // Only the writer can read the copy.
+    wxArrayString left;
+    wxDir::GetAllFiles(copies, &left, wxT("*.qsr"), wxDIR_FILES);
+    ASSERT_EQ(left.GetCount(), 1u);
+    struct stat st;
+    ASSERT_EQ(lstat(copies.utf8_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(lstat(left[0].utf8_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // What a kill in the middle of writing the copy leaves beside it.
+    const wxString half = left[0] + wxT(".tmp-zZ9yY8");
+    ASSERT_TRUE(qsWriteBytes(half, "half a copy"));
 
     qsRunningProgram program(work.Path(), home.Path(), {"Taletracks/taletracks.qsx"});
     const std::string offer = program.FindWindow("^Bring Back Unsaved Work$");
@@ -124,6 +140,7 @@ TEST(RecoveryAfterACrash, WorkTypedBeforeTheCrashIsOfferedBackAndKept)
     EXPECT_EQ(now.at(pageB), "<p>Typed into page B.</p>");
     EXPECT_NE(now.at("taletracks.qsx").find(pageB), std::string::npos);
     EXPECT_NE(now.at("taletracks.qsx").find("Page B"), std::string::npos);
-    // Saved, the project needs no copy any more.
+    // Saved, the project needs no copy any more, nor the half-written one.
     EXPECT_TRUE(Copies(copies).empty());
+    EXPECT_FALSE(wxFileExists(half));
 }

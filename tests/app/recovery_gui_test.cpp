@@ -2,7 +2,8 @@
 // every file of the project as it was last saved and "Yes" saves all of it;
 // a page whose file cannot be written never keeps the writer from closing or
 // quitting, its text waits in the recovery copy, and the copy is offered
-// back when the project opens again.
+// back when the project opens again; when several runs left copies, each is
+// offered, and only those the writer discards go.
 
 #include "appwindowfixture.h"
 
@@ -17,6 +18,8 @@
 #include <wx/dir.h>
 
 #include <map>
+
+#include <signal.h>
 
 namespace
 {
@@ -243,4 +246,106 @@ TEST_F(RecoveryWindow, AClosingSessionAsksNothingAndKeepsTheTextInTheRecoveryCop
     ASSERT_EQ(data.content.count(wxT("welcome.htd")), 1u);
     EXPECT_NE(data.content[wxT("welcome.htd")].find("Typed as the session ended."),
               std::string::npos);
+}
+
+TEST_F(RecoveryWindow, EachCopyLeftForAProjectIsOfferedAndOnlyThoseDiscardedGo)
+{
+    KeepRecoveryCopies();
+    // The answers to the newest copy and to the older one, and what follows.
+    const struct
+    {
+        const char* folder;
+        int newest;
+        int older;
+        const char* welcomeHas;     // the older run's typing
+        const char* writingHas;     // the newest run's typing
+        bool newestStays;
+        bool olderStays;
+    } cases[] = {
+        {"bring back the newest", wxID_YES, wxID_NO, nullptr, "Zweiter Lauf", false, false},
+        {"bring back the older", wxID_CANCEL, wxID_YES, "„Erster Lauf“", nullptr, true, false},
+        {"discard the newest, keep the older", wxID_NO, wxID_CANCEL, nullptr, nullptr, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        const wxString name = wxString::FromUTF8(c.folder);
+        heProject* project = OpenSampleIn(name);
+        ASSERT_NE(project, nullptr);
+        const wxString projectFile = project->GetFilename();
+        const auto saved = OwnFiles(name);
+        const std::string writingSaved = qsReadBytes(project->GetFullPath(wxT("writing.htd")));
+
+        // Two runs that ended without saving, each with typing of its own:
+        // the older one in the welcome page, the newest in another page.
+        TypeIntoPage(project->FindDocumentForFilename(wxT("welcome.htd")), wxT("<p>„Erster Lauf“</p>"));
+        manager()->UpdateRecoveryCopies();
+        pmRecoveryData older = pmMakeRecoveryData(project);
+        ASSERT_EQ(older.content.count(wxT("welcome.htd")), 1u);
+        pmRecoveryData newest = older;
+        newest.content.clear();
+        newest.content[wxT("writing.htd")] = writingSaved + "<p>Zweiter Lauf</p>";
+        prompter->Answer(wxNO);
+        Command(kClose);
+        qsLetWindowsSettle(3);
+        ASSERT_EQ(manager()->GetProjects().GetCount(), 0u);
+
+        const wxString own = wxString::Format(wxT("-%ld.qsr"), long(wxGetProcessId()));
+        auto leave = [&](pmRecoveryData& data, long pid, int hoursAgo) {
+            data.processId = pid;
+            data.written = wxDateTime::Now() - wxTimeSpan::Hours(hoursAgo);
+            wxString path = manager()->GetRecovery().GetCopyPath(projectFile);
+            path.Replace(own, wxString::Format(wxT("-%ld.qsr"), pid));
+            EXPECT_TRUE(qsWriteBytes(path, pmEncodeRecovery(data)));
+            return path;
+        };
+        long pid = 4000000;
+        while (kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            pid++;
+        const wxString olderCopy = leave(older, pid, 2);
+        pid++;
+        while (kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            pid++;
+        const wxString newestCopy = leave(newest, pid, 1);
+
+        std::vector<wxString> contents;
+        std::vector<bool> bringBackOffered;
+        auto answer = [&](int id, const wxString& picture) {
+            return qsExpectDriven<pmRecoveryDialog>([&, id, picture](pmRecoveryDialog* dialog) {
+                bringBackOffered.push_back(dialog->FindWindow(wxID_YES) != nullptr);
+                contents.push_back(dialog->GetContentsCtrl()->GetValue());
+                if (!picture.empty())
+                {
+                    dialog->Show();
+                    EXPECT_FALSE(qsSaveScreenshot(dialog, picture).empty());
+                    dialog->Hide();
+                }
+                return id;
+            });
+        };
+        const bool first = &c == &cases[0];
+        wxTEST_DIALOG(project = pmCheckedCast<heProject>(manager()->Open(projectFile, true)),
+                      answer(c.newest, wxEmptyString),
+                      answer(c.older, first ? wxT("recovery_offer_keep_or_discard") : wxT("")));
+        ASSERT_EQ(contents.size(), 2u) << c.folder;
+        // Newest first: it holds the second run's page.
+        EXPECT_NE(contents[0].Find(wxT("Writing")), wxNOT_FOUND) << contents[0];
+        EXPECT_TRUE(bringBackOffered[0]) << c.folder;
+        // Once one copy is brought back, the other can only be kept or discarded.
+        EXPECT_EQ(bringBackOffered[1], c.newest != wxID_YES) << c.folder;
+        ASSERT_NE(project, nullptr) << c.folder;
+        const wxString welcome = PageText(project, wxT("welcome.htd"));
+        const wxString writing = PageText(project, wxT("writing.htd"));
+        EXPECT_EQ(welcome.Find(wxT("„Erster Lauf“")) != wxNOT_FOUND, c.welcomeHas != nullptr) << c.folder;
+        EXPECT_EQ(writing.Find(wxT("Zweiter Lauf")) != wxNOT_FOUND, c.writingHas != nullptr) << c.folder;
+        EXPECT_EQ(project->IsModified(), c.welcomeHas || c.writingHas) << c.folder;
+        EXPECT_EQ(wxFileExists(newestCopy), c.newestStays) << c.folder;
+        EXPECT_EQ(wxFileExists(olderCopy), c.olderStays) << c.folder;
+        // Nothing reaches the project's files until it is saved.
+        EXPECT_EQ(OwnFiles(name), saved) << c.folder;
+        if (project->IsModified())
+            prompter->Answer(wxNO);
+        Command(kClose);
+        qsLetWindowsSettle(3);
+        ASSERT_EQ(manager()->GetProjects().GetCount(), 0u);
+    }
 }

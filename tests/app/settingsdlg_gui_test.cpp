@@ -559,12 +559,21 @@ TEST_F(SettingsDialogTest, EncodingsDialogChangesOnlyWhatTheUserChose)
             EXPECT_EQ(project->GetCHMContentsEncoding(), c.charsetAfter);
             EXPECT_EQ(project->GetCHMContentsLanguage(), c.languageAfter);
             EXPECT_EQ(project->IsModified(), c.changed);
-            // A change rewrites the keyword index at once, in the new encoding.
-            EXPECT_EQ(wxFileName(index).GetModificationTime() != indexTime, c.changed);
+            // The keyword index waits for the project's save to be written
+            // in the new encoding.
+            EXPECT_EQ(wxFileName(index).GetModificationTime(), indexTime);
+            EXPECT_EQ(project->IsKeywordIndexChanged(), c.changed);
             return PressOK(dialog);
         });
         EXPECT_EQ(project->GetHTMLEncoding(), c.htmlAfter);
         EXPECT_EQ(project->IsModified(), c.changed);
+        EXPECT_EQ(wxFileName(index).GetModificationTime(), indexTime);
+        if (c.changed)
+        {
+            ASSERT_TRUE(project->Save());
+            EXPECT_NE(wxFileName(index).GetModificationTime(), indexTime);
+            EXPECT_FALSE(project->IsKeywordIndexChanged());
+        }
     }
 }
 

@@ -169,12 +169,11 @@ TEST_F(SettingsDialogPages, CancelSavesOnlyMacrosTheProjectHadFlaggedItself)
     }
 }
 
-TEST_F(SettingsDialogPages, KeywordIndexEditedInTheDialogIsWrittenOnOkOnly)
+TEST_F(SettingsDialogPages, KeywordIndexEditedInTheDialogIsWrittenWithTheProjectsSaveOnly)
 {
     heProject* project = OpenSample();
     ASSERT_NE(project, nullptr);
     const wxString hhk = project->GetKeywordIndexFilename();
-    const std::string bytes = qsReadBytes(hhk);
     const size_t count = project->GetKeywordIndex().GetKeywordCount();
     ASSERT_GT(count, 1u);
     struct Case
@@ -211,14 +210,18 @@ TEST_F(SettingsDialogPages, KeywordIndexEditedInTheDialogIsWrittenOnOkOnly)
     {
         SCOPED_TRACE(c.name);
         Age(hhk);
+        const std::string saved = qsReadBytes(hhk);
         Run(wxT("Index"), c.ok, c.edit);
         EXPECT_EQ(project->GetKeywordIndex().GetKeywordCount(), c.keywordsAfter);
+        // OK changes the project, never its file before the project is saved.
+        EXPECT_TRUE(Untouched(hhk));
+        EXPECT_EQ(qsReadBytes(hhk), saved);
+        EXPECT_EQ(project->IsKeywordIndexChanged(), c.ok);
         if (!c.ok)
-        {
-            EXPECT_TRUE(Untouched(hhk));
-            EXPECT_EQ(qsReadBytes(hhk), bytes);
             continue;
-        }
+        EXPECT_TRUE(project->IsModified());
+        Command(wxID_SAVE);
+        EXPECT_FALSE(project->IsModified());
         EXPECT_FALSE(Untouched(hhk));
         heIndexFile reread;
         reread.LoadFile(hhk, project->GetKeywordIndexEncoding());

@@ -12,9 +12,17 @@
 #include <wx/checkbox.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/statusbr.h>
+
+#include <unistd.h>
 
 namespace
 {
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
 class Welcome : public AppWindowFixture
 {
 protected:
@@ -123,9 +131,12 @@ TEST_F(Welcome, UntickingTheBoxAndClosingTurnsTheDialogOff)
 
 TEST_F(Welcome, EachAnswerLeadsToItsStart)
 {
-    const wxString sample = UseCopiedSampleFolder();
+    UseCopiedSampleFolder();
+    const wxString documents = heGetDocumentsFolder();
+    std::filesystem::remove_all(Utf8(documents + wxT("/Taletracks")));
     core->DoWelcomeChoice(heID_WELCOME_SAMPLE);
     ASSERT_TRUE(manager()->GetSelectedProject());
+    const wxString sample = documents + wxT("/Taletracks/taletracks.qsx");
     EXPECT_EQ(manager()->GetSelectedProject()->GetFilename(), sample);
 
     // The last project: only the newest recent file, the others stay shut.
@@ -144,6 +155,7 @@ TEST_F(Welcome, EachAnswerLeadsToItsStart)
     manager()->Close(true);
     core->DoWelcomeChoice(wxID_CANCEL);
     EXPECT_EQ(manager()->GetSelectedProject(), nullptr);
+    std::filesystem::remove_all(Utf8(documents + wxT("/Taletracks")));
 }
 
 TEST_F(Welcome, TheAboutBoxShowsTheVersionAndLeavesTheWorkingFolder)
@@ -160,4 +172,76 @@ TEST_F(Welcome, TheAboutBoxShowsTheVersionAndLeavesTheWorkingFolder)
     EXPECT_FALSE(qsSaveScreenshot(&box, wxT("app_about")).empty());
     box.Hide();
     EXPECT_EQ(wxGetCwd(), cwd);
+}
+
+TEST_F(Welcome, TheSampleIsCopiedIntoTheDocumentsUnderAFreeNameAndTheCopyOpens)
+{
+    UseCopiedSampleFolder();
+    // The desktop names the documents folder: with umlauts and a space.
+    wxString config;
+    ASSERT_TRUE(wxGetEnv(wxT("XDG_CONFIG_HOME"), &config));
+    const wxString documents = dir.File(wxT("Eigene Dateien – Jörg"));
+    ASSERT_TRUE(wxFileName::Mkdir(documents, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(qsWriteBytes(config + wxT("/user-dirs.dirs"),
+                             "XDG_DOCUMENTS_DIR=\"" + Utf8(documents) + "\"\n"));
+    EXPECT_EQ(heGetDocumentsFolder(), documents);
+    // One of the writer's own there already, under the sample's name.
+    ASSERT_TRUE(wxFileName::Mkdir(documents + wxT("/Taletracks"), wxS_DIR_DEFAULT,
+                                  wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(qsWriteBytes(documents + wxT("/Taletracks/mine.txt"), "mine"));
+    // The installed sample cannot be written, as in a system-wide install
+    // (where chattr works; the copy is made the same way without it).
+    qsImmutable locked(appCopy.File(wxT("Samples/Taletracks")));
+
+    for (const wxChar* expected : {wxT("Taletracks 2"), wxT("Taletracks 3")})
+    {
+        pmProject* project = core->OpenSampleProject();
+        ASSERT_NE(project, nullptr) << expected;
+        const wxString copy = documents + wxT("/") + expected;
+        EXPECT_EQ(project->GetFilename(), copy + wxT("/taletracks.qsx"));
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+                  wxT("The sample project was copied to ") + copy + wxT("."));
+        EXPECT_EQ(prompter->Asked().size(), 0u) << "no read-only question";
+        // The copy is the writer's: it can be saved and generated.
+        EXPECT_EQ(access(copy.fn_str(), W_OK), 0);
+        EXPECT_EQ(access((copy + wxT("/taletracks.qsx")).fn_str(), W_OK), 0);
+        EXPECT_TRUE(project->Save());
+        if (expected == wxString(wxT("Taletracks 3")))
+        {
+            qsLetWindowsSettle(10);
+            EXPECT_FALSE(qsSaveScreenshot(frame, wxT("app_sample_copied")).empty());
+            EXPECT_FALSE(qsSaveScreenshot(frame->GetStatusBar(), wxT("app_sample_copied_status")).empty());
+        }
+        manager()->Close(true);
+    }
+    EXPECT_EQ(qsReadBytes(documents + wxT("/Taletracks/mine.txt")), "mine");
+    EXPECT_FALSE(wxFileExists(documents + wxT("/Taletracks/taletracks.qsx")));
+    wxRemoveFile(config + wxT("/user-dirs.dirs"));
+}
+
+TEST_F(Welcome, ASampleThatCannotBeCopiedIsSaidAndNothingHalfMadeStays)
+{
+    qsTempDir into;
+    wxString error;
+    EXPECT_EQ(heCopySampleFolder(dir.File(wxT("no sample")), into.Path(), error), wxT(""));
+    EXPECT_NE(error.Find(wxT("no sample")), wxNOT_FOUND) << error;
+
+    // A sample with a file the copy cannot read.
+    const wxString sample = dir.File(wxT("Broken/Sample"));
+    ASSERT_TRUE(wxFileName::Mkdir(sample, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(qsWriteBytes(sample + wxT("/a.qsx"), "a"));
+    std::filesystem::create_symlink("/nonexistent/target", Utf8(sample + wxT("/dangling")));
+    error.clear();
+    EXPECT_EQ(heCopySampleFolder(sample, into.Path(), error), wxT(""));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(wxDirExists(into.File(wxT("Sample"))));
+
+    // Through the welcome answer: a message names where it should have gone.
+    core->SetAppDir(dir.File(wxT("no app folder")));
+    prompter->Answer(wxOK);
+    EXPECT_EQ(core->OpenSampleProject(), nullptr);
+    ASSERT_EQ(prompter->Asked().size(), 1u);
+    EXPECT_NE(prompter->Asked()[0].message.Find(heGetDocumentsFolder()), wxNOT_FOUND)
+        << prompter->Asked()[0].message;
+    EXPECT_EQ(manager()->GetSelectedProject(), nullptr);
 }

@@ -87,9 +87,10 @@ TEST(FindAppPath, WithoutTheVariableTheProgramPathIsWorkedOut)
     }
 }
 
-TEST(FindResourceFolder, ABuildTreeFolderWinsOverAnInstalledOne)
+TEST(FindResourceFolder, ABuildTreeFolderWinsOverAnInstalledOneAndTheConfiguredOneComesLast)
 {
     qsTempDir dir;
+    const wxString configured = dir.File(wxT("prefix/share/quillstack"));
     const struct
     {
         const char* made; // folders made under the temporary folder
@@ -100,6 +101,9 @@ TEST(FindResourceFolder, ABuildTreeFolderWinsOverAnInstalledOne)
         {"both/bin both/Resources both/share/quillstack", "both/bin/../Resources"},
         // Nothing found: the build tree's name, so messages name a folder.
         {"bare/bin", "bare/bin/../Resources"},
+        // A program copied out of its prefix finds the configured one.
+        {"moved/bin prefix/share/quillstack", "prefix/share/quillstack"},
+        {"local/bin local/share/quillstack", "local/bin/../share/quillstack"},
     };
     for (const auto& c : cases)
     {
@@ -110,7 +114,8 @@ TEST(FindResourceFolder, ABuildTreeFolderWinsOverAnInstalledOne)
             if (first.empty())
                 first = folder;
         }
-        EXPECT_EQ(pmFindResourceFolder(dir.File(first)), dir.File(wxString::FromUTF8(c.expected)))
+        EXPECT_EQ(pmFindResourceFolder(dir.File(first), configured),
+                  dir.File(wxString::FromUTF8(c.expected)))
             << c.made;
     }
 }

@@ -438,6 +438,31 @@ TEST(AttributeList, DamagedOrTruncatedInputEndsWithAFailure)
     }
 }
 
+TEST(AttributeRecord, ALongStringTakesRoomForNoMoreThanTheStreamHolds)
+{
+    // Counts of a few hundred bytes up to far beyond 16 MB, each before 300
+    // bytes of text: the room taken follows what is there, not the count.
+    const std::string text(300, 'a');
+    const struct
+    {
+        wxUint32 count;
+        bool read;
+    } cases[] = {
+        {300, true},
+        {16u << 20, false},
+        {0x7FFFFFFFu, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string bytes = U32(c.count) + text;
+        wxMemoryInputStream mem(bytes.data(), bytes.size());
+        pmDataInputStream in(mem, wxConvUTF8);
+        wxString value;
+        EXPECT_EQ(in.ReadStringEx(value, true), c.read) << c.count;
+        EXPECT_LE(value.capacity(), 4096u) << c.count;
+    }
+}
+
 TEST(AttributeList, UnsizedStreamReadsLikeAFile)
 {
     UnsizedStream pipe(Golden("every_type.bin"));

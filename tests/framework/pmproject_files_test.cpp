@@ -352,12 +352,19 @@ TEST_F(ProjectSaveQuestions, SaveAndSaveAsTakeTheNameFromTheFileQuestion)
 
     const wxString moved = dir.File(wxT("elsewhere/moved.qsx"));
     ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("elsewhere"))));
-    // A link already where a note's file goes is replaced, not written through.
+    // A link already where a note's file goes leads outside the new folder:
+    // the project is not saved there, and the file it names stays as it is.
     const wxString outside = dir.File(wxT("outside.txt"));
     ASSERT_TRUE(qsWriteBytes(outside, "outside"));
-    ASSERT_EQ(symlink(outside.utf8_str(),
-                      dir.File(wxT("elsewhere/") + Child(folder, 0)->GetFilename()).utf8_str()),
-              0);
+    const wxString link = dir.File(wxT("elsewhere/") + Child(folder, 0)->GetFilename());
+    ASSERT_EQ(symlink(outside.utf8_str(), link.utf8_str()), 0);
+    prompter->AnswerFile(moved);
+    EXPECT_FALSE(manager->SaveAs());
+    EXPECT_EQ(project->GetFilename(), named);
+    EXPECT_FALSE(wxFileExists(moved));
+    EXPECT_EQ(qsReadBytes(outside), "outside");
+    ASSERT_TRUE(wxRemoveFile(link));
+
     prompter->AnswerFile(moved);
     EXPECT_TRUE(manager->SaveAs());
     EXPECT_EQ(prompter->Asked().back().caption, wxT("Save As"));

@@ -1,15 +1,28 @@
 // The recovery copy: what it keeps of a project's unsaved state, and that a
-// copy that is damaged, of another project or from a newer program is
+// copy that is damaged, of another project or from a newer program, one
+// whose file lists reach past what its run changed, one too large for the
+// memory there is, or one that is not the writer's own private file is
 // refused with a reason and never applied.
 
 #include "docfixture.h"
 
+#include "framework/pmattributes.h"
 #include "framework/pmrecovery.h"
 
 #include <wx/filename.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -41,7 +54,47 @@ protected:
     }
 
     wxString ProjectFile() const { return dir.File(wxT("work.qsx")); }
+
+    // The bytes of the copy of ProjectWithUnsavedWork, after the run ended
+    // without saving: the project went, its files as saved.
+    std::string CopyLeftByAnEndedRun()
+    {
+        pmProject* project = ProjectWithUnsavedWork();
+        const std::string bytes = pmEncodeRecovery(pmMakeRecoveryData(project));
+        project->SetModified(false);
+        project->DiscardStoredContent();
+        project->ClearAddList();
+        EXPECT_TRUE(project->Close());
+        return bytes;
+    }
 };
+
+// Every entry below a folder by its relative name: a file by its bytes, a
+// link by where it points, a folder by its mode.
+std::map<std::string, std::string> Snapshot(const wxString& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(folder.utf8_str())))
+    {
+        const std::string name = fs::relative(entry.path(), std::string(folder.utf8_str())).string();
+        if (entry.is_symlink())
+            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            entries[name] = "folder";
+        else
+            entries[name] = qsReadBytes(wxString::FromUTF8(entry.path().string()));
+    }
+    return entries;
+}
+
+// A process number no process has now.
+long DeadProcess(long from)
+{
+    while (kill(pid_t(from), 0) == 0 || errno != ESRCH)
+        from++;
+    return from;
+}
 
 wxString NoteText(pmDocument* doc)
 {
@@ -328,4 +381,328 @@ TEST_F(RecoveryFixture, RenamesMovesAndDeletionsComeBackWithTheCopyAndReachTheFi
     EXPECT_FALSE(wxFileExists(bPath));
     EXPECT_EQ(qsReadBytes(cPath), "C text");
     ASSERT_TRUE(opened->Close());
+}
+
+TEST_F(RecoveryFixture, ACopyWhoseListsReachPastItsOwnChangesIsRefusedWholeAndNothingChanges)
+{
+    // The project in a folder of its own, beside a folder outside it, with
+    // the files a crafted copy might aim at: macros, the index's backup, a
+    // link to the outside folder and one back to the project folder itself.
+    ASSERT_TRUE(wxMkdir(dir.File(wxT("Über Projekt"))));
+    ASSERT_TRUE(wxMkdir(dir.File(wxT("outside"))));
+    const wxString file = dir.File(wxT("Über Projekt/work.qsx"));
+    pmProject* project = manager->New(file, false);
+    ASSERT_NE(project, nullptr);
+    pmDocument* root = project->GetProjectRootNode();
+    pmTextNoteDocument* kept = AddNote(root, wxT("Behalten"), wxT("„bleibt“"));
+    pmTextNoteDocument* gone = AddNote(root, wxT("Gone"), wxT("to be deleted"));
+    ASSERT_TRUE(manager->Save(true));
+    const wxString keptFile = kept->GetFilename();
+    for (const wxChar* name : {wxT("macros.db"), wxT("macros.h"), wxT("work.qsx.bak"), wxT("notes.css")})
+        ASSERT_TRUE(qsWriteBytes(dir.File(wxString(wxT("Über Projekt/")) + name), "kept"));
+    const wxString victim = dir.File(wxT("outside/victim.txt"));
+    ASSERT_TRUE(qsWriteBytes(victim, "outside"));
+    ASSERT_EQ(symlink("../outside", dir.File(wxT("Über Projekt/linked")).utf8_str()), 0);
+    ASSERT_EQ(symlink(".", dir.File(wxT("Über Projekt/self")).utf8_str()), 0);
+
+    // The run's own changes: a note deleted, one made.
+    ASSERT_TRUE(gone->Delete());
+    AddNote(root, wxT("新的"), wxT("new text"));
+    const pmRecoveryData honest = pmMakeRecoveryData(project);
+    ASSERT_EQ(honest.deleted.GetCount(), 1u);
+    ASSERT_EQ(honest.added.GetCount(), 1u);
+    wxString problem;
+    EXPECT_TRUE(pmCheckRecoveryLists(file, honest, problem)) << problem;
+    project->SetModified(false);
+    project->DiscardStoredContent();
+    project->ClearAddList();
+    project->ClearDeleteList();
+    ASSERT_TRUE(project->Close());
+
+    using Change = std::function<void(pmRecoveryData&)>;
+    auto deletes = [](const wxString& name) -> Change { return [name](pmRecoveryData& d) { d.deleted.Add(name); }; };
+    auto adds = [](const wxString& name) -> Change { return [name](pmRecoveryData& d) { d.added.Add(name); }; };
+    auto writes = [](const wxString& name) -> Change {
+        return [name](pmRecoveryData& d) { d.content[name] = "written by the copy"; };
+    };
+    const char* own = "a file the project keeps for itself";
+    const char* outside = "which lies outside the project folder";
+    const char* notRemoved = "is no file of a document removed since the project was saved";
+    const char* notMade = "is no file of a document made since the project was saved";
+    const struct
+    {
+        const char* what;
+        Change change;
+        const char* reason;
+    } cases[] = {
+        {"deletes the index", deletes(wxT("work.qsx")), own},
+        {"deletes the index's backup", deletes(wxT("work.qsx.bak")), own},
+        {"deletes macros.db", deletes(wxT("macros.db")), own},
+        {"deletes macros.h", deletes(wxT("macros.h")), own},
+        {"deletes the index through a link to the folder", deletes(wxT("self/work.qsx")), own},
+        {"deletes a note the project keeps", deletes(keptFile), notRemoved},
+        {"deletes a file no document has", deletes(wxT("notes.css")), notRemoved},
+        {"deletes through a folder link", deletes(wxT("linked/victim.txt")), outside},
+        {"deletes by an absolute name", deletes(victim), "It is damaged."},
+        {"deletes ../x", deletes(wxT("../outside/victim.txt")), "It is damaged."},
+        {"takes a saved note for new", adds(keptFile), notMade},
+        {"takes the index for new", adds(wxT("work.qsx")), own},
+        {"takes macros.db for new", adds(wxT("macros.db")), own},
+        {"takes a file through a folder link for new", adds(wxT("linked/victim.txt")), outside},
+        {"writes into macros.h", writes(wxT("macros.h")), own},
+        {"writes through a folder link", writes(wxT("linked/victim.txt")), outside},
+    };
+    const wxString copy = manager->GetRecovery().GetCopyPath(file);
+    for (const auto& c : cases)
+    {
+        pmRecoveryData data = honest;
+        c.change(data);
+        ASSERT_TRUE(wxFileName::Mkdir(manager->GetRecovery().GetFolder(), 0700, wxPATH_MKDIR_FULL) ||
+                    wxDirExists(manager->GetRecovery().GetFolder()));
+        // A whole copy with a true checksum: only its lists are crafted.
+        ASSERT_TRUE(qsWriteBytes(copy, pmEncodeRecovery(data)));
+        const auto before = Snapshot(dir.File(wxT("Über Projekt")));
+        const auto outsideBefore = Snapshot(dir.File(wxT("outside")));
+
+        const size_t asked = prompter->Asked().size();
+        pmProject* opened = manager->Open(file, false);
+        ASSERT_NE(opened, nullptr) << c.what;
+        // Told once, with the reason; nothing offered, nothing applied.
+        ASSERT_EQ(prompter->Asked().size(), asked + 1) << c.what;
+        const wxString message = prompter->Asked().back().message;
+        EXPECT_NE(message.Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND) << c.what << ": " << message;
+        EXPECT_FALSE(opened->IsModified()) << c.what;
+        EXPECT_EQ(Titles(opened->GetProjectRootNode()), wxT("Behalten,Gone")) << c.what;
+        EXPECT_FALSE(wxFileExists(copy)) << c.what;
+        EXPECT_TRUE(wxRemoveFile(copy + wxT(".refused"))) << c.what;
+        // Saving and closing afterwards change nothing either.
+        ASSERT_TRUE(manager->Save(true));
+        ASSERT_TRUE(opened->Close());
+        EXPECT_EQ(Snapshot(dir.File(wxT("Über Projekt"))), before) << c.what;
+        EXPECT_EQ(Snapshot(dir.File(wxT("outside"))), outsideBefore) << c.what;
+    }
+}
+
+TEST_F(RecoveryFixture, CopiesAreKeptOnlyInAPrivateFolderOfTheWritersOwn)
+{
+    pmProject* project = ProjectWithUnsavedWork();
+    const std::string copyBytes = pmEncodeRecovery(pmMakeRecoveryData(project));
+    auto folderWithMode = [](mode_t mode) {
+        return [mode](const wxString& path) { return wxMkdir(path) && chmod(path.utf8_str(), mode) == 0; };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<bool(const wxString&)> make;
+        const char* problem;    // null: the folder is used
+        bool mendable;          // made private and the writer's own, it is used again
+    } cases[] = {
+        {"missing", [](const wxString&) { return true; }, nullptr, false},
+        {"readable by others", folderWithMode(0755), nullptr, false},
+        {"a link to a private folder",
+         [](const wxString& path) {
+             return wxMkdir(path + wxT(".real"), 0700) &&
+                    symlink((path + wxT(".real")).utf8_str(), path.utf8_str()) == 0;
+         },
+         "It is a link.", false},
+        {"another user's",
+         [](const wxString& path) { return wxMkdir(path, 0700) && chown(path.utf8_str(), 4242, 4242) == 0; },
+         "It belongs to another user.", true},
+        {"writable by the group", folderWithMode(0770), "Other users can write to it.", true},
+        {"writable by everyone", folderWithMode(0777), "Other users can write to it.", true},
+        {"a file", [](const wxString& path) { return qsWriteBytes(path, "x"); }, "It is not a folder.", false},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const wxString folder = dir.File(wxString::Format(wxT("copies %d"), n++));
+        ASSERT_TRUE(c.make(folder)) << c.what;
+        pmRecoveryKeeper keeper;
+        keeper.SetFolder(folder);
+        // A copy already there, as an ended run would have left it.
+        qsWriteBytes(keeper.GetCopyPath(ProjectFile()), copyBytes);
+        const size_t asked = prompter->Asked().size();
+        const bool written = keeper.Write(project);
+        EXPECT_EQ(written, c.problem == nullptr) << c.what;
+        struct stat st;
+        if (!c.problem)
+        {
+            ASSERT_EQ(lstat(folder.utf8_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what;
+            ASSERT_EQ(lstat(keeper.GetCopyPath(ProjectFile()).utf8_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << c.what;
+            EXPECT_EQ(prompter->Asked().size(), asked) << c.what;
+            continue;
+        }
+        // Said once a run, however often the folder is asked for.
+        EXPECT_FALSE(keeper.Write(project)) << c.what;
+        EXPECT_TRUE(keeper.FindLeftCopies(ProjectFile()).empty()) << c.what;
+        EXPECT_TRUE(keeper.FindProjectsWithLeftCopies().IsEmpty()) << c.what;
+        ASSERT_EQ(prompter->Asked().size(), asked + 1) << c.what;
+        const wxString message = prompter->Asked().back().message;
+        EXPECT_NE(message.Find(folder), wxNOT_FOUND) << message;
+        EXPECT_NE(message.Find(wxString::FromUTF8(c.problem)), wxNOT_FOUND) << message;
+        if (!c.mendable)
+            continue;
+        ASSERT_EQ(chown(folder.utf8_str(), geteuid(), getegid()), 0);
+        ASSERT_EQ(chmod(folder.utf8_str(), 0700), 0);
+        EXPECT_TRUE(keeper.Write(project)) << c.what;
+        EXPECT_EQ(prompter->Asked().size(), asked + 1) << c.what;
+    }
+}
+
+TEST_F(RecoveryFixture, ACopyThatIsNotTheWritersOwnFileIsNeverOffered)
+{
+    const std::string bytes = CopyLeftByAnEndedRun();
+    const wxString copy = manager->GetRecovery().GetCopyPath(ProjectFile());
+    const wxString elsewhere = dir.File(wxT("planted.qsr"));
+    const struct
+    {
+        const char* what;
+        std::function<bool()> plant;
+        const char* reason;
+    } cases[] = {
+        {"another user's",
+         [&] { return qsWriteBytes(copy, bytes) && chown(copy.utf8_str(), 4242, 4242) == 0; },
+         "It belongs to another user."},
+        {"a link to a copy elsewhere",
+         [&] { return qsWriteBytes(elsewhere, bytes) && symlink(elsewhere.utf8_str(), copy.utf8_str()) == 0; },
+         "It is a link."},
+    };
+    ASSERT_TRUE(wxFileName::Mkdir(manager->GetRecovery().GetFolder(), 0700, wxPATH_MKDIR_FULL));
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(c.plant()) << c.what;
+        const size_t asked = prompter->Asked().size();
+        pmProject* opened = manager->Open(ProjectFile(), false);
+        ASSERT_NE(opened, nullptr) << c.what;
+        // Only the refusal is said: no offer.
+        ASSERT_EQ(prompter->Asked().size(), asked + 1) << c.what;
+        EXPECT_NE(prompter->Asked().back().message.Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND)
+            << prompter->Asked().back().message;
+        EXPECT_EQ(NoteText(Child(opened->GetProjectRootNode(), 0)), wxT("as saved")) << c.what;
+        EXPECT_FALSE(opened->IsModified()) << c.what;
+        EXPECT_TRUE(wxRemoveFile(copy + wxT(".refused"))) << c.what;
+        ASSERT_TRUE(opened->Close());
+    }
+}
+
+TEST_F(RecoveryFixture, TemporaryFilesOfKilledWritesAreRemovedAndNothingElse)
+{
+    const wxString folder = manager->GetRecovery().GetFolder();
+    ASSERT_TRUE(wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL));
+    // Another instance of the program, still writing its copy.
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0)
+    {
+        pause();
+        _exit(0);
+    }
+    const wxString dead = wxString::Format(wxT("%ld"), DeadProcess(4000000));
+    const wxString alive = wxString::Format(wxT("%ld"), long(running));
+    const wxString prefix = wxT("work-0123456789abcdef-");
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("target.txt")), "outside"));
+    const struct
+    {
+        wxString name;
+        std::function<bool(const wxString&)> make;
+        bool removed;
+    } cases[] = {
+        {prefix + dead + wxT(".qsr.tmp-a1B2c3"), [](const wxString& p) { return qsWriteBytes(p, "half"); }, true},
+        {prefix + alive + wxT(".qsr.tmp-a1B2c3"), [](const wxString& p) { return qsWriteBytes(p, "half"); }, false},
+        {prefix + dead + wxT(".qsr.tmp-a1B2c"), [](const wxString& p) { return qsWriteBytes(p, "half"); }, false},
+        {prefix + dead + wxT(".qsr.tmp-d4E5f6"), [](const wxString& p) { return wxMkdir(p); }, false},
+        {prefix + dead + wxT(".qsr.tmp-g7H8i9"),
+         [&](const wxString& p) { return symlink(dir.File(wxT("target.txt")).utf8_str(), p.utf8_str()) == 0; },
+         false},
+        {prefix + dead + wxT(".qsr.tmp-j1K2l3"),
+         [](const wxString& p) { return qsWriteBytes(p, "half") && chown(p.utf8_str(), 4242, 4242) == 0; },
+         false},
+        {prefix + dead + wxT(".qsr"), [](const wxString& p) { return qsWriteBytes(p, "a copy"); }, false},
+        {wxT("page.htd.tmp-m4N5o6"), [](const wxString& p) { return qsWriteBytes(p, "half"); }, false},
+        {wxT("notes-.qsr.tmp-p7Q8r9"), [](const wxString& p) { return qsWriteBytes(p, "half"); }, false},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(c.make(folder + wxT("/") + c.name)) << c.name;
+    EXPECT_EQ(manager->GetRecovery().RemoveLeftTemporaryFiles(), 1);
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    for (const auto& c : cases)
+    {
+        struct stat st;
+        EXPECT_EQ(lstat((folder + wxT("/") + c.name).utf8_str(), &st) != 0, c.removed) << c.name;
+    }
+    EXPECT_EQ(qsReadBytes(dir.File(wxT("target.txt"))), "outside");
+}
+
+TEST_F(RecoveryFixture, ACopyTooLargeForTheMemoryThereIsIsRefusedAndTheProjectStillOpens)
+{
+    const std::string bytes = CopyLeftByAnEndedRun();
+    // The copy's records up to its end, then one more page of the size it
+    // claims; a hole in the file stands for the text, so that no disk is used.
+    const std::string head = bytes.substr(0, bytes.rfind("end 8\n")) + "file 7\nbig.txt\n";
+    const size_t large = size_t(512) << 20;
+    const struct
+    {
+        const char* what;
+        size_t claimed;
+        size_t held;
+        const char* reason;
+    } cases[] = {
+        {"a page larger than the memory left", large, large, "It is too large to be read in the memory there is."},
+        {"a length beyond what the file holds", size_t(1500) << 20, 100, "It is damaged."},
+    };
+    // Left by a run that ended: this one goes on while the child reads.
+    wxString copy = manager->GetRecovery().GetCopyPath(ProjectFile());
+    copy.Replace(wxString::Format(wxT("-%ld.qsr"), long(wxGetProcessId())),
+                 wxString::Format(wxT("-%ld.qsr"), DeadProcess(4000000)));
+    ASSERT_TRUE(wxFileName::Mkdir(manager->GetRecovery().GetFolder(), 0700, wxPATH_MKDIR_FULL));
+    for (const auto& c : cases)
+    {
+        {
+            std::ofstream out(std::string(copy.utf8_str()), std::ios::binary | std::ios::trunc);
+            out << head << "content " << c.claimed << "\n";
+            out.seekp(std::streamoff(c.held), std::ios::cur);
+            out << "\nend 8\n00000000\n";
+            ASSERT_TRUE(out.good()) << c.what;
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // Like the program, the child must not see an exception escape.
+            try
+            {
+                // Room for the project and little more.
+                long pages = 0;
+                std::ifstream("/proc/self/statm") >> pages;
+                rlimit limit;
+                limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
+                if (setrlimit(RLIMIT_AS, &limit) != 0)
+                    _exit(10);
+                const size_t asked = prompter->Asked().size();
+                pmProject* opened = manager->Open(ProjectFile(), false);
+                if (!opened)
+                    _exit(11);
+                if (prompter->Asked().size() != asked + 1 ||
+                    prompter->Asked().back().message.Find(wxString::FromUTF8(c.reason)) == wxNOT_FOUND)
+                    _exit(12);
+                if (NoteText(Child(opened->GetProjectRootNode(), 0)) != wxT("as saved") || opened->IsModified())
+                    _exit(13);
+            }
+            catch (...)
+            {
+                _exit(20);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+        // Put aside, so that no later start meets it again.
+        EXPECT_FALSE(wxFileExists(copy)) << c.what;
+        EXPECT_TRUE(wxRemoveFile(copy + wxT(".refused"))) << c.what;
+    }
 }

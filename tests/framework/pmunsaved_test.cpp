@@ -252,9 +252,13 @@ TEST_F(UnsavedFixture, ClosingWithoutWhatCannotBeWrittenKeepsItInTheRecoveryCopy
         wxRmdir(blocked);
         if (indexFails)
         {
-            // The text reached its file before the index failed.
-            EXPECT_TRUE(data.content.empty());
-            EXPECT_EQ(qsReadBytes(notePath), "kept for later");
+            // Without its index the save changed no file: the text waits in
+            // the copy, its file is as it was saved.
+            ASSERT_EQ(data.content.size(), 1u);
+            EXPECT_EQ(data.content.begin()->second, "kept for later");
+            EXPECT_EQ(qsReadBytes(notePath), "saved text-document");
+            manager->GetRecovery().Remove(dir.File(wxT("p/work.qsx")));
+            wxFileName::Rmdir(Folder(), wxPATH_RMDIR_RECURSIVE);
             continue;
         }
         ASSERT_EQ(data.content.size(), 1u);

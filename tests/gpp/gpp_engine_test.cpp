@@ -272,11 +272,11 @@ TEST(GppInput, AnIncludeLeftOpenIsToldOnEveryRunThatUsesTheCache)
     gppDeleteIncludeCache(cache);
 }
 
-TEST(GppInput, MessagesCarryTheFileNameAndTheLineFeedsReadSoFar)
+TEST(GppInput, MessagesCarryTheFileNameAndTheLineOfTheirConstruct)
 {
     GppResult r = gppRunPage("a\nb\n#undef\nc\n");
     ASSERT_EQ(r.located.size(), 1u);
-    EXPECT_NE(r.located[0].find("in.txt:4: Missing argument in meta-macro"), std::string::npos) << r.located[0];
+    EXPECT_NE(r.located[0].find("in.txt:3: Missing argument in meta-macro"), std::string::npos) << r.located[0];
 }
 
 TEST(GppOutput, UnwritableOutputIsReportedAndNothingIsWritten)

@@ -139,7 +139,7 @@ TEST(GppPlainRuns, RandomTextGivesWhatTheFullStepGives)
     }
 }
 
-TEST(GppPlainRuns, MessagesAndMarkersAfterLongTextCountTheLinesReadSoFar)
+TEST(GppPlainRuns, MessagesAndMarkersAfterLongTextCountTheLines)
 {
     std::string body;
     for (int i = 0; i < 3000; ++i)
@@ -147,9 +147,9 @@ TEST(GppPlainRuns, MessagesAndMarkersAfterLongTextCountTheLinesReadSoFar)
     GppResult r = gppRunPage("#define X x\n" + body + "#undef\n#include \"inc.h\"\n" + body + "#endif\nlast\n",
                              {"-includemarker", "%@%@%"}, {{"inc.h", body + "#else\nend of inc\n"}});
     ASSERT_EQ(r.located.size(), 3u);
-    EXPECT_NE(r.located[0].find("/in.txt:3003: Missing argument in meta-macro"), std::string::npos) << r.located[0];
+    EXPECT_NE(r.located[0].find("/in.txt:3002: Missing argument in meta-macro"), std::string::npos) << r.located[0];
     EXPECT_NE(r.located[1].find("/inc.h:3001: #else without #if"), std::string::npos) << r.located[1];
-    EXPECT_NE(r.located[2].find("/in.txt:6005: #endif without #if"), std::string::npos) << r.located[2];
+    EXPECT_NE(r.located[2].find("/in.txt:6004: #endif without #if"), std::string::npos) << r.located[2];
     // The marker after the include carries the including file's line.
     EXPECT_NE(r.out.find("end of inc\n3004 "), std::string::npos);
     EXPECT_EQ(r.out.substr(r.out.size() - 5), "last\n");

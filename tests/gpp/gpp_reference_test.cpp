@@ -105,6 +105,10 @@ TEST_F(GppReference, SameOutputAsTheReferenceProgram)
          "#ifeq X 1\nf\n#endif\n#ifneq X 2\ng\n#endif\n#if X+1 == 2\nh\n#endif\n#if 0\nF(\n#endif\n)\n",
          {}},
         {"calls in skipped text", true, {}, "#define F(a) a\n#if 0\nF(a,\n#endif\n)\nafter\n", {}},
+        {"conditionals inside conditions", true, {},
+         "#if #if 1\nx\n#endif\ny\n#endif\n#if #if 0\nx\n#endif\ny\n#endif\nz\n", {}},
+        {"an include whose last line has no line feed", true, {"-I", "@DIR"}, "a\n#include \"last.h\"\nb\n",
+         {{"last.h", "#define F(a,b) <a|b>\nF(\n1\n,\n2)"}}},
         {"eval", true, {},
          "#eval 1+2*3\n#eval (1+2)*3\n#eval 10-2-3\n#eval 2*3/4\n#eval 8/4%3\n#eval -5\n#eval 3 - -5\n"
          "#eval 0x10 + 010\n#eval abc < abd\n#eval 2 < 1a\n#eval length(hello world)\n#eval ~0\n#eval yes\n",

@@ -7,10 +7,15 @@
 
 #include "generatedbook.h"
 
+#include "help/heimport_page.h"
 #include "support/logcapture.h"
+#include "utils/fileutils.h"
+#include "workspace/pmhtmlfolder.h"
 #include "workspace/pmurl.h"
 
 #include <wx/dir.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <algorithm>
 #include <regex>
@@ -24,6 +29,8 @@ protected:
         HelpFixture::SetUp();
         manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmURLDocument), nullptr, wxT("URL document"),
                                                     wxT("url-document"), wxT("qsu"), true));
+        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLFolderDocument), nullptr, wxT("Folder"),
+                                                    wxT("html-folder-document"), wxEmptyString, true));
         project = NewProject(wxT("project/help.qsx"));
         ASSERT_NE(project, nullptr);
     }
@@ -90,6 +97,60 @@ inline std::vector<std::string> SectionLines(std::string hhp, const std::string&
     for (std::string line; std::getline(text, line) && !line.empty() && line[0] != '[';)
         lines.push_back(line);
     return lines;
+}
+
+// The entries of a help book (a zip archive) and how often each is in it.
+inline std::map<std::string, int> ZipEntryCounts(const wxString& path)
+{
+    std::map<std::string, int> entries;
+    wxFFileInputStream file(path);
+    wxZipInputStream zip(file, wxConvUTF8);
+    while (wxZipEntry* entry = zip.GetNextEntry())
+    {
+        entries[entry->GetName(wxPATH_UNIX).utf8_string()]++;
+        delete entry;
+    }
+    return entries;
+}
+
+// The structure of a contents file as its readers take it: one line per
+// object, indented by its list depth, with its type and its parameters
+// (values decoded, in name order: the order means nothing to a reader).
+inline std::string ContentsStructure(const std::string& bytes)
+{
+    const std::string text =
+        heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxT("utf-8")).utf8_string();
+    static const std::regex tag("<(/?)(ul|object|param)\\b([^>]*)>", std::regex::icase);
+    static const std::regex type("type=\"([^\"]*)\"", std::regex::icase);
+    static const std::regex param("name=\"([^\"]*)\"\\s+value=\"([^\"]*)\"", std::regex::icase);
+    std::string structure;
+    std::vector<std::string> params;
+    int depth = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it)
+    {
+        const bool close = !(*it)[1].str().empty();
+        const std::string name = wxString::FromUTF8((*it)[2].str()).Lower().utf8_string();
+        const std::string attributes = (*it)[3].str();
+        std::smatch m;
+        if (name == "ul")
+            depth += close ? -1 : 1;
+        else if (name == "object" && !close)
+        {
+            structure += std::string(size_t(2 * std::max(depth, 0)), ' ');
+            structure += std::regex_search(attributes, m, type) ? m[1].str() : std::string("?");
+            params.clear();
+        }
+        else if (name == "object")
+        {
+            std::sort(params.begin(), params.end());
+            for (const std::string& p : params)
+                structure += " [" + p + "]";
+            structure += "\n";
+        }
+        else if (std::regex_search(attributes, m, param))
+            params.push_back(m[1].str() + "=" + heUnescapeSitemapValue(wxString::FromUTF8(m[2].str())).utf8_string());
+    }
+    return structure;
 }
 
 // The user files of a compiled book unpacked into folder, relative names.

@@ -77,6 +77,7 @@ TEST_F(ImportedBookRead, EveryBookReadsAsTheSourceInTheProjectFilesAndTheHelpBoo
         {wxT("windows"), wxT("windows.hhp"), "", "I  alpha -> a.htm\n"},
         {wxT("nextlinks"), wxT("next.hhp"), "", "C  Three -> three.htm\n"},
         {wxT("scriptfiles"), wxT("script.hhp"), "", "C    Members -> struct.htm#members\n"},
+        {wxT("headings"), wxT("headings.hhp"), "", "C    Grundlagen -> \n"},
     };
     int n = 0;
     for (const Case& c : cases)

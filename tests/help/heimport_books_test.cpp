@@ -273,15 +273,7 @@ TEST_F(ImportedBook, HelpBookHoldsEachFileOnce)
     // Each page names the next and the previous one in its head.
     ASSERT_TRUE(Import(wxT("nextlinks"), wxT("next.hhp")));
     ASSERT_TRUE(Generate(2));
-    std::map<std::string, int> entries;
-    wxFFileInputStream file(ProjectFile(wxT("help.htb")));
-    wxZipInputStream zip(file, wxConvUTF8);
-    while (wxZipEntry* entry = zip.GetNextEntry())
-    {
-        entries[entry->GetName(wxPATH_UNIX).utf8_string()]++;
-        delete entry;
-    }
-    EXPECT_EQ(entries, (std::map<std::string, int>{{"genindex.htm", 1}, {"help.hhc", 1}, {"help.hhk", 1},
+    EXPECT_EQ(ZipEntryCounts(ProjectFile(wxT("help.htb"))), (std::map<std::string, int>{{"genindex.htm", 1}, {"help.hhc", 1}, {"help.hhk", 1},
                                                    {"help.hhp", 1}, {"one.htm", 1}, {"three.htm", 1},
                                                    {"two.htm", 1}}));
 }
@@ -300,4 +292,68 @@ TEST_F(ImportedBook, FilesTheBookListedStayListed)
             EXPECT_TRUE(made.count(name)) << name;
         }
     }
+}
+
+// Headings of a contents (entries with a name and no page, as documentation
+// generators write them) stay headings: no page, no topic in either book.
+// The contents' own properties and each entry's further parameters come
+// back, also after the project was saved and opened again.
+TEST_F(ImportedBook, ContentsHeadingsStayHeadingsAndThePropertiesComeBack)
+{
+    ASSERT_TRUE(Import(wxT("headings"), wxT("headings.hhp")));
+    EXPECT_EQ(importLog, wxT(""));
+    EXPECT_EQ(MaskedNumbers(Outline(project->GetHelpRootNode())),
+              "Einführung [intro.htd] D\n"
+              "„Anleitung“ 指南 [] heading\n"
+              "  Grundlagen [] heading\n"
+              "    Erste Schritte [erste.htd]\n"
+              "  Optionen [optionen.htd]\n"
+              "Leer [] heading\n"
+              "Ende [ende.htd]\n");
+
+    // The compiled book holds the four pages and the contents' picture.
+    const std::set<std::string> made = ExpectCompilesLikeTheSource(wxT("headings.hhp"), true);
+    const std::set<std::string> pages = {"intro.htm", "erste.htm", "optionen.htm", "ende.htm"};
+    const std::vector<std::string> listed = ListedFiles(Project(wxT("help.hhp")));
+    std::set<std::string> expected = pages;
+    expected.insert("images/icons.bmp");
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected);
+    if (!made.empty())
+    {
+        std::set<std::string> compiledPages;
+        for (const std::string& name : made)
+            if (name.find(".htm") != std::string::npos)
+                compiledPages.insert(name);
+        EXPECT_EQ(compiledPages, pages);
+        EXPECT_TRUE(made.count("images/icons.bmp"));
+    }
+    const std::string source = ContentsStructure(Book(wxT("headings.hhc")));
+    for (const char* line : {"text/site properties [Background=0xFFFFF0] [ExWindow Styles=0x100] [Font=Arial,10,0] "
+                             "[Foreground=0x000080] [FrameName=rechts] [ImageList=images/icons.bmp] "
+                             "[ImageType=Folder] [Window Styles=0x800025]\n",
+                             "\n    text/sitemap [Name=Grundlagen]\n"})
+        EXPECT_NE(source.find(line), std::string::npos) << source;
+    EXPECT_EQ(ContentsStructure(Project(wxT("help.hhc"))), source);
+
+    // The help book's contents is the same; the book has no page for a heading.
+    ASSERT_TRUE(Generate(2));
+    EXPECT_EQ(ContentsStructure(Project(wxT("help.hhc"))), source);
+    std::map<std::string, int> inBook;
+    for (const std::string& page : pages)
+        inBook[page] = 1;
+    for (const char* made : {"help.hhp", "help.hhc", "help.hhk"})
+        inBook[made] = 1;
+    EXPECT_EQ(ZipEntryCounts(ProjectFile(wxT("help.htb"))), inBook);
+
+    // Saved and opened again, the project writes the same contents.
+    ASSERT_TRUE(Generate(3));
+    const std::string hhc = Project(wxT("help.hhc"));
+    ASSERT_TRUE(project->Save());
+    const wxString file = dir.File(wxT("project/help.qsx"));
+    ASSERT_TRUE(manager->Close(true));
+    project = pmCheckedCast<heProject>(manager->Open(file, false));
+    ASSERT_NE(project, nullptr);
+    wxRemoveFile(ProjectFile(wxT("help.hhc")));
+    ASSERT_TRUE(Generate(3));
+    EXPECT_EQ(Project(wxT("help.hhc")), hhc);
 }

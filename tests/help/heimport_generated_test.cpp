@@ -10,6 +10,7 @@
 #include "help/heimport_page.h"
 #include "help/texteditor.h"
 #include "support/logcapture.h"
+#include "workspace/pmhtmlfolder.h"
 #include "workspace/pmurl.h"
 
 #include <wx/wfstream.h>
@@ -100,14 +101,14 @@ TEST_F(GeneratedBook, ContentsAnchorsHeadingsAndWebEntriesKeepTheirPlaces)
 {
     Import();
     // One page per file; entries that are anchors inside a page and the web
-    // address are link entries; the heading is an empty page shown without
-    // a link; the missing file is an empty page, reported.
+    // address are link entries; the heading is a folder with no page of its
+    // own; the missing file is an empty page, reported.
     EXPECT_EQ(Masked(Outline(project->GetHelpRootNode())),
               wxT("Widget Manual [index.htd] F D\n"
                   "  Introduction [intro.htd] F\n"
                   "    Getting started [url#.prl]\n"
                   "    Files & Binary Data [url#.prl]\n"
-                  "  Guide [doc-####.htd] F\n"
+                  "  Guide [] heading\n"
                   "    Working with files [guide/files.htd] F\n"
                   "      Reading [url#.prl]\n"
                   "      Writing [url#.prl]\n"
@@ -124,7 +125,6 @@ TEST_F(GeneratedBook, ContentsAnchorsHeadingsAndWebEntriesKeepTheirPlaces)
                                                 "Reading -> guide/files.htm#reading\n"
                                                 "Writing -> guide/files.htm#writing\n"
                                                 "Project site -> http://example.org/widgets/"));
-    EXPECT_FALSE(Page(wxT("Guide"))->GetIconLinkedToPage());
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("changes.htd"))), "");
     EXPECT_NE(importLog.Find(wxT("\"Changes\" names changes.html")), wxNOT_FOUND) << importLog;
     EXPECT_EQ(warnings, 1u) << importLog;
@@ -252,15 +252,23 @@ TEST_F(GeneratedBook, GeneratedProjectCompilesWithEveryPageAnchorAndStylesheet)
                               "\"http://example.org/widgets/\"", "value=\"Files &amp; Binary Data\""})
         EXPECT_NE(hhc.find(local), std::string::npos) << local;
     EXPECT_EQ(hhc.find("value=\"Guide\">\n      <param name=\"Local\""), std::string::npos);
+    // The contents' own properties come back.
+    EXPECT_NE(hhc.find("<OBJECT type=\"text/site properties\">\n<param name=\"Font\" value=\"MS Sans Serif,8,"),
+              std::string::npos)
+        << hhc;
+    EXPECT_NE(hhc.find("\">\n<param name=\"Window Styles\" value=\"0x801227\">\n<param name=\"ImageType\" "
+                       "value=\"Folder\">\n</OBJECT>\n"),
+              std::string::npos)
+        << hhc;
     // Files that only stylesheets lead to are listed for the compiler.
     for (const char* name : {"\n_static/extra.css\n", "\n_images/bg.png\n"})
         EXPECT_NE(hhp.find(name), std::string::npos) << name << "\n" << hhp;
     EXPECT_EQ(hhp.find("never.png"), std::string::npos);
     // Every file the project file lists was written (the missing page too,
-    // as an empty page): nine pages (the heading's too), the two files only
-    // stylesheets lead to and the book's own listed files.
+    // as an empty page): eight pages (none for the heading), the two files
+    // only stylesheets lead to and the book's own listed files.
     const std::vector<std::string> listed = ListedFiles(hhp);
-    EXPECT_EQ(listed.size(), 14u);
+    EXPECT_EQ(listed.size(), 13u);
     for (const char* name : {"_static/basic.css", "_static/pygments.css", "_images/diagram.png"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
     for (const std::string& name : listed)
@@ -304,6 +312,8 @@ TEST_F(GeneratedBook, ReopenedImportGeneratesTheSameFilesInBothIndexForms)
         manager->AddTemplate(pageTemplate);
         manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmURLDocument), nullptr, wxT("URL document"),
                                                     wxT("url-document"), wxT("qsu"), true));
+        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLFolderDocument), nullptr, wxT("Folder"),
+                                                    wxT("html-folder-document"), wxEmptyString, true));
         const wxString file = dir.File(wxString::Format(wxT("reopen%ld/help.qsx"), form));
         project = pmCheckedCast<heProject>(manager->New(file, false));
         ASSERT_NE(project, nullptr);

@@ -213,7 +213,7 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsA
               wxT("Early [early.htd]\n"
                   "Intro [intro.htd] F D\n"
                   "  Page One [Page One.htd]\n"
-                  "  No file [doc-####.htd]\n"
+                  "  No file [] heading\n"
                   "  Anchor [doc-####.htd]\n"
                   "  Again [url#.prl]\n"
                   "A [a.htd]\n"
@@ -232,16 +232,15 @@ TEST_F(HHPImport, CraftedBookBecomesTheContentsTreeWithHiddenPagesLinksKeywordsA
     EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("Page One.html"))));
 
     // The entry that names a page again leads into that page; the heading
-    // is an empty page shown without a link; the entry that names only an
+    // is a folder with no page of its own; the entry that names only an
     // anchor is an empty page, reported.
     pmURLDocument* again = pmCheckedCast<pmURLDocument>(project->FindDocumentForTitle(wxT("Again"), true));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetURL(), wxT("intro.htm"));
-    heTextEditorDocument* heading =
-        pmCheckedCast<heTextEditorDocument>(project->FindDocumentForTitle(wxT("No file"), true));
+    pmDocument* heading = project->FindDocumentForTitle(wxT("No file"), true);
     ASSERT_NE(heading, nullptr);
-    EXPECT_FALSE(heading->GetIconLinkedToPage());
-    EXPECT_EQ(qsReadBytes(heading->GetFullPath()), "");
+    EXPECT_TRUE(heading->IsFolder());
+    EXPECT_TRUE(heading->GetFilename().empty());
     EXPECT_EQ(pmCheckedCast<heTextEditorDocument>(project->FindDocumentForTitle(wxT("Page One"), true))
                   ->GetContentsAnchor(),
               wxT("top"));

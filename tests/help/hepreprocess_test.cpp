@@ -130,12 +130,12 @@ TEST(HePreprocess, EngineDiagnosticsAreLoggedAsErrorsWithFileAndLine)
     p.Run("");
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.levels[0], wxLOG_Error);
-    EXPECT_EQ(log.messages[0].ToStdString(), (p.in + ":4: error: Missing file name in #include.").ToStdString());
+    EXPECT_EQ(log.messages[0].ToStdString(), (p.in + ":3: error: Missing file name in #include.").ToStdString());
     qsLogCapture warn;
     Page q("#undef A B\n");
     q.Run("");
     ASSERT_EQ(warn.messages.size(), 1u);
-    EXPECT_EQ(warn.messages[0].ToStdString(), (q.in + ":3: warning: Extra argument to #undef ignored.").ToStdString());
+    EXPECT_EQ(warn.messages[0].ToStdString(), (q.in + ":2: warning: Extra argument to #undef ignored.").ToStdString());
     // Percent signs in messages are text, not format.
     qsLogCapture pct;
     // A missing include file makes the output incomplete: the run fails.

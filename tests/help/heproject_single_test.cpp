@@ -259,15 +259,20 @@ TEST_F(SingleFile, TheFileIsReplacedWholeOrNotAtAll)
     }
     EXPECT_EQ(qsReadBytes(target), made);
 
-    // A link where the file goes is replaced, and what it names kept.
+    // A link where the file goes leads outside the project folder: nothing
+    // is written, what it names is kept and the refusal names the file.
     qsTempDir elsewhere;
     const wxString outside = elsewhere.File(wxT("outside.txt"));
     ASSERT_TRUE(qsWriteBytes(outside, "outside"));
     ASSERT_TRUE(wxRemoveFile(target));
     ASSERT_EQ(symlink(outside.utf8_str(), target.utf8_str()), 0);
-    EXPECT_TRUE(Generate(4, target));
+    {
+        qsLogCapture log;
+        EXPECT_FALSE(Generate(4, target));
+        EXPECT_TRUE(log.Contains(target)) << log.Text();
+    }
     EXPECT_EQ(qsReadBytes(outside), "outside");
-    EXPECT_FALSE(wxFileName::Exists(target, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    EXPECT_TRUE(wxFileName::Exists(target, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
     wxArrayString files;
     wxDir::GetAllFiles(dir.Path(), &files, wxT("guide.html*"), wxDIR_FILES | wxDIR_HIDDEN);
     EXPECT_EQ(files.size(), 1u) << "no working file stays";

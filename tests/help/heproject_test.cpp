@@ -39,7 +39,7 @@ TEST(HelpProjectRecord, ConstructorSetsEveryDefault)
     EXPECT_FALSE(project.GetUseCStyleComments());
     EXPECT_EQ(project.GetQuoteSymbol(), wxT("\\"));
     EXPECT_TRUE(project.GetAutoGenerateFilenames());
-    EXPECT_EQ(project.GetHTMLEncoding(), wxT("iso-8859-1"));
+    EXPECT_EQ(project.GetHTMLEncoding(), wxT("utf-8"));
     EXPECT_EQ(project.GetCHMContentsEncoding(), 0);
     EXPECT_EQ(project.GetCHMContentsLanguage(), 2057);
     EXPECT_EQ(project.GetTopicIdStart(), 1000);

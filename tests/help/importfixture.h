@@ -22,7 +22,8 @@ inline bool WriteFileAt(const wxString& path, const std::string& bytes)
 }
 
 // One line per document below doc: indent, title, [file name] and the flags
-// F (shown as folder), D (default page), H (hidden from the contents).
+// F (shown as folder), D (default page), H (hidden from the contents), and
+// "heading" for a folder the contents shows by its name.
 inline wxString Outline(pmDocument* doc, int depth = 0)
 {
     wxString text;
@@ -43,6 +44,8 @@ inline wxString Outline(pmDocument* doc, int depth = 0)
             if (!page->IsVisibleInContents())
                 text += wxT(" H");
         }
+        if (child->IsFolder() && child->IsContentsHeading())
+            text += wxT(" heading");
         text += wxT("\n");
         text += Outline(child, depth + 1);
     }

@@ -49,6 +49,8 @@ protected:
         HelpFixture::SetUp();
         project = NewProject();
         ASSERT_NE(project, nullptr);
+        // A project kept in Latin-1, as every project once began.
+        project->SetHTMLEncoding(wxT("iso-8859-1"));
         project->m_usePageHeaderFooter = true;
         project->m_pageHeader =
             wxT("<TITLE>_HELP_TITLE</TITLE>\n")

@@ -344,15 +344,25 @@ TEST_F(HelpPage, AReadOnlySourceKeepsTheEditsModifiedAndSaysSo)
     page->SetText(wxT("edited"));
     page->SetModified(true);
     EXPECT_TRUE(page->Save());
-    // The project's save offers the file, cannot write it and asks.
-    prompter->Answer(wxCANCEL);
-    EXPECT_FALSE(project->Save());
+    // The project's save offers the file and, still read-only, asks whether
+    // to replace it: No saves the rest and keeps the edits waiting.
+    prompter->Answer(wxNO);
+    EXPECT_TRUE(project->Save());
     ASSERT_FALSE(prompter->Asked().empty());
     EXPECT_NE(prompter->Asked().back().message.Find(page->GetFullPath()), wxNOT_FOUND);
+    EXPECT_NE(prompter->Asked().back().message.Find(wxT("read-only")), wxNOT_FOUND);
     EXPECT_TRUE(project->IsModified());
     EXPECT_EQ(page->GetContent(), wxT("edited"));
     EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
     EXPECT_EQ(s_offeredReadOnly.size(), 1u);
+    // Yes, and the file that cannot be replaced is said before anything
+    // changes; Cancel ends the save.
+    prompter->Answer(wxYES).Answer(wxCANCEL);
+    EXPECT_FALSE(project->Save());
+    EXPECT_NE(prompter->Asked().back().message.Find(page->GetFullPath()), wxNOT_FOUND);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
+    s_offeredReadOnly.clear();
 
     // Made writable when offered (checked out, say), the edits are written.
     s_makeWritable = true;
@@ -368,8 +378,8 @@ TEST_F(HelpPage, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("P"), wxT("old"));
     ASSERT_NE(page, nullptr);
 
-    // Text the encoding cannot hold.
-    page->SetText(wxT("\u0416\u0416"));
+    // Text no encoding holds: a lone surrogate.
+    page->SetText(wxString(wxT("\u0416")) + wxChar(0xDC00));
     page->SetModified(true);
     EXPECT_FALSE(page->Save());
     EXPECT_TRUE(page->IsModified());

@@ -513,7 +513,7 @@ TEST_F(TagDbFile, TheUsersCopyIsReadFirstAndWrittenWhenTheApplicationFolderCanno
     qsTempDir config;
     const wxString configPath = config.Path();
     qsEnvGuard xdg(wxT("XDG_CONFIG_HOME"), &configPath);
-    const wxString userFile = config.File(wxT("Quillstack/tags.db"));
+    const wxString userFile = config.File(wxT("quillstack/tags.db"));
     EXPECT_EQ(heGetUserTagDbPath(), userFile);
 
     const wxString appDir = dir.File(wxT("My Apps #1 100%/Resources"));
@@ -558,10 +558,10 @@ TEST_F(TagDbFile, StartUpSaysWhichCatalogIsMissingOrDamagedAndWhatToDo)
     qsTempDir config;
     const wxString configPath = config.Path();
     qsEnvGuard xdg(wxT("XDG_CONFIG_HOME"), &configPath);
-    const wxString userFile = config.File(wxT("Quillstack/tags.db"));
+    const wxString userFile = config.File(wxT("quillstack/tags.db"));
     const wxString appDir = dir.File(wxT("app"));
     const wxString shippedFile = appDir + wxT("/tags.db");
-    ASSERT_TRUE(wxFileName::Mkdir(config.File(wxT("Quillstack")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(config.File(wxT("quillstack")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     ASSERT_TRUE(wxFileName::Mkdir(appDir));
     heTagDb good;
     FillSample(good);
@@ -580,7 +580,7 @@ TEST_F(TagDbFile, StartUpSaysWhichCatalogIsMissingOrDamagedAndWhatToDo)
     } cases[] = {
         {"both missing", nullptr, nullptr,
          {wxT("is missing"), wxT("/app/tags.db"), wxT("Install Quillstack again"),
-          wxT("into $config/Quillstack."), wxT("stay empty")},
+          wxT("into $config/quillstack."), wxT("stay empty")},
          false},
         {"installed one whole", "good", nullptr, {}, true},
         {"installed one not a catalog", "junk", nullptr,
@@ -589,7 +589,7 @@ TEST_F(TagDbFile, StartUpSaysWhichCatalogIsMissingOrDamagedAndWhatToDo)
         {"installed one cut short", "cut", nullptr,
          {wxT("/app/tags.db is damaged"), wxT("before the damage")}, true},
         {"user's copy damaged", "good", "junk",
-         {wxT("Quillstack/tags.db is damaged"), wxT("Remove or rename it"), wxT("/app/tags.db")},
+         {wxT("quillstack/tags.db is damaged"), wxT("Remove or rename it"), wxT("/app/tags.db")},
          false},
     };
     for (const auto& c : cases)

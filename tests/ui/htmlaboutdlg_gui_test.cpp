@@ -210,7 +210,6 @@ TEST(HtmlAboutDialog, TheApplicationsPageWithPicturesFromTheArchive)
     }
     EXPECT_TRUE(page.Contains(wxT("Quillstack")));
     page.Replace(wxT("$VERSION$"), wxT("1.25.0 (64-bit)"));
-    page.Replace(wxT("$DATE$"), wxT("Dec 14 2020"));
 
     wxHtmlAboutDialog dialog(page, wxT("About Quillstack"), nullptr, wxSize(400, 290), wxID_ANY,
                              wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, archive);

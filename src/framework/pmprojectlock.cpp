@@ -1,0 +1,319 @@
+#include "framework/pmprojectlock.h"
+
+#include <wx/filename.h>
+#include <wx/arrstr.h>
+#include <wx/intl.h>
+#include <wx/utils.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+
+namespace
+{
+const char kLockSuffix[] = ".lock";
+
+// The lock files this process holds: a second object of this process would
+// otherwise take its own lock for another's.
+std::set<std::string>& HeldHere()
+{
+    static std::set<std::string> held;
+    return held;
+}
+
+std::string LockPath(const wxString& indexFile)
+{
+    return std::string(pmProjectLock::LockFileFor(indexFile).fn_str());
+}
+
+// A value from the lock file, which anyone could have written: no control
+// characters, and not longer than a name needs to be.
+wxString CleanValue(const wxString& value)
+{
+    wxString clean;
+    for (wxUniChar c : value)
+    {
+        if (c >= 0x20 && c != 0x7f)
+            clean += c;
+        if (clean.length() >= 100)
+            break;
+    }
+    return clean;
+}
+
+bool ReadHolder(int fd, pmLockHolder& holder)
+{
+    char buffer[2048];
+    const ssize_t n = pread(fd, buffer, sizeof(buffer), 0);
+    if (n <= 0)
+        return false;
+    const wxString text = wxString::FromUTF8(buffer, size_t(n));
+    holder = pmLockHolder();
+    for (const wxString& line : wxSplit(text, wxT('\n'), 0))
+    {
+        const wxString key = line.BeforeFirst(wxT('='));
+        const wxString value = CleanValue(line.AfterFirst(wxT('=')));
+        if (key == wxT("program"))
+            holder.program = value;
+        else if (key == wxT("pid"))
+        {
+            long pid = 0;
+            holder.processId = value.ToLong(&pid) && pid > 0 ? pid : 0;
+        }
+        else if (key == wxT("host"))
+            holder.host = value;
+        else if (key == wxT("user"))
+            holder.user = value;
+    }
+    return holder.processId > 0 || !holder.program.empty();
+}
+
+bool WriteHolder(int fd, const wxString& program)
+{
+    const wxString text = wxString::Format(wxT("program=%s\npid=%ld\nhost=%s\nuser=%s\n"),
+                                           CleanValue(program), long(getpid()),
+                                           CleanValue(wxGetHostName()), CleanValue(wxGetUserId()));
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    if (ftruncate(fd, 0) != 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.length())
+    {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.length() - done, off_t(done));
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+} // namespace
+
+// ---- the holder ----
+
+wxString pmLockHolder::Describe() const
+{
+    if (program.empty() && processId <= 0)
+        return _("another instance of the program (it does not say which)");
+    wxString text = program.empty() ? wxString(_("another instance of the program")) : program;
+    if (processId > 0)
+        text += wxString::Format(_(" (process %ld)"), processId);
+    if (!user.empty())
+        text += wxString::Format(_(" of user %s"), user);
+    if (!host.empty())
+        text += wxString::Format(_(" on %s"), host);
+    return text;
+}
+
+// ---- the lock ----
+
+pmProjectLock::pmProjectLock(pmProjectLock&& other) noexcept
+    : m_fd(other.m_fd), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+    other.m_path.clear();
+}
+
+pmProjectLock& pmProjectLock::operator=(pmProjectLock&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        m_fd = other.m_fd;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
+        other.m_path.clear();
+    }
+    return *this;
+}
+
+wxString pmProjectLock::LockFileFor(const wxString& indexFile)
+{
+    const wxFileName index(indexFile);
+    wxString folder = index.GetPath();
+    if (folder.empty())
+        folder = wxT(".");
+    char* real = realpath(folder.fn_str(), nullptr);
+    if (real)
+    {
+        folder = wxString(real, *wxConvFileName);
+        free(real);
+    }
+    return folder + wxT("/.") + index.GetFullName() + wxString::FromAscii(kLockSuffix);
+}
+
+bool pmProjectLock::IsLockFileName(const wxString& name)
+{
+    const wxString suffix = wxString::FromAscii(kLockSuffix);
+    return name.length() > suffix.length() + 1 && name.StartsWith(wxT(".")) && name.EndsWith(suffix);
+}
+
+bool pmProjectLock::HoldsFor(const wxString& indexFile) const
+{
+    return m_fd >= 0 && m_path == LockPath(indexFile);
+}
+
+pmLockResult pmProjectLock::Acquire(const wxString& indexFile, const wxString& program,
+                                    pmLockHolder* holder)
+{
+    const std::string path = LockPath(indexFile);
+    if (m_fd >= 0 && m_path == path)
+        return pmLOCK_TAKEN;
+    Release();
+    if (HeldHere().count(path))
+        return pmLOCK_HELD_HERE;
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        bool writable = true;
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+        // Someone else's lock file in a shared folder: a read-only
+        // descriptor locks as well.
+        if (fd < 0 && errno == EACCES)
+        {
+            writable = false;
+            fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        }
+        if (fd < 0)
+            return pmLOCK_UNAVAILABLE;
+        struct stat opened;
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        {
+            close(fd);
+            return pmLOCK_UNAVAILABLE;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            const int error = errno;
+            pmLockHolder found;
+            const bool named = error == EWOULDBLOCK && ReadHolder(fd, found);
+            close(fd);
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK)
+                return pmLOCK_UNAVAILABLE;
+            // A holder that has only just taken it writes its name next;
+            // another instance may also only be looking who holds it.
+            if (!named && attempt < 20)
+            {
+                usleep(10000);
+                continue;
+            }
+            if (holder)
+                *holder = found;
+            return pmLOCK_HELD_ELSEWHERE;
+        }
+        // The holder before removed the file as it let go: this descriptor
+        // locks a file nobody else finds any more.
+        struct stat now;
+        if (lstat(path.c_str(), &now) != 0 || !SameFile(now, opened))
+        {
+            close(fd);
+            continue;
+        }
+        if (writable)
+            WriteHolder(fd, program);
+        m_fd = fd;
+        m_path = path;
+        HeldHere().insert(path);
+        return pmLOCK_TAKEN;
+    }
+    return pmLOCK_UNAVAILABLE;
+}
+
+void pmProjectLock::Release()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked, and only when it is still this file, so
+    // that the next holder never shares it with one that let go.
+    struct stat opened, now;
+    if (fstat(m_fd, &opened) == 0 && lstat(m_path.c_str(), &now) == 0 && SameFile(opened, now))
+        unlink(m_path.c_str());
+    close(m_fd);
+    HeldHere().erase(m_path);
+    m_fd = -1;
+    m_path.clear();
+}
+
+pmLockResult pmProjectLock::Probe(const wxString& indexFile, pmLockHolder* holder)
+{
+    const std::string path = LockPath(indexFile);
+    if (HeldHere().count(path))
+        return pmLOCK_HELD_HERE;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? pmLOCK_FREE : pmLOCK_UNAVAILABLE;
+    pmLockResult result = pmLOCK_FREE;
+    if (flock(fd, LOCK_SH | LOCK_NB) == 0)
+        flock(fd, LOCK_UN);
+    else if (errno == EWOULDBLOCK)
+    {
+        pmLockHolder found;
+        ReadHolder(fd, found);
+        if (holder)
+            *holder = found;
+        result = pmLOCK_HELD_ELSEWHERE;
+    }
+    else
+        result = pmLOCK_UNAVAILABLE;
+    close(fd);
+    return result;
+}
+
+// ---- the index stamp ----
+
+namespace
+{
+bool StatFile(const wxString& file, struct stat& st)
+{
+    return stat(file.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// FNV-1a over the whole file: enough to tell one index from another.
+bool HashFile(const wxString& file, std::uint64_t& hash)
+{
+    const int fd = open(file.fn_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    hash = 14695981039346656037ull;
+    char buffer[64 * 1024];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof(buffer))) > 0)
+    {
+        for (ssize_t i = 0; i < n; ++i)
+        {
+            hash ^= static_cast<unsigned char>(buffer[i]);
+            hash *= 1099511628211ull;
+        }
+    }
+    close(fd);
+    return n == 0;
+}
+} // namespace
+
+void pmIndexStamp::Take(const wxString& file)
+{
+    struct stat st;
+    known = StatFile(file, st) && HashFile(file, hash);
+    size = known ? st.st_size : 0;
+}
+
+bool pmIndexStamp::ChangedOn(const wxString& file) const
+{
+    // The content decides, not the time: the file clock is too coarse to
+    // tell two writes apart, and a file only touched lost nothing.
+    struct stat st;
+    if (!known || !StatFile(file, st))
+        return false;
+    std::uint64_t now = 0;
+    return st.st_size != size || !HashFile(file, now) || now != hash;
+}

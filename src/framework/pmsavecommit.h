@@ -1,0 +1,79 @@
+#ifndef QS_FRAMEWORK_PMSAVECOMMIT_H
+#define QS_FRAMEWORK_PMSAVECOMMIT_H
+
+// A project save that changes many files as one: each new content is
+// written beside its file under a temporary name, the whole set reaches the
+// disk with one flush of the file system, the index takes its new form, and
+// only then do the files take their names. A save that fails or is killed
+// at any step leaves the project as at its last save or as at this one; the
+// steps are described where they are taken (pmsavecommit.cpp).
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+class pmSaveCommit
+{
+public:
+    // The save of the index file indexFile; every file it changes lies in
+    // the index's folder or below it.
+    explicit pmSaveCommit(const wxString& indexFile);
+    // What was staged and not committed goes again.
+    ~pmSaveCommit();
+    pmSaveCommit(const pmSaveCommit&) = delete;
+    pmSaveCommit& operator=(const pmSaveCommit&) = delete;
+
+    // Writes target's next content under a temporary name beside it;
+    // target itself is not touched. False, errno set, when that failed or
+    // when something other than a file stands in target's place (a folder,
+    // a device), which the new content could not replace.
+    bool Stage(const wxString& target, const char* data, size_t length);
+    // target (a file the saved index names no more) goes when the save
+    // commits.
+    void StageRemoval(const wxString& target);
+    size_t GetStagedCount() const { return m_renames.size(); }
+
+    // Puts the index written whole to indexTemp in place (its previous form
+    // kept as backup when keepBackup), then every staged file. False when
+    // the index could not be put in place: then nothing changed and the
+    // staged files are gone. After the index is in place the save stands;
+    // a file that then cannot take its name stays under its temporary name
+    // and is put in place when the project is next opened.
+    bool Commit(const wxString& indexTemp, const wxString& backup, bool keepBackup,
+                wxWindow* parent = nullptr);
+    // Removes every staged file.
+    void Abandon();
+
+    // The record of a commit in progress beside the index.
+    static wxString GetRecordName(const wxString& indexFile);
+    // Run before a project is opened: a save of indexFile that was cut short
+    // is finished when its index was put in place, else its files are
+    // removed. Nothing is done while another process is committing it.
+    // Returns whether a record was found and handled.
+    static bool FinishInterrupted(const wxString& indexFile);
+
+private:
+    struct Rename
+    {
+        wxString temp;
+        wxString target;
+    };
+    bool WriteRecord(const wxString& indexTemp);
+    void RemoveRecord();
+
+    wxString m_indexFile;
+    wxString m_folder;
+    std::vector<Rename> m_renames;
+    std::vector<wxString> m_removals;
+    std::vector<unsigned long long> m_devices;
+    int m_recordFd = -1;
+};
+
+// A hash of bytes for the commit record: it tells whether the index on disk
+// is the one a record was written for.
+std::string pmContentHash(const std::string& bytes);
+
+#endif

@@ -1,0 +1,188 @@
+// The lock of a project: held by one process at a time, gone with that
+// process however it ends, naming its holder to the others; and the stamp
+// that tells a save whether the index on disk is still the one it knew.
+
+#include "framework/pmprojectlock.h"
+#include "lockholder.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace
+{
+// An index file in a folder with a space, umlauts and typographic quotes.
+wxString MakeIndex(const qsTempDir& dir)
+{
+    const wxString folder = dir.File(wxString::FromUTF8("Hilfe für „Kunden“"));
+    wxMkdir(folder);
+    const wxString index = folder + wxString::FromUTF8("/Übersicht 帮助.qsx");
+    EXPECT_TRUE(qsWriteBytes(index, "index"));
+    return index;
+}
+} // namespace
+
+TEST(ProjectLock, AnotherProcessIsToldWhoHoldsItUntilTheHolderEndsHoweverItEnds)
+{
+    qsTempDir dir;
+    const wxString index = MakeIndex(dir);
+    for (qsLockHolder::End end : {qsLockHolder::LetsGo, qsLockHolder::JustEnds, qsLockHolder::IsKilled})
+    {
+        qsLockHolder other(index);
+        ASSERT_TRUE(other.Holding()) << end;
+
+        pmProjectLock mine;
+        pmLockHolder holder;
+        EXPECT_EQ(mine.Acquire(index, wxT("Quillstack"), &holder), pmLOCK_HELD_ELSEWHERE) << end;
+        EXPECT_FALSE(mine.IsHeld());
+        EXPECT_EQ(holder.processId, long(other.Pid()));
+        EXPECT_EQ(holder.program, wxT("Quillstack"));
+        EXPECT_EQ(holder.user, wxGetUserId());
+        EXPECT_EQ(holder.host, wxGetHostName());
+        const wxString said = holder.Describe();
+        EXPECT_NE(said.Find(wxString::Format(wxT("process %ld"), long(other.Pid()))), wxNOT_FOUND) << said;
+        pmLockHolder probed;
+        EXPECT_EQ(pmProjectLock::Probe(index, &probed), pmLOCK_HELD_ELSEWHERE);
+        EXPECT_EQ(probed.processId, long(other.Pid()));
+
+        other.Stop(end);
+        EXPECT_EQ(pmProjectLock::Probe(index), pmLOCK_FREE) << end;
+        EXPECT_EQ(mine.Acquire(index, wxT("Quillstack")), pmLOCK_TAKEN) << end;
+        EXPECT_TRUE(mine.HoldsFor(index));
+    }
+}
+
+TEST(ProjectLock, TheLockFileIsHiddenBesideTheIndexNamesThisProcessAndGoesWithTheLock)
+{
+    qsTempDir dir;
+    const wxString index = MakeIndex(dir);
+    const wxString lockFile = pmProjectLock::LockFileFor(index);
+    EXPECT_EQ(wxFileName(lockFile).GetPath(), wxFileName(index).GetPath());
+    EXPECT_EQ(wxFileName(lockFile).GetFullName(), wxString::FromUTF8(".Übersicht 帮助.qsx.lock"));
+    EXPECT_TRUE(pmProjectLock::IsLockFileName(wxFileName(lockFile).GetFullName()));
+    for (const char* name : {"Übersicht.qsx", "notes.lock", ".lock", "page.htd"})
+        EXPECT_FALSE(pmProjectLock::IsLockFileName(wxString::FromUTF8(name))) << name;
+
+    {
+        pmProjectLock lock;
+        ASSERT_EQ(lock.Acquire(index, wxT("Quillstack")), pmLOCK_TAKEN);
+        const std::string content = qsReadBytes(lockFile);
+        EXPECT_NE(content.find("program=Quillstack\n"), std::string::npos) << content;
+        EXPECT_NE(content.find("pid=" + std::to_string(getpid()) + "\n"), std::string::npos) << content;
+        EXPECT_NE(content.find("user=" + std::string(wxGetUserId().utf8_str())), std::string::npos);
+
+        // A second hold in this process is told apart from another instance's.
+        pmProjectLock second;
+        EXPECT_EQ(second.Acquire(index, wxT("Quillstack")), pmLOCK_HELD_HERE);
+        EXPECT_EQ(pmProjectLock::Probe(index), pmLOCK_HELD_HERE);
+        // The same folder under a linked name is the same lock.
+        const wxString alias = dir.File(wxT("alias"));
+        ASSERT_EQ(symlink(wxFileName(index).GetPath().fn_str(), alias.fn_str()), 0);
+        EXPECT_EQ(second.Acquire(alias + wxT("/") + wxFileName(index).GetFullName(), wxT("Quillstack")),
+                  pmLOCK_HELD_HERE);
+    }
+    EXPECT_FALSE(wxFileExists(lockFile));
+    EXPECT_EQ(pmProjectLock::Probe(index), pmLOCK_FREE);
+}
+
+TEST(ProjectLock, ALockFileThatCannotBeHadIsSaidSoAndWhatStandsThereIsLeftAlone)
+{
+    qsTempDir dir;
+    const wxString index = MakeIndex(dir);
+    const wxString lockFile = pmProjectLock::LockFileFor(index);
+    const wxString elsewhere = dir.File(wxT("elsewhere.txt"));
+    ASSERT_TRUE(qsWriteBytes(elsewhere, "not ours"));
+    const struct
+    {
+        const char* what;
+        bool folder;
+    } cases[] = {{"a folder in its place", true}, {"a link in its place", false}};
+    for (const auto& c : cases)
+    {
+        if (c.folder)
+            ASSERT_TRUE(wxMkdir(lockFile));
+        else
+            ASSERT_EQ(symlink(elsewhere.fn_str(), lockFile.fn_str()), 0);
+        pmProjectLock lock;
+        EXPECT_EQ(lock.Acquire(index, wxT("Quillstack")), pmLOCK_UNAVAILABLE) << c.what;
+        EXPECT_FALSE(lock.IsHeld());
+        EXPECT_EQ(qsReadBytes(elsewhere), "not ours");
+        if (c.folder)
+            wxRmdir(lockFile);
+        else
+            wxRemoveFile(lockFile);
+    }
+}
+
+TEST(ProjectLock, WhatALockFileSaysOfItsHolderIsShownCleanedUp)
+{
+    qsTempDir dir;
+    const wxString index = MakeIndex(dir);
+    const struct
+    {
+        const char* content;
+        const char* shown;
+    } cases[] = {
+        {"program=Quillstack\npid=77\nhost=werk7\nuser=anna\n",
+         "Quillstack (process 77) of user anna on werk7"},
+        {"program=Evil\x1b[31m\r\npid=12x\nuser=\x07" "bob\n", "Evil[31m of user bob"},
+        {"", "another instance of the program (it does not say which)"},
+        {"\xff\xfe garbage without keys", "another instance of the program (it does not say which)"},
+    };
+    for (const auto& c : cases)
+    {
+        qsLockHolder other(index, c.content[0] ? c.content : " ");
+        ASSERT_TRUE(other.Holding());
+        pmLockHolder holder;
+        EXPECT_EQ(pmProjectLock::Probe(index, &holder), pmLOCK_HELD_ELSEWHERE);
+        EXPECT_EQ(holder.Describe(), wxString::FromUTF8(c.shown)) << c.content;
+    }
+    // A name far too long for a message is cut.
+    qsLockHolder other(index, "program=" + std::string(5000, 'x') + "\n");
+    pmLockHolder holder;
+    ASSERT_EQ(pmProjectLock::Probe(index, &holder), pmLOCK_HELD_ELSEWHERE);
+    EXPECT_LE(holder.program.length(), 100u);
+}
+
+TEST(IndexStamp, OnlyOtherContentCountsAsAChangedIndex)
+{
+    qsTempDir dir;
+    const wxString index = dir.File(wxT("help.qsx"));
+    const struct
+    {
+        const char* what;
+        const char* after;  // null: the file is removed
+        bool touched;
+        bool changed;
+    } cases[] = {
+        {"left alone", "saved index", false, false},
+        {"written again with the same bytes", "saved index", true, false},
+        {"same size, other bytes", "SAVED INDEX", false, true},
+        {"another size", "saved index, and more", false, true},
+        {"removed", nullptr, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(index, "saved index"));
+        pmIndexStamp stamp;
+        stamp.Take(index);
+        EXPECT_TRUE(stamp.known);
+        if (!c.after)
+            wxRemoveFile(index);
+        else if (std::string(c.after) != "saved index" || c.touched)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_TRUE(qsWriteBytes(index, c.after));
+        }
+        EXPECT_EQ(stamp.ChangedOn(index), c.changed) << c.what;
+    }
+    pmIndexStamp never;
+    EXPECT_FALSE(never.ChangedOn(index));
+}
