@@ -31,6 +31,17 @@ wxMenuBar* MakeMenuBar()
     return bar;
 }
 
+// A key press as the frame sees it before any window does.
+wxKeyEvent KeyPress(int keyCode, int modifiers)
+{
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = keyCode;
+    event.SetControlDown(modifiers & wxMOD_CONTROL);
+    event.SetAltDown(modifiers & wxMOD_ALT);
+    event.SetShiftDown(modifiers & wxMOD_SHIFT);
+    return event;
+}
+
 int CommandFor(const wxAcceleratorTable& table, int key, bool shift = false)
 {
     wxKeyEvent event(wxEVT_KEY_DOWN);
@@ -204,12 +215,7 @@ TEST(MenuAccelerators, AKeyPressFindsTheItemItIsTheAcceleratorOf)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        wxKeyEvent event(wxEVT_CHAR_HOOK);
-        event.m_keyCode = c.keyCode;
-        event.SetControlDown(c.modifiers & wxMOD_CONTROL);
-        event.SetAltDown(c.modifiers & wxMOD_ALT);
-        event.SetShiftDown(c.modifiers & wxMOD_SHIFT);
-        wxMenuItem* item = UIUtilities::FindItemForKey(bar.get(), event);
+        wxMenuItem* item = UIUtilities::FindItemForKey(bar.get(), KeyPress(c.keyCode, c.modifiers));
         EXPECT_EQ(item ? item->GetId() : -1, c.id);
     }
     EXPECT_EQ(UIUtilities::FindItemForKey(nullptr, wxKeyEvent(wxEVT_CHAR_HOOK)), nullptr);
@@ -242,12 +248,7 @@ TEST(MenuAccelerators, AltAndAnUnderlinedLetterOpensAMenuOfTheBar)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        wxKeyEvent event(wxEVT_CHAR_HOOK);
-        event.m_keyCode = c.keyCode;
-        event.SetControlDown(c.modifiers & wxMOD_CONTROL);
-        event.SetAltDown(c.modifiers & wxMOD_ALT);
-        event.SetShiftDown(c.modifiers & wxMOD_SHIFT);
-        EXPECT_EQ(UIUtilities::IsMenuBarMnemonic(bar.get(), event), c.opens);
+        EXPECT_EQ(UIUtilities::IsMenuBarMnemonic(bar.get(), KeyPress(c.keyCode, c.modifiers)), c.opens);
     }
     EXPECT_FALSE(UIUtilities::IsMenuBarMnemonic(nullptr, wxKeyEvent(wxEVT_CHAR_HOOK)));
 }
