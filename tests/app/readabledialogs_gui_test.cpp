@@ -31,9 +31,18 @@ protected:
     {
         wm.reset(new qsWindowManager);
         AppWindowFixture::SetUp();
-        // A main window smaller than the screen, so that centring shows.
+        // A main window smaller than the screen, so that centring shows;
+        // on a busy machine the window manager takes a while to move it.
         frame->SetSize(wxRect(60, 40, 1000, 760));
-        qsLetWindowsSettle(10);
+        wxRect last;
+        int still = 0;
+        for (int i = 0; i < 300 && still < 20; i++)
+        {
+            qsLetWindowsSettle(1);
+            const wxRect now = frame->GetScreenRect();
+            still = (now == last && now.GetSize() == wxSize(1000, 760)) ? still + 1 : 0;
+            last = now;
+        }
     }
 
     void TearDown() override
@@ -57,7 +66,13 @@ protected:
 
     static void ExpectCentred(wxWindow* window, wxWindow* parent)
     {
-        const wxPoint off = CentreOffset(window, parent);
+        // The window manager places a new window when it gets to it.
+        wxPoint off = CentreOffset(window, parent);
+        for (int i = 0; i < 300 && (std::abs(off.x) > 30 || std::abs(off.y) > 40); i++)
+        {
+            qsLetWindowsSettle(1);
+            off = CentreOffset(window, parent);
+        }
         EXPECT_LE(std::abs(off.x), 30) << "placed at " << window->GetScreenPosition().x;
         EXPECT_LE(std::abs(off.y), 40) << "placed at " << window->GetScreenPosition().y;
     }
