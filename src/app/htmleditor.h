@@ -188,6 +188,7 @@ public:
     void SelectEditorTab() override;
     wxDialog* GetFindDialog() override;
     void SetFindDialog(wxDialog* dialog) override;
+    std::unique_ptr<heProgress> MakeProgress(const wxString& title) override;
 
     // ---- help ----
     // An empty topic shows the contents of the application's help book;
