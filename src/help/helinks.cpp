@@ -351,6 +351,27 @@ wxString heFolderOf(const wxString& path)
     return slash == wxNOT_FOUND ? wxString() : path.Left(size_t(slash));
 }
 
+void heFindLinksToRename(const wxString& html, const wxString& folder, const wxString& oldPath,
+                         const wxString& newPath, std::vector<heLinkRename>& renames)
+{
+    std::vector<heLinkSpan> spans;
+    heFindHtmlLinks(html, spans);
+    for (const heLinkSpan& span : spans)
+    {
+        const wxString value = html.Mid(span.start, span.length);
+        wxString path, rest, joined;
+        if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, joined) ||
+            !joined.IsSameAs(oldPath, false))
+            continue;
+        wxString link = heRelativeLink(folder, newPath);
+        if (value.Find(wxT('%')) != wxNOT_FOUND)
+            link.Replace(wxT(" "), wxT("%20"));
+        link.Replace(wxT("&"), wxT("&amp;"));
+        link.Replace(wxT("\""), wxT("&quot;"));
+        renames.push_back({span.start, span.length, link + rest});
+    }
+}
+
 namespace
 {
 void SortLinks(const wxString& text, const std::vector<heLinkSpan>& spans, std::vector<heUsedLink>& used,
