@@ -16,7 +16,6 @@
 #include "help/heproject.h"
 #include "help/texteditor.h"
 #include "pages/findreplace.h"
-#include "projectmaker.h"
 #include "utils/checkedcast.h"
 
 #include <wx/init.h>
@@ -33,7 +32,6 @@
 
 namespace
 {
-const int kPagesPerFolder = 50;
 // Twice on every page, among text of a usual page's length.
 const wxChar* const kPhrase = wxT("old product name");
 const wxChar* const kReplacement = wxT("new product name");
@@ -55,40 +53,6 @@ wxString PageText(int n)
              << wxT("some <B>bold</B> words and a list that goes on for a while, as help pages do.</P>\n");
     text << wxT("<P>See also the old product name reference.</P>\n");
     return text;
-}
-
-int Make(const wxString& folder, int pages)
-{
-    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return 1;
-    heProjectManager manager;
-    manager.SetIOMethod(2);
-    pmDocumentTemplate* pageTemplate = qsPrepareManager(manager);
-    heProject* project = wxDynamicCast(manager.New(folder + wxT("/project.qsx"), false), heProject);
-    if (!project || !project->GetHelpRootNode())
-        return 1;
-    pmDocument* parent = nullptr;
-    for (int n = 0; n < pages; ++n)
-    {
-        if (n % kPagesPerFolder == 0)
-        {
-            parent = manager.CreateNewDocument(wxString::Format(wxT("Part %d"), n / kPagesPerFolder),
-                                               pageTemplate, project->GetHelpRootNode(), nullptr, wxEmptyString);
-            if (!parent)
-                return 1;
-        }
-        auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::Format(wxT("Page %d"), n), pageTemplate,
-                                                             parent, nullptr, wxEmptyString),
-                                   heTextEditorDocument);
-        if (!page)
-            return 1;
-        page->SetText(PageText(n));
-        page->SetLoaded(true);
-        page->SetModified(true);
-        if (!page->Save())
-            return 1;
-    }
-    return project->Save() ? 0 : 1;
 }
 
 heProject* OpenInWindow(qsBenchCore& core, HtmlEditorFrame*& frame, const wxString& file, bool tabs)
@@ -186,7 +150,7 @@ int main(int argc, char** argv)
     {
         wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new wxAppConsole; });
         wxInitializer init(argc, argv);
-        return init.IsOk() ? Make(wxString::FromUTF8(argv[2]), std::atoi(argv[3])) : 1;
+        return init.IsOk() ? qsMakeBenchProject(wxString::FromUTF8(argv[2]), std::atoi(argv[3]), PageText) : 1;
     }
     if (!replace && !menu)
     {

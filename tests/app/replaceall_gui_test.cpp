@@ -189,7 +189,9 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
     last->GetEventHandler()->ProcessEvent(undo);
     EXPECT_EQ(last->GetValue(), Before(kPages - 1));
     if (first)
+    {
         EXPECT_EQ(first->GetValue(), After(0));
+    }
 
     // The save writes every replaced page, and the one taken back as it was.
     Command(wxID_SAVE);

@@ -117,7 +117,7 @@ TEST(LinksToRename, FindsTheLinksThatNameTheOldOutput)
     // A blank in the new name is escaped where the link escaped; "&" is a
     // character reference.
     std::vector<heLinkRename> renames;
-    heFindLinksToRename(wxT("<a href=\"alt%2Ehtm\">"), wxString(), wxT("alt.htm"), wxT("a b&c.htm"), renames);
+    heFindLinksToRename(wxT("<a href=\"alt%20x.htm\">"), wxString(), wxT("alt x.htm"), wxT("a b&c.htm"), renames);
     ASSERT_EQ(renames.size(), 1u);
     EXPECT_EQ(renames[0].value, wxT("a%20b&amp;c.htm"));
 }
