@@ -111,7 +111,9 @@ wxString DecodePercent(const wxString& text)
             i += 2;
             continue;
         }
-        const wxScopedCharBuffer utf8 = wxString(c).utf8_str();
+        // The character's string outlives its bytes, which may be its own.
+        const wxString one(c);
+        const wxScopedCharBuffer utf8 = one.utf8_str();
         bytes.append(utf8.data(), utf8.length());
     }
     wxString decoded = wxString::FromUTF8(bytes.data(), bytes.size());
