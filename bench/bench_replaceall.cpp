@@ -57,7 +57,9 @@ wxString PageText(int n)
 
 heProject* OpenInWindow(qsBenchCore& core, HtmlEditorFrame*& frame, const wxString& file, bool tabs)
 {
+    // As the General settings page applies the choice.
     core.GetSettings()->m_showDocumentsInTabs = tabs;
+    core.GetProjectManager()->SetMultiDocumentMode(tabs);
     frame = qsOpenBenchWindow(core);
     heProject* project = pmCheckedCast<heProject>(core.GetProjectManager()->Open(file, true));
     wxTheApp->Yield(true);
@@ -132,6 +134,8 @@ int Menu(const wxString& resources, const wxString& file)
         frame->ProcessWindowEvent(select);
         slowest = std::max(slowest, watch.Time());
     }
+    // The views still open when the menu was timed: every page's.
+    tabs = pmView::GetViews().GetCount();
     std::printf("tabs=%zu\nmenu_ms=%ld\nrss_kb=%ld\n", tabs, slowest, PeakKb());
     manager->Save(true);
     qsCloseBenchWindow(core, frame);
