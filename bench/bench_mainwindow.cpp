@@ -13,7 +13,6 @@
 #include "help/heproject.h"
 #include "help/heprojman.h"
 #include "help/texteditor.h"
-#include "projectmaker.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -32,50 +31,11 @@
 
 namespace
 {
-const int sm_pagesPerFolder = 50;
-
 long PeakKb()
 {
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-int Make(const wxString& folder, int pages)
-{
-    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return 1;
-    heProjectManager manager;
-    manager.SetIOMethod(2);
-    pmDocumentTemplate* pageTemplate = qsPrepareManager(manager);
-    heProject* project =
-        wxDynamicCast(manager.New(folder + wxT("/project.qsx"), false), heProject);
-    if (!project || !project->GetHelpRootNode())
-        return 1;
-    pmDocument* parent = nullptr;
-    for (int n = 0; n < pages; ++n)
-    {
-        if (n % sm_pagesPerFolder == 0)
-        {
-            parent = manager.CreateNewDocument(wxString::Format(wxT("Part %d"), n / sm_pagesPerFolder),
-                                               pageTemplate, project->GetHelpRootNode(), nullptr,
-                                               wxEmptyString);
-            if (!parent)
-                return 1;
-        }
-        auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::Format(wxT("Page %d"), n),
-                                                             pageTemplate, parent, nullptr,
-                                                             wxEmptyString),
-                                   heTextEditorDocument);
-        if (!page)
-            return 1;
-        page->SetText(wxString::Format(wxT("<P>Page %d.</P>\n"), n));
-        page->SetLoaded(true);
-        page->SetModified(true);
-        if (!page->Save())
-            return 1;
-    }
-    return project->Save() ? 0 : 1;
 }
 
 int Headless(const wxString& resources, const wxString& file)
@@ -126,7 +86,9 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "make") == 0 && std::atoi(argv[3]) > 0)
     {
         wxInitializer init(argc, argv);
-        return init.IsOk() ? Make(wxString::FromUTF8(argv[2]), std::atoi(argv[3])) : 1;
+        return init.IsOk() ? qsMakeBenchProject(wxString::FromUTF8(argv[2]), std::atoi(argv[3]),
+                                                [](int n) { return wxString::Format(wxT("<P>Page %d.</P>\n"), n); })
+                           : 1;
     }
     if (argc == 4 && std::strcmp(argv[1], "headless") == 0)
     {

@@ -9,12 +9,17 @@
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
 #include "framework/pmroot.h"
+#include "help/heproject.h"
 #include "help/heprojman.h"
+#include "help/texteditor.h"
+#include "projectmaker.h"
 
 #include <wx/app.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/image.h>
+
+#include <functional>
 
 class qsBenchCore : public heAppCore
 {
@@ -57,6 +62,43 @@ inline void qsCloseBenchWindow(qsBenchCore& core, HtmlEditorFrame* frame)
     manager->SetSplitterWindow(nullptr);
     frame->Destroy();
     wxTheApp->Yield(true);
+}
+
+// A benchmark project in folder: pages in parts of 50, page n holding
+// text(n), saved. An exit status: 0 when it was made.
+inline int qsMakeBenchProject(const wxString& folder, int pages, const std::function<wxString(int)>& text)
+{
+    const int pagesPerPart = 50;
+    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return 1;
+    heProjectManager manager;
+    manager.SetIOMethod(2);
+    pmDocumentTemplate* pageTemplate = qsPrepareManager(manager);
+    heProject* project = wxDynamicCast(manager.New(folder + wxT("/project.qsx"), false), heProject);
+    if (!project || !project->GetHelpRootNode())
+        return 1;
+    pmDocument* parent = nullptr;
+    for (int n = 0; n < pages; ++n)
+    {
+        if (n % pagesPerPart == 0)
+        {
+            parent = manager.CreateNewDocument(wxString::Format(wxT("Part %d"), n / pagesPerPart), pageTemplate,
+                                               project->GetHelpRootNode(), nullptr, wxEmptyString);
+            if (!parent)
+                return 1;
+        }
+        auto* page = wxDynamicCast(manager.CreateNewDocument(wxString::Format(wxT("Page %d"), n), pageTemplate,
+                                                             parent, nullptr, wxEmptyString),
+                                   heTextEditorDocument);
+        if (!page)
+            return 1;
+        page->SetText(text(n));
+        page->SetLoaded(true);
+        page->SetModified(true);
+        if (!page->Save())
+            return 1;
+    }
+    return project->Save() ? 0 : 1;
 }
 
 class qsBenchApp : public wxApp

@@ -5,6 +5,7 @@
 #include "app/heartprovider.h"
 #include "app/hemodule.h"
 #include "app/henewprojwizard.h"
+#include "app/heprogressdlg.h"
 #include "help/heids.h"
 #include "pages/attributecontainer.h"
 #include "pages/findreplace.h"
@@ -629,6 +630,14 @@ void heAppCore::SetFindDialog(wxDialog* dialog)
 {
     if (HtmlEditorFrame* frame = GetMainFrame())
         frame->SetFindReplaceDialog(dialog);
+}
+
+std::unique_ptr<heProgress> heAppCore::MakeProgress(const wxString& title)
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    if (!frame)
+        return nullptr;
+    return std::unique_ptr<heProgress>(new heProgressDialog(frame, title));
 }
 
 pmFrame* heAppCore::CreateAppFrame(wxRect* rect)

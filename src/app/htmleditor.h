@@ -189,6 +189,7 @@ public:
     heAttributeEditorContainer* GetInsertionPanel() override;
     wxDialog* GetFindDialog() override;
     void SetFindDialog(wxDialog* dialog) override;
+    std::unique_ptr<heProgress> MakeProgress(const wxString& title) override;
 
     // ---- help ----
     // An empty topic shows the contents of the application's help book;

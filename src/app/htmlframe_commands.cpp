@@ -780,6 +780,8 @@ void HtmlEditorFrame::OnExportPageTemplate(wxCommandEvent&)
     if (!heExportPageTemplate(page, path))
         qsAsk(_("Sorry, could not save the page template file."), _("Save Template"),
               wxOK | wxICON_INFORMATION, this);
+    else if (wxStatusBar* bar = GetStatusBar())
+        bar->SetStatusText(wxString::Format(_("Saved the page template %s."), path));
 }
 
 void HtmlEditorFrame::OnExportHtmlSite(wxCommandEvent&)

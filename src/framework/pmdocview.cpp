@@ -263,9 +263,83 @@ bool pmDocument::StoreShownEdits()
     return SerializeContent(bytes) && StoreContent(std::move(bytes));
 }
 
+void pmDocument::ReturnToSavePoint()
+{
+    if (m_view)
+        m_view->TransferDataToDocument(this);
+    std::string bytes;
+    const std::string* stored = m_project ? m_project->FindStoredContent(m_filename) : nullptr;
+    if (stored && HasFileInProject() && SerializeContent(bytes) && *stored != bytes)
+    {
+        // The text is the file's again, or what was handed over before the
+        // recovery copy took the edits now undone.
+        std::string file;
+        const wxString path = GetFullPath();
+        if (wxFileName::FileExists(path) && pmReadFileBytes(path, file) && file == bytes)
+            m_project->ForgetStoredContent(m_filename);
+        else
+            m_project->StoreContent(m_filename, std::move(bytes));
+    }
+    m_storedEditCount = m_editCount;
+    SetModified(false);
+    if (m_view)
+        m_view->RefreshTitle();
+}
+
+namespace
+{
+// Gives up a text read only for Replace All: a page of megabytes that no
+// view shows is not kept in memory.
+void ReleaseReadText(pmDocument& doc, wxString& member, bool wasLoaded)
+{
+    if (!wasLoaded && !doc.GetView() && doc.IsLoaded() && !doc.IsModified() && doc.HasFileInProject())
+    {
+        wxString().swap(member);
+        doc.SetLoaded(false);
+    }
+}
+} // namespace
+
+bool pmDocument::ReadReplaceableText(wxString& text)
+{
+    wxString* member = GetReplaceableText();
+    if (!member)
+        return false;
+    const bool wasLoaded = IsLoaded();
+    if (!wasLoaded && (!Load() || !IsLoaded()))
+        return false;
+    text = *member;
+    ReleaseReadText(*this, *member, wasLoaded);
+    return true;
+}
+
+bool pmDocument::TakeReplaceableText(wxString& text)
+{
+    wxString* member = GetReplaceableText();
+    if (!member)
+        return false;
+    const bool wasLoaded = IsLoaded();
+    member->swap(text);
+    wxString().swap(text);
+    SetLoaded(true);
+    SetModified(true);
+    // A text the project's encoding cannot hold stays here, modified, as
+    // after any failed hand-over.
+    if (Save())
+        ReleaseReadText(*this, *member, wasLoaded);
+    return true;
+}
+
+bool pmDocument::HasUnsavedChanges() const
+{
+    return m_modified || (m_project && !m_filename.empty() && m_project->FindStoredContent(m_filename));
+}
+
 void pmDocument::InternalSetModified(bool modified)
 {
     m_modified = modified;
+    if (m_view && !modified)
+        m_view->SetSavePoint();
     if (m_view)
         m_view->RefreshTitle();
 }

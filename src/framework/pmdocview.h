@@ -63,6 +63,26 @@ public:
     // Hands the edits of a shown, modified document to its project without
     // ending them, so that the recovery copy holds them.
     bool StoreShownEdits();
+    // The shown text is back at what the document had when it was last read
+    // or handed over (the writer undid the edits since): the document is no
+    // longer modified, and the content the project holds for its file is
+    // made to agree, so that neither the save nor the recovery copy keeps an
+    // edit that was taken back.
+    void ReturnToSavePoint();
+    // Replace All on a document no view shows. The member that holds the
+    // text a writer edits (a page's body, a note's text), null for a
+    // document without one.
+    virtual wxString* GetReplaceableText() { return nullptr; }
+    // That text, read for the purpose when it is not in memory; false when
+    // the document has none or it cannot be read.
+    bool ReadReplaceableText(wxString& text);
+    // Takes text over as the document's new text: an edit like any other,
+    // handed to the project as a save hands it, so that the recovery copy
+    // and the project's save take it. text is left empty.
+    bool TakeReplaceableText(wxString& text);
+    // Whether the document has changes that are not saved into its file:
+    // edits not handed over yet, or content the project holds unsaved.
+    bool HasUnsavedChanges() const;
     virtual pmDocument* Clone() { return nullptr; }
     virtual pmDocument* DeepClone();
     virtual bool EnumerateAttributes(pmVariantArray& values);
@@ -303,6 +323,9 @@ public:
     virtual bool SetFocus() = 0;
     virtual bool OnChangeTitle(const wxString& title);
     virtual void RefreshTitle();
+    // The document's text as shown is what it now holds (read, or handed
+    // over): an editor that tracks a save point sets it here.
+    virtual void SetSavePoint() {}
     virtual void RefreshHeader();
     virtual void RefreshAppearance();
     virtual bool EditTitle();

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <cerrno>
 
 wxIMPLEMENT_ABSTRACT_CLASS(pmProject, wxObject);
 
@@ -256,9 +257,12 @@ bool pmProject::SaveIndex(const wxString& filename)
                 commit.StageRemoval(path);
         }
         bool ok;
+        int error = 0;
         {
             qsBusyCursor busy;
+            errno = 0;
             ok = DoSaveIndex(filename, false, false, &commit);
+            error = errno;
         }
         if (ok)
         {
@@ -269,7 +273,7 @@ bool pmProject::SaveIndex(const wxString& filename)
             m_deleteList = kept;
             break;
         }
-        int answer = manager ? manager->OnProjectSaveFailure(this, filename) : pmSAVE_CANCEL;
+        int answer = manager ? manager->OnProjectSaveFailure(this, filename, error) : pmSAVE_CANCEL;
         // Whatever the answer, an index that was not written is no save:
         // nothing below may run as if it were, and the staged files are
         // gone with the commit. Closing anyway leaves the whole unsaved
@@ -1361,16 +1365,19 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
         for (;;)
         {
             bool done;
+            int error = 0;
             {
                 wxLogNull quiet;
+                errno = 0;
                 done = commit.Stage(path, it->second.data(), it->second.size());
+                error = errno;
             }
             if (done)
             {
                 staged.push_back(it->first);
                 break;
             }
-            int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path) : pmSAVE_CANCEL;
+            int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path, error) : pmSAVE_CANCEL;
             if (answer == pmSAVE_CANCEL)
                 return false;
             if (answer == pmSAVE_CONTINUE)
@@ -1379,6 +1386,21 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
         ++it;
     }
     return true;
+}
+
+wxArrayString pmProject::GetUnsavedDocumentNames()
+{
+    wxArrayString names;
+    if (m_storedContent.empty())
+        return names;
+    const std::map<wxString, pmDocument*> documents = MapDocumentsByFilename();
+    for (const auto& entry : m_storedContent)
+    {
+        auto owner = documents.find(entry.first);
+        if (owner != documents.end())
+            names.Add(wxT("\"") + owner->second->GetName() + wxT("\""));
+    }
+    return names;
 }
 
 wxString pmProject::DescribeUnsavedChanges()

@@ -312,6 +312,9 @@ public:
     std::map<wxString, pmDocument*> MapDocumentsByFilename() const;
     // Lists what is not saved, one line each, for the question before closing.
     wxString DescribeUnsavedChanges();
+    // The names of the documents whose changed content is not saved (a save
+    // skipped them), quoted.
+    wxArrayString GetUnsavedDocumentNames();
     // Set while the project is being closed: a file that cannot be written
     // may then be left to the recovery copy.
     bool IsSavingToClose() const { return m_savingToClose; }

@@ -426,6 +426,9 @@ bool pmProject::ExportHTML()
                 return false;
         }
     }
+    // The browser may take a while to come up, or not come at all.
+    manager->SetStatusMessage(
+        wxString::Format(_("Wrote the project listing to %s."), folder + wxT("/index.htm")));
     manager->ViewHTMLFile(folder + wxT("/index.htm"));
     return true;
 }

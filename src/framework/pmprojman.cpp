@@ -8,10 +8,12 @@
 #include "framework/pmproject.h"
 #include "framework/pmrecovery.h"
 #include "framework/pmroot.h"
+#include "framework/pmsafesave.h"
 #include "framework/pmsearchdata.h"
 #include "utils/busy.h"
 #include "utils/launcher.h"
 #include "utils/prompt.h"
+#include "utils/promptwords.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmtreectrl.h"
@@ -333,6 +335,8 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     project->SetRecoveredState(nullptr);
     if (opened)
     {
+        // What the status bar said belonged to the project that was open before.
+        SetStatusMessage(wxEmptyString);
         AddToRecentFiles(filename);
         if (recover)
         {
@@ -392,7 +396,10 @@ pmProject* pmProjectManager::New(const wxString& filename, bool closeOthers)
     wxFileName name(filename);
     name.SetExt(GetProjectExtension());
     if (project->InitNewProject(name.GetFullPath()))
+    {
+        SetStatusMessage(wxEmptyString);
         return project;
+    }
     project->SetModified(false);
     // A veto after the roots went leaves a project no list holds any more.
     if (!project->Close())
@@ -404,6 +411,7 @@ bool pmProjectManager::Save(bool noQuestions)
 {
     qsBusyCursor busy;
     bool saved = true;
+    wxArrayString unsaved;
     for (pmProject* project : pmListOf<pmProject>(m_projects))
     {
         if (!project->SaveDocuments(false))
@@ -416,8 +424,26 @@ bool pmProjectManager::Save(bool noQuestions)
                 return false;
             saved = false;
         }
+        else
+            WX_APPEND_ARRAY(unsaved, project->GetUnsavedDocumentNames());
     }
+    // The titles' modified marks follow what is now saved.
+    RefreshTitles();
+    // A save that skipped pages says which stay unsaved, so that the
+    // writer does not take it for a whole one.
+    if (!unsaved.IsEmpty())
+        SetStatusMessage(wxString::Format(_("Saved, except the changes to %s: they are not saved yet."),
+                                          pmListNames(unsaved)));
+    else if (saved)
+        SetStatusMessage(_("Saved."));
     return saved;
+}
+
+void pmProjectManager::SetStatusMessage(const wxString& text)
+{
+    wxFrame* frame = GetMainFrame();
+    if (frame && frame->GetStatusBar())
+        frame->SetStatusText(text, 0);
 }
 
 bool pmProjectManager::SaveModifiedAll()
@@ -523,9 +549,12 @@ namespace
 {
 // The save-failure question's answer: try again, cancel, or go on without
 // the file. While a project closes, going on means closing without
-// what could not be written, which the recovery copy keeps.
-int AskSaveFailure(pmProjectManager* manager, wxWindow* parent, const wxString& message)
+// what could not be written, which the recovery copy keeps. The buttons
+// say what each does.
+int AskSaveFailure(pmProjectManager* manager, wxWindow* parent, const wxString& message,
+                   const wxString& goOn)
 {
+    qsButtonWords words(_("Try Again"), goOn);
     int answer = manager->MsgBox(message, _("Saving Problem"),
                                  wxYES_NO | wxCANCEL | wxICON_QUESTION, parent, -1, -1);
     if (answer == wxCANCEL)
@@ -535,17 +564,13 @@ int AskSaveFailure(pmProjectManager* manager, wxWindow* parent, const wxString& 
     return pmSAVE_CONTINUE;
 }
 
-int SaveFailureQuestion(pmProjectManager* manager, wxWindow* parent, const wxString& filename)
+wxString CouldNotSave(const wxString& filename, int error)
 {
-    return AskSaveFailure(
-        manager, parent,
-        wxString::Format(_("Could not save %s.\nReturn (Yes), continue anyway (No), or cancel "
-                           "this operation (Cancel)?"),
-                         filename));
+    return wxString::Format(_("Could not save %s: %s."), filename, pmDescribeWriteError(error));
 }
 } // namespace
 
-int pmProjectManager::OnDocumentSaveFailure(pmDocument* doc, const wxString& filename)
+int pmProjectManager::OnDocumentSaveFailure(pmDocument* doc, const wxString& filename, int error)
 {
     wxWindow* parent = nullptr;
     if (doc && doc->GetView() && doc->GetView()->GetContainerWindow())
@@ -553,27 +578,41 @@ int pmProjectManager::OnDocumentSaveFailure(pmDocument* doc, const wxString& fil
     if (!parent)
         parent = GetMainFrame();
     pmProject* project = doc ? doc->GetProject() : nullptr;
+    const wxString why = CouldNotSave(filename, error);
     if (project && project->IsSavingToClose() && m_recovery->IsEnabled())
         return AskSaveFailure(
             this, parent,
-            wxString::Format(_("Could not save %s.\nTry again (Yes), or close without the changes "
-                               "to \"%s\" (No): they are kept in the recovery copy %s and offered "
-                               "when the project is opened again. Cancel keeps the project open."),
-                             filename, doc->GetName(),
-                             m_recovery->GetCopyPath(project->GetFilename())));
-    return SaveFailureQuestion(this, parent, filename);
+            why + wxT("\n") +
+                wxString::Format(_("Closing without the changes to \"%s\" keeps them in the recovery "
+                                   "copy %s, offered when the project is opened again. Cancel keeps "
+                                   "the project open."),
+                                 doc->GetName(), m_recovery->GetCopyPath(project->GetFilename())),
+            _("Close Without Them"));
+    const wxString name = doc ? wxString::Format(wxT("\"%s\""), doc->GetName()) : filename;
+    return AskSaveFailure(
+        this, parent,
+        why + wxT("\n") +
+            wxString::Format(_("Skipping this page saves the rest and keeps the changes to %s "
+                               "unsaved. Cancel stops the save."),
+                             name),
+        _("Skip This Page"));
 }
 
-int pmProjectManager::OnProjectSaveFailure(pmProject* project, const wxString& filename)
+int pmProjectManager::OnProjectSaveFailure(pmProject* project, const wxString& filename, int error)
 {
+    const wxString why = CouldNotSave(filename, error);
     if (project && project->IsSavingToClose() && m_recovery->IsEnabled())
         return AskSaveFailure(
             this, GetMainFrame(),
-            wxString::Format(_("Could not save %s.\nTry again (Yes), or close without saving the "
-                               "project (No): its changes are kept in the recovery copy %s and "
-                               "offered when it is opened again. Cancel keeps the project open."),
-                             filename, m_recovery->GetCopyPath(project->GetFilename())));
-    return SaveFailureQuestion(this, GetMainFrame(), filename);
+            why + wxT("\n") +
+                wxString::Format(_("Closing without saving keeps the project's changes in the "
+                                   "recovery copy %s, offered when it is opened again. Cancel "
+                                   "keeps the project open."),
+                                 m_recovery->GetCopyPath(project->GetFilename())),
+            _("Close Without Saving"));
+    return AskSaveFailure(this, GetMainFrame(),
+                          why + wxT("\n") + _("Skipping this file leaves it as it was. Cancel stops the save."),
+                          _("Skip This File"));
 }
 
 wxFont pmProjectManager::GetStandardFont(int)

@@ -69,6 +69,8 @@ public:
     virtual bool LoadConfig(wxConfigBase& config);
     virtual bool InitializeRoot();
     virtual wxFrame* GetMainFrame() const;
+    // Puts a line into the main frame's status bar (empty clears it).
+    void SetStatusMessage(const wxString& text);
     virtual pmFrame* CreateMainFrame(int id, const wxString& title, const wxIcon& icon, long style);
     virtual bool CreateMainFrameElements(pmFrame* frame, int flags);
     virtual wxMenuBar* CreateMenuBar(wxFrame* frame, bool mainFrame);
@@ -162,8 +164,11 @@ public:
     virtual wxString GetHTMLIconName(const wxString& artName);
     virtual void AssignIdentifiers();
     virtual pmDocument* FindDocumentById(long id);
-    virtual int OnDocumentSaveFailure(pmDocument* doc, const wxString& filename);
-    virtual int OnProjectSaveFailure(pmProject* project, const wxString& filename);
+    // The question after a file could not be written (error: the system's
+    // error of the failed write, told as the reason); pmSAVE_RETRY,
+    // pmSAVE_CONTINUE (skip it) or pmSAVE_CANCEL.
+    virtual int OnDocumentSaveFailure(pmDocument* doc, const wxString& filename, int error);
+    virtual int OnProjectSaveFailure(pmProject* project, const wxString& filename, int error);
     virtual pmProject* Open(const wxString& filename, bool closeOthers);
     virtual bool Open(bool closeOthers);
     virtual bool Save(bool noQuestions);

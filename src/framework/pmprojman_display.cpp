@@ -580,7 +580,9 @@ wxString pmProjectManager::GetFrameTitle(pmDocument* doc)
     if (doc && doc->GetParent())
     {
         title << wxT(" - [") << doc->GetEffectiveName();
-        if (doc->IsModified())
+        // Edits handed to the project (a page undocked, or left for
+        // another) are unsaved all the same.
+        if (doc->HasUnsavedChanges())
             title << wxT("*");
         title << wxT("]");
         // Nothing of it is saved: the writer sees so where the page is.

@@ -24,6 +24,37 @@
 #include <random>
 #include <vector>
 
+wxString pmDescribeWriteError(int error)
+{
+    switch (error)
+    {
+    case EISDIR:
+        return _("a folder is in its place");
+    case EEXIST:
+        return _("something that is not a file is in its place");
+    case EACCES:
+        return _("permission denied");
+    case EPERM:
+        return _("the file or its folder is locked against any change");
+    case EROFS:
+        return _("the disk is read-only");
+    case ENOSPC:
+    case EDQUOT:
+        return _("the disk is full");
+    case ENOENT:
+    case ENOTDIR:
+        return _("its folder does not exist");
+    case ENAMETOOLONG:
+        return _("its name is too long");
+    case EIO:
+        return _("the disk could not be written");
+    case 0:
+        return _("the reason is unknown");
+    default:
+        return wxSysErrorMsgStr(unsigned(error));
+    }
+}
+
 namespace
 {
 

@@ -24,6 +24,10 @@ class wxFile;
 class wxFileOutputStream;
 class wxWindow;
 
+// Why a write ended with the system error error, in the writer's words
+// ("a folder is in its place", "permission denied", "the disk is full").
+wxString pmDescribeWriteError(int error);
+
 // Creates an empty file with a unique name, starting with prefix, in the
 // system's temporary folder and returns its path (empty on failure). The file
 // gets likeFile's permission bits, or 0666 less the creation mask when likeFile

@@ -111,7 +111,9 @@ wxString DecodePercent(const wxString& text)
             i += 2;
             continue;
         }
-        const wxScopedCharBuffer utf8 = wxString(c).utf8_str();
+        // The character's string outlives its bytes, which may be its own.
+        const wxString one(c);
+        const wxScopedCharBuffer utf8 = one.utf8_str();
         bytes.append(utf8.data(), utf8.length());
     }
     wxString decoded = wxString::FromUTF8(bytes.data(), bytes.size());
@@ -349,6 +351,27 @@ wxString heFolderOf(const wxString& path)
 {
     const int slash = path.Find(wxT('/'), true);
     return slash == wxNOT_FOUND ? wxString() : path.Left(size_t(slash));
+}
+
+void heFindLinksToRename(const wxString& html, const wxString& folder, const wxString& oldPath,
+                         const wxString& newPath, std::vector<heLinkRename>& renames)
+{
+    std::vector<heLinkSpan> spans;
+    heFindHtmlLinks(html, spans);
+    for (const heLinkSpan& span : spans)
+    {
+        const wxString value = html.Mid(span.start, span.length);
+        wxString path, rest, joined;
+        if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, joined) ||
+            !joined.IsSameAs(oldPath, false))
+            continue;
+        wxString link = heRelativeLink(folder, newPath);
+        if (value.Find(wxT('%')) != wxNOT_FOUND)
+            link.Replace(wxT(" "), wxT("%20"));
+        link.Replace(wxT("&"), wxT("&amp;"));
+        link.Replace(wxT("\""), wxT("&quot;"));
+        renames.push_back({span.start, span.length, link + rest});
+    }
 }
 
 namespace

@@ -68,4 +68,21 @@ wxString heRelativeLink(const wxString& folder, const wxString& path);
 // The folder part of a relative path with "/", empty at the root.
 wxString heFolderOf(const wxString& path);
 
+// A link of an HTML text that names a file which is to have another name,
+// and the value that names the new one (its "?query#anchor" kept).
+struct heLinkRename
+{
+    size_t start;
+    size_t length;
+    wxString value;
+};
+
+// The links of html, a page whose output lies in folder (relative to the
+// root, with "/"), that name oldPath, with their values for newPath (both
+// relative to the root, with "/"). Letter case does not tell names apart,
+// as the help readers do not. Values that escaped blanks ("%20") keep
+// doing so; "&" and quotes are written as character references.
+void heFindLinksToRename(const wxString& html, const wxString& folder, const wxString& oldPath,
+                         const wxString& newPath, std::vector<heLinkRename>& renames);
+
 #endif

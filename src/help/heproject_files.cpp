@@ -19,6 +19,8 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <cerrno>
+
 bool heProject::SaveIndex(const wxString& filename)
 {
     m_keywordIndexStaged = false;
@@ -53,9 +55,12 @@ bool heProject::StageProjectFiles(const wxString& filename, pmSaveCommit& commit
     for (;;)
     {
         bool staged;
+        int error = 0;
         {
             wxLogNull quiet;
+            errno = 0;
             staged = commit.Stage(path, bytes.data(), bytes.size());
+            error = errno;
         }
         if (staged)
         {
@@ -63,7 +68,7 @@ bool heProject::StageProjectFiles(const wxString& filename, pmSaveCommit& commit
             return true;
         }
         pmProjectManager* manager = pmGetProjectManager();
-        const int answer = manager ? manager->OnProjectSaveFailure(this, path) : pmSAVE_CANCEL;
+        const int answer = manager ? manager->OnProjectSaveFailure(this, path, error) : pmSAVE_CANCEL;
         // Closing without saving leaves everything to the recovery copy, as
         // a failed index does.
         if (answer == pmSAVE_CONTINUE && IsSavingToClose())

@@ -57,6 +57,7 @@ public:
     bool EnumerateAttributes(pmVariantArray& values) override;
     bool RecogniseAttribute(const wxVariant& value) override;
     long SearchContent(const wxString& text, long, int flags) override;
+    wxString* GetReplaceableText() override { return &m_text; }
     int GetPastePreference(pmDocument*) override { return m_isFolder ? 2 : 0; }
     pmView* CreateViewObject() const override;
     bool GenerateHTMLBody(wxTextOutputStream& stream, bool flag) override;

@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <vector>
 
 wxFindReplaceData heFindReplaceDialog::sm_findData;
 pmDocument* heFindReplaceDialog::sm_currentDocument = nullptr;
@@ -432,12 +433,19 @@ void heFindReplaceDialog::OnReplaceAll(wxFindDialogEvent& event)
     KeepFocus keep(this);
     const int flags = event.GetFlags();
     StoreFlags(flags);
+    bool cancelled = false;
     const int count = ReplaceAll(heConvertFindText(event.GetFindString()),
                                  heConvertFindText(event.GetReplaceString()),
-                                 (flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0);
+                                 (flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0, &cancelled);
     sm_currentDocument = nullptr;
     sm_currentStartPosition = 0;
-    if (pmProjectManager* manager = pmGetProjectManager())
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!manager)
+        return;
+    if (cancelled)
+        manager->MsgBox(_("Replace All was cancelled: no document was changed."), _("Find"),
+                        wxOK | wxICON_INFORMATION, this, -1, -1);
+    else
         manager->MsgBox(count ? wxString::Format(wxPLURAL("%d replacement made.", "%d replacements made.", count), count)
                               : wxString(_("No more matches.")),
                         _("Find"), wxOK | wxICON_INFORMATION, this, -1, -1);
@@ -545,23 +553,114 @@ bool heFindReplaceDialog::DoFind(const wxString& text, bool matchCase, bool whol
     return false;
 }
 
-int heFindReplaceDialog::ReplaceAll(const wxString& text, const wxString& replacement,
-                                    bool matchCase, bool wholeWord)
+namespace
 {
+// Every match of text in haystack replaced by replacement, as the find
+// finds them (left to right, a match never overlapping the one before);
+// the number of replacements.
+int ReplaceInText(const wxString& haystack, const wxString& text, const wxString& replacement,
+                  bool matchCase, bool wholeWord, wxString& result)
+{
+    int count = 0;
+    long from = 0;
+    size_t copied = 0;
+    result.clear();
+    // The lower-case copy is made once for the whole text, not per match.
+    const wxString hay = matchCase ? wxString() : haystack.Lower();
+    const wxString pattern = matchCase ? text : text.Lower();
+    const wxString& searched = matchCase ? haystack : hay;
+    while (size_t(from) <= searched.length())
+    {
+        const size_t p = searched.find(pattern, size_t(from));
+        if (p == wxString::npos)
+            break;
+        if (wholeWord && ((p > 0 && IsWordChar(searched, p - 1)) || IsWordChar(searched, p + pattern.length())))
+        {
+            from = long(p) + 1;
+            continue;
+        }
+        if (!count)
+            result.reserve(haystack.length());
+        result.append(haystack, copied, p - copied);
+        result.append(replacement);
+        copied = p + text.length();
+        from = long(copied);
+        ++count;
+    }
+    if (count)
+        result.append(haystack, copied, wxString::npos);
+    return count;
+}
+} // namespace
+
+int heFindReplaceDialog::ReplaceAll(const wxString& text, const wxString& replacement,
+                                    bool matchCase, bool wholeWord, bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
     pmProjectManager* manager = pmGetProjectManager();
     heProject* project = manager ? pmCheckedCast<heProject>(manager->GetSelectedProject()) : nullptr;
     pmDocument* root = project ? project->GetProjectRootNode() : nullptr;
     if (!root || text.empty())
         return 0;
-    const wxString pattern = matchCase ? text : text.Lower();
-    int count = 0;
+    std::vector<pmDocument*> documents;
     for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
          doc = manager->FindNextDocument(doc, root))
+        documents.push_back(doc);
+
+    // First every document is searched and its new text made, with the
+    // progress and its Cancel; nothing is changed until that is over, so
+    // that Cancel leaves every document as it was. Documents a view shows
+    // are changed through the view, in one undo step each.
+    struct Change
     {
-        if (doc->SearchContent(pattern, 0, SearchFlags(matchCase)) == -1)
-            continue;
-        if (!doc->GetView())
-            manager->ShowDocument(doc, true, nullptr);
+        pmDocument* doc;
+        wxString text;
+        int count;
+    };
+    std::vector<Change> changes;
+    std::vector<pmDocument*> shown;
+    {
+        std::unique_ptr<heProgress> progress = heGetPageHost().MakeProgress(_("Replace All"));
+        std::unique_ptr<heProgressScope> scope;
+        if (progress)
+            scope.reset(new heProgressScope(*progress));
+        for (size_t i = 0; i < documents.size(); ++i)
+        {
+            pmDocument* doc = documents[i];
+            if (!heProgressStep(i, documents.size(), [&] {
+                    return wxString::Format(_("Replace All: document %zu of %zu: %s"), i + 1,
+                                            documents.size(), doc->GetName());
+                }))
+            {
+                if (cancelled)
+                    *cancelled = true;
+                return 0;
+            }
+            if (doc->GetView())
+            {
+                if (GetViewTextCtrl(doc->GetView()))
+                    shown.push_back(doc);
+                continue;
+            }
+            wxString before;
+            if (!doc->ReadReplaceableText(before))
+                continue;
+            Change change{doc, wxString(), 0};
+            change.count = ReplaceInText(before, text, replacement, matchCase, wholeWord, change.text);
+            if (change.count)
+                changes.push_back(std::move(change));
+        }
+    }
+
+    int count = 0;
+    for (Change& change : changes)
+    {
+        if (change.doc->TakeReplaceableText(change.text))
+            count += change.count;
+    }
+    for (pmDocument* doc : shown)
+    {
         std::unique_ptr<FindTarget> target = MakeTarget(GetViewTextCtrl(doc->GetView()));
         if (!target)
             continue;

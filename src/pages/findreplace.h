@@ -29,10 +29,13 @@ public:
                                      bool wholeWord);
     static bool FindAndHighlightText(wxTextCtrl* ctrl, const wxString& text, bool matchCase,
                                      bool wholeWord);
-    // Replaces every match in every document of the selected project;
-    // the number of replacements.
+    // Replaces every match in every document of the selected project,
+    // with the page host's progress: documents no view shows are changed
+    // without opening one, shown ones through their view in one undo step
+    // each. The number of replacements; cancelled (when given) tells that
+    // the writer stopped it, and then nothing was changed.
     static int ReplaceAll(const wxString& text, const wxString& replacement, bool matchCase,
-                          bool wholeWord);
+                          bool wholeWord, bool* cancelled = nullptr);
     // A deleted document is no longer where a search continues.
     static void ForgetDocument(pmDocument* doc);
     // Opens or raises the find dialog (replace false) or the find and

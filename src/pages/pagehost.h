@@ -6,8 +6,12 @@
 // installs its own host; the defaults here ask for nothing, so the editor's
 // windows work in tests and without the main frame.
 
+#include "help/heprogress.h"
+
 #include <wx/font.h>
 #include <wx/string.h>
+
+#include <memory>
 
 class heAttributeEditorContainer;
 class heTagDb;
@@ -53,6 +57,10 @@ public:
     // The find dialog the main frame keeps (one at a time).
     virtual wxDialog* GetFindDialog() { return nullptr; }
     virtual void SetFindDialog(wxDialog*) {}
+    // The progress with Cancel that long work shows (Replace All over a
+    // project), titled title; null where there is none, and the work just
+    // runs.
+    virtual std::unique_ptr<heProgress> MakeProgress(const wxString&) { return nullptr; }
 };
 
 // The installed host; a default object when none was installed.

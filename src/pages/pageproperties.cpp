@@ -2,9 +2,13 @@
 
 #include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
+#include "framework/pmrecovery.h"
+#include "help/helinks.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
+#include "pages/docedits.h"
 #include "pages/pagehost.h"
+#include "utils/promptwords.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
 #include "pages/hepageids.h"
@@ -21,6 +25,7 @@
 #include <wx/valgen.h>
 
 #include <functional>
+#include <vector>
 
 void heTextEditorData::Copy(const heTextEditorData& other)
 {
@@ -221,18 +226,18 @@ void RenameFailed(wxWindow* parent)
                         wxOK | wxICON_INFORMATION, parent, -1, -1);
 }
 
-void RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* parent)
+bool RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* parent)
 {
     heProject* project = page->GetHelpProject();
     pmProjectManager* manager = pmGetProjectManager();
     if (!project || !manager)
-        return;
+        return false;
     // The new name must keep the page's file, and the output made beside
     // it, inside the project folder and away from every other document.
     if (!pmProject::IsSafeRelativeName(name) || !page->HasFileInProject())
     {
         RenameFailed(parent);
-        return;
+        return false;
     }
     const wxString oldPath = page->GetFullPath();
     const wxString newPath = project->GetFullPath(name);
@@ -248,14 +253,14 @@ void RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* 
     {
         manager->MsgBox(wxString::Format(_("Sorry, %s is the file of another document."), name),
                         _("HTML Page Properties"), wxOK | wxICON_INFORMATION, parent, -1, -1);
-        return;
+        return false;
     }
     if (wxFileName::Exists(newPath) && !wxFileName(newPath).SameAs(wxFileName(oldPath)))
     {
         if (manager->MsgBox(wxString::Format(_("Overwrite existing file %s?"), newPath),
                             _("File rename"), wxYES_NO | wxICON_QUESTION, parent, -1,
                             -1) != wxYES)
-            return;
+            return false;
     }
     // The saved project keeps the old file until it is saved again.
     const bool moved = page->GetFilename().empty() ||
@@ -263,12 +268,80 @@ void RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* 
     if (!moved)
     {
         RenameFailed(parent);
-        return;
+        return false;
     }
     page->SetFilename(name);
     project->SetModified(true);
     if (wxFileExists(page->GetOutputHtmlFilename()) && project->CheckWritePath(page->GetOutputHtmlFilename(), page))
         wxRemoveFile(page->GetOutputHtmlFilename());
+    return true;
+}
+
+// The pages whose links name a page's output by its old name are listed
+// at once, and their links follow the new name only when the writer says so.
+void OfferLinkUpdates(heTextEditorDocument* renamed, const wxString& oldOutput, wxWindow* parent)
+{
+    heProject* project = renamed->GetHelpProject();
+    pmProjectManager* manager = pmGetProjectManager();
+    const wxString newOutput = renamed->GetRelativeOutputHtmlFilename(true);
+    if (!project || !manager || oldOutput.IsSameAs(newOutput, false))
+        return;
+    struct Linking
+    {
+        heTextEditorDocument* page;
+        std::vector<heTextChange> changes;
+    };
+    std::vector<Linking> linking;
+    ForEachPage(project, [&](heTextEditorDocument* page) {
+        wxString text;
+        if (!heReadDocumentText(page, text))
+            return;
+        std::vector<heLinkRename> renames;
+        heFindLinksToRename(text, heFolderOf(page->GetRelativeOutputHtmlFilename(true)), oldOutput, newOutput,
+                            renames);
+        if (renames.empty())
+            return;
+        Linking entry{page, {}};
+        for (const heLinkRename& rename : renames)
+            entry.changes.push_back({rename.start, rename.length, rename.value});
+        linking.push_back(std::move(entry));
+    });
+    if (linking.empty())
+        return;
+    const size_t kListed = 15;
+    wxString list;
+    for (size_t i = 0; i < linking.size() && i < kListed; ++i)
+        list << wxT("\u2022 \"") << linking[i].page->GetName() << wxT("\"")
+             << wxString::Format(wxPLURAL(" (%zu link)", " (%zu links)", linking[i].changes.size()),
+                                 linking[i].changes.size())
+             << wxT("\n");
+    if (linking.size() > kListed)
+        list << wxString::Format(_("... and %zu more pages"), linking.size() - kListed) << wxT("\n");
+    const wxString question = wxString::Format(
+        wxPLURAL("This page links to %s, the old name of \"%s\":", "These pages link to %s, the old name of \"%s\":",
+                 linking.size()),
+        oldOutput, renamed->GetName());
+    int answer;
+    {
+        qsButtonWords words(_("Update Links"), _("Leave Them"));
+        answer = manager->MsgBox(question + wxT("\n\n") + list + wxT("\n") +
+                                     wxString::Format(_("Update the links to %s? Each page's change can be "
+                                                        "undone on its own."),
+                                                      newOutput),
+                                 _("Links to a Renamed Page"), wxYES_NO | wxICON_QUESTION, parent, -1, -1);
+    }
+    if (answer != wxYES)
+        return;
+    wxArrayString failed;
+    for (const Linking& entry : linking)
+    {
+        if (!heChangeDocumentText(entry.page, entry.changes))
+            failed.Add(wxT("\"") + entry.page->GetName() + wxT("\""));
+    }
+    if (!failed.IsEmpty())
+        manager->MsgBox(wxString::Format(_("Sorry, the links of these pages could not be updated: %s."),
+                                         pmListNames(failed)),
+                        _("Links to a Renamed Page"), wxOK | wxICON_EXCLAMATION, parent, -1, -1);
 }
 } // namespace
 
@@ -363,7 +436,11 @@ void heApplyPageProperties(heTextEditorDocument* page, const heTextEditorData& b
         touch();
     }
     if (after.m_filename != before.m_filename)
-        RenamePageFile(page, after.m_filename, parent);
+    {
+        const wxString oldOutput = page->GetRelativeOutputHtmlFilename(true);
+        if (RenamePageFile(page, after.m_filename, parent))
+            OfferLinkUpdates(page, oldOutput, parent);
+    }
     if (after.m_folder != before.m_folder)
     {
         page->SetFolder(after.m_folder);

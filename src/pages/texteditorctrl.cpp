@@ -28,6 +28,7 @@ wxBEGIN_EVENT_TABLE(heTextEditorCtrl, wxStyledTextCtrl)
     EVT_UPDATE_UI(wxID_REDO, heTextEditorCtrl::OnUpdateRedo)
     EVT_STC_MODIFIED(wxID_ANY, heTextEditorCtrl::OnModified)
     EVT_STC_UPDATEUI(wxID_ANY, heTextEditorCtrl::OnUpdateUI)
+    EVT_STC_SAVEPOINTREACHED(wxID_ANY, heTextEditorCtrl::OnSavePointReached)
 wxEND_EVENT_TABLE()
 
 std::string heEditorBytes(const wxString& text)
@@ -121,8 +122,10 @@ void heTextEditorCtrl::SetValue(const wxString& text)
         AddTextRaw(bytes.data(), int(bytes.size()));
     SetUndoCollection(true);
     EmptyUndoBuffer();
+    SetSavePoint();
     SetModEventMask(mask);
     m_settingText = false;
+    m_cleanSavePoint = false;
 }
 
 void heTextEditorCtrl::SetInsertionPoint(long pos)
@@ -202,6 +205,23 @@ void heTextEditorCtrl::MarkModified()
     pmDocument* doc = m_view ? m_view->GetDocument() : nullptr;
     if (doc)
         doc->SetModified(true);
+}
+
+void heTextEditorCtrl::MarkSavePoint()
+{
+    m_settingText = true;
+    SetSavePoint();
+    m_settingText = false;
+    m_cleanSavePoint = true;
+}
+
+void heTextEditorCtrl::OnSavePointReached(wxStyledTextEvent& event)
+{
+    // Undo (or redo) brought the text back to what the page holds.
+    pmDocument* doc = m_view ? m_view->GetDocument() : nullptr;
+    if (!m_settingText && m_cleanSavePoint && doc && doc->IsModified())
+        doc->ReturnToSavePoint();
+    event.Skip();
 }
 
 void heTextEditorCtrl::OnChar(wxKeyEvent& event)

@@ -45,6 +45,9 @@ public:
     bool LoadFile(const wxString& path, const wxString& encoding);
     // Without the view's page (tests, a closing view) nothing is marked.
     void MarkModified();
+    // The text now is what the page holds: undoing back to it later makes
+    // the page unmodified again.
+    void MarkSavePoint();
 
     // The length of a text in editor positions.
     static long TextLength(const wxString& text);
@@ -63,11 +66,15 @@ public:
     void OnUpdateRedo(wxUpdateUIEvent& event);
     void OnModified(wxStyledTextEvent& event);
     void OnUpdateUI(wxStyledTextEvent& event);
+    void OnSavePointReached(wxStyledTextEvent& event);
 
 private:
     heTextEditorView* m_view;
     // Set while the program itself replaces the text, which is not an edit.
     bool m_settingText;
+    // Whether the control's save point is text the page holds; text set
+    // while the page had edits not handed over is not.
+    bool m_cleanSavePoint = false;
 
     wxDECLARE_EVENT_TABLE();
 };

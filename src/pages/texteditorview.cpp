@@ -186,7 +186,10 @@ bool heTextEditorView::Activate()
         page->Load();
     TransferDataToView(page);
     if (!unsaved)
+    {
         page->SetModified(false);
+        m_editor->MarkSavePoint();
+    }
     // The output is made and shown when one of its tabs is looked at: a
     // large page would otherwise keep the writer waiting for a preview not
     // asked for. Until then no other page's output stands there.
@@ -275,8 +278,16 @@ bool heTextEditorView::TransferDataToView(pmDocument* doc)
     {
         m_editor->SetValue(page->GetText());
         m_editor->SetInsertionPoint(0);
+        if (!page->IsModified())
+            m_editor->MarkSavePoint();
     }
     return true;
+}
+
+void heTextEditorView::SetSavePoint()
+{
+    if (m_editor)
+        m_editor->MarkSavePoint();
 }
 
 bool heTextEditorView::SetFocus()

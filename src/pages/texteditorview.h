@@ -32,6 +32,7 @@ public:
     bool Deactivate(bool hide) override;
     bool TransferDataToDocument(pmDocument* doc) override;
     bool TransferDataToView(pmDocument* doc) override;
+    void SetSavePoint() override;
     bool CreateWindows(pmContainerWindow* container) override;
     bool DestroyWindows(pmContainerWindow* container) override;
     bool SetFocus() override;

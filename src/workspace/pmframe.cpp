@@ -178,10 +178,12 @@ bool pmFrameEventHandler::DoFrameProcessEvent(wxEvent& event)
         return false;
     RoutingGuard guard(id, type);
 
+    // Found by walking up from the focus: every update event of every idle
+    // time passes here, and a walk down the frame's windows would cost as
+    // much as there are documents open.
     wxWindow* focus = m_frame ? pmFindFocusDescendant(m_frame) : nullptr;
-    if (focus && !wxIsDescendant(m_frame, focus))
-        focus = nullptr;
-    // A search field never takes frame commands first.
+    // A search field never takes frame commands first; where the toolkit's
+    // search control is native, the focus is on the control itself.
     if (focus && IsSearchField(focus))
         focus = nullptr;
     if (focus)

@@ -21,6 +21,7 @@ public:
     bool Load() override;
     pmDocument* Clone() override;
     long SearchContent(const wxString& text, long, int flags) override;
+    wxString* GetReplaceableText() override { return &m_text; }
     int GetPastePreference(pmDocument*) override { return 0; }
     bool GenerateHTMLBody(wxTextOutputStream& stream, bool flag) override;
     wxString GetSmallHTMLIconName() const override;

@@ -3,6 +3,8 @@
 
 #include <wx/filename.h>
 
+#include <cerrno>
+
 namespace
 {
 // The content of a document's file as the project has it: what the file
@@ -38,13 +40,29 @@ TEST_F(DocFixture, TermsIconNamesAndSaveFailureAnswers)
     EXPECT_EQ(manager->FindIconIndex(wxT("never-added")), 0);
 
     prompter->Answer(wxCANCEL).Answer(wxYES).Answer(wxNO);
-    EXPECT_EQ(manager->OnProjectSaveFailure(nullptr, wxT("/x/y.qsx")), pmSAVE_CANCEL);
-    EXPECT_EQ(manager->OnDocumentSaveFailure(nullptr, wxT("/x/y.txt")), pmSAVE_RETRY);
-    EXPECT_EQ(manager->OnProjectSaveFailure(nullptr, wxT("/x/y.qsx")), pmSAVE_CONTINUE);
-    EXPECT_EQ(prompter->Asked()[0].message,
-              wxT("Could not save /x/y.qsx.\nReturn (Yes), continue anyway (No), or cancel this "
-                  "operation (Cancel)?"));
+    EXPECT_EQ(manager->OnProjectSaveFailure(nullptr, wxT("/x/y.qsx"), EACCES), pmSAVE_CANCEL);
+    EXPECT_EQ(manager->OnDocumentSaveFailure(nullptr, wxT("/x/y.txt"), ENOSPC), pmSAVE_RETRY);
+    EXPECT_EQ(manager->OnProjectSaveFailure(nullptr, wxT("/x/y.qsx"), EISDIR), pmSAVE_CONTINUE);
+    ASSERT_EQ(prompter->Asked().size(), 3u);
     EXPECT_EQ(prompter->Asked()[0].caption, wxT("Saving Problem"));
+    // Each question gives the reason and names its buttons by what they do.
+    struct Row
+    {
+        const wxChar* start;
+        const wxChar* goOn;
+    } rows[] = {
+        {wxT("Could not save /x/y.qsx: permission denied.\n"), wxT("Skip This File")},
+        {wxT("Could not save /x/y.txt: the disk is full.\n"), wxT("Skip This Page")},
+        {wxT("Could not save /x/y.qsx: a folder is in its place.\n"), wxT("Skip This File")},
+    };
+    for (size_t i = 0; i < WXSIZEOF(rows); ++i)
+    {
+        const auto& asked = prompter->Asked()[i];
+        EXPECT_TRUE(asked.message.StartsWith(rows[i].start)) << asked.message.utf8_str();
+        EXPECT_EQ(asked.message.Find(wxT("(Yes)")), wxNOT_FOUND);
+        EXPECT_EQ(asked.yes, wxT("Try Again"));
+        EXPECT_EQ(asked.no, rows[i].goOn);
+    }
 }
 
 TEST_F(DocFixture, NewProjectTakesTheProjectExtensionAndAsksBeforeReplacing)

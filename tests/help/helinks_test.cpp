@@ -6,6 +6,7 @@
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 #include <wx/filename.h>
 
 #include <string>
@@ -83,3 +84,40 @@ TEST(ReadFileBytes, ReadsAFileWholeAndRefusesWhatIsNoFile)
     EXPECT_EQ(bytes.size(), big.size());
 }
 } // namespace
+
+TEST(LinksToRename, FindsTheLinksThatNameTheOldOutput)
+{
+    const struct
+    {
+        const char* html;
+        const char* folder;
+        const char* expected; // the values found, joined by "|"
+    } rows[] = {
+        {"<a href=\"alt.htm\">", "", "neu/seite.htm"},
+        {"<a href=\"alt.htm#x\"><img src=\"ALT.htm\">", "", "neu/seite.htm#x|neu/seite.htm"},
+        {"<a href=\"../alt.htm?q=1\">", "teil", "../neu/seite.htm?q=1"},
+        {"<a href=\"alt.htm\">", "teil", ""},  // names teil/alt.htm
+        {"<a href=\"http://x/alt.htm\"><a href=\"#alt.htm\">", "", ""},
+        {"<!-- <a href=\"alt.htm\"> -->", "", ""},
+        {"<a href='../alt.htm'>", "neu", "seite.htm"},
+    };
+    for (const auto& row : rows)
+    {
+        const wxString html = wxString::FromUTF8(row.html);
+        std::vector<heLinkRename> renames;
+        heFindLinksToRename(html, wxString::FromUTF8(row.folder), wxT("alt.htm"), wxT("neu/seite.htm"), renames);
+        wxArrayString found;
+        for (const heLinkRename& rename : renames)
+        {
+            found.Add(rename.value);
+            EXPECT_TRUE(html.Mid(rename.start, rename.length).Lower().Contains(wxT("alt.htm"))) << row.html;
+        }
+        EXPECT_EQ(wxJoin(found, wxT('|'), 0), wxString::FromUTF8(row.expected)) << row.html;
+    }
+    // A blank in the new name is escaped where the link escaped; "&" is a
+    // character reference.
+    std::vector<heLinkRename> renames;
+    heFindLinksToRename(wxT("<a href=\"alt%20x.htm\">"), wxString(), wxT("alt x.htm"), wxT("a b&c.htm"), renames);
+    ASSERT_EQ(renames.size(), 1u);
+    EXPECT_EQ(renames[0].value, wxT("a%20b&amp;c.htm"));
+}

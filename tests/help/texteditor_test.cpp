@@ -399,10 +399,10 @@ TEST_F(HelpPage, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
             EXPECT_FALSE(project->Save());
             EXPECT_EQ(qsReadBytes(page->GetFullPath()), "old");
             ASSERT_GT(prompter->Asked().size(), asked);
-            EXPECT_EQ(prompter->Asked().back().message,
-                      wxT("Could not save ") + page->GetFullPath() +
-                          wxT(".\nReturn (Yes), continue anyway (No), or cancel this operation "
-                              "(Cancel)?"));
+            // The folder takes no new file: the reason is the permission.
+            EXPECT_TRUE(prompter->Asked().back().message.StartsWith(
+                wxT("Could not save ") + page->GetFullPath() + wxT(": the file or its folder is locked against any change.\n")))
+                << prompter->Asked().back().message.utf8_str();
             EXPECT_EQ(prompter->Asked().back().caption, wxT("Saving Problem"));
         }
     }

@@ -1,5 +1,7 @@
 #include "support/testenv.h"
 
+#include "utils/promptwords.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/dir.h>
@@ -272,6 +274,11 @@ int qsScriptedPrompter::Ask(const wxString& message, const wxString& caption, lo
                             wxWindow*)
 {
     m_asked.push_back({message, caption, style});
+    if (const qsButtonWords* words = qsButtonWords::Current())
+    {
+        m_asked.back().yes = words->GetYes();
+        m_asked.back().no = words->GetNo();
+    }
     if (m_answers.empty())
     {
         if (!m_hasDefault)

@@ -135,6 +135,10 @@ public:
         wxString message;
         wxString caption;
         long style;
+        // The words the Yes and No buttons carried (qsButtonWords), empty
+        // where the toolkit's own stood.
+        wxString yes = wxString();
+        wxString no = wxString();
     };
     const std::vector<Question>& Asked() const { return m_asked; }
     size_t Pending() const { return m_answers.size(); }

@@ -75,7 +75,7 @@ TEST_F(ClientArea, SingleDocumentModeReusesTheCachedViewOfTheSameClass)
     EXPECT_EQ(view->windowsMade, made);
     EXPECT_TRUE(view->GetWindow()->IsShown());
     EXPECT_EQ(area->GetContainerCount(), 0);
-    EXPECT_EQ(frame->GetTitle(), wxT("Quillstack - [First]"));
+    EXPECT_EQ(frame->GetTitle(), wxT("Quillstack - [First*]"));  // a new note, never saved
 }
 
 TEST_F(ClientArea, AViewThatRefusesToGiveWayKeepsItsDocumentShown)
@@ -223,7 +223,7 @@ TEST_F(Docking, ANoteUndocksIntoAFrameOfItsOwnAndDocksBack)
     ASSERT_NE(undocked, nullptr);
     EXPECT_TRUE(undocked->IsShown());
     EXPECT_FALSE(undocked->IsMainFrame());
-    EXPECT_EQ(undocked->GetTitle(), wxT("Quillstack - [First]"));
+    EXPECT_EQ(undocked->GetTitle(), wxT("Quillstack - [First*]"));  // never saved
     EXPECT_EQ(view->GetContainerWindow()->FindFrame(), undocked);
     EXPECT_EQ(area->GetContainerCount(), 0);
     EXPECT_TRUE(manager->GetViews().Find(view) != nullptr);
@@ -526,7 +526,7 @@ TEST_F(TitleHeader, EnterAndLeavingTheFieldRenameEscapeKeepsTheTitle)
         EXPECT_EQ(header->GetText(), wxString::FromUTF8(row.title));
         EXPECT_EQ(tree->GetItemText(first->GetTreeItem()), wxString::FromUTF8(row.title));
     }
-    EXPECT_EQ(frame->GetTitle(), wxT("Quillstack - [Prologue]"));
+    EXPECT_EQ(frame->GetTitle(), wxT("Quillstack - [Prologue*]"));  // renamed, not saved
     EXPECT_TRUE(project->IsModified());
 }
 
@@ -718,6 +718,8 @@ TEST(ViewContainerLayout, ToolbarHeaderAndClientStackFromTheTop)
 
 TEST_F(ClientArea, FrameTitlesFollowTheShownDocument)
 {
+    // Saved, so that only the marks set below show.
+    ASSERT_TRUE(project->Save());
     EXPECT_EQ(manager->GetFrameTitle(nullptr), wxT("Quillstack"));
     EXPECT_EQ(manager->GetFrameTitle(manager->GetRootNode()), wxT("Quillstack"));
     EXPECT_EQ(manager->GetFrameTitle(first), wxT("Quillstack - [First]"));
