@@ -31,7 +31,7 @@ enum
     heID_EXPORT_MENU = 1018,
     heID_EXPORT_TEMPLATE = 1019,
     heID_EXPORT_PAGE_TEMPLATE = 1020,
-    heID_EXPORT_HTML_SITE = 1021, // Project as HTML Site
+    heID_EXPORT_HTML_SITE = 1021, // Project Listing as HTML
     heID_IMPORT_HTML_FILES = 1022,
     heID_IMPORT_HHP = 1023,       // MS HTML Help Project: the wizard's import
 

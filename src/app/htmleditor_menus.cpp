@@ -91,16 +91,18 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     exportMenu->Append(heID_EXPORT_PAGE_TEMPLATE, Tr("Export Pa&ge Template..."),
                        Tr("Export this document as an HTML page template"));
     exportMenu->AppendSeparator();
-    exportMenu->Append(heID_EXPORT_HTML_SITE, Tr("Project as &HTML Site..."),
-                       Tr("Export this project as a web site of framed pages"));
+    // What these make is a listing of the sources (tags as text, macros
+    // unexpanded, notes included), not the help: the labels say so.
+    exportMenu->Append(heID_EXPORT_HTML_SITE, Tr("Project &Listing as HTML..."),
+                       Tr("Writes the source of every document as a site of framed pages"));
     fileMenu->Append(heID_IMPORT_MENU, Tr("&Import"), importMenu, wxEmptyString);
     fileMenu->Append(heID_EXPORT_MENU, Tr("&Export"), exportMenu, wxEmptyString);
     fileMenu->AppendSeparator();
-    // Print and Print Preview take the selected document and the ones below it.
-    fileMenu->Append(wxID_PREVIEW, Tr("Print Pre&view"),
-                     Tr("Shows the selected document and the documents below it as printed"));
-    fileMenu->Append(wxID_PRINT, Tr("&Print..."),
-                     Tr("Prints the selected document and the documents below it"));
+    // Printing takes the source of the selected document and the ones below it.
+    fileMenu->Append(wxID_PREVIEW, Tr("Print Source Pre&view"),
+                     Tr("Shows the source of the selected document and the documents below it as printed"));
+    fileMenu->Append(wxID_PRINT, Tr("&Print Source..."),
+                     Tr("Prints the source of the selected document and the documents below it"));
     fileMenu->Append(wxID_PRINT_SETUP, Tr("Page Set&up..."), Tr("Sets up the printed page"));
     fileMenu->AppendSeparator();
     fileMenu->Append(heID_PROPERTIES, Tr("&Document &Properties...\tCtrl+Alt+Enter"),

@@ -144,12 +144,12 @@ TEST_F(FileMenu, PrintingExportAndSaveAsAreInTheMenuAndEnabledWhereTheyCanAct)
     wxMenu* file = Menu(wxT("File"));
     ASSERT_TRUE(file);
     const wxArrayString labels = Labels(file);
-    for (const wxChar* label : {wxT("Save Project As..."), wxT("Print Preview"), wxT("Print..."),
+    for (const wxChar* label : {wxT("Save Project As..."), wxT("Print Source Preview"), wxT("Print Source..."),
                                 wxT("Page Setup...")})
         EXPECT_NE(labels.Index(label), wxNOT_FOUND) << label;
     wxMenuItem* exportItem = file->FindItem(heID_EXPORT_MENU);
     ASSERT_TRUE(exportItem && exportItem->GetSubMenu());
-    EXPECT_NE(Labels(exportItem->GetSubMenu()).Index(wxT("Project as HTML Site...")), wxNOT_FOUND);
+    EXPECT_NE(Labels(exportItem->GetSubMenu()).Index(wxT("Project Listing as HTML...")), wxNOT_FOUND);
 
     struct Row
     {
