@@ -499,3 +499,50 @@ TEST_F(BuiltManual, EveryWindowsPageNamesTheLabelsOfItsControls)
             EXPECT_TRUE(text.Contains(label)) << window.first << ": \"" << label << "\"";
     }
 }
+
+// A key a menu command has stands beside that command in the manual's table
+// of keys and on its menu's page, so that a key moved in the code shows here.
+TEST_F(BuiltManual, EveryMenuKeyStandsBesideItsCommand)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    size_t keys = 0;
+    for (size_t i = 0; i < bar->GetMenuCount(); i++)
+    {
+        const wxString menuPage = bar->GetMenuLabelText(i) + wxT(" menu");
+        // The Insert menu's keys are the catalog's, which the writer edits.
+        if (bar->GetMenuLabelText(i) == wxT("Insert"))
+            continue;
+        std::vector<wxMenu*> menus{bar->GetMenu(i)};
+        while (!menus.empty())
+        {
+            wxMenu* menu = menus.back();
+            menus.pop_back();
+            for (wxMenuItem* item : menu->GetMenuItems())
+            {
+                if (item->IsSubMenu())
+                    menus.push_back(item->GetSubMenu());
+                std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+                if (!accel)
+                    continue;
+                // Written as the manual writes keys: Ctrl, then Alt, then Shift.
+                wxString name = accel->ToString();
+                for (const wxChar* modifier : {wxT("Alt+"), wxT("Ctrl+"), wxT("Shift+")})
+                    if (name.length() > wxStrlen(modifier))
+                        name.Replace(modifier, wxEmptyString, false);
+                const int flags = accel->GetFlags();
+                const wxString key = wxString(flags & wxACCEL_CTRL ? wxT("Ctrl+") : wxT("")) +
+                                     (flags & wxACCEL_ALT ? wxT("Alt+") : wxT("")) +
+                                     (flags & wxACCEL_SHIFT ? wxT("Shift+") : wxT("")) + name;
+                const wxString label = item->GetItemLabelText();
+                EXPECT_TRUE(words[wxT("Keyboard shortcuts")].Contains(key + wxT(" ") + label))
+                    << key << " " << label;
+                // The page's "Label (Key)" with the tags' room around the key.
+                EXPECT_TRUE(words[menuPage].Contains(label + wxT(" ( ") + key + wxT(" )")))
+                    << menuPage << ": " << label << " (" << key << ")";
+                ++keys;
+            }
+        }
+    }
+    EXPECT_GT(keys, 15u);
+}
