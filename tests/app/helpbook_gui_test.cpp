@@ -37,6 +37,7 @@
 #include <wx/html/helpdata.h>
 #include <wx/regex.h>
 #include <wx/sysopt.h>
+#include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -545,4 +546,47 @@ TEST_F(BuiltManual, EveryMenuKeyStandsBesideItsCommand)
         }
     }
     EXPECT_GT(keys, 15u);
+}
+
+// What a reader meets in the viewer: every index entry leads to pages of the
+// book, and no page is too thin to help, unless it is a chapter's page that
+// only leads to each of its pages.
+TEST_F(HelpBook, EveryIndexEntryLeadsToAPageAndNoPageIsThin)
+{
+    wxHtmlHelpData data;
+    ASSERT_TRUE(data.AddBook(book));
+    const wxHtmlHelpDataItems& index = data.GetIndexArray();
+    std::set<wxString> keywords;
+    for (size_t i = 0; i < index.GetCount(); i++)
+    {
+        keywords.insert(index[i].name);
+        if (index[i].page.empty())
+            continue; // an entry that names several pages holds them as its children
+        EXPECT_FALSE(Read(index[i].GetFullPath()).empty()) << index[i].name << " -> " << index[i].page;
+    }
+    // What a writer looks up finds something.
+    for (const wxChar* word : {wxT("undo"), wxT("keyboard shortcuts"), wxT("toolbar"),
+                               wxT("XML project form"), wxT("binary project form"), wxT("context ids"),
+                               wxT("PegHelp"), wxT("single HTML file"), wxT("anchors"), wxT("recovery"),
+                               wxT("encodings"), wxT("UTF-8"), wxT("code page"), wxT("lock"),
+                               wxT("command line"), wxT("jobs"), wxT("quote symbol"), wxT("#define")})
+        EXPECT_TRUE(keywords.count(word)) << word;
+
+    wxRegEx tag(wxT("<[^>]*>"));
+    const wxHtmlHelpDataItems& contents = data.GetContentsArray();
+    for (size_t i = 0; i < contents.GetCount(); i++)
+    {
+        const wxString html = Read(contents[i].page);
+        // The words below the navigation bar and the heading.
+        wxString text = html.Mid(html.Find(wxT("</h2>")) + 5);
+        tag.ReplaceAll(&text, wxT(" "));
+        const size_t words = wxStringTokenize(text, wxT(" \t\r\n"), wxTOKEN_STRTOK).size();
+        if (words >= 40)
+            continue;
+        bool chapterIndex = i + 1 < contents.GetCount() && contents[i + 1].level > contents[i].level;
+        for (size_t k = i + 1; chapterIndex && k < contents.GetCount() && contents[k].level > contents[i].level; k++)
+            if (contents[k].level == contents[i].level + 1)
+                chapterIndex = html.Contains(wxT("href=\"") + contents[k].page + wxT("\""));
+        EXPECT_TRUE(chapterIndex) << contents[i].name << " holds " << words << " words";
+    }
 }
