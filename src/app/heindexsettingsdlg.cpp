@@ -75,8 +75,8 @@ heIndexSettingsDialog::~heIndexSettingsDialog() = default;
 
 void heIndexSettingsDialog::CreateControls()
 {
-    UIUtilities::SetStandardWindowVariant(this);
-
+    // A page of the settings dialog takes the dialog's font: its own small
+    // variant would make that smaller again.
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
     wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, _("Index"));
     wxWindow* boxWindow = box->GetStaticBox();

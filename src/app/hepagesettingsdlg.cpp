@@ -101,8 +101,8 @@ bool hePageSettingsDialog::Create(wxWindow* parent, wxWindowID id, const wxPoint
 
 void hePageSettingsDialog::CreateControls()
 {
-    UIUtilities::SetStandardWindowVariant(this);
-
+    // A page of the settings dialog takes the dialog's font: its own small
+    // variant would make that smaller again.
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
     wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, _("Page settings"));

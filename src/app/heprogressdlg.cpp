@@ -77,6 +77,22 @@ bool heProgressDialog::Update(size_t done, size_t total, const std::function<wxS
     return goOn;
 }
 
+void heProgressDialog::FitTitle(wxTopLevelWindow* dialog, const wxString& title)
+{
+    // The title bar is the window manager's: its bold text and buttons are
+    // allowed for, so that the title is read whole above a short step.
+    wxFont bold = dialog->GetFont();
+    bold.MakeBold();
+    int width = 0;
+    dialog->GetTextExtent(title, &width, nullptr, nullptr, nullptr, &bold);
+    const int wanted = width + width / 5 + 160;
+    if (dialog->GetSize().x >= wanted)
+        return;
+    dialog->SetMinSize(wxSize(wanted, dialog->GetMinSize().y));
+    dialog->SetSize(wanted, dialog->GetSize().y);
+    dialog->CentreOnParent();
+}
+
 bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what, long now)
 {
     // The step stands in the status bar, the dialog's or not, so that the
@@ -99,6 +115,7 @@ bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what,
         m_dialog = new wxGenericProgressDialog(m_title, what, 100, m_parent,
                                                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
         m_range = 100;
+        FitTitle(m_dialog, m_title);
     }
 
     // Updating lets the windows paint and the Cancel button be pressed.

@@ -15,6 +15,7 @@
 #include <functional>
 
 class wxGenericProgressDialog;
+class wxTopLevelWindow;
 class wxWindow;
 
 class heProgressDialog : public heProgress
@@ -45,6 +46,9 @@ public:
     // How long (ms) until the next step is shown, when showing the last one
     // took cost ms and steps are due every updateEvery ms.
     static long NextWait(long cost, long updateEvery);
+    // Widens a dialog, centred on its parent, until its title bar shows the
+    // whole title.
+    static void FitTitle(wxTopLevelWindow* dialog, const wxString& title);
 
 private:
     // Shows the step; false: stop the work.

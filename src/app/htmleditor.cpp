@@ -1,5 +1,7 @@
 #include "app/htmleditor.h"
 
+#include "app/hehelpviewer.h"
+
 #include "app/heartprovider.h"
 #include "app/hemodule.h"
 #include "app/henewprojwizard.h"
@@ -599,6 +601,12 @@ pmDocument* heAppCore::GetFrameDocument(pmFrame* frame)
 {
     HtmlEditorFrame* editorFrame = pmCheckedCast<HtmlEditorFrame>(frame);
     return editorFrame ? editorFrame->GetFrameDocument() : nullptr;
+}
+
+heAttributeEditorContainer* heAppCore::GetInsertionPanel()
+{
+    HtmlEditorFrame* frame = GetMainFrame();
+    return frame ? frame->GetAttributeContainerWindow() : nullptr;
 }
 
 void heAppCore::SelectEditorTab()

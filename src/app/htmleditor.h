@@ -186,6 +186,7 @@ public:
     pmFrame* GetTopFrame() override;
     pmDocument* GetFrameDocument(pmFrame* frame) override;
     void SelectEditorTab() override;
+    heAttributeEditorContainer* GetInsertionPanel() override;
     wxDialog* GetFindDialog() override;
     void SetFindDialog(wxDialog* dialog) override;
 

@@ -67,7 +67,9 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
         fileMenu->Append(wxID_NEW, Tr("&New Project...\tCtrl+Shift+N"), Tr("Create a new project"));
         fileMenu->Append(wxID_OPEN, Tr("&Open Project...\tCtrl+O"), Tr("Open an existing project"));
         fileMenu->AppendSeparator();
-        fileMenu->Append(wxID_CLOSE, Tr("&Close Project"), Tr("Close the selected project"));
+        // The desktop gives these stock items keys of its own (Ctrl+W, F1);
+        // written out, they are the keys the menus show and run everywhere.
+        fileMenu->Append(wxID_CLOSE, Tr("&Close Project\tCtrl+W"), Tr("Close the selected project"));
         fileMenu->Append(pmID_CLOSE_ALL, Tr("Close A&ll"), Tr("Close all projects"));
         fileMenu->AppendSeparator();
         fileMenu->Append(wxID_SAVE, Tr("&Save Project\tCtrl+S"), Tr("Save the selected project"));
@@ -210,7 +212,7 @@ wxMenuBar* heAppCore::CreateMenuBar(bool documentFrame)
     toolsMenu->Append(heID_REBUILD_HTML, Tr("&Rebuild HTML Files"), Tr("Rebuild all the HTML files from source"));
 
     wxMenu* helpMenu = new wxMenu;
-    helpMenu->Append(wxID_HELP, Tr("&Help Contents"), Tr("Show the online help contents"));
+    helpMenu->Append(wxID_HELP, Tr("&Help Contents\tF1"), Tr("Show the online help contents"));
     helpMenu->AppendSeparator();
     helpMenu->Append(heID_VISIT_WEB_SITE, Tr("&Go to the Quillstack Web Site"),
                      Tr("Visit the Quillstack web site for more information and updates"));

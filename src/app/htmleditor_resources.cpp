@@ -4,6 +4,8 @@
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
 
+#include "app/hehelpviewer.h"
+
 #include "pages/heimages.h"
 #include "app/hepagetemplate.h"
 #include "pages/texteditorview.h"
@@ -223,7 +225,7 @@ wxString heAppCore::GetManualPath()
 
 void heAppCore::LoadManual()
 {
-    m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+    m_helpController = std::make_unique<heHelpViewer>();
     // A missing help book is no reason to stop the start: Help says so.
     wxLogNull quiet;
     m_manualLoaded = m_helpController->AddBook(wxFileName(GetManualPath()));
@@ -256,7 +258,7 @@ wxHtmlHelpController* heAppCore::GetInternalHelpViewer()
 {
     CleanUpInternalHelpViewer();
     if (m_gui)
-        m_internalHelpViewer = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+        m_internalHelpViewer = std::make_unique<heHelpViewer>();
     return m_internalHelpViewer.get();
 }
 

@@ -21,7 +21,6 @@
 #include "workspace/pmsplitwin.h"
 #include "workspace/pmtreectrl.h"
 
-#include <wx/accel.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/log.h>
@@ -100,9 +99,6 @@ HtmlEditorFrame::HtmlEditorFrame(wxFrame* parent, int id, const wxString& title,
         MakeMainToolBar();
     if (settings.m_showFormattingToolBar)
         InitFormattingToolBar();
-    wxAcceleratorEntry entries[1];
-    entries[0].Set(wxACCEL_ALT, WXK_RETURN, heID_AUTOCOMPLETE);
-    SetAcceleratorTable(wxAcceleratorTable(1, entries));
 }
 
 HtmlEditorFrame::~HtmlEditorFrame()

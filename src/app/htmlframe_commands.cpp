@@ -15,6 +15,7 @@
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "pages/attributecontainer.h"
+#include "pages/hehtmlwindow.h"
 #include "pages/tagdb.h"
 #include "pages/tagtree.h"
 #include "ui/besttoolbar.h"
@@ -172,7 +173,9 @@ void HtmlEditorFrame::OnNewDocument(wxCommandEvent&)
 {
     if (!heGetSelectedHelpProject())
         return;
-    App().GetProjectManager()->NewDocument(wxGetActiveWindow(), GetMultiDocumentContainerWindow());
+    // Over the window whose menu or key asked for it: the active window can
+    // be none at that moment, and the dialog would open anywhere.
+    App().GetProjectManager()->NewDocument(this, GetMultiDocumentContainerWindow());
 }
 
 void HtmlEditorFrame::OnNewNoteAny(wxCommandEvent& event)
@@ -518,6 +521,13 @@ void HtmlEditorFrame::OnContentNotebookSelected(wxBookCtrlEvent& event)
         return;
     if (event.GetSelection() == 1 || event.GetSelection() == 2)
         view->RefreshOutput(true);
+    // The keys go to the tab in front: the editor behind the preview would
+    // otherwise take them unseen.
+    wxWindow* shown = event.GetSelection() == 1   ? static_cast<wxWindow*>(view->GetHtmlPreviewWindow())
+                      : event.GetSelection() == 2 ? static_cast<wxWindow*>(view->GetRawHtmlWindow())
+                                                  : nullptr;
+    if (shown)
+        shown->SetFocus();
     else if (event.GetSelection() == 0)
         view->SetFocus();
 }

@@ -81,8 +81,7 @@ wxMenu* pmDocumentTemplate::CreateMenu(pmDocument* document)
     return manager ? manager->CreateDocumentContextMenu(document) : nullptr;
 }
 
-void pmDocumentTemplate::OnNewDocument(pmDocument*, pmDocument* document)
+void pmDocumentTemplate::OnNewDocument(pmDocument*, pmDocument*)
 {
-    if (document && document->GetView() && document->GetView()->GetWindow())
-        document->GetView()->GetWindow()->SetFocus();
+    // The manager gives the new document's view the keys once this is done.
 }

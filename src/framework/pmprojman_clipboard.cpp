@@ -5,6 +5,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
+#include "utils/promptwords.h"
 
 #include <wx/frame.h>
 
@@ -109,8 +110,10 @@ bool pmProjectManager::ConfirmDeleteNote(pmDocument* doc)
     else if (below > 1)
         message << wxT("\n")
                 << wxString::Format(_("The %d documents below it will be deleted with it."), int(below));
-    return MsgBox(message, _("Delete Document"), wxYES_NO | wxICON_EXCLAMATION, GetMainFrame(), -1,
-                  -1) == wxYES;
+    // The buttons say what they do, and Enter keeps the document.
+    qsButtonWords words(_("Delete"), _("Cancel"));
+    return MsgBox(message, _("Delete Document"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
+                  GetMainFrame(), -1, -1) == wxYES;
 }
 
 bool pmProjectManager::CanCutNote(pmDocument* doc)

@@ -6,6 +6,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "workspace/pmcontain.h"
+#include "workspace/pmheader.h"
 #include "workspace/pmnewdocdlg.h"
 #include "workspace/pmtreectrl.h"
 #include "utils/checkedcast.h"
@@ -125,6 +126,10 @@ pmDocument* pmProjectManager::CreateNewDocument(const wxString& title, pmDocumen
         DisplayDocument(doc, where, true, nullptr);
     }
     temp->OnNewDocument(parent, doc);
+    // The writer types into the new document at once, not into the tree
+    // or menu that made it.
+    if (where && doc->GetView())
+        pmGiveViewTheKeys(doc->GetView());
     if (parent->GetProject())
         parent->GetProject()->SetModified(true);
     return doc;

@@ -87,6 +87,9 @@ bool pmProjectManager::Search(const wxString& text)
         return true;
     });
 
+    // Titles, dates and folders are read whole.
+    if (m_listCtrl)
+        m_listCtrl->FitColumns();
     size_t count = m_searchResults.GetCount();
     if (count > 0)
         SearchFirst();

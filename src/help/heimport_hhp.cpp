@@ -8,6 +8,7 @@
 #include "help/heproject.h"
 
 #include "utils/checkedcast.h"
+#include "utils/encodings.h"
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
@@ -751,7 +752,8 @@ bool heProject::ImportFromHHP(const wxString& path)
         languageCode > 0xFFFF)
         languageCode = 0;
     const bool charsetNamed = !HHPFieldValue(charset).empty();
-    const wxString bookCharset = charsetNamed ? HHPFieldValue(charset).Lower() : heCharsetOfLanguage(languageCode);
+    const wxString bookCharset = charsetNamed ? HHPFieldValue(charset).Lower()
+                                              : wxEncodingEnumerator::GetCodePageOfLanguage(int(languageCode));
     if (!bookCharset.empty())
         ReadHHPLines(hhpBytes, bookCharset, file);
 

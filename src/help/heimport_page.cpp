@@ -128,57 +128,6 @@ wxString heNormaliseCharsetName(const wxString& name)
     return normal;
 }
 
-wxString heCharsetOfLanguage(unsigned long lcid)
-{
-    switch (lcid)
-    {
-    case 0:
-        return wxString();
-    case 0x0404: // Chinese (Taiwan, Hong Kong, Macao)
-    case 0x0C04:
-    case 0x1404:
-        return wxT("cp950");
-    case 0x0C1A: // Serbian and Bosnian in Cyrillic
-    case 0x1C1A:
-    case 0x201A:
-    case 0x082C: // Azeri and Uzbek in Cyrillic
-    case 0x0843:
-        return wxT("cp1251");
-    case 0x042C: // Azeri and Uzbek in Latin letters
-    case 0x0443:
-        return wxT("cp1254");
-    }
-    switch (lcid & 0x3FF)
-    {
-    case 0x04: // Chinese (PRC, Singapore)
-        return wxT("cp936");
-    case 0x11:
-        return wxT("cp932");
-    case 0x12:
-        return wxT("cp949");
-    case 0x1E:
-        return wxT("cp874");
-    case 0x2A:
-        return wxT("cp1258");
-    case 0x02: case 0x19: case 0x22: case 0x23: case 0x28: case 0x2F: case 0x3F: case 0x40: case 0x44:
-    case 0x50: case 0x6D: case 0x85:
-        return wxT("cp1251");
-    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1A: case 0x1B: case 0x1C: case 0x24:
-        return wxT("cp1250");
-    case 0x08:
-        return wxT("cp1253");
-    case 0x1F: case 0x2C: case 0x43:
-        return wxT("cp1254");
-    case 0x0D:
-        return wxT("cp1255");
-    case 0x01: case 0x20: case 0x29: case 0x80: case 0x8C:
-        return wxT("cp1256");
-    case 0x25: case 0x26: case 0x27:
-        return wxT("cp1257");
-    }
-    return wxT("cp1252");
-}
-
 wxString heDecodingCharsetName(const wxString& name)
 {
     return DecodingName(CharsetAlias(name));

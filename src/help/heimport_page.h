@@ -21,10 +21,6 @@ wxString heNormaliseCharsetName(const wxString& name);
 // control characters; bytes that no charset explains become U+FFFD.
 wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, const wxString& fallback);
 
-// The Windows code page of a language id (LCID) as a charset name ("cp936"
-// for 0x804, "cp1252" for the Western languages); empty for 0.
-wxString heCharsetOfLanguage(unsigned long lcid);
-
 // The name to decode text of the named charset with: the code page that
 // holds it ("gb2312" gives "CP936"), else the name itself.
 wxString heDecodingCharsetName(const wxString& name);

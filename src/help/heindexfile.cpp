@@ -3,6 +3,8 @@
 #include "help/heimport_page.h"
 #include "help/heutils.h"
 #include "utils/busy.h"
+#include "utils/encodings.h"
+#include "utils/fileutils.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
 
@@ -43,6 +45,21 @@ wxString heEscapeSitemapValue(const wxString& text)
             out << wxT("&gt;");
         else
             out << ch;
+    }
+    return out;
+}
+
+wxString heEscapeSitemapValueAscii(const wxString& text)
+{
+    const wxString escaped = heEscapeSitemapValue(text);
+    wxString out;
+    out.reserve(escaped.length());
+    for (wxUniChar ch : escaped)
+    {
+        if (ch.GetValue() < 0x80)
+            out << ch;
+        else
+            out << wxT("&#") << wxString::Format(wxT("%u"), unsigned(ch.GetValue())) << wxT(";");
     }
     return out;
 }
@@ -118,11 +135,21 @@ wxString EffectiveEncoding(const wxString& encoding)
     return IsSystemEncoding(encoding) ? wxLocale::GetSystemEncodingName() : encoding;
 }
 
-// SaveFile writes UTF-8 when the text cannot be held in the index's own
-// encoding, so a file that is valid UTF-8 with characters beyond ASCII is
-// read as UTF-8: text in a single-byte encoding almost never is.
+// A file that declares its charset is read in it. Files without one (as
+// earlier versions wrote them) were written in UTF-8 when the text could not
+// be held in the index's own encoding, so a file that is valid UTF-8 with
+// characters beyond ASCII is read as UTF-8: text in a single-byte encoding
+// almost never is.
 wxString ReadingEncoding(const std::string& bytes, const wxString& encoding)
 {
+    const wxString declared = FileUtilities::FindHtmlEncodingInBytes(bytes);
+    if (!declared.empty())
+    {
+        const wxString name = heDecodingCharsetName(declared);
+        wxLogNull quiet;
+        if (wxCSConv(name).IsOk())
+            return name;
+    }
     const wxString named = EffectiveEncoding(encoding);
     if (named.Lower() == wxT("utf-8") || named.Lower() == wxT("utf8"))
         return named;
@@ -547,18 +574,40 @@ wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node)
     return nodes.Get();
 }
 
-wxString heIndexFile::GetFileText(int charsetCode) const
+wxString heIndexFile::GetFileText(int charsetCode, const wxString& declaredCharset) const
+{
+    return MakeFileText(charsetCode, declaredCharset, false);
+}
+
+wxString heIndexFile::GetBookFileText(int charsetCode) const
+{
+    return MakeFileText(charsetCode, wxString(), true);
+}
+
+wxString heIndexFile::MakeFileText(int charsetCode, const wxString& declaredCharset, bool book) const
 {
     wxString text;
     text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n")
-         << wxT("<HTML>\n<HEAD>\n")
-         << wxT("<meta name=\"GENERATOR\" content=\"Corvantic Quillstack\">\n")
+         << wxT("<HTML>\n<HEAD>\n");
+    if (!declaredCharset.empty())
+        text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") << declaredCharset
+             << wxT("\">\n");
+    text << wxT("<meta name=\"GENERATOR\" content=\"Corvantic Quillstack\">\n")
          << wxT("<!-- Sitemap 1.0 -->\n</HEAD><BODY>\n")
          << wxT("<OBJECT type=\"text/site properties\">\n")
          << wxT("    <param name=\"Font\" value=\"MS Sans Serif,8,") << charsetCode
          << wxT("\">\n")
          << wxT("</OBJECT>\n")
          << wxT("<UL>\n");
+
+    auto local = [book](const wxString& url) {
+        return book ? heEscapeSitemapValueAscii(url) : heEscapeSitemapValue(url);
+    };
+    auto seeAlso = [&text](const heKeywordDef* def) {
+        for (const wxString& other : def->GetSeeAlso())
+            text << kParamIndent << wxT("See Also\" VALUE=\"") << heEscapeSitemapValue(other)
+                 << wxT("\">\n");
+    };
 
     // Sub-keywords follow their keyword in a list of their own; the lines
     // are not indented by depth, so the text grows with the entries only.
@@ -582,30 +631,50 @@ wxString heIndexFile::GetFileText(int charsetCode) const
         const heKeywordDef* def = item.def;
         const wxArrayString& titles = def->GetTitles();
         const wxArrayString& urls = def->GetURLs();
-        text << wxT("    <LI> <OBJECT TYPE=\"text/sitemap\">\n")
-             << kParamIndent << wxT("Name\" VALUE=\"") << heEscapeSitemapValue(def->GetKeyword())
-             << wxT("\">\n");
-        // The short form reads back with the keyword as title, so it only
-        // serves a page listed under the keyword itself.
-        if (titles.GetCount() == 1 && titles[0] == def->GetKeyword())
+        const wxString name = heEscapeSitemapValue(def->GetKeyword());
+        auto open = [&text, &name]() {
+            text << wxT("    <LI> <OBJECT TYPE=\"text/sitemap\">\n")
+                 << kParamIndent << wxT("Name\" VALUE=\"") << name << wxT("\">\n");
+        };
+        if (book && titles.GetCount() > 1)
         {
-            text << kParamIndent << wxT("Local\" VALUE=\"") << heEscapeSitemapValue(urls[0])
-                 << wxT("\">\n");
+            // One entry per page, under the keyword's name; the first holds
+            // the references to other keywords.
+            for (size_t i = 0; i < titles.GetCount(); i++)
+            {
+                open();
+                if (titles[i] != def->GetKeyword())
+                    text << kParamIndent << wxT("Name\" VALUE=\"") << heEscapeSitemapValue(titles[i])
+                         << wxT("\">\n");
+                text << kParamIndent << wxT("Local\" VALUE=\"")
+                     << local(i < urls.GetCount() ? urls[i] : wxString()) << wxT("\">\n");
+                if (i == 0)
+                    seeAlso(def);
+                text << wxT("         </OBJECT>\n");
+            }
         }
         else
         {
-            for (size_t i = 0; i < titles.GetCount(); i++)
+            open();
+            // The short form reads back with the keyword as title, so it only
+            // serves a page listed under the keyword itself.
+            if (titles.GetCount() == 1 && titles[0] == def->GetKeyword())
             {
-                text << kParamIndent << wxT("Name\" VALUE=\"") << heEscapeSitemapValue(titles[i])
-                     << wxT("\">\n")
-                     << kParamIndent << wxT("Local\" VALUE=\"")
-                     << heEscapeSitemapValue(i < urls.GetCount() ? urls[i] : wxString()) << wxT("\">\n");
+                text << kParamIndent << wxT("Local\" VALUE=\"") << local(urls[0]) << wxT("\">\n");
             }
+            else
+            {
+                for (size_t i = 0; i < titles.GetCount(); i++)
+                {
+                    text << kParamIndent << wxT("Name\" VALUE=\"") << heEscapeSitemapValue(titles[i])
+                         << wxT("\">\n")
+                         << kParamIndent << wxT("Local\" VALUE=\"")
+                         << local(i < urls.GetCount() ? urls[i] : wxString()) << wxT("\">\n");
+                }
+            }
+            seeAlso(def);
+            text << wxT("         </OBJECT>\n");
         }
-        for (const wxString& other : def->GetSeeAlso())
-            text << kParamIndent << wxT("See Also\" VALUE=\"") << heEscapeSitemapValue(other)
-                 << wxT("\">\n");
-        text << wxT("         </OBJECT>\n");
         const std::vector<heKeywordDef*>& subs = def->GetSubKeywords();
         if (!subs.empty())
         {
@@ -630,20 +699,19 @@ bool heIndexFile::MakeFileBytes(const wxString& path, const wxString& encoding, 
         return false;
     }
 
-    const wxString text = GetFileText(charsetCode);
-    wxCharBuffer bytes;
+    wxString written = EffectiveEncoding(encoding);
+    bool known;
     {
         wxLogNull quiet;
-        wxCSConv conv(EffectiveEncoding(encoding));
-        if (conv.IsOk())
-            bytes = text.mb_str(conv);
+        known = wxCSConv(heDecodingCharsetName(written)).IsOk();
     }
-    if (bytes.length() == 0)
+    if (!known)
     {
-        wxLogError(_("Sorry, could not convert text in the HHK file to %s. Writing in UTF-8 instead."),
-                   encoding);
-        bytes = text.utf8_str();
+        wxLogError(_("Sorry, could not convert text in the HHK file to %s. Writing in UTF-8 instead."), encoding);
+        written = wxT("utf-8");
     }
+    const std::string bytes = heEncodeWithReferences(
+        GetFileText(charsetCode, wxEncodingEnumerator::GetDeclaredCodePageName(written)), heDecodingCharsetName(written));
     out.assign(bytes.data(), bytes.length());
     return true;
 }

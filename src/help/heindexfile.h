@@ -27,6 +27,10 @@ wxString heEscapeSitemapValue(const wxString& text);
 // and numeric ones decoded; anything else (a reference beyond U+10FFFF, a
 // surrogate, an unknown name) stays as written.
 wxString heUnescapeSitemapValue(const wxString& text);
+// A value as heEscapeSitemapValue gives it, with every character beyond
+// ASCII as a numeric character reference: the help book's reader takes the
+// file names of its contents and index byte for byte as Latin-1.
+wxString heEscapeSitemapValueAscii(const wxString& text);
 
 class heKeywordDef : public wxObject
 {
@@ -121,8 +125,9 @@ public:
     bool operator==(const heIndexFile& index) const;
     bool operator!=(const heIndexFile& index) const { return !(*this == index); }
 
-    // Replaces the contents with the keywords of the file, read in the named
-    // encoding (empty or "<System>": the system encoding). A missing file
+    // Replaces the contents with the keywords of the file, read in the charset
+    // the file declares, else in the named encoding (empty or "<System>":
+    // the system encoding). A missing file
     // gives an empty index; one that cannot be read is logged. A nested list
     // holds the sub-keywords of the entry before it. Always true.
     bool LoadFile(const wxString& path, const wxString& encoding);
@@ -137,10 +142,11 @@ public:
     // Moves past text nodes.
     static void EatText(wxSimpleHtmlTag*& node);
 
-    // Writes the sitemap file in the named encoding (UTF-8, with a logged
-    // error, when the text cannot be expressed in it); charsetCode is the
-    // Windows character-set code of the "Font" property. The old file stays
-    // until the new one is complete.
+    // Writes the sitemap file in the named encoding, which its head declares;
+    // a character the encoding cannot hold is written as a character
+    // reference. An encoding the toolkit does not know gives UTF-8 with a
+    // logged error. charsetCode is the Windows character-set code of the
+    // "Font" property. The old file stays until the new one is complete.
     bool SaveFile(const wxString& path, const wxString& encoding, int charsetCode);
     // The bytes SaveFile writes to path (named in messages); false, logged,
     // when the file may not be replaced (see GetLoadFailed).
@@ -148,14 +154,22 @@ public:
     // What SaveFile does after writing: the index counts as saved.
     void MarkSaved();
 
-    // The text SaveFile writes.
-    wxString GetFileText(int charsetCode) const;
+    // The text SaveFile writes; declaredCharset, when given, is named in its head.
+    wxString GetFileText(int charsetCode, const wxString& declaredCharset = wxString()) const;
+
+    // The index as the help book holds it: the toolkit's viewer keeps one
+    // page of an entry, so each page of a keyword has an entry of its own
+    // under the keyword's name, and file names beyond ASCII are character
+    // references. Its names are meant for the book's charset, undeclared.
+    wxString GetBookFileText(int charsetCode) const;
 
     // Appends one entry per page: keyword and title the page's title, URL
     // its output name. Equal titles give separate entries.
     void AddAllTitles(const wxArrayString& titles, const wxArrayString& urls);
 
 private:
+    wxString MakeFileText(int charsetCode, const wxString& declaredCharset, bool book) const;
+
     heKeywordDefList m_keywords;
     bool m_modified;
     bool m_loadFailed;

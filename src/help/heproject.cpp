@@ -224,6 +224,12 @@ wxString heProject::GetKeywordIndexEncoding() const
     return encoding;
 }
 
+wxString heProject::GetHelpCodePage() const
+{
+    const wxString codePage = wxEncodingEnumerator::GetCodePageOfLanguage(m_chmContentsLanguage);
+    return codePage.empty() ? wxString(wxT("cp1252")) : codePage;
+}
+
 bool heProject::EnumerateAttributes(pmVariantArray& values)
 {
     pmProject::EnumerateAttributes(values);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/dynarray.h>
@@ -38,8 +39,29 @@ std::vector<wxString> heSplitWindowFields(const wxString& definition);
 // would lead out of the archive's folder, makes the result false. With
 // readFrom, a source that lies outside that folder once links are followed
 // is left out and reported as a warning.
+// The name a help book gives its own project, contents and index entries
+// for a project file's base name: folded to ASCII, since the book's viewer
+// reads the names in its project file byte for byte as Latin-1; "book" when
+// nothing is left.
+wxString heBookBaseName(const wxString& base);
+
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                       const wxArrayString& names, const qsFolderBounds* readFrom = nullptr);
+
+// One entry of an archive: its name and either the file it holds (source)
+// or, when made is set, the bytes made for it.
+struct heArchiveEntry
+{
+    wxString name;
+    wxString source;
+    std::string bytes;
+    bool made = false;
+};
+
+// The same for entries of both kinds, written in their order; a made entry
+// is never left out.
+bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                      const qsFolderBounds* readFrom = nullptr);
 
 class heProject : public pmProject
 {
@@ -133,8 +155,11 @@ public:
     // ".htb", else in the application's internal help viewer; anything else
     // in the program associated with its extension.
     static bool ShowHelpFile(const wxString& file, bool isBook, bool forceInternal);
-    // Writes the keyword index file in the keyword index encoding.
+    // Writes the keyword index file in the code page of the help language.
     bool SaveKeywordIndex();
+    // Writes an existing keyword index file again when it does not declare
+    // the code page of the help language; one that cannot be read stays.
+    bool UpdateKeywordIndexCodePage();
     // The keyword index (its keywords or its encoding) changed: its file is
     // written with the project's next save, and until then the project
     // counts as changed.
@@ -145,6 +170,10 @@ public:
 
     // MS HTML Help project (".hhp") and contents (".hhc") files; codes 2 and 3.
     bool GenerateHHPFile(int code);
+    // Text for the MS HTML Help tools in the code page of the help language;
+    // a line it cannot hold gets "?" and a warning naming the file (as the
+    // writer reads it) and the page the line names.
+    std::string HelpCodePageBytes(const wxString& text, const wxString& file);
     bool GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids);
     bool GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
                          const wxArrayString& topics, const wxArrayInt& ids);
@@ -161,10 +190,17 @@ public:
     // Every page's name and relative output name under the help root.
     bool GetProjectURLs(wxArrayString& titles, wxArrayString& urls);
     bool GetProjectURLs1(pmDocument* doc, wxArrayString& titles, wxArrayString& urls);
+    // The entries of the help book, in order: page outputs and what they
+    // show, the project's own files when asked, the project file, the
+    // contents and, when there is one inside the project folder, the index
+    // as the book holds it (a template's: the index file as it is).
+    std::vector<heArchiveEntry> MakeBookEntries(bool includeProjectFiles, bool withIndex);
 
     // The project file's name without folder and extension; generated files
     // are named after it.
     wxString GetOutputBaseName() const;
+    // heBookBaseName of the output base name.
+    wxString GetBookBaseName() const;
 
     // The single-file outputs (codes 1 and 4): header, the outputs of every
     // visible page, footer.
@@ -233,9 +269,13 @@ public:
     // The HTML encoding with an empty value or "<System>" resolved to the
     // system encoding's name.
     wxString GetEffectiveHTMLEncoding() const;
-    // The encoding of the keyword index file: that of the CHM contents
+    // The encoding of the help book's contents and index, and that of a
+    // keyword index file that declares none: that of the CHM contents
     // character set, else the effective HTML encoding.
     wxString GetKeywordIndexEncoding() const;
+    // The ANSI code page of the help language ("cp1252", "cp936" ...), in
+    // which the MS HTML Help tools read the project, contents and index files.
+    wxString GetHelpCodePage() const;
 
     // Asked when saving page cannot hold character in the project's
     // encoding: offers to switch the project to UTF-8. During one save of

@@ -282,6 +282,65 @@ void AddUsedFiles(const heUsedFilesOrigin& origin, const wxString& relative, con
         }
     }
 }
+
+// The ASCII letters a Latin letter with marks is read as: one character per
+// code point from U+00C0 and from U+0100; "*" has no letter.
+const char kLatin1Letters[] = "AAAAAA*CEEEEIIIIDNOOOOO*OUUUUY**"
+                              "aaaaaa*ceeeeiiiidnooooo*ouuuuy*y";
+const char kLatinExtendedLetters[] = "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNnOoOoOo"
+                                     "OoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+struct LetterPair
+{
+    wxUint32 code;
+    const wxChar* letters;
+};
+const LetterPair kLetterPairs[] = {
+    {0xC6, wxT("AE")}, {0xDE, wxT("TH")}, {0xDF, wxT("ss")}, {0xE6, wxT("ae")}, {0xFE, wxT("th")},
+    {0x132, wxT("IJ")}, {0x133, wxT("ij")}, {0x152, wxT("OE")}, {0x153, wxT("oe")},
+};
+
+// A name made of ASCII characters only: letters with marks lose them ("ß"
+// gives "ss", "Æ" "AE"), anything else beyond ASCII is left out.
+wxString FoldToAscii(const wxString& name)
+{
+    wxString folded;
+    for (wxUniChar c : name)
+    {
+        const wxUint32 code = c.GetValue();
+        char letter = '*';
+        const auto pair = std::find_if(std::begin(kLetterPairs), std::end(kLetterPairs),
+                                       [code](const LetterPair& row) { return row.code == code; });
+        if (code < 0x80)
+            folded << c;
+        else if (pair != std::end(kLetterPairs))
+            folded << pair->letters;
+        else if (code >= 0xC0 && code <= 0xFF)
+            letter = kLatin1Letters[code - 0xC0];
+        else if (code >= 0x100 && code <= 0x17F)
+            letter = kLatinExtendedLetters[code - 0x100];
+        if (letter != '*')
+            folded << wxUniChar(letter);
+    }
+    return folded;
+}
+
+// Text for a book entry in the book's encoding; what it cannot hold is
+// written in UTF-8, as the contents are.
+std::string BookBytes(const wxString& text, const wxString& encoding, const wxChar* kind)
+{
+    {
+        wxLogNull quiet;
+        wxCSConv conv(encoding);
+        const wxCharBuffer bytes = conv.IsOk() ? text.mb_str(conv) : wxCharBuffer();
+        if (text.empty() || bytes.length() > 0)
+            return std::string(bytes.data(), bytes.length());
+    }
+    wxLogError(_("Sorry, could not convert text in the %s file to %s. Writing in UTF-8 instead."), kind, encoding);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+
 // The time the book's entries carry: the moment of writing, or the one a
 // reproducible build names in SOURCE_DATE_EPOCH (never one still to come),
 // so that two builds of the same sources give the same bytes.
@@ -303,6 +362,18 @@ time_t EntryTime()
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                       const wxArrayString& names, const qsFolderBounds* readFrom)
 {
+    std::vector<heArchiveEntry> entries(std::min(sources.GetCount(), names.GetCount()));
+    for (size_t i = 0; i < entries.size(); i++)
+    {
+        entries[i].name = names[i];
+        entries[i].source = sources[i];
+    }
+    return CreateZipArchive(archive, entries, readFrom);
+}
+
+bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                      const qsFolderBounds* readFrom)
+{
     // Made beside the archive and put in its place whole: a failed write keeps
     // the previous archive, and a link standing there is replaced, not written
     // through. Entries that are refused are told and fail the call, but the
@@ -317,8 +388,8 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
     bool whole = true;
     {
         wxZipOutputStream zip(file, -1, wxConvUTF8);
-        std::string bytes;
-        const size_t count = std::min(sources.GetCount(), names.GetCount());
+        std::string read;
+        const size_t count = entries.size();
         const time_t entryTime = EntryTime();
         const wxString step = heProgressWanted() ? wxString::Format(_("Writing %s"), archive) : wxString();
         for (size_t i = 0; i < count; i++)
@@ -329,35 +400,37 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                 whole = false;
                 break;
             }
-            if (LeavesArchiveRoot(names[i]))
+            const heArchiveEntry& entry = entries[i];
+            if (LeavesArchiveRoot(entry.name))
             {
-                wxLogError(_("Could not add %s to archive."), sources[i]);
+                wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
                 result = false;
                 continue;
             }
-            if (readFrom && !readFrom->AllowsRead(sources[i]))
+            if (!entry.made && readFrom && !readFrom->AllowsRead(entry.source))
             {
-                heReportWarning(sources[i], 0, _("It lies outside the project folder and is left out."));
+                heReportWarning(entry.source, 0, _("It lies outside the project folder and is left out."));
                 continue;
             }
-            if (!heReadFileBytes(sources[i], bytes))
+            if (!entry.made && !heReadFileBytes(entry.source, read))
             {
                 // A missing file is left out; one that is there but cannot
                 // be read is not.
-                if (wxFileExists(sources[i]))
+                if (wxFileExists(entry.source))
                 {
-                    wxLogError(_("Could not add %s to archive."), sources[i]);
+                    wxLogError(_("Could not add %s to archive."), entry.source);
                     whole = false;
                 }
                 continue;
             }
+            const std::string& bytes = entry.made ? entry.bytes : read;
             // Made from the clock's count directly, since the way through
             // broken-down local time looks at the time zone file again for
             // every entry.
-            if (!zip.PutNextEntry(names[i], wxDateTime(entryTime)) ||
+            if (!zip.PutNextEntry(entry.name, wxDateTime(entryTime)) ||
                 !zip.WriteAll(bytes.data(), bytes.size()) || !zip.IsOk())
             {
-                wxLogError(_("Could not add %s to archive."), sources[i]);
+                wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
                 whole = false;
             }
             // A full disk ends the archive: it will not be put in place.
@@ -440,6 +513,70 @@ bool heProject::GetProjectFiles1(pmDocument* doc, wxArrayString& list)
             names.AddOnce(current->GetFilename());
     });
     return true;
+}
+
+wxString heProject::GetBookBaseName() const
+{
+    return heBookBaseName(GetOutputBaseName());
+}
+
+wxString heBookBaseName(const wxString& base)
+{
+    if (base.IsAscii())
+        return base;
+    const wxString folded = FoldToAscii(base);
+    for (wxUniChar c : folded)
+    {
+        if (wxIsalnum(c))
+            return folded;
+    }
+    return wxT("book");
+}
+
+std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles, bool withIndex)
+{
+    const wxString folder = GetProjectFolder();
+    const wxString base = GetOutputBaseName();
+    const wxString bookBase = GetBookBaseName();
+    wxArrayString names;
+    GetHTMLFiles(m_helpRootNode, names, true);
+    if (includeProjectFiles)
+        GetProjectFiles(GetProjectRootNode(), names);
+    std::vector<heArchiveEntry> entries(names.GetCount());
+    for (size_t i = 0; i < names.GetCount(); i++)
+    {
+        entries[i].name = names[i];
+        entries[i].source = folder + wxT("/") + names[i];
+    }
+    for (const wxChar* extension : {wxT(".hhp"), wxT(".hhc")})
+    {
+        entries.emplace_back();
+        entries.back().name = bookBase + extension;
+        entries.back().source = folder + wxT("/") + base + extension;
+    }
+    if (!withIndex)
+        return entries;
+
+    heArchiveEntry index;
+    index.name = bookBase + wxT(".hhk");
+    index.source = GetKeywordIndexFilename();
+    // A template carries the project's own index file, for the project
+    // made from it.
+    if (includeProjectFiles)
+    {
+        entries.push_back(std::move(index));
+        return entries;
+    }
+    heIndexFile keywords;
+    keywords.LoadFile(index.source, GetKeywordIndexEncoding());
+    // A file that is no keyword index the program can read goes in as it is.
+    if (!keywords.GetLoadFailed())
+    {
+        index.bytes = BookBytes(keywords.GetBookFileText(m_chmContentsEncoding), GetKeywordIndexEncoding(), wxT("HHK"));
+        index.made = true;
+    }
+    entries.push_back(std::move(index));
+    return entries;
 }
 
 bool heProject::GetProjectURLs(wxArrayString& titles, wxArrayString& urls)

@@ -48,7 +48,7 @@ bool heProject::StageProjectFiles(const wxString& filename, pmSaveCommit& commit
         wxLogError(wxT("%s"), problem);
         return true;
     }
-    if (!m_keywordIndex.MakeFileBytes(path, GetKeywordIndexEncoding(), m_chmContentsEncoding, bytes))
+    if (!m_keywordIndex.MakeFileBytes(path, GetHelpCodePage(), m_chmContentsEncoding, bytes))
         return true;
     for (;;)
     {

@@ -6,6 +6,8 @@
 #include "help/heproject.h"
 
 #include "utils/checkedcast.h"
+#include "help/heimport_page.h"
+#include "help/hereport.h"
 #include "help/texteditor.h"
 #include "utils/encodings.h"
 #include "utils/fileutils.h"
@@ -137,6 +139,8 @@ bool heProject::GenerateHHPFile(int code)
     const bool haveIndex = wxFileExists(GetKeywordIndexFilename()) &&
                            qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(GetKeywordIndexFilename());
     const wxString window = HHPWindowName(m_defaultWindow);
+    // The name the contents and index files have where the project file is read.
+    const wxString named = code == heFORMAT_WXHTML ? GetBookBaseName() : base;
 
     // An imported project's own values of the options the writer has
     // defaults for, and its further options after the writer's.
@@ -159,7 +163,7 @@ bool heProject::GenerateHHPFile(int code)
     text << wxT("[OPTIONS]\n")
          << wxT("Compatibility=") << HHPValue(option(wxT("compatibility"), wxT("1.1"))) << wxT("\n")
          << wxT("Full-text search=") << HHPValue(option(wxT("full-text search"), wxT("Yes"))) << wxT("\n")
-         << wxT("Contents file=") << base << wxT(".hhc\n")
+         << wxT("Contents file=") << named << wxT(".hhc\n")
          << wxT("Compiled file=") << HHPValue(option(wxT("compiled file"), base + wxT(".chm"))) << wxT("\n")
          << wxT("Default Window=") << window << wxT("\n")
          << wxT("Default topic=") << HHPValue(defaultTopic) << wxT("\n");
@@ -179,7 +183,7 @@ bool heProject::GenerateHHPFile(int code)
              << wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(m_chmContentsEncoding)
              << wxT("\n");
     if (haveIndex)
-        text << wxT("Index file=") << base << wxT(".hhk\n");
+        text << wxT("Index file=") << named << wxT(".hhk\n");
     text << wxT("Title=") << HHPValue(GetTitle()) << wxT("\n");
     for (const wxString& line : further)
         text << HHPValue(line) << wxT("\n");
@@ -193,9 +197,9 @@ bool heProject::GenerateHHPFile(int code)
         const wxString name = HHPWindowName(line.BeforeFirst(wxT('=')));
         std::vector<wxString> fields = heSplitWindowFields(line.AfterFirst(wxT('=')));
         if (fields.size() > 1 && !fields[1].empty())
-            fields[1] = wxT("\"") + HHPQuotedField(base) + wxT(".hhc\"");
+            fields[1] = wxT("\"") + HHPQuotedField(named) + wxT(".hhc\"");
         if (fields.size() > 2 && !fields[2].empty())
-            fields[2] = haveIndex ? wxT("\"") + HHPQuotedField(base) + wxT(".hhk\"") : wxString();
+            fields[2] = haveIndex ? wxT("\"") + HHPQuotedField(named) + wxT(".hhk\"") : wxString();
         text << name << wxT("=");
         for (size_t i = 0; i < fields.size(); i++)
             text << (i ? wxT(",") : wxT("")) << HHPValue(fields[i]);
@@ -204,9 +208,9 @@ bool heProject::GenerateHHPFile(int code)
     }
     if (!defaultDefined)
     {
-        text << window << wxT("=,\"") << HHPQuotedField(base) << wxT(".hhc\",");
+        text << window << wxT("=,\"") << HHPQuotedField(named) << wxT(".hhc\",");
         if (haveIndex)
-            text << wxT("\"") << HHPQuotedField(base) << wxT(".hhk\"");
+            text << wxT("\"") << HHPQuotedField(named) << wxT(".hhk\"");
         text << wxT(",\"") << HHPQuotedField(defaultTopic) << wxT("\",,,,,,0x2420,,0x380e,,,,,0,,,\n");
     }
     text << wxT("\n[FILES]\n");
@@ -242,27 +246,102 @@ bool heProject::GenerateHHPFile(int code)
     for (const wxString& line : m_chmMapIds)
         text << HHPValue(line) << wxT("\n");
 
+    if (code == heFORMAT_MSHTML)
+    {
+        const std::string bytes = HelpCodePageBytes(text, _("the MS HTML Help project file"));
+        return WriteOutputFile(path, bytes.data(), bytes.length());
+    }
+
     // The book's reader takes the project file in the charset its "Charset"
-    // line names, that of the contents. The MS compiler reads it in the
-    // system's code page: Latin-1, or the contents' own for a book in
-    // another script.
+    // line names, that of the contents, except the names of files: those it
+    // takes byte for byte as Latin-1.
     const wxString contentsEncoding = wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(m_chmContentsEncoding);
-    wxString encoding = contentsEncoding.empty() ? GetEffectiveHTMLEncoding() : contentsEncoding;
-    if (code == heFORMAT_MSHTML && (contentsEncoding.empty() || contentsEncoding == wxT("utf-8")))
-        encoding = wxT("iso-8859-1");
-    wxCharBuffer bytes;
-    if (!Encode(text, encoding, bytes))
+    const wxString encoding = contentsEncoding.empty() ? GetEffectiveHTMLEncoding() : contentsEncoding;
+    const wxString topicLine = wxT("\nDefault topic=") + HHPValue(defaultTopic) + wxT("\n");
+    const size_t topicAt = text.find(topicLine);
+    std::string bytes;
+    wxCharBuffer part;
+    if (!defaultTopic.IsAscii() && topicAt != wxString::npos)
+    {
+        const wxString topic = HHPValue(defaultTopic);
+        wxCharBuffer latin1;
+        if (Encode(topic, wxT("iso-8859-1"), latin1) && Encode(text.Left(topicAt + 15), encoding, part))
+        {
+            bytes.assign(part.data(), part.length());
+            bytes.append(latin1.data(), latin1.length());
+            text = text.Mid(topicAt + 15 + topic.length());
+        }
+        else
+            heReportWarning(GetFilename(), 0,
+                            wxString::Format(_("The help book's viewer cannot open its start page %s: it reads "
+                                               "the names of files in Latin-1."),
+                                             defaultTopic));
+    }
+    if (!Encode(text, encoding, part))
     {
         wxLogError(_("Sorry, could not convert text in the HHP file to %s."), encoding);
         return false;
     }
+    bytes.append(part.data(), part.length());
     return WriteOutputFile(path, bytes.data(), bytes.length());
+}
+
+std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& file)
+{
+    // The MS tools read the project file and the headers it includes in the
+    // code page of the help language. A line holding a character the code
+    // page cannot hold is written with "?" in its place and told, with the
+    // page it names.
+    const wxString codePage = GetHelpCodePage();
+    wxLogNull quiet;
+    wxCSConv conv(heDecodingCharsetName(codePage));
+    size_t length = 0;
+    const wxCharBuffer whole = conv.cWC2MB(text.wc_str(), text.length(), &length);
+    if (whole.data() && length != wxCONV_FAILED)
+        return std::string(whole.data(), length);
+
+    std::string bytes;
+    bool first = true;
+    for (const wxString& line : wxSplit(text, wxT('\n'), 0))
+    {
+        if (!first)
+            bytes += '\n';
+        first = false;
+        const wxCharBuffer converted = conv.cWC2MB(line.wc_str(), line.length(), &length);
+        if (converted.data() && length != wxCONV_FAILED)
+        {
+            bytes.append(converted.data(), length);
+            continue;
+        }
+        wxString written;
+        for (wxUniChar c : line)
+        {
+            const wxString one(c);
+            const wxCharBuffer held = conv.cWC2MB(one.wc_str(), one.length(), &length);
+            const bool holds = c.IsAscii() || (held.data() && length != wxCONV_FAILED && length > 0);
+            if (holds)
+                bytes.append(c.IsAscii() ? std::string(1, char(c.GetValue())) : std::string(held.data(), length));
+            else
+                bytes += '?';
+            written << (holds ? c : wxUniChar(wxT('?')));
+        }
+        const wxString value = line.Find(wxT('=')) == wxNOT_FOUND ? line : line.AfterFirst(wxT('='));
+        const heTextEditorDocument* page = GetDocumentForHtmlFile(value);
+        heReportWarning(page ? page->GetFullPath() : GetFilename(), 0,
+                        wxString::Format(_("The code page of the help language (%s) cannot hold \"%s\"; %s "
+                                           "has \"%s\"."),
+                                         codePage, line, file, written));
+    }
+    return bytes;
 }
 
 bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids)
 {
     const wxString path = GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".hhc");
 
+    // The MS tools read the contents in the code page of the help language;
+    // the book's reader in the charset its project file names.
+    const wxString codePage = GetHelpCodePage();
     wxString encoding = wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(m_chmContentsEncoding);
     if (encoding.empty())
         encoding = GetEffectiveHTMLEncoding();
@@ -270,8 +349,8 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
     wxString text;
     text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n");
     if (code == heFORMAT_MSHTML)
-        text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") << encoding
-             << wxT("\">\n");
+        text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=")
+             << wxEncodingEnumerator::GetDeclaredCodePageName(codePage) << wxT("\">\n");
     text << wxT("<meta name=\"GENERATOR\" content=\"Quillstack\">\n<!-- Sitemap 1.0 -->\n")
          << wxT("</HEAD><BODY>\n<OBJECT type=\"text/site properties\">\n");
     if (code == heFORMAT_MSHTML && !HasKeptParam(m_chmContentsProperties, wxT("Font")))
@@ -282,6 +361,11 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
     GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
     text << wxT("</UL>\n</BODY></HTML>\n");
 
+    if (code == heFORMAT_MSHTML)
+    {
+        const std::string bytes = heEncodeWithReferences(text, heDecodingCharsetName(codePage));
+        return WriteOutputFile(path, bytes.data(), bytes.length());
+    }
     wxCharBuffer bytes;
     if (!Encode(text, encoding, bytes))
     {
@@ -368,8 +452,10 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
         text << indent << wxT("<LI><OBJECT type=\"text/sitemap\">\n");
         text << indent << wxT("    <param name=\"Name\" value=\"") << heEscapeSitemapValue(item.doc->GetName())
              << wxT("\">\n");
+        // The book's reader takes file names byte for byte as Latin-1.
         if (!local.empty())
-            text << indent << wxT("    <param name=\"Local\" value=\"") << heEscapeSitemapValue(local)
+            text << indent << wxT("    <param name=\"Local\" value=\"")
+                 << (code == heFORMAT_WXHTML ? heEscapeSitemapValueAscii(local) : heEscapeSitemapValue(local))
                  << wxT("\">\n");
         if (code == heFORMAT_WXHTML && page && !page->GetTopicName().empty())
         {

@@ -14,6 +14,7 @@
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "utils/busy.h"
+#include "utils/encodings.h"
 #include "utils/fileutils.h"
 #include "utils/prompt.h"
 #include "utils/checkedcast.h"
@@ -152,27 +153,15 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
     const wxString paths[2] = {folder + wxT("/") + base + wxT("_alias.h"),
                                folder + wxT("/") + base + wxT("_ids.h")};
     const wxString* texts[2] = {&aliasText, &idText};
-    bool ok = true;
+    // The MS compiler reads the alias header with the project file, in the
+    // same code page; a name it cannot hold is told, not a failed generation.
     for (int i = 0; i < 2; i++)
     {
-        wxCharBuffer bytes;
-        {
-            wxLogNull quiet;
-            bytes = texts[i]->mb_str(wxCSConv(wxFONTENCODING_ISO8859_1));
-        }
-        if (!texts[i]->empty() && bytes.length() == 0)
-        {
-            // The header stays empty: a partial list of topics would be worse.
-            WriteOutputFile(paths[i], nullptr, 0);
-            wxLogError(_("Sorry, could not convert text in %s to %s."), paths[i],
-                       wxT("iso-8859-1"));
-            ok = false;
-            continue;
-        }
+        const std::string bytes = HelpCodePageBytes(*texts[i], wxFileName(paths[i]).GetFullName());
         if (!WriteOutputFile(paths[i], bytes.data(), bytes.length()))
             return false;
     }
-    return ok;
+    return true;
 }
 
 bool heProject::SaveKeywordIndex()
@@ -182,8 +171,27 @@ bool heProject::SaveKeywordIndex()
         return true;
     if (!CheckWritePath(GetKeywordIndexFilename()))
         return false;
-    return m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding(),
-                                   m_chmContentsEncoding);
+    return m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetHelpCodePage(), m_chmContentsEncoding);
+}
+
+bool heProject::UpdateKeywordIndexCodePage()
+{
+    // An index written before it declared its charset, or for another
+    // language, is written again as it is read: the MS tools take it in the
+    // code page of the help language.
+    const wxString path = GetKeywordIndexFilename();
+    const wxString declared = FileUtilities::FindHtmlEncoding(path);
+    if (IsReadOnly() || !wxFileExists(path) ||
+        declared.CmpNoCase(wxEncodingEnumerator::GetDeclaredCodePageName(GetHelpCodePage())) == 0)
+        return true;
+    heIndexFile index;
+    index.LoadFile(path, GetKeywordIndexEncoding());
+    if (index.GetLoadFailed())
+        return true;
+    if (!CheckWritePath(path))
+        return false;
+    heKeepPreviousOutput(path);
+    return index.SaveFile(path, GetHelpCodePage(), m_chmContentsEncoding);
 }
 
 bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
@@ -243,7 +251,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         m_keywordIndex.AddAllTitles(titles, urls);
         heKeepPreviousOutput(indexFile);
         // Made by the generation, read-only or not, as its other files are.
-        if (!m_keywordIndex.SaveFile(indexFile, GetKeywordIndexEncoding(), m_chmContentsEncoding))
+        if (!m_keywordIndex.SaveFile(indexFile, GetHelpCodePage(), m_chmContentsEncoding))
             ok = false;
     }
     // An index that is a link to a file elsewhere is left out of the project
@@ -251,6 +259,8 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
     if (!indexInside)
         heReportWarning(indexFile, 0, _("It lies outside the project folder and is left out."));
+    else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
+        ok = false;
 
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
@@ -274,20 +284,10 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         book = name.GetFullPath();
     }
 
+    const std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
     wxArrayString names;
-    GetHTMLFiles(m_helpRootNode, names, true);
-    if (includeProjectFiles)
-        GetProjectFiles(GetProjectRootNode(), names);
-    names.Add(base + wxT(".hhp"));
-    names.Add(base + wxT(".hhc"));
-    wxArrayString sources;
-    for (const wxString& name : names)
-        sources.Add(folder + wxT("/") + name);
-    if (wxFileExists(indexFile) && indexInside)
-    {
-        names.Add(base + wxT(".hhk"));
-        sources.Add(indexFile);
-    }
+    for (const heArchiveEntry& entry : entries)
+        names.Add(entry.name);
 
     // Files that only the project folder holds go in; a link there to a file
     // elsewhere does not.
@@ -296,7 +296,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // where they chose.
     if (!includeProjectFiles && !CheckWritePath(book))
         return false;
-    const bool archived = CreateZipArchive(book, sources, names, &bounds);
+    const bool archived = CreateZipArchive(book, entries, &bounds);
     if (archived)
         CheckReferences(code, &names);
     ok = archived && ok;

@@ -279,10 +279,12 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
     if (!folder.empty() && !wxFileName::DirExists(folder))
         FileUtilities::MkDirRecursively(folder);
 
-    // The keyword index travels under the template project's name.
-    wxString keywordEntry = indexEntry->GetInternalName();
-    FileUtilities::StripExtension(keywordEntry, wxEmptyString);
-    keywordEntry += wxT(".hhk");
+    // The keyword index travels under the template project's name, as the
+    // book names its own files (earlier templates: the name as it is).
+    wxString keywordStem = indexEntry->GetInternalName();
+    FileUtilities::StripExtension(keywordStem, wxEmptyString);
+    const wxString keywordEntry = keywordStem + wxT(".hhk");
+    const wxString bookKeywordEntry = heBookBaseName(keywordStem) + wxT(".hhk");
 
     const wxString macroName = wxFileNameFromPath(GetMacroFilename());
     bool macrosCopied = false;
@@ -298,7 +300,7 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
         wxString target;
         if (heHasExtension(name, wxT("hhk")))
         {
-            if (name != keywordEntry)
+            if (name != keywordEntry && name != bookKeywordEntry)
                 continue;
             target = GetKeywordIndexFilename();
         }
@@ -342,7 +344,7 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
         }
         if (name == macroName)
             macrosCopied = true;
-        else if (name == keywordEntry)
+        else if (name == keywordEntry || name == bookKeywordEntry)
             keywordsCopied = true;
     }
 

@@ -31,6 +31,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -128,109 +131,163 @@ wxString heImageMarkup(const wxString& src)
 
 namespace
 {
-bool IsNameChar(wxUniChar c)
+bool IsNameChar(char c)
 {
-    return wxIsalnum(c) || c == wxT('-') || c == wxT('_') || c == wxT(':') || c == wxT('.');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == ':' || c == '.';
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
 }
 
 // Where the tag that begins at from ends (its ">"), quoted values skipped;
 // npos when the text ends first.
-size_t FindTagEnd(const wxString& text, size_t from)
+size_t FindTagEnd(std::string_view text, size_t from)
 {
-    wxUniChar quote = 0;
-    for (size_t i = from + 1; i < text.length(); i++)
+    char quote = 0;
+    for (size_t i = from + 1; i < text.size(); i++)
     {
-        const wxUniChar c = text[i];
+        const char c = text[i];
         if (quote != 0)
         {
             if (c == quote)
                 quote = 0;
         }
-        else if (c == wxT('"') || c == wxT('\''))
+        else if (c == '"' || c == '\'')
             quote = c;
-        else if (c == wxT('>'))
+        else if (c == '>')
             return i;
     }
-    return wxString::npos;
+    return std::string_view::npos;
 }
 
 // The element name after "<" or "</" at pos; empty when none starts there.
-wxString ReadTagName(const wxString& text, size_t pos)
+std::string_view ReadTagName(std::string_view text, size_t pos)
 {
     size_t end = pos;
-    while (end < text.length() && IsNameChar(text[end]))
+    while (end < text.size() && IsNameChar(text[end]))
         end++;
-    return text.Mid(pos, end - pos);
+    return pos < text.size() ? text.substr(pos, end - pos) : std::string_view();
 }
-} // namespace
 
-bool heFindStartTagAt(const wxString& text, long caret, const wxString& name, bool hasEndTag,
-                      long& from, long& to)
+struct OpenTag
 {
-    if (caret < 0 || name.empty())
-        return false;
-    std::vector<std::pair<size_t, size_t>> open;
+    std::string_view name;
+    size_t from, to;
+};
+
+// The elements open at the caret (outermost first), and the one whose tag
+// the caret stands inside or right after (for an end tag, the element it
+// ends). Comments are passed over.
+struct CaretPlace
+{
+    std::vector<OpenTag> open;
+    bool atTag = false;
+    OpenTag at{};
+};
+
+CaretPlace ScanToCaret(std::string_view text, size_t caret, const heHasEndTag& hasEndTag)
+{
+    CaretPlace place;
     size_t i = 0;
-    while (i < size_t(caret) && i < text.length())
+    while (i < caret && i < text.size())
     {
-        if (text[i] != wxT('<'))
+        if (text[i] != '<')
         {
             i++;
             continue;
         }
-        if (text.compare(i, 4, wxT("<!--")) == 0)
+        if (text.compare(i, 4, "<!--") == 0)
         {
-            const size_t end = text.find(wxT("-->"), i + 4);
-            if (end == wxString::npos)
+            const size_t end = text.find("-->", i + 4);
+            if (end == std::string_view::npos)
                 break;
             i = end + 3;
             continue;
         }
-        const bool closing = i + 1 < text.length() && text[i + 1] == wxT('/');
-        const wxString tagName = ReadTagName(text, i + (closing ? 2 : 1));
-        const size_t end = tagName.empty() ? wxString::npos : FindTagEnd(text, i);
-        if (tagName.empty() || end == wxString::npos)
+        const bool closing = i + 1 < text.size() && text[i + 1] == '/';
+        const std::string_view name = ReadTagName(text, i + (closing ? 2 : 1));
+        const size_t end = name.empty() ? std::string_view::npos : FindTagEnd(text, i);
+        if (name.empty() || end == std::string_view::npos)
         {
             i++;
             continue;
         }
-        if (tagName.IsSameAs(name, false))
+        const bool inside = caret <= end;
+        const bool rightAfter = caret == end + 1;
+        if (!closing)
         {
-            if (closing)
+            const OpenTag tag{name, i, end + 1};
+            if (inside || rightAfter)
             {
-                if (!open.empty())
-                    open.pop_back();
+                place.atTag = true;
+                place.at = tag;
             }
-            else if (size_t(caret) <= end)
-            {
-                from = long(i);
-                to = long(end + 1);
-                return true;
-            }
-            else if (hasEndTag && text[end - 1] != wxT('/'))
-                open.emplace_back(i, end + 1);
+            if (!inside && text[end - 1] != '/' && hasEndTag(name))
+                place.open.push_back(tag);
         }
+        else
+        {
+            // An end tag ends the innermost element of its name and any
+            // left open inside it.
+            auto match = std::find_if(place.open.rbegin(), place.open.rend(),
+                                      [&](const OpenTag& tag) { return SameName(tag.name, name); });
+            if (match != place.open.rend())
+            {
+                if (inside || rightAfter)
+                {
+                    place.atTag = true;
+                    place.at = *match;
+                }
+                if (!inside)
+                    place.open.erase(std::next(match).base(), place.open.end());
+            }
+        }
+        if (inside)
+            break;
         i = end + 1;
     }
-    if (open.empty())
-        return false;
-    from = long(open.back().first);
-    to = long(open.back().second);
-    return true;
+    return place;
 }
 
-wxString heUpdateStartTag(const wxString& startTag, const heTagDef& tag)
+heStartTag MakeStartTag(const OpenTag& tag)
 {
-    struct Span
-    {
-        wxString name;
-        size_t from, to;
-    };
-    std::vector<Span> spans;
+    heStartTag found;
+    found.name = wxString::FromUTF8(tag.name.data(), tag.name.size());
+    found.from = long(tag.from);
+    found.to = long(tag.to);
+    return found;
+}
+
+struct AttributeSpan
+{
+    wxString name;
+    wxString value;
+    size_t from, to;
+};
+
+// The attributes of a start tag with their places, and where a new one
+// goes: before ">" or "/>", after the last one.
+std::vector<AttributeSpan> ReadAttributes(const wxString& startTag, size_t& insertAt)
+{
+    std::vector<AttributeSpan> spans;
     const size_t length = startTag.length();
-    size_t i = 1 + ReadTagName(startTag, 1).length();
-    // Where a new attribute goes: before ">" or "/>", after the last one.
-    size_t insertAt = length > 0 && startTag[length - 1] == wxT('>') ? length - 1 : length;
+    size_t i = 1;
+    while (i < length && !wxIsspace(startTag[i]) && startTag[i] != wxT('>') && startTag[i] != wxT('/'))
+        i++;
+    insertAt = length > 0 && startTag[length - 1] == wxT('>') ? length - 1 : length;
     if (insertAt > 0 && startTag[insertAt - 1] == wxT('/'))
         insertAt--;
     while (i < insertAt)
@@ -244,6 +301,7 @@ wxString heUpdateStartTag(const wxString& startTag, const heTagDef& tag)
         while (i < insertAt && !wxIsspace(startTag[i]) && startTag[i] != wxT('='))
             i++;
         const wxString attrName = startTag.Mid(start, i - start);
+        wxString value;
         size_t j = i;
         while (j < insertAt && wxIsspace(startTag[j]))
             j++;
@@ -255,39 +313,113 @@ wxString heUpdateStartTag(const wxString& startTag, const heTagDef& tag)
             if (j < insertAt && (startTag[j] == wxT('"') || startTag[j] == wxT('\'')))
             {
                 const size_t close = startTag.find(startTag[j], j + 1);
-                j = close == wxString::npos || close >= insertAt ? insertAt : close + 1;
+                const size_t valueEnd = close == wxString::npos || close >= insertAt ? insertAt : close;
+                value = startTag.Mid(j + 1, valueEnd - j - 1);
+                j = valueEnd < insertAt ? valueEnd + 1 : insertAt;
             }
             else
+            {
+                const size_t valueStart = j;
                 while (j < insertAt && !wxIsspace(startTag[j]))
                     j++;
+                value = startTag.Mid(valueStart, j - valueStart);
+            }
             i = j;
         }
         if (!attrName.empty())
-            spans.push_back({attrName, start, i});
+            spans.push_back({attrName, value, start, i});
     }
+    return spans;
+}
+} // namespace
 
+bool heFindElementAt(std::string_view text, long caret, const heHasEndTag& hasEndTag,
+                     heStartTag& found)
+{
+    if (caret < 0)
+        return false;
+    const CaretPlace place = ScanToCaret(text, size_t(caret), hasEndTag);
+    if (place.atTag)
+        found = MakeStartTag(place.at);
+    else if (!place.open.empty())
+        found = MakeStartTag(place.open.back());
+    else
+        return false;
+    return true;
+}
+
+bool heFindStartTagAt(std::string_view text, long caret, const wxString& name, bool hasEndTag,
+                      heStartTag& found)
+{
+    if (caret < 0 || name.empty())
+        return false;
+    const std::string wanted = name.utf8_string();
+    const CaretPlace place = ScanToCaret(text, size_t(caret), [&](std::string_view tag) {
+        return SameName(tag, wanted) ? hasEndTag : true;
+    });
+    if (place.atTag && SameName(place.at.name, wanted))
+    {
+        found = MakeStartTag(place.at);
+        return true;
+    }
+    for (auto it = place.open.rbegin(); it != place.open.rend(); ++it)
+        if (SameName(it->name, wanted))
+        {
+            found = MakeStartTag(*it);
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::pair<wxString, wxString>> heStartTagAttributes(const wxString& startTag)
+{
+    size_t insertAt = 0;
+    std::vector<std::pair<wxString, wxString>> attributes;
+    for (const AttributeSpan& span : ReadAttributes(startTag, insertAt))
+        attributes.emplace_back(span.name, span.value);
+    return attributes;
+}
+
+heTagDef heTagAsWritten(const heTagDef& tag, const wxString& startTag)
+{
+    heTagDef written(tag);
+    const auto attributes = heStartTagAttributes(startTag);
+    for (heTagAttribute* attr : written.GetAttributes().GetList())
+    {
+        auto found = std::find_if(attributes.begin(), attributes.end(), [&](const auto& a) {
+            return a.first.IsSameAs(attr->GetName(), false);
+        });
+        attr->SetUseAttribute(found != attributes.end());
+        if (found != attributes.end())
+            attr->SetValue(found->second);
+    }
+    return written;
+}
+
+wxString heUpdateStartTag(const wxString& startTag, const heTagDef& tag)
+{
+    size_t insertAt = 0;
+    const std::vector<AttributeSpan> spans = ReadAttributes(startTag, insertAt);
     wxString result = startTag;
     wxString added;
     // Replaced from the end, so the earlier spans keep their places.
-    std::vector<std::pair<Span, wxString>> replacements;
+    std::vector<std::pair<AttributeSpan, wxString>> replacements;
     for (const heTagAttribute* attr : tag.GetAttributes().GetList())
     {
         if (!attr->GetUseAttribute())
             continue;
         const wxString text = attr->GetName() + wxT("=\"") + attr->GetValue() + wxT("\"");
-        auto found = std::find_if(spans.begin(), spans.end(), [&](const Span& span) {
+        auto found = std::find_if(spans.begin(), spans.end(), [&](const AttributeSpan& span) {
             return span.name.IsSameAs(attr->GetName(), false);
         });
-        if (found != spans.end())
-            replacements.emplace_back(*found, text);
-        else
+        if (found == spans.end())
             added << wxT(" ") << text;
+        else if (found->value != attr->GetValue())
+            replacements.emplace_back(*found, text);
     }
     result.insert(insertAt, added);
     std::sort(replacements.begin(), replacements.end(),
-              [](const std::pair<Span, wxString>& a, const std::pair<Span, wxString>& b) {
-                  return a.first.from > b.first.from;
-              });
+              [](const auto& a, const auto& b) { return a.first.from > b.first.from; });
     for (const auto& r : replacements)
         result.replace(r.first.from, r.first.to - r.first.from, r.second);
     return result;
@@ -462,6 +594,11 @@ void heAttributeEditorContainer::ShowTag(heTagDef* tag, bool selectInCombo)
     if (selectInCombo)
         SelectComboEntry(MakeTagString(tag));
     m_grid->Populate(tag, this, true);
+    ShowTagDescription(tag);
+}
+
+void heAttributeEditorContainer::ShowTagDescription(const heTagDef* tag)
+{
     wxString body = tag->GetDescription();
     if (!tag->GetShortcut().empty())
         body += wxT("<P>\nShortcut: ") + tag->GetShortcut();
@@ -657,6 +794,62 @@ bool heAttributeEditorContainer::InsertImageElement(pmFrame* frame, heProject* p
     return !image.empty() && InsertText(heImageMarkup(image), frame);
 }
 
+namespace
+{
+// The editor's text in place, as the element searches read it.
+std::string_view EditorBytes(heTextEditorCtrl* editor)
+{
+    const int length = editor->GetLength();
+    return length > 0 ? std::string_view(editor->GetCharacterPointer(), size_t(length))
+                      : std::string_view();
+}
+
+// Whether a name's elements end with an end tag, as the catalog says; a
+// name it does not have is taken to.
+heHasEndTag CatalogEndTags(const heTagDb& db)
+{
+    auto ends = std::make_shared<std::map<std::string, bool>>();
+    for (const heTagDef* tag : db.GetTags())
+        if (!tag->IsEntity())
+            (*ends)[tag->GetRealName().Lower().utf8_string()] = tag->GetNeedsTerminator();
+    return [ends](std::string_view name) {
+        std::string lower(name);
+        std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+        const auto found = ends->find(lower);
+        return found == ends->end() || found->second;
+    };
+}
+
+// Of the catalog elements that insert this name, the one a written start
+// tag is most likely: the most of its attributes written, then the one
+// shown now, then the first.
+heTagDef* CatalogTagFor(const heTagDb& db, const wxString& name, const wxString& startTag,
+                        const heTagDef* shown)
+{
+    const auto written = heStartTagAttributes(startTag);
+    heTagDef* best = nullptr;
+    int bestScore = -1;
+    for (heTagDef* tag : db.GetTags())
+    {
+        if (tag->IsEntity() || !tag->GetRealName().IsSameAs(name, false))
+            continue;
+        int score = 0;
+        for (const heTagAttribute* attr : tag->GetAttributes().GetList())
+            score += 2 * int(std::count_if(written.begin(), written.end(), [&](const auto& a) {
+                         return a.first.IsSameAs(attr->GetName(), false);
+                     }));
+        if (tag == shown)
+            score++;
+        if (score > bestScore)
+        {
+            best = tag;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+} // namespace
+
 bool heAttributeEditorContainer::UpdateTagAtCaret(pmFrame* frame)
 {
     heTextEditorView* view = GetPageView(frame);
@@ -664,28 +857,51 @@ bool heAttributeEditorContainer::UpdateTagAtCaret(pmFrame* frame)
     heTagDef* tag = FindTagForSelection();
     if (!editor || !tag || tag->IsEntity())
         return false;
-    const wxString text = editor->GetText();
-    // Editor positions count bytes; the search counts characters.
-    const long caret = long(editor->GetTextRange(0, editor->GetCurrentPos()).length());
-    long from = 0, to = 0;
-    if (!heFindStartTagAt(text, caret, tag->GetRealName(), tag->GetNeedsTerminator(), from, to))
+    const std::string_view text = EditorBytes(editor);
+    heStartTag found;
+    if (!heFindStartTagAt(text, editor->GetCurrentPos(), tag->GetRealName(), tag->GetNeedsTerminator(),
+                          found))
         return false;
     heTagDef copy(*tag);
     m_grid->TransferToTagDef(&copy);
-    const wxString startTag = text.Mid(size_t(from), size_t(to - from));
+    const long start = found.from;
+    const long end = found.to;
+    const wxString startTag = heEditorText(text.data() + start, size_t(end - start));
     const wxString updated = heUpdateStartTag(startTag, copy);
     if (updated == startTag)
         return true;
-    const long start = heTextEditorCtrl::TextLength(text.Left(size_t(from)));
-    const long end = start + heTextEditorCtrl::TextLength(startTag);
     const int keep = editor->GetCurrentPos();
     editor->Replace(start, end, updated);
     // The caret stays in the element: after the tag when it was after it.
-    const long moved = keep >= end ? keep + heTextEditorCtrl::TextLength(updated) - (end - start)
-                                   : std::min<long>(keep, start + heTextEditorCtrl::TextLength(updated) - 1);
+    const long length = heTextEditorCtrl::TextLength(updated);
+    const long moved = keep >= end ? keep + length - (end - start) : std::min<long>(keep, start + length - 1);
     editor->SetSelection(int(moved), int(moved));
     editor->MarkModified();
     return true;
+}
+
+void heAttributeEditorContainer::FollowCaret(heTextEditorCtrl* editor)
+{
+    heTagDb* db = TagDb();
+    if (!editor || !db || !m_grid)
+        return;
+    const std::string_view text = EditorBytes(editor);
+    heStartTag found;
+    if (!heFindElementAt(text, editor->GetCurrentPos(), CatalogEndTags(*db), found))
+        return;
+    const wxString startTag = heEditorText(text.data() + found.from, size_t(found.to - found.from));
+    // Moving within one element keeps what the writer set in the grid.
+    if (found.from == m_followed.from && found.name == m_followed.name && startTag == m_followedTag)
+        return;
+    heTagDef* tag = CatalogTagFor(*db, found.name, startTag, FindTagForSelection());
+    if (!tag)
+        return;
+    m_followed = found;
+    m_followedTag = startTag;
+    heTagDef written = heTagAsWritten(*tag, startTag);
+    SelectComboEntry(MakeTagString(tag));
+    m_grid->Populate(&written, this, true);
+    ShowTagDescription(tag);
 }
 
 pmView* heAttributeEditorContainer::GetCurrentTextEditorView(pmFrame* frame)

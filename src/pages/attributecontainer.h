@@ -8,14 +8,20 @@
 // grid and the Insert menu use. It keeps no document state: every operation
 // asks the frame again.
 
+#include "pages/tagdb.h"
+
 #include <wx/arrstr.h>
 #include <wx/panel.h>
+
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class heAttributeEditorGrid;
 class heMacroDef;
 class heProject;
-class heTagAttribute;
-class heTagDef;
+class heTextEditorCtrl;
 class heTextEditorView;
 class pmDocument;
 class pmFrame;
@@ -47,17 +53,45 @@ wxString heTagNameFromComboEntry(const wxString& entry);
 wxString heLinkMarkup(const wxString& href, const wxString& selection, const wxString& title);
 wxString heImageMarkup(const wxString& src);
 
+// A start tag in a page's text as the editor holds it (UTF-8): the
+// element's name as written and the tag's place, "<" to ">" included, in
+// bytes.
+struct heStartTag
+{
+    wxString name;
+    long from = 0;
+    long to = 0;
+};
+
+// Tells of an element name (ASCII, any case) whether its elements end with
+// an end tag; names it does not know are taken to.
+using heHasEndTag = std::function<bool(std::string_view name)>;
+
+// The element that the caret (a byte position) stands in or immediately
+// after: the one whose start or end tag it is inside or right after, else
+// the innermost element that encloses it. False when there is none.
+bool heFindElementAt(std::string_view text, long caret, const heHasEndTag& hasEndTag,
+                     heStartTag& found);
+
 // The start tag of the element whose inserted name is name (any case) that
-// the caret stands in: in the start tag itself, or, for an element with an
-// end tag, anywhere before its end tag (the innermost one). from..to spans
-// the tag from "<" to ">" included, in characters of text; false when the
-// caret is in no such element.
-bool heFindStartTagAt(const wxString& text, long caret, const wxString& name, bool hasEndTag,
-                      long& from, long& to);
+// the caret stands in or immediately after: in or right after its start tag
+// or its end tag, or, for an element with an end tag, anywhere between the
+// two (the innermost one). False when the caret is in no such element.
+bool heFindStartTagAt(std::string_view text, long caret, const wxString& name, bool hasEndTag,
+                      heStartTag& found);
+
+// The attributes written in a start tag, in order: each name as written and
+// its value without quotes (empty for a bare name).
+std::vector<std::pair<wxString, wxString>> heStartTagAttributes(const wxString& startTag);
+
+// The catalog element as a start tag writes it: the attributes the tag
+// has are used, with their written values; the others are not used.
+heTagDef heTagAsWritten(const heTagDef& tag, const wxString& startTag);
 
 // The start tag with the attributes whose use flag is set in tag given
-// their values: one the tag already has is replaced where it stands, a new
-// one goes before the closing ">". Every other attribute stays as written.
+// their values: one the tag already has is replaced where it stands (left
+// as written when its value is the same), a new one goes before the closing
+// ">". Every other attribute stays as written.
 wxString heUpdateStartTag(const wxString& startTag, const heTagDef& tag);
 
 class heAttributeEditorContainer : public wxPanel
@@ -98,10 +132,15 @@ public:
     // nothing was inserted.
     bool InsertLink(pmFrame* frame, heProject* project);
     bool InsertImageElement(pmFrame* frame, heProject* project);
-    // The insert button with the caret inside an element of the selected
-    // kind: that element's start tag takes the grid's attributes. False,
-    // and nothing changed, when the caret is in no such element.
+    // The insert button with the caret in or right after an element of the
+    // selected kind: that element's start tag takes the grid's attributes,
+    // in one undo step. False, and nothing changed, when the caret is in no
+    // such element.
     bool UpdateTagAtCaret(pmFrame* frame);
+    // Shows the catalog element that the editor's caret stands in or right
+    // after, with its attributes as written; the panel stays as it is where
+    // the caret is in no element of the catalog.
+    void FollowCaret(heTextEditorCtrl* editor);
 
     bool InsertTag(heTagDef* tag, bool useGrid, pmFrame* frame);
     bool InsertMacro(heMacroDef* macro, bool useGrid, pmFrame* frame);
@@ -129,6 +168,7 @@ public:
 private:
     heTextEditorView* GetPageView(pmFrame* frame);
     void ShowDescription(const wxString& body);
+    void ShowTagDescription(const heTagDef* tag);
     // The combo's selected entry; empty without a selection.
     wxString GetComboSelection() const;
     void SelectComboEntry(const wxString& entry);
@@ -142,6 +182,10 @@ private:
     wxMenu* m_autoCompleteMenu;
     wxArrayString m_candidates;
     wxString m_descriptionSource;
+    // The element FollowCaret showed last: the grid is filled again only
+    // when the caret reaches another one, or the tag was changed.
+    heStartTag m_followed;
+    wxString m_followedTag;
 
     wxDECLARE_EVENT_TABLE();
 };

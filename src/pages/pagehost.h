@@ -9,6 +9,7 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+class heAttributeEditorContainer;
 class heTagDb;
 class pmDocument;
 class pmFrame;
@@ -44,6 +45,9 @@ public:
     // The document a frame (the main one or an undocked one) shows; null
     // when it shows none.
     virtual pmDocument* GetFrameDocument(pmFrame*) { return nullptr; }
+    // The insertion panel that follows the page editor's caret; null when
+    // there is none.
+    virtual heAttributeEditorContainer* GetInsertionPanel() { return nullptr; }
     // Brings the main frame's page to its editor tab.
     virtual void SelectEditorTab() {}
     // The find dialog the main frame keeps (one at a time).

@@ -236,18 +236,25 @@ void heTagEditorDialog::InitGrid()
 {
     m_grid->CreateGrid(0, 8, wxGrid::wxGridSelectRows);
     m_grid->SetRowLabelSize(0);
-    m_grid->SetColLabelSize(18);
     const wxChar* const labels[] = {wxT("Name"), wxT("Type"),  wxT("Default"), wxT("Constraints"),
-                                    wxT("Description"), wxT("Use"), wxT("MSIE"), wxT("wxHT")};
+                                    wxT("Description"), wxT("Use"), wxT("MSIE"), wxT("wxHTML")};
     const int widths[] = {90, 110, 90, 90, 90, 40, 40, 40};
+    // Every label is read whole in the font the grid draws it with.
+    const wxFont labelFont = m_grid->GetLabelFont();
+    int labelHeight = 0;
     wxArrayString columns;
     int total = 0;
     for (size_t i = 0; i < WXSIZEOF(labels); i++)
     {
+        int w = 0, h = 0;
+        m_grid->GetTextExtent(labels[i], &w, &h, nullptr, nullptr, &labelFont);
+        labelHeight = std::max(labelHeight, h);
+        const int width = std::max(widths[i], w + 12);
         columns.Add(labels[i]);
-        m_grid->SetColSize(int(i), widths[i]);
-        total += widths[i];
+        m_grid->SetColSize(int(i), width);
+        total += width;
     }
+    m_grid->SetColLabelSize(std::max(18, labelHeight + 6));
     // Wide enough for every column, so the page does not open with some of them cut off.
     m_grid->SetMinSize(wxSize(total + 4, m_grid->GetMinSize().y));
     m_grid->SetColumnsToDisplay(columns);

@@ -3,6 +3,7 @@
 #include "framework/pmdocview.h"
 #include "help/heimport_page.h"
 #include "help/texteditor.h"
+#include "pages/attributecontainer.h"
 #include "pages/pagebytes.h"
 #include "pages/pagehost.h"
 #include "pages/texteditorview.h"
@@ -26,6 +27,7 @@ wxBEGIN_EVENT_TABLE(heTextEditorCtrl, wxStyledTextCtrl)
     EVT_UPDATE_UI(wxID_UNDO, heTextEditorCtrl::OnUpdateUndo)
     EVT_UPDATE_UI(wxID_REDO, heTextEditorCtrl::OnUpdateRedo)
     EVT_STC_MODIFIED(wxID_ANY, heTextEditorCtrl::OnModified)
+    EVT_STC_UPDATEUI(wxID_ANY, heTextEditorCtrl::OnUpdateUI)
 wxEND_EVENT_TABLE()
 
 std::string heEditorBytes(const wxString& text)
@@ -279,5 +281,19 @@ void heTextEditorCtrl::OnModified(wxStyledTextEvent& event)
     // styling and caret moves are not.
     if (!m_settingText && (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
         MarkModified();
+    event.Skip();
+}
+
+void heTextEditorCtrl::OnUpdateUI(wxStyledTextEvent& event)
+{
+    // The insertion panel follows the caret when the writer moves it, not
+    // at every typed character; once the control is done with the move
+    // (this comes while it paints).
+    if ((event.GetUpdated() & wxSTC_UPDATE_SELECTION) && !(event.GetUpdated() & wxSTC_UPDATE_CONTENT))
+        CallAfter([this] {
+            heAttributeEditorContainer* panel = heGetPageHost().GetInsertionPanel();
+            if (panel && panel->IsShownOnScreen())
+                panel->FollowCaret(this);
+        });
     event.Skip();
 }

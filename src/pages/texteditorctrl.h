@@ -62,6 +62,7 @@ public:
     void OnUpdateUndo(wxUpdateUIEvent& event);
     void OnUpdateRedo(wxUpdateUIEvent& event);
     void OnModified(wxStyledTextEvent& event);
+    void OnUpdateUI(wxStyledTextEvent& event);
 
 private:
     heTextEditorView* m_view;

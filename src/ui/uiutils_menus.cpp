@@ -1,5 +1,6 @@
 #include "ui/uiutils_menus.h"
 
+#include <wx/event.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
@@ -15,6 +16,56 @@ wxAcceleratorTable MakeTable(const std::vector<wxAcceleratorEntry>& entries)
     if (entries.empty())
         return wxAcceleratorTable();
     return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+}
+
+// The main keyboard's key for a key of the numeric keypad; other keys as
+// they are. Letters compare in upper case, as accelerators name them.
+int MainKeyboardKey(int keyCode)
+{
+    static const struct
+    {
+        int keypad;
+        int main;
+    } twins[] = {
+        {WXK_NUMPAD_ENTER, WXK_RETURN},   {WXK_NUMPAD_DELETE, WXK_DELETE},
+        {WXK_NUMPAD_INSERT, WXK_INSERT},  {WXK_NUMPAD_UP, WXK_UP},
+        {WXK_NUMPAD_DOWN, WXK_DOWN},      {WXK_NUMPAD_LEFT, WXK_LEFT},
+        {WXK_NUMPAD_RIGHT, WXK_RIGHT},    {WXK_NUMPAD_HOME, WXK_HOME},
+        {WXK_NUMPAD_END, WXK_END},        {WXK_NUMPAD_PAGEUP, WXK_PAGEUP},
+        {WXK_NUMPAD_PAGEDOWN, WXK_PAGEDOWN}, {WXK_NUMPAD_TAB, WXK_TAB},
+        {WXK_NUMPAD_SPACE, WXK_SPACE},    {WXK_NUMPAD_ADD, '+'},
+        {WXK_NUMPAD_SUBTRACT, '-'},       {WXK_NUMPAD_MULTIPLY, '*'},
+        {WXK_NUMPAD_DIVIDE, '/'},         {WXK_NUMPAD_DECIMAL, '.'},
+        {WXK_NUMPAD_SEPARATOR, ','},      {WXK_NUMPAD_EQUAL, '='},
+    };
+    if (keyCode >= WXK_NUMPAD0 && keyCode <= WXK_NUMPAD9)
+        return '0' + (keyCode - WXK_NUMPAD0);
+    for (const auto& twin : twins)
+        if (twin.keypad == keyCode)
+            return twin.main;
+    if (keyCode >= 'a' && keyCode <= 'z')
+        return keyCode - 'a' + 'A';
+    return keyCode;
+}
+
+wxMenuItem* FindItemForKeyIn(wxMenu* menu, int keyCode, int modifiers)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (wxMenu* sub = item->GetSubMenu())
+        {
+            if (wxMenuItem* found = FindItemForKeyIn(sub, keyCode, modifiers))
+                return found;
+            continue;
+        }
+        const wxString label = item->GetItemLabel();
+        if (label.Find(wxT('\t')) == wxNOT_FOUND)
+            continue;
+        std::unique_ptr<wxAcceleratorEntry> entry(wxAcceleratorEntry::Create(label));
+        if (entry && UIAcceleratorUtilities::IsAcceleratorKey(*entry, keyCode, modifiers))
+            return item;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -61,6 +112,58 @@ wxAcceleratorTable UIAcceleratorUtilities::CreateAcceleratorTableForMenu(wxMenu*
     std::vector<wxAcceleratorEntry> entries;
     AddAccelerators(entries, menu);
     return MakeTable(entries);
+}
+
+bool UIAcceleratorUtilities::IsAcceleratorKey(const wxAcceleratorEntry& entry, int keyCode,
+                                              int modifiers)
+{
+    const int kinds = wxMOD_CONTROL | wxMOD_ALT | wxMOD_SHIFT;
+    const int flags = entry.GetFlags() & (wxACCEL_CTRL | wxACCEL_ALT | wxACCEL_SHIFT);
+    const int wanted = ((flags & wxACCEL_CTRL) ? wxMOD_CONTROL : 0) |
+                       ((flags & wxACCEL_ALT) ? wxMOD_ALT : 0) |
+                       ((flags & wxACCEL_SHIFT) ? wxMOD_SHIFT : 0);
+    return (modifiers & kinds) == wanted &&
+           MainKeyboardKey(keyCode) == MainKeyboardKey(entry.GetKeyCode());
+}
+
+wxMenuItem* UIAcceleratorUtilities::FindItemForKey(wxMenuBar* bar, const wxKeyEvent& event)
+{
+    if (!bar)
+        return nullptr;
+    const int modifiers = event.GetModifiers();
+    const int keyCode = event.GetKeyCode();
+    // Typing never walks the menus: a printable key without Ctrl or Alt
+    // is text.
+    if (keyCode == WXK_NONE ||
+        (!(modifiers & (wxMOD_CONTROL | wxMOD_ALT)) && keyCode > WXK_SPACE && keyCode < WXK_DELETE))
+        return nullptr;
+    for (size_t i = 0; i < bar->GetMenuCount(); i++)
+        if (wxMenuItem* found = FindItemForKeyIn(bar->GetMenu(i), keyCode, modifiers))
+            return found;
+    return nullptr;
+}
+
+bool UIAcceleratorUtilities::IsMenuBarMnemonic(wxMenuBar* bar, const wxKeyEvent& event)
+{
+    if (!bar || (event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_SHIFT)) != wxMOD_ALT)
+        return false;
+    const int key = MainKeyboardKey(event.GetKeyCode());
+    for (size_t i = 0; i < bar->GetMenuCount(); i++)
+    {
+        const wxString label = bar->GetMenuLabel(i);
+        for (size_t at = label.find(wxT('&')); at != wxString::npos && at + 1 < label.length();
+             at = label.find(wxT('&'), at + 2))
+        {
+            // "&&" is an ampersand shown, not a mark.
+            const wxUniChar marked = label[at + 1];
+            if (marked == wxT('&'))
+                continue;
+            if (marked.IsAscii() && MainKeyboardKey(int(marked.GetValue())) == key)
+                return true;
+            break;
+        }
+    }
+    return false;
 }
 
 void UIMenuUtilities::SetMenuFont(wxMenuBar*, const wxFont&) {}

@@ -14,8 +14,10 @@
 #include <vector>
 
 class wxFont;
+class wxKeyEvent;
 class wxMenu;
 class wxMenuBar;
+class wxMenuItem;
 class wxWindow;
 
 class UIAcceleratorUtilities
@@ -29,6 +31,16 @@ public:
     static wxAcceleratorTable CreateAcceleratorTableForMenuBar(wxMenuBar* bar,
                                                                const wxArrayString& menuNames);
     static wxAcceleratorTable CreateAcceleratorTableForMenu(wxMenu* menu);
+
+    // The item of the menu bar (submenus included) whose accelerator a key
+    // press is; null when none. A key of the numeric keypad counts as its
+    // twin on the main keyboard (keypad Enter as Return), as a writer means it.
+    static wxMenuItem* FindItemForKey(wxMenuBar* bar, const wxKeyEvent& event);
+    // Whether a key press is Alt with the underlined letter of a menu of
+    // the bar, the key that opens that menu.
+    static bool IsMenuBarMnemonic(wxMenuBar* bar, const wxKeyEvent& event);
+    // Whether the key (a key code with wxMOD_ flags) is the accelerator.
+    static bool IsAcceleratorKey(const wxAcceleratorEntry& entry, int keyCode, int modifiers);
 
 protected:
     UIAcceleratorUtilities() = delete;

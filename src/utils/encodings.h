@@ -46,6 +46,15 @@ public:
     static int FindWindowsLanguageCodeForName(const wxString& name);
     static int GetDefaultWindowsLanguageCode();
 
+    // ---- ANSI code pages of the languages ----
+    // The Windows ANSI code page of a language id as a charset name to
+    // convert with ("cp936" for 0x804, "cp1252" for the Western languages and
+    // for ids of scripts without one); empty for 0.
+    static wxString GetCodePageOfLanguage(int lcid);
+    // The name an HTML file declares that code page with, as the MS tools
+    // write it ("windows-1252", "shift_jis", "gb2312" ...); other names as given.
+    static wxString GetDeclaredCodePageName(const wxString& codePage);
+
     // ---- encodings of the font mapper, in its order ----
     static size_t GetEncodingNamesCount();
     static wxArrayString GetEncodingNames();

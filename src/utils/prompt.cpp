@@ -1,5 +1,7 @@
 #include "utils/prompt.h"
 
+#include "utils/promptwords.h"
+
 #include <wx/app.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
@@ -19,7 +21,15 @@ public:
             wxWindow* parent) override
     {
         if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
-            return wxMessageBox(message, caption, style, parent);
+        {
+            const qsButtonWords* words = qsButtonWords::Current();
+            if (!words || !(style & wxYES_NO))
+                return wxMessageBox(message, caption, style, parent);
+            wxMessageDialog dialog(parent, message, caption, style);
+            dialog.SetYesNoLabels(words->GetYes(), words->GetNo());
+            const int answer = dialog.ShowModal();
+            return answer == wxID_YES ? wxYES : answer == wxID_NO ? wxNO : wxCANCEL;
+        }
         wxString line = caption.empty() ? message : caption + wxT(": ") + message;
         std::fprintf(stderr, "%s\n", (const char*)line.utf8_str());
         return qsDefaultAnswer(style);

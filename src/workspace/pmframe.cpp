@@ -7,10 +7,12 @@
 #include "framework/pmroot.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmtreectrl.h"
+#include "ui/uiutils_menus.h"
 
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/fdrepdlg.h>
+#include <wx/menu.h>
 #include <wx/srchctrl.h>
 #include <wx/splitter.h>
 
@@ -67,6 +69,17 @@ private:
     int m_type;
     bool m_active = true;
 };
+} // namespace
+
+namespace
+{
+// Where the toolkit's search control is native, the focus is on the control
+// itself, else on its text field.
+bool IsSearchField(wxWindow* window)
+{
+    return pmCheckedCast<wxSearchCtrl>(window) ||
+           (window->GetParent() && pmCheckedCast<wxSearchCtrl>(window->GetParent()));
+}
 } // namespace
 
 wxWindow* pmFindFocusDescendant(wxWindow* frame)
@@ -168,10 +181,8 @@ bool pmFrameEventHandler::DoFrameProcessEvent(wxEvent& event)
     wxWindow* focus = m_frame ? pmFindFocusDescendant(m_frame) : nullptr;
     if (focus && !wxIsDescendant(m_frame, focus))
         focus = nullptr;
-    // A search field never takes frame commands first; where the toolkit's
-    // search control is native, the focus is on the control itself.
-    if (focus && (pmCheckedCast<wxSearchCtrl>(focus) ||
-                  (focus->GetParent() && pmCheckedCast<wxSearchCtrl>(focus->GetParent()))))
+    // A search field never takes frame commands first.
+    if (focus && IsSearchField(focus))
         focus = nullptr;
     if (focus)
     {
@@ -264,6 +275,7 @@ bool pmFrameEventHandler::DoCloseWindow()
 // pmFrame
 
 wxBEGIN_EVENT_TABLE(pmFrame, wxFrame)
+    EVT_CHAR_HOOK(pmFrame::OnCharHook)
     EVT_MOVE(pmFrame::OnMove)
     EVT_IDLE(pmFrame::OnIdle)
     EVT_ACTIVATE(pmFrame::OnActivate)
@@ -338,6 +350,56 @@ void pmFrame::LayoutWindows()
 bool pmFrame::ProcessEvent(wxEvent& event)
 {
     return m_frameEventHandler.DoFrameProcessEvent(event);
+}
+
+namespace
+{
+// The commands a text field carries out on its own text with the same keys.
+bool IsTextFieldCommand(int id)
+{
+    return id == wxID_CUT || id == wxID_COPY || id == wxID_PASTE || id == wxID_UNDO ||
+           id == wxID_REDO || id == wxID_SELECTALL || id == wxID_CLEAR;
+}
+} // namespace
+
+bool pmFrame::RunMenuKey(const wxKeyEvent& event)
+{
+    wxMenuItem* item = UIAcceleratorUtilities::FindItemForKey(GetMenuBar(), event);
+    wxMenu* menu = item ? item->GetMenu() : nullptr;
+    if (!menu)
+        return false;
+    const int id = item->GetId();
+    // The frame's commands reach the focused window first, and a text field
+    // copies and pastes its own text there; a search field, which frame
+    // commands pass by, does it with the keys themselves.
+    wxWindow* focus = pmFindFocusDescendant(this);
+    if (focus && IsSearchField(focus) && IsTextFieldCommand(id))
+        return false;
+    // The command decides whether it can run now, as when its menu opens; a
+    // key whose command cannot run does nothing, and never types. Where the
+    // key is also Alt with a menu's underlined letter, it opens that menu.
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(this);
+    ProcessWindowEvent(update);
+    if (!(update.GetSetEnabled() ? update.GetEnabled() : item->IsEnabled()))
+        return !UIAcceleratorUtilities::IsMenuBarMnemonic(GetMenuBar(), event);
+    int checked = -1;
+    if (item->IsCheckable())
+    {
+        const bool now = update.GetSetChecked() ? update.GetChecked() : item->IsChecked();
+        if (item->GetKind() == wxITEM_RADIO && now)
+            return true;
+        checked = now ? 0 : 1;
+        item->Check(checked == 1);
+    }
+    menu->SendEvent(id, checked);
+    return true;
+}
+
+void pmFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (!RunMenuKey(event))
+        event.Skip();
 }
 
 void pmFrame::OnMove(wxMoveEvent&)

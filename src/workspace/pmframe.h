@@ -181,6 +181,12 @@ public:
     void ActivateFindReplaceDialog(int flags);
     wxFindReplaceDialog* GetFindDialog() const { return m_findDialog; }
 
+    // A key shown on this frame's menus runs its command (when the command
+    // is enabled) before any window of the frame sees the key; true when
+    // the key was a menu key and is used up.
+    bool RunMenuKey(const wxKeyEvent& event);
+
+    void OnCharHook(wxKeyEvent& event);
     void OnMove(wxMoveEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnActivate(wxActivateEvent& event);

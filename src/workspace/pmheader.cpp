@@ -464,3 +464,15 @@ void pmHeaderWindow::OnCaptureLost(wxMouseCaptureLostEvent&)
     // Another window took the mouse: the drag ends where it is, untouched.
     m_drag.End();
 }
+
+void pmGiveViewTheKeys(pmView* view)
+{
+    if (!view)
+        return;
+    pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(view->GetWindow());
+    pmHeaderWindow* header = panel ? panel->GetHeaderWindow() : nullptr;
+    if (header && header->IsShown() && header->IsEditing())
+        header->GetEditCtrl()->SetFocus();
+    else
+        view->SetFocus();
+}

@@ -168,4 +168,8 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// Gives a view the keys: to its title field while its title is being
+// edited, else to the window the view's SetFocus names.
+void pmGiveViewTheKeys(pmView* view);
+
 #endif

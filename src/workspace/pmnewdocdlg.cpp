@@ -100,13 +100,14 @@ pmNewDocumentDialog::pmNewDocumentDialog(wxWindow* parent)
     const int rowHeight = m_typeList->GetCharHeight() + 8;
     m_typeList->SetMinSize(
         wxSize(290, std::max(100, int(m_typeList->GetCount()) * rowHeight + 8)));
-    GetSizer()->SetSizeHints(this);
 
+    // Sized to the text it shows before it is centred: a size that changes
+    // later would leave it off the centre of its parent.
     WriteDescription();
     m_titleCtrl->SetFocus();
     if (wxWindow* ok = FindWindow(wxID_OK))
         SetDefaultItem(ok);
-    Centre(wxBOTH);
+    CentreOnParent(wxBOTH);
 }
 
 void pmNewDocumentDialog::CreateControls(const wxString& term)
@@ -130,9 +131,8 @@ void pmNewDocumentDialog::CreateControls(const wxString& term)
     m_titleCtrl = new wxTextCtrl(this, ID_TITLE, wxEmptyString, wxDefaultPosition,
                                  wxSize(80, -1));
     group->Add(m_titleCtrl, 0, wxEXPAND | wxALL, 5);
-    // Made wide enough for a long parent name before the real text goes in.
-    m_description = new wxStaticText(this, ID_DESCRIPTION, wxString(wxT('x'), 45),
-                                     wxDefaultPosition, wxDefaultSize, 0, wxT("staticText"));
+    m_description = new wxStaticText(this, ID_DESCRIPTION, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, 0, wxT("staticText"));
     group->Add(m_description, 0, wxEXPAND | wxALL, 5);
     m_createAsChild = new wxCheckBox(this, ID_CREATE_AS_CHILD,
                                      _("Create as child of &selected ") + term, wxDefaultPosition,
@@ -186,6 +186,11 @@ void pmNewDocumentDialog::WriteDescription()
                                                  Term(true), parent->GetEffectiveName()));
     else
         m_description->SetLabel(_("Could not find a suitable parent."));
+    // Room for a long parent name, so that the dialog keeps its width as
+    // the place changes; a longer one widens it.
+    const int room = m_description->GetTextExtent(wxString(wxT('x'), 45)).x;
+    m_description->SetMinSize(wxSize(std::max(room, m_description->GetBestSize().x), -1));
+    GetSizer()->SetSizeHints(this);
 }
 
 void pmNewDocumentDialog::OnOK(wxCommandEvent&)

@@ -111,6 +111,20 @@ void pmSearchReportCtrl::SetSelection(long row)
     m_selecting = false;
 }
 
+void pmSearchReportCtrl::FitColumns()
+{
+    for (int column = 0; column < GetColumnCount(); column++)
+    {
+        SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        const int heading = GetColumnWidth(column);
+        if (GetItemCount() == 0)
+            continue;
+        SetColumnWidth(column, wxLIST_AUTOSIZE);
+        if (GetColumnWidth(column) < heading)
+            SetColumnWidth(column, heading);
+    }
+}
+
 void pmSearchReportCtrl::ResetDocuments()
 {
     for (long row = 0; row < GetItemCount(); row++)

@@ -32,6 +32,8 @@ public:
     void ResetDocuments();
     // Sorts the rows by a column (0 title, 1 created, 2 parent), ascending.
     void SortByColumn(int column);
+    // Each column as wide as its widest text, its heading included.
+    void FitColumns();
 
     void OnSelChanged(wxListEvent& event);
     void OnColClick(wxListEvent& event);

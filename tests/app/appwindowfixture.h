@@ -30,6 +30,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/menu.h>
+#include <wx/sysopt.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,9 @@ protected:
         if (!archives)
             wxFileSystem::AddHandler(new wxArchiveFSHandler);
         archives = true;
+        // As start-up sets it: files are told apart by their extension, so
+        // that the help viewer shows its pages as HTML.
+        wxSystemOptions::SetOption(wxT("filesys.no-mimetypesmanager"), 1);
         prompter.reset(new qsScriptedPrompter);
         prompter->SetDefaultAnswer(wxNO);
         launcher.reset(new qsRecordingLauncher);
@@ -89,7 +93,7 @@ protected:
         core->CreateManager();
         core->GetSettings()->Init();
         Configure(*core->GetSettings());
-        core->PrepareManager(false);
+        core->PrepareManager(WithHelp());
         core->GetProjectManager()->SetKeepRecentFiles(false);
         frame = core->CreateMainFrame();
         manager()->InitializeRoot();
@@ -124,6 +128,8 @@ protected:
 
     // Settings a test wants before the frame is made.
     virtual void Configure(heSettings&) {}
+    // Whether the program's own help book is loaded, as start-up does.
+    virtual bool WithHelp() const { return false; }
 
     heProjectManager* manager() const { return core ? core->GetProjectManager() : nullptr; }
 
@@ -148,6 +154,15 @@ protected:
             if (!path.EndsWith(wxT(".htm")))
                 files[path] = qsReadBytes(path);
         return files;
+    }
+
+    // The first document of that title at or below from, in tree order.
+    pmDocument* FindTitled(pmDocument* from, const wxString& title)
+    {
+        for (pmDocument* doc = from; doc; doc = manager()->FindNextDocument(doc, from))
+            if (doc->GetName() == title)
+                return doc;
+        return nullptr;
     }
 
     // What the frame's update handlers say of a command.

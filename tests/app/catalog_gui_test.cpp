@@ -17,6 +17,7 @@
 #include "pages/texteditorview.h"
 #include "pages/urlselector.h"
 #include "support/dialogdriver.h"
+#include "support/windowmanager.h"
 #include "ui/besttoolbar.h"
 #include "ui/filebrowser.h"
 
@@ -637,6 +638,59 @@ TEST_F(InsertionPanel, TheInsertButtonUpdatesTheElementAtTheCaretAndSaysSo)
     grid->SetCellValue(1, 2, wxT("A map"));
     qsClick(panel, 2001);
     EXPECT_EQ(editor->GetText(), wxT("<img src=\"a.png\" alt=\"A map\">"));
+}
+
+TEST_F(InsertionPanel, ThePanelFollowsTheCaretAndItsButtonUpdatesTheElementJustInserted)
+{
+    qsWindowManager windowManager;
+    const wxString start = wxString::FromUTF8("<p>Ein <b>fettes</b> Wort – „so“</p>");
+    heTextEditorCtrl* editor = Edit(start);
+    ASSERT_TRUE(editor);
+    frame->Raise();
+    editor->SetFocus();
+    qsLetWindowsSettle(5);
+    if (wxWindow::FindFocus() != editor)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    wxUIActionSimulator sim;
+    auto key = [&](int code, int times = 1) {
+        for (int i = 0; i < times; i++)
+            sim.Char(code);
+        qsLetWindowsSettle(5);
+    };
+
+    // An image inserted at the end of the line; the caret stands after it.
+    panel->ShowTag(Tag(wxT("Image")), true);
+    qsClick(panel, 2001);
+    qsLetWindowsSettle(5);
+    const wxString inserted = editor->GetText().Mid(start.length());
+    ASSERT_TRUE(inserted.StartsWith(wxT("<img "))) << editor->GetText();
+    EXPECT_EQ(Selected(), wxT("<Image>"));
+
+    // Into the bold text: the panel shows Bold.
+    key(WXK_HOME);
+    key(WXK_RIGHT, 12);
+    EXPECT_EQ(Selected(), wxT("<Bold>"));
+    // Back to the end, just after the image: the panel shows it with its
+    // attributes as written.
+    key(WXK_END);
+    EXPECT_EQ(Selected(), wxT("<Image>"));
+    heAttributeEditorGrid* grid = panel->GetGrid();
+    ASSERT_EQ(grid->GetCellValue(1, 1), wxT("alt"));
+    EXPECT_EQ(grid->GetCellValue(0, 2), wxT("picture.png"));
+    qsSaveScreenshot(frame, wxT("insertion_panel_follows_the_caret"));
+
+    // The button updates that image: one image, with the new text.
+    grid->SetCellValue(1, 2, wxString::FromUTF8("Karte „Nord“"));
+    qsClick(panel, 2001);
+    qsLetWindowsSettle(5);
+    const wxString after = editor->GetText();
+    EXPECT_EQ(after.Freq(wxT('<')) - start.Freq(wxT('<')), 1) << after;
+    EXPECT_NE(after.Find(wxString::FromUTF8("alt=\"Karte „Nord“\"")), wxNOT_FOUND) << after;
+    EXPECT_TRUE(after.StartsWith(start));
+    // One undo step gives the image back as inserted.
+    sim.Char('z', wxMOD_CONTROL);
+    qsLetWindowsSettle(5);
+    EXPECT_EQ(editor->GetText(), start + inserted);
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include "support/envguard.h"
 #include "support/screenshot.h"
 #include "support/testenv.h"
+#include "support/windowmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -37,50 +38,6 @@ std::map<std::string, std::string> ProjectFiles(const wxString& folder)
     }
     return files;
 }
-
-bool HaveProgram(const char* name)
-{
-    std::string path;
-    return qsRunProgram({"sh", "-c", std::string("command -v ") + name}, &path) == 0;
-}
-
-bool WindowManagerRuns()
-{
-    std::string out;
-    qsRunProgram({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
-    return out.find("window id") != std::string::npos;
-}
-
-// A window manager on the test's display while it lives, as a writer's
-// desktop has one: openbox, started unless one runs already, and stopped
-// (by its process id) afterwards.
-class WindowManager
-{
-public:
-    WindowManager()
-    {
-        if (WindowManagerRuns() || !HaveProgram("openbox"))
-            return;
-        std::string pid;
-        qsRunProgram({"sh", "-c", "openbox >/dev/null 2>&1 & echo $!"}, &pid);
-        m_pid = std::atoi(pid.c_str());
-        for (int i = 0; i < 50 && !WindowManagerRuns(); i++)
-            qsPause(100);
-    }
-    ~WindowManager()
-    {
-        if (m_pid <= 0)
-            return;
-        qsRunProgram({"kill", std::to_string(m_pid)});
-        for (int i = 0; i < 50 && WindowManagerRuns(); i++)
-            qsPause(100);
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-private:
-    int m_pid = 0;
-};
 
 // Keys to a window the window manager makes active first, as a click on it would.
 void ActivateAndKey(const std::string& window, const std::string& keys)
@@ -113,7 +70,7 @@ TEST(EndToEnd, TheSampleProjectIsShownGeneratedAndLeftUnchanged)
     const auto before = ProjectFiles(folder);
     ASSERT_TRUE(before.count("taletracks.qsx"));
 
-    WindowManager windowManager;
+    qsWindowManager windowManager;
     qsRunningProgram program(work.Path(), home.Path(), {"Taletracks/taletracks.qsx"});
     // The main window carries the program's name.
     const std::string window = program.FindWindow("^Quillstack( |$)");
@@ -166,7 +123,7 @@ TEST(EndToEnd, UnderTheCLocaleAProjectBelowANonAsciiPathOpensAndMakesItsBook)
     const wxString c = wxT("C");
     qsEnvGuard locale(wxT("LC_ALL"), &c);
 
-    WindowManager windowManager;
+    qsWindowManager windowManager;
     qsRunningProgram program(work.Path(), home.Path(), {Utf8(folder + wxT("/taletracks.qsx"))});
     // The project opened: its title is in the main window's.
     const std::string window = program.FindWindow("^Quillstack - \\[Taletracks Help\\]");
@@ -195,10 +152,10 @@ TEST(EndToEnd, UnderTheCLocaleAProjectBelowANonAsciiPathOpensAndMakesItsBook)
 
 TEST(EndToEnd, TheWelcomeDialogOfAFirstStartComesAboveTheMainWindowWithTheFocus)
 {
-    if (!HaveProgram("xdotool") || !HaveProgram("xprop"))
+    if (!qsHaveProgram("xdotool") || !qsHaveProgram("xprop"))
         GTEST_SKIP() << "xdotool or xprop is not installed (scripts/setup installs them)";
-    WindowManager windowManager;
-    if (!WindowManagerRuns())
+    qsWindowManager windowManager;
+    if (!qsWindowManagerRuns())
         GTEST_SKIP() << "no window manager could be started (scripts/setup installs openbox)";
 
     qsTempDir work;

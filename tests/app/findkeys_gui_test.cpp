@@ -17,14 +17,6 @@ namespace
 class FindKeys : public AppWindowFixture
 {
 protected:
-    pmDocument* FindTitled(pmDocument* from, const wxString& title)
-    {
-        for (pmDocument* doc = from; doc; doc = manager()->FindNextDocument(doc, from))
-            if (doc->GetName() == title)
-                return doc;
-        return nullptr;
-    }
-
     bool InDialog(wxWindow* dialog)
     {
         wxWindow* focus = wxWindow::FindFocus();

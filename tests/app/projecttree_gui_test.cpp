@@ -33,14 +33,6 @@ protected:
         settings.m_searchUnderSelection = false;
     }
 
-    pmDocument* FindTitled(pmDocument* from, const wxString& title)
-    {
-        for (pmDocument* doc = from; doc; doc = manager()->FindNextDocument(doc, from))
-            if (doc->GetName() == title)
-                return doc;
-        return nullptr;
-    }
-
     wxString Rows()
     {
         pmSearchReportCtrl* list = manager()->GetListCtrl();

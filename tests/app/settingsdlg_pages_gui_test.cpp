@@ -18,6 +18,7 @@
 #include <wx/filename.h>
 #include <wx/listbox.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -329,6 +330,26 @@ TEST_F(SettingsDialogPages, PagesSharingIdsAnswerOnlyForTheirOwnControls)
     EXPECT_FALSE(index->GetIndexFile().GetModified());
     dialog->Destroy();
     qsLetWindowsSettle(2);
+}
+
+TEST_F(SettingsDialogPages, EveryPageReadsInTheDialogsFont)
+{
+    ASSERT_NE(OpenSample(), nullptr);
+    heSettingsDialog* dialog = new heSettingsDialog(frame);
+    const double size = dialog->GetFont().GetFractionalPointSize();
+    std::function<double(wxWindow*)> smallest = [&](wxWindow* window) {
+        double least = window->GetFont().GetFractionalPointSize();
+        for (wxWindow* child : window->GetChildren())
+            least = std::min(least, smallest(child));
+        return least;
+    };
+    wxBookCtrlBase* book = dialog->GetBookCtrl();
+    for (size_t i = 0; i < book->GetPageCount(); i++)
+    {
+        SCOPED_TRACE(book->GetPageText(i).utf8_string());
+        EXPECT_GE(smallest(book->GetPage(i)), size - 0.01) << "smaller than the dialog's text";
+    }
+    dialog->Destroy();
 }
 
 TEST_F(SettingsDialogPages, Pictures)

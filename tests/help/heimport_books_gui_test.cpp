@@ -1,7 +1,7 @@
 // The toolkit's help reader is the judge of what a book means: each book of
-// tests/data/import, imported and generated, reads in the project's own
-// project, contents and index files and in its help book as the book read
-// itself (its pages under their new names). Its reader needs the GUI font
+// tests/data/import, imported and generated, reads in its help book as the
+// book read itself (its pages under their new names), and so do the title,
+// start page and contents of the project's own project and contents files. Its reader needs the GUI font
 // mapper, hence a display.
 
 #include "bookfixtures.h"
@@ -100,7 +100,11 @@ TEST_F(ImportedBookRead, EveryBookReadsAsTheSourceInTheProjectFilesAndTheHelpBoo
         const std::string source = ReaderView(book + wxT("/") + c.hhp);
         const bool indexed = source.find("\nI ") != std::string::npos;
         EXPECT_NE(source.find(c.contains), std::string::npos) << source;
-        EXPECT_EQ(ReaderView(ProjectFile(wxT("help.hhp")), indexed), source);
+        // The project folder's index is written for the MS tools, in the code
+        // page of the help language and declared so; the toolkit's reader
+        // takes its names in the charset of the book's project file, so only
+        // the book holds an index for that reader.
+        EXPECT_EQ(ReaderView(ProjectFile(wxT("help.hhp")), false), ReaderView(book + wxT("/") + c.hhp, false));
         EXPECT_EQ(ReaderView(ProjectFile(wxT("help.htb")), indexed), source);
     }
 }

@@ -133,18 +133,18 @@ TEST_F(ImportedBookReader, GeneratedBookOpensEveryEntryAndKeyword)
                                                           "    Index -> genindex.htm\n"));
     EXPECT_EQ(ExpectItemsOpen(data.GetContentsArray()), 12u);
 
-    // The index: every keyword, sorted, sub-keywords one level down. The
-    // viewer keeps one page per entry, the last one given, so of the two
-    // pages of "files" it shows the second; "streams" only refers to
-    // "files" and has none.
+    // The index: every keyword, sorted, sub-keywords one level down. Each
+    // of the two pages of "files" has an entry of its own, so the viewer
+    // offers both; "streams" only refers to "files" and has none.
     EXPECT_EQ(Items(data.GetIndexArray()), "  appendix -> guide/appendix.htm\n"
                                            "  binary data -> intro.htm#files-binary-data\n"
+                                           "  files -> guide/files.htm#reading\n"
                                            "  files -> guide/files.htm#writing\n"
                                            "    reading -> guide/files.htm#reading\n"
                                            "    writing & closing -> guide/files.htm#writing\n"
                                            "  streams -> \n"
                                            "  Widget() -> reference/api.htm#Widget\n");
-    EXPECT_EQ(ExpectItemsOpen(data.GetIndexArray()), 6u);
+    EXPECT_EQ(ExpectItemsOpen(data.GetIndexArray()), 7u);
 }
 
 TEST_F(ImportedBookReader, ToolkitSampleBookOpensEveryEntryAndKeyword)

@@ -321,7 +321,7 @@ TEST(IndexFileWrite, RoundTripKeepsTitlesAccentsAndMarkup)
     EXPECT_NE(std::string::npos, qsReadBytes(path).find("VALUE=\"cr\xe8me\""));
 }
 
-TEST(IndexFileWrite, FontCarriesTheCharsetAndUnconvertibleTextFallsBackToUtf8)
+TEST(IndexFileWrite, FontCarriesTheCharsetAndAnUnknownEncodingFallsBackToUtf8)
 {
     qsTempDir dir;
     const wxString path = dir.File(wxT("guide.hhk"));
@@ -338,22 +338,105 @@ TEST(IndexFileWrite, FontCarriesTheCharsetAndUnconvertibleTextFallsBackToUtf8)
 
     {
         qsLogCapture log;
-        ASSERT_TRUE(index.SaveFile(path, wxT("iso-8859-1"), 204));
+        ASSERT_TRUE(index.SaveFile(path, wxT("x-no-such-charset"), 204));
         ASSERT_EQ(1u, log.errors.size());
-        EXPECT_EQ(wxT("Sorry, could not convert text in the HHK file to iso-8859-1. Writing in UTF-8 "
+        EXPECT_EQ(wxT("Sorry, could not convert text in the HHK file to x-no-such-charset. Writing in UTF-8 "
                       "instead."),
                   log.errors[0]);
     }
     bytes = qsReadBytes(path);
     EXPECT_NE(std::string::npos, bytes.find("value=\"MS Sans Serif,8,204\""));
     EXPECT_NE(std::string::npos, bytes.find("euro \xe2\x82\xac"));
+    EXPECT_NE(std::string::npos, bytes.find("charset=utf-8\""));
     EXPECT_NE(0, bytes.compare(0, 3, "\xef\xbb\xbf"));
 
-    // Read with the encoding it was meant to have, the fallback file keeps
-    // its text.
+    // The file says what it is written in, whatever the reader expected.
     heIndexFile reread;
     EXPECT_TRUE(reread.LoadFile(path, wxT("iso-8859-1")));
-    ExpectIndex({{"euro \xe2\x82\xac", {}}}, reread, "UTF-8 fallback read as Latin-1");
+    ExpectIndex({{"euro \xe2\x82\xac", {}}}, reread, "UTF-8 fallback read as declared");
+}
+
+TEST(IndexFileWrite, EachCodePageHoldsItsScriptAndReferencesWhatItCannotHold)
+{
+    const struct
+    {
+        const char* codePage;
+        const char* declared;
+        const char* keyword;
+        const char* title;
+        bool held; // every character in the code page itself
+    } cases[] = {
+        {"cp1252", "windows-1252", "Schl\xc3\xbcssel \xe2\x80\x9e" "Bier\xe2\x80\x9c \xe2\x80\x93 5 \xe2\x82\xac",
+         "Gr\xc3\xb6\xc3\x9f" "e \xe2\x80\xa6 \xe2\x84\xa2 \xe2\x80\x99s", true},
+        {"iso-8859-1", "iso-8859-1", "caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d", "na\xc3\xafve", false},
+        {"cp1250", "windows-1250", "P\xc5\x99\xc3\xadli\xc5\xa1 \xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd",
+         "\xc4\x8c" "e\xc5\xa1tina", true},
+        {"cp1251", "windows-1251", "\xd0\xa1\xd0\xbf\xd1\x80\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb0",
+         "\xd0\x9a\xd0\xbb\xd1\x8e\xd1\x87", true},
+        {"cp1253", "windows-1253", "\xce\x92\xce\xbf\xce\xae\xce\xb8\xce\xb5\xce\xb9\xce\xb1",
+         "\xce\xbb\xce\xad\xce\xbe\xce\xb7", true},
+        {"cp932", "shift_jis", "\xe3\x83\x98\xe3\x83\xab\xe3\x83\x97", "\xe3\x82\xad\xe3\x83\xbc", true},
+        {"cp936", "gb2312", "\xe5\xb8\xae\xe5\x8a\xa9\xe6\x89\x8b\xe5\x86\x8c",
+         "\xe5\x85\xb3\xe9\x94\xae\xe8\xaf\x8d", true},
+        {"cp949", "ks_c_5601-1987", "\xeb\x8f\x84\xec\x9b\x80\xeb\xa7\x90", "\xed\x82\xa4", true},
+        {"cp950", "big5", "\xe8\xaa\xaa\xe6\x98\x8e\xe6\x89\x8b\xe5\x86\x8a",
+         "\xe9\x97\x9c\xe9\x8d\xb5\xe5\xad\x97", true},
+        // Chinese and Cyrillic in a German book.
+        {"cp1252", "windows-1252", "\xe5\xb8\xae\xe5\x8a\xa9 in Gr\xc3\xb6\xc3\x9f" "e",
+         "\xd0\x9a\xd0\xbb\xd1\x8e\xd1\x87", false},
+    };
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("guide.hhk"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.codePage) + " " + c.keyword);
+        const std::vector<Keyword> keywords = {
+            {c.keyword, {{c.title, "p.htm"}, {c.keyword, "q.htm#a"}}}};
+        heIndexFile index = MakeIndex(keywords);
+        qsLogCapture log;
+        ASSERT_TRUE(index.SaveFile(path, wxString(c.codePage), 0));
+        EXPECT_TRUE(log.errors.empty());
+
+        const std::string bytes = qsReadBytes(path);
+        EXPECT_NE(std::string::npos,
+                  bytes.find(std::string("content=\"text/html; charset=") + c.declared + "\""));
+        EXPECT_EQ(!c.held, bytes.find("&#") != std::string::npos);
+        wxLogNull quiet;
+        const wxString text = heUnescapeSitemapValue(wxString(bytes.data(), wxCSConv(c.codePage), bytes.size()));
+        EXPECT_NE(wxNOT_FOUND, text.Find(wxString::FromUTF8(c.keyword)));
+        EXPECT_NE(wxNOT_FOUND, text.Find(wxString::FromUTF8(c.title)));
+
+        // Read back as declared, whatever the project's own encoding says.
+        heIndexFile reread;
+        EXPECT_TRUE(reread.LoadFile(path, wxT("utf-8")));
+        ExpectIndex(keywords, reread, c.codePage);
+    }
+}
+
+TEST(IndexFileWrite, TheBookFormHasAnEntryPerPageAndFileNamesAsReferences)
+{
+    // Keywords of one page each are written as in the index file.
+    const heIndexFile single =
+        MakeIndex({{"compost", {{"compost", "soil.htm"}}}, {"mulch", {{"Feeding the soil", "soil.htm#mulch"}}}});
+    EXPECT_EQ(single.GetFileText(0), single.GetBookFileText(0));
+
+    const heIndexFile several = MakeIndex({
+        {"scenes",
+         {{"Night", "n.htm"}, {"scenes", "gr\xc3\xb6\xc3\x9f" "e.htm"}, {"Rain", "\xe5\xb8\xae.htm#a"}},
+         {{"sub", {{"A", "a.htm"}, {"B", "b.htm"}}}},
+         {"streams"}},
+    });
+    const wxString text = several.GetBookFileText(0);
+    EXPECT_TRUE(text.IsAscii()) << text;
+    qsTempDir dir;
+    const wxString path = dir.File(wxT("book.hhk"));
+    ASSERT_TRUE(qsWriteBytes(path, std::string(text.utf8_str())));
+    heIndexFile reread;
+    ASSERT_TRUE(reread.LoadFile(path, wxT("utf-8")));
+    ExpectIndex({{"scenes", {{"Night", "n.htm"}}, {}, {"streams"}},
+                 {"scenes", {{"scenes", "gr\xc3\xb6\xc3\x9f" "e.htm"}}},
+                 {"scenes", {{"Rain", "\xe5\xb8\xae.htm#a"}}, {{"sub", {{"A", "a.htm"}}}, {"sub", {{"B", "b.htm"}}}}}},
+                reread, "book form");
 }
 
 TEST(IndexFileRead, UnreadableFileIsReportedAndNeverOverwrittenByAnEmptyIndex)

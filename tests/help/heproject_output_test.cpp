@@ -3,6 +3,7 @@
 // success.
 
 #include "help/heids.h"
+#include "help/hereport.h"
 #include "outputfixture.h"
 
 #include <wx/dir.h>
@@ -34,6 +35,26 @@ std::map<wxString, std::string> Snapshot(const wxString& folder)
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The bytes of one entry of a zip archive; empty when it is not there.
+std::string ZipEntryBytes(const wxString& path, const wxString& name)
+{
+    wxFFileInputStream file(path);
+    wxZipInputStream zip(file, wxConvUTF8);
+    std::string bytes;
+    while (wxZipEntry* entry = zip.GetNextEntry())
+    {
+        const bool wanted = entry->GetName(wxPATH_UNIX) == name;
+        delete entry;
+        if (!wanted)
+            continue;
+        char buffer[4096];
+        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
+            bytes.append(buffer, zip.LastRead());
+        break;
+    }
+    return bytes;
 }
 
 void SetTime(const wxString& path, const wxDateTime& when)
@@ -130,6 +151,9 @@ TEST_F(HelpOutput, BookProjectFilesMatchTheGoldenFiles)
     EXPECT_EQ(Golden("guide_alias.h"), Read("guide_alias.h"));
     EXPECT_EQ(Golden("guide_ids.h"), Read("guide_ids.h"));
     EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.htb"))));
+    // The book's own index, in its charset and undeclared, as its reader wants it.
+    EXPECT_EQ(Golden("guide_book.hhk"), ZipEntryBytes(dir.File(wxT("guide.htb")), wxT("guide.hhk")));
+    EXPECT_EQ(Golden("guide_code2.hhp"), ZipEntryBytes(dir.File(wxT("guide.htb")), wxT("guide.hhp")));
 }
 
 TEST_F(HelpOutput, ProjectWithoutPagesWritesEmptyListsAndNoIndexField)
@@ -199,12 +223,18 @@ TEST_F(HelpOutput, ProjectFileEncodingFollowsTheCode)
     project->SetHTMLEncoding(wxT("<System>"));
     ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_WXHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
-    // The MS compiler's file is Latin-1, which cannot hold the title: not
-    // written, and the file before it stays.
-    qsLogCapture log;
-    EXPECT_FALSE(project->GenerateHHPFile(heFORMAT_MSHTML));
-    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
-    EXPECT_EQ(1u, log.errors.size());
+    // The MS compiler reads its file in the code page of the language
+    // (windows-1252 for English), which cannot hold the Cyrillic letter: it
+    // is written as "?", and the writer is told which text it was.
+    heReport report;
+    {
+        heReportScope scope(report);
+        ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
+    }
+    EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xe9 ?\n"));
+    ASSERT_EQ(1u, report.GetItems().size());
+    EXPECT_EQ(project->GetFilename(), report.GetItems()[0].page);
+    EXPECT_NE(wxNOT_FOUND, report.GetItems()[0].text.Find(wxT("Title=Caf\u00e9 \u0416")));
     project->SetTitle(wxT("Caf\u00e9"));
     ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xe9\n"));
@@ -390,16 +420,42 @@ TEST_F(HelpOutput, FilesThatCannotBeWrittenMakeGenerationFail)
     }
 }
 
-TEST_F(HelpOutput, TopicOutsideLatin1LeavesTheHeaderEmptyAndFails)
+TEST_F(HelpOutput, HeadersAreInTheCodePageOfTheLanguageAndATopicItCannotHoldIsTold)
 {
+    // The MS compiler reads the alias header with the project file.
+    const struct
+    {
+        int language;
+        const char* alias; // grand's line in the alias header
+        const char* ids;
+        bool told;
+    } cases[] = {
+        {0x409, "?ar=doc-0007.htm\n", "#define ?ar 503\n", true},
+        {0x419, "\xc6" "ar=doc-0007.htm\n", "#define \xc6" "ar 503\n", false},
+        {0x804, "\xa7\xa8" "ar=doc-0007.htm\n", "#define \xa7\xa8" "ar 503\n", false},
+    };
     grand->SetTopicName(wxT("\u0416ar"));
-    qsLogCapture log;
-    EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
-    EXPECT_EQ("", Read("guide_alias.h"));
-    EXPECT_EQ("", Read("guide_ids.h"));
-    EXPECT_FALSE(log.errors.empty());
-    // The help files themselves are still written.
-    EXPECT_TRUE(wxFileExists(dir.File(wxT("guide.hhc"))));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        project->SetCHMContentsLannguage(c.language);
+        heReport report;
+        qsLogCapture log;
+        {
+            heReportScope scope(report);
+            EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
+        }
+        EXPECT_TRUE(log.errors.empty()) << log.Text();
+        const std::string alias = Read("guide_alias.h");
+        EXPECT_EQ(0u, alias.find("Main_Topic_1_Intro_(ver_20)=doc-0003.htm\n"));
+        EXPECT_NE(std::string::npos, alias.find(c.alias));
+        EXPECT_NE(std::string::npos, Read("guide_ids.h").find(c.ids));
+        bool named = false;
+        for (const heReportItem& item : report.GetItems())
+            named = named || (item.page == grand->GetFullPath() && item.text.Find(wxT("guide_alias.h")) != wxNOT_FOUND &&
+                              item.text.Find(wxT("\u0416ar=doc-0007.htm")) != wxNOT_FOUND);
+        EXPECT_EQ(c.told, named);
+    }
 }
 
 TEST_F(HelpOutput, ImagesOutsideTheProjectNeverBecomeEntries)
@@ -550,4 +606,44 @@ TEST_F(HelpOutput, AFolderThatTakesNoNewFileKeepsTheProjectFileAndSaysSo)
     EXPECT_EQ(wxT("Sorry, could not open ") + dir.File(wxT("guide.hhp")), prompter->Asked().back().message);
     EXPECT_EQ(wxString(wxT("File Export Problem")), prompter->Asked().back().caption);
     EXPECT_EQ(before, Read("guide.hhp"));
+}
+
+TEST_F(HelpOutput, TheBookNamesItsOwnFilesInAsciiAndTellsAStartPageItsViewerCannotOpen)
+{
+    // A start page whose name is beyond Latin-1: the book is made and the
+    // writer is told why its viewer will not open that page.
+    project->SetHTMLEncoding(wxT("utf-8"));
+    welcome->SetFilename(wxT("\u5e2e\u52a9.htd"));
+    welcome->SetModified(true);
+    ASSERT_TRUE(welcome->Save());
+    heReport report;
+    {
+        heReportScope scope(report);
+        ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    }
+    bool told = false;
+    for (const heReportItem& item : report.GetItems())
+        told = told || item.text.Find(wxT("cannot open its start page \u5e2e\u52a9.htm")) != wxNOT_FOUND;
+    EXPECT_TRUE(told);
+    const std::vector<std::string> entries = ZipEntries(dir.File(wxT("guide.htb")));
+    EXPECT_TRUE(Contains(entries, "\xe5\xb8\xae\xe5\x8a\xa9.htm"));
+    EXPECT_TRUE(Contains(entries, "guide.hhk"));
+
+    // Made last: a new project takes the fixture's place.
+    const struct
+    {
+        const char* project;
+        const char* entries;
+    } names[] = {
+        {"guide 2", "guide 2"},
+        {"\xe2\x80\x9e" "Bier\xe2\x80\x9c Brauhaus-Gr\xc3\xb6\xc3\x9f" "en", "Bier Brauhaus-Grossen"},
+        {"Caf\xc3\xa9 \xc3\x86sop \xc4\x8c" "e\xc5\xa1tina \xc5\x92uvre", "Cafe AEsop Cestina OEuvre"},
+        {"\xe5\xb8\xae\xe5\x8a\xa9", "book"},
+    };
+    for (const auto& n : names)
+    {
+        heProject* book = NewProject(wxString::FromUTF8(n.project) + wxT(".qsx"));
+        ASSERT_NE(nullptr, book);
+        EXPECT_EQ(wxString::FromUTF8(n.entries), book->GetBookBaseName()) << n.project;
+    }
 }

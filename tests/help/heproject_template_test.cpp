@@ -1,6 +1,7 @@
 // New projects made from project templates: the round trip through a
 // template, crafted archives that try to write elsewhere, and the failures.
 
+#include "framework/pmlistof.h"
 #include "help/heids.h"
 #include "helpfixture.h"
 #include "support/logcapture.h"
@@ -285,6 +286,75 @@ INSTANTIATE_TEST_SUITE_P(IndexForms, ProjectTemplateRoundTrip, ::testing::Values
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == 1 ? "Binary" : "XML");
                          });
+
+// A project named beyond ASCII: its book names the index file in ASCII, and
+// a template made by earlier versions under the project's own name is read
+// too. A keyword with two pages comes along as it was written.
+TEST_F(ProjectTemplate, ATemplateOfAProjectNamedBeyondAsciiCarriesItsKeywords)
+{
+    const struct
+    {
+        const char* project;
+        bool renamed; // the index entry under the project's own name
+    } cases[] = {
+        {"Brauhaus-Gr\xc3\xb6\xc3\x9f" "en", false},
+        {"\xe5\xb8\xae\xe5\x8a\xa9\xe6\x89\x8b\xe5\x86\x8c", false},
+        {"Brauhaus-Gr\xc3\xb6\xc3\x9f" "en", true},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.project) + (c.renamed ? " (earlier template)" : ""));
+        const wxString name = wxString::FromUTF8(c.project);
+        const wxString folder = wxString::Format(wxT("case%d/"), n++);
+        heProject* source = MakeSource(folder + wxT("src/") + name + wxT(".qsx"), 1);
+        ASSERT_NE(source, nullptr);
+        heTextEditorDocument* other = AddPage(source->GetHelpRootNode(), wxT("Hopfen"), wxT("<P>Hopfen</P>\n"));
+        ASSERT_NE(other, nullptr);
+        auto* keyword = new heKeywordDef(wxT("Gr\u00f6\u00dfe \u201eBier\u201c"));
+        for (pmDocument* doc : pmListOf<pmDocument>(source->GetHelpRootNode()->GetChildren()))
+        {
+            heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
+            keyword->AddURL(page->GetName(), page->GetRelativeOutputHtmlFilename(true));
+        }
+        source->GetKeywordIndex().AddKeyword(keyword);
+        ASSERT_TRUE(source->SaveKeywordIndex());
+        ASSERT_TRUE(source->SaveIndex(source->GetFilename()));
+
+        wxString templatePath = dir.File(folder + wxT("manual.htb"));
+        {
+            qsLogCapture exportLog;
+            ASSERT_TRUE(ExportTemplate(source, templatePath)) << exportLog.Text();
+        }
+        if (c.renamed)
+        {
+            // Entries copied as they are, the index under the project's name.
+            const wxString renamed = dir.File(folder + wxT("earlier.htb"));
+            {
+                wxFFileInputStream in(templatePath);
+                wxZipInputStream zip(in);
+                wxFFileOutputStream out(renamed, wxT("wb"));
+                wxZipOutputStream copy(out, -1, wxConvUTF8);
+                while (wxZipEntry* entry = zip.GetNextEntry())
+                {
+                    if (entry->GetName() == source->GetBookBaseName() + wxT(".hhk"))
+                        entry->SetName(name + wxT(".hhk"));
+                    ASSERT_TRUE(copy.CopyEntry(entry, zip));
+                }
+                ASSERT_TRUE(copy.Close() && out.Close());
+            }
+            templatePath = renamed;
+        }
+
+        heProject* made = MakeTarget(dir.File(folder + wxT("new/fresh.qsx")));
+        qsLogCapture log;
+        ASSERT_TRUE(made->LoadFromTemplate(templatePath));
+        EXPECT_TRUE(log.Text().empty()) << log.Text();
+        ASSERT_EQ(1u, made->GetKeywordIndex().GetKeywordCount());
+        EXPECT_TRUE(made->GetKeywordIndex() == source->GetKeywordIndex());
+        EXPECT_EQ(qsReadBytes(made->GetKeywordIndexFilename()), qsReadBytes(source->GetKeywordIndexFilename()));
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Crafted archives

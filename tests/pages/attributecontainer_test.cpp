@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 TEST(AutoCompleteWord, IsReadLeftOfTheCaretUpToABoundary)
 {
     struct Case
@@ -97,6 +100,36 @@ TEST(InsertMarkup, LinksWrapTheSelectionOrTheTitleAndImagesGetAnEmptyAlt)
     EXPECT_EQ(heImageMarkup(wxT("a&b.png")), wxT("<img src=\"a&amp;b.png\" alt=\"\">"));
 }
 
+namespace
+{
+// A text with "|" for the caret: the text without it (UTF-8) and the
+// caret's byte position.
+std::pair<std::string, long> WithCaret(const char* marked)
+{
+    std::string text(marked);
+    const size_t caret = text.find('|');
+    text.erase(caret, 1);
+    return {text, long(caret)};
+}
+
+std::string TagText(const std::string& text, const heStartTag& tag)
+{
+    return text.substr(size_t(tag.from), size_t(tag.to - tag.from));
+}
+
+// A catalog link element: href and title used, target not.
+heTagDef LinkElement(const wxString& href)
+{
+    heTagDef link(wxT("Link"));
+    link.SetRealName(wxT("a"));
+    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("href"), href));
+    link.GetAttributes().AddAttribute(
+        new heTagAttribute(wxT("target"), wxT("_top"), wxEmptyString, wxEmptyString, false));
+    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("title"), wxT("Go")));
+    return link;
+}
+} // namespace
+
 TEST(ElementAtCaret, IsTheInnermostOfItsNameAroundTheCaret)
 {
     struct Case
@@ -108,7 +141,8 @@ TEST(ElementAtCaret, IsTheInnermostOfItsNameAroundTheCaret)
     };
     const Case cases[] = {
         {"<p><a href=\"x\">th|ere</a></p>", "a", true, "<a href=\"x\">"},
-        {"<p><A HREF=x>there</A>|</p>", "a", true, ""},           // after the end tag
+        {"<p><A HREF=x>there</A>|</p>", "a", true, "<A HREF=x>"},  // right after the end tag
+        {"<p><A HREF=x>there</A> |</p>", "a", true, ""},           // past it
         {"<p><a h|ref=\"x\">there</a></p>", "a", true, "<a href=\"x\">"},
         {"<p>|<a href=\"x\">there</a></p>", "a", true, ""},       // before the "<"
         {"<a href=\"x\"|>", "a", true, "<a href=\"x\">"},          // just before ">"
@@ -116,38 +150,100 @@ TEST(ElementAtCaret, IsTheInnermostOfItsNameAroundTheCaret)
         {"<a name=\"o\"><a name=\"i\">in</a> o|ut</a>", "a", true, "<a name=\"o\">"},
         {"<abbr title=\"t\">w|ord</abbr>", "a", true, ""},         // another element
         {"<img src=\"a.png\"> and |more", "img", false, ""},      // no content to be in
+        {"<img src=\"a.png\">|", "img", false, "<img src=\"a.png\">"}, // right after it
         {"<img src=\"a>b.png\" al|t=\"\">", "img", false, "<img src=\"a>b.png\" alt=\"\">"},
         {"<br/><a title='1>2' href=y>te|xt</a>", "a", true, "<a title='1>2' href=y>"},
         {"<!-- <a href=\"c\"> -->te|xt", "a", true, ""},          // inside a comment
         {"a < b and <a href=z>c|</a>", "a", true, "<a href=z>"},
         {"<a/>te|xt", "a", true, ""},                              // closed at once
+        {"<p>x<b>y</b>|z</p>", "p", true, "<p>"},                  // another just before
+        {"<p title=\"Grüße\">Straße <b>fü|r</b></p>", "b", true, "<b>"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        wxString text = wxString::FromUTF8(c.text);
-        const long caret = text.Find(wxT('|'));
-        text.Remove(size_t(caret), 1);
-        long from = -1, to = -1;
-        const bool found =
-            heFindStartTagAt(text, caret, wxString::FromUTF8(c.name), c.hasEndTag, from, to);
-        const wxString expected = wxString::FromUTF8(c.startTag);
-        EXPECT_EQ(found, !expected.empty());
-        if (found)
+        const auto [text, caret] = WithCaret(c.text);
+        heStartTag found;
+        const bool ok = heFindStartTagAt(text, caret, wxString::FromUTF8(c.name), c.hasEndTag, found);
+        EXPECT_EQ(ok, *c.startTag != 0);
+        if (ok)
         {
-            EXPECT_EQ(text.Mid(size_t(from), size_t(to - from)), expected);
+            EXPECT_EQ(TagText(text, found), c.startTag);
+            EXPECT_TRUE(found.name.IsSameAs(wxString::FromUTF8(c.name), false));
         }
     }
 }
 
+TEST(ElementAtCaret, TheCaretShowsTheElementItIsInOrJustAfter)
+{
+    // br and img have no end tag; every other name has one.
+    const heHasEndTag ends = [](std::string_view name) { return name != "br" && name != "img"; };
+    struct Case
+    {
+        const char* text;
+        const char* startTag; // empty: none
+    };
+    const Case cases[] = {
+        {"<p>te|xt</p>", "<p>"},
+        {"<p><b>x</b>|y</p>", "<b>"},                   // just after an end tag
+        {"<p>one<br>|two</p>", "<br>"},                 // just after an element without one
+        {"<p>one<br> |two</p>", "<p>"},                 // further on: the enclosing one
+        {"<p><img src=\"a.png\" al|t=\"\"></p>", "<img src=\"a.png\" alt=\"\">"},
+        {"<p>x</p>|", "<p>"},
+        {"<p>x</p> |", ""},
+        {"<P>x</p|>", "<P>"},                           // in an end tag
+        {"<ul><li>one</li><li>t|wo</ul>", "<li>"},
+        {"<div><p>open <b>bold</div> |after", ""},      // the end tag closes what it holds
+        {"<p>x <!-- <b> --> |y</p>", "<p>"},
+        {"plain |text", ""},
+        {"<h1 title=\"Grüße – “zitiert”\">Straße|</h1>", "<h1 title=\"Grüße – “zitiert”\">"},
+        {"<p>中文|</p>", "<p>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto [text, caret] = WithCaret(c.text);
+        heStartTag found;
+        const bool ok = heFindElementAt(text, caret, ends, found);
+        EXPECT_EQ(ok, *c.startTag != 0);
+        if (ok)
+        {
+            EXPECT_EQ(TagText(text, found), c.startTag);
+        }
+    }
+}
+
+TEST(ElementAtCaret, TheGridShowsTheAttributesAsWritten)
+{
+    const heTagDef link = LinkElement(wxT("page.htm"));
+
+    const wxString tag = wxString::FromUTF8("<A HREF='über.htm' class=x target=main download>");
+    const auto written = heStartTagAttributes(tag);
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written[0].first, wxT("HREF"));
+    EXPECT_EQ(written[0].second, wxString::FromUTF8("über.htm"));
+    EXPECT_EQ(written[1].second, wxT("x"));
+    EXPECT_EQ(written[3].first, wxT("download"));
+    EXPECT_EQ(written[3].second, wxT(""));
+
+    const heTagDef shown = heTagAsWritten(link, tag);
+    const heTagAttributeList& list = shown.GetAttributes().GetList();
+    ASSERT_EQ(list.GetCount(), 3u);
+    EXPECT_TRUE(list.Item(0)->GetData()->GetUseAttribute());
+    EXPECT_EQ(list.Item(0)->GetData()->GetValue(), wxString::FromUTF8("über.htm"));
+    EXPECT_TRUE(list.Item(1)->GetData()->GetUseAttribute());
+    EXPECT_EQ(list.Item(1)->GetData()->GetValue(), wxT("main"));
+    EXPECT_FALSE(list.Item(2)->GetData()->GetUseAttribute()) << "title is not written";
+    // The catalog's own element is left as it was.
+    EXPECT_EQ(link.GetAttributes().GetList().Item(0)->GetData()->GetValue(), wxT("page.htm"));
+
+    // Written back unchanged, the tag stays exactly as it was.
+    EXPECT_EQ(heUpdateStartTag(tag, shown), tag);
+}
+
 TEST(ElementAtCaret, TakesTheUsedAttributesAndKeepsTheOthersAsWritten)
 {
-    heTagDef link(wxT("Link"));
-    link.SetRealName(wxT("a"));
-    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("href"), wxT("new.htm")));
-    link.GetAttributes().AddAttribute(
-        new heTagAttribute(wxT("target"), wxT("_top"), wxEmptyString, wxEmptyString, false));
-    link.GetAttributes().AddAttribute(new heTagAttribute(wxT("title"), wxT("Go")));
+    const heTagDef link = LinkElement(wxT("new.htm"));
     struct Case
     {
         const char* before;
@@ -159,6 +255,7 @@ TEST(ElementAtCaret, TakesTheUsedAttributesAndKeepsTheOthersAsWritten)
         {"<a title=Stop href = old.htm>", "<a title=\"Go\" href=\"new.htm\">"},
         {"<a>", "<a href=\"new.htm\" title=\"Go\">"},
         {"<a download href=\"x\"/>", "<a download href=\"new.htm\" title=\"Go\"/>"},
+        {"<a HREF = 'new.htm' title=Go>", "<a HREF = 'new.htm' title=Go>"}, // same values stay
     };
     for (const Case& c : cases)
     {

@@ -162,12 +162,19 @@ TEST_F(ElementsPage, StartsOnACopyWithTheRootSelectedAndNothingPossiblyModified)
     EXPECT_EQ(grid()->GetNumberCols(), 8);
     EXPECT_EQ(grid()->GetRowLabelSize(), 0);
     const char* labels[] = {"Name", "Type", "Default", "Constraints", "Description", "Use",
-                            "MSIE", "wxHT"};
+                            "MSIE", "wxHTML"};
     const int widths[] = {90, 110, 90, 90, 90, 40, 40, 40};
+    const wxFont font = grid()->GetLabelFont();
     for (int col = 0; col < 8; col++)
     {
+        SCOPED_TRACE(labels[col]);
         EXPECT_EQ(grid()->GetColLabelValue(col), wxString(labels[col]));
-        EXPECT_EQ(grid()->GetColSize(col), widths[col]);
+        // At least as wide as planned, and never narrower than its label.
+        int w = 0, h = 0;
+        grid()->GetTextExtent(labels[col], &w, &h, nullptr, nullptr, &font);
+        EXPECT_GE(grid()->GetColSize(col), widths[col]);
+        EXPECT_GT(grid()->GetColSize(col), w);
+        EXPECT_GT(grid()->GetColLabelSize(), h);
     }
     EXPECT_EQ(BoxLabel(), wxT("Attributes"));
 }

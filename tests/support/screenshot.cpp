@@ -1,10 +1,11 @@
 #include "support/screenshot.h"
 
+#include "utils/promptwords.h"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/msgdlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -12,6 +13,9 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 void qsLetWindowsSettle(int rounds)
 {
@@ -42,20 +46,56 @@ wxString SavePicture(const wxBitmap& bitmap, const wxString& name)
 }
 } // namespace
 
+namespace
+{
+// How far a colour mask of the X server's pixels lies from bit 0, and its
+// value scaled to 0..255.
+unsigned char Channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!(mask & 1))
+    {
+        mask >>= 1;
+        shift++;
+    }
+    return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / mask);
+}
+} // namespace
+
 wxString qsSaveScreenPicture(const wxString& name)
 {
     qsLetWindowsSettle(20);
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    if (size.x <= 0 || size.y <= 0)
+    // Read from the X server itself: the toolkit's screen DC hands out the
+    // first picture it took of the screen again, however the screen changed.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
         return wxEmptyString;
-    wxBitmap bitmap(size);
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XImage* shot = XGetWindowAttributes(display, root, &attributes)
+                       ? XGetImage(display, root, 0, 0, unsigned(attributes.width),
+                                   unsigned(attributes.height), AllPlanes, ZPixmap)
+                       : nullptr;
+    wxString path;
+    if (shot)
     {
-        wxMemoryDC memory(bitmap);
-        if (!memory.Blit(0, 0, size.x, size.y, &screen, 0, 0))
-            return wxEmptyString;
+        wxImage picture(shot->width, shot->height, false);
+        unsigned char* rgb = picture.GetData();
+        for (int y = 0; y < shot->height; y++)
+            for (int x = 0; x < shot->width; x++, rgb += 3)
+            {
+                const unsigned long pixel = XGetPixel(shot, x, y);
+                rgb[0] = Channel(pixel, shot->red_mask);
+                rgb[1] = Channel(pixel, shot->green_mask);
+                rgb[2] = Channel(pixel, shot->blue_mask);
+            }
+        XDestroyImage(shot);
+        path = SavePicture(wxBitmap(picture), name);
     }
-    return SavePicture(bitmap, name);
+    XCloseDisplay(display);
+    return path;
 }
 
 wxString qsSaveScreenshot(wxWindow* window, const wxString& name, bool raise)
@@ -94,6 +134,9 @@ public:
     ShownMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style)
         : wxGenericMessageDialog(parent, message, caption, style)
     {
+        // Asked while the program names the buttons, the picture names them.
+        if (const qsButtonWords* words = qsButtonWords::Current())
+            SetYesNoLabels(words->GetYes(), words->GetNo());
         DoCreateMsgdialog();
     }
 };

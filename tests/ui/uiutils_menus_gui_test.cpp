@@ -31,6 +31,17 @@ wxMenuBar* MakeMenuBar()
     return bar;
 }
 
+// A key press as the frame sees it before any window does.
+wxKeyEvent KeyPress(int keyCode, int modifiers)
+{
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = keyCode;
+    event.SetControlDown(modifiers & wxMOD_CONTROL);
+    event.SetAltDown(modifiers & wxMOD_ALT);
+    event.SetShiftDown(modifiers & wxMOD_SHIFT);
+    return event;
+}
+
 int CommandFor(const wxAcceleratorTable& table, int key, bool shift = false)
 {
     wxKeyEvent event(wxEVT_KEY_DOWN);
@@ -171,4 +182,73 @@ TEST(MenuPosition, MenusEndAtTheBottomOfTheTopLevelWindow)
     EXPECT_LE(mouse.y, expected.y);
     frame->Destroy();
     wxYield();
+}
+
+TEST(MenuAccelerators, AKeyPressFindsTheItemItIsTheAcceleratorOf)
+{
+    std::unique_ptr<wxMenuBar> bar(MakeMenuBar());
+    wxMenu* view = new wxMenu;
+    view->Append(30, wxT("&Properties\tCtrl+Alt+Enter"));
+    view->Append(31, wxT("&Next\tAlt+Down"));
+    view->Append(32, wxT("&Preview\tF3"));
+    bar->Append(view, wxT("&View"));
+    struct Case
+    {
+        const char* what;
+        int keyCode;
+        int modifiers;
+        int id; // -1: no item
+    };
+    const Case cases[] = {
+        {"Ctrl+O", 'O', wxMOD_CONTROL, 10},
+        {"a submenu's key", 'L', wxMOD_CONTROL | wxMOD_SHIFT, 12},
+        {"Shift missing", 'L', wxMOD_CONTROL, -1},
+        {"Ctrl+Alt+Return", WXK_RETURN, wxMOD_CONTROL | wxMOD_ALT, 30},
+        {"keypad Enter is Return", WXK_NUMPAD_ENTER, wxMOD_CONTROL | wxMOD_ALT, 30},
+        {"Return without Alt", WXK_RETURN, wxMOD_CONTROL, -1},
+        {"keypad Down is Down", WXK_NUMPAD_DOWN, wxMOD_ALT, 31},
+        {"a function key", WXK_F3, wxMOD_NONE, 32},
+        {"plain typing", 'O', wxMOD_NONE, -1},
+        {"Shift and a letter is typing too", 'X', wxMOD_SHIFT, -1},
+        {"no item has it", 'Q', wxMOD_CONTROL, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxMenuItem* item = UIUtilities::FindItemForKey(bar.get(), KeyPress(c.keyCode, c.modifiers));
+        EXPECT_EQ(item ? item->GetId() : -1, c.id);
+    }
+    EXPECT_EQ(UIUtilities::FindItemForKey(nullptr, wxKeyEvent(wxEVT_CHAR_HOOK)), nullptr);
+}
+
+TEST(MenuAccelerators, AltAndAnUnderlinedLetterOpensAMenuOfTheBar)
+{
+    std::unique_ptr<wxMenuBar> bar(new wxMenuBar);
+    bar->Append(new wxMenu, wxT("&File"));
+    bar->Append(new wxMenu, wxT("Save && E&xport"));
+    bar->Append(new wxMenu, wxString::FromUTF8("&Übersicht"));
+    struct Case
+    {
+        const char* what;
+        int keyCode;
+        int modifiers;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Alt+F", 'F', wxMOD_ALT, true},
+        {"the letter in either case", 'f', wxMOD_ALT, true},
+        {"after a shown ampersand", 'X', wxMOD_ALT, true},
+        {"a shown ampersand marks nothing", ' ', wxMOD_ALT, false},
+        {"a letter not underlined", 'E', wxMOD_ALT, false},
+        {"Ctrl+Alt+F", 'F', wxMOD_ALT | wxMOD_CONTROL, false},
+        {"Alt+Shift+F", 'F', wxMOD_ALT | wxMOD_SHIFT, false},
+        {"F without Alt", 'F', wxMOD_NONE, false},
+        {"a letter beyond ASCII", 'U', wxMOD_ALT, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UIUtilities::IsMenuBarMnemonic(bar.get(), KeyPress(c.keyCode, c.modifiers)), c.opens);
+    }
+    EXPECT_FALSE(UIUtilities::IsMenuBarMnemonic(nullptr, wxKeyEvent(wxEVT_CHAR_HOOK)));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/fontmap.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
 
 // The toolkit's start-up runs the module, so the tables are filled here.
 
@@ -224,4 +226,59 @@ TEST(FontMapperEncodings, NamesAreFoundAndUnknownNamesGiveTheFirstEntry)
               wxFontMapperBase::GetEncodingDescription(wxFONTENCODING_UTF8));
     EXPECT_EQ(wxEncodingEnumerator::GetEncodingDescriptionForName("no-such-encoding"), "");
     EXPECT_EQ(wxEncodingEnumerator::GetEncodingNameForDescription("no such description"), "");
+}
+
+TEST(WindowsCodePages, EachLanguageGivesTheAnsiCodePageItsFilesAreReadIn)
+{
+    const struct
+    {
+        int lcid;
+        const char* codePage;
+        const char* declared;
+    } cases[] = {
+        {0, "", ""},
+        {2057, "cp1252", "windows-1252"},   // English (United Kingdom), the default
+        {1031, "cp1252", "windows-1252"},   // German
+        {1036, "cp1252", "windows-1252"},   // French
+        {2048, "cp1252", "windows-1252"},   // System Default Language
+        {1081, "cp1252", "windows-1252"},   // Hindi has no ANSI code page of its own
+        {1029, "cp1250", "windows-1250"},   // Czech
+        {2074, "cp1250", "windows-1250"},   // Serbian in Latin letters
+        {1049, "cp1251", "windows-1251"},   // Russian
+        {3098, "cp1251", "windows-1251"},   // Serbian in Cyrillic
+        {2092, "cp1251", "windows-1251"},   // Azeri in Cyrillic
+        {1068, "cp1254", "windows-1254"},   // Azeri in Latin letters
+        {1032, "cp1253", "windows-1253"},   // Greek
+        {1055, "cp1254", "windows-1254"},   // Turkish
+        {1037, "cp1255", "windows-1255"},   // Hebrew
+        {1025, "cp1256", "windows-1256"},   // Arabic
+        {1063, "cp1257", "windows-1257"},   // Lithuanian
+        {1066, "cp1258", "windows-1258"},   // Vietnamese
+        {1054, "cp874", "windows-874"},     // Thai
+        {1041, "cp932", "shift_jis"},       // Japanese
+        {2052, "cp936", "gb2312"},          // Chinese (PRC)
+        {4, "cp936", "gb2312"},             // Chinese (Simplified)
+        {4100, "cp936", "gb2312"},          // Chinese (Singapore)
+        {1042, "cp949", "ks_c_5601-1987"},  // Korean
+        {1028, "cp950", "big5"},            // Chinese (Taiwan)
+        {3076, "cp950", "big5"},            // Chinese (Hong Kong)
+        {31748, "cp950", "big5"},           // Chinese (Traditional)
+    };
+    for (const auto& c : cases)
+    {
+        const wxString codePage = wxEncodingEnumerator::GetCodePageOfLanguage(c.lcid);
+        EXPECT_EQ(wxString(c.codePage), codePage) << c.lcid;
+        EXPECT_EQ(wxString(c.declared), wxEncodingEnumerator::GetDeclaredCodePageName(codePage)) << c.lcid;
+    }
+    EXPECT_EQ(wxString(wxT("utf-8")), wxEncodingEnumerator::GetDeclaredCodePageName(wxT("utf-8")));
+}
+
+TEST(WindowsCodePages, EveryLanguageOfTheTableHasACodePageTheToolkitConvertsWith)
+{
+    wxLogNull quiet;
+    for (int lcid : wxEncodingEnumerator::GetWindowsLanguageCodes())
+    {
+        const wxString codePage = wxEncodingEnumerator::GetCodePageOfLanguage(lcid);
+        EXPECT_TRUE(wxCSConv(codePage).IsOk()) << lcid << " " << codePage;
+    }
 }

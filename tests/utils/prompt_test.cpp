@@ -2,6 +2,7 @@
 #include "support/testenv.h"
 #include "utils/launcher.h"
 #include "utils/prompt.h"
+#include "utils/promptwords.h"
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
@@ -22,6 +23,23 @@ TEST(PromptSeam, WithoutAPersonTheSafeAnswerIsTaken)
     EXPECT_EQ(qsAsk(wxT("retry?"), wxT("t"), wxYES_NO), wxNO);
     EXPECT_EQ(qsAsk(wxT("save?"), wxT("t"), wxYES_NO | wxCANCEL), wxCANCEL);
     EXPECT_EQ(qsAsk(wxT("note"), wxT("t"), wxOK), wxOK);
+}
+
+TEST(PromptSeam, ButtonWordsHoldWhileTheyLiveAndNestedOnesGiveWayToTheOuter)
+{
+    EXPECT_EQ(qsButtonWords::Current(), nullptr);
+    {
+        qsButtonWords outer(wxT("Löschen"), wxT("Abbrechen"));
+        {
+            qsButtonWords inner(wxT("Try Again"), wxT("Skip"));
+            EXPECT_EQ(qsButtonWords::Current(), &inner);
+            // Without a person the answer is the safe one, words or not.
+            EXPECT_EQ(qsAsk(wxT("retry?"), wxT("t"), wxYES_NO | wxNO_DEFAULT), wxNO);
+        }
+        ASSERT_EQ(qsButtonWords::Current(), &outer);
+        EXPECT_EQ(qsButtonWords::Current()->GetYes(), wxT("Löschen"));
+    }
+    EXPECT_EQ(qsButtonWords::Current(), nullptr);
 }
 
 TEST(LauncherSeam, RecorderReceivesArgumentVectors)

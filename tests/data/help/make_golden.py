@@ -46,9 +46,11 @@ BUILT_IN = (
     '#endif\n'
     '\n')
 
+# The index file declares the charset it is written in.
 HHK_HEAD = (
     '<!DOCTYPE HTML PUBLIC "-//IETF//DTD HTML//EN">\n'
     '<HTML>\n<HEAD>\n'
+    '<meta http-equiv="Content-Type" content="text/html; charset=utf-8">\n'
     '<meta name="GENERATOR" content="Corvantic Quillstack">\n'
     '<!-- Sitemap 1.0 -->\n</HEAD><BODY>\n'
     '<OBJECT type="text/site properties">\n'

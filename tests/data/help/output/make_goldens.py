@@ -20,6 +20,7 @@ TITLE = "Guide"
 ID_START = 500
 CHARSET_CODE = 0          # the default CHM character set: utf-8
 LANGUAGE = (0x809, "English (United Kingdom)")  # the default CHM language
+CODE_PAGE = "windows-1252"  # the MS tools read that language's files in it
 
 
 def clean(topic):
@@ -106,7 +107,7 @@ def entry(code, key, depth, out):
 def hhc(code):
     out = ['<!DOCTYPE HTML PUBLIC "-//IETF//DTD HTML//EN">\n<HTML>\n<HEAD>\n']
     if code == 3:
-        out.append('<meta http-equiv="Content-Type" content="text/html; charset=utf-8">\n')
+        out.append('<meta http-equiv="Content-Type" content="text/html; charset=%s">\n' % CODE_PAGE)
     out.append('<meta name="GENERATOR" content="Quillstack">\n<!-- Sitemap 1.0 -->\n'
                '</HEAD><BODY>\n<OBJECT type="text/site properties">\n')
     if code == 3:
@@ -118,12 +119,15 @@ def hhc(code):
     return "".join(out)
 
 
-def hhk():
+def hhk(declared):
     # The keyword index made from every page title, in the keyword index
     # file's layout: one keyword per page, one title, so only its URL. The
-    # values are escaped, as in the contents file.
-    out = ['<!DOCTYPE HTML PUBLIC "-//IETF//DTD HTML//EN">\n<HTML>\n<HEAD>\n'
-           '<meta name="GENERATOR" content="Corvantic Quillstack">\n'
+    # values are escaped, as in the contents file. The file in the project
+    # folder declares its code page; the book's copy declares nothing.
+    out = ['<!DOCTYPE HTML PUBLIC "-//IETF//DTD HTML//EN">\n<HTML>\n<HEAD>\n']
+    if declared:
+        out.append('<meta http-equiv="Content-Type" content="text/html; charset=%s">\n' % declared)
+    out += ['<meta name="GENERATOR" content="Corvantic Quillstack">\n'
            '<!-- Sitemap 1.0 -->\n</HEAD><BODY>\n<OBJECT type="text/site properties">\n'
            '    <param name="Font" value="MS Sans Serif,8,%d">\n</OBJECT>\n<UL>\n' % CHARSET_CODE]
     for k in ORDER:
@@ -143,8 +147,9 @@ def write(name, text, encoding):
 
 write("guide_code3.hhp", hhp(3), "latin-1")
 write("guide_code2.hhp", hhp(2), "latin-1")
-write("guide_code3.hhc", hhc(3), "utf-8")
+write("guide_code3.hhc", hhc(3), "cp1252")
 write("guide_code2.hhc", hhc(2), "utf-8")
 write("guide_alias.h", alias, "latin-1")
 write("guide_ids.h", ids, "latin-1")
-write("guide.hhk", hhk(), "utf-8")
+write("guide.hhk", hhk(CODE_PAGE), "cp1252")
+write("guide_book.hhk", hhk(None), "utf-8")
