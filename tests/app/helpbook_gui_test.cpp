@@ -6,11 +6,28 @@
 #include "app/appwindowfixture.h"
 #include "app/heartprovider.h"
 #include "app/settingsdlg.h"
+#include "app/encodingsdlg.h"
+#include "app/henewprojwizard.h"
+#include "app/hetemplatedlg.h"
+#include "app/hewelcome.h"
+#include "help/hewalk.h"
+#include "help/texteditor.h"
+#include "pages/imagedialog.h"
+#include "pages/pageproperties.h"
+#include "pages/urlselector.h"
 #include "support/testenv.h"
+#include "workspace/pmimageprops.h"
+#include "workspace/pmnewdocdlg.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/dcclient.h>
@@ -20,9 +37,11 @@
 #include <wx/html/helpdata.h>
 #include <wx/regex.h>
 #include <wx/sysopt.h>
+#include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -346,4 +365,228 @@ TEST_F(HelpBook, TheViewerShowsTheManualsFirstPage)
         wxYield();
     }
     EXPECT_TRUE(wxArtProvider::Pop());
+}
+
+namespace
+{
+// The names a window shows a person on its controls, mnemonics dropped:
+// titles of boxes and tabs, static texts, check boxes, radio buttons and
+// buttons. The dialog's own OK, Cancel and Help are every dialog's; a
+// sentence the window says (a full stop, a line break or more than six
+// words: it may tell what is selected) and a lone sign name nothing.
+void CollectLabels(wxWindow* window, std::set<wxString>& labels)
+{
+    auto add = [&labels](wxString label) {
+        label = wxStripMenuCodes(label).Strip(wxString::both);
+        if (label.EndsWith(wxT(":")))
+            label.RemoveLast();
+        if (label.EndsWith(wxT("...")))
+            label.RemoveLast(3);
+        const bool sentence = label.EndsWith(wxT(".")) || label.Contains(wxT("\n")) ||
+                              wxSplit(label, wxT(' '), 0).size() > 6;
+        if (label.length() > 1 && !sentence)
+            labels.insert(label);
+    };
+    const int id = window->GetId();
+    if (wxButton* button = wxDynamicCast(window, wxButton))
+    {
+        if (id != wxID_OK && id != wxID_CANCEL && id != wxID_HELP && id != wxID_CONTEXT_HELP)
+            add(button->GetLabel());
+    }
+    else if (wxDynamicCast(window, wxStaticText) || wxDynamicCast(window, wxCheckBox) ||
+             wxDynamicCast(window, wxRadioButton) || wxDynamicCast(window, wxStaticBox))
+        add(window->GetLabel());
+    if (wxBookCtrlBase* book = wxDynamicCast(window, wxBookCtrlBase))
+        for (size_t i = 0; i < book->GetPageCount(); i++)
+            add(book->GetPageText(i));
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel())
+            CollectLabels(child, labels);
+}
+} // namespace
+
+// Every label a window shows stands on the manual's page its Help button
+// opens, so the page cannot describe controls the window has not got while
+// leaving out those it has.
+TEST_F(BuiltManual, EveryWindowsPageNamesTheLabelsOfItsControls)
+{
+    heProject* project = OpenSample();
+    ASSERT_NE(project, nullptr);
+    heTextEditorDocument* page = nullptr;
+    heWalkDocuments(project->GetHelpRootNode(), [&page](pmDocument* doc) {
+        if (!page)
+            page = pmCheckedCast<heTextEditorDocument>(doc);
+    });
+    ASSERT_NE(page, nullptr);
+
+    std::map<wxString, std::set<wxString>> shown; // section -> labels
+    {
+        heSettingsDialog* dialog = new heSettingsDialog(frame);
+        wxBookCtrlBase* book = dialog->GetBookCtrl();
+        for (size_t i = 0; i < book->GetPageCount(); i++)
+        {
+            const wxString section = heSettingsDialog::GetHelpSection(book->GetPageText(i));
+            ASSERT_FALSE(section.empty()) << book->GetPageText(i);
+            CollectLabels(book->GetPage(i), shown[section]);
+        }
+        EXPECT_EQ(shown.size(), 6u);
+        dialog->Destroy();
+    }
+    const std::vector<std::pair<wxString, std::function<wxDialog*()>>> dialogs = {
+        {wxT("New document"), [this] { return new pmNewDocumentDialog(frame); }},
+        {wxT("HTML page properties dialog"),
+         [&] {
+             return new heTextEditorPropertiesDialog(heGetPageProperties(page), frame, wxID_ANY,
+                                                     wxT("HTML page properties"));
+         }},
+        {wxT("Image document properties dialog"),
+         [this] {
+             pmImageData data;
+             data.m_title = data.m_filename = wxT("map.png");
+             data.m_type = wxBITMAP_TYPE_PNG;
+             data.m_width = 40;
+             data.m_height = 30;
+             return new pmImagePropertiesDialog(data, frame, wxID_ANY, wxT("Image properties"));
+         }},
+        {wxT("Image selector dialog"),
+         [&] {
+             return new heImportImageDialog(wxEmptyString, project, heIMAGE_BROWSER_CHOOSE, false,
+                                            wxT("Please choose an image to embed."), frame,
+                                            wxT("Image Chooser"));
+         }},
+        {wxT("Image selector dialog"),
+         [&] {
+             return new heImportImageDialog(wxEmptyString, project, heIMAGE_BROWSER_IMPORT, true,
+                                            wxT("Choose pictures to import."), frame,
+                                            wxT("Import Images"));
+         }},
+        {wxT("URL selector dialog"),
+         [&] { return new heURLSelectorDialog(project, wxEmptyString, frame); }},
+        {wxT("Template selector dialog"),
+         [this] {
+             return new heTemplateDialog(wxEmptyString, heTEMPLATE_PROJECT | heTEMPLATE_PAGE, frame);
+         }},
+        {wxT("Encodings dialog"), [&] { return new heEncodingsDialog(project, frame); }},
+        {wxT("The welcome dialog"),
+         [this] { return new heWelcomeDialog(frame, wxID_ANY, wxT("Welcome")); }},
+    };
+    for (const auto& entry : dialogs)
+    {
+        wxDialog* dialog = entry.second();
+        dialog->TransferDataToWindow();
+        CollectLabels(dialog, shown[entry.first]);
+        dialog->Destroy();
+    }
+    // The wizard's two steps, each its own page.
+    wxCommandEvent command(wxEVT_MENU, wxID_NEW);
+    wxTEST_DIALOG(frame->OnNew(command),
+                  qsExpectDriven<heNewProjectWizardDialog>([&](heNewProjectWizardDialog* wizard) {
+                      for (wxWindow* child : wizard->GetChildren())
+                      {
+                          if (dynamic_cast<heNewProjectWizardStartPage*>(child))
+                              CollectLabels(child, shown[wxT("New Project Wizard Start Page")]);
+                          else if (dynamic_cast<heNewProjectWizardTemplatePage*>(child))
+                              CollectLabels(child, shown[wxT("New Project Wizard Finish Page")]);
+                      }
+                      return wxID_CANCEL;
+                  }));
+    EXPECT_FALSE(shown[wxT("New Project Wizard Finish Page")].empty());
+
+    for (const auto& window : shown)
+    {
+        ASSERT_TRUE(words.count(window.first)) << window.first;
+        const wxString& text = words[window.first];
+        for (const wxString& label : window.second)
+            EXPECT_TRUE(text.Contains(label)) << window.first << ": \"" << label << "\"";
+    }
+}
+
+// A key a menu command has stands beside that command in the manual's table
+// of keys and on its menu's page, so that a key moved in the code shows here.
+TEST_F(BuiltManual, EveryMenuKeyStandsBesideItsCommand)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    size_t keys = 0;
+    for (size_t i = 0; i < bar->GetMenuCount(); i++)
+    {
+        const wxString menuPage = bar->GetMenuLabelText(i) + wxT(" menu");
+        // The Insert menu's keys are the catalog's, which the writer edits.
+        if (bar->GetMenuLabelText(i) == wxT("Insert"))
+            continue;
+        std::vector<wxMenu*> menus{bar->GetMenu(i)};
+        while (!menus.empty())
+        {
+            wxMenu* menu = menus.back();
+            menus.pop_back();
+            for (wxMenuItem* item : menu->GetMenuItems())
+            {
+                if (item->IsSubMenu())
+                    menus.push_back(item->GetSubMenu());
+                std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+                if (!accel)
+                    continue;
+                // Written as the manual writes keys: Ctrl, then Alt, then Shift.
+                wxString name = accel->ToString();
+                for (const wxChar* modifier : {wxT("Alt+"), wxT("Ctrl+"), wxT("Shift+")})
+                    if (name.length() > wxStrlen(modifier))
+                        name.Replace(modifier, wxEmptyString, false);
+                const int flags = accel->GetFlags();
+                const wxString key = wxString(flags & wxACCEL_CTRL ? wxT("Ctrl+") : wxT("")) +
+                                     (flags & wxACCEL_ALT ? wxT("Alt+") : wxT("")) +
+                                     (flags & wxACCEL_SHIFT ? wxT("Shift+") : wxT("")) + name;
+                const wxString label = item->GetItemLabelText();
+                EXPECT_TRUE(words[wxT("Keyboard shortcuts")].Contains(key + wxT(" ") + label))
+                    << key << " " << label;
+                // The page's "Label (Key)" with the tags' room around the key.
+                EXPECT_TRUE(words[menuPage].Contains(label + wxT(" ( ") + key + wxT(" )")))
+                    << menuPage << ": " << label << " (" << key << ")";
+                ++keys;
+            }
+        }
+    }
+    EXPECT_GT(keys, 15u);
+}
+
+// What a reader meets in the viewer: every index entry leads to pages of the
+// book, and no page is too thin to help, unless it is a chapter's page that
+// only leads to each of its pages.
+TEST_F(HelpBook, EveryIndexEntryLeadsToAPageAndNoPageIsThin)
+{
+    wxHtmlHelpData data;
+    ASSERT_TRUE(data.AddBook(book));
+    const wxHtmlHelpDataItems& index = data.GetIndexArray();
+    std::set<wxString> keywords;
+    for (size_t i = 0; i < index.GetCount(); i++)
+    {
+        keywords.insert(index[i].name);
+        if (index[i].page.empty())
+            continue; // an entry that names several pages holds them as its children
+        EXPECT_FALSE(Read(index[i].GetFullPath()).empty()) << index[i].name << " -> " << index[i].page;
+    }
+    // What a writer looks up finds something.
+    for (const wxChar* word : {wxT("undo"), wxT("keyboard shortcuts"), wxT("toolbar"),
+                               wxT("XML project form"), wxT("binary project form"), wxT("context ids"),
+                               wxT("PegHelp"), wxT("single HTML file"), wxT("anchors"), wxT("recovery"),
+                               wxT("encodings"), wxT("UTF-8"), wxT("code page"), wxT("lock"),
+                               wxT("command line"), wxT("jobs"), wxT("quote symbol"), wxT("#define")})
+        EXPECT_TRUE(keywords.count(word)) << word;
+
+    wxRegEx tag(wxT("<[^>]*>"));
+    const wxHtmlHelpDataItems& contents = data.GetContentsArray();
+    for (size_t i = 0; i < contents.GetCount(); i++)
+    {
+        const wxString html = Read(contents[i].page);
+        // The words below the navigation bar and the heading.
+        wxString text = html.Mid(html.Find(wxT("</h2>")) + 5);
+        tag.ReplaceAll(&text, wxT(" "));
+        const size_t words = wxStringTokenize(text, wxT(" \t\r\n"), wxTOKEN_STRTOK).size();
+        if (words >= 40)
+            continue;
+        bool chapterIndex = i + 1 < contents.GetCount() && contents[i + 1].level > contents[i].level;
+        for (size_t k = i + 1; chapterIndex && k < contents.GetCount() && contents[k].level > contents[i].level; k++)
+            if (contents[k].level == contents[i].level + 1)
+                chapterIndex = html.Contains(wxT("href=\"") + contents[k].page + wxT("\""));
+        EXPECT_TRUE(chapterIndex) << contents[i].name << " holds " << words << " words";
+    }
 }
