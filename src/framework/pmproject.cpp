@@ -1311,8 +1311,12 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
     pmProjectManager* manager = pmGetProjectManager();
     wxWindow* parent = manager ? manager->GetMainFrame() : nullptr;
     const std::map<wxString, pmDocument*> documents = MapDocumentsByFilename();
+    const size_t total = m_storedContent.size();
+    size_t done = 0;
     for (auto it = m_storedContent.begin(); it != m_storedContent.end();)
     {
+        if (!OnSaveStep(done++, total))
+            return false;
         auto owner = documents.find(it->first);
         // Content of a document that left the project is not written.
         if (owner == documents.end() || !IsSafeRelativeName(it->first))
