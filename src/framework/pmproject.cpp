@@ -23,6 +23,7 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -1023,22 +1024,26 @@ wxString pmProject::JoinPath(const wxString& folder, const wxString& name)
     return wxJoin(out, wxT('/'), 0);
 }
 
+namespace
+{
+// At least four digits, zeros in front; made without the formatting of
+// wxString, since an import asks for tens of thousands.
+wxString PaddedId(long number)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%04ld", number);
+    return wxString::FromAscii(digits);
+}
+} // namespace
+
 wxString pmProject::GenerateDocumentId()
 {
-    m_nameCounter++;
-    wxString id = wxString::Format(wxT("%ld"), m_nameCounter);
-    while (id.length() < 4)
-        id = wxT("0") + id;
-    return id;
+    return PaddedId(++m_nameCounter);
 }
 
 wxString pmProject::GenerateHTMLId()
 {
-    m_htmlIdCounter++;
-    wxString id = wxString::Format(wxT("%ld"), m_htmlIdCounter);
-    while (id.length() < 4)
-        id = wxT("0") + id;
-    return id;
+    return PaddedId(++m_htmlIdCounter);
 }
 
 wxString pmProject::GenerateDocumentFilename(const wxString& prefix, const wxString& extension)

@@ -14,6 +14,7 @@
 #include <wx/msgdlg.h>
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <string>
 
 WX_DEFINE_LIST(heKeywordDefList);
@@ -635,7 +636,14 @@ bool heIndexFile::MakeFileBytes(const wxString& path, const wxString& encoding, 
     {
         wxLogNull quiet;
         wxCSConv conv(EffectiveEncoding(encoding));
-        if (conv.IsOk())
+        // Text all in ASCII is its own bytes in any encoding that keeps
+        // ASCII as it is, found by a probe; the converter is slow for an
+        // index of thousands of keywords.
+        static const wxString probe(wxT("<A z=\"\\~#&;/>\n"));
+        const bool ascii = std::all_of(text.begin(), text.end(), [](wxUniChar c) { return c.GetValue() < 0x80; });
+        if (conv.IsOk() && ascii && std::string(probe.mb_str(conv)) == std::string(probe.ToAscii()))
+            bytes = text.ToAscii();
+        else if (conv.IsOk())
             bytes = text.mb_str(conv);
     }
     if (bytes.length() == 0)
