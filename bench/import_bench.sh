@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Import of an MS HTML Help project shaped like a generator's reference book
-# (bench/bench_import.cpp): 1,400 contents entries, 1,250 of them anchors,
-# 2,400 keywords, 120 pages of about 40 KB.
-# Target: under 1 s on an idle machine, peak memory under 100 MB.
-# Prints the best time of five imports, each into a new project folder, and
-# the peak memory of that run, with the verdict of each target.
+# Import of MS HTML Help projects shaped like a generator's reference book
+# (bench/bench_import.cpp, tests/help/referencebook.h):
+#  - the reference book: 1,400 contents entries, 1,250 of them anchors, 2,400
+#    keywords, 120 pages of about 40 KB. Target: the import under 1 s on an
+#    idle machine, peak memory under 100 MB.
+#  - the big book: 1,020 pages of about 16 KB, 11,450 contents entries, 10,400
+#    of them anchors, 6,000 keywords. Target: import + first save of the new
+#    project (one file per page and per anchored entry) under 3 s.
+# Prints the best of five runs of each, each into a new project folder, with
+# the peak memory of that run and the verdict of each target.
 # Usage: bench/import_bench.sh [build folder]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -16,23 +20,43 @@ BENCH=$BUILD/bench/bench_import
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 "$BENCH" make "$WORK/book"
+"$BENCH" make "$WORK/big" big
 
-best=""
-for run in 1 2 3 4 5; do
-  line=$(HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" /usr/bin/time -f 'peak %M exit %x' \
-         "$BENCH" import "$WORK/book/index.hhp" "$WORK/project$run" 2>&1 >"$WORK/out" | grep '^peak ' || true)
-  seconds=$(sed -n 's/^import //p' "$WORK/out")
-  [ -n "$seconds" ] && [ "${line##* }" = 0 ] || { echo "the import failed: $line" >&2; cat "$WORK/out" >&2; exit 1; }
-  peak=$(echo "$line" | awk '{ print $2 }')
-  echo "run $run: import ${seconds} s, peak $((peak / 1024)) MB"
-  if [ -z "$best" ] || awk -v a="$seconds" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$seconds $peak"; fi
-done
-seconds=${best%% *}
-peak_mb=$(( ${best##* } / 1024 ))
-if awk -v x="$seconds" 'BEGIN { exit !(x < 1) }'; then v_time=ok; else v_time=MISSED; fi
+# run_five <book.hhp> <label>: sets best_total, best_import, best_save and
+# best_peak (KB) of the run with the least import + save.
+run_five() {
+  local book=$1 label=$2 run line out seconds save peak total
+  best_total=""
+  for run in 1 2 3 4 5; do
+    rm -rf "$WORK/project"
+    line=$(HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" /usr/bin/time -f 'peak %M exit %x' \
+           "$BENCH" import "$book" "$WORK/project" 2>&1 >"$WORK/out" | grep '^peak ' || true)
+    seconds=$(sed -n 's/^import //p' "$WORK/out")
+    save=$(sed -n 's/^save //p' "$WORK/out")
+    [ -n "$seconds" ] && [ "${line##* }" = 0 ] || { echo "the import failed: $line" >&2; cat "$WORK/out" >&2; exit 1; }
+    peak=$(echo "$line" | awk '{ print $2 }')
+    total=$(awk -v a="$seconds" -v b="$save" 'BEGIN { printf "%.3f", a + b }')
+    echo "$label run $run: import ${seconds} s, first save ${save} s, together ${total} s, peak $((peak / 1024)) MB ($(sed -n 's/^pages //p' "$WORK/out" | sed 's/^/pages /'))"
+    if [ -z "$best_total" ] || awk -v a="$total" -v b="$best_total" 'BEGIN { exit !(a < b) }'; then
+      best_total=$total; best_import=$seconds; best_save=$save; best_peak=$peak
+    fi
+  done
+}
+
+verdicts=""
+run_five "$WORK/book/index.hhp" "reference book"
+peak_mb=$((best_peak / 1024))
+if awk -v x="$best_import" 'BEGIN { exit !(x < 1) }'; then v_time=ok; else v_time=MISSED; fi
 if [ "$peak_mb" -lt 100 ]; then v_peak=ok; else v_peak=MISSED; fi
-echo "best: import $seconds s (target < 1 s) $v_time, peak $peak_mb MB (target < 100 MB) $v_peak"
-case "$v_time $v_peak" in
+echo "best reference book: import $best_import s (target < 1 s) $v_time, peak $peak_mb MB (target < 100 MB) $v_peak"
+verdicts="$v_time $v_peak"
+
+run_five "$WORK/big/index.hhp" "big book"
+if awk -v x="$best_total" 'BEGIN { exit !(x <= 3) }'; then v_big=ok; else v_big=MISSED; fi
+echo "best big book: import $best_import s + first save $best_save s = $best_total s (target <= 3 s) $v_big, peak $((best_peak / 1024)) MB"
+verdicts="$verdicts $v_big"
+
+case "$verdicts" in
   *MISSED*) echo "verdict: a target was MISSED"; exit 1 ;;
   *) echo "verdict: all targets met" ;;
 esac

@@ -1,10 +1,12 @@
 #include "app/henewprojwizard.h"
 
+#include "app/heprogressdlg.h"
 #include "app/hetemplatedlg.h"
 #include "app/htmleditor.h"
 #include "app/htmlframe.h"
 #include "framework/pmlistof.h"
 #include "framework/pmprojman.h"
+#include "help/heprogress.h"
 #include "help/heproject.h"
 #include "help/heservices.h"
 #include "ui/uiutils.h"
@@ -15,7 +17,9 @@
 
 #include <wx/button.h>
 #include <wx/dir.h>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -689,23 +693,42 @@ bool heNewProjectWizard::MakeFromHHP()
     if (!wxFileName::DirExists(m_project->GetProjectFolder()))
         FileUtilities::MkDirRecursively(m_project->GetProjectFolder());
     m_project->CreateSpecialDocuments();
-    if (!m_project->ImportFromHHP(m_hhpFilename))
-    {
+
+    // A big book takes a while to read, save and generate: the progress
+    // offers Cancel, which leaves nothing of the new project behind.
+    heAppCore* app = App();
+    wxFrame* frame = app ? static_cast<wxFrame*>(app->GetMainFrame()) : nullptr;
+    heProgressDialog progress(frame, _("Importing the MS HTML Help project"));
+    heProgressScope told(progress);
+    auto takeBack = [&](bool registered) {
+        if (registered)
+            manager->RemoveProject(m_project);
         snapshot.Restore();
+        wxFileHistory& history = manager->GetFileHistory();
+        for (size_t i = history.GetCount(); i-- > 0;)
+        {
+            if (history.GetHistoryFile(i) == m_projectFilename)
+                history.RemoveFileFromHistory(i);
+        }
+        if (frame && frame->GetStatusBar() && told.IsCancelled())
+            frame->SetStatusText(wxString::Format(_("Import of %s cancelled: no project was made."), m_hhpFilename));
         return false;
-    }
+    };
+    if (!m_project->ImportFromHHP(m_hhpFilename) || told.IsCancelled())
+        return takeBack(false);
     manager->AddProject(m_project);
     m_project->SetModified(true);
     if (!m_project->Save())
     {
-        qsAsk(wxString::Format(_("Sorry, could not save the project file %s."), m_projectFilename),
-              _("New Project Wizard"), wxOK | wxICON_EXCLAMATION, nullptr);
-        manager->RemoveProject(m_project);
-        snapshot.Restore();
-        return false;
+        if (!told.IsCancelled())
+            qsAsk(wxString::Format(_("Sorry, could not save the project file %s."), m_projectFilename),
+                  _("New Project Wizard"), wxOK | wxICON_EXCLAMATION, nullptr);
+        return takeBack(true);
     }
     m_project->SaveMacros();
     m_project->UpdateHTML(true);
+    if (told.IsCancelled())
+        return takeBack(true);
     m_project->DisplayProject();
     ExpandHelpRoot();
     return true;

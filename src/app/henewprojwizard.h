@@ -8,6 +8,7 @@
 
 #include "ui/scrollwizard.h"
 
+#include <wx/weakref.h>
 #include <wx/object.h>
 
 class heProject;
@@ -139,7 +140,9 @@ protected:
     void ApplyAnswers(bool withFilename);
     static void RepaintTopWindow();
 
-    heNewProjectWizardDialog* m_dialog;
+    // The window's own work (the progress of an import lets events run)
+    // may have destroyed it by the time the wizard goes.
+    wxWeakRef<heNewProjectWizardDialog> m_dialog;
     heNewProjectWizardStartPage* m_startPage;
     heNewProjectWizardTemplatePage* m_templatePage;
     heProject* m_project;

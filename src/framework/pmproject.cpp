@@ -23,6 +23,7 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -1027,22 +1028,26 @@ wxString pmProject::JoinPath(const wxString& folder, const wxString& name)
     return wxJoin(out, wxT('/'), 0);
 }
 
+namespace
+{
+// At least four digits, zeros in front; made without the formatting of
+// wxString, since an import asks for tens of thousands.
+wxString PaddedId(long number)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%04ld", number);
+    return wxString::FromAscii(digits);
+}
+} // namespace
+
 wxString pmProject::GenerateDocumentId()
 {
-    m_nameCounter++;
-    wxString id = wxString::Format(wxT("%ld"), m_nameCounter);
-    while (id.length() < 4)
-        id = wxT("0") + id;
-    return id;
+    return PaddedId(++m_nameCounter);
 }
 
 wxString pmProject::GenerateHTMLId()
 {
-    m_htmlIdCounter++;
-    wxString id = wxString::Format(wxT("%ld"), m_htmlIdCounter);
-    while (id.length() < 4)
-        id = wxT("0") + id;
-    return id;
+    return PaddedId(++m_htmlIdCounter);
 }
 
 wxString pmProject::GenerateDocumentFilename(const wxString& prefix, const wxString& extension)
@@ -1315,8 +1320,12 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
     pmProjectManager* manager = pmGetProjectManager();
     wxWindow* parent = manager ? manager->GetMainFrame() : nullptr;
     const std::map<wxString, pmDocument*> documents = MapDocumentsByFilename();
+    const size_t total = m_storedContent.size();
+    size_t done = 0;
     for (auto it = m_storedContent.begin(); it != m_storedContent.end();)
     {
+        if (!OnSaveStep(done++, total))
+            return false;
         auto owner = documents.find(it->first);
         // Content of a document that left the project is not written.
         if (owner == documents.end() || !IsSafeRelativeName(it->first))

@@ -90,6 +90,9 @@ public:
     bool DoSaveIndex(const wxString& filename, bool skipHooks, bool noBackup, pmSaveCommit* commit);
     virtual bool SaveIndex(wxOutputStream& stream, wxDataOutputStream& data);
     virtual bool SaveIndex(pmDocument* doc, wxOutputStream& stream, wxDataOutputStream& data);
+    // Told before each file a save writes (done of total); false stops the
+    // save, which then changes nothing. A help project shows it as progress.
+    virtual bool OnSaveStep(size_t /*done*/, size_t /*total*/) { return true; }
     virtual bool OpenIndex(const wxString& filename);
     virtual bool OpenIndex(wxConfigBase& config);
     virtual bool OpenIndex(wxList& documents, std::map<long, pmDocument*>& table,
@@ -127,7 +130,8 @@ public:
     // Stages the unsaved content of the documents still in the project for
     // their files in folder, asking what to do about a file that cannot be
     // written or is read-only; staged receives the names staged. False when
-    // the user cancelled; content that was skipped stays unsaved.
+    // the user cancelled (also through OnSaveStep); content that was skipped
+    // stays unsaved.
     bool StageStoredContent(const wxString& folder, pmSaveCommit& commit, std::vector<wxString>& staged);
     // Files of the project other than documents that go with the save of
     // the index filename (staged in commit like the documents); false

@@ -12,6 +12,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
+#include "help/heprogress.h"
 #include "help/helinks.h"
 #include "help/heutils.h"
 #include "help/macrodb.h"
@@ -186,6 +187,9 @@ struct heHHPImportState
     std::set<wxString> copied;                        // book files already in the project
     std::vector<heContentsId> contentsIds;            // "ID" params of the contents
     int depth = 0;
+    std::vector<wxString> madeFolders;                // folders the import made, outermost first
+    size_t entriesDone = 0;                           // contents entries read so far
+    size_t entriesTotal = 0;                          // of about as many
 };
 
 namespace
@@ -199,18 +203,66 @@ void ShowImportMessage(const wxString& message)
         qsAsk(message, _("Import from HHP"), wxOK | wxICON_EXCLAMATION, nullptr);
 }
 
-bool CopyOneFile(const wxString& source, const wxString& target)
+// Makes the folder target goes in; the folders it had to make join made,
+// so that a cancelled import takes them back.
+void MakeFolderFor(const wxString& target, std::vector<wxString>& made)
 {
+    std::vector<wxString> missing;
+    for (wxString folder = wxPathOnly(target); !folder.empty() && !wxFileName::DirExists(folder);
+         folder = wxPathOnly(folder))
+    {
+        missing.push_back(folder);
+        if (folder == wxPathOnly(folder))
+            break;
+    }
+    if (missing.empty())
+        return;
+    {
+        wxLogNull quiet;
+        wxFileName::Mkdir(wxPathOnly(target), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    {
+        if (wxFileName::DirExists(*it))
+            made.push_back(*it);
+    }
+}
+
+bool CopyOneFile(const wxString& source, const wxString& target, std::vector<wxString>& madeFolders)
+{
+    MakeFolderFor(target, madeFolders);
     bool copied;
     {
         wxLogNull quiet;
-        wxFileName::Mkdir(wxFileName(target).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         copied = FileUtilities::CopyFile(source, target, FileUtilities::CopyFile_Overwrite |
                                                              FileUtilities::CopyFile_IgnorePermissions);
     }
     if (!copied)
         wxLogError(_("Could not copy %s to %s"), source, target);
     return copied;
+}
+
+// About how many entries a contents file has (its list items), for the
+// progress.
+size_t CountListItems(const std::string& bytes)
+{
+    size_t count = 0;
+    for (size_t at = bytes.find('<'); at != std::string::npos && at + 3 <= bytes.size(); at = bytes.find('<', at + 1))
+    {
+        if ((bytes[at + 1] == 'l' || bytes[at + 1] == 'L') && (bytes[at + 2] == 'i' || bytes[at + 2] == 'I') &&
+            (at + 3 == bytes.size() || !std::isalnum(static_cast<unsigned char>(bytes[at + 3]))))
+            ++count;
+    }
+    return count;
+}
+
+// Every file name of doc and the documents below it.
+void CollectFilenames(pmDocument* doc, std::vector<wxString>& names)
+{
+    if (!doc->GetFilename().empty())
+        names.push_back(doc->GetFilename());
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        CollectFilenames(child, names);
 }
 
 bool IsSectionLine(const wxString& line)
@@ -581,6 +633,51 @@ wxString ReplaceWholeNames(const wxString& text, const wxArrayString& oldNames,
 }
 } // namespace
 
+void heProject::TakeBackHHPImport(pmDocument* helpRoot, size_t helpChildren, pmDocument* resourceRoot,
+                                  size_t resourceChildren, const wxArrayString& addedBefore, bool keywordFileExisted)
+{
+    // The documents the import added, with their unsaved content.
+    for (auto [root, keep] : {std::make_pair(helpRoot, helpChildren), std::make_pair(resourceRoot, resourceChildren)})
+    {
+        if (!root)
+            continue;
+        while (root->GetChildren().GetCount() > keep)
+        {
+            pmDocument* added = static_cast<pmDocument*>(root->GetChildren().GetLast()->GetData());
+            std::vector<wxString> names;
+            CollectFilenames(added, names);
+            for (const wxString& name : names)
+                ForgetStoredContent(name);
+            root->RemoveChild(added);
+            added->DeleteDocument(pmDELETE_OBJECTS);
+        }
+    }
+    // The files it wrote, then the folders it made, innermost first (a
+    // folder that holds something else stays).
+    wxArrayString written = m_addList;
+    m_addList.Clear();
+    for (const wxString& path : written)
+    {
+        if (addedBefore.Index(path, true) != wxNOT_FOUND)
+            m_addList.Add(path);
+        else if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW) && CheckWritePath(path))
+            wxRemoveFile(path);
+    }
+    const wxString keywords = GetKeywordIndexFilename();
+    if (!keywordFileExisted && wxFileName::Exists(keywords, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW) &&
+        CheckWritePath(keywords))
+        wxRemoveFile(keywords);
+    m_keywordIndex.Clear();
+    if (m_hhpImport)
+    {
+        const std::vector<wxString>& made = m_hhpImport->madeFolders;
+        wxLogNull quiet;
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            wxRmdir(*it);
+    }
+    m_hhpImport.reset();
+}
+
 heHHPImportState& heProject::GetHHPImportState()
 {
     if (!m_hhpImport)
@@ -787,6 +884,20 @@ bool heProject::ImportFromHHP(const wxString& path)
     state.charset = bookCharset;
     // The new files are forced to the disk together at the end, not one by one.
     pmSyncLater syncLater;
+    // What a cancelled import takes back.
+    pmDocument* const helpRootBefore = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
+    pmDocument* const resourceRootBefore = m_resourceRootNode ? m_resourceRootNode : GetProjectRootNode();
+    const size_t helpChildren = helpRootBefore ? helpRootBefore->GetChildren().GetCount() : 0;
+    const size_t resourceChildren = resourceRootBefore ? resourceRootBefore->GetChildren().GetCount() : 0;
+    const bool keywordFileExisted = wxFileName::Exists(GetKeywordIndexFilename(), wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW);
+    const wxArrayString addedBefore = m_addList;
+    auto cancelled = [&]() {
+        if (!heProgressCancelled())
+            return false;
+        TakeBackHHPImport(helpRootBefore, helpChildren, resourceRootBefore, resourceChildren, addedBefore,
+                          keywordFileExisted);
+        return true;
+    };
 
     // Nothing is read from outside the book's folder, the contents file
     // included.
@@ -827,6 +938,7 @@ bool heProject::ImportFromHHP(const wxString& path)
     {
         size_t bad = 0;
         wxString text = heDecodeLeniently(contentsBytes, state.contentsCharset, bad);
+        state.entriesTotal = CountListItems(contentsBytes);
         contentsBytes.clear();
         text.Replace(wxT("\r\n"), wxT("\n"));
         text.Replace(wxT("\r"), wxT("\n"));
@@ -847,6 +959,8 @@ bool heProject::ImportFromHHP(const wxString& path)
         ParseHHCList(list->GetNext(), helpRoot, oldNames, newNames);
     m_chmContentsProperties = ContentsProperties(node, list);
     parser.Clear();
+    if (cancelled())
+        return false;
     // The picture of the contents' own icons comes along with them.
     for (const wxString& property : m_chmContentsProperties)
     {
@@ -925,8 +1039,12 @@ bool heProject::ImportFromHHP(const wxString& path)
         m_chmContentsEncoding = charsetCode;
 
     WriteHHPPageSources();
+    if (cancelled())
+        return false;
     KeepHHPSections(options, windows, popups);
     CopyHHPResources();
+    if (cancelled())
+        return false;
     m_chmTextPopups.Clear();
     m_chmFiles.Clear();
     for (const wxString& popup : popups)
@@ -1006,6 +1124,12 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
             break;
         if (node->NameIs(wxT("LI")))
         {
+            if (!heProgressStep(state.entriesDone, state.entriesTotal, [&state] {
+                    return wxString::Format(_("Contents entry %zu of %zu"), state.entriesDone + 1,
+                                            std::max(state.entriesTotal, state.entriesDone + 1));
+                }))
+                return nullptr;
+            ++state.entriesDone;
             node = node->GetNext();
             heIndexFile::EatText(node);
             if (node && node->IsOpen() && node->NameIs(wxT("OBJECT")))
@@ -1246,7 +1370,7 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
     for (const wxString& image : images)
     {
         const wxString target = projectFolder + wxT("/") + image;
-        if (!CheckWritePath(target) || !CopyOneFile(state.book.Full(image), target))
+        if (!CheckWritePath(target) || !CopyOneFile(state.book.Full(image), target, state.madeFolders))
             continue;
         AddImageNote(resourceRoot, WithoutExtension(image), image);
         AppendToAddList(target);
@@ -1341,8 +1465,15 @@ void heProject::WriteHHPPageSources()
     heHHPImportState& state = GetHHPImportState();
     const wxString projectFolder = GetProjectFolder();
 
+    const size_t total = state.pages.size();
+    size_t done = 0;
     for (heTextEditorDocument* page : state.pages)
     {
+        if (!heProgressStep(done, total, [done, total, page] {
+                return wxString::Format(_("Page %zu of %zu: %s"), done + 1, total, page->GetName());
+            }))
+            return;
+        ++done;
         const wxString& source = state.sources[page];
         std::string bytes;
         wxString text;
@@ -1371,11 +1502,11 @@ void heProject::WriteHHPPageSources()
         }
         const std::string out = ImportedPageSource(text);
         const wxString target = projectFolder + wxT("/") + page->GetFilename();
-        {
-            wxLogNull quiet;
-            wxFileName::Mkdir(wxFileName(target).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        }
-        if (!CheckWritePath(target, page) || heWriteFileThroughTemp(target, out.data(), out.size(), false) != heWRITE_DONE)
+        // Checked before its folder is made: a folder link is not followed.
+        if (!CheckWritePath(target, page))
+            continue;
+        MakeFolderFor(target, state.madeFolders);
+        if (heWriteFileThroughTemp(target, out.data(), out.size(), false) != heWRITE_DONE)
             wxLogError(_("Could not copy %s to %s"), source.empty() ? page->GetName() : state.book.Full(source),
                        target);
         AppendToAddList(target);
@@ -1399,8 +1530,15 @@ void heProject::CopyHHPResources()
         taken.insert(page->GetFilename());
         taken.insert(page->GetRelativeOutputHtmlFilename(true));
     }
+    const size_t total = state.resources.size();
+    size_t done = 0;
     for (const wxString& resource : state.resources)
     {
+        if (!heProgressStep(done, total, [done, total, &resource] {
+                return wxString::Format(_("File %zu of %zu: %s"), done + 1, total, resource);
+            }))
+            return;
+        ++done;
         if (state.copied.count(resource))
             continue;
         if (taken.count(resource) || heHasExtension(resource, wxT("htd")) || heHasExtension(resource, wxT("tmp")))
@@ -1409,7 +1547,8 @@ void heProject::CopyHHPResources()
             continue;
         }
         const wxString target = projectFolder + wxT("/") + resource;
-        if (state.book.IsInside(resource) && CheckWritePath(target) && CopyOneFile(state.book.Full(resource), target))
+        if (state.book.IsInside(resource) && CheckWritePath(target) &&
+            CopyOneFile(state.book.Full(resource), target, state.madeFolders))
         {
             AppendToAddList(target);
             state.copied.insert(resource);
@@ -1540,8 +1679,10 @@ void heProject::ImportHHPContextIds(const wxArrayString& aliases, const wxArrayS
                 continue;
             for (size_t i = 0; i < text.GetLineCount(); i++)
                 out.Add(text.GetLine(i));
-            if (!wxFileName::Exists(GetProjectFolder() + wxT("/") + source))
-                CopyOneFile(state.book.Full(source), GetProjectFolder() + wxT("/") + source);
+            const wxString target = GetProjectFolder() + wxT("/") + source;
+            if (!wxFileName::Exists(target) && CheckWritePath(target) &&
+                CopyOneFile(state.book.Full(source), target, state.madeFolders))
+                AppendToAddList(target);
         }
     };
     wxArrayString aliasLines, mapLines;

@@ -44,16 +44,95 @@ wxString DecodeCp1252(const char* data, size_t length)
     return wxString(out, length);
 }
 
+// Strict UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF); false when the bytes are anything else. Written out because the
+// toolkit's converter costs a big import much of its time.
 bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
 {
-    wxMBConvStrictUTF8 utf8;
-    const size_t needed = utf8.ToWChar(nullptr, 0, data, length);
-    if (needed == wxCONV_FAILED)
-        return false;
-    wxWCharBuffer buffer(needed);
-    utf8.ToWChar(buffer.data(), needed, data, length);
-    text = wxString(buffer.data(), needed);
+    std::wstring out;
+    out.reserve(length);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* const end = p + length;
+    while (p < end)
+    {
+        const unsigned char lead = *p;
+        if (lead < 0x80)
+        {
+            out += wchar_t(lead);
+            ++p;
+            continue;
+        }
+        size_t more;
+        wxUint32 code;
+        wxUint32 least;
+        if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            more = 1;
+            code = lead & 0x1F;
+            least = 0x80;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            more = 2;
+            code = lead & 0x0F;
+            least = 0x800;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            more = 3;
+            code = lead & 0x07;
+            least = 0x10000;
+        }
+        else
+            return false;
+        if (size_t(end - p) <= more)
+            return false;
+        for (size_t k = 1; k <= more; ++k)
+        {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[k] & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        out += wchar_t(code);
+        p += more + 1;
+    }
+    text = wxString(out);
     return true;
+}
+
+// UTF-8 of text, the same way around.
+void EncodeUtf8(const wxString& text, std::string& out)
+{
+    out.reserve(out.size() + text.length());
+    for (wxUniChar c : text)
+    {
+        wxUint32 code = c.GetValue();
+        // What no UTF-8 holds is written as the replacement character.
+        if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            code = 0xFFFD;
+        if (code < 0x80)
+            out += char(code);
+        else if (code < 0x800)
+        {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
 }
 
 bool IsLatinFamily(const wxString& name)
@@ -253,6 +332,19 @@ wxString heProtectFromPreprocessor(const wxString& text, wxChar quote, bool cCom
 {
     wxString out;
     out.reserve(text.length() + text.length() / 16);
+    // Most words are no name: those of another length or first letter are
+    // passed by without a look-up (a big import has millions of words).
+    size_t shortest = wxString::npos;
+    size_t longest = 0;
+    std::set<wxUniChar> firsts;
+    for (const wxString& name : names)
+    {
+        if (name.empty())
+            continue;
+        shortest = std::min(shortest, name.length());
+        longest = std::max(longest, name.length());
+        firsts.insert(name[0]);
+    }
     const size_t n = text.length();
     size_t i = 0;
     while (i < n)
@@ -263,10 +355,10 @@ wxString heProtectFromPreprocessor(const wxString& text, wxChar quote, bool cCom
             size_t end = i;
             while (end < n && IsWordChar(text[end]))
                 end++;
-            const wxString word = text.Mid(i, end - i);
-            if (names.count(word))
+            const size_t length = end - i;
+            if (length >= shortest && length <= longest && firsts.count(c) && names.count(text.Mid(i, length)))
                 out << quote;
-            out << word;
+            out.append(text, i, length);
             i = end;
             continue;
         }
@@ -310,10 +402,7 @@ std::string heEncodeWithReferences(const wxString& text, const wxString& encodin
     // for every page of a large import.
     const wxString name = CharsetAlias(encoding);
     if (name == wxT("utf-8"))
-    {
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        out.assign(utf8.data(), utf8.length());
-    }
+        EncodeUtf8(text, out);
     else if (IsLatinFamily(name))
     {
         const wxUint32 limit = name == wxT("us-ascii") ? 0x80 : 0x100;

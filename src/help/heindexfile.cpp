@@ -16,6 +16,7 @@
 #include <wx/msgdlg.h>
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <string>
 
 WX_DEFINE_LIST(heKeywordDefList);

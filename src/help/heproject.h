@@ -77,6 +77,9 @@ public:
     bool SaveIndex(const wxString& filename) override;
     // The keyword index goes with the project's save when it changed.
     bool StageProjectFiles(const wxString& filename, pmSaveCommit& commit) override;
+    // The save's files are steps of the progress in scope (an import's
+    // first save writes thousands).
+    bool OnSaveStep(size_t done, size_t total) override;
     bool OpenIndex(const wxString& filename) override;
     // The framework's Save As, and the project's own files go along: the
     // macros and the keyword index are written at the new place too.
@@ -437,6 +440,12 @@ private:
     // What an HHP import keeps between its steps; only while it runs.
     std::shared_ptr<struct heHHPImportState> m_hhpImport;
     heHHPImportState& GetHHPImportState();
+    // A cancelled import takes back what it did: the documents added below
+    // the two roots past the counts they had, the files it wrote (those not
+    // in addedBefore), the keyword index file when there was none, and the
+    // folders it made.
+    void TakeBackHHPImport(pmDocument* helpRoot, size_t helpChildren, pmDocument* resourceRoot,
+                           size_t resourceChildren, const wxArrayString& addedBefore, bool keywordFileExisted);
     // While a page walk runs, the contents page found at its start: every
     // page asks for it, and finding it walks the whole help tree.
     heTextEditorDocument* m_walkIndexDocument = nullptr;

@@ -7,6 +7,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmcommandids.h"
 #include "framework/pmsavecommit.h"
+#include "help/heprogress.h"
 #include "help/hereport.h"
 #include "help/heservices.h"
 #include "workspace/pmhtmldoc.h"
@@ -32,6 +33,13 @@ bool heProject::SaveIndex(const wxString& filename)
     }
     m_keywordIndexStaged = false;
     return saved;
+}
+
+bool heProject::OnSaveStep(size_t done, size_t total)
+{
+    return heProgressStep(done, total, [done, total] {
+        return wxString::Format(_("Saving file %zu of %zu"), done + 1, total);
+    });
 }
 
 bool heProject::StageProjectFiles(const wxString& filename, pmSaveCommit& commit)

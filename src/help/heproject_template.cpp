@@ -303,19 +303,25 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
             if (name != keywordEntry && name != bookKeywordEntry)
                 continue;
             target = GetKeywordIndexFilename();
+            if (!CheckWritePath(target))
+                continue;
         }
         else
         {
+            target = folder + wxT("/") + name;
+            // A folder link in the chosen project folder is never written
+            // through: said with the document the file belongs to.
+            if (IsSafeRelativeName(name) && !CheckWritePath(target, FindDocumentForFilename(name)))
+                continue;
             if (!ArchiveUtilities::AcceptZipEntry(templatePath, *entry, folder))
                 continue;
-            target = folder + wxT("/") + name;
-            // Pages may sit in sub-folders of the project folder.
-            const wxString path = wxPathOnly(target);
-            if (!wxFileName::DirExists(path) && !FileUtilities::MkDirRecursively(path))
-            {
-                wxLogWarning(_("Could not extract %s from %s."), name, templatePath);
-                continue;
-            }
+        }
+        // Pages may sit in sub-folders of the project folder.
+        const wxString path = wxPathOnly(target);
+        if (!wxFileName::DirExists(path) && !FileUtilities::MkDirRecursively(path))
+        {
+            wxLogWarning(_("Could not extract %s from %s."), name, templatePath);
+            continue;
         }
         EntryResult copied = kEntryUnopened;
         {

@@ -200,10 +200,30 @@ bool FileUtilities::IsAbsolutePath(const wxString& path)
     return wxIsAbsolutePath(p);
 }
 
+namespace
+{
+// An absolute path that normalising would not change: no "//", "." or ".."
+// parts.
+bool IsPlainAbsolute(const wxString& path)
+{
+    if (!path.StartsWith(wxT("/")) || path.Find(wxT("//")) != wxNOT_FOUND || path.Find(wxT("/./")) != wxNOT_FOUND ||
+        path.Find(wxT("/../")) != wxNOT_FOUND || path.EndsWith(wxT("/.")) || path.EndsWith(wxT("/..")))
+        return false;
+    return true;
+}
+} // namespace
+
 bool FileUtilities::IsInsideFolder(const wxString& folder, const wxString& path)
 {
     if (folder.empty() || path.empty())
         return false;
+    // The common case without the normalising, which costs an import of
+    // thousands of files much of its time.
+    if (IsPlainAbsolute(folder) && IsPlainAbsolute(path))
+    {
+        const wxString prefix = folder.EndsWith(wxT("/")) ? folder : folder + wxT("/");
+        return path.StartsWith(prefix) && path.length() > prefix.length();
+    }
     wxFileName dir = wxFileName::DirName(folder);
     dir.MakeAbsolute();
     dir.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
@@ -684,15 +704,18 @@ std::string ResolvedForWrite(const std::string& path)
 {
     if (path.empty())
         return std::string();
-    if (char* real = realpath(path.c_str(), nullptr))
+    // A file about to be made is not there yet: its parent tells (one call
+    // instead of a failing walk of the whole path).
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0)
     {
+        char* real = realpath(path.c_str(), nullptr);
+        if (!real)
+            return std::string(); // there, yet not resolvable: a dangling link or a loop
         std::string resolved(real);
         free(real);
         return resolved;
     }
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0)
-        return std::string(); // there, yet not resolvable: a dangling link or a loop
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/')
         trimmed.pop_back();

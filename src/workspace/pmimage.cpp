@@ -210,14 +210,17 @@ wxString pmImageNoteDocument::GetPreviewFilename() const
     if (picture.empty())
         return wxString();
     wxFileName name(picture);
-    const wxString folder = GetProject() ? GetProject()->GetProjectFolder() : wxString();
-    if (folder.empty() || FileUtilities::IsInsideFolder(folder, picture))
-    {
-        name.ClearExt();
-        return name.GetFullPath() + kPreviewSuffix;
-    }
-    // A picture linked from elsewhere gets its preview in the project folder:
-    // nothing is written or deleted beside files the project does not own.
+    const pmProject* project = GetProject();
+    const wxString folder = project ? project->GetProjectFolder() : wxString();
+    wxFileName beside(name);
+    beside.ClearExt();
+    const wxString besidePath = beside.GetFullPath() + kPreviewSuffix;
+    if (folder.empty() ||
+        (FileUtilities::IsInsideFolder(folder, picture) && !project->ResolveWritePath(besidePath).empty()))
+        return besidePath;
+    // A picture linked from elsewhere, or reached through a folder link, gets
+    // its preview in the project folder: nothing is written or deleted beside
+    // files the project does not own.
     return folder + wxT("/") + name.GetName() + wxT("_") + PathTag(name.GetFullPath()) +
            kPreviewSuffix;
 }
@@ -428,6 +431,8 @@ bool pmImageNoteDocument::MakePreview(bool force)
     const int newHeight = std::max(1, int(h * factor));
     image.Rescale(newWidth, newHeight, wxIMAGE_QUALITY_NORMAL);
     image.SetOption(wxIMAGE_OPTION_QUALITY, 60);
+    if (GetProject() && !GetProject()->CheckWritePath(preview, this))
+        return false;
     return pmSaveImageSafely(image, preview, wxBITMAP_TYPE_JPEG);
 }
 
@@ -654,7 +659,7 @@ pmImagePropertiesResult pmApplyImageProperties(pmImageNoteDocument& doc, pmProje
                     result.outcome = pmImagePropertiesOutcome::RenameFailed;
                     return result;
                 }
-                if (!preview.empty() && wxFileExists(preview))
+                if (!preview.empty() && wxFileExists(preview) && project.CheckWritePath(preview, &doc))
                     wxRemoveFile(preview);
                 doc.SetFilename(newData.m_filename);
             }

@@ -812,7 +812,8 @@ bool pmImageNoteView::OnChangeTitle(const wxString& title)
     // The rename itself (refusing an existing file) and the title.
     if (!pmView::OnChangeTitle(title))
         return false;
-    if (!oldPreview.empty() && oldPreview != doc->GetPreviewFilename() && wxFileExists(oldPreview))
+    if (!oldPreview.empty() && oldPreview != doc->GetPreviewFilename() && wxFileExists(oldPreview) &&
+        (!project || project->CheckWritePath(oldPreview, doc)))
         wxRemoveFile(oldPreview);
     TransferDataToView(doc);
     return true;

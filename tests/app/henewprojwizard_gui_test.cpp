@@ -4,10 +4,12 @@
 
 #include "app/appwindowfixture.h"
 #include "app/hecommandids.h"
+#include "app/heprogressdlg.h"
 #include "support/dialogdriver.h"
 #include "app/henewprojwizard.h"
 #include "app/hetemplatedlg.h"
 #include "help/heservices.h"
+#include "help/referencebook.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "pages/texteditorctrl.h"
@@ -19,6 +21,9 @@
 #include "utils/fileutils.h"
 
 #include <wx/cshelp.h>
+#include <wx/filehistory.h>
+#include <wx/progdlg.h>
+#include <wx/statusbr.h>
 #include <wx/dir.h>
 #include <wx/html/helpdata.h>
 #include <wx/mstream.h>
@@ -733,6 +738,136 @@ TEST_F(NewProjectWizard, HHPBranchThatCannotSaveSaysSoAndLeavesNothing)
     EXPECT_TRUE(left.IsEmpty()) << wxJoin(left, ' ');
     // The log's save errors were expected here.
     log->errors.clear();
+}
+
+TEST_F(NewProjectWizard, ImportOfABigBookShowsProgressAndCancelLeavesNothingBehind)
+{
+    // A book of a few hundred pages, each with its anchored entries.
+    qsTempDir source;
+    referencebook::Shape shape;
+    shape.pages = 300;
+    shape.anchoredEntries = 1200;
+    shape.plainEntries = 20;
+    shape.keywords = 300;
+    shape.pageBytes = 2048;
+    ASSERT_TRUE(referencebook::Make(std::string(source.Path().utf8_str()), shape));
+    const wxString book = source.File(wxT("index.hhp"));
+
+    struct ProgressReset
+    {
+        ~ProgressReset()
+        {
+            heProgressDialog::SetTiming(1000, 100);
+            heProgressDialog::SetObserver(nullptr);
+        }
+    } reset;
+    // The dialog comes up at once (the work takes over a second on a busy
+    // machine anyway), and every step is shown.
+    heProgressDialog::SetTiming(0, 0);
+
+    // Cancel in the middle of the pages being written, and in the middle of
+    // the first save; into a folder the wizard makes, and into one the
+    // writer chose that holds a file of theirs.
+    const struct
+    {
+        const char* step;
+        bool ownFolder;
+    } cases[] = {
+        {"Page 150 of 300", false},
+        {"Saving file 800 of ", false},
+        {"Page 150 of 300", true},
+        {"Saving file 800 of ", true},
+    };
+    bool pictured = false;
+    for (const auto& c : cases)
+    {
+        const wxString cancelAt = wxString::FromUTF8(c.step);
+        SCOPED_TRACE(std::string(c.step) + (c.ownFolder ? " into the writer's folder" : " into a new folder"));
+        const wxString folder = c.ownFolder ? home.File(wxT("Mein Ordner „Ü“")) : home.File(wxT("unnamed"));
+        const wxString index = folder + (c.ownFolder ? wxT("/hilfe.qsx") : wxT("/unnamed.qsx"));
+        if (c.ownFolder)
+        {
+            ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+            ASSERT_TRUE(qsWriteBytes(folder + wxT("/notizen.txt"), "meine Notizen"));
+        }
+
+        std::vector<wxString> steps;
+        bool cancelled = false;
+        heProgressDialog::SetObserver([&](heProgressDialog& progress) {
+            wxGenericProgressDialog* dialog = progress.GetDialog();
+            ASSERT_NE(dialog, nullptr);
+            steps.push_back(dialog->GetMessage());
+            // The status bar tells the same step as the dialog.
+            EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), steps.back());
+            if (!pictured && steps.back().StartsWith(wxT("Page 100 of")))
+                pictured = !qsSaveScreenshot(dialog, wxT("import_progress")).empty();
+            if (!cancelled && steps.back().StartsWith(cancelAt))
+            {
+                cancelled = true;
+                wxWindow* cancel = dialog->FindWindow(wxID_CANCEL);
+                ASSERT_TRUE(cancel);
+                wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                click.SetEventObject(cancel);
+                cancel->GetEventHandler()->ProcessEvent(click);
+            }
+        });
+        heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+            if (c.ownFolder)
+            {
+                heNewProjectWizard::GetNewProjectWizard()->m_projectFilename = index;
+                dialog->GetCurrentPage()->TransferDataToWindow();
+            }
+            FillStartPage(dialog, wxT("Großes Buch"));
+            qsChoose(dialog, ID_IMPORT_HHP);
+            prompter->AnswerFile(book);
+            qsClick(dialog, ID_CHOOSE_HHP);
+            qsClick(dialog, wxID_FORWARD);
+        });
+        qsLetWindowsSettle(3);
+        heProgressDialog::SetObserver(nullptr);
+
+        EXPECT_TRUE(cancelled);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_TRUE(steps.front().StartsWith(wxT("Contents entry 1 of "))) << steps.front();
+        EXPECT_TRUE(steps.back().StartsWith(cancelAt)) << steps.back();
+        // No project, no project file, no page, no folder of ours; the
+        // writer's own file stays where it was.
+        EXPECT_EQ(made, nullptr);
+        EXPECT_TRUE(manager()->GetProjects().IsEmpty());
+        EXPECT_FALSE(wxFileName::Exists(index));
+        if (c.ownFolder)
+        {
+            wxArrayString left;
+            wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+            ASSERT_EQ(left.GetCount(), 1u) << wxJoin(left, wxT('\n'), 0);
+            EXPECT_EQ(left[0], folder + wxT("/notizen.txt"));
+            EXPECT_EQ(qsReadBytes(folder + wxT("/notizen.txt")), "meine Notizen");
+        }
+        else
+        {
+            EXPECT_FALSE(wxFileName::Exists(folder));
+        }
+        wxFileHistory& history = manager()->GetFileHistory();
+        for (size_t i = 0; i < history.GetCount(); ++i)
+            EXPECT_NE(history.GetHistoryFile(i), index);
+        EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().EndsWith(wxT("cancelled: no project was made.")))
+            << frame->GetStatusBar()->GetStatusText();
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    }
+    EXPECT_TRUE(pictured);
+
+    // Let through, the same book is made whole.
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        FillStartPage(dialog, wxT("Großes Buch"));
+        qsChoose(dialog, ID_IMPORT_HHP);
+        prompter->AnswerFile(book);
+        qsClick(dialog, ID_CHOOSE_HHP);
+        qsClick(dialog, wxID_FORWARD);
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(heProject::CountPages(made->GetHelpRootNode()), 300u);
+    EXPECT_TRUE(wxFileName::FileExists(home.File(wxT("unnamed/unnamed.qsx"))));
+    EXPECT_FALSE(made->IsModified());
 }
 
 TEST_F(NewProjectWizard, MakingRoomClosesOthersOnlyWhenOneProjectMayBeOpen)

@@ -13,16 +13,6 @@
 
 namespace
 {
-std::map<wxString, std::string> FilesUnder(const wxString& folder)
-{
-    std::map<wxString, std::string> files;
-    wxArrayString names;
-    wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-    for (const wxString& name : names)
-        files[name] = qsReadBytes(name);
-    return files;
-}
-
 class LockFixture : public DocFixture
 {
 protected:
@@ -54,7 +44,7 @@ TEST_F(LockFixture, ASecondInstanceIsToldWhoHoldsTheProjectAndOpensItReadOnlyOrN
     const wxString folder = wxPathOnly(file);
     qsLockHolder other(file);
     ASSERT_TRUE(other.Holding());
-    const auto before = FilesUnder(folder);
+    const auto before = qsFilesUnder(folder);
 
     const struct
     {
@@ -89,7 +79,7 @@ TEST_F(LockFixture, ASecondInstanceIsToldWhoHoldsTheProjectAndOpensItReadOnlyOrN
         EXPECT_FALSE(manager->Save(true));
         EXPECT_NE(LastQuestion().Find(wxT("opened read-only")), wxNOT_FOUND) << LastQuestion();
         EXPECT_TRUE(project->IsModified());
-        EXPECT_EQ(FilesUnder(folder), before);
+        EXPECT_EQ(qsFilesUnder(folder), before);
 
         // Closing asks whether to keep the changes elsewhere; No leaves the
         // folder as the holder has it.
@@ -97,7 +87,7 @@ TEST_F(LockFixture, ASecondInstanceIsToldWhoHoldsTheProjectAndOpensItReadOnlyOrN
         EXPECT_TRUE(project->Close());
         EXPECT_NE(LastQuestion().Find(wxT("opened read-only")), wxNOT_FOUND) << LastQuestion();
         EXPECT_NE(LastQuestion().Find(wxT("\"Neu\"")), wxNOT_FOUND) << LastQuestion();
-        EXPECT_EQ(FilesUnder(folder), before);
+        EXPECT_EQ(qsFilesUnder(folder), before);
     }
     EXPECT_EQ(pmProjectLock::Probe(file), pmLOCK_HELD_ELSEWHERE);
 }
@@ -107,7 +97,7 @@ TEST_F(LockFixture, AReadOnlyProjectKeepsItsChangesOnlyAsAProjectOfItsOwn)
     const wxString file = SavedProject(wxT("held/work.qsx"));
     qsLockHolder other(file);
     ASSERT_TRUE(other.Holding());
-    const auto before = FilesUnder(wxPathOnly(file));
+    const auto before = qsFilesUnder(wxPathOnly(file));
 
     prompter->Answer(wxYES);
     pmProject* project = manager->Open(file, true);
@@ -118,7 +108,7 @@ TEST_F(LockFixture, AReadOnlyProjectKeepsItsChangesOnlyAsAProjectOfItsOwn)
     // Save As onto the held file itself is refused before anything is written.
     prompter->Answer(wxYES).AnswerFile(file);
     EXPECT_FALSE(project->Close());
-    EXPECT_EQ(FilesUnder(wxPathOnly(file)), before);
+    EXPECT_EQ(qsFilesUnder(wxPathOnly(file)), before);
     ASSERT_TRUE(manager->ProjectExists(project));
 
     // Save As to a new place: the copy is the writer's, held here.
@@ -126,7 +116,7 @@ TEST_F(LockFixture, AReadOnlyProjectKeepsItsChangesOnlyAsAProjectOfItsOwn)
     wxMkdir(wxPathOnly(copy));
     prompter->Answer(wxYES).AnswerFile(copy);
     ASSERT_TRUE(project->Close());
-    EXPECT_EQ(FilesUnder(wxPathOnly(file)), before);
+    EXPECT_EQ(qsFilesUnder(wxPathOnly(file)), before);
     ASSERT_TRUE(wxFileExists(copy));
     pmProject* mine = manager->Open(copy, true);
     ASSERT_NE(mine, nullptr);
@@ -158,14 +148,14 @@ TEST_F(LockFixture, ANewProjectNeverReplacesOneThatAnotherInstanceEdits)
     const wxString file = SavedProject(wxT("taken/work.qsx"));
     qsLockHolder other(file);
     ASSERT_TRUE(other.Holding());
-    const auto before = FilesUnder(wxPathOnly(file));
+    const auto before = qsFilesUnder(wxPathOnly(file));
 
     prompter->Answer(wxYES);  // would agree to replace it
     EXPECT_EQ(manager->New(file, false), nullptr);
     EXPECT_NE(LastQuestion().Find(wxString::Format(wxT("process %ld"), long(other.Pid()))),
               wxNOT_FOUND)
         << LastQuestion();
-    EXPECT_EQ(FilesUnder(wxPathOnly(file)), before);
+    EXPECT_EQ(qsFilesUnder(wxPathOnly(file)), before);
     EXPECT_EQ(manager->GetProjects().GetCount(), 0u);
 }
 

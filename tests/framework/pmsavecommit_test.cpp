@@ -21,16 +21,6 @@
 
 namespace
 {
-std::map<wxString, std::string> FilesUnder(const wxString& folder)
-{
-    std::map<wxString, std::string> files;
-    wxArrayString names;
-    wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
-    for (const wxString& name : names)
-        files[name] = qsReadBytes(name);
-    return files;
-}
-
 class SaveCommit : public DocFixture
 {
 protected:
@@ -76,7 +66,7 @@ TEST_F(SaveCommit, AFullDiskAtAnyFileLeavesEveryFileAsAtTheLastSave)
     {
         SCOPED_TRACE(c.what);
         pmProject* project = SavedProject(3, wxT("alt"));
-        const auto saved = FilesUnder(Folder());
+        const auto saved = qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_HIDDEN);
         EditAll(project, wxT("neu ") + wxString(wxT('x'), 60));
         AddNote(project->GetProjectRootNode(), wxT("Neu"), wxT("neu"));
         {
@@ -85,7 +75,7 @@ TEST_F(SaveCommit, AFullDiskAtAnyFileLeavesEveryFileAsAtTheLastSave)
             EXPECT_FALSE(project->Save());
             prompter->SetDefaultAnswer(wxNO);
         }
-        EXPECT_EQ(FilesUnder(Folder()), saved);
+        EXPECT_EQ(qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_HIDDEN), saved);
         EXPECT_TRUE(project->IsModified());
         EXPECT_EQ(project->GetStoredContent().size(), 4u);
 

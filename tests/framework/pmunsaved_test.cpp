@@ -18,16 +18,6 @@
 namespace
 {
 // Every file under a folder with its bytes.
-std::map<wxString, std::string> FilesUnder(const wxString& folder)
-{
-    std::map<wxString, std::string> files;
-    wxArrayString names;
-    wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
-    for (const wxString& name : names)
-        files[name] = qsReadBytes(name);
-    return files;
-}
-
 class UnsavedFixture : public DocFixture
 {
 protected:
@@ -103,7 +93,7 @@ TEST_F(UnsavedFixture, EditsStayInTheProjectUntilItIsSaved)
 {
     pmProject* project = SavedProject();
     pmDocument* root = project->GetProjectRootNode();
-    const auto saved = FilesUnder(Folder());
+    const auto saved = qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_DIRS);
 
     for (size_t i = 0; i < root->GetChildren().GetCount(); i++)
         Edit(Child(root, i), wxString::Format(wxT("edit %zu"), i));
@@ -113,7 +103,7 @@ TEST_F(UnsavedFixture, EditsStayInTheProjectUntilItIsSaved)
     // The documents see their edits; the files do not.
     for (size_t i = 0; i < 4; i++)
         EXPECT_EQ(Text(Child(root, i)), wxString::Format(wxT("edit %zu"), i)) << i;
-    EXPECT_EQ(FilesUnder(Folder()), saved);
+    EXPECT_EQ(qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_DIRS), saved);
     EXPECT_FALSE(wxFileExists(madePath));
     EXPECT_TRUE(project->IsModified());
     const wxString unsaved = project->DescribeUnsavedChanges();
@@ -124,7 +114,7 @@ TEST_F(UnsavedFixture, EditsStayInTheProjectUntilItIsSaved)
     EXPECT_FALSE(project->IsModified());
     EXPECT_EQ(qsReadBytes(madePath), "made, not saved");
     EXPECT_EQ(qsReadBytes(Child(root, 0)->GetFullPath()), "edit 0");
-    EXPECT_NE(FilesUnder(Folder()), saved);
+    EXPECT_NE(qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_DIRS), saved);
 }
 
 TEST_F(UnsavedFixture, AnsweringNoLeavesEveryFileAsItWasSavedAndYesSavesEverything)
@@ -138,7 +128,7 @@ TEST_F(UnsavedFixture, AnsweringNoLeavesEveryFileAsItWasSavedAndYesSavesEverythi
     {
         pmProject* project = SavedProject();
         pmDocument* root = project->GetProjectRootNode();
-        const auto saved = FilesUnder(Folder());
+        const auto saved = qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_DIRS);
         // Text, a new document, a move and a deletion.
         Edit(Child(root, 0), wxT("changed text"));
         AddNote(root, wxT("New"), wxT("new text"));
@@ -158,7 +148,7 @@ TEST_F(UnsavedFixture, AnsweringNoLeavesEveryFileAsItWasSavedAndYesSavesEverythi
         EXPECT_NE(question.Find(wxT("moved or renamed")), wxNOT_FOUND) << question;
 
         if (c.filesAsSaved)
-            EXPECT_EQ(FilesUnder(Folder()), saved);
+            EXPECT_EQ(qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_DIRS), saved);
         else
         {
             pmProject* reopened = manager->Open(dir.File(wxT("p/work.qsx")), false);
@@ -280,7 +270,7 @@ TEST_F(UnsavedFixture, AClosingSessionAsksNothingAndLeavesTheWorkToTheRecoveryCo
 {
     manager->GetRecovery().SetFolder(dir.File(wxT("recovery")));
     pmProject* project = SavedProject();
-    const auto saved = FilesUnder(Folder());
+    const auto saved = qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_DIRS);
     Edit(Child(project->GetProjectRootNode(), 0), wxT("at session end"));
     AddNote(project->GetProjectRootNode(), wxT("Late"), wxT("late note"));
 
@@ -288,7 +278,7 @@ TEST_F(UnsavedFixture, AClosingSessionAsksNothingAndLeavesTheWorkToTheRecoveryCo
     manager->LeaveAllToRecovery();
     ASSERT_TRUE(manager->Close(true));
     EXPECT_EQ(prompter->Asked().size(), asked);
-    EXPECT_EQ(FilesUnder(Folder()), saved);
+    EXPECT_EQ(qsFilesUnder(Folder(), wxDIR_FILES | wxDIR_DIRS), saved);
 
     std::string bytes;
     ASSERT_TRUE(qsReadBytes(manager->GetRecovery().GetCopyPath(dir.File(wxT("p/work.qsx"))), bytes));

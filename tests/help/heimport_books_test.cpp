@@ -357,3 +357,41 @@ TEST_F(ImportedBook, ContentsHeadingsStayHeadingsAndThePropertiesComeBack)
     ASSERT_TRUE(Generate(3));
     EXPECT_EQ(Project(wxT("help.hhc")), hhc);
 }
+
+TEST(PageText, UtfEightIsReadOnlyWhenStrictAndWrittenBackByteForByte)
+{
+    // Valid text comes through whole, and is written back as it was; any
+    // byte sequence strict UTF-8 does not allow is read as windows-1252,
+    // one character a byte.
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"umlauts, quotes, Chinese and a character past the first plane",
+         "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9E" "Zitat\xE2\x80\x9C \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80", true},
+        {"plain ASCII", "<p>plain</p>\r\n", true},
+        {"the largest code point", "\xF4\x8F\xBF\xBF", true},
+        {"an overlong slash", "a\xC0\xAF" "b", false},
+        {"an overlong three-byte form", "\xE0\x80\xAF", false},
+        {"a surrogate", "x\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut off at the end", "ab\xE2\x82", false},
+        {"a lone continuation byte", "caf\xA9", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const wxString text = heDecodeHtmlBytes(c.bytes, wxT("utf-8"), wxString());
+        if (c.utf8)
+        {
+            EXPECT_EQ(text, wxString::FromUTF8(c.bytes.data(), c.bytes.size()));
+            EXPECT_EQ(heEncodeWithReferences(text, wxT("utf-8")), c.bytes);
+        }
+        else
+        {
+            EXPECT_EQ(text.length(), c.bytes.size());
+        }
+    }
+}

@@ -137,6 +137,16 @@ std::string qsReadBytes(const wxString& path)
     return bytes;
 }
 
+std::map<wxString, std::string> qsFilesUnder(const wxString& folder, int flags)
+{
+    std::map<wxString, std::string> files;
+    wxArrayString names;
+    wxDir::GetAllFiles(folder, &names, wxEmptyString, flags < 0 ? wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN : flags);
+    for (const wxString& name : names)
+        files[name] = qsReadBytes(name);
+    return files;
+}
+
 namespace
 {
 std::string DrainFd(int fd)

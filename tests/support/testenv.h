@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ wxString qsTestData(const wxString& relative);
 bool qsWriteBytes(const wxString& path, const std::string& bytes);
 bool qsReadBytes(const wxString& path, std::string& bytes);
 std::string qsReadBytes(const wxString& path);
+
+// Every file below folder with its bytes (wxDir::GetAllFiles flags; the
+// default takes sub-folders and hidden files), to tell that nothing changed.
+std::map<wxString, std::string> qsFilesUnder(const wxString& folder, int flags = -1);
 
 // Runs a command (argument vector, no shell) and returns its exit code; its
 // standard output and error are collected when the pointers are given.
