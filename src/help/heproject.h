@@ -401,8 +401,6 @@ private:
     // page asks for it, and finding it walks the whole help tree.
     heTextEditorDocument* m_walkIndexDocument = nullptr;
     bool m_inPageWalk = false;
-    size_t m_walkDone = 0;
-    size_t m_walkTotal = 0;
     std::shared_ptr<gppIncludeCache> m_includeCache;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.
