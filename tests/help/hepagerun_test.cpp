@@ -8,11 +8,14 @@
 #include "help/texteditor.h"
 #include "helpfixture.h"
 
+#include "support/envguard.h"
 #include "support/logcapture.h"
 #include "support/zipentries.h"
 
 #include <wx/dir.h>
 #include <wx/regex.h>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -105,10 +108,11 @@ protected:
     }
 
     // Makes the outputs from nothing with that many workers.
-    Made Make(unsigned jobs)
+    // keepIndex: the keyword index stays, as the writer's own file does.
+    Made Make(unsigned jobs, bool keepIndex = false)
     {
         heSetGenerationJobs(jobs);
-        RemoveOutputs();
+        RemoveOutputs(keepIndex);
         project->ForgetPageOutputs();
         Made made;
         heReport report;
@@ -139,13 +143,13 @@ protected:
         return made;
     }
 
-    void RemoveOutputs()
+    void RemoveOutputs(bool keepIndex)
     {
         wxArrayString files;
         wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
         for (const wxString& file : files)
             if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".qsx")) && !file.EndsWith(wxT(".png")) &&
-                !file.EndsWith(wxT("macros.h")))
+                !file.EndsWith(wxT("macros.h")) && !(keepIndex && file.EndsWith(wxT(".hhk"))))
                 wxRemoveFile(file);
     }
 
@@ -229,4 +233,74 @@ TEST_F(ParallelPages, AnUnchangedProjectIsLeftAloneByManyWorkers)
     EXPECT_EQ(qsReadBytes(output), "stale but newer");
     EXPECT_TRUE(project->UpdateHTML(true));
     EXPECT_EQ(qsReadBytes(output), before);
+}
+
+namespace
+{
+// Inode and modification time of every file of a folder but the sources.
+std::map<std::string, std::string> Stamps(const wxString& folder)
+{
+    std::map<std::string, std::string> stamps;
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES);
+    for (const wxString& file : files)
+    {
+        struct stat st;
+        if (file.EndsWith(wxT(".htd")) || file.EndsWith(wxT(".qsx")) || stat(file.fn_str(), &st) != 0)
+            continue;
+        stamps[std::string(file.utf8_str())] = std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) +
+                                               "." + std::to_string(st.st_mtim.tv_nsec);
+    }
+    return stamps;
+}
+} // namespace
+
+TEST_F(ParallelPages, GeneratingAgainRewritesOnlyWhatChangedAndTheBookEqualsOneMadeFromScratch)
+{
+    // The book's entries carry the time a reproducible build names, so that
+    // books made at different moments can be compared byte for byte.
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    const wxString book = dir.File(wxT("Bücher und „Hefte“.htb"));
+    Make(8);
+    const std::string first = qsReadBytes(book);
+    ASSERT_FALSE(first.empty());
+    wxMilliSleep(20);
+
+    // Nothing changed: no page output, contents, project file or header is
+    // written again; the book is written again with the same bytes.
+    const std::map<std::string, std::string> before = Stamps(dir.Path());
+    {
+        qsLogCapture log;
+        EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    }
+    std::map<std::string, std::string> after = Stamps(dir.Path());
+    after.erase(std::string(book.utf8_str()));
+    std::map<std::string, std::string> expected = before;
+    expected.erase(std::string(book.utf8_str()));
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(qsReadBytes(book) == first);
+
+    // One page changed, in its title too (its neighbours and the contents
+    // name it): the book holds the change and equals one made from scratch
+    // (beside the same keyword index, which is the writer's and stays).
+    pages[120]->SetText(pages[120]->GetText() + wxT("<P>Neu: „geändert“ 改</P>\n"));
+    pages[120]->SetModified(true);
+    ASSERT_TRUE(pages[120]->Save());
+    pages[120]->SetName(wxT("Seite 120 (neu)"));
+    ASSERT_TRUE(project->Save());
+    {
+        qsLogCapture log;
+        EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    }
+    const std::string again = qsReadBytes(book);
+    const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
+    const std::string name = std::string(pages[120]->GetRelativeOutputHtmlFilename(true).utf8_str());
+    ASSERT_TRUE(entries.count(name)) << name;
+    EXPECT_NE(entries.at(name).find("Neu: "), std::string::npos);
+    const Made scratch = Make(8, true);
+    EXPECT_TRUE(scratch.generated);
+    EXPECT_EQ(entries, scratch.book);
+    EXPECT_TRUE(again == qsReadBytes(book));
+    EXPECT_FALSE(again == first);
 }
