@@ -459,23 +459,48 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     // that a large project's texts are not all held at once.
     const size_t window = size_t(jobs) * 4;
     std::deque<std::unique_ptr<WorkerPool::Slot>> inFlight;
+    // A page whose output an earlier page still in flight writes too waits
+    // until that one is applied, so that the later page's output is the one
+    // left, as when the pages are made in turn.
+    std::unique_ptr<WorkerPool::Slot> held;
+    const auto writesToo = [&inFlight](const WorkerPool::Slot& slot) {
+        for (const std::unique_ptr<WorkerPool::Slot>& earlier : inFlight)
+            if (earlier->job.output == slot.job.output)
+                return true;
+        return false;
+    };
     size_t prepared = 0;
     bool stopped = false;
     for (size_t applied = 0; applied < pages.size(); ++applied)
     {
-        while (!stopped && prepared < pages.size() && prepared - applied < window)
+        while (!stopped && (held || prepared < pages.size()) && prepared - applied < window)
         {
-            auto slot = std::make_unique<WorkerPool::Slot>();
-            pages[prepared]->PrepareOutputJob(settings, force, slot->job);
-            if (slot->job.failure.empty())
-                pool.Push(slot.get());
+            std::unique_ptr<WorkerPool::Slot> slot = std::move(held);
+            if (slot)
+            {
+                // The earlier page may have kept the previous output by now.
+                if (heOutputKeeper* keeper = heCurrentOutputKeeper())
+                    slot->job.keep = keeper->Wants(slot->job.output);
+            }
             else
+            {
+                slot = std::make_unique<WorkerPool::Slot>();
+                pages[prepared]->PrepareOutputJob(settings, force, slot->job);
+                ++prepared;
+            }
+            if (!slot->job.failure.empty())
             {
                 slot->result = heMakePageOutput(settings, slot->job, nullptr);
                 slot->ready = true;
             }
+            else if (writesToo(*slot))
+            {
+                held = std::move(slot);
+                break;
+            }
+            else
+                pool.Push(slot.get());
             inFlight.push_back(std::move(slot));
-            ++prepared;
         }
         if (inFlight.empty())
             break;
