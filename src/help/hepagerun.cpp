@@ -229,6 +229,11 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         }
         if (current)
         {
+            // The book and the reference check need the output's links: read
+            // here, on a worker, rather than twice on the main thread.
+            std::string bytes;
+            if (job.wantLinks && pmReadFileBytes(job.output, bytes))
+                NoteLinks(bytes, result);
             result.outcome = hePageResult::Current;
             return result;
         }

@@ -67,6 +67,7 @@ struct hePageJob
     bool hasBytes = false;    // the source's bytes, when the project holds them
     std::string bytes;
     bool keep = false;        // keep the previous output for Cancel
+    bool wantLinks = false;   // the page does not know the links of its present output
 };
 
 // What a worker made of a job.

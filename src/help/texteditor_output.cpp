@@ -205,6 +205,7 @@ void heTextEditorDocument::PrepareOutputJob(const hePageRunSettings& run, bool f
     const std::string* stored = project->FindStoredContent(GetFilename());
     job.unsaved = stored != nullptr;
     job.mayBeCurrent = !force && !IsModified();
+    job.wantLinks = !m_outputLinksKnown;
     if (heOutputKeeper* keeper = heCurrentOutputKeeper())
         job.keep = keeper->Wants(job.output);
     if (!run.usePreprocessor)
@@ -257,6 +258,12 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
         {
             m_outputInputsKey = job.inputsKey;
             m_outputInputsKnown = true;
+        }
+        if (result.linksKnown)
+        {
+            m_outputLinks = std::move(result.links);
+            m_outputPageLinks = std::move(result.pageLinks);
+            m_outputLinksKnown = true;
         }
         // Still true of the output, so still worth telling.
         RepeatOutputReport();

@@ -207,6 +207,23 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
 TEST_F(ParallelPages, ThePagesKnowTheirLinksAndReportWhateverTheWorkers)
 {
     Make(8);
+    std::vector<std::vector<wxString>> made;
+    for (heTextEditorDocument* page : pages)
+        made.push_back(*page->GetOutputPageLinks());
+    // Outputs found up to date (as after opening the project again) have
+    // their links read by the workers: the same links.
+    project->ForgetPageOutputs();
+    heSetGenerationJobs(8);
+    {
+        qsLogCapture log;
+        EXPECT_TRUE(project->UpdateHTML(false));
+    }
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        ASSERT_NE(pages[i]->GetOutputPageLinks(), nullptr) << i;
+        EXPECT_EQ(*pages[i]->GetOutputPageLinks(), made[i]) << i;
+    }
+    Make(8);
     for (size_t i = 0; i < pages.size(); ++i)
     {
         const std::vector<heUsedLink>* links = pages[i]->GetOutputLinks();
