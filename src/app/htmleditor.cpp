@@ -926,6 +926,11 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
             Report(wxT("rebuilding the HTML files failed"));
             ok = false;
         }
+        else
+        {
+            // The generation after it need not look at every page again.
+            project->SetPagesJustMade();
+        }
     }
     // Generation brings the pages up to date itself.
     if (wxhtml)

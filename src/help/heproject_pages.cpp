@@ -60,6 +60,11 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
 {
     if (!doc)
         return true;
+    const bool justMade = !force && m_pagesJustMadeFormat == m_currentHelpFormat &&
+                          doc == (m_helpRootNode ? m_helpRootNode : GetProjectRootNode());
+    m_pagesJustMadeFormat = -1;
+    if (justMade)
+        return true;
     // A walk the writer stopped made nothing whole.
     if (heProgressCancelled())
         return false;

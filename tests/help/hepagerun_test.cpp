@@ -321,3 +321,32 @@ TEST_F(ParallelPages, GeneratingAgainRewritesOnlyWhatChangedAndTheBookEqualsOneM
     EXPECT_TRUE(again == qsReadBytes(book));
     EXPECT_FALSE(again == first);
 }
+
+TEST_F(ParallelPages, AWalkAfterPagesJustMadePassesThemOverOnceAndOnlyInTheirFormat)
+{
+    Make(8);
+    const wxString output = pages[7]->GetOutputHtmlFilename();
+    const struct
+    {
+        const char* what;
+        int format;
+        bool passedOver;
+    } cases[] = {
+        {"same format", heFORMAT_WXHTML, true},
+        {"another format", heFORMAT_MSHTML, false},
+    };
+    for (const auto& c : cases)
+    {
+        project->SetCurrentHelpFormat(heFORMAT_WXHTML);
+        ASSERT_TRUE(project->UpdateHTML(true)) << c.what;
+        project->SetPagesJustMade();
+        ASSERT_TRUE(wxRemoveFile(output)) << c.what;
+        project->SetCurrentHelpFormat(c.format);
+        EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
+        EXPECT_EQ(wxFileExists(output), !c.passedOver) << c.what;
+        // The next walk looks again.
+        EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
+        EXPECT_TRUE(wxFileExists(output)) << c.what;
+    }
+    project->SetCurrentHelpFormat(heFORMAT_WXHTML);
+}
