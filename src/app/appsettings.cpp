@@ -101,6 +101,7 @@ const Entry kEntries[] = {
     {wxT("Misc/ShowTrayIcon"), Kind::Bool, QS_FIELD(m_showTrayIcon)},
     {wxT("Misc/HelpWorkshopDir"), Kind::String, QS_FIELD(m_helpWorkshopDir)},
     {wxT("Misc/ViewAfterGenerating"), Kind::Bool, QS_FIELD(m_viewAfterGenerating)},
+    {wxT("Misc/GenerationJobs"), Kind::Int, QS_FIELD(m_generationJobs)},
     {wxT("Misc/UsePageTemplate"), Kind::Bool, QS_FIELD(m_usePageTemplate)},
     {wxT("Misc/MultipleProjectsOpen"), Kind::Bool, QS_FIELD(m_multipleProjectsOpen)},
     {wxT("Misc/WordWrap"), Kind::Bool, QS_FIELD(m_wordWrap)},
@@ -374,6 +375,7 @@ heSettings::heSettings()
       m_showFancyTitles(true),
       m_showDocToolBar(true),
       m_viewAfterGenerating(true),
+      m_generationJobs(0),
       m_usePageTemplate(false),
       m_multipleProjectsOpen(false),
       m_showStatusBar(true),
@@ -443,6 +445,7 @@ void heSettings::Copy(const heSettings& other)
     m_showFancyTitles = other.m_showFancyTitles;
     m_showDocToolBar = other.m_showDocToolBar;
     m_viewAfterGenerating = other.m_viewAfterGenerating;
+    m_generationJobs = other.m_generationJobs;
     m_helpWorkshopDir = other.m_helpWorkshopDir;
     m_customTemplateFolder = other.m_customTemplateFolder;
     m_pageTemplate = other.m_pageTemplate;

@@ -122,6 +122,7 @@ public:
     bool m_showFancyTitles;             // "Misc/ShowFancyTitles"
     bool m_showDocToolBar;              // "Windows/ShowDocToolBar"
     bool m_viewAfterGenerating;         // "Misc/ViewAfterGenerating"
+    int m_generationJobs;               // "Misc/GenerationJobs": pages made at once, 0 as many as cores
     wxString m_helpWorkshopDir;         // "Misc/HelpWorkshopDir"
     wxString m_customTemplateFolder;    // "Files/CustomTemplateFolder"
     wxString m_pageTemplate;            // "Files/PageTemplate"

@@ -7,6 +7,7 @@
 #include "app/henewprojwizard.h"
 #include "app/heprogressdlg.h"
 #include "help/heids.h"
+#include "help/hepagerun.h"
 #include "pages/attributecontainer.h"
 #include "pages/findreplace.h"
 #include "pages/tagtree.h"
@@ -215,12 +216,14 @@ struct Switch
     wxChar shortName;
     const wxChar* longName;
     const char* description;
+    const wxChar* argument = nullptr;   // the name of its argument, when it takes one
 };
 
 const Switch kSwitches[] = {
     {wxT('r'), wxT("rebuild"), "rebuild the HTML file of every page"},
     {wxT('w'), wxT("wxhtml"), "generate the wxHTML help book (.htb)"},
     {wxT('c'), wxT("chm"), "generate the MS HTML Help project files (.hhp, .hhc, .hhk)"},
+    {wxT('j'), wxT("jobs"), "make N pages at once (0: as many as the machine has cores)", wxT("N")},
     {wxT('h'), wxT("help"), "display this help and exit"},
     {wxT('v'), wxT("version"), "output version information and exit"},
 };
@@ -258,6 +261,24 @@ heCommandLine Failed(const wxString& error)
     line.error = error;
     return line;
 }
+
+// The argument of a switch that takes one; false when it is no fit.
+bool ApplyArgument(const Switch& s, const wxString& value, heCommandLine& line)
+{
+    if (s.shortName != wxT('j'))
+        return false;
+    unsigned long jobs = 0;
+    const bool digits = !value.empty() && value.find_first_not_of(wxT("0123456789")) == wxString::npos;
+    if (!digits || !value.ToULong(&jobs) || jobs > 4096)
+        return false;
+    line.jobs = int(jobs);
+    return true;
+}
+
+heCommandLine BadArgument(const Switch& s, const wxString& value)
+{
+    return Failed(wxString::Format(wxT("invalid argument '%s' for '--%s'"), value, s.longName));
+}
 } // namespace
 
 wxString heGetVersion()
@@ -277,8 +298,12 @@ wxString heUsageText()
                         "without a window, in the order of the list below; with a project file\n"
                         "alone, or with nothing, open the main window.\n\n");
     for (const Switch& s : kSwitches)
-        text += wxString::Format(wxT("  -%c, --%-10s %s\n"), s.shortName, s.longName,
+    {
+        const wxString name = s.argument ? wxString::Format(wxT("%s=%s"), s.longName, s.argument)
+                                         : wxString(s.longName);
+        text += wxString::Format(wxT("  -%c, --%-10s %s\n"), s.shortName, name,
                                  wxString::FromUTF8(s.description));
+    }
     text += wxT("\nGenerated files are written beside the project file. The window needs a\n"
                 "display; the switches do not.\n\n"
                 "Exit status:\n"
@@ -317,6 +342,21 @@ heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd)
                 if (!found)
                     return Failed(wxString::Format(wxT("invalid option -- '%s'"),
                                                    wxString(arg[k])));
+                if (found->argument)
+                {
+                    // The rest of the group, or else the next argument.
+                    wxString value = arg.Mid(k + 1);
+                    if (value.empty())
+                    {
+                        if (i + 1 >= argc)
+                            return Failed(wxString::Format(wxT("option requires an argument -- '%s'"),
+                                                           wxString(arg[k])));
+                        value = argv[++i];
+                    }
+                    if (!ApplyArgument(*found, value, result))
+                        return BadArgument(*found, value);
+                    break;
+                }
                 if (Apply(found->shortName, result))
                     return result;
             }
@@ -345,6 +385,19 @@ heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd)
                 names += wxString::Format(wxT(" '--%s'"), s->longName);
             return Failed(wxString::Format(wxT("option '%s' is ambiguous; possibilities:%s"), arg,
                                            names));
+        }
+        if (found[0]->argument)
+        {
+            wxString value;
+            if (arg.Contains(wxT("=")))
+                value = arg.AfterFirst(wxT('='));
+            else if (i + 1 < argc)
+                value = argv[++i];
+            else
+                return Failed(wxString::Format(wxT("option '--%s' requires an argument"), found[0]->longName));
+            if (!ApplyArgument(*found[0], value, result))
+                return BadArgument(*found[0], value);
+            continue;
         }
         if (arg.Contains(wxT("=")))
             return Failed(wxString::Format(wxT("option '--%s' doesn't allow an argument"),
@@ -504,6 +557,8 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
         wxLogWarning(wxT("%s"), notMoved);
     m_settings.Init();
     LoadConfig();
+    // The command line's number of workers for this run only; the setting's otherwise.
+    heSetGenerationJobs(unsigned(commandLine.jobs >= 0 ? commandLine.jobs : std::max(0, m_settings.m_generationJobs)));
     PrepareManager(windows);
 
     if (batch)
@@ -887,6 +942,11 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         {
             Report(wxT("rebuilding the HTML files failed"));
             ok = false;
+        }
+        else
+        {
+            // The generation after it need not look at every page again.
+            project->SetPagesJustMade();
         }
     }
     // Generation brings the pages up to date itself.

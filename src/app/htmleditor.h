@@ -52,6 +52,7 @@ struct heCommandLine
     bool rebuild = false;   // "-r"
     bool wxhtml = false;    // "-w"
     bool chm = false;       // "-c"
+    int jobs = -1;          // "-j N": pages made at once (0: as many as cores); -1 when not given
     wxString inputFile;     // absolute, empty when none was given
     wxString error;         // for Error: what is wrong, one line
 

@@ -850,6 +850,11 @@ wxString pmProject::ResolveWritePath(const wxString& name, const pmDocument* doc
     return wxString();
 }
 
+bool pmProject::AllowsWritePath(const wxString& path, const qsFolderBounds& within)
+{
+    return !path.empty() && !HasControlCharacters(path) && within.AllowsWrite(path);
+}
+
 bool pmProject::CheckWritePath(const wxString& path, const pmDocument* doc) const
 {
     wxString problem;

@@ -18,6 +18,7 @@
 #include <vector>
 
 class pmDocument;
+class qsFolderBounds;
 class pmSaveCommit;
 class pmView;
 class pmDataInputStream;
@@ -269,6 +270,9 @@ public:
     // ResolveWritePath for a full path, the refusal told to the user
     // (logged as an error); true when path may be written.
     bool CheckWritePath(const wxString& path, const pmDocument* doc = nullptr) const;
+    // The same check of a full path against bounds made once for many paths
+    // (the outputs of one generation); safe to call from any thread.
+    static bool AllowsWritePath(const wxString& path, const qsFolderBounds& within);
 
     // XML index pieces; a writer's false means a text could not be
     // converted or a write failed.

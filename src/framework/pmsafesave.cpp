@@ -146,7 +146,8 @@ mode_t DefaultFileMode()
 wxString RandomTag()
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937 generator{std::random_device{}()};
+    // Outputs are written from several threads at once.
+    thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
     wxString tag;
     for (int i = 0; i < 6; ++i)

@@ -56,10 +56,17 @@ void Engine::Report(bool error, const char* message, const std::string& file, in
     if (m_stopped || (!error && m_warningLevel <= 0))
         return;
     NoteMessage(error, message, file, line);
-    if (error)
-        gppBugMessage(message, file.c_str(), line);
+    Tell(error, message, file.c_str(), line);
+}
+
+void Engine::Tell(bool error, const char* message, const char* file, int line)
+{
+    if (m_settings && m_settings->message)
+        m_settings->message(m_settings->user, error, message, file, line);
+    else if (error)
+        gppBugMessage(message, file, line);
     else
-        gppWarningMessage(message, file.c_str(), line);
+        gppWarningMessage(message, file, line);
 }
 
 namespace
@@ -490,8 +497,6 @@ std::string Engine::ProcessText(const std::string& text, int ambience, const Ori
     return std::move(out.data);
 }
 
-bool g_plainRuns = true;
-
 namespace
 {
 // End of the identifier that starts at i: the next delimiter or stop character.
@@ -602,7 +607,7 @@ size_t Engine::SkipPlain(const Charset& stops, size_t pos)
 // One step at position 1 of the current context.
 void Engine::ParseText()
 {
-    if (g_plainRuns && ScanPlain())
+    if ((!m_settings || m_settings->plainRuns) && ScanPlain())
         return;
     int c = GetChar(1);
     if (c == 0)
@@ -912,12 +917,14 @@ int gppMainCached(gppIncludeCache* cache, int argc, char** argv)
 }
 
 int gppMainMemory(gppIncludeCache* cache, int argc, char** argv, const char* input, size_t length,
-                  const char* inputName, std::string* output, const char* readRoot)
+                  const char* inputName, std::string* output, const char* readRoot,
+                  const gppRunSettings* settings)
 {
     int result = 1;
     try
     {
         gpp::Engine engine(cache);
+        engine.UseSettings(settings);
         if (input || output)
             engine.UseMemory(input, length, inputName, output);
         if (readRoot)
@@ -926,7 +933,10 @@ int gppMainMemory(gppIncludeCache* cache, int argc, char** argv, const char* inp
     }
     catch (const std::bad_alloc&)
     {
-        gppBugMessage("Out of memory", "stdin", 0);
+        if (settings && settings->message)
+            settings->message(settings->user, true, "Out of memory", "stdin", 0);
+        else
+            gppBugMessage("Out of memory", "stdin", 0);
         result = 1;
     }
     return result;

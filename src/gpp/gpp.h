@@ -34,6 +34,19 @@ void gppDeleteIncludeCache(gppIncludeCache* cache);
 // gppMain that uses and fills the cache; a null cache is none.
 int gppMainCached(gppIncludeCache* cache, int argc, char** argv);
 
+// What belongs to one run rather than to the process, so that several runs
+// may go at once on different threads (each with a cache of its own).
+struct gppRunSettings
+{
+    // When set, the run's errors and warnings go here with user instead of
+    // to the two callbacks below.
+    void (*message)(void* user, bool error, const char* message, const char* fileName, int line) = nullptr;
+    void* user = nullptr;
+    // Off in tests only: every character then goes through the full step
+    // instead of plain text being passed over in runs.
+    bool plainRuns = true;
+};
+
 // gppMainCached on bytes in memory. When input is not null, the input is its
 // length bytes, read as the file inputName would be (messages name it, and
 // an include looks beside it first); an input file among the arguments still
@@ -43,8 +56,10 @@ int gppMainCached(gppIncludeCache* cache, int argc, char** argv);
 // a final "/" (the project folder): an included file is read only when its
 // path, links followed, lies below it. One that lies elsewhere is reported and
 // fails the run as a missing one does; an empty readRoot lets nothing in.
+// settings, when given, are the run's own (see above).
 int gppMainMemory(gppIncludeCache* cache, int argc, char** argv, const char* input, size_t length,
-                  const char* inputName, std::string* output, const char* readRoot = nullptr);
+                  const char* inputName, std::string* output, const char* readRoot = nullptr,
+                  const gppRunSettings* settings = nullptr);
 
 extern "C" {
 // Error and warning reports: the message (no final full stop), the file name

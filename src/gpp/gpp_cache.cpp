@@ -92,10 +92,7 @@ void Engine::Replay(const IncludeRecord& r)
 {
     for (const IncludeRecord::Message& m : r.messages)
     {
-        if (m.error)
-            gppBugMessage(m.text.c_str(), m.file.c_str(), m.line);
-        else
-            gppWarningMessage(m.text.c_str(), m.file.c_str(), m.line);
+        Tell(m.error, m.text.c_str(), m.file.c_str(), m.line);
     }
     if (!r.out.empty())
     {

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct gppIncludeCache;
+struct gppRunSettings;
 
 namespace gpp
 {
@@ -243,6 +244,9 @@ public:
         m_memOutput = output;
     }
 
+    // Before Main: where messages go and how the run steps.
+    void UseSettings(const gppRunSettings* settings) { m_settings = settings; }
+
     // Before Main: includes are read only from below this resolved folder
     // (ending in "/").
     void KeepReadsBelow(const char* root)
@@ -258,6 +262,8 @@ public:
     void BugAt(const char* message, int line);
     void WarningAt(const char* message, int line);
     void Report(bool error, const char* message, const std::string& file, int line);
+    // Hands a message to the run's receiver, or to the process's callbacks.
+    void Tell(bool error, const char* message, const char* file, int line);
     // The line of position pos of a file's context (1 for its first line); a
     // text in memory has the line it was made at.
     int LineAt(const Context& c, size_t pos) const;
@@ -408,6 +414,7 @@ public:
     size_t m_specsFloor = 0;   // lowest record a "#mode restore" may drop is above this
 
     gppIncludeCache* m_cache = nullptr;
+    const gppRunSettings* m_settings = nullptr;
     const char* m_memInput = nullptr;
     size_t m_memInputLength = 0;
     const char* m_memInputName = nullptr;
@@ -479,9 +486,6 @@ inline constexpr DelimTable kDelims;
 inline bool IsDelim(int c) { return kDelims.is[static_cast<unsigned char>(c)]; }
 bool IsIdentifier(const std::string& s);
 std::string Trim(const std::string& s);
-
-// Off in tests only: every character then goes through the full step.
-extern bool g_plainRuns;
 
 // Limits that keep hostile input from exhausting the stack, the time or the memory.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION

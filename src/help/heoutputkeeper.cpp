@@ -117,11 +117,15 @@ pmWriteResult heOutputKeeper::Write(const wxString& path, const char* data, size
     wxString kept;
     const pmWriteResult result = pmWriteGeneratedFile(path, data, length, &kept);
     if (result == pmWRITE_DONE)
-    {
-        m_seen.insert(path);
-        m_noted.emplace_back(path, kept);
-    }
+        NoteWritten(path, kept);
     return result;
+}
+
+void heOutputKeeper::NoteWritten(const wxString& path, const wxString& kept)
+{
+    if (!m_seen.insert(path).second)
+        return;
+    m_noted.emplace_back(path, kept);
 }
 
 bool heOutputKeeper::Restore()
@@ -146,6 +150,11 @@ bool heOutputKeeper::Restore()
         it->second.clear();
     }
     return all;
+}
+
+heOutputKeeper* heCurrentOutputKeeper()
+{
+    return s_keeper;
 }
 
 void heKeepPreviousOutput(const wxString& path)

@@ -34,6 +34,12 @@ public:
     // Called through heWriteKeptOutput.
     pmWriteResult Write(const wxString& path, const char* data, size_t length);
 
+    // For writes made elsewhere (on a worker thread, by pmWriteGeneratedFile
+    // with keptAs): whether path still needs its previous content kept, and,
+    // once it was written, where that content went (empty: there was none).
+    bool Wants(const wxString& path) const { return m_active && !m_seen.count(path); }
+    void NoteWritten(const wxString& path, const wxString& kept);
+
 private:
     // A noted path and where its previous content is kept (empty: there
     // was no file).
@@ -42,6 +48,9 @@ private:
     heOutputKeeper* m_previous;
     bool m_active = true;
 };
+
+// The innermost keeper alive; null when none lives.
+heOutputKeeper* heCurrentOutputKeeper();
 
 // Called by a writer of generated files just before it replaces or makes
 // path; does nothing while no keeper lives.

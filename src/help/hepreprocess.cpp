@@ -70,76 +70,66 @@ wxString FromEngineText(const char* text)
     return wxString(text ? text : "", wxConvISO8859_1);
 }
 
-// The first error of the run in progress and the system's error number at
-// that moment (one run at a time, like the engine itself).
-struct FirstError
+// What one engine run found: its first error (with the system's error number
+// at that moment) and, when the caller keeps them, its messages. Each run has
+// its own, so runs on several threads do not meet.
+struct EngineRun
 {
-    bool collecting = false;
     bool seen = false;
     std::string message;
     int error = 0;
     std::string file;
     int line = 0;
+    std::vector<hePreprocessMessage>* messages = nullptr;
 };
-FirstError s_firstError;
-
-void NoteEngineError(const char* message, const char* fileName, int line)
-{
-    if (!s_firstError.collecting || s_firstError.seen)
-        return;
-    s_firstError.seen = true;
-    s_firstError.error = errno;
-    s_firstError.message = message ? message : "";
-    s_firstError.file = fileName ? fileName : "";
-    s_firstError.line = line;
-}
 
 // Why a run failed, in words: for the output file the system's reason (a
 // full disk says so), else the engine's own message.
-wxString FailureReason()
+wxString FailureReason(const EngineRun& run)
 {
-    if (!s_firstError.seen)
+    if (!run.seen)
         return _("the preprocessor failed");
-    const std::string& m = s_firstError.message;
-    if ((m == "Cannot write output file" || m == "Cannot create output file") &&
-        s_firstError.error != 0)
-        return wxSysErrorMsgStr(s_firstError.error);
+    const std::string& m = run.message;
+    if ((m == "Cannot write output file" || m == "Cannot create output file") && run.error != 0)
+        return wxSysErrorMsgStr(run.error);
     return FromEngineText(m.c_str());
 }
 
-std::vector<hePreprocessMessage>* s_messages = nullptr;
-
-void LogEngineMessage(const char* kind, const char* message, const char* fileName, int line)
+void TellEngineMessage(EngineRun* run, bool error, const char* message, const char* fileName, int line)
 {
-    if (!s_messages && !wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT))
+    if (run && error && !run->seen)
+    {
+        run->seen = true;
+        run->error = errno;
+        run->message = message ? message : "";
+        run->file = fileName ? fileName : "";
+        run->line = line;
+    }
+    std::vector<hePreprocessMessage>* messages = run ? run->messages : nullptr;
+    if (!messages && !wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT))
         return;
     wxString file(fileName ? fileName : "", *wxConvFileName);
     if (file.empty() && fileName && *fileName)
         file = FromEngineText(fileName);
-    if (s_messages)
+    if (messages)
     {
         hePreprocessMessage m;
-        m.error = std::strcmp(kind, "error") == 0;
+        m.error = error;
         m.file = file;
         m.line = line;
         m.text = FromEngineText(message);
-        s_messages->push_back(m);
+        messages->push_back(m);
         return;
     }
-    wxString text = wxString::Format("%s:%d: %s: %s.", file, line, kind, FromEngineText(message));
-    wxLogError("%s", text);
+    wxLogError("%s", wxString::Format("%s:%d: %s: %s.", file, line, error ? "error" : "warning",
+                                      FromEngineText(message)));
+}
+
+void OnEngineMessage(void* user, bool error, const char* message, const char* fileName, int line)
+{
+    TellEngineMessage(static_cast<EngineRun*>(user), error, message, fileName, line);
 }
 }   // namespace
-
-hePreprocessMessages::hePreprocessMessages(std::vector<hePreprocessMessage>& list) : m_previous(s_messages)
-{
-    s_messages = &list;
-}
-
-hePreprocessMessages::~hePreprocessMessages()
-{
-    s_messages = m_previous;
-}
 
 wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslash)
 {
@@ -298,14 +288,11 @@ wxString heJoinArgs(const wxArrayString& args)
 
 namespace
 {
-// The engine's arguments for the help pages' syntax and the caller's
-// options, without input or output.
-std::vector<std::string> EngineArgs(const wxString& includeDir, const wxArrayString& defines,
-                                    const wxString& options, const wxString& quoteSymbol, bool useCStyleComments)
+// The help pages' syntax, as the engine's own arguments.
+std::vector<std::string> SyntaxArgs(const wxString& quoteSymbol, bool useCStyleComments)
 {
     std::vector<std::string> argv;
     argv.push_back("gpp");
-    // The help pages' syntax, as the engine's own arguments.
     argv.push_back("+n");
     if (useCStyleComments)
         argv.insert(argv.end(), {"+c", "/*", "*/"});
@@ -315,15 +302,15 @@ std::vector<std::string> EngineArgs(const wxString& includeDir, const wxArrayStr
         quote = "\\";
     argv.insert(argv.end(), {"-U", "", "", "(", ",", ")", "(", ")", "#"});
     argv.push_back(ToSingleByte(quote));
+    return argv;
+}
 
-    for (const wxString& d : defines)
-    {
-        argv.push_back("-D");
-        argv.push_back(ToSingleByte(d));
-    }
-    // The caller's options are split on their own, so an unbalanced quote in
-    // them cannot swallow the include folder or the input file; they pass the
-    // same check as the settings dialog's.
+// The caller's options and the include folder. The options are split on
+// their own, so an unbalanced quote in them cannot swallow the include folder
+// or the input file; they pass the same check as the settings dialog's.
+std::vector<std::string> OptionArgs(const wxString& includeDir, const wxString& options)
+{
+    std::vector<std::string> argv;
     if (!options.empty())
     {
         wxArrayString usable;
@@ -351,63 +338,106 @@ bool IsToldOnItsLine(const std::string& message)
 }
 
 // One engine run over argv, with its first error kept for the reason.
-// Included files are read only from below includeDir, when there is one.
-bool RunEngine(std::vector<std::string>& argv, const wxString& includeDir, gppIncludeCache* cache,
-               const std::string* input, const std::string& inputName, std::string* output, wxString* reason,
-               int* reasonLine = nullptr)
+// Included files are read only from below readRoot, when it is given.
+bool RunEngine(std::vector<std::string>& argv, const std::string* readRoot, gppIncludeCache* cache,
+               const std::string* input, const std::string& inputName, std::string* output,
+               std::vector<hePreprocessMessage>* messages, wxString* reason, int* reasonLine = nullptr)
 {
     std::vector<char*> cargv;
     cargv.reserve(argv.size() + 1);
     for (std::string& a : argv)
         cargv.push_back(&a[0]);
     cargv.push_back(nullptr);
-    const qsFolderBounds bounds(includeDir);
-    s_firstError = FirstError();
-    s_firstError.collecting = true;
+    EngineRun run;
+    run.messages = messages;
+    gppRunSettings settings;
+    settings.message = OnEngineMessage;
+    settings.user = &run;
     const bool whole = gppMainMemory(cache, static_cast<int>(argv.size()), cargv.data(),
                                      input ? input->data() : nullptr, input ? input->size() : 0,
-                                     inputName.c_str(), output,
-                                     includeDir.empty() ? nullptr : bounds.GetResolved().c_str()) == 0;
+                                     inputName.c_str(), output, readRoot ? readRoot->c_str() : nullptr,
+                                     &settings) == 0;
     if (!whole && reason)
-        *reason = FailureReason();
+        *reason = FailureReason(run);
     if (reasonLine)
-        *reasonLine = !whole && s_firstError.file == inputName && IsToldOnItsLine(s_firstError.message)
-                          ? s_firstError.line
-                          : 0;
-    s_firstError = FirstError();
+        *reasonLine = !whole && run.file == inputName && IsToldOnItsLine(run.message) ? run.line : 0;
     return whole;
 }
 } // namespace
+
+hePreprocessSetup::hePreprocessSetup(const wxString& includeDir, const wxString& options,
+                                     const wxString& quoteSymbol, bool useCStyleComments)
+    : m_syntax(SyntaxArgs(quoteSymbol, useCStyleComments)),
+      m_options(OptionArgs(includeDir, options)),
+      m_bounded(!includeDir.empty())
+{
+    if (m_bounded)
+        m_readRoot = qsFolderBounds(includeDir).GetResolved();
+}
+
+bool hePreprocessSetup::Run(const std::string& input, const std::string& inputName, std::string& output,
+                            const std::vector<std::string>& defines, std::vector<hePreprocessMessage>* messages,
+                            wxString* reason, gppIncludeCache* cache, int* reasonLine) const
+{
+    std::vector<std::string> argv;
+    argv.reserve(m_syntax.size() + 2 * defines.size() + m_options.size());
+    argv = m_syntax;
+    for (const std::string& d : defines)
+    {
+        argv.push_back("-D");
+        argv.push_back(d);
+    }
+    argv.insert(argv.end(), m_options.begin(), m_options.end());
+    output.clear();
+    return RunEngine(argv, m_bounded ? &m_readRoot : nullptr, cache, &input, inputName, &output, messages, reason,
+                     reasonLine);
+}
+
+std::string hePreprocessSetup::DefineArg(const wxString& define)
+{
+    return ToSingleByte(define);
+}
+
+std::string hePreprocessSetup::EngineFileName(const wxString& path)
+{
+    return ToFileName(path);
+}
 
 bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const wxString& outputFile,
                   const wxString& options, const wxString& quoteSymbol, bool useCStyleComments,
                   wxString* reason, gppIncludeCache* cache)
 {
-    std::vector<std::string> argv = EngineArgs(includeDir, wxArrayString(), options, quoteSymbol, useCStyleComments);
+    std::vector<std::string> argv = SyntaxArgs(quoteSymbol, useCStyleComments);
+    const std::vector<std::string> tail = OptionArgs(includeDir, options);
+    argv.insert(argv.end(), tail.begin(), tail.end());
     // The file names are taken whole from their own pieces, so their
     // encoding is the file-name encoding.
     argv.insert(argv.begin() + 1, {"-o", ToFileName(outputFile)});
     argv.push_back(ToFileName(inputFile));
-    return RunEngine(argv, includeDir, cache, nullptr, std::string(), nullptr, reason);
+    const std::string root = includeDir.empty() ? std::string() : qsFolderBounds(includeDir).GetResolved();
+    return RunEngine(argv, includeDir.empty() ? nullptr : &root, cache, nullptr, std::string(), nullptr, nullptr,
+                     reason);
 }
 
 bool hePreprocessText(const wxString& includeDir, const std::string& input, const wxString& inputName,
                       std::string& output, const wxArrayString& defines, const wxString& options,
                       const wxString& quoteSymbol, bool useCStyleComments, wxString* reason,
-                      gppIncludeCache* cache, int* reasonLine)
+                      gppIncludeCache* cache, int* reasonLine, std::vector<hePreprocessMessage>* messages)
 {
-    std::vector<std::string> argv = EngineArgs(includeDir, defines, options, quoteSymbol, useCStyleComments);
-    output.clear();
-    return RunEngine(argv, includeDir, cache, &input, ToFileName(inputName), &output, reason, reasonLine);
+    const hePreprocessSetup setup(includeDir, options, quoteSymbol, useCStyleComments);
+    std::vector<std::string> args;
+    for (const wxString& d : defines)
+        args.push_back(hePreprocessSetup::DefineArg(d));
+    return setup.Run(input, ToFileName(inputName), output, args, messages, reason, cache, reasonLine);
 }
 
+// Runs without settings of their own (none of ours) still tell the log.
 extern "C" void gppBugMessage(const char* message, const char* fileName, int line)
 {
-    NoteEngineError(message, fileName, line);
-    LogEngineMessage("error", message, fileName, line);
+    TellEngineMessage(nullptr, true, message, fileName, line);
 }
 
 extern "C" void gppWarningMessage(const char* message, const char* fileName, int line)
 {
-    LogEngineMessage("warning", message, fileName, line);
+    TellEngineMessage(nullptr, false, message, fileName, line);
 }

@@ -23,20 +23,6 @@ struct hePreprocessMessage
     wxString text;
 };
 
-// While one lives, the engine's messages are kept in its list instead of
-// going to the log, for a caller that tells them in its own terms.
-class hePreprocessMessages
-{
-public:
-    explicit hePreprocessMessages(std::vector<hePreprocessMessage>& list);
-    ~hePreprocessMessages();
-    hePreprocessMessages(const hePreprocessMessages&) = delete;
-    hePreprocessMessages& operator=(const hePreprocessMessages&) = delete;
-
-private:
-    std::vector<hePreprocessMessage>* m_previous;
-};
-
 // Runs the preprocessor over inputFile into outputFile. options holds the
 // page definitions and the project's custom options; what the options check
 // below refuses (includeDir taken for the project folder) is logged and left
@@ -57,10 +43,40 @@ bool hePreprocess(const wxString& includeDir, const wxString& inputFile, const w
 // whole) is defined before the options are read. reasonLine, when given,
 // receives the line of inputName that caused the first error, when the
 // engine tells it exactly (a command to run, an include refused); else 0.
+// messages, when given, receives the engine's messages instead of the log.
 bool hePreprocessText(const wxString& includeDir, const std::string& input, const wxString& inputName,
                       std::string& output, const wxArrayString& defines, const wxString& options,
                       const wxString& quoteSymbol, bool useCStyleComments, wxString* reason = nullptr,
-                      gppIncludeCache* cache = nullptr, int* reasonLine = nullptr);
+                      gppIncludeCache* cache = nullptr, int* reasonLine = nullptr,
+                      std::vector<hePreprocessMessage>* messages = nullptr);
+
+// What hePreprocessText makes of the settings, made once for many pages:
+// the options checked (refusals logged when it is made), the include
+// folder's links followed. Run may then be called from several threads at
+// once, each with a cache of its own; it logs nothing and touches no state
+// outside its arguments.
+class hePreprocessSetup
+{
+public:
+    hePreprocessSetup(const wxString& includeDir, const wxString& options, const wxString& quoteSymbol,
+                      bool useCStyleComments);
+
+    // hePreprocessText with defines already as the engine's arguments and
+    // inputName as the engine's file name.
+    bool Run(const std::string& input, const std::string& inputName, std::string& output,
+             const std::vector<std::string>& defines, std::vector<hePreprocessMessage>* messages,
+             wxString* reason, gppIncludeCache* cache, int* reasonLine) const;
+
+    // A define ("NAME=value") and a path as the engine takes them.
+    static std::string DefineArg(const wxString& define);
+    static std::string EngineFileName(const wxString& path);
+
+private:
+    std::vector<std::string> m_syntax;    // the program name and the pages' syntax
+    std::vector<std::string> m_options;   // after the defines: usable options, -I
+    std::string m_readRoot;
+    bool m_bounded;
+};
 
 // A custom preprocessor option that cannot be used.
 struct heRefusedOption

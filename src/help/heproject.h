@@ -123,6 +123,11 @@ public:
     // then returns false.
     bool UpdateHTML(bool force);
     bool UpdateHTML(pmDocument* doc, bool force);
+    // For a batch run, where nothing changes between its steps: every page
+    // was just made whole for the present format, so the next walk over the
+    // whole help tree that only brings them up to date (the generation's,
+    // in that format) passes them over. Any later walk looks again.
+    void SetPagesJustMade() { m_pagesJustMadeFormat = m_currentHelpFormat; }
     // The pages from doc down.
     static size_t CountPages(pmDocument* doc);
     // Every page forgets what it knew of its output: older outputs were put
@@ -450,8 +455,7 @@ private:
     // page asks for it, and finding it walks the whole help tree.
     heTextEditorDocument* m_walkIndexDocument = nullptr;
     bool m_inPageWalk = false;
-    size_t m_walkDone = 0;
-    size_t m_walkTotal = 0;
+    int m_pagesJustMadeFormat = -1;   // see SetPagesJustMade; -1: none
     std::shared_ptr<gppIncludeCache> m_includeCache;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.

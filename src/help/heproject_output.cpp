@@ -6,6 +6,7 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "framework/pmencoding.h"
 #include "framework/pmsafesave.h"
 #include "help/heoutputkeeper.h"
 #include "help/heprogress.h"
@@ -29,7 +30,11 @@
 #include <wx/log.h>
 #include <wx/mimetype.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -72,10 +77,28 @@ private:
 };
 } // namespace
 
+namespace
+{
+// Whether path is a plain file that holds exactly these bytes.
+bool HoldsAlready(const wxString& path, const char* data, size_t length)
+{
+    struct stat st;
+    if (lstat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) != length)
+        return false;
+    std::string bytes;
+    return pmReadFileBytes(path, bytes) && bytes.size() == length &&
+           (length == 0 || std::memcmp(bytes.data(), data, length) == 0);
+}
+} // namespace
+
 bool heProject::WriteOutputFile(const wxString& path, const char* data, size_t length)
 {
     if (!CheckWritePath(path))
         return false;
+    // A file that holds these bytes already keeps its time: whoever looks
+    // at it (the book, a build script) sees that nothing changed.
+    if (HoldsAlready(path, data, length))
+        return true;
     heKeepPreviousOutput(path);
     switch (heWriteGeneratedFile(path, data, length))
     {

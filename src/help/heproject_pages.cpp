@@ -3,6 +3,7 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "help/hepagerun.h"
 #include "help/heprogress.h"
 #include "help/hewalk.h"
 #include "help/texteditor.h"
@@ -59,34 +60,31 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
 {
     if (!doc)
         return true;
+    const bool justMade = !force && m_pagesJustMadeFormat == m_currentHelpFormat &&
+                          doc == (m_helpRootNode ? m_helpRootNode : GetProjectRootNode());
+    m_pagesJustMadeFormat = -1;
+    if (justMade)
+        return true;
+    // A walk the writer stopped made nothing whole.
+    if (heProgressCancelled())
+        return false;
+    std::vector<heTextEditorDocument*> pages;
+    heWalkDocuments(doc, [&pages](pmDocument* current) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
+            pages.push_back(page);
+    });
     const bool outermost = !m_inPageWalk;
     if (outermost)
     {
         m_walkIndexDocument = GetIndexDocument();
         m_inPageWalk = true;
         m_includeCache.reset(gppNewIncludeCache(), gppDeleteIncludeCache);
-        m_walkDone = 0;
-        m_walkTotal = heProgressWanted() ? CountPages(doc) : 0;
     }
-    // Every page is tried; the result says whether all of them were made.
-    // A walk the writer stopped made nothing whole.
-    bool ok = !heProgressCancelled();
-    heTextEditorDocument* page = ok ? pmCheckedCast<heTextEditorDocument>(doc) : nullptr;
-    if (page)
-    {
-        const auto step = [this, page] {
-            return wxString::Format(_("Page %zu of %zu: %s"), m_walkDone + 1, m_walkTotal, page->GetName());
-        };
-        ok = heProgressStep(m_walkDone, m_walkTotal, step) && page->MakeHtmlOutputFile(force);
-        ++m_walkDone;
-    }
-    for (wxList::compatibility_iterator node = doc->GetChildren().GetFirst(); node && !heProgressCancelled();
-         node = node->GetNext())
-        ok = UpdateHTML(static_cast<pmDocument*>(node->GetData()), force) && ok;
+    const bool ok = heMakePageOutputs(*this, pages, force, heGenerationJobs());
     if (outermost)
     {
         m_inPageWalk = false;
         m_includeCache.reset();
     }
-    return ok && !heProgressCancelled();
+    return ok;
 }

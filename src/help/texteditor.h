@@ -16,6 +16,9 @@
 #include <vector>
 
 class heProject;
+struct hePageJob;
+struct hePageResult;
+struct hePageRunSettings;
 struct hePreprocessMessage;
 
 // The text in UTF-8, without the toolkit's iconv passes over a page of
@@ -114,6 +117,13 @@ public:
     // a failed write, a preprocessor run that failed); the log then says
     // "could not make" with the page's output name and the reason.
     bool MakeHtmlOutputFile(bool force);
+    // The two ends of making the output on the thread that owns the page:
+    // what a worker needs to make it (job.failure says when it cannot be
+    // made), and taking in what it made: the report told, the links and
+    // the kept copy noted. Once the run was stopped only the kept copy is
+    // noted. False when the output was not made.
+    void PrepareOutputJob(const hePageRunSettings& run, bool force, hePageJob& job);
+    bool ApplyOutputResult(const hePageJob& job, hePageResult& result, bool stopped);
     // The used links of the output this page made last in this session, so
     // the help book need not read the output again; null when it made none.
     const std::vector<heUsedLink>* GetOutputLinks() const
@@ -147,23 +157,12 @@ private:
     // is not shown.
     void Release(bool wasLoaded);
     wxString GetEncoding() const;
-    // Notes the used links of the output bytes just written.
-    void NoteOutputLinks(const std::string& bytes);
-    // Keeps and tells what the preprocessor said while making the output
-    // from input, whose lines bodyFirst to bodyLast hold the page body and
-    // whose footer starts at line footerFirst.
-    void NoteOutputReport(const std::vector<hePreprocessMessage>& messages, const wxString& input,
-                          const wxString& inputName, int bodyFirst, int bodyLast, int footerFirst);
     // Tells what the last making found again, to a report that collects.
     void RepeatOutputReport() const;
     // Fills defines with the page definitions and returns a key of every
     // input of the output besides the body and the macro header: the
     // definitions (neighbours, titles), the frame and the engine options.
     size_t OutputInputsKey(wxArrayString& defines);
-    // Whether an output with an up-to-date time was made from the inputs as
-    // they are now: a page whose neighbour was deleted or moved must be
-    // made again though its own text is unchanged.
-    bool OutputMadeFromCurrentInputs(const timespec& outputTime);
 
     wxString m_text;
     wxString m_topicName;

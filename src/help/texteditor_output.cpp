@@ -10,6 +10,7 @@
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
 #include "help/heoutputkeeper.h"
+#include "help/hepagerun.h"
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
 #include "help/macrodb.h"
@@ -38,22 +39,6 @@ bool IsSingleFileFormat(int format)
 heTextEditorDocument* AsPage(pmDocument* doc)
 {
     return pmCheckedCast<heTextEditorDocument>(doc);
-}
-
-// The modification time of a regular file (links followed); false when
-// there is none. One call per file: the up-to-date test runs for every page.
-bool FileTime(const wxString& path, timespec& when)
-{
-    struct stat st;
-    if (stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    when = st.st_mtim;
-    return true;
-}
-
-bool IsEarlier(const timespec& a, const timespec& b)
-{
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // FNV-1a over the characters of text, continued from h.
@@ -94,45 +79,6 @@ void Tell(const heReportItem& item)
         heReportError(item.page, item.line, item.text);
     else
         heReportWarning(item.page, item.line, item.text);
-}
-
-int CountLineFeeds(const wxString& text)
-{
-    return int(std::count(text.begin(), text.end(), wxUniChar('\n')));
-}
-
-// Line number line (from 1) of text, without its line feed.
-wxString LineOf(const wxString& text, int line)
-{
-    size_t start = 0;
-    for (int i = 1; i < line && start != wxString::npos; ++i)
-    {
-        start = text.find(wxT('\n'), start);
-        if (start != wxString::npos)
-            ++start;
-    }
-    if (start == wxString::npos)
-        return wxString();
-    const size_t end = text.find(wxT('\n'), start);
-    return text.substr(start, end == wxString::npos ? wxString::npos : end - start);
-}
-
-// The engine's words for a missing include, with the name the line gives.
-wxString MissingIncludeText(const wxString& line, const wxString& engineText)
-{
-    const int at = line.Find(wxT("#include"));
-    if (at == wxNOT_FOUND)
-        return engineText;
-    wxString name = line.Mid(size_t(at) + 8);
-    name.Trim(true).Trim(false);
-    if (name.empty())
-        return engineText;
-    return wxString::Format(_("#include %s: the file was not found"), name);
-}
-
-wxString SystemReason(int error)
-{
-    return wxSysErrorMsgStr(error ? error : EIO);
 }
 
 } // namespace
@@ -236,143 +182,115 @@ bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
     heProject* project = GetHelpProject();
     if (!project)
         return false;
-    const wxString source = GetFullPath();
-    if (source.empty())
-        return OutputFailed(*this, _("the page has no source file in the project folder"));
-    // The source and the output are each looked at once: this runs for every
-    // page of a project, and again when the book brings them up to date.
+    const hePageRunSettings settings(*project);
+    hePageJob job;
+    PrepareOutputJob(settings, force, job);
+    hePageResult result = heMakePageOutput(settings, job, project->GetIncludeCache());
+    return ApplyOutputResult(job, result, false);
+}
+
+void heTextEditorDocument::PrepareOutputJob(const hePageRunSettings& run, bool force, hePageJob& job)
+{
+    heProject* project = GetHelpProject();
+    job.source = GetFullPath();
+    if (!project || job.source.empty())
+    {
+        job.failure = _("the page has no source file in the project folder");
+        return;
+    }
+    job.output = GetOutputHtmlFilename();
+    job.title = GetName();
     // Text not saved yet is the source as the project has it: newer than
     // any output, and maybe without a file.
-    const bool unsaved = project->FindStoredContent(GetFilename()) != nullptr;
-    struct stat sourceStat, outputStat, outputLink;
-    const bool sourceThere = stat(source.fn_str(), &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
-    if (!sourceThere && !unsaved)
-        return OutputFailed(*this, wxString::Format(_("its source %s is missing"), source));
-    // A page source that is a link to a file elsewhere is not read: the
-    // project may come from someone else, the file beside it from the writer.
-    if (sourceThere && !qsFolderBounds(project->GetProjectFolder()).Holds(source))
-        return OutputFailed(*this, wxString::Format(_("its source %s lies outside the project folder"), source));
-    const wxString output = GetOutputHtmlFilename();
-    // Nor is an output written through a link to a folder elsewhere.
-    if (project->ResolveWritePath(output, this, nullptr, project->GetProjectFolder()).empty())
-        return OutputFailed(*this, wxString::Format(_("its output %s lies outside the project folder once links "
-                                                      "are followed"),
-                                                    output));
-    const bool outputThere = stat(output.fn_str(), &outputStat) == 0;
-    // An output that is a link is never up to date: it is made again, which
-    // puts a file of its own in the link's place.
-    const bool outputLinked = lstat(output.fn_str(), &outputLink) == 0 && S_ISLNK(outputLink.st_mode);
-    // The same file under two names (a link, "./" in the name) is the same file.
-    if (source == output || (outputThere && sourceThere && outputStat.st_dev == sourceStat.st_dev &&
-                             outputStat.st_ino == sourceStat.st_ino))
-        return OutputFailed(*this, _("the output would replace the page's own source"));
-
-    timespec headerTime;
-    if (!force && !unsaved && !IsModified() && outputThere && !outputLinked &&
-        S_ISREG(outputStat.st_mode) && !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim))
+    const std::string* stored = project->FindStoredContent(GetFilename());
+    job.unsaved = stored != nullptr;
+    job.mayBeCurrent = !force && !IsModified();
+    job.wantLinks = !m_outputLinksKnown;
+    if (heOutputKeeper* keeper = heCurrentOutputKeeper())
+        job.keep = keeper->Wants(job.output);
+    if (!run.usePreprocessor)
     {
-        if ((!FileTime(project->GetMacroHeaderFilename(), headerTime) ||
-             !IsEarlier(outputStat.st_mtim, headerTime)) &&
-            OutputMadeFromCurrentInputs(outputStat.st_mtim))
+        if (stored)
         {
-            // Still true of the output, so still worth telling.
-            RepeatOutputReport();
-            return true;
+            job.hasBytes = true;
+            job.bytes = *stored;
         }
+        return;
     }
-
-    // The pages of a single file are parts of one document; every other
-    // output page must be a document of its own for the help readers.
-    const bool single = IsSingleFileFormat(project->GetCurrentHelpFormat());
-    const wxString encoding = project->GetEffectiveHTMLEncoding();
-    const wxString charset = wxCSConv(encoding).IsOk() ? encoding : wxString(wxT("utf-8"));
-
-    if (!project->GetUsePreprocessor())
+    if (IsLoaded())
     {
-        // The source as the project has it, put in place in one step.
-        std::string copy;
-        if (ReadContent(copy) != pmCONTENT_READ)
-            return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
-        if (!single)
-            copy = heWholeHtmlDocument(copy, GetName(), charset);
-        if (heWriteKeptOutput(output, copy.data(), copy.size()) != pmWRITE_DONE)
-            return OutputFailed(*this, SystemReason(errno));
-        NoteOutputLinks(copy);
-        m_outputReport.clear();
-        m_outputReportKnown = true;
+        if (IsModified() && GetView())
+            GetView()->TransferDataToDocument(this);
+        job.hasText = true;
+        job.text = m_text;
+    }
+    else if (stored)
+    {
+        job.hasBytes = true;
+        job.bytes = *stored;
+    }
+    job.sourceEncoding = GetEncoding();
+    job.frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
+    wxArrayString defines;
+    job.inputsKey = OutputInputsKey(defines);
+    job.inputsKnown = m_outputInputsKnown;
+    job.inputsKeyMade = m_outputInputsKey;
+    job.defines.reserve(defines.size());
+    for (const wxString& define : defines)
+        job.defines.push_back(hePreprocessSetup::DefineArg(define));
+    job.engineName = hePreprocessSetup::EngineFileName(job.output);
+}
+
+bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult& result, bool stopped)
+{
+    if (job.keep && result.written)
+    {
+        if (heOutputKeeper* keeper = heCurrentOutputKeeper())
+            keeper->NoteWritten(job.output, result.kept);
+    }
+    if (stopped)
+        return false;
+    for (const wxString& error : result.errors)
+        wxLogError("%s", error);
+    if (result.outcome == hePageResult::Current)
+    {
+        if (result.adoptKey)
+        {
+            m_outputInputsKey = job.inputsKey;
+            m_outputInputsKnown = true;
+        }
+        if (result.linksKnown)
+        {
+            m_outputLinks = std::move(result.links);
+            m_outputPageLinks = std::move(result.pageLinks);
+            m_outputLinksKnown = true;
+        }
+        // Still true of the output, so still worth telling.
+        RepeatOutputReport();
         return true;
     }
-
-    const bool wasLoaded = IsLoaded();
-    if (!wasLoaded)
+    if (result.reportKnown)
     {
-        // Without the body the old output is better than an empty one, but
-        // the page was not made.
-        if (!Load())
-            return OutputFailed(*this, wxString::Format(_("its source %s cannot be read"), source));
+        m_outputReport = std::move(result.report);
+        m_outputReport.shrink_to_fit();
+        m_outputReportKnown = true;
+        for (const heReportItem& item : m_outputReport)
+            Tell(item);
     }
-    else if (IsModified() && GetView())
-        GetView()->TransferDataToDocument(this);
-
-    const bool frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
-    wxString text = wxT("#include \"macros.h\"\n");
-    if (frame)
-        text += heConvertEntities(single ? project->GetPageHeaderSinglePage() : project->GetPageHeader(),
-                                  false);
-    // Where the body lies among the preprocessor's lines, so that what it
-    // says is told in the lines of the page source.
-    const int linesBefore = CountLineFeeds(text);
-    const int bodyFirst = 1 + linesBefore;
-    const int bodyFeeds = CountLineFeeds(m_text);
-    const bool bodyEndsLine = !m_text.empty() && m_text.Last() == wxT('\n');
-    const int bodyLast = bodyFirst + bodyFeeds - (bodyEndsLine ? 1 : 0);
-    const int footerFirst = bodyEndsLine ? bodyLast + 1 : bodyLast;
-    text += heConvertEntities(m_text, false);
-    const int pageLines = int(m_text.Freq(wxT('\n'))) + 1;
-    if (frame)
-        text += heConvertEntities(single ? project->GetPageFooterSinglePage() : project->GetPageFooter(),
-                                  false);
-    // A body read only for this gives its memory back: a run over every
-    // page of a large project would otherwise hold them all.
-    Release(wasLoaded);
-
-    // What the encoding cannot hold (the entities leave little) becomes a
-    // character reference; an encoding the toolkit does not know, UTF-8.
-    const std::string bytes = heEncodeWithReferences(text, encoding);
-
-    wxArrayString defines;
-    const size_t inputsKey = OutputInputsKey(defines);
-
-    // The text goes to the engine in memory, read as if it were the output
-    // file (so includes are looked for beside it), and the result is put in
-    // place whole: the previous output stays until the new one is complete.
-    wxString reason;
-    std::string result;
-    std::vector<hePreprocessMessage> messages;
-    int line = 0;
-    bool made;
+    if (result.outcome == hePageResult::Failed)
+        return OutputFailed(*this, result.reason);
+    if (result.linksKnown)
     {
-        hePreprocessMessages collect(messages);
-        made = hePreprocessText(project->GetProjectFolder(), bytes, output, result,
-                                defines, project->GetUsablePreprocessorOptions(), project->GetQuoteSymbol(),
-                                project->GetUseCStyleComments(), &reason, project->GetIncludeCache(), &line);
+        m_outputLinks = std::move(result.links);
+        m_outputPageLinks = std::move(result.pageLinks);
+        m_outputLinksKnown = true;
     }
-    NoteOutputReport(messages, text, output, bodyFirst, bodyLast, footerFirst);
-    if (!made)
+    // Only a preprocessed output depends on the page's other inputs.
+    if (!job.engineName.empty())
     {
-        // A fault on a line of the page itself is told with that line.
-        const int pageLine = line - linesBefore;
-        if (pageLine > 0 && pageLine <= pageLines)
-            reason = wxString::Format(_("line %d: %s"), pageLine, reason);
-        return OutputFailed(*this, reason);
+        m_outputInputsKey = job.inputsKey;
+        m_outputInputsKnown = true;
     }
-    if (!single)
-        result = heWholeHtmlDocument(result, GetName(), charset);
-    if (heWriteKeptOutput(output, result.data(), result.size()) != pmWRITE_DONE)
-        return OutputFailed(*this, SystemReason(errno));
-    NoteOutputLinks(result);
-    m_outputInputsKey = inputsKey;
-    m_outputInputsKnown = true;
     return true;
 }
 
@@ -402,71 +320,6 @@ size_t heTextEditorDocument::OutputInputsKey(wxArrayString& defines)
     return HashMore(h, project->GetEffectiveHTMLEncoding());
 }
 
-bool heTextEditorDocument::OutputMadeFromCurrentInputs(const timespec& outputTime)
-{
-    heProject* project = GetHelpProject();
-    // Without the preprocessor the output is the source as it stands.
-    if (!project || !project->GetUsePreprocessor())
-        return true;
-    wxArrayString defines;
-    const size_t key = OutputInputsKey(defines);
-    if (m_outputInputsKnown)
-        return key == m_outputInputsKey;
-    // Not made in this session: an output older than the project file may
-    // predate a move, a rename or new page settings, which every page's
-    // neighbours, titles and frame come from.
-    timespec projectTime;
-    if (FileTime(project->GetFilename(), projectTime) && IsEarlier(outputTime, projectTime))
-        return false;
-    m_outputInputsKey = key;
-    m_outputInputsKnown = true;
-    return true;
-}
-
-void heTextEditorDocument::NoteOutputReport(const std::vector<hePreprocessMessage>& messages, const wxString& input,
-                                            const wxString& inputName, int bodyFirst, int bodyLast,
-                                            int footerFirst)
-{
-    m_outputReport.clear();
-    m_outputReportKnown = true;
-    const wxString source = GetFullPath();
-    heProject* project = GetHelpProject();
-    const wxString folder = project ? project->GetProjectFolder() + wxT("/") : wxString();
-    for (const hePreprocessMessage& m : messages)
-    {
-        heReportItem item;
-        item.level = m.error ? heReportLevel::Error : heReportLevel::Warning;
-        item.page = source;
-        wxString text = m.text;
-        if (m.file == inputName)
-        {
-            if (m.text == wxT("Requested include file not found"))
-                text = MissingIncludeText(LineOf(input, m.line), m.text);
-            if (m.line >= bodyFirst && m.line <= bodyLast)
-                item.line = m.line - bodyFirst + 1;
-            else if (m.line <= 1)
-                text = wxString::Format(_("the line that includes macros.h: %s"), text);
-            else if (m.line < bodyFirst)
-                text = wxString::Format(_("page header, line %d: %s"), m.line - 1, text);
-            else
-                text = wxString::Format(_("page footer, line %d: %s"), m.line - footerFirst + 1, text);
-        }
-        else
-        {
-            // In a file the page includes (the macro header, most often).
-            wxString file = m.file;
-            if (!folder.empty() && file.StartsWith(folder))
-                file = file.Mid(folder.length());
-            text = wxString::Format(wxT("%s:%d: %s"), file, m.line, text);
-        }
-        item.text = text;
-        m_outputReport.push_back(item);
-    }
-    m_outputReport.shrink_to_fit();
-    for (const heReportItem& item : m_outputReport)
-        Tell(item);
-}
-
 void heTextEditorDocument::RepeatOutputReport() const
 {
     if (!m_outputReportKnown || !heIsReportCollected())
@@ -483,19 +336,6 @@ void heTextEditorDocument::ForgetOutput()
     m_outputReport.clear();
     m_outputReportKnown = false;
     m_outputInputsKnown = false;
-}
-
-void heTextEditorDocument::NoteOutputLinks(const std::string& bytes)
-{
-    // Read as the book would read the file, which passes over huge ones.
-    m_outputLinks.clear();
-    m_outputPageLinks.clear();
-    if (bytes.size() <= heMaxScannedFileBytes)
-        heFindPageLinks(heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxString()),
-                        m_outputLinks, m_outputPageLinks);
-    m_outputLinks.shrink_to_fit();
-    m_outputPageLinks.shrink_to_fit();
-    m_outputLinksKnown = true;
 }
 
 wxString heTextEditorDocument::GetSingleFileTopicName() const

@@ -49,6 +49,15 @@ TEST(CommandLine, EachCommandLineGetsItsAnswerOnTheRightStreamAndItsStatus)
         {{}, "", noDisplay, 2},
         {{"project.qsx"}, "", noDisplay, 2},
         {{"--", "-r"}, "", noDisplay, 2},
+        {{"-j4"}, "", noDisplay, 2},
+        {{"-rj", "2"}, "", needsFile, 2},
+        {{"--jobs"}, "", "quillstack: option '--jobs' requires an argument\n" + again, 2},
+        {{"-r", "p.qsx", "-j"}, "", "quillstack: option requires an argument -- 'j'\n" + again, 2},
+        {{"-j", "x", "p.qsx"}, "", "quillstack: invalid argument 'x' for '--jobs'\n" + again, 2},
+        {{"--jobs=-1", "p.qsx"}, "", "quillstack: invalid argument '-1' for '--jobs'\n" + again, 2},
+        {{"--jobs=", "p.qsx"}, "", "quillstack: invalid argument '' for '--jobs'\n" + again, 2},
+        {{"-j99999999999999999999", "p.qsx"}, "",
+         "quillstack: invalid argument '99999999999999999999' for '--jobs'\n" + again, 2},
     };
     for (const auto& c : cases)
     {
@@ -72,7 +81,7 @@ TEST(CommandLine, TheUsageTextListsEverySwitchAndTheExitStatuses)
 {
     const std::string usage = Utf8(heUsageText());
     EXPECT_EQ(usage.rfind("Usage: quillstack [OPTION]... [PROJECT]\n", 0), 0u) << usage;
-    for (const char* line : {"  -r, --rebuild ", "  -w, --wxhtml ", "  -c, --chm ",
+    for (const char* line : {"  -r, --rebuild ", "  -w, --wxhtml ", "  -c, --chm ", "  -j, --jobs=N ",
                              "  -h, --help ", "  -v, --version ", "\n 0  ", "\n 1  ", "\n 2  "})
         EXPECT_EQ(Count(usage, line), 1u) << line << " in\n" << usage;
     // A terminal's width.
@@ -107,6 +116,39 @@ TEST(CommandLine, InputFileIsMadeAbsoluteAgainstTheWorkingFolder)
         EXPECT_EQ(line.outcome, heCommandLine::Run) << c.arg;
         EXPECT_TRUE(line.IsBatch()) << c.arg;
         EXPECT_EQ(line.inputFile, c.expected) << c.arg;
+    }
+}
+
+TEST(CommandLine, TheNumberOfJobsIsTakenInEveryForm)
+{
+    const struct
+    {
+        std::vector<const char*> args;
+        int jobs;
+        bool rebuild;
+    } cases[] = {
+        {{"-r", "h.qsx"}, -1, true},
+        {{"-j", "3", "h.qsx"}, 3, false},
+        {{"-j0", "h.qsx"}, 0, false},
+        {{"--jobs=12", "h.qsx"}, 12, false},
+        {{"--jo", "5", "h.qsx"}, 5, false},
+        {{"-rwj2", "h.qsx"}, 2, true},
+        {{"h.qsx", "-j", "1", "-j", "7"}, 7, false},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::wstring> words{L"quillstack"};
+        for (const char* arg : c.args)
+            words.push_back(wxString::FromUTF8(arg).ToStdWstring());
+        std::vector<wxChar*> argv;
+        for (std::wstring& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const heCommandLine line = heParseCommandLine(int(words.size()), argv.data(), wxT("/data"));
+        EXPECT_EQ(line.outcome, heCommandLine::Run) << c.args[0];
+        EXPECT_EQ(line.jobs, c.jobs) << c.args[0];
+        EXPECT_EQ(line.rebuild, c.rebuild) << c.args[0];
+        EXPECT_EQ(line.inputFile, wxT("/data/h.qsx")) << c.args[0];
     }
 }
 
@@ -311,7 +353,7 @@ TEST(CommandLine, TheManualPageRendersCleanlyAndCoversTheSwitchesStatusesAndFile
                                 Utf8(page)},
                                &text.out, &text.err);
     ASSERT_EQ(text.status, 0) << text.err;
-    for (const char* part : {"-r, --rebuild", "-w, --wxhtml", "-c, --chm", "-h, --help",
+    for (const char* part : {"-r, --rebuild", "-w, --wxhtml", "-c, --chm", "-j, --jobs=N", "-h, --help",
                              "-v, --version", "EXIT STATUS", "QUILLSTACKDIR", "XDG_CONFIG_HOME",
                              "XDG_DATA_HOME", "quillstack/quillstack.conf", "quillstack/tags.db",
                              "quillstack/recovery", "~/.Quillstack"})
@@ -338,7 +380,10 @@ TEST(CommandLine, BashCompletesTheSwitchesAndProjectFiles)
         std::string expected;
     } cases[] = {
         {"quillstack --re", "--rebuild\n"},
-        {"quillstack -", "-r\n--rebuild\n-w\n--wxhtml\n-c\n--chm\n-h\n--help\n-v\n--version\n"},
+        {"quillstack -", "-r\n--rebuild\n-w\n--wxhtml\n-c\n--chm\n-j\n--jobs\n-h\n--help\n-v\n--version\n"},
+        {"quillstack --jobs ''", ""},
+        {"quillstack -rwj ''", ""},
+        {"quillstack -j 4 ''", "Kapitel\nHilfe „neu“.qsx\nhelp.QSX\n"},
         {"quillstack -r ''", "Kapitel\nHilfe „neu“.qsx\nhelp.QSX\n"},
         {"quillstack -w K", "Kapitel\n"},
         {"quillstack -- -", ""},
@@ -445,4 +490,23 @@ TEST_F(BatchRun, GeneratedFilesThatAreLinksToFilesElsewhereAreNeverWrittenThroug
     }
     // The pages themselves are made as ever.
     EXPECT_TRUE(wxFileExists(outputs[1]));
+}
+
+TEST_F(BatchRun, OneWorkerAndManyWorkersWriteTheSameOutputs)
+{
+    std::vector<std::string> made[2];
+    std::string said[2];
+    const char* jobs[2] = {"--jobs=1", "-j8"};
+    for (int i = 0; i < 2; ++i)
+    {
+        ProgramRun run = RunProgram({"-r", "-w", jobs[i], Utf8(projectFile)}, dir.Path(), home.Path());
+        EXPECT_EQ(run.status, 0) << run.All();
+        said[i] = run.err;
+        for (const wxString& output : outputs)
+            made[i].push_back(qsReadBytes(output));
+        EXPECT_TRUE(wxFileExists(Book())) << jobs[i];
+    }
+    EXPECT_EQ(made[0], made[1]);
+    EXPECT_EQ(said[0], said[1]);
+    EXPECT_FALSE(made[0].front().empty());
 }

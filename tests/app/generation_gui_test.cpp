@@ -9,6 +9,7 @@
 #include "app/hereportdlg.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
+#include "help/hepagerun.h"
 #include "help/texteditor.h"
 
 #include <wx/button.h>
@@ -187,30 +188,38 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
         int updateEvery;
         size_t cancelAt;
     } runs[] = {{0, 3}, {60000, 1}};
-    for (const auto& run : runs)
+    // With one worker and with many: pages the workers already wrote when
+    // Cancel came are put back too.
+    const unsigned jobsBefore = heGenerationJobs();
+    for (unsigned jobs : {1u, 8u})
     {
-        heProgressDialog::SetTiming(0, run.updateEvery);
-        heProgressDialog::SetObserver([&](heProgressDialog& progress) {
-            steps.push_back(progress.GetDialog()->GetMessage());
-            if (steps.size() == run.cancelAt)
-            {
-                wxWindow* cancel = progress.GetDialog()->FindWindow(wxID_CANCEL);
-                ASSERT_TRUE(cancel);
-                wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-                click.SetEventObject(cancel);
-                cancel->GetEventHandler()->ProcessEvent(click);
-            }
-        });
-        for (int id : {heID_GENERATE_WXHTML, heID_GENERATE_MSHTML, heID_REBUILD_HTML})
+        heSetGenerationJobs(jobs);
+        for (const auto& run : runs)
         {
-            steps.clear();
-            Command(id);
-            qsLetWindowsSettle(3);
-            EXPECT_EQ(steps.size(), run.cancelAt) << id << " every " << run.updateEvery;
-            EXPECT_TRUE(StatusLine().EndsWith(wxT("cancelled: the previous outputs are kept."))) << StatusLine();
-            EXPECT_TRUE(Outputs() == before) << id << " every " << run.updateEvery;
+            heProgressDialog::SetTiming(0, run.updateEvery);
+            heProgressDialog::SetObserver([&](heProgressDialog& progress) {
+                steps.push_back(progress.GetDialog()->GetMessage());
+                if (steps.size() == run.cancelAt)
+                {
+                    wxWindow* cancel = progress.GetDialog()->FindWindow(wxID_CANCEL);
+                    ASSERT_TRUE(cancel);
+                    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                    click.SetEventObject(cancel);
+                    cancel->GetEventHandler()->ProcessEvent(click);
+                }
+            });
+            for (int id : {heID_GENERATE_WXHTML, heID_GENERATE_MSHTML, heID_REBUILD_HTML})
+            {
+                steps.clear();
+                Command(id);
+                qsLetWindowsSettle(3);
+                EXPECT_EQ(steps.size(), run.cancelAt) << id << " every " << run.updateEvery << " jobs " << jobs;
+                EXPECT_TRUE(StatusLine().EndsWith(wxT("cancelled: the previous outputs are kept."))) << StatusLine();
+                EXPECT_TRUE(Outputs() == before) << id << " every " << run.updateEvery << " jobs " << jobs;
+            }
         }
     }
+    heSetGenerationJobs(jobsBefore);
 
     // Let through, the rebuild says how many pages it made and where.
     heProgressDialog::SetObserver(nullptr);

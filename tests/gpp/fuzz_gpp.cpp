@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(f);
     args.push_back("-o");
     args.push_back(outPath);
-    auto run = [&](const std::string& input, gppIncludeCache* cache) {
+    auto run = [&](const std::string& input, gppIncludeCache* cache, bool plainRuns = true) {
         std::vector<std::string> all = args;
         all.push_back(input);
         std::vector<char*> argv;
@@ -120,15 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         argv.push_back(nullptr);
         g_messages.clear();
         Run r;
-        r.code = gppMainCached(cache, static_cast<int>(all.size()), argv.data());
+        gppRunSettings settings;
+        settings.plainRuns = plainRuns;
+        r.code = gppMainMemory(cache, static_cast<int>(all.size()), argv.data(), nullptr, 0, nullptr, nullptr,
+                               nullptr, &settings);
         r.out = ReadAll(outPath);
         r.messages = g_messages;
         return r;
     };
     const Run runs = run(inPath, nullptr);
-    gpp::g_plainRuns = false;
-    const Run steps = run(inPath, nullptr);
-    gpp::g_plainRuns = true;
+    const Run steps = run(inPath, nullptr, false);
     if (runs != steps)
         std::abort();
     gppIncludeCache* cache = gppNewIncludeCache();

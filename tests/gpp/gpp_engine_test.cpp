@@ -13,6 +13,7 @@
 namespace
 {
 GppResult* g_current = nullptr;
+bool g_plainRuns = true;
 
 void Record(std::vector<std::string> GppResult::*list, const char* message, const char* file, int line)
 {
@@ -39,6 +40,11 @@ std::vector<std::string> gppPageSyntax()
             "-U", "", "", "(", ",", ")", "(", ")", "#", "\\"};
 }
 
+void gppSetPlainRuns(bool on)
+{
+    g_plainRuns = on;
+}
+
 GppResult* gppSetCollector(GppResult* r)
 {
     GppResult* previous = g_current;
@@ -56,8 +62,10 @@ GppResult gppRunArgs(const std::vector<std::string>& args, gppIncludeCache* cach
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
     g_current = &r;
-    r.code = cache ? gppMainCached(cache, static_cast<int>(all.size()), argv.data())
-                   : gppMain(static_cast<int>(all.size()), argv.data());
+    gppRunSettings settings;
+    settings.plainRuns = g_plainRuns;
+    r.code = gppMainMemory(cache, static_cast<int>(all.size()), argv.data(), nullptr, 0, nullptr, nullptr,
+                           nullptr, &settings);
     g_current = nullptr;
     return r;
 }

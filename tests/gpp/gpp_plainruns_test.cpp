@@ -50,9 +50,9 @@ std::string WithoutFolder(const std::string& text)
 // Runs the input both ways and checks that nothing differs.
 void ExpectSameBothWays(const std::string& input, const Syntax& syntax, const std::string& what)
 {
-    gpp::g_plainRuns = false;
+    gppSetPlainRuns(false);
     GppResult steps = gppRun(input, syntax.options, kFiles);
-    gpp::g_plainRuns = true;
+    gppSetPlainRuns(true);
     GppResult runs = gppRun(input, syntax.options, kFiles);
     EXPECT_EQ(WithoutFolder(runs.out), WithoutFolder(steps.out)) << what << " in " << syntax.name;
     ASSERT_EQ(runs.located.size(), steps.located.size()) << what << " in " << syntax.name;

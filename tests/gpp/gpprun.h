@@ -36,6 +36,10 @@ struct gppIncludeCache;
 // gppMainCached when a cache is given.
 GppResult gppRunArgs(const std::vector<std::string>& args, gppIncludeCache* cache = nullptr);
 
+// Whether the runs of gppRunArgs pass plain text over in runs (the
+// default) or send every character through the full step.
+void gppSetPlainRuns(bool on);
+
 // Makes r the collector of the engine's messages; returns the one before.
 GppResult* gppSetCollector(GppResult* r);
 

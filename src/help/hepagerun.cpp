@@ -1,0 +1,522 @@
+// Making page outputs, on as many threads as asked: the work of one page
+// that needs no document, and the run that hands it to workers and applies
+// the results in page order.
+
+#include "help/hepagerun.h"
+
+#include "framework/pmencoding.h"
+#include "framework/pmproject.h"
+#include "framework/pmsafesave.h"
+#include "gpp/gpp.h"
+#include "help/heids.h"
+#include "help/heimport_page.h"
+#include "help/heoutputkeeper.h"
+#include "help/heprogress.h"
+#include "help/heproject.h"
+#include "help/macrodb.h"
+#include "help/texteditor.h"
+
+#include <wx/strconv.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+bool FileTime(const wxString& path, timespec& when)
+{
+    struct stat st;
+    if (stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    when = st.st_mtim;
+    return true;
+}
+
+bool IsEarlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+int CountLineFeeds(const wxString& text)
+{
+    return int(std::count(text.begin(), text.end(), wxUniChar('\n')));
+}
+
+// Line number line (from 1) of text, without its line feed.
+wxString LineOf(const wxString& text, int line)
+{
+    size_t start = 0;
+    for (int i = 1; i < line && start != wxString::npos; ++i)
+    {
+        start = text.find(wxT('\n'), start);
+        if (start != wxString::npos)
+            ++start;
+    }
+    if (start == wxString::npos)
+        return wxString();
+    const size_t end = text.find(wxT('\n'), start);
+    return text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+}
+
+// The engine's words for a missing include, with the name the line gives.
+wxString MissingIncludeText(const wxString& line, const wxString& engineText)
+{
+    const int at = line.Find(wxT("#include"));
+    if (at == wxNOT_FOUND)
+        return engineText;
+    wxString name = line.Mid(size_t(at) + 8);
+    name.Trim(true).Trim(false);
+    if (name.empty())
+        return engineText;
+    return wxString::Format(_("#include %s: the file was not found"), name);
+}
+
+wxString SystemReason(int error)
+{
+    return wxSysErrorMsgStr(error ? error : EIO);
+}
+
+// What the preprocessor said while making the output from input, whose lines
+// bodyFirst to bodyLast hold the page body and whose footer starts at line
+// footerFirst, in the lines of the page source.
+std::vector<heReportItem> ReportOf(const std::vector<hePreprocessMessage>& messages, const wxString& input,
+                                   const wxString& inputName, const wxString& source, const wxString& folder,
+                                   int bodyFirst, int bodyLast, int footerFirst)
+{
+    std::vector<heReportItem> items;
+    items.reserve(messages.size());
+    for (const hePreprocessMessage& m : messages)
+    {
+        heReportItem item;
+        item.level = m.error ? heReportLevel::Error : heReportLevel::Warning;
+        item.page = source;
+        wxString text = m.text;
+        if (m.file == inputName)
+        {
+            if (m.text == wxT("Requested include file not found"))
+                text = MissingIncludeText(LineOf(input, m.line), m.text);
+            if (m.line >= bodyFirst && m.line <= bodyLast)
+                item.line = m.line - bodyFirst + 1;
+            else if (m.line <= 1)
+                text = wxString::Format(_("the line that includes macros.h: %s"), text);
+            else if (m.line < bodyFirst)
+                text = wxString::Format(_("page header, line %d: %s"), m.line - 1, text);
+            else
+                text = wxString::Format(_("page footer, line %d: %s"), m.line - footerFirst + 1, text);
+        }
+        else
+        {
+            // In a file the page includes (the macro header, most often).
+            wxString file = m.file;
+            if (!folder.empty() && file.StartsWith(folder))
+                file = file.Mid(folder.length());
+            text = wxString::Format(wxT("%s:%d: %s"), file, m.line, text);
+        }
+        item.text = text;
+        items.push_back(item);
+    }
+    return items;
+}
+
+// The links of output bytes, read as the book would read the file, which
+// passes over huge ones.
+void NoteLinks(const std::string& bytes, hePageResult& result)
+{
+    if (bytes.size() <= heMaxScannedFileBytes)
+        heFindPageLinks(heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxString()),
+                        result.links, result.pageLinks);
+    result.links.shrink_to_fit();
+    result.pageLinks.shrink_to_fit();
+    result.linksKnown = true;
+}
+
+bool Write(const hePageJob& job, const std::string& bytes, hePageResult& result)
+{
+    const pmWriteResult written =
+        pmWriteGeneratedFile(job.output, bytes.data(), bytes.size(), job.keep ? &result.kept : nullptr);
+    if (written != pmWRITE_DONE)
+    {
+        result.reason = SystemReason(errno);
+        return false;
+    }
+    result.written = true;
+    return true;
+}
+
+hePageResult Failure(hePageResult& result, const wxString& reason)
+{
+    result.outcome = hePageResult::Failed;
+    result.reason = reason;
+    return std::move(result);
+}
+} // namespace
+
+hePageRunSettings::hePageRunSettings(heProject& project)
+    : folder(project.GetProjectFolder()),
+      folderPrefix(project.GetProjectFolder() + wxT("/")),
+      usePreprocessor(project.GetUsePreprocessor())
+{
+    const int format = project.GetCurrentHelpFormat();
+    single = format == heFORMAT_SINGLE_HTML || format == heFORMAT_PEGHELP;
+    encoding = project.GetEffectiveHTMLEncoding();
+    charset = wxCSConv(encoding).IsOk() ? encoding : wxString(wxT("utf-8"));
+    if (project.GetUsePageHeaderFooter())
+    {
+        header = heConvertEntities(single ? project.GetPageHeaderSinglePage() : project.GetPageHeader(), false);
+        footer = heConvertEntities(single ? project.GetPageFooterSinglePage() : project.GetPageFooter(), false);
+    }
+    if (usePreprocessor)
+        preprocess = std::make_shared<const hePreprocessSetup>(project.GetProjectFolder(),
+                                                                project.GetUsablePreprocessorOptions(),
+                                                                project.GetQuoteSymbol(),
+                                                                project.GetUseCStyleComments());
+    macroHeaderKnown = FileTime(project.GetMacroHeaderFilename(), macroHeaderTime);
+    projectTimeKnown = FileTime(project.GetFilename(), projectTime);
+}
+
+hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache)
+{
+    hePageResult result;
+    if (!job.failure.empty())
+        return Failure(result, job.failure);
+    // The source and the output are each looked at once: this runs for every
+    // page of a project.
+    struct stat sourceStat, outputStat, outputLink;
+    const bool sourceThere = stat(job.source.fn_str(), &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
+    if (!sourceThere && !job.unsaved)
+        return Failure(result, wxString::Format(_("its source %s is missing"), job.source));
+    // A page source that is a link to a file elsewhere is not read: the
+    // project may come from someone else, the file beside it from the writer.
+    if (sourceThere && !run.folder.Holds(job.source))
+        return Failure(result, wxString::Format(_("its source %s lies outside the project folder"), job.source));
+    // Nor is an output written through a link to a folder elsewhere.
+    if (!pmProject::AllowsWritePath(job.output, run.folder))
+        return Failure(result, wxString::Format(_("its output %s lies outside the project folder once links "
+                                                  "are followed"),
+                                                job.output));
+    const bool outputThere = stat(job.output.fn_str(), &outputStat) == 0;
+    // An output that is a link is never up to date: it is made again, which
+    // puts a file of its own in the link's place.
+    const bool outputLinked = lstat(job.output.fn_str(), &outputLink) == 0 && S_ISLNK(outputLink.st_mode);
+    // The same file under two names (a link, "./" in the name) is the same file.
+    if (job.source == job.output || (outputThere && sourceThere && outputStat.st_dev == sourceStat.st_dev &&
+                                     outputStat.st_ino == sourceStat.st_ino))
+        return Failure(result, _("the output would replace the page's own source"));
+
+    if (job.mayBeCurrent && !job.unsaved && outputThere && !outputLinked && S_ISREG(outputStat.st_mode) &&
+        !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim) &&
+        (!run.macroHeaderKnown || !IsEarlier(outputStat.st_mtim, run.macroHeaderTime)))
+    {
+        // Without the preprocessor the output is the source as it stands. One
+        // not made in this session and older than the project file may
+        // predate a move, a rename or new page settings, which every page's
+        // neighbours, titles and frame come from.
+        bool current = true;
+        if (run.usePreprocessor)
+        {
+            if (job.inputsKnown)
+                current = job.inputsKey == job.inputsKeyMade;
+            else
+                current = !(run.projectTimeKnown && IsEarlier(outputStat.st_mtim, run.projectTime));
+            result.adoptKey = current && !job.inputsKnown;
+        }
+        if (current)
+        {
+            // The book and the reference check need the output's links: read
+            // here, on a worker, rather than twice on the main thread.
+            std::string bytes;
+            if (job.wantLinks && pmReadFileBytes(job.output, bytes))
+                NoteLinks(bytes, result);
+            result.outcome = hePageResult::Current;
+            return result;
+        }
+    }
+
+    if (!run.usePreprocessor)
+    {
+        // The source as the project has it, put in place in one step.
+        std::string copy;
+        if (job.hasBytes)
+            copy = job.bytes;
+        else if (!pmReadFileBytes(job.source, copy))
+            return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
+        if (!run.single)
+            copy = heWholeHtmlDocument(copy, job.title, run.charset);
+        if (!Write(job, copy, result))
+            return Failure(result, result.reason);
+        NoteLinks(copy, result);
+        result.reportKnown = true;
+        result.outcome = hePageResult::Made;
+        return result;
+    }
+
+    wxString body;
+    if (job.hasText)
+        body = job.text;
+    else
+    {
+        // Read as the page would load it; without the body the old output
+        // is better than an empty one, but the page was not made.
+        std::string bytes;
+        bool read = true;
+        if (job.hasBytes)
+            bytes = job.bytes;
+        else if (sourceThere)
+            read = pmReadFileBytes(job.source, bytes);
+        if (!read)
+            result.errors.push_back(wxString::Format(_("Could not read %s."), job.source));
+        else if (!heDecodePageSource(bytes, job.sourceEncoding, body))
+            result.errors.push_back(wxString::Format(_("%s could not be loaded using the specified encoding, %s."),
+                                                     job.source, job.sourceEncoding));
+        if (!result.errors.empty())
+            return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
+    }
+
+    wxString text = wxT("#include \"macros.h\"\n");
+    if (job.frame)
+        text += run.header;
+    // Where the body lies among the preprocessor's lines, so that what it
+    // says is told in the lines of the page source.
+    const int linesBefore = CountLineFeeds(text);
+    const int bodyFirst = 1 + linesBefore;
+    const int bodyFeeds = CountLineFeeds(body);
+    const bool bodyEndsLine = !body.empty() && body.Last() == wxT('\n');
+    const int bodyLast = bodyFirst + bodyFeeds - (bodyEndsLine ? 1 : 0);
+    const int footerFirst = bodyEndsLine ? bodyLast + 1 : bodyLast;
+    text += heConvertEntities(body, false);
+    const int pageLines = bodyFeeds + 1;
+    if (job.frame)
+        text += run.footer;
+    wxString().swap(body);
+
+    // What the encoding cannot hold (the entities leave little) becomes a
+    // character reference; an encoding the toolkit does not know, UTF-8.
+    const std::string bytes = heEncodeWithReferences(text, run.encoding);
+
+    // The text goes to the engine in memory, read as if it were the output
+    // file (so includes are looked for beside it), and the result is put in
+    // place whole: the previous output stays until the new one is complete.
+    wxString reason;
+    std::string output;
+    std::vector<hePreprocessMessage> messages;
+    int line = 0;
+    const bool made =
+        run.preprocess->Run(bytes, job.engineName, output, job.defines, &messages, &reason, cache, &line);
+    result.report =
+        ReportOf(messages, text, job.output, job.source, run.folderPrefix, bodyFirst, bodyLast, footerFirst);
+    result.reportKnown = true;
+    if (!made)
+    {
+        // A fault on a line of the page itself is told with that line.
+        const int pageLine = line - linesBefore;
+        if (pageLine > 0 && pageLine <= pageLines)
+            reason = wxString::Format(_("line %d: %s"), pageLine, reason);
+        return Failure(result, reason);
+    }
+    if (!run.single)
+        output = heWholeHtmlDocument(output, job.title, run.charset);
+    if (!Write(job, output, result))
+        return Failure(result, result.reason);
+    NoteLinks(output, result);
+    result.outcome = hePageResult::Made;
+    return result;
+}
+
+namespace
+{
+std::atomic<unsigned> s_jobs{0};
+
+// A few workers taking jobs in page order from one queue; the results are
+// picked up in the same order by the thread that made the jobs.
+class WorkerPool
+{
+public:
+    struct Slot
+    {
+        hePageJob job;
+        hePageResult result;
+        bool ready = false;
+    };
+
+    WorkerPool(const hePageRunSettings& settings, unsigned count)
+    {
+        m_threads.reserve(count);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            // Each worker its own copy of the settings, made here, before it runs.
+            auto own = std::make_shared<hePageRunSettings>(settings);
+            m_threads.emplace_back([this, own] { Work(*own); });
+        }
+    }
+
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void Push(Slot* slot)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(slot);
+        }
+        m_wake.notify_one();
+    }
+
+    void WaitFor(Slot* slot)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [slot] { return slot->ready; });
+    }
+
+private:
+    void Work(const hePageRunSettings& settings)
+    {
+        std::unique_ptr<gppIncludeCache, void (*)(gppIncludeCache*)> cache(gppNewIncludeCache(),
+                                                                            gppDeleteIncludeCache);
+        for (;;)
+        {
+            Slot* slot;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                slot = m_queue.front();
+                m_queue.pop_front();
+            }
+            hePageResult result = heMakePageOutput(settings, slot->job, cache.get());
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                slot->result = std::move(result);
+                slot->ready = true;
+            }
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::deque<Slot*> m_queue;
+    std::vector<std::thread> m_threads;
+    bool m_stop = false;
+};
+} // namespace
+
+unsigned heGenerationJobs()
+{
+    const unsigned set = s_jobs.load();
+    if (set)
+        return set;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores ? cores : 1;
+}
+
+void heSetGenerationJobs(unsigned jobs)
+{
+    s_jobs.store(jobs);
+}
+
+bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocument*>& pages, bool force,
+                       unsigned jobs)
+{
+    const hePageRunSettings settings(project);
+    const size_t total = heProgressWanted() ? pages.size() : 0;
+    const auto step = [&pages, total](size_t i) {
+        return heProgressStep(i, total, [&pages, i, total] {
+            return wxString::Format(_("Page %zu of %zu: %s"), i + 1, total, pages[i]->GetName());
+        });
+    };
+    // Every page is tried; the result says whether all of them were made.
+    bool ok = true;
+    if (jobs <= 1 || pages.size() <= 1)
+    {
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            if (!step(i))
+                return false;
+            hePageJob job;
+            pages[i]->PrepareOutputJob(settings, force, job);
+            hePageResult result = heMakePageOutput(settings, job, project.GetIncludeCache());
+            ok = pages[i]->ApplyOutputResult(job, result, false) && ok;
+        }
+        return ok && !heProgressCancelled();
+    }
+
+    WorkerPool pool(settings, std::min<size_t>(jobs, pages.size()));
+    // A few pages per worker in flight: enough to keep them busy, few enough
+    // that a large project's texts are not all held at once.
+    const size_t window = size_t(jobs) * 4;
+    std::deque<std::unique_ptr<WorkerPool::Slot>> inFlight;
+    // A page whose output an earlier page still in flight writes too waits
+    // until that one is applied, so that the later page's output is the one
+    // left, as when the pages are made in turn.
+    std::unique_ptr<WorkerPool::Slot> held;
+    const auto writesToo = [&inFlight](const WorkerPool::Slot& slot) {
+        for (const std::unique_ptr<WorkerPool::Slot>& earlier : inFlight)
+            if (earlier->job.output == slot.job.output)
+                return true;
+        return false;
+    };
+    size_t prepared = 0;
+    bool stopped = false;
+    for (size_t applied = 0; applied < pages.size(); ++applied)
+    {
+        while (!stopped && (held || prepared < pages.size()) && prepared - applied < window)
+        {
+            std::unique_ptr<WorkerPool::Slot> slot = std::move(held);
+            if (slot)
+            {
+                // The earlier page may have kept the previous output by now.
+                if (heOutputKeeper* keeper = heCurrentOutputKeeper())
+                    slot->job.keep = keeper->Wants(slot->job.output);
+            }
+            else
+            {
+                slot = std::make_unique<WorkerPool::Slot>();
+                pages[prepared]->PrepareOutputJob(settings, force, slot->job);
+                ++prepared;
+            }
+            if (!slot->job.failure.empty())
+            {
+                slot->result = heMakePageOutput(settings, slot->job, nullptr);
+                slot->ready = true;
+            }
+            else if (writesToo(*slot))
+            {
+                held = std::move(slot);
+                break;
+            }
+            else
+                pool.Push(slot.get());
+            inFlight.push_back(std::move(slot));
+        }
+        if (inFlight.empty())
+            break;
+        std::unique_ptr<WorkerPool::Slot> slot = std::move(inFlight.front());
+        inFlight.pop_front();
+        pool.WaitFor(slot.get());
+        // Once stopped, what the workers still wrote is only noted, so that
+        // Cancel can put it back.
+        if (!stopped && !step(applied))
+            stopped = true;
+        ok = pages[applied]->ApplyOutputResult(slot->job, slot->result, stopped) && ok;
+    }
+    return ok && !stopped && !heProgressCancelled();
+}

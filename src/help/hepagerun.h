@@ -1,0 +1,109 @@
+#ifndef QS_HELP_HEPAGERUN_H
+#define QS_HELP_HEPAGERUN_H
+
+// One run that brings page outputs up to date. The main thread turns each
+// page into a job (everything that needs the project's documents), workers
+// make the outputs from the jobs (reading sources, the preprocessor, writing),
+// and the main thread applies the results in page order: reports, links,
+// kept copies for Cancel and progress, so what a writer sees does not depend
+// on the number of workers.
+
+#include "help/helinks.h"
+#include "help/hepreprocess.h"
+#include "help/hereport.h"
+#include "utils/fileutils.h"
+
+#include <wx/string.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+class heProject;
+class heTextEditorDocument;
+struct gppIncludeCache;
+
+// What every page of one run shares; read only while pages are made. Each
+// worker works on a copy of its own, so that no string is shared between
+// threads.
+struct hePageRunSettings
+{
+    explicit hePageRunSettings(heProject& project);
+
+    qsFolderBounds folder;    // the project folder, its links followed once
+    wxString folderPrefix;    // the project folder and "/"
+    bool usePreprocessor;
+    bool single;              // the pages of a single-file output
+    wxString encoding;        // the pages' encoding
+    wxString charset;         // the one their heads name
+    wxString header, footer;  // of framed pages, entities converted
+    std::shared_ptr<const hePreprocessSetup> preprocess;
+    bool macroHeaderKnown = false;
+    timespec macroHeaderTime{};
+    bool projectTimeKnown = false;
+    timespec projectTime{};
+};
+
+// One page to bring up to date, as the main thread found it.
+struct hePageJob
+{
+    wxString failure;         // when not empty, the page cannot be made: why
+    wxString source;          // the source's full path
+    wxString output;          // the output's full path
+    std::string engineName;   // the output's path as the engine names its input
+    wxString title;
+    wxString sourceEncoding;
+    bool frame = false;
+    bool unsaved = false;     // the project holds text not saved yet
+    bool mayBeCurrent = false;   // neither forced nor changed in memory
+    // What the page knows of the inputs its present output was made from.
+    bool inputsKnown = false;
+    size_t inputsKeyMade = 0;
+    size_t inputsKey = 0;     // of the inputs as they are now
+    std::vector<std::string> defines;   // as the engine takes them
+    bool hasText = false;     // the body, when the page holds it loaded
+    wxString text;
+    bool hasBytes = false;    // the source's bytes, when the project holds them
+    std::string bytes;
+    bool keep = false;        // keep the previous output for Cancel
+    bool wantLinks = false;   // the page does not know the links of its present output
+};
+
+// What a worker made of a job.
+struct hePageResult
+{
+    enum Outcome
+    {
+        Current,   // the output was up to date
+        Made,
+        Failed
+    } outcome = Failed;
+    wxString reason;               // why it failed, in words
+    std::vector<wxString> errors;  // said before the failure
+    bool adoptKey = false;         // the output is current: the page may keep the job's key
+    bool reportKnown = false;
+    std::vector<heReportItem> report;
+    bool linksKnown = false;
+    std::vector<heUsedLink> links;
+    std::vector<wxString> pageLinks;
+    bool written = false;
+    wxString kept;                 // where the previous output went
+};
+
+// Makes one page's output: what a worker does. Touches no document, window,
+// log or setting; safe on any thread with a cache of its own (or none).
+hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache);
+
+// How many workers a run has: the number set, or with 0 (the default) as
+// many as the machine has cores.
+unsigned heGenerationJobs();
+void heSetGenerationJobs(unsigned jobs);
+
+// Makes the pages given, in their order, with jobs workers (1: all on the
+// calling thread, in turn). Progress is told for each page in order and may
+// stop the run. False when a page could not be made or the run was stopped.
+bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocument*>& pages, bool force,
+                       unsigned jobs);
+
+#endif

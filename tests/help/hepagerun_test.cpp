@@ -1,0 +1,352 @@
+// Pages made by many workers at once: every output, the book and the report
+// are what one worker makes, in the same order.
+
+#include "help/heids.h"
+#include "help/hepagerun.h"
+#include "help/heproject.h"
+#include "help/hereport.h"
+#include "help/texteditor.h"
+#include "helpfixture.h"
+
+#include "support/envguard.h"
+#include "support/logcapture.h"
+#include "support/zipentries.h"
+
+#include <wx/dir.h>
+#include <wx/regex.h>
+
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Puts the number of workers back however a test ends.
+class JobsGuard
+{
+public:
+    JobsGuard() : m_jobs(heGenerationJobs()) {}
+    ~JobsGuard() { heSetGenerationJobs(m_jobs); }
+
+private:
+    unsigned m_jobs;
+};
+
+struct Made
+{
+    bool pagesMade = false;
+    bool generated = false;
+    std::map<std::string, std::string> files;   // every file of the folder but the sources
+    std::map<std::string, std::string> book;    // the book's entries and their bytes
+    std::vector<std::string> bookNames;         // in the book's order
+    std::vector<std::string> report;            // the report's lines, in order
+    std::string log;
+};
+
+std::vector<std::string> EntryNames(const wxString& archive)
+{
+    std::vector<std::string> names;
+    wxFFileInputStream file(archive, wxT("rb"));
+    if (!file.IsOk())
+        return names;
+    wxZipInputStream zip(file, wxConvUTF8);
+    while (wxZipEntry* entry = zip.GetNextEntry())
+    {
+        names.push_back(std::string(entry->GetInternalName().utf8_str()));
+        delete entry;
+    }
+    return names;
+}
+} // namespace
+
+class ParallelPages : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        project = NewProject(wxT("Bücher und „Hefte“.qsx"));
+        ASSERT_NE(project, nullptr);
+        project->SetTitle(wxT("Handbuch 手册"));
+        project->m_usePageHeaderFooter = true;
+        project->m_pageHeader = wxT("<H1>_HELP_TITLE</H1>\nNAV\n");
+        project->m_pageFooter = wxT("<HR>FOOT(_HELP_TOPIC)\n");
+        ASSERT_TRUE(qsWriteBytes(project->GetMacroHeaderFilename(),
+                                 "#define NAV <A href=\"_HELP_NEXT_FILE\">weiter</A>\n"
+                                 "#define FOOT(t) <SMALL>t</SMALL>\n"
+                                 "#define TERM(a, b) <I>a</I>/<I>b</I>\n"));
+        ASSERT_TRUE(qsWriteBytes(dir.File(wxT("bild.png")), "png"));
+        // Pages with links to other pages, to missing pages and images, with
+        // text in German and Chinese; some leave a macro call open (a
+        // warning) and, when asked for, some include what is not there (an
+        // error: the page cannot be made).
+        pmDocument* root = project->GetHelpRootNode();
+        ASSERT_NE(root, nullptr);
+        pmDocument* parent = root;
+        for (int i = 0; i < kPages; ++i)
+        {
+            wxString body = wxString::Format(wxT("<P>Seite %d: „Grüße“ 你好 TERM(x, y)</P>\n"), i);
+            if (i > 0)
+                body += wxString::Format(wxT("<A href=\"page%d.htm\">zurück</A>\n"), i - 1);
+            if (i % 7 == 3)
+                body += wxT("<A href=\"fehlt.htm\">fehlt</A> <IMG src=\"bild.png\"><IMG src=\"kein.png\">\n");
+            if (i % 11 == 5)
+                body += wxT("<P>offen TERM(a</P>\n");
+            heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(manager->CreateNewDocument(
+                wxString::Format(wxT("Seite %d"), i), pageTemplate, parent, nullptr, wxEmptyString));
+            ASSERT_NE(page, nullptr);
+            page->SetText(body);
+            page->SetModified(true);
+            ASSERT_TRUE(page->Save());
+            pages.push_back(page);
+            if (i % 20 == 19)
+                parent = i % 40 == 39 ? root : page;
+        }
+        ASSERT_TRUE(project->Save());
+    }
+
+    // Makes the outputs from nothing with that many workers.
+    // keepIndex: the keyword index stays, as the writer's own file does.
+    Made Make(unsigned jobs, bool keepIndex = false)
+    {
+        heSetGenerationJobs(jobs);
+        RemoveOutputs(keepIndex);
+        project->ForgetPageOutputs();
+        Made made;
+        heReport report;
+        {
+            qsLogCapture log;
+            heReportScope scope(report);
+            made.pagesMade = project->UpdateHTML(true);
+            made.generated = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
+            wxString text = log.Text();
+            wxRegEx(wxT("\\.tmp-[A-Za-z0-9]+")).ReplaceAll(&text, wxT(".tmp"));
+            made.log = std::string(text.utf8_str());
+        }
+        for (const heReportItem& item : report.GetItems())
+            made.report.push_back(std::string(heFormatReportItem(item).utf8_str()));
+        wxArrayString files;
+        wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
+        for (const wxString& file : files)
+            if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".qsx")))
+                made.files[std::string(file.utf8_str())] = qsReadBytes(file);
+        const wxString book = dir.File(wxT("Bücher und „Hefte“.htb"));
+        if (wxFileExists(book))
+        {
+            made.book = qsZipEntryBytes(book);
+            made.bookNames = EntryNames(book);
+        }
+        // The archive itself holds the files' times; its entries are compared instead.
+        made.files.erase(std::string(book.utf8_str()));
+        return made;
+    }
+
+    void RemoveOutputs(bool keepIndex)
+    {
+        wxArrayString files;
+        wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
+        for (const wxString& file : files)
+            if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".qsx")) && !file.EndsWith(wxT(".png")) &&
+                !file.EndsWith(wxT("macros.h")) && !(keepIndex && file.EndsWith(wxT(".hhk"))))
+                wxRemoveFile(file);
+    }
+
+    static const int kPages = 240;
+    heProject* project = nullptr;
+    std::vector<heTextEditorDocument*> pages;
+    JobsGuard jobsGuard;
+};
+
+TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
+{
+    struct Case
+    {
+        const char* what;
+        bool failingPages;   // some pages include a file that is not there
+    };
+    const Case cases[] = {
+        {"warnings and links", false},
+        {"pages that cannot be made", true},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.failingPages)
+            for (size_t i = 13; i < pages.size(); i += 50)
+            {
+                pages[i]->SetText(pages[i]->GetText() + wxT("#include \"nirgends.h\"\n"));
+                pages[i]->SetModified(true);
+                ASSERT_TRUE(pages[i]->Save());
+            }
+        const Made one = Make(1);
+        const Made eight = Make(8);
+        EXPECT_EQ(one.pagesMade, !c.failingPages) << c.what;
+        EXPECT_EQ(eight.pagesMade, one.pagesMade) << c.what;
+        EXPECT_EQ(eight.generated, one.generated) << c.what;
+        ASSERT_EQ(eight.files.size(), one.files.size()) << c.what;
+        for (const auto& file : one.files)
+        {
+            const auto it = eight.files.find(file.first);
+            ASSERT_NE(it, eight.files.end()) << c.what << ": " << file.first;
+            EXPECT_EQ(it->second, file.second) << c.what << ": " << file.first;
+        }
+        EXPECT_EQ(eight.bookNames, one.bookNames) << c.what;
+        EXPECT_EQ(eight.book, one.book) << c.what;
+        EXPECT_EQ(eight.report, one.report) << c.what;
+        EXPECT_EQ(eight.log, one.log) << c.what;
+        // What is compared is there to compare: every page made but the
+        // five that cannot be, and the book with the pages, the picture,
+        // the contents, the index and the project file.
+        EXPECT_GE(one.files.size(), size_t(kPages) - 5) << c.what;
+        EXPECT_FALSE(one.report.empty()) << c.what;
+        EXPECT_EQ(one.bookNames.size(), c.failingPages ? 0 : size_t(kPages) + 4) << c.what;
+    }
+}
+
+TEST_F(ParallelPages, ThePagesKnowTheirLinksAndReportWhateverTheWorkers)
+{
+    Make(8);
+    std::vector<std::vector<wxString>> made;
+    for (heTextEditorDocument* page : pages)
+        made.push_back(*page->GetOutputPageLinks());
+    // Outputs found up to date (as after opening the project again) have
+    // their links read by the workers: the same links.
+    project->ForgetPageOutputs();
+    heSetGenerationJobs(8);
+    {
+        qsLogCapture log;
+        EXPECT_TRUE(project->UpdateHTML(false));
+    }
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        ASSERT_NE(pages[i]->GetOutputPageLinks(), nullptr) << i;
+        EXPECT_EQ(*pages[i]->GetOutputPageLinks(), made[i]) << i;
+    }
+    Make(8);
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        const std::vector<heUsedLink>* links = pages[i]->GetOutputLinks();
+        ASSERT_NE(links, nullptr) << i;
+        ASSERT_NE(pages[i]->GetOutputReport(), nullptr) << i;
+        EXPECT_EQ(pages[i]->GetOutputReport()->empty(), i % 11 != 5) << i;
+        bool toBefore = false;
+        for (const wxString& page : *pages[i]->GetOutputPageLinks())
+            toBefore = toBefore || page == wxString::Format(wxT("page%zu.htm"), i - 1);
+        EXPECT_EQ(toBefore, i > 0) << i;
+    }
+}
+
+TEST_F(ParallelPages, AnUnchangedProjectIsLeftAloneByManyWorkers)
+{
+    Make(8);
+    heSetGenerationJobs(8);
+    const wxString output = pages[100]->GetOutputHtmlFilename();
+    const std::string before = qsReadBytes(output);
+    ASSERT_TRUE(wxRemoveFile(output));
+    ASSERT_TRUE(qsWriteBytes(output, "stale but newer"));
+    // Nothing changed as far as the outputs' times tell: nothing is remade.
+    EXPECT_TRUE(project->UpdateHTML(false));
+    EXPECT_EQ(qsReadBytes(output), "stale but newer");
+    EXPECT_TRUE(project->UpdateHTML(true));
+    EXPECT_EQ(qsReadBytes(output), before);
+}
+
+namespace
+{
+// Inode and modification time of every file of a folder but the sources.
+std::map<std::string, std::string> Stamps(const wxString& folder)
+{
+    std::map<std::string, std::string> stamps;
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES);
+    for (const wxString& file : files)
+    {
+        struct stat st;
+        if (file.EndsWith(wxT(".htd")) || file.EndsWith(wxT(".qsx")) || stat(file.fn_str(), &st) != 0)
+            continue;
+        stamps[std::string(file.utf8_str())] = std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) +
+                                               "." + std::to_string(st.st_mtim.tv_nsec);
+    }
+    return stamps;
+}
+} // namespace
+
+TEST_F(ParallelPages, GeneratingAgainRewritesOnlyWhatChangedAndTheBookEqualsOneMadeFromScratch)
+{
+    // The book's entries carry the time a reproducible build names, so that
+    // books made at different moments can be compared byte for byte.
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    const wxString book = dir.File(wxT("Bücher und „Hefte“.htb"));
+    Make(8);
+    const std::string first = qsReadBytes(book);
+    ASSERT_FALSE(first.empty());
+    wxMilliSleep(20);
+
+    // Nothing changed: no page output, contents, project file or header is
+    // written again; the book is written again with the same bytes.
+    const std::map<std::string, std::string> before = Stamps(dir.Path());
+    {
+        qsLogCapture log;
+        EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    }
+    std::map<std::string, std::string> after = Stamps(dir.Path());
+    after.erase(std::string(book.utf8_str()));
+    std::map<std::string, std::string> expected = before;
+    expected.erase(std::string(book.utf8_str()));
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(qsReadBytes(book) == first);
+
+    // One page changed, in its title too (its neighbours and the contents
+    // name it): the book holds the change and equals one made from scratch
+    // (beside the same keyword index, which is the writer's and stays).
+    pages[120]->SetText(pages[120]->GetText() + wxT("<P>Neu: „geändert“ 改</P>\n"));
+    pages[120]->SetModified(true);
+    ASSERT_TRUE(pages[120]->Save());
+    pages[120]->SetName(wxT("Seite 120 (neu)"));
+    ASSERT_TRUE(project->Save());
+    {
+        qsLogCapture log;
+        EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    }
+    const std::string again = qsReadBytes(book);
+    const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
+    const std::string name = std::string(pages[120]->GetRelativeOutputHtmlFilename(true).utf8_str());
+    ASSERT_TRUE(entries.count(name)) << name;
+    EXPECT_NE(entries.at(name).find("Neu: "), std::string::npos);
+    const Made scratch = Make(8, true);
+    EXPECT_TRUE(scratch.generated);
+    EXPECT_EQ(entries, scratch.book);
+    EXPECT_TRUE(again == qsReadBytes(book));
+    EXPECT_FALSE(again == first);
+}
+
+TEST_F(ParallelPages, AWalkAfterPagesJustMadePassesThemOverOnceAndOnlyInTheirFormat)
+{
+    Make(8);
+    const wxString output = pages[7]->GetOutputHtmlFilename();
+    const struct
+    {
+        const char* what;
+        int format;
+        bool passedOver;
+    } cases[] = {
+        {"same format", heFORMAT_WXHTML, true},
+        {"another format", heFORMAT_MSHTML, false},
+    };
+    for (const auto& c : cases)
+    {
+        project->SetCurrentHelpFormat(heFORMAT_WXHTML);
+        ASSERT_TRUE(project->UpdateHTML(true)) << c.what;
+        project->SetPagesJustMade();
+        ASSERT_TRUE(wxRemoveFile(output)) << c.what;
+        project->SetCurrentHelpFormat(c.format);
+        EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
+        EXPECT_EQ(wxFileExists(output), !c.passedOver) << c.what;
+        // The next walk looks again.
+        EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
+        EXPECT_TRUE(wxFileExists(output)) << c.what;
+    }
+    project->SetCurrentHelpFormat(heFORMAT_WXHTML);
+}
