@@ -409,6 +409,10 @@ pmProject* pmProjectManager::New(const wxString& filename, bool closeOthers)
 
 bool pmProjectManager::Save(bool noQuestions)
 {
+    // Nothing open, nothing saved: opening a project asks this first, and
+    // "Saved." would stand beside the questions the opening asks.
+    if (m_projects.IsEmpty())
+        return true;
     qsBusyCursor busy;
     bool saved = true;
     wxArrayString unsaved;

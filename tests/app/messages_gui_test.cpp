@@ -107,6 +107,18 @@ TEST_F(Messages, TheStatusBarStartsEmptyForAnotherProject)
     EXPECT_EQ(StatusLine(), wxEmptyString);
 }
 
+TEST_F(Messages, NothingOpenIsNeverSaidToBeSaved)
+{
+    // Opening a project with none open saves what is open first; while the
+    // opening asks (a recovery copy to bring back), the status bar must not
+    // claim a save that did not happen.
+    Open();
+    ASSERT_TRUE(manager()->Close(true));
+    frame->GetStatusBar()->SetStatusText(wxEmptyString);
+    EXPECT_TRUE(manager()->SaveModifiedAll());
+    EXPECT_EQ(StatusLine(), wxEmptyString);
+}
+
 TEST_F(Messages, TheModifiedMarkFollowsUndoAndStaysThroughUndocking)
 {
     Open();
