@@ -68,7 +68,11 @@ bool heProgressDialog::Update(size_t done, size_t total, const std::function<wxS
     if (m_cancelled)
         return false;
     const long now = m_clock.Time();
-    if (m_shownAt >= 0 && now - m_shownAt < m_updateEvery)
+    // The first step too waits its turn, unless the dialog is due at once:
+    // work that is over by then shows none, and costs no painting.
+    const bool first = m_shownAt < 0;
+    if (first ? now < m_updateEvery && !WantsDialog(done, total, now, s_showAfter)
+              : now - m_shownAt < m_updateEvery)
         return true;
     m_shownAt = now;
     m_lastStep = what();
