@@ -375,13 +375,22 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void Push(Slot* slot)
+    // Hands the slots over at once: one wake-up for the lot rather than one
+    // for each page, which for pages that are up to date costs more than
+    // the page itself.
+    void Push(std::vector<Slot*>& slots)
     {
+        if (slots.empty())
+            return;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.push_back(slot);
+            m_queue.insert(m_queue.end(), slots.begin(), slots.end());
         }
-        m_wake.notify_one();
+        if (slots.size() == 1)
+            m_wake.notify_one();
+        else
+            m_wake.notify_all();
+        slots.clear();
     }
 
     void WaitFor(Slot* slot)
@@ -483,9 +492,13 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     };
     size_t prepared = 0;
     bool stopped = false;
+    std::vector<WorkerPool::Slot*> ready;
+    ready.reserve(window);
     for (size_t applied = 0; applied < pages.size(); ++applied)
     {
-        while (!stopped && (held || prepared < pages.size()) && prepared - applied < window)
+        // Refilled by halves, so that the workers are woken for many pages at once.
+        const bool refill = prepared - applied <= window / 2;
+        while (refill && !stopped && (held || prepared < pages.size()) && prepared - applied < window)
         {
             std::unique_ptr<WorkerPool::Slot> slot = std::move(held);
             if (slot)
@@ -511,9 +524,10 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
                 break;
             }
             else
-                pool.Push(slot.get());
+                ready.push_back(slot.get());
             inFlight.push_back(std::move(slot));
         }
+        pool.Push(ready);
         if (inFlight.empty())
             break;
         std::unique_ptr<WorkerPool::Slot> slot = std::move(inFlight.front());
