@@ -1,14 +1,18 @@
 // The same output work from the window and without it, for
 // bench/generation_bench.sh:
 //   bench_generation headless <resources folder> <project file> rebuild|book
-//   bench_generation window <resources folder> <project file> rebuild|book|rebuild-direct|book-direct
+//   bench_generation window <resources folder> <project file> rebuild|book|rebuild-direct|book-direct|book-one
 // "rebuild" remakes every page, "book" writes the wxHTML help book (pages
 // without outputs are made first). In the window the work runs as the
 // menu command runs it, with its progress; "-direct" calls the project
 // as the command did before it had progress. Prints "ms=<time of the work>".
+// "book-one" generates the book from the menu in full, then changes one
+// page through its document as an edit does and generates it again, with
+// the project still loaded: "full=<ms of the first> ms=<ms of the second>".
 
 #include "benchwindow.h"
 #include "help/heproject.h"
+#include "help/hewalk.h"
 #include "utils/checkedcast.h"
 
 #include <wx/init.h>
@@ -54,6 +58,56 @@ int Headless(const wxString& resources, const wxString& file, const char* what)
     return 0;
 }
 
+// The menu command that writes the book; false when it says it failed.
+bool GenerateFromMenu(HtmlEditorFrame* frame, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(frame);
+    frame->ProcessWindowEvent(command);
+    return frame->GetStatusBar() && !frame->GetStatusBar()->GetStatusText().Contains(wxT("failed"));
+}
+
+// One page a tenth into the book, its text changed as an edit in its
+// editor leaves it: loaded, one paragraph more, modified and not saved.
+heTextEditorDocument* ChangeOnePage(heProject* project)
+{
+    std::vector<heTextEditorDocument*> pages;
+    heWalkDocuments(project->GetHelpRootNode(), [&pages](pmDocument* doc) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+            pages.push_back(page);
+    });
+    if (pages.empty())
+        return nullptr;
+    heTextEditorDocument* page = pages[pages.size() / 10];
+    if (!page->IsLoaded() && !page->Load())
+        return nullptr;
+    page->SetText(page->GetText() + wxT("<P>One more paragraph, written in the window.</P>\n"));
+    page->SetModified(true);
+    return page;
+}
+
+int WindowOnePage(HtmlEditorFrame* frame, heProject* project)
+{
+    wxStopWatch fullWatch;
+    if (!GenerateFromMenu(frame, 1090))
+        return 1;
+    const long full = fullWatch.Time();
+    heTextEditorDocument* page = ChangeOnePage(project);
+    if (!page)
+        return 1;
+    wxTheApp->Yield(true);
+    const long cpu = CpuMs();
+    wxStopWatch watch;
+    const bool ok = GenerateFromMenu(frame, 1090);
+    const long ms = watch.Time();
+    // The edit is the bench's, not to be saved when the project closes.
+    page->SetModified(false);
+    if (!ok)
+        return 1;
+    std::printf("full=%ld ms=%ld cpu=%ld\n", full, ms, CpuMs() - cpu);
+    return 0;
+}
+
 int Window(const wxString& resources, const wxString& file, const char* what)
 {
     qsBenchCore core(true, resources);
@@ -66,18 +120,19 @@ int Window(const wxString& resources, const wxString& file, const char* what)
     frame->Update();
     wxTheApp->Yield(true);
 
+    if (std::strcmp(what, "book-one") == 0)
+    {
+        const int status = WindowOnePage(frame, project);
+        qsCloseBenchWindow(core, frame);
+        return status;
+    }
     bool ok = true;
     const long cpu = CpuMs();
     wxStopWatch watch;
     if (std::strstr(what, "-direct"))
         ok = Work(project, what);
     else
-    {
-        wxCommandEvent command(wxEVT_MENU, std::strncmp(what, "rebuild", 7) == 0 ? 1092 : 1090);
-        command.SetEventObject(frame);
-        frame->ProcessWindowEvent(command);
-        ok = frame->GetStatusBar() && !frame->GetStatusBar()->GetStatusText().Contains(wxT("failed"));
-    }
+        ok = GenerateFromMenu(frame, std::strncmp(what, "rebuild", 7) == 0 ? 1092 : 1090);
     const long ms = watch.Time();
     if (ok)
         std::printf("ms=%ld cpu=%ld\n", ms, CpuMs() - cpu);
@@ -108,6 +163,6 @@ int main(int argc, char** argv)
         return status;
     }
     std::fprintf(stderr, "usage: bench_generation headless|window <resources> <project.qsx> "
-                         "rebuild|book[-direct]\n");
+                         "rebuild|book[-direct]|book-one\n");
     return 2;
 }

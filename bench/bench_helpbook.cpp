@@ -103,7 +103,9 @@ int Make(const wxString& folder, int pages)
                                    heTextEditorDocument);
         if (!page)
             return 1;
-        wxRemoveFile(page->GetFullPath());
+        // A new page may or may not have written an empty file of its own name.
+        if (wxFileExists(page->GetFullPath()))
+            wxRemoveFile(page->GetFullPath());
         page->SetFilename(wxString::Format(wxT("page-%05d.htd"), n));
         wxString body = PageBody(n, pages);
         page->SetText(body);

@@ -11,8 +11,11 @@
 # every figure is the best of its seven (time and processor time apart), so
 # that a busy moment of the machine does not decide; the machine's load is
 # printed before and after. Each verdict is given on the clock's time and on
-# processor time. Exit status 1 when a figure misses its target, 2 when the
-# bench cannot run.
+# processor time. Then, in the window with the project loaded, the book is
+# generated in full and again after one page was changed through its
+# document as an edit leaves it: target at most 0.05x the full run (best of
+# five, each the two runs of one process). Exit status 1 when a figure misses
+# its target, 2 when the bench cannot run.
 # Usage: cmake --build build --target bench_generation bench_helpbook && bench/generation_bench.sh [build]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -103,5 +106,26 @@ for work in rebuild book; do
     status=1
   unset best cpu
 done
+# One page changed in the window: both generations in one process, the
+# project loaded once, as a writer at work has it.
+bestOne="" bestFull="" cpuOne=""
+for round in 1 2 3 4 5; do
+  find "$WORK/project" -name '*.htm' -delete
+  rm -f "$WORK/project"/*.htb
+  out=$("${WINDOW[@]}" "$BIN" window "$RES" "$WORK/project/project.qsx" book-one 2>"$WORK/err.log") || true
+  full=$(sed -n 's/.*full=\([0-9]*\).*/\1/p' <<<"$out")
+  ms=$(sed -n 's/.* ms=\([0-9]*\).*/\1/p' <<<"$out")
+  c=$(sed -n 's/.*cpu=\([0-9]*\).*/\1/p' <<<"$out")
+  if [ -z "$ms" ] || [ -z "$full" ]; then
+    echo "the window book-one run failed:" >&2
+    grep -v 'Gtk-CRITICAL\|^$' "$WORK/err.log" | head -20 >&2
+    exit 2
+  fi
+  if [ -z "$bestOne" ] || [ "$ms" -lt "$bestOne" ]; then bestOne=$ms; cpuOne=$c; fi
+  if [ -z "$bestFull" ] || [ "$full" -lt "$bestFull" ]; then bestFull=$full; fi
+done
+printf '%-46s %6d ms\n' "book in the window, in full" "$bestFull"
+printf '%-46s %6d ms  (processor %d ms)\n' "book in the window after one page changed" "$bestOne" "$cpuOne"
+verdict "one page changed against the full run" "$bestOne" "$bestFull" 5 || status=1
 load after
 exit $status

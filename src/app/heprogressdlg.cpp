@@ -55,6 +55,15 @@ bool heProgressDialog::WantsDialog(size_t done, size_t total, long now, long sho
     return now * long(total - done) / long(done) >= showAfter / 2;
 }
 
+bool heProgressDialog::IsStepDue(long now, long shownAt, long updateEvery, bool dialogDue)
+{
+    // The first step too waits its turn, unless the dialog is due at once:
+    // work that is over by then shows none, and costs no painting.
+    if (shownAt < 0)
+        return dialogDue || now >= updateEvery;
+    return now - shownAt >= updateEvery;
+}
+
 long heProgressDialog::NextWait(long cost, long updateEvery)
 {
     // Where showing a step is slow (a busy machine, a slow display) the
@@ -68,7 +77,7 @@ bool heProgressDialog::Update(size_t done, size_t total, const std::function<wxS
     if (m_cancelled)
         return false;
     const long now = m_clock.Time();
-    if (m_shownAt >= 0 && now - m_shownAt < m_updateEvery)
+    if (!IsStepDue(now, m_shownAt, m_updateEvery, m_shownAt < 0 && WantsDialog(done, total, now, s_showAfter)))
         return true;
     m_shownAt = now;
     m_lastStep = what();

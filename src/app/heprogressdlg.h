@@ -43,6 +43,10 @@ public:
     // Whether the dialog comes up at step done of total, now ms into the
     // work, when it is due after showAfter ms.
     static bool WantsDialog(size_t done, size_t total, long now, long showAfter);
+    // Whether a step is shown now ms into the work, when the last one was
+    // shown at shownAt (-1: none yet), steps are due every updateEvery ms and
+    // dialogDue tells whether the dialog would come up with this step.
+    static bool IsStepDue(long now, long shownAt, long updateEvery, bool dialogDue);
     // How long (ms) until the next step is shown, when showing the last one
     // took cost ms and steps are due every updateEvery ms.
     static long NextWait(long cost, long updateEvery);

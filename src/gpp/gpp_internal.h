@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,10 +147,26 @@ struct Output
 // What including one file at the top level of the input did, kept so that a
 // later run can take it instead of reading the file again. It holds only when
 // that run includes the same bytes in the same state.
+// Which file a path opened, told apart without reading it: the same file,
+// unchanged, has the same identity.
+struct FileIdentity
+{
+    unsigned long long device = 0, inode = 0, size = 0;
+    timespec modified{}, changed{};
+    bool operator==(const FileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
 struct IncludeRecord
 {
     bool usable = false;   // not when the file included others or ended the run
     std::string bytes;
+    bool identityKnown = false;
+    FileIdentity identity;   // of the file whose bytes these are
     // The state it was included in.
     std::string settings;
     Specs syntax;
@@ -383,6 +400,7 @@ public:
     // it was there but lies outside the folder reads are kept in.
     FILE* OpenInclude(const std::string& name, std::string& path, bool& refused);
     bool LiesBelowReadRoot(const std::string& path, FILE* f) const;
+    bool LiesBelowReadRootNow(const std::string& path, FILE* f) const;
 
     // --- files included at the top level, kept across runs (gpp_cache.cpp)
     std::string SettingsKey() const;
@@ -509,6 +527,9 @@ struct gppIncludeCache
 {
     std::map<std::string, gpp::IncludeRecord> records;   // by the path the file was opened under
     long reused = 0;                                      // includes taken from here
+    // Files found below the folder reads are kept in, by the folder and the
+    // path opened: the same file opened again needs no second walk of its path.
+    std::map<std::string, gpp::FileIdentity> inside;
 };
 
 #endif

@@ -750,10 +750,45 @@ bool Engine::ParsePossibleMeta()
 
 // ---------------------------------------------------------------- includes
 
+namespace
+{
+bool IdentityOf(FILE* f, FileIdentity& identity)
+{
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0)
+        return false;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = static_cast<unsigned long long>(st.st_size);
+    identity.modified = st.st_mtim;
+    identity.changed = st.st_ctim;
+    return true;
+}
+}   // namespace
+
 bool Engine::LiesBelowReadRoot(const std::string& path, FILE* f) const
 {
     if (m_readRoot.empty())
         return false;
+    FileIdentity opened;
+    const bool identified = m_cache && IdentityOf(f, opened);
+    const std::string key = m_readRoot + '\0' + path;
+    if (identified)
+    {
+        // The very file found inside before (an edit since makes it another).
+        auto known = m_cache->inside.find(key);
+        if (known != m_cache->inside.end() && known->second == opened)
+            return true;
+    }
+    if (!LiesBelowReadRootNow(path, f))
+        return false;
+    if (identified)
+        m_cache->inside[key] = opened;
+    return true;
+}
+
+bool Engine::LiesBelowReadRootNow(const std::string& path, FILE* f) const
+{
     char* real = realpath(path.c_str(), nullptr);
     if (!real)
         return false;
@@ -849,11 +884,21 @@ bool Engine::DoInclude(const std::string& name, int line)
     // be known from an earlier run.
     IncludeRecord* record = nullptr;
     std::string bytes;
-    if (m_cache && !m_recording && m_depth == 1 && C->out == &m_mainOut && ReadWhole(f, bytes))
+    FileIdentity identity;
+    const bool cached = m_cache && !m_recording && m_depth == 1 && C->out == &m_mainOut;
+    const bool identified = cached && IdentityOf(f, identity);
+    auto known = cached ? m_cache->records.find(path) : std::map<std::string, IncludeRecord>::iterator();
+    // The same file unchanged since it was recorded is not read again; any
+    // other is read and compared.
+    const bool unchanged = identified && known != m_cache->records.end() && known->second.identityKnown &&
+                           known->second.identity == identity;
+    if (cached && (unchanged || ReadWhole(f, bytes)))
     {
-        auto known = m_cache->records.find(path);
-        if (known != m_cache->records.end() && known->second.bytes == bytes && RecordHolds(known->second))
+        if (known != m_cache->records.end() && (unchanged || known->second.bytes == bytes) &&
+            RecordHolds(known->second))
         {
+            known->second.identityKnown = identified;
+            known->second.identity = identity;
             std::fclose(f);
             Replay(known->second);
             ++m_cache->reused;
@@ -861,10 +906,21 @@ bool Engine::DoInclude(const std::string& name, int line)
             WriteIncludeMarker(C->lineno, *C->fileName, "2");
             return true;
         }
-        record = &m_cache->records[path];
-        *record = IncludeRecord();
-        record->bytes = std::move(bytes);
-        StartRecording(*record);
+        // A record that does not hold is made again, from the file as it is.
+        if (unchanged && !ReadWhole(f, bytes))
+        {
+            m_cache->records.erase(known);
+            known = m_cache->records.end();
+        }
+        else
+        {
+            record = &m_cache->records[path];
+            *record = IncludeRecord();
+            record->bytes = std::move(bytes);
+            record->identityKnown = identified;
+            record->identity = identity;
+            StartRecording(*record);
+        }
     }
     WriteIncludeMarker(1, path, "1");
     Context ctx;

@@ -587,7 +587,21 @@ wxString heIndexFile::GetBookFileText(int charsetCode) const
 
 wxString heIndexFile::MakeFileText(int charsetCode, const wxString& declaredCharset, bool book) const
 {
+    // Reserved near its final size: grown by doubling, the text of a large
+    // index would take up to three times its size while it is copied.
+    size_t estimate = 1024;
+    for (const heKeywordDef* def : m_keywords)
+    {
+        const size_t entries = std::max<size_t>(1, def->GetTitles().GetCount());
+        size_t names = def->GetKeyword().length() * entries;
+        for (const wxString& title : def->GetTitles())
+            names += title.length();
+        for (const wxString& url : def->GetURLs())
+            names += url.length();
+        estimate += entries * 160 + names + def->GetSeeAlso().size() * 64;
+    }
     wxString text;
+    text.reserve(estimate);
     text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n")
          << wxT("<HTML>\n<HEAD>\n");
     if (!declaredCharset.empty())

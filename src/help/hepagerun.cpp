@@ -188,7 +188,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         return Failure(result, job.failure);
     // The source and the output are each looked at once: this runs for every
     // page of a project.
-    struct stat sourceStat, outputStat, outputLink;
+    struct stat sourceStat, outputStat, outputLink {};
     const bool sourceThere = stat(job.source.fn_str(), &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
     if (!sourceThere && !job.unsaved)
         return Failure(result, wxString::Format(_("its source %s is missing"), job.source));
@@ -201,10 +201,15 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         return Failure(result, wxString::Format(_("its output %s lies outside the project folder once links "
                                                   "are followed"),
                                                 job.output));
-    const bool outputThere = stat(job.output.fn_str(), &outputStat) == 0;
     // An output that is a link is never up to date: it is made again, which
-    // puts a file of its own in the link's place.
-    const bool outputLinked = lstat(job.output.fn_str(), &outputLink) == 0 && S_ISLNK(outputLink.st_mode);
+    // puts a file of its own in the link's place. Only a link needs a second look.
+    const wxCharBuffer outputName = job.output.fn_str();
+    const bool looked = lstat(outputName, &outputLink) == 0;
+    const bool outputLinked = looked && S_ISLNK(outputLink.st_mode);
+    bool outputThere = looked;
+    outputStat = outputLink;
+    if (outputLinked)
+        outputThere = stat(outputName, &outputStat) == 0;
     // The same file under two names (a link, "./" in the name) is the same file.
     if (job.source == job.output || (outputThere && sourceThere && outputStat.st_dev == sourceStat.st_dev &&
                                      outputStat.st_ino == sourceStat.st_ino))
@@ -370,13 +375,22 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void Push(Slot* slot)
+    // Hands the slots over at once: one wake-up for the lot rather than one
+    // for each page, which for pages that are up to date costs more than
+    // the page itself.
+    void Push(std::vector<Slot*>& slots)
     {
+        if (slots.empty())
+            return;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.push_back(slot);
+            m_queue.insert(m_queue.end(), slots.begin(), slots.end());
         }
-        m_wake.notify_one();
+        if (slots.size() == 1)
+            m_wake.notify_one();
+        else
+            m_wake.notify_all();
+        slots.clear();
     }
 
     void WaitFor(Slot* slot)
@@ -436,7 +450,9 @@ void heSetGenerationJobs(unsigned jobs)
 bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocument*>& pages, bool force,
                        unsigned jobs)
 {
-    const hePageRunSettings settings(project);
+    hePageRunSettings settings(project);
+    // Every worker's copy remembers the folders its pages lie in.
+    settings.folder.RememberFolders();
     const size_t total = heProgressWanted() ? pages.size() : 0;
     const auto step = [&pages, total](size_t i) {
         return heProgressStep(i, total, [&pages, i, total] {
@@ -476,9 +492,13 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     };
     size_t prepared = 0;
     bool stopped = false;
+    std::vector<WorkerPool::Slot*> ready;
+    ready.reserve(window);
     for (size_t applied = 0; applied < pages.size(); ++applied)
     {
-        while (!stopped && (held || prepared < pages.size()) && prepared - applied < window)
+        // Refilled by halves, so that the workers are woken for many pages at once.
+        const bool refill = prepared - applied <= window / 2;
+        while (refill && !stopped && (held || prepared < pages.size()) && prepared - applied < window)
         {
             std::unique_ptr<WorkerPool::Slot> slot = std::move(held);
             if (slot)
@@ -504,9 +524,10 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
                 break;
             }
             else
-                pool.Push(slot.get());
+                ready.push_back(slot.get());
             inFlight.push_back(std::move(slot));
         }
+        pool.Push(ready);
         if (inFlight.empty())
             break;
         std::unique_ptr<WorkerPool::Slot> slot = std::move(inFlight.front());

@@ -94,6 +94,19 @@ public:
             m_pages.insert(name);
     }
 
+    // Whether a reference that is a page's output name as it stands, read in
+    // the folder references are resolved from, finds that page: most
+    // references of a large project are, and need no resolving then.
+    bool HoldsPageNamed(const wxString& value) const
+    {
+        if (value.empty() || value[0] == wxT('.'))
+            return false;
+        for (wxUniChar c : value)
+            if (!(wxIsalnum(c) && c.IsAscii()) && c != wxT('-') && c != wxT('_') && c != wxT('.'))
+                return false;
+        return m_pages.count(value) != 0;
+    }
+
     // name: relative to the folder references are resolved from, with "/".
     bool Holds(const wxString& name)
     {
@@ -173,6 +186,8 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
         }
         std::set<wxString> told;
         auto check = [&](const wxString& value, bool isPage) {
+            if (pageFolder.empty() && output.HoldsPageNamed(value))
+                return;
             wxString name;
             bool outside;
             if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
@@ -224,6 +239,8 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
         std::set<wxString> told;
         for (const wxString& url : keyword.GetURLs())
         {
+            if (output.HoldsPageNamed(url))
+                continue;
             wxString name;
             bool outside;
             if (!output.Resolve(wxString(), url, name, outside) || (!outside && output.Holds(name)) ||

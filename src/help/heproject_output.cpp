@@ -259,6 +259,12 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // of them could not be made.
     if (!UpdateHTML(false) || !heProgressStep(0, 0, _("Writing the contents and the project files")))
         return false;
+    // Reserved: past a few thousand entries the toolkit's arrays grow by a
+    // fixed step, copying every string each time.
+    const size_t pageCount = CountPages(GetProjectRootNode());
+    topics.Alloc(pageCount);
+    files.Alloc(pageCount);
+    ids.Alloc(pageCount);
     GenerateTopicMapping(GetProjectRootNode(), topics, files, ids, nextId);
     bool ok = GenerateAliasAndMap(topics, files, ids);
 
@@ -309,6 +315,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
 
     const std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
     wxArrayString names;
+    names.Alloc(entries.size());
     for (const heArchiveEntry& entry : entries)
         names.Add(entry.name);
 

@@ -654,34 +654,89 @@ bool FileUtilities::FileHistoryClear(wxFileHistory& history)
 namespace
 {
 // The path with every link followed; empty when it does not exist.
-std::string ResolvedPath(const wxString& path)
+std::string RealPath(const char* path)
 {
-    if (path.empty())
+    if (!path || !*path)
         return std::string();
-    const wxCharBuffer name = path.fn_str();
-    if (!name.data() || !*name.data())
-        return std::string();
-    char* real = realpath(name.data(), nullptr);
+    char* real = realpath(path, nullptr);
     if (!real)
         return std::string();
     std::string resolved(real);
     free(real);
     return resolved;
 }
+
+std::string NativeName(const wxString& path)
+{
+    if (path.empty())
+        return std::string();
+    const wxCharBuffer name = path.fn_str();
+    return name.data() ? std::string(name.data()) : std::string();
+}
+
+// Where the last component of an absolute path starts; npos when the path
+// is not absolute or ends in a component a folder cannot be told from
+// ("", "." or "..").
+size_t LeafStart(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return std::string::npos;
+    const size_t slash = path.rfind('/');
+    const size_t leaf = slash + 1;
+    if (leaf == path.size() || path.compare(leaf, std::string::npos, ".") == 0 ||
+        path.compare(leaf, std::string::npos, "..") == 0)
+        return std::string::npos;
+    return leaf;
+}
+
+std::string JoinResolved(const std::string& folder, const std::string& path, size_t leaf)
+{
+    std::string joined = folder;
+    if (joined.empty() || joined.back() != '/')
+        joined += '/';
+    joined.append(path, leaf, std::string::npos);
+    return joined;
+}
 } // namespace
 
 qsFolderBounds::qsFolderBounds(const wxString& folder) : m_folder(folder)
 {
-    m_root = ResolvedPath(folder);
+    m_root = RealPath(NativeName(folder).c_str());
     if (!m_root.empty() && m_root.back() != '/')
         m_root += '/';
+}
+
+const std::string* qsFolderBounds::RememberedFolder(const std::string& folder) const
+{
+    auto known = m_folders.find(folder);
+    if (known != m_folders.end())
+        return &known->second;
+    std::string resolved = RealPath(folder.empty() ? "/" : folder.c_str());
+    if (resolved.empty())
+        return nullptr;
+    return &m_folders.emplace(folder, std::move(resolved)).first->second;
+}
+
+std::string qsFolderBounds::Resolved(const std::string& path) const
+{
+    const size_t leaf = m_remember ? LeafStart(path) : std::string::npos;
+    if (leaf == std::string::npos)
+        return RealPath(path.c_str());
+    // A file that is no link is where its folder is.
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return std::string();
+    if (S_ISLNK(st.st_mode))
+        return RealPath(path.c_str());
+    const std::string* folder = RememberedFolder(path.substr(0, leaf - 1));
+    return folder ? JoinResolved(*folder, path, leaf) : RealPath(path.c_str());
 }
 
 bool qsFolderBounds::Holds(const wxString& path) const
 {
     if (m_root.empty())
         return false;
-    const std::string resolved = ResolvedPath(path);
+    const std::string resolved = Resolved(NativeName(path));
     return resolved.size() > m_root.size() && resolved.compare(0, m_root.size(), m_root) == 0;
 }
 
@@ -695,12 +750,10 @@ bool qsFolderBounds::AllowsRead(const wxString& path) const
     return name.data() && lstat(name.data(), &st) != 0;
 }
 
-namespace
-{
 // The path with links followed as far as it exists; the missing tail is
 // appended as it stands. Empty when it cannot be told safely (a dangling
 // link, a "." or ".." in the missing tail, an unnamed path).
-std::string ResolvedForWrite(const std::string& path)
+std::string qsFolderBounds::ResolvedForWrite(const std::string& path) const
 {
     if (path.empty())
         return std::string();
@@ -709,12 +762,16 @@ std::string ResolvedForWrite(const std::string& path)
     struct stat st;
     if (lstat(path.c_str(), &st) == 0)
     {
-        char* real = realpath(path.c_str(), nullptr);
-        if (!real)
-            return std::string(); // there, yet not resolvable: a dangling link or a loop
-        std::string resolved(real);
-        free(real);
-        return resolved;
+        if (m_remember && !S_ISLNK(st.st_mode))
+        {
+            const size_t leaf = LeafStart(path);
+            const std::string* folder =
+                leaf == std::string::npos ? nullptr : RememberedFolder(path.substr(0, leaf - 1));
+            if (folder)
+                return JoinResolved(*folder, path, leaf);
+        }
+        // Empty when there, yet not resolvable: a dangling link or a loop.
+        return RealPath(path.c_str());
     }
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/')
@@ -725,14 +782,30 @@ std::string ResolvedForWrite(const std::string& path)
     const std::string leaf = trimmed.substr(slash + 1);
     if (leaf.empty() || leaf == "." || leaf == "..")
         return std::string();
-    std::string parent = ResolvedForWrite(slash == 0 ? std::string("/") : trimmed.substr(0, slash));
+    const std::string parentName = slash == 0 ? std::string("/") : trimmed.substr(0, slash);
+    std::string parent;
+    if (m_remember)
+    {
+        // Only a folder that exists is remembered; a missing one is walked.
+        auto known = m_folders.find(parentName);
+        if (known != m_folders.end())
+            parent = known->second;
+        else
+        {
+            parent = ResolvedForWrite(parentName);
+            struct stat folder;
+            if (!parent.empty() && stat(parentName.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+                m_folders.emplace(parentName, parent);
+        }
+    }
+    else
+        parent = ResolvedForWrite(parentName);
     if (parent.empty())
         return std::string();
     if (parent.back() != '/')
         parent += '/';
     return parent + leaf;
 }
-} // namespace
 
 bool qsFolderBounds::AllowsWrite(const wxString& path) const
 {

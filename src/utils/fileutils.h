@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <unordered_map>
 
 class wxConfigBase;
 class wxFFile;
@@ -245,9 +246,22 @@ public:
     // link does not count, since writing it would create what it points at.
     bool AllowsWrite(const wxString& path) const;
 
+    // From now on the folders that checked files lie in are resolved once and
+    // remembered, so that a file that is no link costs one look instead of a
+    // walk of its whole path: for the thousands of files of one generation,
+    // whose folders do not move meanwhile. The bounds object must then not be
+    // shared between threads.
+    void RememberFolders() { m_remember = true; }
+
 private:
+    std::string Resolved(const std::string& path) const;
+    std::string ResolvedForWrite(const std::string& path) const;
+    const std::string* RememberedFolder(const std::string& folder) const;
+
     wxString m_folder;
     std::string m_root;
+    bool m_remember = false;
+    mutable std::unordered_map<std::string, std::string> m_folders;
 };
 
 // With it on a "%", decodes the two hexadecimal digits after it and leaves it

@@ -37,6 +37,29 @@ TEST(ProgressRules, TheDialogComesForLongWorkButNotForWorkAboutToEnd)
     EXPECT_TRUE(heProgressDialog::WantsDialog(0, 0, 0, 0));
 }
 
+TEST(ProgressRules, StepsAreShownAtTheirTurnTheFirstOneToo)
+{
+    struct Case
+    {
+        long now, shownAt;
+        bool dialogDue, shown;
+    } cases[] = {
+        {0, -1, false, false},     // short work shows no step and paints nothing
+        {199, -1, false, false},
+        {200, -1, false, true},    // the first step after a turn
+        {0, -1, true, true},       // unless the dialog comes with it
+        {250, 200, false, false},  // then every turn
+        {400, 200, false, true},
+        {401, 200, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(heProgressDialog::IsStepDue(c.now, c.shownAt, 200, c.dialogDue), c.shown)
+            << c.now << " ms, last at " << c.shownAt;
+    // Tests that show every step keep doing so.
+    EXPECT_TRUE(heProgressDialog::IsStepDue(0, -1, 0, false));
+    EXPECT_TRUE(heProgressDialog::IsStepDue(0, 0, 0, false));
+}
+
 TEST(ProgressRules, SlowStepsAreShownLessOftenWithinALimit)
 {
     struct Case

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace
 {
 struct CacheDeleter
@@ -23,6 +26,7 @@ struct Page
     std::string text;                  // the page input; most begin by including the header
     std::vector<std::string> options;  // after the page syntax
     std::vector<std::pair<std::string, std::string>> rewrite;   // files written again before this page
+    bool sameTime = false;   // the header's time put back after its rewrite
 };
 
 struct Case
@@ -47,8 +51,15 @@ void ExpectSameWithCache(const Case& c)
     for (size_t k = 0; k < c.pages.size(); ++k)
     {
         const Page& page = c.pages[k];
+        struct stat before;
+        ASSERT_EQ(stat(dir.File("macros.h").fn_str(), &before), 0);
         for (const auto& f : page.rewrite)
             qsWriteBytes(dir.File(wxString::FromUTF8(f.first)), f.second);
+        if (page.sameTime)
+        {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(utimensat(AT_FDCWD, dir.File("macros.h").fn_str(), times, 0), 0);
+        }
         qsWriteBytes(dir.File("page.txt"), page.text);
         std::vector<std::string> args = gppPageSyntax();
         args.insert(args.end(), page.options.begin(), page.options.end());
@@ -107,6 +118,11 @@ TEST(GppIncludeCache, PagesGetWhatReadingTheHeaderAgainGives)
         {"a header changed between pages",
          "#define X one\n",
          {{inc + "X\n", {}, {}}, {inc + "X\n", {}, {{"macros.h", "#define X two\n"}}}, {inc + "X\n", {}, {}}},
+         {},
+         1},
+        {"a header rewritten to the same length, its time put back",
+         "#define X one\n",
+         {{inc + "X\n", {}, {}}, {inc + "X\n", {}, {{"macros.h", "#define X two\n"}}, true}, {inc + "X\n", {}, {}}},
          {},
          1},
         {"a header that includes another file",

@@ -16,7 +16,9 @@
 #include <wx/regex.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,10 +111,12 @@ protected:
 
     // Makes the outputs from nothing with that many workers.
     // keepIndex: the keyword index stays, as the writer's own file does.
-    Made Make(unsigned jobs, bool keepIndex = false)
+    Made Make(unsigned jobs, bool keepIndex = false, const std::function<void()>& prepare = nullptr)
     {
         heSetGenerationJobs(jobs);
         RemoveOutputs(keepIndex);
+        if (prepare)
+            prepare();
         project->ForgetPageOutputs();
         Made made;
         heReport report;
@@ -165,22 +169,60 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
     {
         const char* what;
         bool failingPages;   // some pages include a file that is not there
+        bool linkedFiles;    // a source and an output are links to files elsewhere
     };
     const Case cases[] = {
-        {"warnings and links", false},
-        {"pages that cannot be made", true},
+        {"warnings and links", false, false},
+        {"pages that cannot be made", true, false},
+        {"a source and an output that lead out of the project", true, true},
+    };
+    // Each worker resolves the folders its pages lie in once: a link among
+    // the files must still be told from a file.
+    qsTempDir elsewhere;
+    const wxString outsideSource = elsewhere.File(wxT("fremd.htd"));
+    const wxString outsideOutput = elsewhere.File(wxT("fremd.htm"));
+    ASSERT_TRUE(qsWriteBytes(outsideSource, "<P>von draußen</P>\n"));
+    ASSERT_TRUE(qsWriteBytes(outsideOutput, "draußen"));
+    const auto linkFiles = [&] {
+        ASSERT_EQ(symlink(outsideOutput.fn_str(), pages[8]->GetOutputHtmlFilename().fn_str()), 0);
     };
     for (const Case& c : cases)
     {
-        if (c.failingPages)
+        if (c.linkedFiles)
+        {
+            ASSERT_TRUE(wxRemoveFile(pages[7]->GetFullPath()));
+            ASSERT_EQ(symlink(outsideSource.fn_str(), pages[7]->GetFullPath().fn_str()), 0);
+        }
+        if (c.failingPages && !c.linkedFiles)
             for (size_t i = 13; i < pages.size(); i += 50)
             {
                 pages[i]->SetText(pages[i]->GetText() + wxT("#include \"nirgends.h\"\n"));
                 pages[i]->SetModified(true);
                 ASSERT_TRUE(pages[i]->Save());
             }
-        const Made one = Make(1);
-        const Made eight = Make(8);
+        const Made one = Make(1, false, c.linkedFiles ? linkFiles : std::function<void()>());
+        const Made eight = Make(8, false, c.linkedFiles ? linkFiles : std::function<void()>());
+        if (c.linkedFiles)
+        {
+            // Neither the linked source is read nor is the linked output
+            // written through: both pages fail, what they lead to is left alone.
+            EXPECT_EQ(one.report.size(), eight.report.size());
+            std::string said;
+            for (const std::string& line : one.report)
+                said += line + "\n";
+            EXPECT_NE(said.find("its source " + std::string(pages[7]->GetFullPath().utf8_str()) +
+                                " lies outside the project folder"),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("its output " + std::string(pages[8]->GetOutputHtmlFilename().utf8_str()) +
+                                " lies outside the project folder once links are followed"),
+                      std::string::npos)
+                << said;
+            struct stat st;
+            ASSERT_EQ(lstat(pages[8]->GetOutputHtmlFilename().fn_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_EQ(qsReadBytes(outsideOutput), "draußen");
+        }
         EXPECT_EQ(one.pagesMade, !c.failingPages) << c.what;
         EXPECT_EQ(eight.pagesMade, one.pagesMade) << c.what;
         EXPECT_EQ(eight.generated, one.generated) << c.what;

@@ -611,6 +611,9 @@ TEST(FolderBounds, WritesAreAllowedOnlyBelowTheFolderWithLinksFollowed)
               0);
 
     const qsFolderBounds bounds(project);
+    // One that remembers the folders must tell the same, asked once or again.
+    qsFolderBounds remembering(project);
+    remembering.RememberFolders();
     struct Case
     {
         const char* path;
@@ -636,7 +639,21 @@ TEST(FolderBounds, WritesAreAllowedOnlyBelowTheFolderWithLinksFollowed)
     {
         const wxString path = project + wxT("/") + W(c.path);
         EXPECT_EQ(bounds.AllowsWrite(path), c.write) << c.path;
+        for (int again = 0; again < 2; ++again)
+        {
+            EXPECT_EQ(remembering.AllowsWrite(path), c.write) << c.path;
+            EXPECT_EQ(remembering.Holds(path), bounds.Holds(path)) << c.path;
+            EXPECT_EQ(remembering.AllowsRead(path), bounds.AllowsRead(path)) << c.path;
+        }
     }
+    // Files beside each other in a linked folder: the second is told by the
+    // folder remembered for the first.
+    EXPECT_FALSE(remembering.Holds(project + wxT("/sub/page.htd")));
+    EXPECT_TRUE(remembering.Holds(project + wxT("/near/../page.htd")));
+    EXPECT_TRUE(remembering.Holds(project + wxT("/inner/../page.htd")));
+    ASSERT_TRUE(Touch(project + wxT("/inner/made.htd")));
+    EXPECT_TRUE(remembering.Holds(project + wxT("/near/made.htd")));
+    EXPECT_TRUE(remembering.Holds(project + wxT("/inner/made.htd")));
     EXPECT_FALSE(bounds.AllowsWrite(project));
     EXPECT_FALSE(qsFolderBounds(tmp.File(wxT("no such folder"))).AllowsWrite(project + wxT("/page.htd")));
     // Reading keeps its own rule: a missing file has nothing to read.
