@@ -14,9 +14,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/dynarray.h>
+#include <wx/hashmap.h>
 
 class heTextEditorDocument;
 class qsFolderBounds;
@@ -25,6 +28,7 @@ class wxFile;
 class wxSimpleHtmlTag;
 class wxTextFile;
 class wxWindow;
+struct heZipData;
 
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
@@ -62,6 +66,23 @@ struct heArchiveEntry
 // is never left out.
 bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
                       const qsFolderBounds* readFrom = nullptr);
+
+// What one generation knows of the page outputs that go into its book.
+struct heBookOutputs
+{
+    // The outputs it made, compressed, by full path.
+    std::unordered_map<wxString, std::shared_ptr<const heZipData>, wxStringHash, wxStringEqual> made;
+    // The outputs it found current and left as they were.
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> current;
+};
+
+// The help book: the same result as CreateZipArchive with readFrom, but the
+// entries are compressed on jobs threads, the outputs come from outputs when
+// it has them, and what the previous book at archive holds unchanged is
+// copied from it as it stands. When no entry changed, the book is left as
+// it is.
+bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                 const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs);
 
 class heProject : public pmProject
 {
@@ -137,6 +158,12 @@ public:
     // before, so each page starts from that instead of reading it again;
     // null outside a page walk.
     gppIncludeCache* GetIncludeCache() const { return m_includeCache.get(); }
+    // While set, the page outputs made or found current are noted for the
+    // book that follows (the -r step before a book, and the book's own run).
+    void SetCollectBookOutputs(bool collect);
+    bool GetCollectBookOutputs() const { return m_collectBookOutputs; }
+    // Notes a page output made (data: compressed for the book) or found current.
+    void NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current);
 
     // Help output; code is one of the heHelpFormat codes.
     bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
@@ -457,6 +484,8 @@ private:
     bool m_inPageWalk = false;
     int m_pagesJustMadeFormat = -1;   // see SetPagesJustMade; -1: none
     std::shared_ptr<gppIncludeCache> m_includeCache;
+    bool m_collectBookOutputs = false;
+    heBookOutputs m_bookOutputs;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.
     wxString m_checkedOptions;
