@@ -600,12 +600,9 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             item.kind = BookItemKind::Refused;
             continue;
         }
-        if (!entry.made && !readFrom.AllowsRead(entry.source))
-        {
-            item.kind = BookItemKind::Outside;
-            continue;
-        }
         item.old = previous.IsOpen() ? previous.Find(item.name) : nullptr;
+        // The page outputs of this run were checked against the project
+        // folder when they were made or found current.
         if (!entry.made && outputs)
         {
             const auto made = outputs->made.find(entry.source);
@@ -622,13 +619,20 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             {
                 if (timesTrusted && item.old && UnchangedSince(entry.source, *item.old, previous.GetModified()))
                 {
-                    // Its data is read and checked on a worker.
+                    // Its data is read and checked only when the book is written.
                     item.kind = BookItemKind::Copied;
                     item.unchanged = true;
                     continue;
                 }
                 item.pageVerified = true;
+                item.work = true;
+                continue;
             }
+        }
+        if (!entry.made && !readFrom.AllowsRead(entry.source))
+        {
+            item.kind = BookItemKind::Outside;
+            continue;
         }
         item.work = true;
     }

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -144,6 +145,8 @@ bool heZipCompress(const char* bytes, size_t size, heZipData& out)
     out.stored = size < kStoreBelow && out.data.size() >= size;
     if (out.stored)
         out.data.assign(bytes, size);
+    // Held until the book is written, for every page: no room to spare.
+    out.data.shrink_to_fit();
     return out.data.size() < heZipMaxBytes;
 }
 
@@ -453,26 +456,45 @@ void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function
         }
         return;
     }
+    // Most items of a book need little or no work: the hand-over is kept to
+    // an atomic flag each, and a thread sleeps only when it must wait.
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
+    for (size_t i = 0; i < count; ++i)
+        done[i].store(false, std::memory_order_relaxed);
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> taken{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> sleepers{0};
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<char> done(count, 0);
-    size_t next = 0;   // the next index a worker takes
-    size_t taken = 0;  // how many take has had
-    bool stop = false;
     ahead = std::max<size_t>(ahead, 1);
-    const auto worker = [&] {
+    const auto wake = [&] {
+        if (sleepers.load() > 0)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            changed.notify_all();
+        }
+    };
+    const auto sleepUntil = [&](const std::function<bool()>& ready) {
+        if (ready())
+            return;
         std::unique_lock<std::mutex> lock(mutex);
+        ++sleepers;
+        changed.wait(lock, ready);
+        --sleepers;
+    };
+    const auto worker = [&] {
         for (;;)
         {
-            changed.wait(lock, [&] { return stop || next >= count || next < taken + ahead; });
-            if (stop || next >= count)
+            const size_t i = next.fetch_add(1);
+            if (i >= count)
                 return;
-            const size_t i = next++;
-            lock.unlock();
+            sleepUntil([&] { return stop.load() || i < taken.load() + ahead; });
+            if (stop.load())
+                return;
             work(i);
-            lock.lock();
-            done[i] = 1;
-            changed.notify_all();
+            done[i].store(true);
+            wake();
         }
     };
     std::vector<std::thread> threads;
@@ -482,17 +504,12 @@ void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function
         threads.emplace_back(worker);
     for (size_t i = 0; i < count; ++i)
     {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return done[i] != 0; });
-        }
+        sleepUntil([&] { return done[i].load(); });
         const bool more = take(i);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            taken = i + 1;
-            stop = !more;
-        }
-        changed.notify_all();
+        taken.store(i + 1);
+        if (!more)
+            stop.store(true);
+        wake();
         if (!more)
             break;
     }
