@@ -30,8 +30,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -779,6 +781,59 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     return result && whole;
 }
 
+namespace
+{
+// What tells a file's content apart from what it held before, and the
+// encoding it is read in; empty when it is no plain file.
+std::string IndexFileKey(const wxString& path, const wxString& encoding)
+{
+    struct stat st;
+    if (stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    char identity[160];
+    snprintf(identity, sizeof identity, "%llu:%llu:%lld:%lld.%09ld:%lld.%09ld\n", (unsigned long long)st.st_dev,
+             (unsigned long long)st.st_ino, (long long)st.st_size, (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+             (long long)st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    return identity + std::string(path.utf8_str()) + "\n" + std::string(encoding.utf8_str());
+}
+} // namespace
+
+std::shared_ptr<const heIndexFile> heProject::ReadKeywordIndexFile(const wxString& path, bool quiet)
+{
+    const wxString encoding = GetKeywordIndexEncoding();
+    const std::string key = IndexFileKey(path, encoding);
+    if (!key.empty() && key == m_indexFileKey && m_indexFileRead)
+        return m_indexFileRead;
+    auto index = std::make_shared<heIndexFile>();
+    {
+        std::unique_ptr<wxLogNull> silence(quiet ? new wxLogNull : nullptr);
+        index->LoadFile(path, encoding);
+    }
+    if (index->GetLoadFailed())
+        return index;
+    // Kept only when the file did not change while it was read.
+    if (!key.empty() && IndexFileKey(path, encoding) == key)
+    {
+        m_indexFileKey = key;
+        m_indexFileRead = index;
+    }
+    return index;
+}
+
+void heProject::RememberKeywordIndexFile(const std::string& key, const heIndexFile& index)
+{
+    const wxString path = GetKeywordIndexFilename();
+    if (key.empty() || index.GetLoadFailed() || IndexFileKey(path, GetKeywordIndexEncoding()) != key)
+        return;
+    m_indexFileKey = key;
+    m_indexFileRead = std::make_shared<heIndexFile>(index);
+}
+
+std::string heProject::KeywordIndexFileKey() const
+{
+    return IndexFileKey(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
+}
+
 void heProject::SetCollectBookOutputs(bool collect)
 {
     m_collectBookOutputs = collect;
@@ -915,12 +970,11 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
         entries.push_back(std::move(index));
         return entries;
     }
-    heIndexFile keywords;
-    keywords.LoadFile(index.source, GetKeywordIndexEncoding());
     // A file that is no keyword index the program can read goes in as it is.
-    if (!keywords.GetLoadFailed())
+    const std::shared_ptr<const heIndexFile> keywords = ReadKeywordIndexFile(index.source, false);
+    if (!keywords->GetLoadFailed())
     {
-        index.bytes = BookBytes(keywords.GetBookFileText(m_chmContentsEncoding), GetKeywordIndexEncoding(), wxT("HHK"));
+        index.bytes = BookBytes(keywords->GetBookFileText(m_chmContentsEncoding), GetKeywordIndexEncoding(), wxT("HHK"));
         index.made = true;
     }
     entries.push_back(std::move(index));
