@@ -165,9 +165,9 @@ public:
     // Notes a page output made (data: compressed for the book) or found current.
     void NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current);
     // The keyword index file at path read in the index's encoding: parsed
-    // once while the file stays as it is (the book, the check of its links
-    // and the project's opening read the same file). What failed is told
-    // unless quiet, and the index says it failed.
+    // once in a generation while the file stays as it is (the book and the
+    // check of its links read the same file). What failed is told unless
+    // quiet, and the index says it failed.
     std::shared_ptr<const heIndexFile> ReadKeywordIndexFile(const wxString& path, bool quiet);
 
     // Help output; code is one of the heHelpFormat codes.
@@ -491,13 +491,10 @@ private:
     std::shared_ptr<gppIncludeCache> m_includeCache;
     bool m_collectBookOutputs = false;
     heBookOutputs m_bookOutputs;
-    // The last keyword index file parsed, with what identified the file then.
+    // The last keyword index file parsed in this generation, with what
+    // identified the file then.
     std::string m_indexFileKey;
     std::shared_ptr<const heIndexFile> m_indexFileRead;
-    // Keeps a copy of index as read from path while the file is as key says.
-    void RememberKeywordIndexFile(const std::string& key, const heIndexFile& index);
-    // What identifies the keyword index file as it is now.
-    std::string KeywordIndexFileKey() const;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.
     wxString m_checkedOptions;

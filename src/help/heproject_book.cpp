@@ -820,25 +820,16 @@ std::shared_ptr<const heIndexFile> heProject::ReadKeywordIndexFile(const wxStrin
     return index;
 }
 
-void heProject::RememberKeywordIndexFile(const std::string& key, const heIndexFile& index)
-{
-    const wxString path = GetKeywordIndexFilename();
-    if (key.empty() || index.GetLoadFailed() || IndexFileKey(path, GetKeywordIndexEncoding()) != key)
-        return;
-    m_indexFileKey = key;
-    m_indexFileRead = std::make_shared<heIndexFile>(index);
-}
-
-std::string heProject::KeywordIndexFileKey() const
-{
-    return IndexFileKey(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
-}
-
 void heProject::SetCollectBookOutputs(bool collect)
 {
     m_collectBookOutputs = collect;
     if (!collect)
+    {
+        // Held for one generation only.
         m_bookOutputs = heBookOutputs();
+        m_indexFileKey.clear();
+        m_indexFileRead.reset();
+    }
 }
 
 void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current)

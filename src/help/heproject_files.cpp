@@ -168,12 +168,7 @@ bool heProject::OpenIndex(const wxString& filename)
 
     if (wxFileExists(GetKeywordIndexFilename()) &&
         ReadableInProject(GetKeywordIndexFilename(), wxPathOnly(GetFilename())))
-    {
-        // The generation that follows reads the same file: parsed once.
-        const std::string key = KeywordIndexFileKey();
         m_keywordIndex.LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
-        RememberKeywordIndexFile(key, m_keywordIndex);
-    }
 
     // Options from a file someone else may have written pass the check that
     // typed ones pass; what is refused is told now.
