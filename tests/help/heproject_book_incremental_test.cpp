@@ -5,6 +5,7 @@
 
 #include "help/heindexfile.h"
 #include "help/hepagerun.h"
+#include "help/heprogress.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
 #include "helpfixture.h"
@@ -383,4 +384,61 @@ TEST_F(IncrementalBook, ABookFolderOrABookCopiedWithItsTimeIsNotTrusted)
         EXPECT_FALSE(log.Text().empty());
     }
     EXPECT_EQ(qsReadBytes(book + wxT("/inhalt")), "bleibt");
+}
+
+namespace
+{
+// Stops the work at the nth step of writing the book.
+class StopInBook : public heProgress
+{
+public:
+    explicit StopInBook(size_t at) : m_at(at) {}
+    bool Update(size_t, size_t, const std::function<wxString()>& what) override
+    {
+        if (!what().StartsWith(wxT("Writing ")))
+            return true;
+        return ++m_seen < m_at;
+    }
+    size_t Seen() const { return m_seen; }
+
+private:
+    size_t m_at;
+    size_t m_seen = 0;
+};
+} // namespace
+
+TEST_F(IncrementalBook, CancelWhileTheBookIsWrittenKeepsThePreviousBookWhole)
+{
+    ASSERT_TRUE(Generate(8));
+    const std::string previous = qsReadBytes(book);
+    const size_t entries = qsZipEntryBytes(book).size();
+    const struct
+    {
+        unsigned jobs;
+        size_t at;
+    } cases[] = {{1, 1}, {8, 1}, {8, 20}, {1, entries}, {8, entries}};
+    for (const auto& c : cases)
+    {
+        // A changed page and a changed picture: the book would be written again.
+        pages[9]->SetText(pages[9]->GetText() + wxString::Format(wxT("<P>Abbruch %zu</P>\n"), c.at));
+        pages[9]->SetModified(true);
+        ASSERT_TRUE(pages[9]->Save());
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/bilder/logo.png"), std::string(700 + c.at, 'C')));
+        heSetGenerationJobs(c.jobs);
+        StopInBook progress(c.at);
+        {
+            heProgressScope scope(progress);
+            qsLogCapture log;
+            EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString)) << c.at;
+        }
+        EXPECT_EQ(progress.Seen(), c.at) << c.jobs << " " << c.at;
+        EXPECT_TRUE(qsReadBytes(book) == previous) << c.jobs << " " << c.at;
+        // Nothing is left beside it.
+        wxArrayString left;
+        wxDir::GetAllFiles(folder, &left, wxT("*.tmp*"), wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_TRUE(left.empty()) << c.jobs << " " << c.at << ": " << (left.empty() ? wxString() : left[0]);
+    }
+    // Let through, the book holds the last change.
+    ASSERT_TRUE(Generate(8));
+    EXPECT_NE(qsZipEntryBytes(book).at(Output(9)).find("Abbruch"), std::string::npos);
 }
