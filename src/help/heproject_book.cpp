@@ -361,6 +361,24 @@ time_t EntryTime()
         return now;
     return static_cast<time_t>(seconds);
 }
+// Puts the archive made at temp in place of archive when it is whole (the
+// previous one kept for Cancel), or removes it.
+bool PutInPlace(const wxString& temp, const wxString& archive, bool whole)
+{
+    if (whole)
+        heKeepPreviousOutput(archive);
+    if (whole && !pmReplaceFile(temp, archive, false))
+    {
+        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
+        whole = false;
+    }
+    if (!whole)
+    {
+        wxLogNull quiet;
+        wxRemoveFile(temp);
+    }
+    return whole;
+}
 } // namespace
 
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
@@ -449,19 +467,7 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(file.Error())));
         whole = false;
     }
-    if (whole)
-        heKeepPreviousOutput(archive);
-    if (whole && !pmReplaceFile(temp, archive, false))
-    {
-        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
-        whole = false;
-    }
-    if (!whole)
-    {
-        wxLogNull quiet;
-        wxRemoveFile(temp);
-    }
-    return result && whole;
+    return PutInPlace(temp, archive, whole) && result;
 }
 
 namespace
@@ -766,19 +772,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     }
     if (error)
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(error)));
-    if (whole)
-        heKeepPreviousOutput(archive);
-    if (whole && !pmReplaceFile(temp, archive, false))
-    {
-        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
-        whole = false;
-    }
-    if (!whole)
-    {
-        wxLogNull quiet;
-        wxRemoveFile(temp);
-    }
-    return result && whole;
+    return PutInPlace(temp, archive, whole) && result;
 }
 
 namespace

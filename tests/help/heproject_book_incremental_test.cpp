@@ -29,16 +29,6 @@
 
 namespace
 {
-class JobsGuard
-{
-public:
-    JobsGuard() : m_jobs(heGenerationJobs()) {}
-    ~JobsGuard() { heSetGenerationJobs(m_jobs); }
-
-private:
-    unsigned m_jobs;
-};
-
 struct Stamp
 {
     ino_t inode = 0;
