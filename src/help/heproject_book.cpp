@@ -743,6 +743,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         return false;
     const int fd = made.Detach();
     int error = 0;
+    bool tooLarge = false;
     {
         heZipWriter writer(fd, EntryTime());
         for (size_t i = 0; i < count && whole; i++)
@@ -757,8 +758,15 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         if (whole)
             whole = writer.Finish();
         error = writer.Error();
-        if (writer.Failed() && error == 0)
-            wxLogError(_("Could not save %s (%s)."), archive, _("the book is too large"));
+        tooLarge = writer.Failed() && error == 0;
+    }
+    if (tooLarge)
+    {
+        // Beyond a plain zip's 4 GB: the toolkit's writer, which writes the
+        // 64-bit records, makes it.
+        close(fd);
+        wxRemoveFile(temp);
+        return CreateZipArchive(archive, entries, &readFrom) && result;
     }
     if (whole)
     {
