@@ -19,7 +19,6 @@
 #include <vector>
 
 #include <wx/dynarray.h>
-#include <wx/hashmap.h>
 
 class heTextEditorDocument;
 class qsFolderBounds;
@@ -70,10 +69,11 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
 // What one generation knows of the page outputs that go into its book.
 struct heBookOutputs
 {
-    // The outputs it made, compressed, by full path.
-    std::unordered_map<wxString, std::shared_ptr<const heZipData>, wxStringHash, wxStringEqual> made;
+    // The outputs it made, compressed, by full path (UTF-8, which takes
+    // less room than the wide strings for tens of thousands of pages).
+    std::unordered_map<std::string, std::shared_ptr<const heZipData>> made;
     // The outputs it found current and left as they were.
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> current;
+    std::unordered_set<std::string> current;
 };
 
 // The help book: the same result as CreateZipArchive with readFrom, but the

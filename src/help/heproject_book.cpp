@@ -613,7 +613,8 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         // folder when they were made or found current.
         if (!entry.made && outputs)
         {
-            const auto made = outputs->made.find(entry.source);
+            const std::string source(entry.source.utf8_str());
+            const auto made = outputs->made.find(source);
             if (made != outputs->made.end())
             {
                 // Made in this run: its bytes are in memory, compressed.
@@ -623,7 +624,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                 item.pageVerified = item.unchanged;
                 continue;
             }
-            if (outputs->current.count(entry.source))
+            if (outputs->current.count(source))
             {
                 if (timesTrusted && item.old && UnchangedSince(entry.source, *item.old, previous.GetModified()))
                 {
@@ -838,21 +839,22 @@ void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZ
 {
     if (!m_collectBookOutputs)
         return;
+    const std::string path(output.utf8_str());
     if (data)
     {
-        m_bookOutputs.current.erase(output);
-        m_bookOutputs.made[output] = std::move(data);
+        m_bookOutputs.current.erase(path);
+        m_bookOutputs.made[path] = std::move(data);
     }
     else if (current)
     {
-        m_bookOutputs.made.erase(output);
-        m_bookOutputs.current.insert(output);
+        m_bookOutputs.made.erase(path);
+        m_bookOutputs.current.insert(path);
     }
     else
     {
         // Neither made nor current (a failed page): the book reads the file.
-        m_bookOutputs.made.erase(output);
-        m_bookOutputs.current.erase(output);
+        m_bookOutputs.made.erase(path);
+        m_bookOutputs.current.erase(path);
     }
 }
 
