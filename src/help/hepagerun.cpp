@@ -13,6 +13,7 @@
 #include "help/heoutputkeeper.h"
 #include "help/heprogress.h"
 #include "help/heproject.h"
+#include "help/hezipbook.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 
@@ -150,6 +151,17 @@ bool Write(const hePageJob& job, const std::string& bytes, hePageResult& result)
     return true;
 }
 
+// The output as the book will hold it, compressed here on the worker so
+// that the book need neither read it back nor compress it on one thread.
+void CompressForBook(const hePageRunSettings& run, const std::string& bytes, hePageResult& result)
+{
+    if (!run.forBook)
+        return;
+    auto data = std::make_shared<heZipData>();
+    if (heZipCompress(bytes.data(), bytes.size(), *data))
+        result.bookData = std::move(data);
+}
+
 hePageResult Failure(hePageResult& result, const wxString& reason)
 {
     result.outcome = hePageResult::Failed;
@@ -177,6 +189,7 @@ hePageRunSettings::hePageRunSettings(heProject& project)
                                                                 project.GetUsablePreprocessorOptions(),
                                                                 project.GetQuoteSymbol(),
                                                                 project.GetUseCStyleComments());
+    forBook = project.GetCollectBookOutputs() && !single;
     macroHeaderKnown = FileTime(project.GetMacroHeaderFilename(), macroHeaderTime);
     projectTimeKnown = FileTime(project.GetFilename(), projectTime);
 }
@@ -257,6 +270,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         if (!Write(job, copy, result))
             return Failure(result, result.reason);
         NoteLinks(copy, result);
+        CompressForBook(run, copy, result);
         result.reportKnown = true;
         result.outcome = hePageResult::Made;
         return result;
@@ -330,6 +344,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
     if (!Write(job, output, result))
         return Failure(result, result.reason);
     NoteLinks(output, result);
+    CompressForBook(run, output, result);
     result.outcome = hePageResult::Made;
     return result;
 }
@@ -337,6 +352,13 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
 namespace
 {
 std::atomic<unsigned> s_jobs{0};
+
+void NoteForBook(heProject& project, const hePageJob& job, hePageResult& result)
+{
+    if (job.output.empty())
+        return;
+    project.NoteBookOutput(job.output, std::move(result.bookData), result.outcome == hePageResult::Current);
+}
 
 // A few workers taking jobs in page order from one queue; the results are
 // picked up in the same order by the thread that made the jobs.
@@ -471,6 +493,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             pages[i]->PrepareOutputJob(settings, force, job);
             hePageResult result = heMakePageOutput(settings, job, project.GetIncludeCache());
             ok = pages[i]->ApplyOutputResult(job, result, false) && ok;
+            NoteForBook(project, job, result);
         }
         return ok && !heProgressCancelled();
     }
@@ -538,6 +561,8 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
         if (!stopped && !step(applied))
             stopped = true;
         ok = pages[applied]->ApplyOutputResult(slot->job, slot->result, stopped) && ok;
+        if (!stopped)
+            NoteForBook(project, slot->job, slot->result);
     }
     return ok && !stopped && !heProgressCancelled();
 }

@@ -23,6 +23,7 @@
 class heProject;
 class heTextEditorDocument;
 struct gppIncludeCache;
+struct heZipData;
 
 // What every page of one run shares; read only while pages are made. Each
 // worker works on a copy of its own, so that no string is shared between
@@ -43,6 +44,7 @@ struct hePageRunSettings
     timespec macroHeaderTime{};
     bool projectTimeKnown = false;
     timespec projectTime{};
+    bool forBook = false;     // outputs made are compressed for the book that follows
 };
 
 // One page to bring up to date, as the main thread found it.
@@ -89,6 +91,7 @@ struct hePageResult
     std::vector<wxString> pageLinks;
     bool written = false;
     wxString kept;                 // where the previous output went
+    std::shared_ptr<const heZipData> bookData;   // the output made, compressed for the book
 };
 
 // Makes one page's output: what a worker does. Touches no document, window,
