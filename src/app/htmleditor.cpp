@@ -936,6 +936,8 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (rebuild)
     {
+        // The book generated next takes the outputs made here from memory.
+        project->SetCollectBookOutputs(wxhtml);
         bool done = project->UpdateHTML(true);
         keep.Restore();
         if (!done)

@@ -10,8 +10,8 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
-#include <wx/dir.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -902,17 +903,20 @@ int pmRemoveLeftoverTempsIn(const wxString& lockFolder, const wxArrayString& fol
         for (const wxString& folder : folders)
         {
             wxArrayString found;
+            // Read with the names as bytes: a project folder holds thousands
+            // of files, and only the few with ".tmp" in their names matter.
+            if (DIR* dir = opendir(folder.fn_str()))
             {
-                wxLogNull quiet;
-                wxDir dir(folder);
-                wxString entry;
-                for (bool more = dir.IsOpened() && dir.GetFirst(&entry, wxT("*.tmp*"), wxDIR_FILES | wxDIR_HIDDEN);
-                     more; more = dir.GetNext(&entry))
+                while (const dirent* item = readdir(dir))
                 {
+                    if (!std::strstr(item->d_name, ".tmp") || item->d_type == DT_DIR)
+                        continue;
+                    const wxString entry(item->d_name, *wxConvFileName);
                     const wxString base = LeftoverBase(entry);
                     if (!base.empty() && ours(folder, base))
                         found.Add(entry);
                 }
+                closedir(dir);
             }
             for (const wxString& entry : found)
             {

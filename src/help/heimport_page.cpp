@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -201,10 +203,25 @@ wxString heNormaliseCharsetName(const wxString& name)
     const wxString normal = CharsetAlias(name);
     if (normal.empty())
         return normal;
-    wxLogNull quiet;
-    if (!wxCSConv(normal).IsOk())
-        return wxString();
-    return normal;
+    // Whether the toolkit knows a charset is asked once per name: setting a
+    // converter up costs more than decoding a page, and every page output
+    // read asks it (on several threads at once).
+    static std::mutex mutex;
+    static std::map<wxString, bool> known;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = known.find(normal);
+        if (found != known.end())
+            return found->second ? normal : wxString();
+    }
+    bool ok;
+    {
+        wxLogNull quiet;
+        ok = wxCSConv(normal).IsOk();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    known.emplace(normal, ok);
+    return ok ? normal : wxString();
 }
 
 wxString heDecodingCharsetName(const wxString& name)

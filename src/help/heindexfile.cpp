@@ -498,6 +498,12 @@ void heIndexFile::ForEachKeyword(const std::function<void(heKeywordDef&)>& visit
         (*it)->ForEach(visit);
 }
 
+void heIndexFile::ForEachKeyword(const std::function<void(const heKeywordDef&)>& visit) const
+{
+    // The walk changes nothing; the keywords only hand themselves out as they are.
+    const_cast<heIndexFile*>(this)->ForEachKeyword([&visit](heKeywordDef& keyword) { visit(keyword); });
+}
+
 bool heIndexFile::operator==(const heIndexFile& index) const
 {
     if (GetKeywordCount() != index.GetKeywordCount())

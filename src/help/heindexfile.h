@@ -138,6 +138,7 @@ public:
 
     // Every keyword and sub-keyword, parents first.
     void ForEachKeyword(const std::function<void(heKeywordDef&)>& visit);
+    void ForEachKeyword(const std::function<void(const heKeywordDef&)>& visit) const;
 
     // Moves past text nodes.
     static void EatText(wxSimpleHtmlTag*& node);

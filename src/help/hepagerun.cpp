@@ -13,6 +13,7 @@
 #include "help/heoutputkeeper.h"
 #include "help/heprogress.h"
 #include "help/heproject.h"
+#include "help/hezipbook.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 
@@ -170,6 +171,17 @@ void NoteWrittenStamps(const hePageJob& job, bool sourceThere, const struct stat
         result.sourceStamp = StampOf(sourceStat);
 }
 
+// The output as the book will hold it, compressed here on the worker so
+// that the book need neither read it back nor compress it on one thread.
+void CompressForBook(const hePageRunSettings& run, const std::string& bytes, hePageResult& result)
+{
+    if (!run.forBook)
+        return;
+    auto data = std::make_shared<heZipData>();
+    if (heZipCompress(bytes.data(), bytes.size(), *data))
+        result.bookData = std::move(data);
+}
+
 hePageResult Failure(hePageResult& result, const wxString& reason)
 {
     result.outcome = hePageResult::Failed;
@@ -207,6 +219,7 @@ hePageRunSettings::hePageRunSettings(heProject& project)
                                                                 project.GetUsablePreprocessorOptions(),
                                                                 project.GetQuoteSymbol(),
                                                                 project.GetUseCStyleComments());
+    forBook = project.GetCollectBookOutputs() && !single;
     macroHeaderKnown = FileTime(project.GetMacroHeaderFilename(), macroHeaderTime);
     projectTimeKnown = FileTime(project.GetFilename(), projectTime);
 }
@@ -291,6 +304,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             return Failure(result, result.reason);
         NoteWrittenStamps(job, sourceThere, sourceStat, result);
         NoteLinks(copy, result);
+        CompressForBook(run, copy, result);
         result.reportKnown = true;
         result.outcome = hePageResult::Made;
         return result;
@@ -365,6 +379,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         return Failure(result, result.reason);
     NoteWrittenStamps(job, sourceThere, sourceStat, result);
     NoteLinks(output, result);
+    CompressForBook(run, output, result);
     result.outcome = hePageResult::Made;
     return result;
 }
@@ -372,6 +387,13 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
 namespace
 {
 std::atomic<unsigned> s_jobs{0};
+
+void NoteForBook(heProject& project, const hePageJob& job, hePageResult& result)
+{
+    if (job.output.empty())
+        return;
+    project.NoteBookOutput(job.output, std::move(result.bookData), result.outcome == hePageResult::Current);
+}
 
 // A few workers taking jobs in page order from one queue; the results are
 // picked up in the same order by the thread that made the jobs.
@@ -514,12 +536,15 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             {
                 hePageResult current;
                 current.outcome = hePageResult::Current;
+                job.output = pages[i]->GetOutputHtmlFilename();
                 ok = pages[i]->ApplyOutputResult(job, current, false) && ok;
+                NoteForBook(project, job, current);
                 continue;
             }
             pages[i]->PrepareOutputJob(settings, force, job);
             hePageResult result = heMakePageOutput(settings, job, project.GetIncludeCache());
             ok = pages[i]->ApplyOutputResult(job, result, false) && ok;
+            NoteForBook(project, job, result);
         }
         return ok && !heProgressCancelled();
     }
@@ -562,6 +587,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
                 if (unchanged(pages[prepared]))
                 {
                     slot->result.outcome = hePageResult::Current;
+                    slot->job.output = pages[prepared]->GetOutputHtmlFilename();
                     slot->ready = true;
                 }
                 else
@@ -597,6 +623,8 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
         if (!stopped && !step(applied))
             stopped = true;
         ok = pages[applied]->ApplyOutputResult(slot->job, slot->result, stopped) && ok;
+        if (!stopped)
+            NoteForBook(project, slot->job, slot->result);
     }
     return ok && !stopped && !heProgressCancelled();
 }

@@ -25,6 +25,7 @@
 class heProject;
 class heTextEditorDocument;
 struct gppIncludeCache;
+struct heZipData;
 
 // What a file was when last looked at: a change of any of these means its
 // bytes may have changed.
@@ -70,6 +71,7 @@ struct hePageRunSettings
     // project's pages knows it.
     bool projectKeyKnown = false;
     size_t projectKey = 0;
+    bool forBook = false;     // outputs made are compressed for the book that follows
 };
 
 // One page to bring up to date, as the main thread found it.
@@ -122,6 +124,7 @@ struct hePageResult
     // The source and the output as the output was found current or made.
     bool stampsKnown = false;
     heFileStamp sourceStamp, outputStamp;
+    std::shared_ptr<const heZipData> bookData;   // the output made, compressed for the book
 };
 
 // Makes one page's output: what a worker does. Touches no document, window,

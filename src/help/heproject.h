@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/dynarray.h>
@@ -25,6 +27,7 @@ class wxFile;
 class wxSimpleHtmlTag;
 class wxTextFile;
 class wxWindow;
+struct heZipData;
 
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
@@ -62,6 +65,24 @@ struct heArchiveEntry
 // is never left out.
 bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
                       const qsFolderBounds* readFrom = nullptr);
+
+// What one generation knows of the page outputs that go into its book.
+struct heBookOutputs
+{
+    // The outputs it made, compressed, by full path (UTF-8, which takes
+    // less room than the wide strings for tens of thousands of pages).
+    std::unordered_map<std::string, std::shared_ptr<const heZipData>> made;
+    // The outputs it found current and left as they were.
+    std::unordered_set<std::string> current;
+};
+
+// The help book: the same result as CreateZipArchive with readFrom, but the
+// entries are compressed on jobs threads, the outputs come from outputs when
+// it has them, and what the previous book at archive holds unchanged is
+// copied from it as it stands. When no entry changed, the book is left as
+// it is.
+bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                 const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs);
 
 class heProject : public pmProject
 {
@@ -137,6 +158,17 @@ public:
     // before, so each page starts from that instead of reading it again;
     // null outside a page walk.
     gppIncludeCache* GetIncludeCache() const { return m_includeCache.get(); }
+    // While set, the page outputs made or found current are noted for the
+    // book that follows (the -r step before a book, and the book's own run).
+    void SetCollectBookOutputs(bool collect);
+    bool GetCollectBookOutputs() const { return m_collectBookOutputs; }
+    // Notes a page output made (data: compressed for the book) or found current.
+    void NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current);
+    // The keyword index file at path read in the index's encoding: parsed
+    // once in a generation while the file stays as it is (the book and the
+    // check of its links read the same file). What failed is told unless
+    // quiet, and the index says it failed.
+    std::shared_ptr<const heIndexFile> ReadKeywordIndexFile(const wxString& path, bool quiet);
 
     // Help output; code is one of the heHelpFormat codes.
     bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
@@ -457,6 +489,12 @@ private:
     bool m_inPageWalk = false;
     int m_pagesJustMadeFormat = -1;   // see SetPagesJustMade; -1: none
     std::shared_ptr<gppIncludeCache> m_includeCache;
+    bool m_collectBookOutputs = false;
+    heBookOutputs m_bookOutputs;
+    // The last keyword index file parsed in this generation, with what
+    // identified the file then.
+    std::string m_indexFileKey;
+    std::shared_ptr<const heIndexFile> m_indexFileRead;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.
     wxString m_checkedOptions;

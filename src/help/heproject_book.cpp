@@ -13,6 +13,7 @@
 #include "help/helinks.h"
 #include "help/hereport.h"
 #include "help/texteditor.h"
+#include "help/hezipbook.h"
 #include "utils/fileutils.h"
 
 #include <wx/datetime.h>
@@ -24,12 +25,15 @@
 #include <wx/stream.h>
 #include <wx/zipstrm.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -357,6 +361,24 @@ time_t EntryTime()
         return now;
     return static_cast<time_t>(seconds);
 }
+// Puts the archive made at temp in place of archive when it is whole (the
+// previous one kept for Cancel), or removes it.
+bool PutInPlace(const wxString& temp, const wxString& archive, bool whole)
+{
+    if (whole)
+        heKeepPreviousOutput(archive);
+    if (whole && !pmReplaceFile(temp, archive, false))
+    {
+        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
+        whole = false;
+    }
+    if (!whole)
+    {
+        wxLogNull quiet;
+        wxRemoveFile(temp);
+    }
+    return whole;
+}
 } // namespace
 
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
@@ -445,19 +467,395 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(file.Error())));
         whole = false;
     }
-    if (whole)
-        heKeepPreviousOutput(archive);
-    if (whole && !pmReplaceFile(temp, archive, false))
+    return PutInPlace(temp, archive, whole) && result;
+}
+
+namespace
+{
+// How an entry of the book is come by.
+enum class BookItemKind
+{
+    Refused,     // its name would lead out of the archive
+    Outside,     // its file lies outside the project folder
+    Missing,     // its file is not there: left out
+    Unreadable,  // its file is there but cannot be read
+    Failed,      // too large to compress
+    Copied,      // the previous book's data as it stands
+    Compressed   // data made in this run
+};
+
+struct BookItem
+{
+    std::string name;                          // as the archive stores it
+    const heZipOldEntry* old = nullptr;        // the previous book's entry of that name
+    std::shared_ptr<const heZipData> data;     // for Compressed
+    std::string copied;                        // for Copied: the previous book's data, checked
+    BookItemKind kind = BookItemKind::Copied;
+    bool work = false;                         // read, compared and maybe compressed on a worker
+    bool unchanged = false;                    // the previous book holds this content under this name
+    bool pageVerified = false;                 // a page output found unchanged by its content, not its times
+    bool remade = false;                       // to be copied, but the previous book did not hold it whole
+};
+
+bool Earlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool Matches(const heZipOldEntry* old, const heZipData& data)
+{
+    return old && old->crc == data.crc && old->size == data.size && old->stored == data.stored &&
+           old->compressedSize == data.data.size();
+}
+
+// The time of the clock the file system stamps files with (not the finer
+// one: a file changed later could be stamped before that). With wait, once
+// it has moved on, so that every file written before is older than it.
+timespec TimeAfterWrites(bool wait)
+{
+    timespec first{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &first);
+    timespec now = first;
+    while (wait && !Earlier(first, now))
     {
-        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
+        usleep(500);
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    }
+    return now;
+}
+
+// Whether the previous book's time says when its entries were read: it was
+// put in place by this program soon after it was written. A book copied
+// with its time, or given one by hand, is not trusted.
+bool BookTimeTrusted(const heZipPrevious& previous)
+{
+    const timespec& modified = previous.GetModified();
+    const timespec& changed = previous.GetChanged();
+    return !Earlier(changed, modified) && changed.tv_sec - modified.tv_sec <= 3600;
+}
+
+// Whether the file at path, a page output this run left as it was, still
+// holds what the previous book holds for it: of that size and neither
+// written nor replaced (nor a link to it replaced) since the book's time.
+bool UnchangedSince(const wxString& path, const heZipOldEntry& old, const timespec& book)
+{
+    struct stat link, target;
+    const wxCharBuffer name = path.fn_str();
+    return lstat(name, &link) == 0 && Earlier(link.st_ctim, book) && Earlier(link.st_mtim, book) &&
+           stat(name, &target) == 0 && S_ISREG(target.st_mode) && uint64_t(target.st_size) == old.size &&
+           Earlier(target.st_ctim, book) && Earlier(target.st_mtim, book);
+}
+
+// Reads, compares with the previous book and compresses when it changed:
+// what a worker does with one entry.
+void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
+{
+    std::string read;
+    if (!entry.made && !heReadFileBytes(entry.source, read))
+    {
+        struct stat st;
+        item.kind = stat(entry.source.fn_str(), &st) == 0 ? BookItemKind::Unreadable : BookItemKind::Missing;
+        return;
+    }
+    const std::string& bytes = entry.made ? entry.bytes : read;
+    if (item.old && item.old->size == bytes.size() && item.old->crc == heZipCrc(bytes.data(), bytes.size()))
+    {
+        item.kind = BookItemKind::Copied;
+        item.unchanged = true;
+        return;
+    }
+    auto data = std::make_shared<heZipData>();
+    if (!heZipCompress(bytes.data(), bytes.size(), *data))
+    {
+        item.kind = BookItemKind::Failed;
+        return;
+    }
+    item.kind = BookItemKind::Compressed;
+    item.data = std::move(data);
+}
+} // namespace
+
+bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries, const qsFolderBounds& readFrom,
+                 const heBookOutputs* outputs, unsigned jobs)
+{
+    // Files changed from here on are newer than the book: the book carries
+    // this time, so the next run does not take them for unchanged. The
+    // outputs made before are older than it.
+    const timespec start = TimeAfterWrites(outputs && !outputs->made.empty());
+
+    const size_t count = entries.size();
+    std::vector<BookItem> items(count);
+    // What a plain archive cannot hold the toolkit's writer writes.
+    bool plain = count < heZipMaxEntries;
+    for (size_t i = 0; i < count && plain; i++)
+        plain = LeavesArchiveRoot(entries[i].name) || heZipEntryName(entries[i].name, items[i].name);
+    if (!plain)
+        return CreateZipArchive(archive, entries, &readFrom);
+
+    // A book that is a link or lies outside the project folder is not read.
+    heZipPrevious previous;
+    struct stat bookStat;
+    if (lstat(archive.fn_str(), &bookStat) == 0 && S_ISREG(bookStat.st_mode) && readFrom.Holds(archive))
+        previous.Open(archive);
+    const bool timesTrusted = previous.IsOpen() && BookTimeTrusted(previous);
+
+    for (size_t i = 0; i < count; i++)
+    {
+        const heArchiveEntry& entry = entries[i];
+        BookItem& item = items[i];
+        if (LeavesArchiveRoot(entry.name))
+        {
+            item.kind = BookItemKind::Refused;
+            continue;
+        }
+        item.old = previous.IsOpen() ? previous.Find(item.name) : nullptr;
+        // The page outputs of this run were checked against the project
+        // folder when they were made or found current.
+        if (!entry.made && outputs)
+        {
+            const std::string source(entry.source.utf8_str());
+            const auto made = outputs->made.find(source);
+            if (made != outputs->made.end())
+            {
+                // Made in this run: its bytes are in memory, compressed.
+                item.kind = BookItemKind::Compressed;
+                item.data = made->second;
+                item.unchanged = Matches(item.old, *item.data);
+                item.pageVerified = item.unchanged;
+                continue;
+            }
+            if (outputs->current.count(source))
+            {
+                if (timesTrusted && item.old && UnchangedSince(entry.source, *item.old, previous.GetModified()))
+                {
+                    // Its data is read and checked only when the book is written.
+                    item.kind = BookItemKind::Copied;
+                    item.unchanged = true;
+                    continue;
+                }
+                item.pageVerified = true;
+                item.work = true;
+                continue;
+            }
+        }
+        if (!entry.made && !readFrom.AllowsRead(entry.source))
+        {
+            item.kind = BookItemKind::Outside;
+            continue;
+        }
+        item.work = true;
+    }
+
+    bool result = true;
+    bool whole = true;
+    bool stopped = false;
+    const wxString step = heProgressWanted() ? wxString::Format(_("Writing %s"), archive) : wxString();
+    heRunInOrder(
+        count, jobs, size_t(std::max(jobs, 1u)) * 64,
+        [&](size_t i) {
+            if (items[i].work)
+                MakeBookItem(entries[i], items[i]);
+        },
+        [&](size_t i) {
+            // A cancelled book is no book: the previous one stays.
+            if (!heProgressStep(i, count, step))
+            {
+                stopped = true;
+                return false;
+            }
+            const heArchiveEntry& entry = entries[i];
+            switch (items[i].kind)
+            {
+                case BookItemKind::Refused:
+                    wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
+                    result = false;
+                    break;
+                case BookItemKind::Outside:
+                    heReportWarning(entry.source, 0, _("It lies outside the project folder and is left out."));
+                    break;
+                case BookItemKind::Unreadable:
+                case BookItemKind::Failed:
+                    wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
+                    whole = false;
+                    break;
+                case BookItemKind::Missing:
+                case BookItemKind::Copied:
+                case BookItemKind::Compressed:
+                    break;
+            }
+            return true;
+        });
+    if (stopped || !whole)
+        return false;
+
+    // Nothing changed: the same entries in the same order, each holding
+    // what it held. The book stays as it is.
+    std::vector<const BookItem*> kept;
+    kept.reserve(count);
+    bool unchanged = previous.IsOpen();
+    bool verified = false;
+    for (const BookItem& item : items)
+    {
+        if (item.kind != BookItemKind::Copied && item.kind != BookItemKind::Compressed)
+            continue;
+        kept.push_back(&item);
+        unchanged = unchanged && item.unchanged;
+        verified = verified || item.pageVerified;
+    }
+    if (unchanged && kept.size() == previous.GetNames().size() &&
+        std::equal(kept.begin(), kept.end(), previous.GetNames().begin(),
+                   [](const BookItem* item, const std::string& name) { return item->name == name; }))
+    {
+        // Page outputs found unchanged by their content are, as of this
+        // run's start: the book's time says so for the next run.
+        if (verified)
+            previous.SetModified(start);
+        return result;
+    }
+
+    // What is copied is checked first: a damaged book is not copied on.
+    heRunInOrder(
+        count, jobs, size_t(std::max(jobs, 1u)) * 64,
+        [&](size_t i) {
+            BookItem& item = items[i];
+            if (item.kind == BookItemKind::Copied && !previous.ReadVerified(*item.old, item.copied))
+            {
+                item.old = nullptr;
+                item.copied.clear();
+                item.remade = true;
+                MakeBookItem(entries[i], item);
+            }
+        },
+        [&](size_t i) {
+            if (items[i].remade && items[i].kind != BookItemKind::Compressed)
+            {
+                // Gone or unreadable since it was compared.
+                wxLogError(_("Could not add %s to archive."), entries[i].made ? entries[i].name : entries[i].source);
+                whole = false;
+            }
+            return whole;
+        });
+    if (!whole)
+        return false;
+
+    wxFile made;
+    const wxString temp = pmCreateTempFileBeside(archive, made);
+    if (temp.empty())
+        return false;
+    const int fd = made.Detach();
+    int error = 0;
+    bool tooLarge = false;
+    {
+        heZipWriter writer(fd, EntryTime());
+        for (size_t i = 0; i < count && whole; i++)
+        {
+            const BookItem& item = items[i];
+            if (item.kind == BookItemKind::Compressed)
+                whole = writer.Add(item.name, *item.data);
+            else if (item.kind == BookItemKind::Copied)
+                whole = writer.Add(item.name, item.old->crc, item.old->size, item.old->stored, item.copied.data(),
+                                   item.copied.size());
+        }
+        if (whole)
+            whole = writer.Finish();
+        error = writer.Error();
+        tooLarge = writer.Failed() && error == 0;
+    }
+    if (tooLarge)
+    {
+        // Beyond a plain zip's 4 GB: the toolkit's writer, which writes the
+        // 64-bit records, makes it.
+        close(fd);
+        wxRemoveFile(temp);
+        return CreateZipArchive(archive, entries, &readFrom) && result;
+    }
+    if (whole)
+    {
+        const timespec times[2] = {{0, UTIME_OMIT}, start};
+        futimens(fd, times);
+    }
+    if (close(fd) != 0 && whole)
+    {
+        error = errno;
         whole = false;
     }
-    if (!whole)
+    if (error)
+        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(error)));
+    return PutInPlace(temp, archive, whole) && result;
+}
+
+namespace
+{
+// What tells a file's content apart from what it held before, and the
+// encoding it is read in; empty when it is no plain file.
+std::string IndexFileKey(const wxString& path, const wxString& encoding)
+{
+    struct stat st;
+    if (stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    char identity[160];
+    snprintf(identity, sizeof identity, "%llu:%llu:%lld:%lld.%09ld:%lld.%09ld\n", (unsigned long long)st.st_dev,
+             (unsigned long long)st.st_ino, (long long)st.st_size, (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+             (long long)st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    return identity + std::string(path.utf8_str()) + "\n" + std::string(encoding.utf8_str());
+}
+} // namespace
+
+std::shared_ptr<const heIndexFile> heProject::ReadKeywordIndexFile(const wxString& path, bool quiet)
+{
+    const wxString encoding = GetKeywordIndexEncoding();
+    const std::string key = IndexFileKey(path, encoding);
+    if (!key.empty() && key == m_indexFileKey && m_indexFileRead)
+        return m_indexFileRead;
+    auto index = std::make_shared<heIndexFile>();
     {
-        wxLogNull quiet;
-        wxRemoveFile(temp);
+        std::unique_ptr<wxLogNull> silence(quiet ? new wxLogNull : nullptr);
+        index->LoadFile(path, encoding);
     }
-    return result && whole;
+    if (index->GetLoadFailed())
+        return index;
+    // Kept only when the file did not change while it was read.
+    if (!key.empty() && IndexFileKey(path, encoding) == key)
+    {
+        m_indexFileKey = key;
+        m_indexFileRead = index;
+    }
+    return index;
+}
+
+void heProject::SetCollectBookOutputs(bool collect)
+{
+    m_collectBookOutputs = collect;
+    if (!collect)
+    {
+        // Held for one generation only.
+        m_bookOutputs = heBookOutputs();
+        m_indexFileKey.clear();
+        m_indexFileRead.reset();
+    }
+}
+
+void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current)
+{
+    if (!m_collectBookOutputs)
+        return;
+    const std::string path(output.utf8_str());
+    if (data)
+    {
+        m_bookOutputs.current.erase(path);
+        m_bookOutputs.made[path] = std::move(data);
+    }
+    else if (current)
+    {
+        m_bookOutputs.made.erase(path);
+        m_bookOutputs.current.insert(path);
+    }
+    else
+    {
+        // Neither made nor current (a failed page): the book reads the file.
+        m_bookOutputs.made.erase(path);
+        m_bookOutputs.current.erase(path);
+    }
 }
 
 bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages)
@@ -567,12 +965,11 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
         entries.push_back(std::move(index));
         return entries;
     }
-    heIndexFile keywords;
-    keywords.LoadFile(index.source, GetKeywordIndexEncoding());
     // A file that is no keyword index the program can read goes in as it is.
-    if (!keywords.GetLoadFailed())
+    const std::shared_ptr<const heIndexFile> keywords = ReadKeywordIndexFile(index.source, false);
+    if (!keywords->GetLoadFailed())
     {
-        index.bytes = BookBytes(keywords.GetBookFileText(m_chmContentsEncoding), GetKeywordIndexEncoding(), wxT("HHK"));
+        index.bytes = BookBytes(keywords->GetBookFileText(m_chmContentsEncoding), GetKeywordIndexEncoding(), wxT("HHK"));
         index.made = true;
     }
     entries.push_back(std::move(index));

@@ -230,12 +230,8 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
     const wxString indexFile = GetKeywordIndexFilename();
     if (!wxFileName::FileExists(indexFile))
         return;
-    heIndexFile index;
-    {
-        wxLogNull quiet;
-        index.LoadFile(indexFile, GetKeywordIndexEncoding());
-    }
-    index.ForEachKeyword([&](heKeywordDef& keyword) {
+    const std::shared_ptr<const heIndexFile> index = ReadKeywordIndexFile(indexFile, true);
+    index->ForEachKeyword([&](const heKeywordDef& keyword) {
         std::set<wxString> told;
         for (const wxString& url : keyword.GetURLs())
         {

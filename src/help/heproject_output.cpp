@@ -9,6 +9,7 @@
 #include "framework/pmencoding.h"
 #include "framework/pmsafesave.h"
 #include "help/heoutputkeeper.h"
+#include "help/hepagerun.h"
 #include "help/heprogress.h"
 #include "help/hereport.h"
 #include "help/heservices.h"
@@ -54,6 +55,23 @@ public:
     ~heFormatReset() { m_project->SetCurrentHelpFormat(heFORMAT_WXHTML); }
     heFormatReset(const heFormatReset&) = delete;
     heFormatReset& operator=(const heFormatReset&) = delete;
+
+private:
+    heProject* m_project;
+};
+
+// Page outputs are noted for the book only while one generation of it runs.
+class heBookOutputsScope
+{
+public:
+    heBookOutputsScope(heProject* project, bool collect) : m_project(project)
+    {
+        if (collect)
+            m_project->SetCollectBookOutputs(true);
+    }
+    ~heBookOutputsScope() { m_project->SetCollectBookOutputs(false); }
+    heBookOutputsScope(const heBookOutputsScope&) = delete;
+    heBookOutputsScope& operator=(const heBookOutputsScope&) = delete;
 
 private:
     heProject* m_project;
@@ -222,6 +240,9 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
 {
     qsBusyCursor busy;
     heFormatReset reset(this);
+    // A book of the outputs (not a template) takes the pages this run makes
+    // from memory; those an earlier -r step of this run made are noted already.
+    heBookOutputsScope bookOutputs(this, code == heFORMAT_WXHTML && !includeProjectFiles);
 
     wxArrayString topics, files;
     wxArrayInt ids;
@@ -303,14 +324,14 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     heWorkingDirectoryKeeper keeper;
     wxSetWorkingDirectory(folder);
 
-    wxString book = folder + wxT("/") + base + wxT(".htb");
+    wxString bookPath = folder + wxT("/") + base + wxT(".htb");
     if (includeProjectFiles && !bookName.empty())
     {
         // A relative name means the project folder, as it always has.
         wxFileName name(bookName);
         if (name.IsRelative())
             name.MakeAbsolute(folder);
-        book = name.GetFullPath();
+        bookPath = name.GetFullPath();
     }
 
     const std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
@@ -324,14 +345,16 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const qsFolderBounds bounds(folder);
     // The book is the project's output; a template the writer saves goes
     // where they chose.
-    if (!includeProjectFiles && !CheckWritePath(book))
+    if (!includeProjectFiles && !CheckWritePath(bookPath))
         return false;
-    const bool archived = CreateZipArchive(book, entries, &bounds);
+    const bool archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
+                                              : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
+                                                            heGenerationJobs());
     if (archived)
         CheckReferences(code, &names);
     ok = archived && ok;
     if (ok && show)
-        ShowHelpFile(book, true, false);
+        ShowHelpFile(bookPath, true, false);
     return ok;
 }
 

@@ -589,6 +589,13 @@ TEST_F(HostileProjects, AFullDiskFailsThePagesAndKeepsTheOldOutputs)
     std::string reason;
     if (mounted)
     {
+        // A keyword renamed: the book must be written again (a book whose
+        // entries all stay as they are is left alone and needs no room).
+        std::string keywords = qsReadBytes(folder + wxT("/help.hhk"));
+        const size_t at = keywords.find("VALUE=\"two\"");
+        ASSERT_NE(at, std::string::npos) << keywords;
+        keywords.replace(at, 11, "VALUE=\"zwei\"");
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/help.hhk"), keywords));
         disk.Fill();
         run = RunProgram({"-r", "-w", Utf8(index)}, dir.Path(), home.Path());
         reason = Utf8(wxSysErrorMsgStr(ENOSPC));

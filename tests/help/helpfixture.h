@@ -7,6 +7,7 @@
 
 #include "framework/pmdoctemplate.h"
 #include "framework/pmmodule.h"
+#include "help/hepagerun.h"
 #include "help/heprojman.h"
 #include "help/heproject.h"
 #include "help/heservices.h"
@@ -52,6 +53,17 @@ public:
     std::map<wxString, wxString> resources;
     std::map<wxString, bool> settings;
     wxArrayString calls;
+};
+
+// Puts the number of generation workers back however a test ends.
+class JobsGuard
+{
+public:
+    JobsGuard() : m_jobs(heGenerationJobs()) {}
+    ~JobsGuard() { heSetGenerationJobs(m_jobs); }
+
+private:
+    unsigned m_jobs;
 };
 
 class HelpFixture : public ::testing::Test

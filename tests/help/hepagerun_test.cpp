@@ -25,17 +25,6 @@
 
 namespace
 {
-// Puts the number of workers back however a test ends.
-class JobsGuard
-{
-public:
-    JobsGuard() : m_jobs(heGenerationJobs()) {}
-    ~JobsGuard() { heSetGenerationJobs(m_jobs); }
-
-private:
-    unsigned m_jobs;
-};
-
 struct Made
 {
     bool pagesMade = false;

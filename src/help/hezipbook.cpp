@@ -1,0 +1,518 @@
+// The help book's zip container: compressing, reading a previous archive's
+// directory, writing in one pass.
+
+#include "help/hezipbook.h"
+
+#include <wx/datetime.h>
+#include <wx/zipstrm.h>
+
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// The fixed fields the toolkit's writer puts in every header.
+constexpr uint16_t kVersionNeeded = 20;
+constexpr uint16_t kVersionMadeBy = 0x0020;
+constexpr uint16_t kUtf8Name = 0x0800;
+constexpr uint16_t kDeflated = 8;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr size_t kLocalHeader = 30;
+constexpr size_t kCentralHeader = 46;
+constexpr size_t kEndRecord = 22;
+// An entry this short (the toolkit's first buffer) is stored as it is when
+// deflate does not make it shorter.
+constexpr size_t kStoreBelow = 4096;
+
+void Put16(std::string& out, uint16_t value)
+{
+    out += char(value & 0xFF);
+    out += char(value >> 8);
+}
+
+void Put32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+uint16_t Get16(const unsigned char* at)
+{
+    return uint16_t(at[0] | (at[1] << 8));
+}
+
+uint32_t Get32(const unsigned char* at)
+{
+    return uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24);
+}
+
+bool IsAscii(const std::string& name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+bool ReadAt(int fd, char* into, size_t size, uint64_t at)
+{
+    while (size > 0)
+    {
+        const ssize_t n = pread(fd, into, size, off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        into += n;
+        size -= size_t(n);
+        at += uint64_t(n);
+    }
+    return true;
+}
+
+// One deflate state per thread, reset for each entry: setting one up costs
+// more than compressing a small page.
+class Deflater
+{
+public:
+    Deflater()
+    {
+        // The parameters the toolkit's zlib stream uses without a header.
+        m_ok = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    bool Deflate(const char* bytes, size_t size, std::string& out)
+    {
+        if (!m_ok || deflateReset(&m_stream) != Z_OK)
+            return false;
+        out.resize(deflateBound(&m_stream, uLong(size)));
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+        m_stream.avail_in = uInt(size);
+        m_stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+        m_stream.avail_out = uInt(out.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return false;
+        out.resize(m_stream.total_out);
+        return true;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ok = false;
+};
+} // namespace
+
+uint32_t heZipCrc(const char* bytes, size_t size)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GB at a time.
+    while (size > 0)
+    {
+        const uInt part = uInt(std::min<size_t>(size, 0x40000000));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes), part);
+        bytes += part;
+        size -= part;
+    }
+    return uint32_t(crc);
+}
+
+bool heZipCompress(const char* bytes, size_t size, heZipData& out)
+{
+    if (size >= heZipMaxBytes)
+        return false;
+    thread_local Deflater deflater;
+    out.crc = heZipCrc(bytes, size);
+    out.size = uint32_t(size);
+    if (!deflater.Deflate(bytes, size, out.data))
+        return false;
+    out.stored = size < kStoreBelow && out.data.size() >= size;
+    if (out.stored)
+        out.data.assign(bytes, size);
+    // Held until the book is written, for every page: no room to spare.
+    out.data.shrink_to_fit();
+    return out.data.size() < heZipMaxBytes;
+}
+
+bool heZipEntryName(const wxString& name, std::string& stored)
+{
+    bool isDir = false;
+    const wxString inside = wxZipEntry::GetInternalName(name, wxPATH_NATIVE, &isDir);
+    if (isDir || inside.empty())
+        return false;
+    const wxScopedCharBuffer utf8 = inside.utf8_str();
+    stored.assign(utf8.data(), utf8.length());
+    return stored.size() < 0xFFFF;
+}
+
+heZipPrevious::~heZipPrevious()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool heZipPrevious::Open(const wxString& path)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    std::string directory;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) >= kEndRecord;
+    unsigned char end[kEndRecord];
+    if (ok)
+        ok = ReadAt(fd, reinterpret_cast<char*>(end), kEndRecord, uint64_t(st.st_size) - kEndRecord);
+    // One disk, no comment, the directory right before its end.
+    const uint64_t fileSize = ok ? uint64_t(st.st_size) : 0;
+    const uint32_t count = ok ? Get16(end + 10) : 0;
+    const uint32_t dirSize = ok ? Get32(end + 12) : 0;
+    const uint32_t dirOffset = ok ? Get32(end + 16) : 0;
+    ok = ok && Get32(end) == kEndSignature && Get16(end + 4) == 0 && Get16(end + 6) == 0 &&
+         Get16(end + 8) == count && Get16(end + 20) == 0 &&
+         uint64_t(dirOffset) + dirSize + kEndRecord == fileSize;
+    if (ok)
+    {
+        directory.resize(dirSize);
+        ok = dirSize == 0 || ReadAt(fd, &directory[0], dirSize, dirOffset);
+    }
+    std::vector<std::string> names;
+    std::unordered_map<std::string, heZipOldEntry> entries;
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(directory.data());
+    const unsigned char* const last = at + directory.size();
+    uint64_t expected = 0;
+    for (uint32_t i = 0; ok && i < count; ++i)
+    {
+        if (size_t(last - at) < kCentralHeader)
+        {
+            ok = false;
+            break;
+        }
+        heZipOldEntry entry;
+        const uint16_t flags = Get16(at + 8);
+        const uint16_t method = Get16(at + 10);
+        entry.crc = Get32(at + 16);
+        entry.compressedSize = Get32(at + 20);
+        entry.size = Get32(at + 24);
+        entry.nameLength = Get16(at + 28);
+        entry.headerOffset = Get32(at + 42);
+        entry.stored = method == 0;
+        const std::string name(reinterpret_cast<const char*>(at + kCentralHeader),
+                               std::min<size_t>(entry.nameLength, size_t(last - at) - kCentralHeader));
+        // Laid out as this writer lays it out: entries one after another
+        // from the start, nothing between them.
+        ok = Get32(at) == kCentralSignature && Get16(at + 4) == kVersionMadeBy && Get16(at + 6) == kVersionNeeded &&
+             flags == (IsAscii(name) ? 0 : kUtf8Name) && (method == 0 || method == kDeflated) &&
+             (method != 0 || entry.compressedSize == entry.size) && Get16(at + 30) == 0 && Get16(at + 32) == 0 &&
+             Get16(at + 34) == 0 && Get16(at + 36) == 0 && Get32(at + 38) == 0 && name.size() == entry.nameLength &&
+             entry.headerOffset == expected && entries.find(name) == entries.end();
+        expected += kLocalHeader + entry.nameLength + uint64_t(entry.compressedSize);
+        at += kCentralHeader + entry.nameLength;
+        if (ok)
+        {
+            names.push_back(name);
+            entries.emplace(name, entry);
+        }
+    }
+    ok = ok && at == last && expected == dirOffset;
+    if (!ok)
+    {
+        close(fd);
+        return false;
+    }
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = fd;
+    m_fileSize = fileSize;
+    m_modified = st.st_mtim;
+    m_changed = st.st_ctim;
+    m_names.swap(names);
+    m_entries.swap(entries);
+    return true;
+}
+
+const heZipOldEntry* heZipPrevious::Find(const std::string& name) const
+{
+    const auto found = m_entries.find(name);
+    return found == m_entries.end() ? nullptr : &found->second;
+}
+
+bool heZipPrevious::ReadData(const heZipOldEntry& entry, std::string& data) const
+{
+    const size_t headerSize = kLocalHeader + entry.nameLength;
+    std::string bytes(headerSize + entry.compressedSize, '\0');
+    if (m_fd < 0 || entry.headerOffset + uint64_t(bytes.size()) > m_fileSize ||
+        !ReadAt(m_fd, &bytes[0], bytes.size(), entry.headerOffset))
+        return false;
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    // The local header says what the directory says (times aside).
+    if (Get32(at) != kLocalSignature || Get16(at + 4) != kVersionNeeded ||
+        Get16(at + 8) != (entry.stored ? 0 : kDeflated) || Get32(at + 14) != entry.crc ||
+        Get32(at + 18) != entry.compressedSize || Get32(at + 22) != entry.size || Get16(at + 26) != entry.nameLength ||
+        Get16(at + 28) != 0)
+        return false;
+    const auto found = m_entries.find(bytes.substr(kLocalHeader, entry.nameLength));
+    if (found == m_entries.end() || found->second.headerOffset != entry.headerOffset)
+        return false;
+    data.assign(bytes, headerSize, std::string::npos);
+    return true;
+}
+
+bool heZipPrevious::ReadVerified(const heZipOldEntry& entry, std::string& data) const
+{
+    if (!ReadData(entry, data))
+        return false;
+    if (entry.stored)
+        return data.size() == entry.size && heZipCrc(data.data(), data.size()) == entry.crc;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(&data[0]);
+    stream.avail_in = uInt(data.size());
+    unsigned char chunk[16384];
+    uLong crc = crc32(0L, Z_NULL, 0);
+    uint64_t size = 0;
+    int status = Z_OK;
+    while (status == Z_OK)
+    {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        const size_t made = sizeof chunk - stream.avail_out;
+        crc = crc32(crc, chunk, uInt(made));
+        size += made;
+        if (status == Z_BUF_ERROR && made > 0)
+            status = Z_OK;
+    }
+    // The whole data is one deflate stream, ending where the data ends.
+    const bool whole = status == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return whole && size == entry.size && uint32_t(crc) == entry.crc;
+}
+
+bool heZipPrevious::SetModified(const timespec& when) const
+{
+    if (m_fd < 0)
+        return false;
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    return futimens(m_fd, times) == 0;
+}
+
+heZipWriter::heZipWriter(int fd, time_t when) : m_fd(fd)
+{
+    // The toolkit's own conversion, in local time, as its writer makes it.
+    const unsigned long dos = wxDateTime(when).GetAsDOS();
+    m_dosTime = uint16_t(dos & 0xFFFF);
+    m_dosDate = uint16_t(dos >> 16);
+    m_buffer.reserve(1 << 20);
+}
+
+void heZipWriter::Flush()
+{
+    const char* at = m_buffer.data();
+    size_t left = m_buffer.size();
+    while (left > 0 && !m_failed)
+    {
+        const ssize_t n = write(m_fd, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            m_failed = true;
+            m_error = n < 0 ? errno : ENOSPC;
+        }
+        else
+        {
+            at += n;
+            left -= size_t(n);
+        }
+    }
+    m_buffer.clear();
+}
+
+void heZipWriter::Put(const char* bytes, size_t size)
+{
+    if (m_failed)
+        return;
+    m_offset += size;
+    if (m_buffer.size() + size > m_buffer.capacity())
+        Flush();
+    if (size >= m_buffer.capacity())
+    {
+        // Large data goes to the file as it is.
+        m_buffer.assign(bytes, bytes + size);
+        Flush();
+        return;
+    }
+    m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+}
+
+bool heZipWriter::Add(const std::string& name, uint32_t crc, uint32_t size, bool stored, const char* data,
+                      size_t dataSize)
+{
+    if (m_failed)
+        return false;
+    if (m_records.size() >= heZipMaxEntries || name.size() >= 0xFFFF ||
+        m_offset + kLocalHeader + name.size() + dataSize >= heZipMaxBytes)
+    {
+        m_failed = true;
+        return false;
+    }
+    m_records.push_back({name, crc, size, uint32_t(dataSize), uint32_t(m_offset), stored});
+    std::string header;
+    header.reserve(kLocalHeader + name.size());
+    Put32(header, kLocalSignature);
+    Put16(header, kVersionNeeded);
+    Put16(header, IsAscii(name) ? 0 : kUtf8Name);
+    Put16(header, stored ? 0 : kDeflated);
+    Put16(header, m_dosTime);
+    Put16(header, m_dosDate);
+    Put32(header, crc);
+    Put32(header, uint32_t(dataSize));
+    Put32(header, size);
+    Put16(header, uint16_t(name.size()));
+    Put16(header, 0);
+    header += name;
+    Put(header.data(), header.size());
+    Put(data, dataSize);
+    return !m_failed;
+}
+
+bool heZipWriter::Finish()
+{
+    if (m_failed)
+        return false;
+    const uint64_t dirOffset = m_offset;
+    std::string directory;
+    for (const Record& record : m_records)
+    {
+        directory.clear();
+        Put32(directory, kCentralSignature);
+        Put16(directory, kVersionMadeBy);
+        Put16(directory, kVersionNeeded);
+        Put16(directory, IsAscii(record.name) ? 0 : kUtf8Name);
+        Put16(directory, record.stored ? 0 : kDeflated);
+        Put16(directory, m_dosTime);
+        Put16(directory, m_dosDate);
+        Put32(directory, record.crc);
+        Put32(directory, record.compressedSize);
+        Put32(directory, record.size);
+        Put16(directory, uint16_t(record.name.size()));
+        // Extra field, comment, disk, attributes: none.
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put32(directory, 0);
+        Put32(directory, record.offset);
+        directory += record.name;
+        Put(directory.data(), directory.size());
+    }
+    const uint64_t dirSize = m_offset - dirOffset;
+    if (m_offset + kEndRecord >= heZipMaxBytes)
+    {
+        m_failed = true;
+        return false;
+    }
+    std::string end;
+    Put32(end, kEndSignature);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, uint16_t(m_records.size()));
+    Put16(end, uint16_t(m_records.size()));
+    Put32(end, uint32_t(dirSize));
+    Put32(end, uint32_t(dirOffset));
+    Put16(end, 0);
+    Put(end.data(), end.size());
+    Flush();
+    return !m_failed;
+}
+
+void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function<void(size_t)>& work,
+                  const std::function<bool(size_t)>& take)
+{
+    if (jobs <= 1 || count <= 1)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            work(i);
+            if (!take(i))
+                return;
+        }
+        return;
+    }
+    // Most items of a book need little or no work: the hand-over is kept to
+    // an atomic flag each, and a thread sleeps only when it must wait.
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
+    for (size_t i = 0; i < count; ++i)
+        done[i].store(false, std::memory_order_relaxed);
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> taken{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> sleepers{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    ahead = std::max<size_t>(ahead, 1);
+    const auto wake = [&] {
+        if (sleepers.load() > 0)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            changed.notify_all();
+        }
+    };
+    const auto sleepUntil = [&](const std::function<bool()>& ready) {
+        if (ready())
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        ++sleepers;
+        changed.wait(lock, ready);
+        --sleepers;
+    };
+    const auto worker = [&] {
+        for (;;)
+        {
+            const size_t i = next.fetch_add(1);
+            if (i >= count)
+                return;
+            sleepUntil([&] { return stop.load() || i < taken.load() + ahead; });
+            if (stop.load())
+                return;
+            work(i);
+            done[i].store(true);
+            wake();
+        }
+    };
+    std::vector<std::thread> threads;
+    const size_t workers = std::min<size_t>(jobs, count);
+    threads.reserve(workers);
+    for (size_t t = 0; t < workers; ++t)
+        threads.emplace_back(worker);
+    for (size_t i = 0; i < count; ++i)
+    {
+        sleepUntil([&] { return done[i].load(); });
+        const bool more = take(i);
+        taken.store(i + 1);
+        if (!more)
+            stop.store(true);
+        wake();
+        if (!more)
+            break;
+    }
+    for (std::thread& t : threads)
+        t.join();
+}

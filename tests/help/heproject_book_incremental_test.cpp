@@ -1,0 +1,434 @@
+// A book made again after a change copies what did not change from the
+// previous book and still equals, byte for byte, one made from scratch; a
+// previous book that cannot be trusted is not used; with nothing changed the
+// book is left as it is.
+
+#include "help/heindexfile.h"
+#include "help/hepagerun.h"
+#include "help/heprogress.h"
+#include "help/heproject.h"
+#include "help/texteditor.h"
+#include "helpfixture.h"
+
+#include "support/envguard.h"
+#include "support/logcapture.h"
+#include "support/zipentries.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Stamp
+{
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const Stamp& other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+Stamp StampOf(const wxString& path)
+{
+    Stamp stamp;
+    struct stat st;
+    if (lstat(path.fn_str(), &st) == 0)
+    {
+        stamp.inode = st.st_ino;
+        stamp.modified = st.st_mtim;
+    }
+    return stamp;
+}
+} // namespace
+
+class IncrementalBook : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        folder = dir.File(wxT("Projekt „Bücher“ äö"));
+        ASSERT_TRUE(wxMkdir(folder));
+        ASSERT_TRUE(wxMkdir(folder + wxT("/bilder")));
+        project = NewProject(wxT("Projekt „Bücher“ äö/Handbuch 手册.qsx"));
+        ASSERT_NE(project, nullptr);
+        project->SetTitle(wxT("Handbuch 手册"));
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/bilder/logo.png"), std::string(700, 'L')));
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/stil.css"), "body { background: url(bilder/logo.png) }\n"));
+        pmDocument* root = project->GetHelpRootNode();
+        ASSERT_NE(root, nullptr);
+        for (int i = 0; i < 40; ++i)
+        {
+            wxString body = wxString::Format(wxT("<P>Seite %d: „Grüße“ 你好</P>\n"), i);
+            if (i % 9 == 2)
+                body += wxT("<LINK rel=\"stylesheet\" href=\"stil.css\"><IMG src=\"bilder/logo.png\">\n");
+            // A few long pages, so that entries are deflated, not stored.
+            if (i % 10 == 0)
+                for (int line = 0; line < 200; ++line)
+                    body += wxString::Format(wxT("<P>Zeile %d über „Bücher“ und 书</P>\n"), line * i);
+            heTextEditorDocument* page = AddPage(root, wxString::Format(wxT("Seite %d – 第%d页"), i, i), body);
+            ASSERT_NE(page, nullptr);
+            pages.push_back(page);
+        }
+        ASSERT_TRUE(project->Save());
+        book = folder + wxT("/Handbuch 手册.htb");
+    }
+
+    bool Generate(unsigned jobs)
+    {
+        heSetGenerationJobs(jobs);
+        qsLogCapture log;
+        const bool ok = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
+        log.Text();
+        return ok;
+    }
+
+    // The book made from nothing: no book, no page output, every page made
+    // again (the keyword index is the writer's file and stays).
+    std::string FromScratch(unsigned jobs)
+    {
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files, wxT("*.htm"), wxDIR_FILES);
+        for (const wxString& file : files)
+            wxRemoveFile(file);
+        wxRemoveFile(book);
+        project->ForgetPageOutputs();
+        EXPECT_TRUE(Generate(jobs));
+        return qsReadBytes(book);
+    }
+
+    // A page's output as the book names it.
+    std::string Output(size_t page) const
+    {
+        return std::string(pages[page]->GetRelativeOutputHtmlFilename(true).utf8_str());
+    }
+
+    // Every entry that a file of the project folder holds holds what the
+    // file holds now: no stale entry.
+    void ExpectNoStaleEntry(const std::string& what)
+    {
+        const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
+        ASSERT_FALSE(entries.empty()) << what;
+        for (const auto& entry : entries)
+        {
+            // The index goes in as the book's own form of it.
+            if (wxString::FromUTF8(entry.first).EndsWith(wxT(".hhk")))
+                continue;
+            wxString file = folder + wxT("/") + wxString::FromUTF8(entry.first);
+            if (wxString::FromUTF8(entry.first).EndsWith(wxT(".hhp")) ||
+                wxString::FromUTF8(entry.first).EndsWith(wxT(".hhc")))
+                file = folder + wxT("/Handbuch 手册.") + wxString::FromUTF8(entry.first).AfterLast(wxT('.'));
+            EXPECT_TRUE(entry.second == qsReadBytes(file)) << what << ": " << entry.first;
+        }
+    }
+
+    wxString folder, book;
+    heProject* project = nullptr;
+    std::vector<heTextEditorDocument*> pages;
+    JobsGuard jobsGuard;
+};
+
+TEST_F(IncrementalBook, AfterEachChangeTheBookHoldsItAndEqualsOneMadeFromScratch)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    ASSERT_TRUE(Generate(8));
+    const std::string firstBook = qsReadBytes(book);
+    ASSERT_FALSE(firstBook.empty());
+
+    const wxString outside = dir.File(wxT("fremd.htb"));
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;   // text an entry now holds
+        std::string entry;      // that entry (by its extension when it starts with "."), or none
+    } cases[] = {
+        {"one page changed",
+         [&] {
+             pages[5]->SetText(pages[5]->GetText() + wxT("<P>Neu: „geändert“ 改</P>\n"));
+             pages[5]->SetModified(true);
+             ASSERT_TRUE(pages[5]->Save());
+         },
+         "Neu: ", Output(5)},
+        {"a long page changed",
+         [&] {
+             pages[10]->SetText(pages[10]->GetText() + wxT("<P>Ende „zehn“</P>\n"));
+             pages[10]->SetModified(true);
+             ASSERT_TRUE(pages[10]->Save());
+         },
+         "Ende ", Output(10)},
+        {"a picture changed, its size kept",
+         [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/bilder/logo.png"), std::string(700, 'N'))); }, "NNN",
+         "bilder/logo.png"},
+        {"a picture changed, its size and time kept",
+         [&] {
+             const wxString logo = folder + wxT("/bilder/logo.png");
+             struct stat st;
+             ASSERT_EQ(stat(logo.fn_str(), &st), 0);
+             ASSERT_TRUE(qsWriteBytes(logo, std::string(700, 'T')));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, logo.fn_str(), times, 0), 0);
+         },
+         "TTT", "bilder/logo.png"},
+        {"a stylesheet changed",
+         [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/stil.css"), "body { color: red }\n")); }, "red", "stil.css"},
+        {"a title changed",
+         [&] {
+             pages[7]->SetName(wxT("Kapitel „Sieben“ 七"));
+             ASSERT_TRUE(project->Save());
+         },
+         "Kapitel", ".hhc"},
+        {"a keyword added",
+         [&] {
+             heKeywordDef* keyword = new heKeywordDef(wxT("Schlüsselwort 关键词"));
+             keyword->AddURL(pages[3]->GetName(), pages[3]->GetRelativeOutputHtmlFilename(true));
+             project->GetKeywordIndex().AddKeyword(keyword);
+             ASSERT_TRUE(project->SaveKeywordIndex());
+         },
+         "Schl", ".hhk"},
+        {"a page added",
+         [&] { pages.push_back(AddPage(project->GetHelpRootNode(), wxT("Neue Seite"), wxT("<P>Hinzugefügt 新</P>\n"))); },
+         "Hinzugef", ""},
+        {"a page removed", [&] { pages[20]->Delete(); pages.erase(pages.begin() + 20); }, nullptr, ""},
+        {"the previous book truncated",
+         [&] {
+             const std::string bytes = qsReadBytes(book);
+             ASSERT_TRUE(qsWriteBytes(book, bytes.substr(0, bytes.size() / 3)));
+         },
+         nullptr, ""},
+        {"the previous book's data damaged behind its directory",
+         [&] {
+             // The directory still names the entries and their checksums:
+             // what would be copied is found damaged and made afresh.
+             std::string bytes = qsReadBytes(book);
+             for (size_t i = 200; i < bytes.size() / 2; i += 97)
+                 bytes[i] = char(bytes[i] ^ 0x55);
+             ASSERT_TRUE(qsWriteBytes(book, bytes));
+             pages[2]->SetText(pages[2]->GetText() + wxT("<P>Zwei</P>\n"));
+             pages[2]->SetModified(true);
+             ASSERT_TRUE(pages[2]->Save());
+         },
+         "Zwei", Output(2)},
+        {"the previous book replaced by garbage", [&] { ASSERT_TRUE(qsWriteBytes(book, std::string(5000, 'x'))); },
+         nullptr, ""},
+    };
+    for (const auto& c : cases)
+    {
+        wxMilliSleep(15);
+        c.change();
+        ASSERT_TRUE(Generate(8)) << c.what;
+        struct stat st;
+        ASSERT_EQ(lstat(book.fn_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
+        const std::string made = qsReadBytes(book);
+        const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
+        if (!c.entry.empty())
+        {
+            const std::string& wanted = c.entry;
+            auto found = entries.find(wanted);
+            if (wanted[0] == '.')
+                found = std::find_if(entries.begin(), entries.end(), [&wanted](const auto& entry) {
+                    return entry.first.size() > wanted.size() &&
+                           entry.first.compare(entry.first.size() - wanted.size(), wanted.size(), wanted) == 0;
+                });
+            ASSERT_TRUE(found != entries.end()) << c.what << ": " << c.entry;
+            EXPECT_NE(found->second.find(c.expected), std::string::npos) << c.what;
+        }
+        else if (c.expected)
+        {
+            bool found = false;
+            for (const auto& entry : entries)
+                found = found || entry.second.find(c.expected) != std::string::npos;
+            EXPECT_TRUE(found) << c.what;
+        }
+        ExpectNoStaleEntry(c.what);
+        // Every entry's data whole, as an outside reader checks it.
+        EXPECT_EQ(system(("unzip -tqq '" + std::string(book.fn_str()) + "' >/dev/null").c_str()), 0) << c.what;
+        // One worker from scratch makes the same bytes.
+        EXPECT_TRUE(FromScratch(1) == made) << c.what;
+    }
+
+    // A book that is a link to a file outside the project is neither read
+    // nor written through: the generation refuses it, as it always has.
+    ASSERT_TRUE(qsWriteBytes(outside, firstBook));
+    ASSERT_TRUE(wxRemoveFile(book));
+    ASSERT_EQ(symlink(outside.fn_str(), book.fn_str()), 0);
+    pages[1]->SetText(pages[1]->GetText() + wxT("<P>Verlinkt</P>\n"));
+    pages[1]->SetModified(true);
+    ASSERT_TRUE(pages[1]->Save());
+    EXPECT_FALSE(Generate(8));
+    struct stat st;
+    ASSERT_EQ(lstat(book.fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(qsReadBytes(outside) == firstBook);
+}
+
+TEST_F(IncrementalBook, WithNothingChangedTheBookIsLeftAsItIs)
+{
+    // Made by the pages' walk and by a rebuild before it (the batch's -r -w),
+    // with one worker and with eight.
+    const struct
+    {
+        const char* what;
+        bool rebuildFirst;
+        unsigned jobs;
+    } cases[] = {
+        {"one worker", false, 1},
+        {"eight workers", false, 8},
+        {"after a rebuild that made every page again", true, 8},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Generate(c.jobs)) << c.what;
+        if (c.rebuildFirst)
+        {
+            wxMilliSleep(15);
+            project->SetCollectBookOutputs(true);
+            ASSERT_TRUE(project->UpdateHTML(true)) << c.what;
+            project->SetPagesJustMade();
+            ASSERT_TRUE(Generate(c.jobs)) << c.what;
+        }
+        const Stamp before = StampOf(book);
+        const std::string bytes = qsReadBytes(book);
+        wxMilliSleep(15);
+        ASSERT_TRUE(Generate(c.jobs)) << c.what;
+        EXPECT_TRUE(StampOf(book) == before) << c.what;
+        EXPECT_TRUE(qsReadBytes(book) == bytes) << c.what;
+        // And still after a page output was written again with what it held
+        // (its time newer than the book's): the content is compared.
+        const wxString output = pages[3]->GetOutputHtmlFilename();
+        const std::string held = qsReadBytes(output);
+        wxMilliSleep(15);
+        ASSERT_TRUE(wxRemoveFile(output));
+        ASSERT_TRUE(qsWriteBytes(output, held));
+        ASSERT_TRUE(Generate(c.jobs)) << c.what;
+        EXPECT_EQ(StampOf(book).inode, before.inode) << c.what;
+        EXPECT_TRUE(qsReadBytes(book) == bytes) << c.what;
+    }
+}
+
+TEST_F(IncrementalBook, APageOutputEditedByHandAfterTheBookIsTakenAsItIsNow)
+{
+    ASSERT_TRUE(Generate(8));
+    // The output rewritten with the same size, its time set back to what it
+    // was: the page takes it for current, and the book must hold it as it is.
+    const wxString output = pages[4]->GetOutputHtmlFilename();
+    std::string bytes = qsReadBytes(output);
+    struct stat st;
+    ASSERT_EQ(stat(output.fn_str(), &st), 0);
+    const size_t at = bytes.find("Seite 4");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 7, "SEITE 4");
+    wxMilliSleep(15);
+    ASSERT_TRUE(qsWriteBytes(output, bytes));
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, output.fn_str(), times, 0), 0);
+    ASSERT_TRUE(Generate(8));
+    const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
+    ASSERT_TRUE(entries.count(Output(4)));
+    EXPECT_TRUE(entries.at(Output(4)) == bytes);
+}
+
+TEST_F(IncrementalBook, ABookFolderOrABookCopiedWithItsTimeIsNotTrusted)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    ASSERT_TRUE(Generate(8));
+    const std::string first = qsReadBytes(book);
+    // A book restored with a time from before the last change: its entries
+    // are compared by their content, not taken for current by the times.
+    const wxString output = pages[6]->GetOutputHtmlFilename();
+    std::string bytes = qsReadBytes(output);
+    bytes.replace(bytes.find("Seite 6"), 7, "SEITE 6");
+    wxMilliSleep(15);
+    ASSERT_TRUE(qsWriteBytes(output, bytes));
+    const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 10, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, book.fn_str(), later, 0), 0);
+    ASSERT_TRUE(Generate(8));
+    const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
+    ASSERT_TRUE(entries.count(Output(6)));
+    EXPECT_TRUE(entries.at(Output(6)) == bytes);
+
+    // A folder where the book goes: the generation fails and says so, the
+    // folder is left.
+    ASSERT_TRUE(wxRemoveFile(book));
+    ASSERT_TRUE(wxMkdir(book));
+    ASSERT_TRUE(qsWriteBytes(book + wxT("/inhalt"), "bleibt"));
+    heSetGenerationJobs(8);
+    {
+        qsLogCapture log;
+        EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+        EXPECT_FALSE(log.Text().empty());
+    }
+    EXPECT_EQ(qsReadBytes(book + wxT("/inhalt")), "bleibt");
+}
+
+namespace
+{
+// Stops the work at the nth step of writing the book.
+class StopInBook : public heProgress
+{
+public:
+    explicit StopInBook(size_t at) : m_at(at) {}
+    bool Update(size_t, size_t, const std::function<wxString()>& what) override
+    {
+        if (!what().StartsWith(wxT("Writing ")))
+            return true;
+        return ++m_seen < m_at;
+    }
+    size_t Seen() const { return m_seen; }
+
+private:
+    size_t m_at;
+    size_t m_seen = 0;
+};
+} // namespace
+
+TEST_F(IncrementalBook, CancelWhileTheBookIsWrittenKeepsThePreviousBookWhole)
+{
+    ASSERT_TRUE(Generate(8));
+    const std::string previous = qsReadBytes(book);
+    const size_t entries = qsZipEntryBytes(book).size();
+    const struct
+    {
+        unsigned jobs;
+        size_t at;
+    } cases[] = {{1, 1}, {8, 1}, {8, 20}, {1, entries}, {8, entries}};
+    for (const auto& c : cases)
+    {
+        // A changed page and a changed picture: the book would be written again.
+        pages[9]->SetText(pages[9]->GetText() + wxString::Format(wxT("<P>Abbruch %zu</P>\n"), c.at));
+        pages[9]->SetModified(true);
+        ASSERT_TRUE(pages[9]->Save());
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/bilder/logo.png"), std::string(700 + c.at, 'C')));
+        heSetGenerationJobs(c.jobs);
+        StopInBook progress(c.at);
+        {
+            heProgressScope scope(progress);
+            qsLogCapture log;
+            EXPECT_FALSE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString)) << c.at;
+        }
+        EXPECT_EQ(progress.Seen(), c.at) << c.jobs << " " << c.at;
+        EXPECT_TRUE(qsReadBytes(book) == previous) << c.jobs << " " << c.at;
+        // Nothing is left beside it.
+        wxArrayString left;
+        wxDir::GetAllFiles(folder, &left, wxT("*.tmp*"), wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_TRUE(left.empty()) << c.jobs << " " << c.at << ": " << (left.empty() ? wxString() : left[0]);
+    }
+    // Let through, the book holds the last change.
+    ASSERT_TRUE(Generate(8));
+    EXPECT_NE(qsZipEntryBytes(book).at(Output(9)).find("Abbruch"), std::string::npos);
+}

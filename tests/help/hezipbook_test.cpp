@@ -1,0 +1,276 @@
+// The book's own zip container: byte for byte what the toolkit's zip writer
+// makes, its directory read back only when laid out as it writes it, and the
+// ordered run that hands work done on threads back in order.
+
+#include "help/hezipbook.h"
+
+#include "support/testenv.h"
+
+#include <wx/mstream.h>
+#include <wx/zipstrm.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using Entries = std::vector<std::pair<wxString, std::string>>;
+
+// What the toolkit's zip stream writes for these entries at that time.
+std::string ToolkitArchive(const Entries& entries, time_t when)
+{
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory, -1, wxConvUTF8);
+        for (const auto& entry : entries)
+        {
+            zip.PutNextEntry(entry.first, wxDateTime(when));
+            zip.WriteAll(entry.second.data(), entry.second.size());
+        }
+        zip.Close();
+    }
+    std::string bytes(size_t(memory.GetLength()), '\0');
+    memory.CopyTo(&bytes[0], bytes.size());
+    return bytes;
+}
+
+// What our writer writes for them, into a file of the folder.
+std::string OurArchive(const Entries& entries, time_t when, const wxString& path)
+{
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    heZipWriter writer(fd, when);
+    for (const auto& entry : entries)
+    {
+        std::string name;
+        EXPECT_TRUE(heZipEntryName(entry.first, name)) << entry.first;
+        heZipData data;
+        EXPECT_TRUE(heZipCompress(entry.second.data(), entry.second.size(), data));
+        EXPECT_TRUE(writer.Add(name, data));
+    }
+    EXPECT_TRUE(writer.Finish());
+    close(fd);
+    return qsReadBytes(path);
+}
+
+std::string Random(size_t size, unsigned seed, int repeatEvery)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = repeatEvery && i % size_t(repeatEvery) ? 'a' : char(random());
+    return bytes;
+}
+
+std::string Page(size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += "<P>Grüße aus „Köln“, 你好 — Seite über Bücher.</P>\n";
+    return text.substr(0, size);
+}
+} // namespace
+
+TEST(ZipBook, WritesWhatTheToolkitWritesByteForByte)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        const char* what;
+        Entries entries;
+        time_t when;
+    };
+    const Case cases[] = {
+        {"pages, a picture, German and Chinese names",
+         {{wxT("index.htm"), Page(3000)},
+          {wxT("Übersicht „Bücher“.htm"), Page(9000)},
+          {wxT("图片/标志.png"), Random(5000, 1, 0)},
+          {wxT("sub/dir/page.htm"), Page(100)}},
+         1700000000},
+        // Around the size below which an entry deflate does not shrink is
+        // stored as it is; odd seconds, which the old date format cannot hold.
+        {"small entries stored or deflated",
+         {{wxT("empty.txt"), ""},
+          {wxT("one.txt"), "x"},
+          {wxT("r4095"), Random(4095, 2, 0)},
+          {wxT("r4096"), Random(4096, 3, 0)},
+          {wxT("r4097"), Random(4097, 4, 0)},
+          {wxT("m500"), Random(500, 5, 8)},
+          {wxT("m1000"), Random(1000, 6, 8)},
+          {wxT("m4095"), Random(4095, 7, 3)}},
+         1700000001},
+        {"large entries", {{wxT("big.htm"), Page(300000)}, {wxT("noise.bin"), Random(200000, 8, 0)}}, 946684799},
+        {"no entries", {}, 1700000000},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string ours = OurArchive(c.entries, c.when, dir.File(wxT("ours.zip")));
+        EXPECT_TRUE(ours == ToolkitArchive(c.entries, c.when)) << c.what;
+    }
+    // One that deflate makes exactly as long as it is: stored.
+    std::mt19937 random(11);
+    for (int tries = 0; tries < 100000; ++tries)
+    {
+        const std::string bytes = Random(20 + random() % 300, random(), 2 + random() % 6);
+        heZipData data;
+        ASSERT_TRUE(heZipCompress(bytes.data(), bytes.size(), data));
+        if (!data.stored)
+            continue;
+        const Entries entries = {{wxT("equal"), bytes}};
+        EXPECT_TRUE(OurArchive(entries, 1700000000, dir.File(wxT("equal.zip"))) == ToolkitArchive(entries, 1700000000));
+        break;
+    }
+}
+
+TEST(ZipBook, ReadsBackItsOwnDirectoryAndTheDataAsItStands)
+{
+    qsTempDir dir;
+    const Entries entries = {
+        {wxT("a.htm"), Page(5000)}, {wxT("Grüße/你好.htm"), Page(200)}, {wxT("leer"), ""}, {wxT("b.bin"), Random(3000, 9, 0)}};
+    const wxString path = dir.File(wxT("book.htb"));
+    OurArchive(entries, 1700000000, path);
+    heZipPrevious previous;
+    ASSERT_TRUE(previous.Open(path));
+    std::vector<std::string> names;
+    for (const auto& entry : entries)
+        names.push_back(std::string(entry.first.utf8_str()));
+    EXPECT_EQ(previous.GetNames(), names);
+    for (const auto& entry : entries)
+    {
+        const heZipOldEntry* old = previous.Find(std::string(entry.first.utf8_str()));
+        ASSERT_NE(old, nullptr) << entry.first;
+        heZipData expected;
+        ASSERT_TRUE(heZipCompress(entry.second.data(), entry.second.size(), expected));
+        EXPECT_EQ(old->crc, expected.crc);
+        EXPECT_EQ(old->size, expected.size);
+        EXPECT_EQ(old->stored, expected.stored);
+        std::string data;
+        ASSERT_TRUE(previous.ReadData(*old, data)) << entry.first;
+        EXPECT_TRUE(data == expected.data) << entry.first;
+    }
+    EXPECT_EQ(previous.Find("c.htm"), nullptr);
+}
+
+TEST(ZipBook, TakesNoPreviousArchiveItDidNotWriteWhole)
+{
+    qsTempDir dir;
+    const Entries entries = {{wxT("a.htm"), Page(5000)}, {wxT("b.htm"), Page(7000)}};
+    const std::string good = ToolkitArchive(entries, 1700000000);
+    // Info-ZIP's archive of the same files: another layout (extra fields,
+    // attributes).
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("a.htm")), entries[0].second));
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("b.htm")), entries[1].second));
+    ASSERT_EQ(system(("cd '" + std::string(dir.Path().fn_str()) + "' && zip -q -X info.zip a.htm b.htm").c_str()), 0);
+    std::string flipped = good;
+    flipped[flipped.size() - 22 - 46 + 4] ^= 1;   // the last directory record's "made by"
+    std::string comment = good;
+    comment[comment.size() - 2] = 3;
+    comment += "abc";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"truncated by one byte", good.substr(0, good.size() - 1)},
+        {"truncated in the middle", good.substr(0, good.size() / 2)},
+        {"cut at the directory", good.substr(0, good.size() - 22)},
+        {"a directory field changed", flipped},
+        {"a comment", comment},
+        {"garbage before it", "PK" + good},
+        {"text", std::string(200, 'x')},
+        {"another writer's", qsReadBytes(dir.File(wxT("info.zip")))},
+    };
+    const wxString path = dir.File(wxT("book.htb"));
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(path, c.bytes)) << c.what;
+        heZipPrevious previous;
+        EXPECT_FALSE(previous.Open(path)) << c.what;
+    }
+    ASSERT_TRUE(qsWriteBytes(path, good));
+    heZipPrevious previous;
+    EXPECT_TRUE(previous.Open(path));
+    // Through a link, or a folder in its place: not read.
+    ASSERT_EQ(symlink(path.fn_str(), dir.File(wxT("link.htb")).fn_str()), 0);
+    EXPECT_FALSE(previous.Open(dir.File(wxT("link.htb"))));
+    ASSERT_TRUE(wxMkdir(dir.File(wxT("folder.htb"))));
+    EXPECT_FALSE(previous.Open(dir.File(wxT("folder.htb"))));
+
+    // A local header that no longer says what the directory says.
+    std::string header = good;
+    header[14] ^= 1;   // the first entry's CRC in its local header
+    ASSERT_TRUE(qsWriteBytes(path, header));
+    heZipPrevious changed;
+    ASSERT_TRUE(changed.Open(path));
+    std::string data;
+    EXPECT_FALSE(changed.ReadData(*changed.Find("a.htm"), data));
+    EXPECT_TRUE(changed.ReadData(*changed.Find("b.htm"), data));
+}
+
+TEST(ZipBook, FolderNamesAreLeftToTheToolkitsWriter)
+{
+    std::string name;
+    const struct
+    {
+        const wxChar* name;
+        bool plain;
+        const char* stored;
+    } cases[] = {
+        {wxT("a/b.htm"), true, "a/b.htm"},
+        {wxT("Übersicht.htm"), true, "Übersicht.htm"},
+        {wxT("ordner/"), false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(heZipEntryName(c.name, name), c.plain) << c.name;
+        if (c.plain)
+        {
+            EXPECT_EQ(name, c.stored) << c.name;
+        }
+    }
+}
+
+TEST(ZipBook, WorkDoneOnThreadsIsTakenInOrderAndAStopEndsIt)
+{
+    const struct
+    {
+        unsigned jobs;
+        size_t count, stopAt;
+    } cases[] = {{1, 50, 50}, {8, 500, 500}, {8, 500, 17}, {3, 1, 1}, {4, 0, 0}};
+    for (const auto& c : cases)
+    {
+        std::vector<int> worked(c.count, 0);
+        std::vector<size_t> taken;
+        std::atomic<size_t> workedCount{0};
+        heRunInOrder(
+            c.count, c.jobs, 8,
+            [&](size_t i) {
+                // Later work finishes first now and then.
+                if (i % 5 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                worked[i] = 1;
+                ++workedCount;
+            },
+            [&](size_t i) {
+                EXPECT_EQ(worked[i], 1) << i;
+                taken.push_back(i);
+                return taken.size() < c.stopAt;
+            });
+        ASSERT_EQ(taken.size(), std::min(c.count, c.stopAt)) << c.jobs << " " << c.count;
+        for (size_t i = 0; i < taken.size(); ++i)
+            EXPECT_EQ(taken[i], i);
+        // Stopped, the work ran ahead by no more than it may.
+        EXPECT_LE(workedCount.load(), std::min(c.count, c.stopAt + 8 + c.jobs));
+    }
+}
