@@ -40,6 +40,16 @@ bool FileTime(const wxString& path, timespec& when)
     return true;
 }
 
+heFileStamp StampOf(const struct stat& st)
+{
+    heFileStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return stamp;
+}
+
 bool IsEarlier(const timespec& a, const timespec& b)
 {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
@@ -151,6 +161,16 @@ bool Write(const hePageJob& job, const std::string& bytes, hePageResult& result)
     return true;
 }
 
+// Notes the stamps of the source and of the output just written, so that a
+// later run can tell neither changed.
+void NoteWrittenStamps(const hePageJob& job, bool sourceThere, const struct stat& sourceStat,
+                       hePageResult& result)
+{
+    result.stampsKnown = sourceThere && heFileStampOf(job.output, false, result.outputStamp);
+    if (result.stampsKnown)
+        result.sourceStamp = StampOf(sourceStat);
+}
+
 // The output as the book will hold it, compressed here on the worker so
 // that the book need neither read it back nor compress it on one thread.
 void CompressForBook(const hePageRunSettings& run, const std::string& bytes, hePageResult& result)
@@ -169,6 +189,16 @@ hePageResult Failure(hePageResult& result, const wxString& reason)
     return std::move(result);
 }
 } // namespace
+
+bool heFileStampOf(const wxString& path, bool followLinks, heFileStamp& stamp)
+{
+    struct stat st;
+    const wxCharBuffer name = path.fn_str();
+    if ((followLinks ? stat(name, &st) : lstat(name, &st)) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
+    return true;
+}
 
 hePageRunSettings::hePageRunSettings(heProject& project)
     : folder(project.GetProjectFolder()),
@@ -252,6 +282,9 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             std::string bytes;
             if (job.wantLinks && pmReadFileBytes(job.output, bytes))
                 NoteLinks(bytes, result);
+            result.stampsKnown = true;
+            result.sourceStamp = StampOf(sourceStat);
+            result.outputStamp = StampOf(outputStat);
             result.outcome = hePageResult::Current;
             return result;
         }
@@ -269,6 +302,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             copy = heWholeHtmlDocument(copy, job.title, run.charset);
         if (!Write(job, copy, result))
             return Failure(result, result.reason);
+        NoteWrittenStamps(job, sourceThere, sourceStat, result);
         NoteLinks(copy, result);
         CompressForBook(run, copy, result);
         result.reportKnown = true;
@@ -343,6 +377,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         output = heWholeHtmlDocument(output, job.title, run.charset);
     if (!Write(job, output, result))
         return Failure(result, result.reason);
+    NoteWrittenStamps(job, sourceThere, sourceStat, result);
     NoteLinks(output, result);
     CompressForBook(run, output, result);
     result.outcome = hePageResult::Made;
@@ -475,6 +510,13 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     hePageRunSettings settings(project);
     // Every worker's copy remembers the folders its pages lie in.
     settings.folder.RememberFolders();
+    settings.projectKey = heTextEditorDocument::ProjectOutputKey(project, settings);
+    settings.projectKeyKnown = true;
+    // A page whose output is known current since a run with the same key
+    // costs two looks at the disk, not a job.
+    const auto unchanged = [&settings, force](heTextEditorDocument* page) {
+        return !force && page->OutputUnchangedSince(settings);
+    };
     const size_t total = heProgressWanted() ? pages.size() : 0;
     const auto step = [&pages, total](size_t i) {
         return heProgressStep(i, total, [&pages, i, total] {
@@ -490,6 +532,15 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             if (!step(i))
                 return false;
             hePageJob job;
+            if (unchanged(pages[i]))
+            {
+                hePageResult current;
+                current.outcome = hePageResult::Current;
+                job.output = pages[i]->GetOutputHtmlFilename();
+                ok = pages[i]->ApplyOutputResult(job, current, false) && ok;
+                NoteForBook(project, job, current);
+                continue;
+            }
             pages[i]->PrepareOutputJob(settings, force, job);
             hePageResult result = heMakePageOutput(settings, job, project.GetIncludeCache());
             ok = pages[i]->ApplyOutputResult(job, result, false) && ok;
@@ -533,10 +584,21 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             else
             {
                 slot = std::make_unique<WorkerPool::Slot>();
-                pages[prepared]->PrepareOutputJob(settings, force, slot->job);
+                if (unchanged(pages[prepared]))
+                {
+                    slot->result.outcome = hePageResult::Current;
+                    slot->job.output = pages[prepared]->GetOutputHtmlFilename();
+                    slot->ready = true;
+                }
+                else
+                    pages[prepared]->PrepareOutputJob(settings, force, slot->job);
                 ++prepared;
             }
-            if (!slot->job.failure.empty())
+            if (slot->ready)
+            {
+                // Known current: nothing for a worker to do.
+            }
+            else if (!slot->job.failure.empty())
             {
                 slot->result = heMakePageOutput(settings, slot->job, nullptr);
                 slot->ready = true;

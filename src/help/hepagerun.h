@@ -15,6 +15,8 @@
 
 #include <wx/string.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <memory>
 #include <string>
@@ -24,6 +26,25 @@ class heProject;
 class heTextEditorDocument;
 struct gppIncludeCache;
 struct heZipData;
+
+// What a file was when last looked at: a change of any of these means its
+// bytes may have changed.
+struct heFileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const heFileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// The stamp of a plain file at path, links followed (followLinks) or not;
+// false when there is none.
+bool heFileStampOf(const wxString& path, bool followLinks, heFileStamp& stamp);
 
 // What every page of one run shares; read only while pages are made. Each
 // worker works on a copy of its own, so that no string is shared between
@@ -44,6 +65,12 @@ struct hePageRunSettings
     timespec macroHeaderTime{};
     bool projectTimeKnown = false;
     timespec projectTime{};
+    // A key of everything in the project a page output is made from besides
+    // its own source: the tree, every page's settings, the project's
+    // settings, the format and the macro header's time. Only a run over the
+    // project's pages knows it.
+    bool projectKeyKnown = false;
+    size_t projectKey = 0;
     bool forBook = false;     // outputs made are compressed for the book that follows
 };
 
@@ -70,6 +97,9 @@ struct hePageJob
     std::string bytes;
     bool keep = false;        // keep the previous output for Cancel
     bool wantLinks = false;   // the page does not know the links of its present output
+    bool fromFile = false;    // the page's text is its file as it stands
+    bool projectKeyKnown = false;
+    size_t projectKey = 0;    // the run's, when it knows one
 };
 
 // What a worker made of a job.
@@ -91,6 +121,9 @@ struct hePageResult
     std::vector<wxString> pageLinks;
     bool written = false;
     wxString kept;                 // where the previous output went
+    // The source and the output as the output was found current or made.
+    bool stampsKnown = false;
+    heFileStamp sourceStamp, outputStamp;
     std::shared_ptr<const heZipData> bookData;   // the output made, compressed for the book
 };
 

@@ -7,6 +7,7 @@
 
 #include "framework/pmdocview.h"
 #include "help/helinks.h"
+#include "help/hepagerun.h"
 #include "help/hereport.h"
 
 #include <wx/arrstr.h>
@@ -144,6 +145,14 @@ public:
     {
         return m_outputReportKnown ? &m_outputReport : nullptr;
     }
+    // Whether the output is known current without looking at its inputs:
+    // it was found current or made by a run of the same project key, the
+    // page is not changed in memory and neither its source nor its output
+    // changed on disk since.
+    bool OutputUnchangedSince(const hePageRunSettings& run) const;
+    // The key of the project's tree, page settings and project settings
+    // that page outputs are made from (see hePageRunSettings::projectKey).
+    static size_t ProjectOutputKey(heProject& project, const hePageRunSettings& run);
     // Forgets what is known of the output: an older one was put back.
     void ForgetOutput();
     // Appends the page definitions, names and values in parallel.
@@ -184,6 +193,11 @@ private:
     bool m_outputReportKnown = false;
     size_t m_outputInputsKey = 0;
     bool m_outputInputsKnown = false;
+    // The project key and the stamps of the source and the output when the
+    // output was last found current or made from the source file.
+    bool m_outputStampsKnown = false;
+    size_t m_outputProjectKey = 0;
+    heFileStamp m_sourceStamp, m_outputStamp;
 };
 
 // A page output as a help reader needs it: output that has neither an <html>

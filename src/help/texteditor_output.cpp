@@ -13,6 +13,7 @@
 #include "help/hepagerun.h"
 #include "help/hepreprocess.h"
 #include "help/heproject.h"
+#include "help/hewalk.h"
 #include "help/macrodb.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
@@ -206,6 +207,9 @@ void heTextEditorDocument::PrepareOutputJob(const hePageRunSettings& run, bool f
     job.unsaved = stored != nullptr;
     job.mayBeCurrent = !force && !IsModified();
     job.wantLinks = !m_outputLinksKnown;
+    job.fromFile = !job.unsaved && !IsModified();
+    job.projectKeyKnown = run.projectKeyKnown;
+    job.projectKey = run.projectKey;
     if (heOutputKeeper* keeper = heCurrentOutputKeeper())
         job.keep = keeper->Wants(job.output);
     if (!run.usePreprocessor)
@@ -248,8 +252,20 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
         if (heOutputKeeper* keeper = heCurrentOutputKeeper())
             keeper->NoteWritten(job.output, result.kept);
     }
+    // A page passed over as known current keeps what it knew.
+    const bool passedOver = job.source.empty() && result.outcome == hePageResult::Current;
+    if (!passedOver)
+        m_outputStampsKnown = false;
     if (stopped)
         return false;
+    if (!passedOver && result.stampsKnown && job.fromFile && job.projectKeyKnown &&
+        result.outcome != hePageResult::Failed)
+    {
+        m_outputStampsKnown = true;
+        m_outputProjectKey = job.projectKey;
+        m_sourceStamp = result.sourceStamp;
+        m_outputStamp = result.outputStamp;
+    }
     for (const wxString& error : result.errors)
         wxLogError("%s", error);
     if (result.outcome == hePageResult::Current)
@@ -320,6 +336,57 @@ size_t heTextEditorDocument::OutputInputsKey(wxArrayString& defines)
     return HashMore(h, project->GetEffectiveHTMLEncoding());
 }
 
+bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run) const
+{
+    if (!m_outputStampsKnown || !run.projectKeyKnown || m_outputProjectKey != run.projectKey || IsModified() ||
+        !m_outputLinksKnown || (run.usePreprocessor && !m_outputInputsKnown))
+        return false;
+    heProject* project = GetHelpProject();
+    if (!project || project->FindStoredContent(GetFilename()))
+        return false;
+    // The output's path is part of the project key.
+    heFileStamp source, output;
+    return heFileStampOf(GetFullPath(), true, source) && source == m_sourceStamp &&
+           heFileStampOf(GetOutputHtmlFilename(), false, output) && output == m_outputStamp;
+}
+
+size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRunSettings& run)
+{
+    size_t h = size_t(14695981039346656037ull);
+    h = HashMore(h, wxString::Format(wxT("%d %d %d %d %d"), project.GetCurrentHelpFormat(), run.usePreprocessor,
+                                     run.single, project.GetUsePageHeaderFooter(),
+                                     project.GetUseCStyleComments()));
+    h = HashMore(h, project.GetTargetFilename());
+    h = HashMore(h, project.GetPageHeader());
+    h = HashMore(h, project.GetPageFooter());
+    h = HashMore(h, project.GetPageHeaderSinglePage());
+    h = HashMore(h, project.GetPageFooterSinglePage());
+    h = HashMore(h, project.GetCustomPreprocessorOptions());
+    h = HashMore(h, project.GetQuoteSymbol());
+    h = HashMore(h, project.GetEffectiveHTMLEncoding());
+    h = HashMore(h, project.GetMacroHeaderFilename());
+    h = HashMore(h, run.folderPrefix);
+    h = HashMore(h, wxString::Format(wxT("%d %lld %ld"), run.macroHeaderKnown,
+                                     static_cast<long long>(run.macroHeaderTime.tv_sec),
+                                     static_cast<long>(run.macroHeaderTime.tv_nsec)));
+    h = HashMore(h, wxString::Format(wxT("%p %p"), static_cast<void*>(project.GetHelpRootNode()),
+                                     static_cast<void*>(project.GetProjectRootNode())));
+    // The tree in its order, with every document's place, name and file and
+    // every page's own settings: what the neighbours, titles and frames of
+    // all pages come from.
+    heWalkDocuments(project.GetProjectRootNode(), [&h](pmDocument* doc) {
+        wxString line;
+        line << wxString::Format(wxT("%p %p "), static_cast<void*>(doc), static_cast<void*>(doc->GetParent()))
+             << doc->GetName() << wxT('\x1') << doc->GetFilename();
+        if (heTextEditorDocument* page = AsPage(doc))
+            line << wxT('\x1') << page->m_topicName << wxT('\x1') << page->GetOutputHtmlFilename()
+                 << wxString::Format(wxT("\x1%d%d%d%d%d"), page->m_isFolder, page->m_linkIconToPage,
+                                     page->m_defaultPage, page->m_useHeaderFooter, page->m_pageBreak);
+        h = HashMore(h, line);
+    });
+    return h;
+}
+
 void heTextEditorDocument::RepeatOutputReport() const
 {
     if (!m_outputReportKnown || !heIsReportCollected())
@@ -336,6 +403,7 @@ void heTextEditorDocument::ForgetOutput()
     m_outputReport.clear();
     m_outputReportKnown = false;
     m_outputInputsKnown = false;
+    m_outputStampsKnown = false;
 }
 
 wxString heTextEditorDocument::GetSingleFileTopicName() const

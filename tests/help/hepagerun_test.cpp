@@ -120,6 +120,13 @@ protected:
         }
         for (const heReportItem& item : report.GetItems())
             made.report.push_back(std::string(heFormatReportItem(item).utf8_str()));
+        Collect(made);
+        return made;
+    }
+
+    // The files of the folder and the book's entries as they are now.
+    void Collect(Made& made)
+    {
         wxArrayString files;
         wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
         for (const wxString& file : files)
@@ -133,7 +140,6 @@ protected:
         }
         // The archive itself holds the files' times; its entries are compared instead.
         made.files.erase(std::string(book.utf8_str()));
-        return made;
     }
 
     void RemoveOutputs(bool keepIndex)
@@ -380,4 +386,86 @@ TEST_F(ParallelPages, AWalkAfterPagesJustMadePassesThemOverOnceAndOnlyInTheirFor
         EXPECT_TRUE(wxFileExists(output)) << c.what;
     }
     project->SetCurrentHelpFormat(heFORMAT_WXHTML);
+}
+
+TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchGives)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    pmDocument* root = project->GetHelpRootNode();
+    heTextEditorDocument* added = nullptr;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a page's text in its document",
+         [this] {
+             pages[50]->SetText(pages[50]->GetText() + wxT("<P>„Neu“ 新</P>\n"));
+             pages[50]->SetModified(true);
+         }},
+        {"that text saved",
+         [this] { ASSERT_TRUE(pages[50]->Save()); }},
+        {"a page's file behind the program's back",
+         [this] {
+             // Not loaded, as most pages of a large project are not.
+             pages[61]->SetModified(false);
+             pages[61]->SetLoaded(false);
+             ASSERT_TRUE(qsWriteBytes(pages[61]->GetFullPath(), "<P>Von außen geändert TERM(1, 2)</P>\n"));
+         }},
+        {"a title (the neighbours name it)", [this] { pages[70]->SetName(wxT("Seite 70 „umbenannt“")); }},
+        {"a page moved",
+         [this, root] {
+             ASSERT_TRUE(pages[80]->Detach());
+             ASSERT_TRUE(pages[80]->Attach(root, pages[3], project, 0));
+         }},
+        {"a macro",
+         [this] {
+             ASSERT_TRUE(qsWriteBytes(project->GetMacroHeaderFilename(),
+                                      "#define NAV <A href=\"_HELP_PREVIOUS_FILE\">zurück</A>\n"
+                                      "#define FOOT(t) <B>t</B>\n"
+                                      "#define TERM(a, b) <I>b</I>/<I>a</I>\n"));
+         }},
+        {"the header", [this] { project->m_pageHeader = wxT("<H2>_HELP_TITLE</H2>\nNAV\n"); }},
+        {"a page added",
+         [this, root, &added] {
+             added = pmCheckedCast<heTextEditorDocument>(manager->CreateNewDocument(
+                 wxT("Neue Seite"), pageTemplate, root, nullptr, wxEmptyString));
+             ASSERT_NE(added, nullptr);
+             added->SetText(wxT("<P>Neu hinzu</P>\n"));
+             added->SetModified(true);
+             ASSERT_TRUE(added->Save());
+         }},
+        {"that page removed", [&added] { ASSERT_TRUE(added && added->Detach()); }},
+        {"an output deleted by hand", [this] { ASSERT_TRUE(wxRemoveFile(pages[90]->GetOutputHtmlFilename())); }},
+        {"a setting", [this] { project->m_pageFooter = wxT("<HR>FOOT(_HELP_TITLE)\n"); }},
+    };
+    Make(4, true);
+    for (const auto& c : cases)
+    {
+        // Times on disk differ from those of the outputs already there.
+        wxMilliSleep(5);
+        c.change();
+        Made incremental;
+        {
+            qsLogCapture log;
+            incremental.generated = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
+        }
+        Collect(incremental);
+        const Made scratch = Make(4, true);
+        EXPECT_TRUE(incremental.generated) << c.what;
+        EXPECT_EQ(incremental.generated, scratch.generated) << c.what;
+        // An output a removed page left behind may stay; every file made from
+        // scratch is there with the same bytes.
+        for (const auto& file : scratch.files)
+        {
+            const auto found = incremental.files.find(file.first);
+            ASSERT_NE(found, incremental.files.end()) << c.what << ": " << file.first;
+            EXPECT_TRUE(found->second == file.second) << c.what << ": " << file.first;
+        }
+        EXPECT_TRUE(incremental.book == scratch.book) << c.what;
+        EXPECT_EQ(incremental.bookNames, scratch.bookNames) << c.what;
+    }
+    delete added;
 }
