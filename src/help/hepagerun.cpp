@@ -188,6 +188,22 @@ hePageResult Failure(hePageResult& result, const wxString& reason)
     result.reason = reason;
     return std::move(result);
 }
+
+// The made text framed as a whole document (unless one file holds every
+// page), written, and noted for the next run and the book.
+hePageResult Finish(const hePageRunSettings& run, const hePageJob& job, std::string& text, bool sourceThere,
+                    const struct stat& sourceStat, hePageResult& result)
+{
+    if (!run.single)
+        text = heWholeHtmlDocument(text, job.title, run.charset);
+    if (!Write(job, text, result))
+        return Failure(result, result.reason);
+    NoteWrittenStamps(job, sourceThere, sourceStat, result);
+    NoteLinks(text, result);
+    CompressForBook(run, text, result);
+    result.outcome = hePageResult::Made;
+    return std::move(result);
+}
 } // namespace
 
 bool heFileStampOf(const wxString& path, bool followLinks, heFileStamp& stamp)
@@ -298,16 +314,8 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             copy = job.bytes;
         else if (!pmReadFileBytes(job.source, copy))
             return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
-        if (!run.single)
-            copy = heWholeHtmlDocument(copy, job.title, run.charset);
-        if (!Write(job, copy, result))
-            return Failure(result, result.reason);
-        NoteWrittenStamps(job, sourceThere, sourceStat, result);
-        NoteLinks(copy, result);
-        CompressForBook(run, copy, result);
         result.reportKnown = true;
-        result.outcome = hePageResult::Made;
-        return result;
+        return Finish(run, job, copy, sourceThere, sourceStat, result);
     }
 
     wxString body;
@@ -373,15 +381,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             reason = wxString::Format(_("line %d: %s"), pageLine, reason);
         return Failure(result, reason);
     }
-    if (!run.single)
-        output = heWholeHtmlDocument(output, job.title, run.charset);
-    if (!Write(job, output, result))
-        return Failure(result, result.reason);
-    NoteWrittenStamps(job, sourceThere, sourceStat, result);
-    NoteLinks(output, result);
-    CompressForBook(run, output, result);
-    result.outcome = hePageResult::Made;
-    return result;
+    return Finish(run, job, output, sourceThere, sourceStat, result);
 }
 
 namespace
