@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <set>
@@ -1096,12 +1097,36 @@ void pmRecoveryKeeper::Remove(const wxString& projectFile)
     }
 }
 
+#ifdef __UNIX__
+namespace
+{
+// Whether the process has ended and only waits to be collected by its
+// parent (state Z or X in /proc/<pid>/stat, after the name in brackets).
+bool IsEndedProcess(long processId)
+{
+    std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size())
+        return false;
+    const char state = line[close + 2];
+    return state == 'Z' || state == 'X';
+}
+} // namespace
+#endif
+
 bool pmRecoveryKeeper::IsRunning(long processId)
 {
     if (processId <= 0 || processId == long(wxGetProcessId()))
         return false;
 #ifdef __UNIX__
     if (kill(pid_t(processId), 0) != 0 && errno == ESRCH)
+        return false;
+    // A run that crashed and whose parent has not collected it yet has
+    // ended all the same: its work is to be offered back now.
+    if (IsEndedProcess(processId))
         return false;
     // Another program may have taken the number since: only a run of this
     // program counts.

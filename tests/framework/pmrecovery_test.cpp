@@ -706,3 +706,30 @@ TEST_F(RecoveryFixture, ACopyTooLargeForTheMemoryThereIsIsRefusedAndTheProjectSt
         EXPECT_TRUE(wxRemoveFile(copy + wxT(".refused"))) << c.what;
     }
 }
+
+TEST(RecoveryRuns, ARunIsGoingOnlyWhileItsProcessLives)
+{
+    // A child of this test binary counts as a run of the program; killed and
+    // not yet collected it has ended all the same, and its work is offered.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        pause();
+        _exit(0);
+    }
+    EXPECT_TRUE(pmRecoveryKeeper::IsRunning(child)) << "alive";
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    // Ended, not collected: wait until the kernel says so.
+    for (int i = 0; i < 200; i++)
+    {
+        siginfo_t info{};
+        if (waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+            break;
+        usleep(10000);
+    }
+    EXPECT_FALSE(pmRecoveryKeeper::IsRunning(child)) << "killed, not yet collected";
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(pmRecoveryKeeper::IsRunning(child)) << "collected";
+    EXPECT_FALSE(pmRecoveryKeeper::IsRunning(long(getpid()))) << "this run's own copies are not another's";
+}
