@@ -924,6 +924,19 @@ void pmProject::RemoveDeletedFiles()
     m_deleteList = kept;
 }
 
+namespace
+{
+template <typename Visit>
+void VisitTree(pmDocument* doc, const Visit& visit)
+{
+    if (!doc)
+        return;
+    visit(doc);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        VisitTree(child, visit);
+}
+} // namespace
+
 void pmProject::RemoveLeftovers(const wxString& filename)
 {
     // The names the program writes under a temporary one: the documents'
@@ -932,28 +945,52 @@ void pmProject::RemoveLeftovers(const wxString& filename)
     // macros. Nothing else there is touched, whatever its name.
     const wxString indexFolder = wxPathOnly(filename);
     const wxString folder = GetProjectFolderFor(filename);
-    std::set<wxString> names = {filename, pmSaveCommit::GetRecordName(filename), folder + wxT("/macros.db"),
-                                folder + wxT("/macros.h")};
     wxArrayString folders;
     folders.Add(indexFolder);
     if (folder != indexFolder)
         folders.Add(folder);
-    for (const auto& entry : MapDocumentsByFilename())
-    {
-        if (!entry.second->GetOwnsFile() || !entry.second->HasFileInProject())
-            continue;
-        const wxString path = JoinPath(folder, entry.first);
-        names.insert(path);
-        const wxString there = wxPathOnly(path);
+    // A name with a folder in it, or a dot name that moves up, may lie
+    // anywhere; every other one lies in the project folder, written as the
+    // joined paths write it. Of documents sharing a name the first one
+    // counts, as in the map below.
+    const wxString plainFolder = wxPathOnly(JoinPath(folder, wxT("x")));
+    bool plainListed = folders.Index(plainFolder) != wxNOT_FOUND;
+    std::set<wxString> seen;
+    auto addFolder = [&](pmDocument* doc) {
+        const wxString& name = doc->GetFilename();
+        if (name.empty())
+            return;
+        const bool plain = name.Find(wxT('/')) == wxNOT_FOUND && name != wxT(".") && name != wxT("..");
+        if (plain ? plainListed : !seen.insert(name).second)
+            return;
+        if (!doc->GetOwnsFile() || !doc->HasFileInProject())
+            return;
+        const wxString there = plain ? plainFolder : wxPathOnly(JoinPath(folder, name));
+        plainListed = plainListed || plain;
         if (folders.Index(there) == wxNOT_FOUND)
             folders.Add(there);
-    }
+    };
+    VisitTree(m_dataRoot, addFolder);
+    VisitTree(m_projectRoot, addFolder);
+    // Made only when a folder holds a temporary file: most opens find none.
+    std::set<wxString> names;
     std::set<wxString> kinds;
-    if (pmProjectManager* manager = pmGetProjectManager())
-        for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(manager->GetDocumentTemplates()))
-            if (!temp->GetDefaultExtension().empty())
-                kinds.insert(temp->GetDefaultExtension().Lower());
+    bool known = false;
+    auto know = [&]() {
+        known = true;
+        names = {filename, pmSaveCommit::GetRecordName(filename), folder + wxT("/macros.db"),
+                 folder + wxT("/macros.h")};
+        for (const auto& entry : MapDocumentsByFilename())
+            if (entry.second->GetOwnsFile() && entry.second->HasFileInProject())
+                names.insert(JoinPath(folder, entry.first));
+        if (pmProjectManager* manager = pmGetProjectManager())
+            for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(manager->GetDocumentTemplates()))
+                if (!temp->GetDefaultExtension().empty())
+                    kinds.insert(temp->GetDefaultExtension().Lower());
+    };
     pmRemoveLeftoverTempsIn(indexFolder, folders, [&](const wxString& in, const wxString& base) {
+        if (!known)
+            know();
         const wxString path = in + wxT("/") + base;
         if (base == wxT("*") || names.count(path))
             return true;
