@@ -812,16 +812,22 @@ bool pmProject::IsSafeRelativeName(const wxString& name)
     if (name.empty() || name.StartsWith(wxT("~")) || wxIsAbsolutePath(name) ||
         name.StartsWith(wxT("/")) || name.StartsWith(wxT("\\")) || HasControlCharacters(name))
         return false;
-    wxString normal = name;
-    normal.Replace(wxT("\\"), wxT("/"));
-    wxArrayString parts = wxSplit(normal, wxT('/'), 0);
+    // Both slashes part the names; checked in place, as every document's
+    // name is when a project opens.
     bool namesSomething = false;
-    for (size_t i = 0; i < parts.GetCount(); i++)
+    const wxString::const_iterator end = name.end();
+    for (wxString::const_iterator part = name.begin(); part != end;)
     {
-        if (parts[i] == wxT(".."))
+        wxString::const_iterator after = part;
+        size_t length = 0;
+        for (; after != end && *after != wxT('/') && *after != wxT('\\'); ++after)
+            ++length;
+        const bool dot = length >= 1 && *part == wxT('.');
+        if (length == 2 && dot && *(part + 1) == wxT('.'))
             return false;
-        if (!parts[i].empty() && parts[i] != wxT("."))
+        if (length > 0 && !(length == 1 && dot))
             namesSomething = true;
+        part = after == end ? end : after + 1;
     }
     return namesSomething;
 }
