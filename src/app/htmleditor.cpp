@@ -578,13 +578,15 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     return StartWindows(commandLine.inputFile);
 }
 
-void heAppCore::PrepareManager(bool withHelp)
+void heAppCore::PrepareManager(bool windows)
 {
-    if (withHelp && !m_helpController)
+    if (windows && !m_helpController)
         LoadManual();
     // The user's copy of the catalog comes first; start-up goes on with an
-    // empty catalog when no file can be used, and the windows say so.
-    m_catalogProblem = heLoadAppTagDb(m_tagDb, m_appDir);
+    // empty catalog when no file can be used, and the windows say so. Only
+    // the windows use it: a batch run does without.
+    if (windows)
+        m_catalogProblem = heLoadAppTagDb(m_tagDb, m_appDir);
     if (m_gui)
         m_projectManager->SetDocumentTitleColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_projectManager->SetTitleStyle(20);

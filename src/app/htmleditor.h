@@ -122,9 +122,9 @@ public:
     void DeleteMacrosGroup() override;
     void FillTagComboBox() override;
     void ClearAttributeEditor() override;
-    // Runs the window-independent start-up steps after the settings: help,
-    // catalog, manager, resources and templates.
-    void PrepareManager(bool withHelp);
+    // Runs the start-up steps after the settings: manager, resources and
+    // templates, and for the windows the help and the catalog.
+    void PrepareManager(bool windows);
     // When start-up found the element catalog missing or damaged, the
     // writer is told once, over parent, which file and what to do.
     void TellCatalogProblem(wxWindow* parent);
