@@ -122,9 +122,10 @@ public:
     void DeleteMacrosGroup() override;
     void FillTagComboBox() override;
     void ClearAttributeEditor() override;
-    // Runs the start-up steps after the settings: manager, resources and
-    // templates, and for the windows the help and the catalog.
-    void PrepareManager(bool windows);
+    // Runs the window-independent start-up steps after the settings: help,
+    // catalog, manager, resources and templates. Only windows use the
+    // catalog: a batch run goes without it.
+    void PrepareManager(bool withHelp, bool withCatalog = true);
     // When start-up found the element catalog missing or damaged, the
     // writer is told once, over parent, which file and what to do.
     void TellCatalogProblem(wxWindow* parent);
