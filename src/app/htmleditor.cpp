@@ -559,7 +559,7 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     LoadConfig();
     // The command line's number of workers for this run only; the setting's otherwise.
     heSetGenerationJobs(unsigned(commandLine.jobs >= 0 ? commandLine.jobs : std::max(0, m_settings.m_generationJobs)));
-    PrepareManager(windows);
+    PrepareManager(windows, windows);
 
     if (batch)
     {
@@ -578,13 +578,14 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
     return StartWindows(commandLine.inputFile);
 }
 
-void heAppCore::PrepareManager(bool withHelp)
+void heAppCore::PrepareManager(bool withHelp, bool withCatalog)
 {
     if (withHelp && !m_helpController)
         LoadManual();
     // The user's copy of the catalog comes first; start-up goes on with an
     // empty catalog when no file can be used, and the windows say so.
-    m_catalogProblem = heLoadAppTagDb(m_tagDb, m_appDir);
+    if (withCatalog)
+        m_catalogProblem = heLoadAppTagDb(m_tagDb, m_appDir);
     if (m_gui)
         m_projectManager->SetDocumentTitleColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_projectManager->SetTitleStyle(20);

@@ -123,8 +123,9 @@ public:
     void FillTagComboBox() override;
     void ClearAttributeEditor() override;
     // Runs the window-independent start-up steps after the settings: help,
-    // catalog, manager, resources and templates.
-    void PrepareManager(bool withHelp);
+    // catalog, manager, resources and templates. Only windows use the
+    // catalog: a batch run goes without it.
+    void PrepareManager(bool withHelp, bool withCatalog = true);
     // When start-up found the element catalog missing or damaged, the
     // writer is told once, over parent, which file and what to do.
     void TellCatalogProblem(wxWindow* parent);

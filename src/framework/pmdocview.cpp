@@ -714,6 +714,41 @@ bool pmDocument::EnumerateAttributes(pmVariantArray& values)
     return true;
 }
 
+namespace
+{
+// Reads "day/month/year" written as the program writes it, digits only; any
+// other form is left to the general reading. Every document of a project
+// carries one, so the common form is read without a tokenizer.
+bool ParsePlainDate(const wxString& text, int& day, int& month, int& year)
+{
+    int* const fields[3] = {&day, &month, &year};
+    size_t field = 0;
+    int digits = 0;
+    int number = 0;
+    for (wxUniChar c : text)
+    {
+        const wxUint32 v = c.GetValue();
+        if (v >= '0' && v <= '9' && digits < 6)
+        {
+            number = number * 10 + int(v - '0');
+            digits++;
+        }
+        else if (v == '/' && digits > 0 && field < 2)
+        {
+            *fields[field++] = number;
+            number = 0;
+            digits = 0;
+        }
+        else
+            return false;
+    }
+    if (field != 2 || digits == 0)
+        return false;
+    year = number;
+    return true;
+}
+} // namespace
+
 bool pmDocument::RecogniseAttribute(const wxVariant& value)
 {
     const wxString& name = value.GetName();
@@ -758,10 +793,15 @@ bool pmDocument::RecogniseAttribute(const wxVariant& value)
     }
     else if (IsName(name, wxT("created")))
     {
-        wxStringTokenizer tokens(value.GetString(), wxT("/"));
-        int day = wxAtoi(tokens.GetNextToken());
-        int month = wxAtoi(tokens.GetNextToken());
-        int year = wxAtoi(tokens.GetNextToken());
+        const wxString text = value.GetString();
+        int day = 0, month = 0, year = 0;
+        if (!ParsePlainDate(text, day, month, year))
+        {
+            wxStringTokenizer tokens(text, wxT("/"));
+            day = wxAtoi(tokens.GetNextToken());
+            month = wxAtoi(tokens.GetNextToken());
+            year = wxAtoi(tokens.GetNextToken());
+        }
         // A damaged value leaves the date unset rather than making one up.
         if (month >= 1 && month <= 12 && year >= 1 && year <= 9999 && day >= 1 &&
             day <= wxDateTime::GetNumberOfDays(wxDateTime::Month(month - 1), year))

@@ -812,16 +812,22 @@ bool pmProject::IsSafeRelativeName(const wxString& name)
     if (name.empty() || name.StartsWith(wxT("~")) || wxIsAbsolutePath(name) ||
         name.StartsWith(wxT("/")) || name.StartsWith(wxT("\\")) || HasControlCharacters(name))
         return false;
-    wxString normal = name;
-    normal.Replace(wxT("\\"), wxT("/"));
-    wxArrayString parts = wxSplit(normal, wxT('/'), 0);
+    // Both slashes part the names; checked in place, as every document's
+    // name is when a project opens.
     bool namesSomething = false;
-    for (size_t i = 0; i < parts.GetCount(); i++)
+    const wxString::const_iterator end = name.end();
+    for (wxString::const_iterator part = name.begin(); part != end;)
     {
-        if (parts[i] == wxT(".."))
+        wxString::const_iterator after = part;
+        size_t length = 0;
+        for (; after != end && *after != wxT('/') && *after != wxT('\\'); ++after)
+            ++length;
+        const bool dot = length >= 1 && *part == wxT('.');
+        if (length == 2 && dot && *(part + 1) == wxT('.'))
             return false;
-        if (!parts[i].empty() && parts[i] != wxT("."))
+        if (length > 0 && !(length == 1 && dot))
             namesSomething = true;
+        part = after == end ? end : after + 1;
     }
     return namesSomething;
 }
@@ -924,6 +930,19 @@ void pmProject::RemoveDeletedFiles()
     m_deleteList = kept;
 }
 
+namespace
+{
+template <typename Visit>
+void VisitTree(pmDocument* doc, const Visit& visit)
+{
+    if (!doc)
+        return;
+    visit(doc);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        VisitTree(child, visit);
+}
+} // namespace
+
 void pmProject::RemoveLeftovers(const wxString& filename)
 {
     // The names the program writes under a temporary one: the documents'
@@ -932,28 +951,52 @@ void pmProject::RemoveLeftovers(const wxString& filename)
     // macros. Nothing else there is touched, whatever its name.
     const wxString indexFolder = wxPathOnly(filename);
     const wxString folder = GetProjectFolderFor(filename);
-    std::set<wxString> names = {filename, pmSaveCommit::GetRecordName(filename), folder + wxT("/macros.db"),
-                                folder + wxT("/macros.h")};
     wxArrayString folders;
     folders.Add(indexFolder);
     if (folder != indexFolder)
         folders.Add(folder);
-    for (const auto& entry : MapDocumentsByFilename())
-    {
-        if (!entry.second->GetOwnsFile() || !entry.second->HasFileInProject())
-            continue;
-        const wxString path = JoinPath(folder, entry.first);
-        names.insert(path);
-        const wxString there = wxPathOnly(path);
+    // A name with a folder in it, or a dot name that moves up, may lie
+    // anywhere; every other one lies in the project folder, written as the
+    // joined paths write it. Of documents sharing a name the first one
+    // counts, as in the map below.
+    const wxString plainFolder = wxPathOnly(JoinPath(folder, wxT("x")));
+    bool plainListed = folders.Index(plainFolder) != wxNOT_FOUND;
+    std::set<wxString> seen;
+    auto addFolder = [&](pmDocument* doc) {
+        const wxString& name = doc->GetFilename();
+        if (name.empty())
+            return;
+        const bool plain = name.Find(wxT('/')) == wxNOT_FOUND && name != wxT(".") && name != wxT("..");
+        if (plain ? plainListed : !seen.insert(name).second)
+            return;
+        if (!doc->GetOwnsFile() || !doc->HasFileInProject())
+            return;
+        const wxString there = plain ? plainFolder : wxPathOnly(JoinPath(folder, name));
+        plainListed = plainListed || plain;
         if (folders.Index(there) == wxNOT_FOUND)
             folders.Add(there);
-    }
+    };
+    VisitTree(m_dataRoot, addFolder);
+    VisitTree(m_projectRoot, addFolder);
+    // Made only when a folder holds a temporary file: most opens find none.
+    std::set<wxString> names;
     std::set<wxString> kinds;
-    if (pmProjectManager* manager = pmGetProjectManager())
-        for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(manager->GetDocumentTemplates()))
-            if (!temp->GetDefaultExtension().empty())
-                kinds.insert(temp->GetDefaultExtension().Lower());
+    bool known = false;
+    auto know = [&]() {
+        known = true;
+        names = {filename, pmSaveCommit::GetRecordName(filename), folder + wxT("/macros.db"),
+                 folder + wxT("/macros.h")};
+        for (const auto& entry : MapDocumentsByFilename())
+            if (entry.second->GetOwnsFile() && entry.second->HasFileInProject())
+                names.insert(JoinPath(folder, entry.first));
+        if (pmProjectManager* manager = pmGetProjectManager())
+            for (pmDocumentTemplate* temp : pmListOf<pmDocumentTemplate>(manager->GetDocumentTemplates()))
+                if (!temp->GetDefaultExtension().empty())
+                    kinds.insert(temp->GetDefaultExtension().Lower());
+    };
     pmRemoveLeftoverTempsIn(indexFolder, folders, [&](const wxString& in, const wxString& base) {
+        if (!known)
+            know();
         const wxString path = in + wxT("/") + base;
         if (base == wxT("*") || names.count(path))
             return true;

@@ -383,6 +383,27 @@ private:
     std::string m_opening;            // what follows "<!", while it may open a comment or a section
 };
 
+// The number a value holds. Nearly every value of an index is a few digits,
+// read here without the conversion to the locale's bytes that the general
+// reading makes; any other text goes to that reading.
+template <typename Reader>
+long PlainNumber(const wxString& text, Reader general)
+{
+    const size_t length = text.length();
+    const size_t first = length > 0 && text[0] == wxT('-') ? 1 : 0;
+    if (length == first || length - first > 9)
+        return long(general(text));
+    long number = 0;
+    for (size_t i = first; i < length; i++)
+    {
+        const wxUint32 c = text[i].GetValue();
+        if (c < '0' || c > '9')
+            return long(general(text));
+        number = number * 10 + long(c - '0');
+    }
+    return first ? -number : number;
+}
+
 // A value whose name is moved in rather than copied: a name may be as long
 // as a value.
 class NamedVariant : public wxVariant
@@ -811,11 +832,11 @@ private:
         if (type == "string")
             made.reset(new NamedVariant(attribute.text, attribute.name));
         else if (type == "bool")
-            made.reset(new NamedVariant(wxAtoi(attribute.text) != 0, attribute.name));
+            made.reset(new NamedVariant((PlainNumber(attribute.text, wxAtoi) != 0), attribute.name));
         else if (type == "double")
             made.reset(new NamedVariant(wxAtof(attribute.text), attribute.name));
         else
-            made.reset(new NamedVariant(wxAtol(attribute.text), attribute.name));
+            made.reset(new NamedVariant(PlainNumber(attribute.text, wxAtol), attribute.name));
         const wxVariant& value = *made;
         const wxString& name = value.GetName();
         if (owner.kind == kHeader)

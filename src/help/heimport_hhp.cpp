@@ -667,7 +667,7 @@ void heProject::TakeBackHHPImport(pmDocument* helpRoot, size_t helpChildren, pmD
     if (!keywordFileExisted && wxFileName::Exists(keywords, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW) &&
         CheckWritePath(keywords))
         wxRemoveFile(keywords);
-    m_keywordIndex.Clear();
+    KeywordIndex().Clear();
     if (m_hhpImport)
     {
         const std::vector<wxString>& made = m_hhpImport->madeFolders;
@@ -1066,10 +1066,10 @@ bool heProject::ImportFromHHP(const wxString& path)
     }
 
     // The keyword index follows the pages too.
-    if (m_keywordIndex.GetKeywordCount() > 0)
+    if (KeywordIndex().GetKeywordCount() > 0)
     {
         const wxString indexFolder = heFolderOf(indexFile);
-        m_keywordIndex.ForEachKeyword([&](heKeywordDef& def) {
+        KeywordIndex().ForEachKeyword([&](heKeywordDef& def) {
             for (wxString& url : def.GetURLs())
                 url = RenamedHHPLink(indexFolder, wxString(), url, false);
         });
@@ -1307,11 +1307,11 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
         {
             if (heNormaliseCharsetName(encoding).empty())
                 continue;
-            m_keywordIndex.LoadFile(indexPath, heNormaliseCharsetName(encoding));
-            if (!m_keywordIndex.GetLoadFailed())
+            KeywordIndex().LoadFile(indexPath, heNormaliseCharsetName(encoding));
+            if (!KeywordIndex().GetLoadFailed())
                 break;
         }
-        m_keywordIndex.SetModified(false);
+        KeywordIndex().SetModified(false);
     }
 
     // Listed HTML files that no contents entry names become hidden pages;

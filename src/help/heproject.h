@@ -294,7 +294,7 @@ public:
     static wxString ExtractHTMLTitle(const wxString& path);
 
     heMacroDb& GetMacroDb() { return m_macroDb; }
-    heIndexFile& GetKeywordIndex() { return m_keywordIndex; }
+    heIndexFile& GetKeywordIndex() { return KeywordIndex(); }
 
     pmDocument* GetHelpRootNode() const { return m_helpRootNode; }
     pmDocument* GetResourceRootNode() const { return m_resourceRootNode; }
@@ -465,8 +465,15 @@ private:
     heTextEditorDocument* AddImportedPage(pmDocument* parent, const wxString& htmlPath,
                                           const wxString& pageFile, bool visible);
 
+    // The keyword index, read when first asked for if the open left it for later.
+    heIndexFile& KeywordIndex();
+
     heMacroDb m_macroDb;
     heIndexFile m_keywordIndex;
+    // A batch run only generates, and generation reads the index file
+    // itself: the open leaves the reading to whoever asks first.
+    bool m_keywordIndexPending = false;
+    wxString m_pendingIndexPath, m_pendingIndexEncoding;
     bool m_keywordIndexChanged = false;
     // Whether the save under way staged the keyword index.
     bool m_keywordIndexStaged = false;

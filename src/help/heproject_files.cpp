@@ -28,7 +28,7 @@ bool heProject::SaveIndex(const wxString& filename)
     const bool saved = pmProject::SaveIndex(filename);
     if (saved && m_keywordIndexStaged)
     {
-        m_keywordIndex.MarkSaved();
+        KeywordIndex().MarkSaved();
         m_keywordIndexChanged = false;
     }
     m_keywordIndexStaged = false;
@@ -58,7 +58,7 @@ bool heProject::StageProjectFiles(const wxString& filename, pmSaveCommit& commit
         wxLogError(wxT("%s"), problem);
         return true;
     }
-    if (!m_keywordIndex.MakeFileBytes(path, GetHelpCodePage(), m_chmContentsEncoding, bytes))
+    if (!KeywordIndex().MakeFileBytes(path, GetHelpCodePage(), m_chmContentsEncoding, bytes))
         return true;
     for (;;)
     {
@@ -168,13 +168,31 @@ bool heProject::OpenIndex(const wxString& filename)
 
     if (wxFileExists(GetKeywordIndexFilename()) &&
         ReadableInProject(GetKeywordIndexFilename(), wxPathOnly(GetFilename())))
-        m_keywordIndex.LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
+    {
+        m_pendingIndexPath = GetKeywordIndexFilename();
+        m_pendingIndexEncoding = GetKeywordIndexEncoding();
+        m_keywordIndexPending = true;
+        // The window reads it now, so that what it finds wrong is told at the open.
+        pmProjectManager* manager = pmGetProjectManager();
+        if (!manager || !manager->GetOpenReadOnly())
+            KeywordIndex();
+    }
 
     // Options from a file someone else may have written pass the check that
     // typed ones pass; what is refused is told now.
     GetUsablePreprocessorOptions();
     FindSpecialDocuments(true);
     return true;
+}
+
+heIndexFile& heProject::KeywordIndex()
+{
+    if (m_keywordIndexPending)
+    {
+        m_keywordIndexPending = false;
+        m_keywordIndex.LoadFile(m_pendingIndexPath, m_pendingIndexEncoding);
+    }
+    return m_keywordIndex;
 }
 
 bool heProject::SaveAs()

@@ -212,7 +212,7 @@ bool heProject::SaveKeywordIndex()
         return true;
     if (!CheckWritePath(GetKeywordIndexFilename()))
         return false;
-    return m_keywordIndex.SaveFile(GetKeywordIndexFilename(), GetHelpCodePage(), m_chmContentsEncoding);
+    return KeywordIndex().SaveFile(GetKeywordIndexFilename(), GetHelpCodePage(), m_chmContentsEncoding);
 }
 
 bool heProject::UpdateKeywordIndexCodePage()
@@ -295,13 +295,13 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // Keywords edited and not yet saved are never replaced by the titles.
     if (!wxFileExists(indexFile) && !m_keywordIndexChanged)
     {
-        m_keywordIndex.Clear();
+        KeywordIndex().Clear();
         wxArrayString titles, urls;
         GetProjectURLs(titles, urls);
-        m_keywordIndex.AddAllTitles(titles, urls);
+        KeywordIndex().AddAllTitles(titles, urls);
         heKeepPreviousOutput(indexFile);
         // Made by the generation, read-only or not, as its other files are.
-        if (!m_keywordIndex.SaveFile(indexFile, GetHelpCodePage(), m_chmContentsEncoding))
+        if (!KeywordIndex().SaveFile(indexFile, GetHelpCodePage(), m_chmContentsEncoding))
             ok = false;
     }
     // An index that is a link to a file elsewhere is left out of the project

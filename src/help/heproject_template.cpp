@@ -359,7 +359,7 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
     if (macrosCopied)
         m_macroDb.LoadFile(GetMacroFilename());
     if (keywordsCopied)
-        m_keywordIndex.LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
+        KeywordIndex().LoadFile(GetKeywordIndexFilename(), GetKeywordIndexEncoding());
 
     SetTitle(title);
     SetAuthor(author);

@@ -108,39 +108,120 @@ bool wxSimpleHtmlParser::ParseNext(wxSimpleHtmlTag* parent)
     return true;
 }
 
+namespace
+{
+// How a conversion turns single bytes into characters, when it does so one
+// byte at a time whatever comes around them: then a file is decoded through
+// this table instead of the conversion, which for a large index or contents
+// file costs many times more. A byte the table lacks (0 for it) sends the
+// file to the conversion: one of a multi-byte sequence, or one the charset
+// leaves undefined.
+struct ByteTable
+{
+    bool usable = false;   // ASCII stays ASCII, and bytes read alone read so in a run
+    wchar_t chars[256];
+};
+
+ByteTable MakeByteTable(const wxMBConv& conv)
+{
+    ByteTable table;
+    table.chars[0] = 0;
+    bool alone[256] = {true};
+    for (int i = 1; i < 256; i++)
+    {
+        const char byte = char(i);
+        wchar_t wide[4] = {0, 0, 0, 0};
+        alone[i] = conv.ToWChar(wide, 4, &byte, 1) == 1 && wide[0] != 0;
+        table.chars[i] = alone[i] ? wide[0] : 0;
+    }
+    // Each byte alone is not enough: a stateful or multi-byte encoding reads
+    // some bytes differently after others. The runs must decode to the same.
+    auto sameInARun = [&](int from, int to) {
+        std::string run;
+        std::wstring expected;
+        for (int i = from; i < to; i++)
+            if (alone[i])
+            {
+                run += char(i);
+                expected += table.chars[i];
+            }
+        std::wstring wide(run.size() + 1, L'\0');
+        return conv.ToWChar(&wide[0], wide.size(), run.data(), run.size()) == run.size() &&
+               wide.compare(0, run.size(), expected) == 0;
+    };
+    bool ascii = true;
+    for (int i = 1; i < 128 && ascii; i++)
+        ascii = alone[i] && table.chars[i] == wchar_t(i);
+    table.usable = ascii && sameInARun(1, 128) && sameInARun(1, 256);
+    return table;
+}
+} // namespace
+
 bool wxSimpleHtmlParser::Decode(const char* bytes, size_t length, const wxMBConv& conv)
 {
     std::wstring text;
     if (length > 0)
     {
-        const size_t len = conv.ToWChar(nullptr, 0, bytes, length);
-        if (len == wxCONV_FAILED)
-            return false;
-        // Decoded where the parser reads it, and the line ends made one in
-        // place: the text of a large file is the bulk of what a parse holds.
-        text.resize(len);
-        conv.ToWChar(&text[0], len, bytes, length);
-
-        // Lines end at LF, CR LF or a lone CR; they are joined with LF, and
-        // a line end at the very end of the file does not count.
-        wchar_t* chars = &text[0];
-        size_t out = 0;
-        for (size_t i = 0; i < len; i++)
+        // Making the table takes a few hundred conversions: worth it for a large file only.
+        const size_t kTableFrom = 32 * 1024;
+        ByteTable table;
+        if (length >= kTableFrom)
+            table = MakeByteTable(conv);
+        bool direct = table.usable;
+        if (direct)
         {
-            if (chars[i] == L'\r')
+            // Lines end at LF, CR LF or a lone CR; they are joined with LF.
+            text.reserve(length);
+            for (size_t i = 0; i < length; i++)
             {
-                chars[out++] = L'\n';
-                if (i + 1 < len && chars[i + 1] == L'\n')
-                    i++;
-            }
-            else
-            {
-                chars[out++] = chars[i];
+                const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+                if (byte == '\r')
+                {
+                    text.push_back(L'\n');
+                    if (i + 1 < length && bytes[i + 1] == '\n')
+                        i++;
+                }
+                else if (byte == 0 || table.chars[byte] != 0)
+                    text.push_back(table.chars[byte]);
+                else
+                {
+                    direct = false;
+                    break;
+                }
             }
         }
-        if (out > 0 && chars[out - 1] == L'\n')
-            out--;
-        text.resize(out);
+        if (!direct)
+        {
+            text.clear();
+            const size_t len = conv.ToWChar(nullptr, 0, bytes, length);
+            if (len == wxCONV_FAILED)
+                return false;
+            // Decoded where the parser reads it, and the line ends made one in
+            // place: the text of a large file is the bulk of what a parse holds.
+            text.resize(len);
+            conv.ToWChar(&text[0], len, bytes, length);
+
+            // Lines end at LF, CR LF or a lone CR; they are joined with LF.
+            wchar_t* chars = &text[0];
+            size_t out = 0;
+            for (size_t i = 0; i < len; i++)
+            {
+                if (chars[i] == L'\r')
+                {
+                    chars[out++] = L'\n';
+                    if (i + 1 < len && chars[i + 1] == L'\n')
+                        i++;
+                }
+                else
+                {
+                    chars[out++] = chars[i];
+                }
+            }
+            text.resize(out);
+        }
+        // A line end at the very end of the file does not count.
+        if (!text.empty() && text.back() == L'\n')
+            text.pop_back();
     }
     Begin(text);
     return true;

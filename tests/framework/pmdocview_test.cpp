@@ -210,6 +210,9 @@ TEST(DocumentAttributes, DamagedCreationDatesAreNotMadeUp)
         {wxT("31/4/2020"), false}, {wxT("1/13/2020"), false}, {wxT("1/0/2020"), false},
         {wxT("garbage"), false},  {wxT("5/3"), false},        {wxT("-1/-1/-1"), false},
         {wxT("99999999/99999999/99999999"), false},
+        // Read as the numbers at the start of the first three parts.
+        {wxT("01/02/2020"), true}, {wxT(" 1/2/2020"), true}, {wxT("1/2/2020/9"), true},
+        {wxT("1/2/2020x"), true},  {wxT("1//2020"), false},  {wxT("0000001/2/2020"), true},
     };
     for (const auto& c : cases)
     {

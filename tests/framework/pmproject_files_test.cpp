@@ -99,6 +99,16 @@ TEST(ProjectNames, OnlyRelativeNamesThatStayInsideTheFolderPass)
         {"line\nfeed.txt", false},
         {"del\x7f.txt", false},
         {"caf\xc3\xa9.txt", true},
+        {"sub\\..\\a.txt", false},
+        {"a/..", false},
+        {"a\\b.txt", true},
+        {"a//b.txt", true},
+        {".\\.", false},
+        {"././/", false},
+        {"...", true},
+        {"..b/c.txt", true},
+        {"a/.b", true},
+        {"\xe6\x97\xa5\xe6\x9c\xac/\xe2\x80\x9eGr\xc3\xbc\xc3\x9f\xe2\x80\x9c.htd", true},
     };
     for (const auto& c : cases)
     {

@@ -215,6 +215,14 @@ TEST_F(SaveCommit, OpenAndSaveRemoveOnlyTheProgramsOwnLeftovers)
     pmProject* project = SavedProject(1, wxT("alt"));
     const wxString note = Folder() + wxT("/") + Child(project->GetProjectRootNode(), 0)->GetFilename();
     ASSERT_TRUE(wxMkdir(Folder() + wxT("/unter")));
+    // A document whose file lies in a folder of its own: that folder is looked at too.
+    const wxString part = wxT("Teil \u201E\u00FC\u201C");
+    ASSERT_TRUE(wxMkdir(Folder() + wxT("/") + part));
+    pmDocument* inPart = AddNote(project->GetProjectRootNode(), wxT("Notiz im Teil"), wxT("teil"));
+    ASSERT_TRUE(inPart);
+    inPart->SetFilename(part + wxT("/notiz.txt"));
+    ASSERT_TRUE(qsWriteBytes(Folder() + wxT("/") + part + wxT("/notiz.txt"), "teil"));
+    ASSERT_TRUE(project->Save());
     const struct
     {
         wxString name;
@@ -227,6 +235,9 @@ TEST_F(SaveCommit, OpenAndSaveRemoveOnlyTheProgramsOwnLeftovers)
         {Folder() + wxT("/0099.txt.tmp-ZZZZZZ"), "file", true},   // a new note's, killed
         {Folder() + wxT("/.qs-a1B2c3.tmp"), "file", true},
         {Folder() + wxT("/unter/x.txt.tmp-abcdef"), "file", false}, // no document there
+        {Folder() + wxT("/") + part + wxT("/notiz.txt.tmp-Ab3dE1"), "file", true},
+        {Folder() + wxT("/") + part + wxT("/neu.txt.tmp-Ab3dE1"), "file", true},
+        {Folder() + wxT("/") + part + wxT("/daten.csv.tmp-abcdef"), "file", false},
         {note + wxT(".tmp-Ab3dE2"), "link", false},
         {note + wxT(".tmp-Ab3dE3"), "folder", false},
         {note + wxT(".tmp-Ab3dE"), "file", false},

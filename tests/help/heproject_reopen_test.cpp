@@ -133,51 +133,59 @@ TEST_P(HelpProjectReopen, EveryHelpSettingTheTreeAndThePageSettingsSurvive)
     const bool xml = qsReadBytes(file).compare(0, 5, "<?xml") == 0;
     EXPECT_EQ(xml, GetParam() == 1);
 
-    // A new manager, as at the next start of the program.
-    MakeManager();
-    heProject* reopened = pmCheckedCast<heProject>(manager->Open(file, false));
-    ASSERT_NE(reopened, nullptr);
-    const std::vector<wxString> after = DescribeProject(reopened);
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(after[i], before[i]) << i;
+    // A new manager, as at the next start of the program: for the window, and
+    // for a batch run, which opens read-only and reads the keyword index
+    // only when it is asked for.
+    for (bool batch : {false, true})
+    {
+        SCOPED_TRACE(batch ? "opened by a batch run" : "opened in the window");
+        MakeManager();
+        manager->SetOpenReadOnly(batch);
+        heProject* reopened = pmCheckedCast<heProject>(manager->Open(file, false));
+        ASSERT_NE(reopened, nullptr);
+        const std::vector<wxString> after = DescribeProject(reopened);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(after[i], before[i]) << i;
 
-    // The special roots are found again and the page settings are those set.
-    pmDocument* help = reopened->GetHelpRootNode();
-    ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->GetName(), wxT("Help Files"));
-    ASSERT_NE(reopened->GetResourceRootNode(), nullptr);
-    EXPECT_EQ(reopened->GetResourceRootNode()->GetName(), wxT("Resources"));
-    ASSERT_EQ(help->GetChildren().GetCount(), 2u);
-    auto* contents = pmCheckedCast<heTextEditorDocument>(help->GetChildren().Item(0)->GetData());
-    auto* folder = pmCheckedCast<heTextEditorDocument>(help->GetChildren().Item(1)->GetData());
-    ASSERT_TRUE(contents && folder);
-    EXPECT_EQ(reopened->GetIndexDocument(), contents);
-    EXPECT_EQ(contents->GetTopicName(), wxT("welcome_topic"));
-    EXPECT_FALSE(contents->GetPageBreak());
-    EXPECT_TRUE(folder->IsFolder());
-    EXPECT_FALSE(folder->GetIconLinkedToPage());
-    ASSERT_EQ(folder->GetChildren().GetCount(), 1u);
-    auto* child = pmCheckedCast<heTextEditorDocument>(folder->GetChildren().Item(0)->GetData());
-    ASSERT_NE(child, nullptr);
-    EXPECT_FALSE(child->IsVisibleInContents());
-    EXPECT_FALSE(child->GetUseHeaderFooter());
-    EXPECT_EQ(child->GetContent(), wxT("<P>Detail</P>"));
-    EXPECT_EQ(folder->GetName(), wxT("Chapter \u00e9"));
-    EXPECT_EQ(reopened->GetQuoteSymbol(), wxT("`"));
-    EXPECT_EQ(reopened->GetHTMLEncoding(), wxT("utf-8"));
-    EXPECT_EQ(reopened->GetCHMContentsLanguage(), 1049);
-    EXPECT_EQ(reopened->GetTopicIdStart(), 5000);
+        // The special roots are found again and the page settings are those set.
+        pmDocument* help = reopened->GetHelpRootNode();
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->GetName(), wxT("Help Files"));
+        ASSERT_NE(reopened->GetResourceRootNode(), nullptr);
+        EXPECT_EQ(reopened->GetResourceRootNode()->GetName(), wxT("Resources"));
+        ASSERT_EQ(help->GetChildren().GetCount(), 2u);
+        auto* contents = pmCheckedCast<heTextEditorDocument>(help->GetChildren().Item(0)->GetData());
+        auto* folder = pmCheckedCast<heTextEditorDocument>(help->GetChildren().Item(1)->GetData());
+        ASSERT_TRUE(contents && folder);
+        EXPECT_EQ(reopened->GetIndexDocument(), contents);
+        EXPECT_EQ(contents->GetTopicName(), wxT("welcome_topic"));
+        EXPECT_FALSE(contents->GetPageBreak());
+        EXPECT_TRUE(folder->IsFolder());
+        EXPECT_FALSE(folder->GetIconLinkedToPage());
+        ASSERT_EQ(folder->GetChildren().GetCount(), 1u);
+        auto* child = pmCheckedCast<heTextEditorDocument>(folder->GetChildren().Item(0)->GetData());
+        ASSERT_NE(child, nullptr);
+        EXPECT_FALSE(child->IsVisibleInContents());
+        EXPECT_FALSE(child->GetUseHeaderFooter());
+        EXPECT_EQ(child->GetContent(), wxT("<P>Detail</P>"));
+        EXPECT_EQ(folder->GetName(), wxT("Chapter \u00e9"));
+        EXPECT_EQ(reopened->GetQuoteSymbol(), wxT("`"));
+        EXPECT_EQ(reopened->GetHTMLEncoding(), wxT("utf-8"));
+        EXPECT_EQ(reopened->GetCHMContentsLanguage(), 1049);
+        EXPECT_EQ(reopened->GetTopicIdStart(), 5000);
 
-    ASSERT_EQ(reopened->GetMacroDb().GetMacroCount(), 1u);
-    EXPECT_TRUE(*reopened->GetMacroDb().FindMacro(wxT("EDITION")) ==
-                heMacroDef(wxT("EDITION"), wxT("Pro é #1"), wxT("a,b"), wxT("which one")));
-    ASSERT_EQ(reopened->GetKeywordIndex().GetKeywordCount(), 1u);
-    const heKeywordDef* keyword = reopened->GetKeywordIndex().GetKeyword(0);
-    EXPECT_EQ(keyword->GetKeyword(), wxT("café"));
-    ASSERT_EQ(keyword->GetTitles().GetCount(), 1u);
-    EXPECT_EQ(keyword->GetTitles()[0], wxT("Welcome & more"));
-    EXPECT_EQ(keyword->GetURLs()[0], contents->GetRelativeOutputHtmlFilename(true));
+        ASSERT_EQ(reopened->GetMacroDb().GetMacroCount(), 1u);
+        EXPECT_TRUE(*reopened->GetMacroDb().FindMacro(wxT("EDITION")) ==
+                    heMacroDef(wxT("EDITION"), wxT("Pro é #1"), wxT("a,b"), wxT("which one")));
+        ASSERT_EQ(reopened->GetKeywordIndex().GetKeywordCount(), 1u);
+        const heKeywordDef* keyword = reopened->GetKeywordIndex().GetKeyword(0);
+        EXPECT_EQ(keyword->GetKeyword(), wxT("café"));
+        ASSERT_EQ(keyword->GetTitles().GetCount(), 1u);
+        EXPECT_EQ(keyword->GetTitles()[0], wxT("Welcome & more"));
+        EXPECT_EQ(keyword->GetURLs()[0], contents->GetRelativeOutputHtmlFilename(true));
+        ASSERT_TRUE(manager->Close(true));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothIndexForms, HelpProjectReopen, ::testing::Values(0L, 1L),

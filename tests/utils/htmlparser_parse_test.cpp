@@ -421,6 +421,88 @@ TEST(LenientParserFile, ReadsTheNamedEightBitEncodings)
     }
 }
 
+// Large files take a quicker way through single-byte charsets and ASCII;
+// what they decode to must not depend on the size, and bytes a charset does
+// not define still fail the read.
+TEST(LenientParserFile, LargeFilesDecodeAsSmallOnesInEveryCharset)
+{
+    const struct
+    {
+        const char* what;
+        const char* utf8;      // one line of the file, as UTF-8
+        const char* charset;   // iconv's name, or null: the bytes as they are
+        const char* encoding;
+    } cases[] = {
+        {"ASCII as UTF-8", "<li><a href=\"page 1.htm\">Page one</a>\r\n", nullptr, ""},
+        {"German and Chinese as UTF-8",
+         "<li title=\"\xE2\x80\x9EGr\xC3\xBC\xC3\x9F\xE2\x80\x9C\">\xE5\xB8\xAE\xE5\x8A\xA9\r", nullptr, ""},
+        {"German in Windows-1252, typographic quotes",
+         "<li title=\"\xE2\x80\x9EGr\xC3\xBC\xC3\x9F" "e\xE2\x80\x9C\">\xC3\x84rger \xE2\x82\xAC\r\n", "CP1252",
+         "windows-1252"},
+        {"Latin-1", "<p title=\"caf\xC3\xA9\">na\xC3\xAFve\n", "ISO-8859-1", "iso-8859-1"},
+        {"Chinese in GBK", "<li>\xE5\xB8\xAE\xE5\x8A\xA9 \xE6\x96\x87\xE4\xBB\xB6 [x]\r\n", "GBK", "gbk"},
+        {"Japanese in Shift-JIS, a trail byte that reads as ASCII",
+         "<li>\xE3\x83\x98\xE3\x83\xAB\xE3\x83\x97 \xEF\xBD\xB1 \xE8\xA1\xA8\r\n", "SHIFT_JIS", "shift_jis"},
+    };
+    qsTempDir dir;
+    for (const auto& c : cases)
+    {
+        // Well past the size where the quick way starts, with a line end at the very end.
+        std::string utf8;
+        while (utf8.size() < 200 * 1024)
+            utf8 += c.utf8;
+        std::string bytes = utf8;
+        if (c.charset)
+        {
+            ASSERT_TRUE(qsWriteBytes(dir.File(wxT("utf8.htm")), utf8));
+            ASSERT_EQ(qsRunProgram({"iconv", "-f", "UTF-8", "-t", c.charset,
+                                    std::string(dir.File(wxT("utf8.htm")).utf8_str())},
+                                   &bytes),
+                      0)
+                << c.what;
+        }
+        std::string joined;
+        for (size_t i = 0; i < utf8.size(); i++)
+        {
+            if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+                continue;
+            joined += utf8[i] == '\r' ? '\n' : utf8[i];
+        }
+        joined.pop_back();
+        wxSimpleHtmlParser expected;
+        expected.ParseString(wxString::FromUTF8(joined));
+        const wxString path = dir.File(wxT("gro\u00DF und gr\u00FCn.htm"));
+        ASSERT_TRUE(qsWriteBytes(path, bytes));
+        wxSimpleHtmlParser parser;
+        ASSERT_TRUE(parser.ParseFile(path, wxString::FromUTF8(c.encoding))) << c.what;
+        EXPECT_EQ(qsHtmlDump(parser), qsHtmlDump(expected)) << c.what;
+    }
+
+    // A byte Windows-1252 leaves undefined, and a broken UTF-8 sequence, far into a large file.
+    const struct
+    {
+        const char* what;
+        const char* bad;
+        const char* encoding;
+    } failing[] = {
+        {"0x81 in Windows-1252", "\x81", "windows-1252"},
+        {"a lone lead byte in UTF-8", "\xC3(", ""},
+    };
+    for (const auto& f : failing)
+    {
+        std::string bytes;
+        while (bytes.size() < 100 * 1024)
+            bytes += "<li>Seite</li>\n";
+        bytes += f.bad;
+        bytes += "<li>";
+        wxLogNull quiet;
+        wxSimpleHtmlParser parser;
+        parser.ParseString(wxT("<kept>"));
+        EXPECT_FALSE(parser.BeginBytes(bytes.data(), bytes.size(), wxString::FromUTF8(f.encoding))) << f.what;
+        EXPECT_EQ(qsHtmlDump(parser), "<kept>") << f.what;
+    }
+}
+
 TEST(LenientParserFile, AByteOrderMarkIsNotPartOfTheText)
 {
     qsTempDir dir;
