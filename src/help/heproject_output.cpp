@@ -312,6 +312,10 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
         ok = false;
 
+    // The book's index entry is made meanwhile: it needs nothing the
+    // contents or the project file change.
+    if (code == heFORMAT_WXHTML && !includeProjectFiles && indexInside && wxFileExists(indexFile))
+        ReadKeywordIndexAhead(indexFile);
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
     if (code == heFORMAT_MSHTML)
