@@ -172,8 +172,8 @@ public:
     // quiet, and the index says it failed.
     std::shared_ptr<const heIndexFile> ReadKeywordIndexFile(const wxString& path, bool quiet);
     // Starts reading the keyword index file at path, and making the book's
-    // entry of it, on a thread of its own, while the contents and project
-    // files are written; the book's entry list takes it from there.
+    // entry of it, on a thread of its own while the pages are made; the
+    // book's entry list takes it when the file is still the one read.
     void ReadKeywordIndexAhead(const wxString& path);
 
     // Help output; code is one of the heHelpFormat codes.

@@ -830,10 +830,16 @@ struct heIndexReadAhead
         read = !key.empty() && !index->GetLoadFailed() && IndexFileKey(path, encoding) == key;
         if (!read)
             return;
-        const wxString text = index->GetBookFileText(charsetCode);
-        wxCSConv conv(encoding);
-        const wxCharBuffer made = conv.IsOk() ? text.mb_str(conv) : wxCharBuffer();
-        converted = text.empty() || made.length() > 0;
+        wxCharBuffer made;
+        {
+            // The text is let go before its bytes are copied: for a large
+            // index it is the largest thing held.
+            const wxString text = index->GetBookFileText(charsetCode);
+            wxCSConv conv(encoding);
+            if (conv.IsOk())
+                made = text.mb_str(conv);
+            converted = text.empty() || made.length() > 0;
+        }
         if (converted)
             bytes.assign(made.data(), made.length());
     }

@@ -312,12 +312,12 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
         ok = false;
 
-    // The book's index entry is made meanwhile: it needs nothing the
-    // contents or the project file change.
-    if (code == heFORMAT_WXHTML && !includeProjectFiles && indexInside && wxFileExists(indexFile))
-        ReadKeywordIndexAhead(indexFile);
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
+    // Nothing after this needs the topics.
+    topics.Clear();
+    files.Clear();
+    ids.Clear();
     if (code == heFORMAT_MSHTML)
     {
         CheckReferences(code, nullptr);
@@ -338,7 +338,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         bookPath = name.GetFullPath();
     }
 
-    const std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
+    std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
     wxArrayString names;
     names.Alloc(entries.size());
     for (const heArchiveEntry& entry : entries)
@@ -354,6 +354,10 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const bool archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
                                               : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
                                                             heGenerationJobs());
+    // The reference check needs only the names: what the book was made of
+    // is let go first, which for a large project is most of what is held.
+    std::vector<heArchiveEntry>().swap(entries);
+    m_bookOutputs = heBookOutputs();
     if (archived)
         CheckReferences(code, &names);
     ok = archived && ok;
