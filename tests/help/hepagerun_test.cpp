@@ -165,11 +165,13 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
         const char* what;
         bool failingPages;   // some pages include a file that is not there
         bool linkedFiles;    // a source and an output are links to files elsewhere
+        bool keptIndex;      // the keyword index the case before made stays: read while the pages are made
     };
     const Case cases[] = {
-        {"warnings and links", false, false},
-        {"pages that cannot be made", true, false},
-        {"a source and an output that lead out of the project", true, true},
+        {"warnings and links", false, false, false},
+        {"a kept keyword index", false, false, true},
+        {"pages that cannot be made", true, false, false},
+        {"a source and an output that lead out of the project", true, true, false},
     };
     // Each worker resolves the folders its pages lie in once: a link among
     // the files must still be told from a file.
@@ -195,8 +197,8 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
                 pages[i]->SetModified(true);
                 ASSERT_TRUE(pages[i]->Save());
             }
-        const Made one = Make(1, false, c.linkedFiles ? linkFiles : std::function<void()>());
-        const Made eight = Make(8, false, c.linkedFiles ? linkFiles : std::function<void()>());
+        const Made one = Make(1, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>());
+        const Made eight = Make(8, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>());
         if (c.linkedFiles)
         {
             // Neither the linked source is read nor is the linked output
