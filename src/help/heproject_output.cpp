@@ -339,11 +339,6 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     }
 
     std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
-    wxArrayString names;
-    names.Alloc(entries.size());
-    for (const heArchiveEntry& entry : entries)
-        names.Add(entry.name);
-
     // Files that only the project folder holds go in; a link there to a file
     // elsewhere does not.
     const qsFolderBounds bounds(folder);
@@ -356,6 +351,10 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                                                             heGenerationJobs());
     // The reference check needs only the names: what the book was made of
     // is let go first, which for a large project is most of what is held.
+    wxArrayString names;
+    names.Alloc(entries.size());
+    for (const heArchiveEntry& entry : entries)
+        names.Add(entry.name);
     std::vector<heArchiveEntry>().swap(entries);
     m_bookOutputs = heBookOutputs();
     if (archived)
