@@ -51,8 +51,10 @@ wxString DecodeCp1252(const char* data, size_t length)
 // toolkit's converter costs a big import much of its time.
 bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
 {
-    std::wstring out;
-    out.reserve(length);
+    // No byte gives more than one character: written in place, not appended
+    // one at a time (every page output is read here to note its links).
+    std::wstring out(length, wchar_t(0));
+    wchar_t* o = &out[0];
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* const end = p + length;
     while (p < end)
@@ -60,7 +62,7 @@ bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
         const unsigned char lead = *p;
         if (lead < 0x80)
         {
-            out += wchar_t(lead);
+            *o++ = wchar_t(lead);
             ++p;
             continue;
         }
@@ -97,9 +99,10 @@ bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
         }
         if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             return false;
-        out += wchar_t(code);
+        *o++ = wchar_t(code);
         p += more + 1;
     }
+    out.resize(size_t(o - out.data()));
     text = wxString(out);
     return true;
 }

@@ -84,6 +84,8 @@ struct heBookOutputs
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries,
                  const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs);
 
+struct heIndexReadAhead;
+
 class heProject : public pmProject
 {
     wxDECLARE_ABSTRACT_CLASS(heProject);
@@ -169,6 +171,10 @@ public:
     // check of its links read the same file). What failed is told unless
     // quiet, and the index says it failed.
     std::shared_ptr<const heIndexFile> ReadKeywordIndexFile(const wxString& path, bool quiet);
+    // Starts reading the keyword index file at path, and making the book's
+    // entry of it, on a thread of its own while the pages are made; the
+    // book's entry list takes it when the file is still the one read.
+    void ReadKeywordIndexAhead(const wxString& path);
 
     // Help output; code is one of the heHelpFormat codes.
     bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
@@ -502,6 +508,8 @@ private:
     // identified the file then.
     std::string m_indexFileKey;
     std::shared_ptr<const heIndexFile> m_indexFileRead;
+    // The keyword index being read on a thread of its own for the book.
+    std::shared_ptr<heIndexReadAhead> m_indexAhead;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.
     wxString m_checkedOptions;

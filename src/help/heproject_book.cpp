@@ -35,6 +35,7 @@
 #include <ctime>
 #include <memory>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -801,6 +802,61 @@ std::string IndexFileKey(const wxString& path, const wxString& encoding)
 }
 } // namespace
 
+// The keyword index read, and its book entry made, on a thread of its own.
+// It tells nothing: what failed there is done again where it is told.
+struct heIndexReadAhead
+{
+    wxString path, encoding;
+    int charsetCode = 0;
+    std::string key;                        // of the file as it was read
+    std::shared_ptr<heIndexFile> index;
+    bool read = false;                      // read whole, and the same file before and after
+    std::string bytes;
+    bool converted = false;                 // bytes hold the book's entry
+    std::thread thread;
+
+    ~heIndexReadAhead()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void Read()
+    {
+        wxLogNull quiet;
+        key = IndexFileKey(path, encoding);
+        index = std::make_shared<heIndexFile>();
+        index->LoadFile(path, encoding);
+        read = !key.empty() && !index->GetLoadFailed() && IndexFileKey(path, encoding) == key;
+        if (!read)
+            return;
+        wxCharBuffer made;
+        {
+            // The text is let go before its bytes are copied: for a large
+            // index it is the largest thing held.
+            const wxString text = index->GetBookFileText(charsetCode);
+            wxCSConv conv(encoding);
+            if (conv.IsOk())
+                made = text.mb_str(conv);
+            converted = text.empty() || made.length() > 0;
+        }
+        if (converted)
+            bytes.assign(made.data(), made.length());
+    }
+};
+
+void heProject::ReadKeywordIndexAhead(const wxString& path)
+{
+    m_indexAhead.reset();
+    auto ahead = std::make_shared<heIndexReadAhead>();
+    ahead->path = path;
+    ahead->encoding = GetKeywordIndexEncoding();
+    ahead->charsetCode = m_chmContentsEncoding;
+    heIndexReadAhead* work = ahead.get();
+    ahead->thread = std::thread([work] { work->Read(); });
+    m_indexAhead = std::move(ahead);
+}
+
 std::shared_ptr<const heIndexFile> heProject::ReadKeywordIndexFile(const wxString& path, bool quiet)
 {
     const wxString encoding = GetKeywordIndexEncoding();
@@ -830,6 +886,7 @@ void heProject::SetCollectBookOutputs(bool collect)
     {
         // Held for one generation only.
         m_bookOutputs = heBookOutputs();
+        m_indexAhead.reset();
         m_indexFileKey.clear();
         m_indexFileRead.reset();
     }
@@ -964,6 +1021,27 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
     {
         entries.push_back(std::move(index));
         return entries;
+    }
+    // Read ahead while the contents were written: taken when it read this
+    // file as it still is; anything else is done here again, and told.
+    std::shared_ptr<heIndexReadAhead> ahead = std::move(m_indexAhead);
+    if (ahead)
+    {
+        ahead->thread.join();
+        const wxString encoding = GetKeywordIndexEncoding();
+        if (ahead->read && ahead->path == index.source && ahead->encoding == encoding &&
+            ahead->charsetCode == m_chmContentsEncoding && IndexFileKey(index.source, encoding) == ahead->key)
+        {
+            m_indexFileKey = ahead->key;
+            m_indexFileRead = ahead->index;
+            if (ahead->converted)
+            {
+                index.bytes = std::move(ahead->bytes);
+                index.made = true;
+                entries.push_back(std::move(index));
+                return entries;
+            }
+        }
     }
     // A file that is no keyword index the program can read goes in as it is.
     const std::shared_ptr<const heIndexFile> keywords = ReadKeywordIndexFile(index.source, false);

@@ -82,9 +82,15 @@ public:
     {
         if (archived)
         {
-            m_book = true;
-            for (const wxString& name : *archived)
-                m_archived.insert(name);
+            // The book's names are looked up where they are, in name order,
+            // not copied: a book of many thousand entries is checked at the
+            // end of a generation, when the most is held.
+            m_archived = archived;
+            m_archivedOrder.resize(archived->size());
+            for (size_t i = 0; i < m_archivedOrder.size(); ++i)
+                m_archivedOrder[i] = i;
+            std::sort(m_archivedOrder.begin(), m_archivedOrder.end(),
+                      [archived](size_t a, size_t b) { return (*archived)[a] < (*archived)[b]; });
         }
     }
 
@@ -112,7 +118,7 @@ public:
     {
         if (m_pages.count(name))
             return true;
-        if (m_book && !m_archived.count(name))
+        if (m_archived && !Archived(name))
             return false;
         auto known = m_seen.find(name);
         if (known != m_seen.end())
@@ -144,8 +150,15 @@ private:
     wxString m_projectFolder;
     wxString m_base;
     std::set<wxString> m_deleted;
-    bool m_book = false;
-    std::set<wxString> m_archived;
+    bool Archived(const wxString& name) const
+    {
+        const auto at = std::lower_bound(m_archivedOrder.begin(), m_archivedOrder.end(), name,
+                                         [this](size_t i, const wxString& n) { return (*m_archived)[i] < n; });
+        return at != m_archivedOrder.end() && (*m_archived)[*at] == name;
+    }
+
+    const wxArrayString* m_archived = nullptr;   // the book's entry names, when there is a book
+    std::vector<size_t> m_archivedOrder;
     std::set<wxString> m_pages;
     std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
 };

@@ -314,6 +314,10 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
 
     if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
         return false;
+    // Nothing after this needs the topics.
+    topics.Clear();
+    files.Clear();
+    ids.Clear();
     if (code == heFORMAT_MSHTML)
     {
         CheckReferences(code, nullptr);
@@ -334,12 +338,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         bookPath = name.GetFullPath();
     }
 
-    const std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
-    wxArrayString names;
-    names.Alloc(entries.size());
-    for (const heArchiveEntry& entry : entries)
-        names.Add(entry.name);
-
+    std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
     // Files that only the project folder holds go in; a link there to a file
     // elsewhere does not.
     const qsFolderBounds bounds(folder);
@@ -350,6 +349,14 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const bool archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
                                               : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
                                                             heGenerationJobs());
+    // The reference check needs only the names: what the book was made of
+    // is let go first, which for a large project is most of what is held.
+    wxArrayString names;
+    names.Alloc(entries.size());
+    for (const heArchiveEntry& entry : entries)
+        names.Add(entry.name);
+    std::vector<heArchiveEntry>().swap(entries);
+    m_bookOutputs = heBookOutputs();
     if (archived)
         CheckReferences(code, &names);
     ok = archived && ok;

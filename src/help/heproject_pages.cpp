@@ -8,7 +8,10 @@
 #include "help/hewalk.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
+#include "utils/fileutils.h"
 #include "gpp/gpp.h"
+
+#include <wx/filefn.h>
 
 heTextEditorDocument* heProject::GetIndexDocument()
 {
@@ -79,6 +82,12 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
         m_walkIndexDocument = GetIndexDocument();
         m_inPageWalk = true;
         m_includeCache.reset(gppNewIncludeCache(), gppDeleteIncludeCache);
+        // A book follows: its index entry is made while the pages are, from
+        // the index file as it stands (the book takes it only if it still does).
+        const wxString indexFile = GetKeywordIndexFilename();
+        if (m_collectBookOutputs && !m_indexAhead && wxFileExists(indexFile) &&
+            qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile))
+            ReadKeywordIndexAhead(indexFile);
     }
     const bool ok = heMakePageOutputs(*this, pages, force, heGenerationJobs());
     if (outermost)

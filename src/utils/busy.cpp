@@ -1,10 +1,12 @@
 #include "utils/busy.h"
 
 #include <wx/app.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 qsBusyCursor::qsBusyCursor()
-    : m_active(wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
+    // Only the main thread may touch the cursor; work on another thread shows none.
+    : m_active(wxThread::IsMain() && wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
 {
     if (m_active)
         wxBeginBusyCursor();

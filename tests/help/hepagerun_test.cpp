@@ -165,11 +165,13 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
         const char* what;
         bool failingPages;   // some pages include a file that is not there
         bool linkedFiles;    // a source and an output are links to files elsewhere
+        bool keptIndex;      // the keyword index the case before made stays: read while the pages are made
     };
     const Case cases[] = {
-        {"warnings and links", false, false},
-        {"pages that cannot be made", true, false},
-        {"a source and an output that lead out of the project", true, true},
+        {"warnings and links", false, false, false},
+        {"a kept keyword index", false, false, true},
+        {"pages that cannot be made", true, false, false},
+        {"a source and an output that lead out of the project", true, true, false},
     };
     // Each worker resolves the folders its pages lie in once: a link among
     // the files must still be told from a file.
@@ -195,8 +197,8 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
                 pages[i]->SetModified(true);
                 ASSERT_TRUE(pages[i]->Save());
             }
-        const Made one = Make(1, false, c.linkedFiles ? linkFiles : std::function<void()>());
-        const Made eight = Make(8, false, c.linkedFiles ? linkFiles : std::function<void()>());
+        const Made one = Make(1, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>());
+        const Made eight = Make(8, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>());
         if (c.linkedFiles)
         {
             // Neither the linked source is read nor is the linked output
@@ -287,6 +289,64 @@ TEST_F(ParallelPages, AnUnchangedProjectIsLeftAloneByManyWorkers)
     EXPECT_EQ(qsReadBytes(output), "stale but newer");
     EXPECT_TRUE(project->UpdateHTML(true));
     EXPECT_EQ(qsReadBytes(output), before);
+}
+
+TEST_F(ParallelPages, TheBookCarriesTheKeywordIndexAsItStandsWhenTheBookIsWritten)
+{
+    // The book's index entry is made while the pages are; an index file
+    // replaced meanwhile must still be the one the book carries.
+    const Made first = Make(8);
+    const wxString index = project->GetKeywordIndexFilename();
+    const std::string original = qsReadBytes(index);
+    ASSERT_NE(original.find("Seite 0\""), std::string::npos);
+    std::string renamed = original;
+    // The index is read in its own encoding: a name any encoding holds.
+    renamed.replace(renamed.find("Seite 0\""), 8, "Sonderseite Null\"");
+    struct Case
+    {
+        const char* what;
+        const char* replacement;   // nullptr: the file stays
+        const char* bookHolds;
+        bool told;                 // the file is no index: said once
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, "Seite 0\"", false},
+        {"another index", renamed.c_str(), "Sonderseite Null\"", false},
+        {"no index at all", "kein Index", "kein Index", true},
+    };
+    const auto hhk = [](const Made& made) {
+        for (const auto& entry : made.book)
+            if (entry.first.size() > 4 && entry.first.compare(entry.first.size() - 4, 4, ".hhk") == 0)
+                return entry.second;
+        return std::string();
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(qsWriteBytes(index, original));
+        const Made made = Make(8, true, [&] {
+            project->SetCollectBookOutputs(true);
+            project->ReadKeywordIndexAhead(index);
+            if (!c.replacement)
+                return;
+            // Most often after it was read: put in place as a new file.
+            wxMilliSleep(200);
+            const wxString temp = index + wxT(".neu");
+            ASSERT_TRUE(qsWriteBytes(temp, c.replacement));
+            ASSERT_TRUE(wxRenameFile(temp, index));
+        });
+        EXPECT_TRUE(made.generated) << c.what;
+        EXPECT_NE(hhk(made).find(c.bookHolds), std::string::npos) << c.what << ": " << hhk(made);
+        if (!c.replacement)
+        {
+            EXPECT_EQ(hhk(made), hhk(first)) << c.what;
+        }
+        size_t told = 0;
+        for (size_t at = made.log.find("could not read the keyword index"); at != std::string::npos;
+             at = made.log.find("could not read the keyword index", at + 1))
+            ++told;
+        EXPECT_EQ(told, c.told ? 1u : 0u) << c.what << ": " << made.log;
+        EXPECT_EQ(made.bookNames, first.bookNames) << c.what;
+    }
 }
 
 namespace
