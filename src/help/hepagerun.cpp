@@ -47,6 +47,7 @@ heFileStamp StampOf(const struct stat& st)
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
     stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
     return stamp;
 }
 
@@ -274,7 +275,10 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
                                      outputStat.st_ino == sourceStat.st_ino))
         return Failure(result, _("the output would replace the page's own source"));
 
-    if (job.mayBeCurrent && !job.unsaved && outputThere && !outputLinked && S_ISREG(outputStat.st_mode) &&
+    const bool stampsHold = !job.stampsKnown || (sourceThere && StampOf(sourceStat) == job.sourceStamp &&
+                                                 StampOf(outputStat) == job.outputStamp);
+    if (job.mayBeCurrent && stampsHold && !job.unsaved && outputThere && !outputLinked &&
+        S_ISREG(outputStat.st_mode) &&
         !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim) &&
         (!run.macroHeaderKnown || !IsEarlier(outputStat.st_mtim, run.macroHeaderTime)))
     {
