@@ -332,6 +332,8 @@ std::string heEncodeGenerationState(heProject& project)
         out.Put(uint64_t(memory.projectKey));
         out.Put(memory.sourceStamp);
         out.Put(memory.outputStamp);
+        out.Put(uint64_t(memory.sourceHashKnown));
+        out.Put(uint64_t(memory.sourceHash));
         out.Put(uint64_t(memory.inputsKnown));
         out.Put(uint64_t(memory.inputsKey));
         out.Put(memory.packedLinks);
@@ -409,6 +411,8 @@ bool heDecodeGenerationState(heProject& project, const std::string& bytes)
             memory.projectKey = size_t(body.U64());
             memory.sourceStamp = body.Stamp();
             memory.outputStamp = body.Stamp();
+            memory.sourceHashKnown = body.Flag();
+            memory.sourceHash = size_t(body.U64());
             memory.inputsKnown = body.Flag();
             memory.inputsKey = size_t(body.U64());
             memory.packedLinks = body.Bytes();

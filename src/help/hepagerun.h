@@ -86,6 +86,8 @@ struct heOutputMemory
 {
     size_t projectKey = 0;          // of the run that found it current or made it
     heFileStamp sourceStamp, outputStamp;
+    bool sourceHashKnown = false;
+    size_t sourceHash = 0;
     bool inputsKnown = false;
     size_t inputsKey = 0;
     // The links, packed (heEncodeOutputLinks) as a later run keeps them.
@@ -120,11 +122,14 @@ struct hePageJob
     bool fromFile = false;    // the page's text is its file as it stands
     bool projectKeyKnown = false;
     size_t projectKey = 0;    // the run's, when it knows one
-    // The stamps of the source and the output when the page last knew its
-    // output current: a stamp that differs since means the file changed,
-    // whatever its time says.
+    // The stamp of the source when the page last knew its output current,
+    // and the hash of its bytes then: a source whose stamp changed is read
+    // again, and one whose bytes changed is made again, whatever its time
+    // says (a file rewritten with its time put back).
     bool stampsKnown = false;
-    heFileStamp sourceStamp, outputStamp;
+    heFileStamp sourceStamp;
+    bool sourceHashKnown = false;
+    size_t sourceHash = 0;
 };
 
 // What a worker made of a job.
@@ -149,6 +154,8 @@ struct hePageResult
     // The source and the output as the output was found current or made.
     bool stampsKnown = false;
     heFileStamp sourceStamp, outputStamp;
+    bool sourceHashKnown = false;  // the hash of the source's bytes, when read from its file
+    size_t sourceHash = 0;
     std::shared_ptr<const heZipData> bookData;   // the output made, compressed for the book
 };
 

@@ -207,6 +207,8 @@ private:
     bool m_outputStampsKnown = false;
     size_t m_outputProjectKey = 0;
     heFileStamp m_sourceStamp, m_outputStamp;
+    bool m_sourceHashKnown = false;
+    size_t m_sourceHash = 0;
 };
 
 // A page output as a help reader needs it: output that has neither an <html>

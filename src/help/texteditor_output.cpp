@@ -214,7 +214,8 @@ void heTextEditorDocument::PrepareOutputJob(const hePageRunSettings& run, bool f
     job.projectKey = run.projectKey;
     job.stampsKnown = m_outputStampsKnown && job.fromFile;
     job.sourceStamp = m_sourceStamp;
-    job.outputStamp = m_outputStamp;
+    job.sourceHashKnown = m_sourceHashKnown;
+    job.sourceHash = m_sourceHash;
     if (heOutputKeeper* keeper = heCurrentOutputKeeper())
         job.keep = keeper->Wants(job.output);
     if (!run.usePreprocessor)
@@ -274,6 +275,8 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
         m_outputProjectKey = job.projectKey;
         m_sourceStamp = result.sourceStamp;
         m_outputStamp = result.outputStamp;
+        m_sourceHashKnown = result.sourceHashKnown;
+        m_sourceHash = result.sourceHash;
     }
     for (const wxString& error : result.errors)
         wxLogError("%s", error);
@@ -418,6 +421,8 @@ bool heTextEditorDocument::GetOutputMemory(heOutputMemory& memory) const
     memory.projectKey = m_outputProjectKey;
     memory.sourceStamp = m_sourceStamp;
     memory.outputStamp = m_outputStamp;
+    memory.sourceHashKnown = m_sourceHashKnown;
+    memory.sourceHash = m_sourceHash;
     memory.inputsKnown = m_outputInputsKnown;
     memory.inputsKey = m_outputInputsKey;
     memory.packedLinks = m_outputLinksPackedOnly ? m_outputLinksPacked
@@ -433,6 +438,8 @@ void heTextEditorDocument::SetOutputMemory(heOutputMemory&& memory)
     m_outputProjectKey = memory.projectKey;
     m_sourceStamp = memory.sourceStamp;
     m_outputStamp = memory.outputStamp;
+    m_sourceHashKnown = memory.sourceHashKnown;
+    m_sourceHash = memory.sourceHash;
     m_outputInputsKnown = memory.inputsKnown;
     m_outputInputsKey = memory.inputsKey;
     m_outputLinks.clear();
