@@ -143,7 +143,9 @@ protected:
         for (std::string line; std::getline(saidLines, line);)
         {
             if (line.find("leads nowhere") != std::string::npos || line.find("is missing") != std::string::npos)
+            {
                 EXPECT_NE(run.err.find(line + "\n"), std::string::npos) << what << ": " << line;
+            }
         }
     }
 
