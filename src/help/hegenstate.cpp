@@ -85,7 +85,7 @@ private:
 class Reader
 {
 public:
-    Reader(const std::string& bytes, size_t end) : m_bytes(bytes), m_end(end) {}
+    Reader(const std::string& bytes, size_t end, size_t start = 0) : m_bytes(bytes), m_end(end), m_at(start) {}
     bool Ok() const { return m_ok; }
     size_t At() const { return m_at; }
 
@@ -181,7 +181,7 @@ public:
 private:
     const std::string& m_bytes;
     size_t m_end;
-    size_t m_at = 0;
+    size_t m_at;
     bool m_ok = true;
 };
 
@@ -393,9 +393,7 @@ bool heDecodeGenerationState(heProject& project, const std::string& bytes)
 
     // Past the head, which was compared as a whole.
     {
-        const size_t skip = head.Bytes().size();
-        std::string rest = bytes.substr(skip, end - skip);
-        Reader body(rest, rest.size());
+        Reader body(bytes, end, head.Bytes().size());
         struct PageEntry
         {
             wxString source;
@@ -442,7 +440,7 @@ bool heDecodeGenerationState(heProject& project, const std::string& bytes)
             memory.checkKey = size_t(body.U64());
             memory.checkSaid = body.Items();
         }
-        if (!body.Ok() || body.At() != rest.size())
+        if (!body.Ok() || body.At() != end)
             return false;
 
         // The pages are kept in their order: most are where they were, and
