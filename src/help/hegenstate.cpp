@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 namespace
@@ -28,7 +29,7 @@ namespace
 // Changes whenever the layout below or what a key covers changes: a state
 // of another version is never read.
 const char kMagic[] = "QSGENSTATE";
-const uint64_t kVersion = 1;
+const uint64_t kVersion = 2;
 
 class Writer
 {
@@ -195,16 +196,6 @@ wxString RealPath(const wxString& path)
     return result;
 }
 
-// The hash of the project file's bytes: a project file another program
-// changed is another project, whatever its stamp says.
-bool ProjectFileHash(const wxString& path, size_t& hash)
-{
-    std::string bytes;
-    if (!pmReadFileBytes(path, bytes))
-        return false;
-    hash = heHashMore(heHashStart, bytes.data(), bytes.size());
-    return true;
-}
 
 // The macro header as it stands, or a stamp of nothing when there is none.
 heFileStamp MacroHeaderStamp(heProject& project)
@@ -244,6 +235,11 @@ size_t heHashMore(size_t h, const void* data, size_t size)
         h *= size_t(1099511628211ull);
     }
     return h;
+}
+
+size_t heHashBytes(const std::string& bytes)
+{
+    return std::hash<std::string>()(bytes);
 }
 
 size_t heHashMore(size_t h, const wxString& text)
@@ -307,8 +303,10 @@ wxString heGenerationStatePath(const wxString& projectFile)
 
 std::string heEncodeGenerationState(heProject& project)
 {
+    // A project file another program changed is another project, whatever
+    // its stamp says.
     size_t projectHash = 0;
-    if (!ProjectFileHash(project.GetFilename(), projectHash))
+    if (!project.GetProjectFileHash(projectHash))
         return std::string();
     Writer out;
     PutHead(out, project, projectHash);
@@ -382,7 +380,7 @@ bool heDecodeGenerationState(heProject& project, const std::string& bytes)
             return false;
     }
     size_t projectHash = 0;
-    if (!ProjectFileHash(project.GetFilename(), projectHash))
+    if (!project.GetProjectFileHash(projectHash))
         return false;
     // What this project and its macro header are now must be what the state
     // was written for, byte for byte.

@@ -53,6 +53,9 @@ size_t heHashMore(size_t h, const void* data, size_t size);
 size_t heHashMore(size_t h, const wxString& text);
 size_t heHashMore(size_t h, const heFileStamp& stamp);
 const size_t heHashStart = size_t(14695981039346656037ull);
+// A quick hash of many bytes (a project file of megabytes); kept only
+// beside states of the same program.
+size_t heHashBytes(const std::string& bytes);
 
 // Where a batch run keeps the state of the project file at path: the
 // program's cache folder ($XDG_CACHE_HOME, else ~/.cache), one file per

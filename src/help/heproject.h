@@ -160,6 +160,9 @@ public:
     // said last (see heTailMemory), for the generation state.
     std::vector<std::pair<int, heTailMemory>> GetTailMemories() const;
     void SetTailMemory(int code, heTailMemory&& memory);
+    // The hash of the project file's bytes (heHashBytes), read again only
+    // when its stamp changed; false when it cannot be read.
+    bool GetProjectFileHash(size_t& hash);
     // Whether a generation learned something since the state was last read
     // or written (a page output made, a project-wide step done).
     void SetGenerationStateChanged(bool changed = true) { m_generationStateChanged = changed; }

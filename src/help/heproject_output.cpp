@@ -295,17 +295,12 @@ size_t heProject::GeneratedFilesKey(int code)
     if (!heFileStampOf(GetFilename(), true, projectStamp) ||
         !heFileStampOf(GetKeywordIndexFilename(), true, indexStamp))
         return 0;
-    if (projectStamp != m_projectFileStamp || !m_projectFileHash)
-    {
-        std::string bytes;
-        if (!pmReadFileBytes(GetFilename(), bytes))
-            return 0;
-        m_projectFileHash = heHashMore(heHashStart, bytes.data(), bytes.size());
-        m_projectFileStamp = projectStamp;
-    }
+    size_t projectHash = 0;
+    if (!GetProjectFileHash(projectHash))
+        return 0;
     // The project file holds every setting and document of the project;
     // what is read from the system (the encodings) and the index besides.
-    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %zu"), code, m_projectFileHash));
+    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %zu"), code, projectHash));
     h = heHashMore(h, projectStamp);
     h = heHashMore(h, indexStamp);
     h = heHashMore(h, GetFilename());
@@ -352,6 +347,27 @@ size_t heProject::CheckKey(size_t bookKey)
         h = heHashMore(h, source);
     });
     return known ? h : 0;
+}
+
+bool heProject::GetProjectFileHash(size_t& hash)
+{
+    heFileStamp stamp;
+    if (!heFileStampOf(GetFilename(), true, stamp))
+        return false;
+    if (stamp != m_projectFileStamp || !m_projectFileHash)
+    {
+        std::string bytes;
+        if (!pmReadFileBytes(GetFilename(), bytes))
+            return false;
+        // Read again when it changed while it was read.
+        heFileStamp after;
+        if (!heFileStampOf(GetFilename(), true, after) || after != stamp)
+            return false;
+        m_projectFileHash = heHashBytes(bytes);
+        m_projectFileStamp = stamp;
+    }
+    hash = m_projectFileHash;
+    return true;
 }
 
 std::vector<std::pair<int, heTailMemory>> heProject::GetTailMemories() const
