@@ -927,6 +927,11 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
 
     bool ok = true;
+    // What the last run learned lets this one pass over what did not change;
+    // a rebuild decides afresh and leaves what it learned for the next.
+    project->SetRepeatOutputReports(true);
+    if (!rebuild)
+        heLoadGenerationState(*project);
     // The pages are still made, with the macro header the folder holds, but a
     // script must learn that the macros it keeps could not be read.
     if (project->GetMacroDb().GetLoadFailed())
@@ -973,6 +978,8 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
             ok = false;
         }
     }
+    if (ok)
+        heSaveGenerationState(*project);
     return ok;
 }
 

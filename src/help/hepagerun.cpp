@@ -8,6 +8,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
 #include "gpp/gpp.h"
+#include "help/hegenstate.h"
 #include "help/heids.h"
 #include "help/heimport_page.h"
 #include "help/heoutputkeeper.h"
@@ -47,6 +48,7 @@ heFileStamp StampOf(const struct stat& st)
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
     stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
     return stamp;
 }
 
@@ -182,6 +184,17 @@ void CompressForBook(const hePageRunSettings& run, const std::string& bytes, heP
         result.bookData = std::move(data);
 }
 
+size_t HashOf(const std::string& bytes)
+{
+    return heHashMore(heHashStart, bytes.data(), bytes.size());
+}
+
+void NoteSourceRead(const std::string& bytes, hePageResult& result)
+{
+    result.sourceHashKnown = true;
+    result.sourceHash = HashOf(bytes);
+}
+
 hePageResult Failure(hePageResult& result, const wxString& reason)
 {
     result.outcome = hePageResult::Failed;
@@ -274,7 +287,24 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
                                      outputStat.st_ino == sourceStat.st_ino))
         return Failure(result, _("the output would replace the page's own source"));
 
-    if (job.mayBeCurrent && !job.unsaved && outputThere && !outputLinked && S_ISREG(outputStat.st_mode) &&
+    // A source whose stamp changed since its output was known current was
+    // written again, whatever its time says (one rewritten with its time
+    // put back). An output edited by hand is judged by its time, as always.
+    bool sourceHolds = !job.stampsKnown || !job.sourceHashKnown;
+    if (!sourceHolds && sourceThere && StampOf(sourceStat) == job.sourceStamp)
+        sourceHolds = true;
+    else if (!sourceHolds && sourceThere)
+    {
+        std::string bytes;
+        sourceHolds = pmReadFileBytes(job.source, bytes) && HashOf(bytes) == job.sourceHash;
+    }
+    if (sourceHolds && job.sourceHashKnown)
+    {
+        result.sourceHashKnown = true;
+        result.sourceHash = job.sourceHash;
+    }
+    if (job.mayBeCurrent && sourceHolds && !job.unsaved && outputThere && !outputLinked &&
+        S_ISREG(outputStat.st_mode) &&
         !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim) &&
         (!run.macroHeaderKnown || !IsEarlier(outputStat.st_mtim, run.macroHeaderTime)))
     {
@@ -314,6 +344,8 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             copy = job.bytes;
         else if (!pmReadFileBytes(job.source, copy))
             return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
+        else
+            NoteSourceRead(copy, result);
         result.reportKnown = true;
         return Finish(run, job, copy, sourceThere, sourceStat, result);
     }
@@ -330,7 +362,11 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         if (job.hasBytes)
             bytes = job.bytes;
         else if (sourceThere)
+        {
             read = pmReadFileBytes(job.source, bytes);
+            if (read)
+                NoteSourceRead(bytes, result);
+        }
         if (!read)
             result.errors.push_back(wxString::Format(_("Could not read %s."), job.source));
         else if (!heDecodePageSource(bytes, job.sourceEncoding, body))

@@ -35,11 +35,16 @@ struct heFileStamp
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
+    // A file rewritten with its time put back keeps its modification time
+    // but not this one.
+    timespec changed{};
     bool operator==(const heFileStamp& other) const
     {
         return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
     }
+    bool operator!=(const heFileStamp& other) const { return !(*this == other); }
 };
 
 // The stamp of a plain file at path, links followed (followLinks) or not;
@@ -74,6 +79,23 @@ struct hePageRunSettings
     bool forBook = false;     // outputs made are compressed for the book that follows
 };
 
+// What a page knows of its output when it is known current: enough for a
+// later run (of this process or the next) to pass the page over after two
+// looks at the disk.
+struct heOutputMemory
+{
+    size_t projectKey = 0;          // of the run that found it current or made it
+    heFileStamp sourceStamp, outputStamp;
+    bool sourceHashKnown = false;
+    size_t sourceHash = 0;
+    bool inputsKnown = false;
+    size_t inputsKey = 0;
+    // The links, packed (heEncodeOutputLinks) as a later run keeps them.
+    std::string packedLinks;
+    bool reportKnown = false;
+    std::vector<heReportItem> report;
+};
+
 // One page to bring up to date, as the main thread found it.
 struct hePageJob
 {
@@ -100,6 +122,14 @@ struct hePageJob
     bool fromFile = false;    // the page's text is its file as it stands
     bool projectKeyKnown = false;
     size_t projectKey = 0;    // the run's, when it knows one
+    // The stamp of the source when the page last knew its output current,
+    // and the hash of its bytes then: a source whose stamp changed is read
+    // again, and one whose bytes changed is made again, whatever its time
+    // says (a file rewritten with its time put back).
+    bool stampsKnown = false;
+    heFileStamp sourceStamp;
+    bool sourceHashKnown = false;
+    size_t sourceHash = 0;
 };
 
 // What a worker made of a job.
@@ -124,6 +154,8 @@ struct hePageResult
     // The source and the output as the output was found current or made.
     bool stampsKnown = false;
     heFileStamp sourceStamp, outputStamp;
+    bool sourceHashKnown = false;  // the hash of the source's bytes, when read from its file
+    size_t sourceHash = 0;
     std::shared_ptr<const heZipData> bookData;   // the output made, compressed for the book
 };
 

@@ -7,11 +7,13 @@
 // special documents "Help Files" and "Resources".
 
 #include "framework/pmproject.h"
+#include "help/hegenstate.h"
 #include "help/heids.h"
 #include "help/heindexfile.h"
 #include "help/macrodb.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -85,6 +87,8 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                  const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs);
 
 struct heIndexReadAhead;
+// Says items again, in their order, as heReportWarning and heReportError.
+void heRetell(const std::vector<heReportItem>& items);
 
 class heProject : public pmProject
 {
@@ -153,6 +157,22 @@ public:
     void SetPagesJustMade() { m_pagesJustMadeFormat = m_currentHelpFormat; }
     // The pages from doc down.
     static size_t CountPages(pmDocument* doc);
+    // What the project-wide steps of each output format were made from and
+    // said last (see heTailMemory), for the generation state.
+    std::vector<std::pair<int, heTailMemory>> GetTailMemories() const;
+    void SetTailMemory(int code, heTailMemory&& memory);
+    // The hash of the project file's bytes (heHashBytes), read again only
+    // when its stamp changed; false when it cannot be read.
+    bool GetProjectFileHash(size_t& hash);
+    // Whether a generation learned something since the state was last read
+    // or written (a page output made, a project-wide step done).
+    void SetGenerationStateChanged(bool changed = true) { m_generationStateChanged = changed; }
+    bool IsGenerationStateChanged() const { return m_generationStateChanged; }
+    // A batch run, which collects no report, tells again what the
+    // preprocessor found in outputs found current, as a run that made them
+    // would.
+    void SetRepeatOutputReports(bool repeat) { m_repeatOutputReports = repeat; }
+    bool GetRepeatOutputReports() const { return m_repeatOutputReports; }
     // Every page forgets what it knew of its output: older outputs were put
     // back in place of those it made.
     void ForgetPageOutputs();
@@ -175,6 +195,18 @@ public:
     // entry of it, on a thread of its own while the pages are made; the
     // book's entry list takes it when the file is still the one read.
     void ReadKeywordIndexAhead(const wxString& path);
+
+    // The alias and id headers, the keyword index when there is none, the
+    // project and contents files of code; false when the project or the
+    // contents file could not be written, whole false when another could not.
+    bool MakeGeneratedFiles(int code, const wxString& indexFile, bool& whole);
+    // Keys of what the project-wide steps are made from; 0 when it cannot
+    // be known (settings changed and not saved, a file missing).
+    size_t GeneratedFilesKey(int code);
+    size_t BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles);
+    size_t CheckKey(size_t bookKey);
+    // Whether every file is as its stamp says it was left.
+    static bool FilesAsLeft(const std::vector<std::pair<wxString, heFileStamp>>& files);
 
     // Help output; code is one of the heHelpFormat codes.
     bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
@@ -240,7 +272,9 @@ public:
     // show, the project's own files when asked, the project file, the
     // contents and, when there is one inside the project folder, the index
     // as the book holds it (a template's: the index file as it is).
-    std::vector<heArchiveEntry> MakeBookEntries(bool includeProjectFiles, bool withIndex);
+    // pageFiles: GetHTMLFiles of the help root with images, when known.
+    std::vector<heArchiveEntry> MakeBookEntries(bool includeProjectFiles, bool withIndex,
+                                                const wxArrayString* pageFiles = nullptr);
 
     // The project file's name without folder and extension; generated files
     // are named after it.
@@ -501,6 +535,12 @@ private:
     heTextEditorDocument* m_walkIndexDocument = nullptr;
     bool m_inPageWalk = false;
     int m_pagesJustMadeFormat = -1;   // see SetPagesJustMade; -1: none
+    std::map<int, heTailMemory> m_tails;
+    bool m_repeatOutputReports = false;
+    bool m_generationStateChanged = true;
+    // The project file's bytes, hashed, while its stamp stays.
+    heFileStamp m_projectFileStamp;
+    size_t m_projectFileHash = 0;
     std::shared_ptr<gppIncludeCache> m_includeCache;
     bool m_collectBookOutputs = false;
     heBookOutputs m_bookOutputs;

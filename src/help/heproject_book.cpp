@@ -988,13 +988,17 @@ wxString heBookBaseName(const wxString& base)
     return wxT("book");
 }
 
-std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles, bool withIndex)
+std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles, bool withIndex,
+                                                       const wxArrayString* pageFiles)
 {
     const wxString folder = GetProjectFolder();
     const wxString base = GetOutputBaseName();
     const wxString bookBase = GetBookBaseName();
     wxArrayString names;
-    GetHTMLFiles(m_helpRootNode, names, true);
+    if (pageFiles)
+        names = *pageFiles;
+    else
+        GetHTMLFiles(m_helpRootNode, names, true);
     if (includeProjectFiles)
         GetProjectFiles(GetProjectRootNode(), names);
     std::vector<heArchiveEntry> entries(names.GetCount());

@@ -13,6 +13,7 @@
 #include "help/heprogress.h"
 #include "help/hereport.h"
 #include "help/heservices.h"
+#include "help/hewalk.h"
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "utils/busy.h"
@@ -235,6 +236,161 @@ bool heProject::UpdateKeywordIndexCodePage()
     return index.SaveFile(path, GetHelpCodePage(), m_chmContentsEncoding);
 }
 
+bool heProject::MakeGeneratedFiles(int code, const wxString& indexFile, bool& whole)
+{
+    wxArrayString topics, files;
+    wxArrayInt ids;
+    int nextId = m_topicIdStart;
+    // Reserved: past a few thousand entries the toolkit's arrays grow by a
+    // fixed step, copying every string each time.
+    const size_t pageCount = CountPages(GetProjectRootNode());
+    topics.Alloc(pageCount);
+    files.Alloc(pageCount);
+    ids.Alloc(pageCount);
+    GenerateTopicMapping(GetProjectRootNode(), topics, files, ids, nextId);
+    whole = GenerateAliasAndMap(topics, files, ids);
+
+    // Keywords edited and not yet saved are never replaced by the titles.
+    if (!wxFileExists(indexFile) && !m_keywordIndexChanged)
+    {
+        KeywordIndex().Clear();
+        wxArrayString titles, urls;
+        GetProjectURLs(titles, urls);
+        KeywordIndex().AddAllTitles(titles, urls);
+        heKeepPreviousOutput(indexFile);
+        // Made by the generation, read-only or not, as its other files are.
+        if (!KeywordIndex().SaveFile(indexFile, GetHelpCodePage(), m_chmContentsEncoding))
+            whole = false;
+    }
+    // An index that is a link to a file elsewhere is left out of the project
+    // file (silently there) and of the book.
+    const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
+    if (!indexInside)
+        heReportWarning(indexFile, 0, _("It lies outside the project folder and is left out."));
+    else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
+        whole = false;
+
+    return GenerateHHPFile(code) && GenerateHHCFile(code, topics, ids);
+}
+
+bool heProject::FilesAsLeft(const std::vector<std::pair<wxString, heFileStamp>>& files)
+{
+    if (files.empty())
+        return false;
+    for (const auto& file : files)
+    {
+        heFileStamp stamp;
+        if (!heFileStampOf(file.first, false, stamp) || stamp != file.second)
+            return false;
+    }
+    return true;
+}
+
+size_t heProject::GeneratedFilesKey(int code)
+{
+    // Settings changed in memory and not saved are not in the project file.
+    if (IsModified() || m_keywordIndexChanged)
+        return 0;
+    heFileStamp projectStamp, indexStamp;
+    if (!heFileStampOf(GetFilename(), true, projectStamp) ||
+        !heFileStampOf(GetKeywordIndexFilename(), true, indexStamp))
+        return 0;
+    size_t projectHash = 0;
+    if (!GetProjectFileHash(projectHash))
+        return 0;
+    // The project file holds every setting and document of the project;
+    // what is read from the system (the encodings) and the index besides.
+    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %zu"), code, projectHash));
+    h = heHashMore(h, projectStamp);
+    h = heHashMore(h, indexStamp);
+    h = heHashMore(h, GetFilename());
+    h = heHashMore(h, GetProjectFolder());
+    h = heHashMore(h, GetKeywordIndexFilename());
+    h = heHashMore(h, GetEffectiveHTMLEncoding());
+    h = heHashMore(h, GetKeywordIndexEncoding());
+    return heHashMore(h, GetHelpCodePage());
+}
+
+size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles)
+{
+    size_t h = heHashMore(filesKey, bookPath);
+    h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
+    const wxString folder = GetProjectFolder() + wxT("/");
+    for (const wxString& name : pageFiles)
+    {
+        heFileStamp stamp;
+        // A file not there is a file not there, whatever its stamp was.
+        if (!heFileStampOf(folder + name, true, stamp))
+            stamp = heFileStamp();
+        h = heHashMore(h, name);
+        h = heHashMore(h, stamp);
+    }
+    return h;
+}
+
+size_t heProject::CheckKey(size_t bookKey)
+{
+    // The check reads the pages' links (their outputs are in the book's
+    // key) and, for what it tells, the page sources.
+    size_t h = bookKey;
+    for (const wxString& deleted : GetDeleteList())
+        h = heHashMore(h, deleted);
+    // The page run just now checked every source it passed over or made
+    // from its file.
+    bool known = true;
+    heWalkDocuments(m_helpRootNode ? m_helpRootNode : GetProjectRootNode(), [&](pmDocument* doc) {
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
+        if (!page || !known)
+            return;
+        heFileStamp source, output;
+        known = page->GetOutputStamps(source, output);
+        h = heHashMore(h, source);
+    });
+    return known ? h : 0;
+}
+
+bool heProject::GetProjectFileHash(size_t& hash)
+{
+    heFileStamp stamp;
+    if (!heFileStampOf(GetFilename(), true, stamp))
+        return false;
+    if (stamp != m_projectFileStamp || !m_projectFileHash)
+    {
+        std::string bytes;
+        if (!pmReadFileBytes(GetFilename(), bytes))
+            return false;
+        // Read again when it changed while it was read.
+        heFileStamp after;
+        if (!heFileStampOf(GetFilename(), true, after) || after != stamp)
+            return false;
+        m_projectFileHash = heHashBytes(bytes);
+        m_projectFileStamp = stamp;
+    }
+    hash = m_projectFileHash;
+    return true;
+}
+
+std::vector<std::pair<int, heTailMemory>> heProject::GetTailMemories() const
+{
+    return std::vector<std::pair<int, heTailMemory>>(m_tails.begin(), m_tails.end());
+}
+
+void heProject::SetTailMemory(int code, heTailMemory&& memory)
+{
+    m_tails[code] = std::move(memory);
+}
+
+void heRetell(const std::vector<heReportItem>& items)
+{
+    for (const heReportItem& item : items)
+    {
+        if (item.level == heReportLevel::Error)
+            heReportError(item.page, item.line, item.text);
+        else
+            heReportWarning(item.page, item.line, item.text);
+    }
+}
+
 bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                                  const wxString& bookName)
 {
@@ -244,9 +400,6 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // from memory; those an earlier -r step of this run made are noted already.
     heBookOutputsScope bookOutputs(this, code == heFORMAT_WXHTML && !includeProjectFiles);
 
-    wxArrayString topics, files;
-    wxArrayInt ids;
-    int nextId = m_topicIdStart;
     const wxString folder = GetProjectFolder();
     const wxString base = GetOutputBaseName();
     m_currentHelpFormat = code;
@@ -280,47 +433,60 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // of them could not be made.
     if (!UpdateHTML(false) || !heProgressStep(0, 0, _("Writing the contents and the project files")))
         return false;
-    // Reserved: past a few thousand entries the toolkit's arrays grow by a
-    // fixed step, copying every string each time.
-    const size_t pageCount = CountPages(GetProjectRootNode());
-    topics.Alloc(pageCount);
-    files.Alloc(pageCount);
-    ids.Alloc(pageCount);
-    GenerateTopicMapping(GetProjectRootNode(), topics, files, ids, nextId);
-    bool ok = GenerateAliasAndMap(topics, files, ids);
-
-    // The index file's own name, so a project with a separate data folder
-    // never has its index replaced by the page titles.
-    const wxString indexFile = GetKeywordIndexFilename();
-    // Keywords edited and not yet saved are never replaced by the titles.
-    if (!wxFileExists(indexFile) && !m_keywordIndexChanged)
+    // What the project-wide steps were made from last time: a step whose
+    // inputs and files are as it left them is not done again, and what it
+    // said is said again. A template is always written afresh.
+    const bool remember = !includeProjectFiles;
+    heTailMemory last;
+    if (remember)
     {
-        KeywordIndex().Clear();
-        wxArrayString titles, urls;
-        GetProjectURLs(titles, urls);
-        KeywordIndex().AddAllTitles(titles, urls);
-        heKeepPreviousOutput(indexFile);
-        // Made by the generation, read-only or not, as its other files are.
-        if (!KeywordIndex().SaveFile(indexFile, GetHelpCodePage(), m_chmContentsEncoding))
-            ok = false;
+        auto found = m_tails.find(code);
+        if (found != m_tails.end())
+            last = std::move(found->second);
+        // Known again only once every step succeeded.
+        m_tails.erase(code);
     }
-    // An index that is a link to a file elsewhere is left out of the project
-    // file (silently there) and of the book.
-    const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
-    if (!indexInside)
-        heReportWarning(indexFile, 0, _("It lies outside the project folder and is left out."));
-    else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
-        ok = false;
+    heTailMemory now;
 
-    if (!GenerateHHPFile(code) || !GenerateHHCFile(code, topics, ids))
-        return false;
-    // Nothing after this needs the topics.
-    topics.Clear();
-    files.Clear();
-    ids.Clear();
+    const wxString indexFile = GetKeywordIndexFilename();
+    bool filesWhole = true;
+    const size_t filesKey = remember ? GeneratedFilesKey(code) : 0;
+    if (filesKey && filesKey == last.filesKey && FilesAsLeft(last.files))
+    {
+        now.files = std::move(last.files);
+        now.filesSaid = std::move(last.filesSaid);
+        heRetell(now.filesSaid);
+    }
+    else
+    {
+        SetGenerationStateChanged();
+        heReport said;
+        bool written;
+        {
+            heReportScope collect(said);
+            written = MakeGeneratedFiles(code, indexFile, filesWhole);
+        }
+        now.filesSaid = said.GetItems();
+        heRetell(now.filesSaid);
+        if (!written)
+            return false;
+        const wxString stem = GetProjectFolder() + wxT("/") + GetOutputBaseName();
+        for (const wxChar* suffix : {wxT("_alias.h"), wxT("_ids.h"), wxT(".hhp"), wxT(".hhc")})
+        {
+            heFileStamp stamp;
+            if (heFileStampOf(stem + suffix, false, stamp))
+                now.files.emplace_back(stem + suffix, stamp);
+        }
+    }
+    bool ok = filesWhole;
+    // Taken after the files were made: making them may rewrite the index.
+    now.filesKey = remember && ok ? GeneratedFilesKey(code) : 0;
+    const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
     if (code == heFORMAT_MSHTML)
     {
         CheckReferences(code, nullptr);
+        if (remember && ok)
+            m_tails[code] = std::move(now);
         return ok;
     }
 
@@ -337,29 +503,85 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             name.MakeAbsolute(folder);
         bookPath = name.GetFullPath();
     }
+    const bool withIndex = wxFileExists(indexFile) && indexInside;
 
-    std::vector<heArchiveEntry> entries = MakeBookEntries(includeProjectFiles, wxFileExists(indexFile) && indexInside);
-    // Files that only the project folder holds go in; a link there to a file
-    // elsewhere does not.
-    const qsFolderBounds bounds(folder);
-    // The book is the project's output; a template the writer saves goes
-    // where they chose.
-    if (!includeProjectFiles && !CheckWritePath(bookPath))
-        return false;
-    const bool archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
-                                              : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
-                                                            heGenerationJobs());
-    // The reference check needs only the names: what the book was made of
-    // is let go first, which for a large project is most of what is held.
-    wxArrayString names;
-    names.Alloc(entries.size());
-    for (const heArchiveEntry& entry : entries)
-        names.Add(entry.name);
-    std::vector<heArchiveEntry>().swap(entries);
+    // The book is left as it is, without making its entries, when its page
+    // outputs and the files they use are those it was made from: their
+    // names follow from the project file and the pages' links, which are
+    // those of the outputs, whose stamps the key holds with the others.
+    // The contents and project files go in as they were left.
+    size_t filesState = now.filesKey;
+    for (const auto& file : now.files)
+        filesState = filesState ? heHashMore(heHashMore(filesState, file.first), file.second) : 0;
+    heFileStamp bookStamp;
+    bool archived = false;
+    if (filesState && last.bookKey && heFileStampOf(bookPath, false, bookStamp) && bookStamp == last.bookStamp &&
+        BookKey(filesState, bookPath, withIndex, last.pageFiles) == last.bookKey)
+    {
+        archived = true;
+        now.bookKey = last.bookKey;
+        now.bookStamp = bookStamp;
+        now.pageFiles = std::move(last.pageFiles);
+        now.bookNames = std::move(last.bookNames);
+        now.bookSaid = std::move(last.bookSaid);
+        heRetell(now.bookSaid);
+    }
+    else
+    {
+        SetGenerationStateChanged();
+        GetHTMLFiles(m_helpRootNode, now.pageFiles, true);
+        now.bookKey = filesState ? BookKey(filesState, bookPath, withIndex, now.pageFiles) : 0;
+        heReport said;
+        {
+            heReportScope collect(said);
+            const std::vector<heArchiveEntry> entries =
+                MakeBookEntries(includeProjectFiles, withIndex, &now.pageFiles);
+            now.bookNames.Alloc(entries.size());
+            for (const heArchiveEntry& entry : entries)
+                now.bookNames.Add(entry.name);
+
+            // Files that only the project folder holds go in; a link there to a file
+            // elsewhere does not.
+            const qsFolderBounds bounds(folder);
+            // The book is the project's output; a template the writer saves goes
+            // where they chose.
+            if (!includeProjectFiles && !CheckWritePath(bookPath))
+                archived = false;
+            else
+                archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
+                                               : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
+                                                             heGenerationJobs());
+        }
+        now.bookSaid = said.GetItems();
+        heRetell(now.bookSaid);
+        if (!archived || !heFileStampOf(bookPath, false, now.bookStamp))
+            now.bookKey = 0;
+    }
+    // What the book was made of is let go before the reference check: for
+    // a large project it is most of what is held.
     m_bookOutputs = heBookOutputs();
     if (archived)
-        CheckReferences(code, &names);
+    {
+        now.checkKey = now.bookKey ? CheckKey(now.bookKey) : 0;
+        if (now.checkKey && now.checkKey == last.checkKey)
+            now.checkSaid = std::move(last.checkSaid);
+        else
+        {
+            SetGenerationStateChanged();
+            heReport said;
+            {
+                heReportScope collect(said);
+                CheckReferences(code, &now.bookNames);
+            }
+            now.checkSaid = said.GetItems();
+            if (!now.bookKey)
+                now.checkKey = 0;
+        }
+        heRetell(now.checkSaid);
+    }
     ok = archived && ok;
+    if (remember && ok)
+        m_tails[code] = std::move(now);
     if (ok && show)
         ShowHelpFile(bookPath, true, false);
     return ok;

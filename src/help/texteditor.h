@@ -127,15 +127,9 @@ public:
     bool ApplyOutputResult(const hePageJob& job, hePageResult& result, bool stopped);
     // The used links of the output this page made last in this session, so
     // the help book need not read the output again; null when it made none.
-    const std::vector<heUsedLink>* GetOutputLinks() const
-    {
-        return m_outputLinksKnown ? &m_outputLinks : nullptr;
-    }
+    const std::vector<heUsedLink>* GetOutputLinks() const;
     // The links of that output that lead to other pages, likewise.
-    const std::vector<wxString>* GetOutputPageLinks() const
-    {
-        return m_outputLinksKnown ? &m_outputPageLinks : nullptr;
-    }
+    const std::vector<wxString>* GetOutputPageLinks() const;
     // What the preprocessor found when it made that output (input left
     // unfinished, a missing include), with the lines of the page source;
     // null when the output was not made in this session. Making the output
@@ -155,6 +149,15 @@ public:
     static size_t ProjectOutputKey(heProject& project, const hePageRunSettings& run);
     // Forgets what is known of the output: an older one was put back.
     void ForgetOutput();
+    // The stamps of the source and the output when the output was last
+    // known current; false when they are not known.
+    bool GetOutputStamps(heFileStamp& source, heFileStamp& output) const;
+    // What the page knows of its output, for a later run; false when it
+    // does not know it current with its stamps and links.
+    bool GetOutputMemory(heOutputMemory& memory) const;
+    // Takes that back from an earlier run; the stamps are checked before
+    // the output is trusted.
+    void SetOutputMemory(heOutputMemory&& memory);
     // Appends the page definitions, names and values in parallel.
     void MakeDefines(wxArrayString& names, wxArrayString& values);
 
@@ -168,6 +171,8 @@ private:
     wxString GetEncoding() const;
     // Tells what the last making found again, to a report that collects.
     void RepeatOutputReport() const;
+    void UnpackOutputLinks() const;
+    void SetOutputLinks(std::vector<heUsedLink>&& links, std::vector<wxString>&& pageLinks);
     // Fills defines with the page definitions and returns a key of every
     // input of the output besides the body and the macro header: the
     // definitions (neighbours, titles), the frame and the engine options.
@@ -186,8 +191,12 @@ private:
     bool m_askIfUnheld = false;
     wxString m_contentsAnchor;
     long m_contextId = 0;
-    std::vector<heUsedLink> m_outputLinks;
-    std::vector<wxString> m_outputPageLinks;
+    // Links taken from an earlier run stay packed as it kept them until
+    // they are asked for: a run that changes nothing never needs them.
+    mutable std::vector<heUsedLink> m_outputLinks;
+    mutable std::vector<wxString> m_outputPageLinks;
+    mutable std::string m_outputLinksPacked;
+    mutable bool m_outputLinksPackedOnly = false;
     bool m_outputLinksKnown = false;
     std::vector<heReportItem> m_outputReport;
     bool m_outputReportKnown = false;
@@ -198,6 +207,8 @@ private:
     bool m_outputStampsKnown = false;
     size_t m_outputProjectKey = 0;
     heFileStamp m_sourceStamp, m_outputStamp;
+    bool m_sourceHashKnown = false;
+    size_t m_sourceHash = 0;
 };
 
 // A page output as a help reader needs it: output that has neither an <html>

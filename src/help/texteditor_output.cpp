@@ -8,6 +8,7 @@
 
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
+#include "help/hegenstate.h"
 #include "help/heimport_page.h"
 #include "help/heoutputkeeper.h"
 #include "help/hepagerun.h"
@@ -29,6 +30,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -210,6 +212,10 @@ void heTextEditorDocument::PrepareOutputJob(const hePageRunSettings& run, bool f
     job.fromFile = !job.unsaved && !IsModified();
     job.projectKeyKnown = run.projectKeyKnown;
     job.projectKey = run.projectKey;
+    job.stampsKnown = m_outputStampsKnown && job.fromFile;
+    job.sourceStamp = m_sourceStamp;
+    job.sourceHashKnown = m_sourceHashKnown;
+    job.sourceHash = m_sourceHash;
     if (heOutputKeeper* keeper = heCurrentOutputKeeper())
         job.keep = keeper->Wants(job.output);
     if (!run.usePreprocessor)
@@ -255,7 +261,11 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
     // A page passed over as known current keeps what it knew.
     const bool passedOver = job.source.empty() && result.outcome == hePageResult::Current;
     if (!passedOver)
+    {
         m_outputStampsKnown = false;
+        if (heProject* project = GetHelpProject())
+            project->SetGenerationStateChanged();
+    }
     if (stopped)
         return false;
     if (!passedOver && result.stampsKnown && job.fromFile && job.projectKeyKnown &&
@@ -265,6 +275,8 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
         m_outputProjectKey = job.projectKey;
         m_sourceStamp = result.sourceStamp;
         m_outputStamp = result.outputStamp;
+        m_sourceHashKnown = result.sourceHashKnown;
+        m_sourceHash = result.sourceHash;
     }
     for (const wxString& error : result.errors)
         wxLogError("%s", error);
@@ -276,11 +288,7 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
             m_outputInputsKnown = true;
         }
         if (result.linksKnown)
-        {
-            m_outputLinks = std::move(result.links);
-            m_outputPageLinks = std::move(result.pageLinks);
-            m_outputLinksKnown = true;
-        }
+            SetOutputLinks(std::move(result.links), std::move(result.pageLinks));
         // Still true of the output, so still worth telling.
         RepeatOutputReport();
         return true;
@@ -296,11 +304,7 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
     if (result.outcome == hePageResult::Failed)
         return OutputFailed(*this, result.reason);
     if (result.linksKnown)
-    {
-        m_outputLinks = std::move(result.links);
-        m_outputPageLinks = std::move(result.pageLinks);
-        m_outputLinksKnown = true;
-    }
+        SetOutputLinks(std::move(result.links), std::move(result.pageLinks));
     // Only a preprocessed output depends on the page's other inputs.
     if (!job.engineName.empty())
     {
@@ -345,9 +349,17 @@ bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run) co
     if (!project || project->FindStoredContent(GetFilename()))
         return false;
     // The output's path is part of the project key.
+    // The output's path is the source's with another extension: the source's
+    // full path is made once, as this runs for every page of a project.
+    const wxString sourcePath = GetFullPath();
+    if (sourcePath.empty())
+        return false;
+    wxString outputPath = sourcePath;
+    FileUtilities::StripExtension(outputPath, wxEmptyString);
+    outputPath += wxT(".htm");
     heFileStamp source, output;
-    return heFileStampOf(GetFullPath(), true, source) && source == m_sourceStamp &&
-           heFileStampOf(GetOutputHtmlFilename(), false, output) && output == m_outputStamp;
+    return heFileStampOf(sourcePath, true, source) && source == m_sourceStamp &&
+           heFileStampOf(outputPath, false, output) && output == m_outputStamp;
 }
 
 size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRunSettings& run)
@@ -369,27 +381,115 @@ size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRu
     h = HashMore(h, wxString::Format(wxT("%d %lld %ld"), run.macroHeaderKnown,
                                      static_cast<long long>(run.macroHeaderTime.tv_sec),
                                      static_cast<long>(run.macroHeaderTime.tv_nsec)));
-    h = HashMore(h, wxString::Format(wxT("%p %p"), static_cast<void*>(project.GetHelpRootNode()),
-                                     static_cast<void*>(project.GetProjectRootNode())));
-    // The tree in its order, with every document's place, name and file and
-    // every page's own settings: what the neighbours, titles and frames of
-    // all pages come from.
-    heWalkDocuments(project.GetProjectRootNode(), [&h](pmDocument* doc) {
+    // The tree by the places of its documents in the walk, not by their
+    // addresses: the key is kept between runs of the program.
+    std::unordered_map<const pmDocument*, size_t> place;
+    const auto placeOf = [&place](const pmDocument* doc) -> long long {
+        const auto found = place.find(doc);
+        return found == place.end() ? -1 : static_cast<long long>(found->second);
+    };
+    heWalkDocuments(project.GetProjectRootNode(), [&](pmDocument* doc) {
+        const size_t at = place.size();
+        place.emplace(doc, at);
         wxString line;
-        line << wxString::Format(wxT("%p %p "), static_cast<void*>(doc), static_cast<void*>(doc->GetParent()))
-             << doc->GetName() << wxT('\x1') << doc->GetFilename();
+        line << wxString::Format(wxT("%zu %lld "), at, placeOf(doc->GetParent())) << doc->GetName() << wxT('\x1')
+             << doc->GetFilename();
         if (heTextEditorDocument* page = AsPage(doc))
             line << wxT('\x1') << page->m_topicName << wxT('\x1') << page->GetOutputHtmlFilename()
                  << wxString::Format(wxT("\x1%d%d%d%d%d"), page->m_isFolder, page->m_linkIconToPage,
                                      page->m_defaultPage, page->m_useHeaderFooter, page->m_pageBreak);
         h = HashMore(h, line);
     });
+    h = HashMore(h, wxString::Format(wxT("%lld %lld"), placeOf(project.GetHelpRootNode()),
+                                     placeOf(project.GetProjectRootNode())));
     return h;
+}
+
+bool heTextEditorDocument::GetOutputStamps(heFileStamp& source, heFileStamp& output) const
+{
+    if (!m_outputStampsKnown || IsModified())
+        return false;
+    source = m_sourceStamp;
+    output = m_outputStamp;
+    return true;
+}
+
+bool heTextEditorDocument::GetOutputMemory(heOutputMemory& memory) const
+{
+    if (!m_outputStampsKnown || !m_outputLinksKnown || IsModified())
+        return false;
+    memory.projectKey = m_outputProjectKey;
+    memory.sourceStamp = m_sourceStamp;
+    memory.outputStamp = m_outputStamp;
+    memory.sourceHashKnown = m_sourceHashKnown;
+    memory.sourceHash = m_sourceHash;
+    memory.inputsKnown = m_outputInputsKnown;
+    memory.inputsKey = m_outputInputsKey;
+    memory.packedLinks = m_outputLinksPackedOnly ? m_outputLinksPacked
+                                                 : heEncodeOutputLinks(m_outputLinks, m_outputPageLinks);
+    memory.reportKnown = m_outputReportKnown;
+    memory.report = m_outputReport;
+    return true;
+}
+
+void heTextEditorDocument::SetOutputMemory(heOutputMemory&& memory)
+{
+    m_outputStampsKnown = true;
+    m_outputProjectKey = memory.projectKey;
+    m_sourceStamp = memory.sourceStamp;
+    m_outputStamp = memory.outputStamp;
+    m_sourceHashKnown = memory.sourceHashKnown;
+    m_sourceHash = memory.sourceHash;
+    m_outputInputsKnown = memory.inputsKnown;
+    m_outputInputsKey = memory.inputsKey;
+    m_outputLinks.clear();
+    m_outputPageLinks.clear();
+    m_outputLinksPacked = std::move(memory.packedLinks);
+    m_outputLinksPackedOnly = true;
+    m_outputLinksKnown = true;
+    m_outputReportKnown = memory.reportKnown;
+    m_outputReport = std::move(memory.report);
+}
+
+const std::vector<heUsedLink>* heTextEditorDocument::GetOutputLinks() const
+{
+    if (!m_outputLinksKnown)
+        return nullptr;
+    UnpackOutputLinks();
+    return &m_outputLinks;
+}
+
+const std::vector<wxString>* heTextEditorDocument::GetOutputPageLinks() const
+{
+    if (!m_outputLinksKnown)
+        return nullptr;
+    UnpackOutputLinks();
+    return &m_outputPageLinks;
+}
+
+void heTextEditorDocument::UnpackOutputLinks() const
+{
+    if (!m_outputLinksPackedOnly)
+        return;
+    // The state they came from was checked whole: they unpack.
+    heDecodeOutputLinks(m_outputLinksPacked, m_outputLinks, m_outputPageLinks);
+    std::string().swap(m_outputLinksPacked);
+    m_outputLinksPackedOnly = false;
+}
+
+void heTextEditorDocument::SetOutputLinks(std::vector<heUsedLink>&& links, std::vector<wxString>&& pageLinks)
+{
+    m_outputLinks = std::move(links);
+    m_outputPageLinks = std::move(pageLinks);
+    std::string().swap(m_outputLinksPacked);
+    m_outputLinksPackedOnly = false;
+    m_outputLinksKnown = true;
 }
 
 void heTextEditorDocument::RepeatOutputReport() const
 {
-    if (!m_outputReportKnown || !heIsReportCollected())
+    heProject* project = GetHelpProject();
+    if (!m_outputReportKnown || (!heIsReportCollected() && !(project && project->GetRepeatOutputReports())))
         return;
     for (const heReportItem& item : m_outputReport)
         Tell(item);
@@ -399,6 +499,8 @@ void heTextEditorDocument::ForgetOutput()
 {
     m_outputLinks.clear();
     m_outputPageLinks.clear();
+    std::string().swap(m_outputLinksPacked);
+    m_outputLinksPackedOnly = false;
     m_outputLinksKnown = false;
     m_outputReport.clear();
     m_outputReportKnown = false;

@@ -84,6 +84,16 @@ inline size_t Count(const std::string& text, const std::string& part)
     return n;
 }
 
+// Whether path (below home) is the program's generation cache or a folder
+// made only to hold it: a batch run keeps what it learned there, which is
+// no setting (its own tests look at it).
+inline bool IsGenerationCache(const std::filesystem::path& path, const wxString& home)
+{
+    const std::string cache = std::string(home.utf8_str()) + "/.cache";
+    const std::string name = path.string();
+    return name == cache || name == cache + "/quillstack" || name.rfind(cache + "/quillstack/", 0) == 0;
+}
+
 // The files below a folder, one a line. (Folders are left out: on GTK the
 // toolkit's recent-files list makes its data folder when a project opens.)
 inline std::string Listing(const wxString& folder)
@@ -91,7 +101,7 @@ inline std::string Listing(const wxString& folder)
     std::string found;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(folder.utf8_str())))
-        if (!entry.is_directory())
+        if (!entry.is_directory() && !IsGenerationCache(entry.path(), folder))
             found += entry.path().string() + "\n";
     return found;
 }
@@ -102,7 +112,8 @@ inline std::string EverythingBelow(const wxString& folder)
     std::string found;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(folder.utf8_str())))
-        found += entry.path().string() + "\n";
+        if (!IsGenerationCache(entry.path(), folder))
+            found += entry.path().string() + "\n";
     return found;
 }
 

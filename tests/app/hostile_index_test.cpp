@@ -180,5 +180,5 @@ TEST_F(HostileIndex, TheDeepestAcceptedProjectIsRebuiltAndGenerated)
     EXPECT_TRUE(wxFileExists(deepest)) << deepest;
     EXPECT_TRUE(wxFileExists(dir.File(wxT("deep/help.htb"))));
     EXPECT_TRUE(wxFileExists(dir.File(wxT("deep/help.hhc"))));
-    EXPECT_EQ(Everything(home.Path()), "") << "nothing in the home folder";
+    EXPECT_EQ(EverythingBelow(home.Path()), "") << "nothing in the home folder but the generation cache";
 }

@@ -1,0 +1,500 @@
+// The state one generation leaves for the next: written and read here, kept
+// in the program's cache folder for batch runs.
+
+#include "help/hegenstate.h"
+
+#include "framework/pmencoding.h"
+#include "framework/pmsafesave.h"
+#include "help/heproject.h"
+#include "help/hewalk.h"
+#include "help/texteditor.h"
+#include "utils/checkedcast.h"
+#include "utils/fileutils.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+namespace
+{
+// Changes whenever the layout below or what a key covers changes: a state
+// of another version is never read.
+const char kMagic[] = "QSGENSTATE";
+const uint64_t kVersion = 2;
+
+class Writer
+{
+public:
+    void Put(uint64_t value)
+    {
+        char bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = char((value >> (8 * i)) & 0xff);
+        m_bytes.append(bytes, 8);
+    }
+    void Put(const std::string& text)
+    {
+        Put(uint64_t(text.size()));
+        m_bytes += text;
+    }
+    void Put(const wxString& text) { Put(std::string(text.utf8_str())); }
+    void Put(const timespec& when)
+    {
+        Put(uint64_t(int64_t(when.tv_sec)));
+        Put(uint64_t(int64_t(when.tv_nsec)));
+    }
+    void Put(const heFileStamp& stamp)
+    {
+        Put(uint64_t(stamp.device));
+        Put(uint64_t(stamp.inode));
+        Put(uint64_t(int64_t(stamp.size)));
+        Put(stamp.modified);
+        Put(stamp.changed);
+    }
+    void Put(const std::vector<heReportItem>& items)
+    {
+        Put(uint64_t(items.size()));
+        for (const heReportItem& item : items)
+        {
+            Put(uint64_t(item.level == heReportLevel::Error));
+            Put(item.page);
+            Put(uint64_t(int64_t(item.line)));
+            Put(item.text);
+        }
+    }
+    void Put(const wxArrayString& names)
+    {
+        Put(uint64_t(names.size()));
+        for (const wxString& name : names)
+            Put(name);
+    }
+    std::string& Bytes() { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+class Reader
+{
+public:
+    Reader(const std::string& bytes, size_t end, size_t start = 0) : m_bytes(bytes), m_end(end), m_at(start) {}
+    bool Ok() const { return m_ok; }
+    size_t At() const { return m_at; }
+
+    uint64_t U64()
+    {
+        if (!m_ok || m_end - m_at < 8)
+        {
+            m_ok = false;
+            return 0;
+        }
+        uint64_t value = 0;
+        for (int i = 0; i < 8; ++i)
+            value |= uint64_t(static_cast<unsigned char>(m_bytes[m_at + i])) << (8 * i);
+        m_at += 8;
+        return value;
+    }
+    // A count of things each at least minSize bytes long: never more than
+    // the bytes left could hold, so garbage cannot make it reserve much.
+    size_t Count(size_t minSize)
+    {
+        const uint64_t count = U64();
+        if (!m_ok || count > (m_end - m_at) / minSize)
+        {
+            m_ok = false;
+            return 0;
+        }
+        return size_t(count);
+    }
+    std::string Bytes()
+    {
+        const size_t size = Count(1);
+        if (!m_ok)
+            return std::string();
+        std::string text = m_bytes.substr(m_at, size);
+        m_at += size;
+        return text;
+    }
+    wxString Text()
+    {
+        const std::string bytes = Bytes();
+        wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+        if (text.empty() && !bytes.empty())
+            m_ok = false;
+        return text;
+    }
+    bool Flag()
+    {
+        const uint64_t value = U64();
+        if (value > 1)
+            m_ok = false;
+        return value == 1;
+    }
+    timespec When()
+    {
+        timespec when{};
+        when.tv_sec = time_t(int64_t(U64()));
+        when.tv_nsec = long(int64_t(U64()));
+        return when;
+    }
+    heFileStamp Stamp()
+    {
+        heFileStamp stamp;
+        stamp.device = dev_t(U64());
+        stamp.inode = ino_t(U64());
+        stamp.size = off_t(int64_t(U64()));
+        stamp.modified = When();
+        stamp.changed = When();
+        return stamp;
+    }
+    wxArrayString Names()
+    {
+        const size_t count = Count(8);
+        wxArrayString names;
+        names.Alloc(count);
+        for (size_t i = 0; i < count && m_ok; ++i)
+            names.Add(Text());
+        return names;
+    }
+    std::vector<heReportItem> Items()
+    {
+        std::vector<heReportItem> items(Count(32));
+        for (heReportItem& item : items)
+        {
+            item.level = Flag() ? heReportLevel::Error : heReportLevel::Warning;
+            item.page = Text();
+            const int64_t line = int64_t(U64());
+            item.line = line < 0 || line > INT_MAX ? 0 : int(line);
+            item.text = Text();
+        }
+        return items;
+    }
+
+private:
+    const std::string& m_bytes;
+    size_t m_end;
+    size_t m_at;
+    bool m_ok = true;
+};
+
+wxString RealPath(const wxString& path)
+{
+    char* real = realpath(path.fn_str(), nullptr);
+    if (!real)
+        return path;
+    const wxString result = wxString(real, *wxConvFileName);
+    std::free(real);
+    return result;
+}
+
+
+// The macro header as it stands, or a stamp of nothing when there is none.
+heFileStamp MacroHeaderStamp(heProject& project)
+{
+    heFileStamp stamp;
+    if (!heFileStampOf(project.GetMacroHeaderFilename(), true, stamp))
+        stamp = heFileStamp();
+    return stamp;
+}
+
+std::vector<heTextEditorDocument*> PagesOf(heProject& project)
+{
+    std::vector<heTextEditorDocument*> pages;
+    heWalkDocuments(project.GetProjectRootNode(), [&pages](pmDocument* doc) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+            pages.push_back(page);
+    });
+    return pages;
+}
+
+void PutHead(Writer& out, heProject& project, size_t projectHash)
+{
+    out.Bytes().append(kMagic, sizeof kMagic);
+    out.Put(kVersion);
+    out.Put(RealPath(project.GetFilename()));
+    out.Put(uint64_t(projectHash));
+    out.Put(MacroHeaderStamp(project));
+}
+} // namespace
+
+size_t heHashMore(size_t h, const void* data, size_t size)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+    {
+        h ^= bytes[i];
+        h *= size_t(1099511628211ull);
+    }
+    return h;
+}
+
+size_t heHashBytes(const std::string& bytes)
+{
+    return std::hash<std::string>()(bytes);
+}
+
+size_t heHashMore(size_t h, const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    h = heHashMore(h, bytes.data(), bytes.length());
+    // A separator, so that "ab"+"c" differs from "a"+"bc".
+    const char end = '\x1f';
+    return heHashMore(h, &end, 1);
+}
+
+size_t heHashMore(size_t h, const heFileStamp& stamp)
+{
+    Writer out;
+    out.Put(stamp);
+    return heHashMore(h, out.Bytes().data(), out.Bytes().size());
+}
+
+std::string heEncodeOutputLinks(const std::vector<heUsedLink>& links, const std::vector<wxString>& pageLinks)
+{
+    Writer out;
+    out.Put(uint64_t(links.size()));
+    for (const heUsedLink& link : links)
+    {
+        out.Put(link.value);
+        out.Put(uint64_t(link.inStyle));
+    }
+    out.Put(uint64_t(pageLinks.size()));
+    for (const wxString& link : pageLinks)
+        out.Put(link);
+    return std::move(out.Bytes());
+}
+
+bool heDecodeOutputLinks(const std::string& bytes, std::vector<heUsedLink>& links, std::vector<wxString>& pageLinks)
+{
+    Reader in(bytes, bytes.size());
+    std::vector<heUsedLink> used(in.Count(16));
+    for (heUsedLink& link : used)
+    {
+        link.value = in.Text();
+        link.inStyle = in.Flag();
+    }
+    std::vector<wxString> toPages(in.Count(8));
+    for (wxString& link : toPages)
+        link = in.Text();
+    if (!in.Ok() || in.At() != bytes.size())
+        return false;
+    links = std::move(used);
+    pageLinks = std::move(toPages);
+    return true;
+}
+
+wxString heGenerationStatePath(const wxString& projectFile)
+{
+    wxString cache;
+    if (!wxGetEnv(wxT("XDG_CACHE_HOME"), &cache) || !wxIsAbsolutePath(cache))
+        cache = wxGetHomeDir() + wxT("/.cache");
+    const size_t hash = heHashMore(heHashStart, RealPath(projectFile));
+    return wxString::Format(wxT("%s/quillstack/generation/%016llx"), cache, static_cast<unsigned long long>(hash));
+}
+
+std::string heEncodeGenerationState(heProject& project)
+{
+    // A project file another program changed is another project, whatever
+    // its stamp says.
+    size_t projectHash = 0;
+    if (!project.GetProjectFileHash(projectHash))
+        return std::string();
+    Writer out;
+    PutHead(out, project, projectHash);
+
+    const std::vector<heTextEditorDocument*> pages = PagesOf(project);
+    std::vector<std::pair<heTextEditorDocument*, heOutputMemory>> known;
+    known.reserve(pages.size());
+    for (heTextEditorDocument* page : pages)
+    {
+        heOutputMemory memory;
+        if (page->GetOutputMemory(memory))
+            known.emplace_back(page, std::move(memory));
+    }
+    out.Put(uint64_t(known.size()));
+    for (const auto& entry : known)
+    {
+        const heOutputMemory& memory = entry.second;
+        // Names in the project folder, whose real path the head holds.
+        out.Put(entry.first->GetFilename());
+        out.Put(entry.first->GetRelativeOutputHtmlFilename(false));
+        out.Put(uint64_t(memory.projectKey));
+        out.Put(memory.sourceStamp);
+        out.Put(memory.outputStamp);
+        out.Put(uint64_t(memory.sourceHashKnown));
+        out.Put(uint64_t(memory.sourceHash));
+        out.Put(uint64_t(memory.inputsKnown));
+        out.Put(uint64_t(memory.inputsKey));
+        out.Put(memory.packedLinks);
+        out.Put(uint64_t(memory.reportKnown));
+        out.Put(memory.report);
+    }
+
+    const std::vector<std::pair<int, heTailMemory>> tails = project.GetTailMemories();
+    out.Put(uint64_t(tails.size()));
+    for (const auto& entry : tails)
+    {
+        const heTailMemory& tail = entry.second;
+        out.Put(uint64_t(entry.first));
+        out.Put(uint64_t(tail.filesKey));
+        out.Put(uint64_t(tail.files.size()));
+        for (const auto& file : tail.files)
+        {
+            out.Put(file.first);
+            out.Put(file.second);
+        }
+        out.Put(tail.filesSaid);
+        out.Put(uint64_t(tail.bookKey));
+        out.Put(tail.bookStamp);
+        out.Put(tail.pageFiles);
+        out.Put(tail.bookNames);
+        out.Put(tail.bookSaid);
+        out.Put(uint64_t(tail.checkKey));
+        out.Put(tail.checkSaid);
+    }
+    // Every byte before it: a file cut short or written over is never read.
+    const size_t check = heHashMore(heHashStart, out.Bytes().data(), out.Bytes().size());
+    out.Put(uint64_t(check));
+    return std::move(out.Bytes());
+}
+
+bool heDecodeGenerationState(heProject& project, const std::string& bytes)
+{
+    if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    const size_t end = bytes.size() - 8;
+    {
+        // The check sum at the end.
+        const std::string sum = bytes.substr(end);
+        Reader last(sum, sum.size());
+        if (size_t(last.U64()) != heHashMore(heHashStart, bytes.data(), end))
+            return false;
+    }
+    size_t projectHash = 0;
+    if (!project.GetProjectFileHash(projectHash))
+        return false;
+    // What this project and its macro header are now must be what the state
+    // was written for, byte for byte.
+    Writer head;
+    PutHead(head, project, projectHash);
+    if (bytes.compare(0, head.Bytes().size(), head.Bytes()) != 0)
+        return false;
+
+    // Past the head, which was compared as a whole.
+    {
+        Reader body(bytes, end, head.Bytes().size());
+        struct PageEntry
+        {
+            wxString source;
+            wxString output;
+            heOutputMemory memory;
+        };
+        std::vector<PageEntry> entries(body.Count(64));
+        for (PageEntry& entry : entries)
+        {
+            entry.source = body.Text();
+            entry.output = body.Text();
+            heOutputMemory& memory = entry.memory;
+            memory.projectKey = size_t(body.U64());
+            memory.sourceStamp = body.Stamp();
+            memory.outputStamp = body.Stamp();
+            memory.sourceHashKnown = body.Flag();
+            memory.sourceHash = size_t(body.U64());
+            memory.inputsKnown = body.Flag();
+            memory.inputsKey = size_t(body.U64());
+            memory.packedLinks = body.Bytes();
+            memory.reportKnown = body.Flag();
+            memory.report = body.Items();
+            if (!body.Ok())
+                break;
+        }
+        std::vector<std::pair<int, heTailMemory>> tails(body.Count(64));
+        for (auto& entry : tails)
+        {
+            heTailMemory& memory = entry.second;
+            entry.first = int(body.U64());
+            memory.filesKey = size_t(body.U64());
+            memory.files.resize(body.Count(64));
+            for (auto& file : memory.files)
+            {
+                file.first = body.Text();
+                file.second = body.Stamp();
+            }
+            memory.filesSaid = body.Items();
+            memory.bookKey = size_t(body.U64());
+            memory.bookStamp = body.Stamp();
+            memory.pageFiles = body.Names();
+            memory.bookNames = body.Names();
+            memory.bookSaid = body.Items();
+            memory.checkKey = size_t(body.U64());
+            memory.checkSaid = body.Items();
+        }
+        if (!body.Ok() || body.At() != end)
+            return false;
+
+        // The pages are kept in their order: most are where they were, and
+        // only those that are not are looked for by name.
+        const std::vector<heTextEditorDocument*> pages = PagesOf(project);
+        std::unordered_map<wxString, PageEntry*, wxStringHash, wxStringEqual> byName;
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            heTextEditorDocument* page = pages[i];
+            const wxString& source = page->GetFilename();
+            PageEntry* entry = i < entries.size() && entries[i].source == source ? &entries[i] : nullptr;
+            if (!entry)
+            {
+                if (byName.empty())
+                    for (PageEntry& candidate : entries)
+                        byName.emplace(candidate.source, &candidate);
+                const auto found = byName.find(source);
+                entry = found == byName.end() ? nullptr : found->second;
+            }
+            // A page now made to another output starts afresh; a name taken
+            // twice is used once.
+            if (!entry || entry->source.empty() || entry->output != page->GetRelativeOutputHtmlFilename(false))
+                continue;
+            page->SetOutputMemory(std::move(entry->memory));
+            entry->source.clear();
+        }
+        for (auto& entry : tails)
+            project.SetTailMemory(entry.first, std::move(entry.second));
+    }
+    project.SetGenerationStateChanged(false);
+    return true;
+}
+
+bool heLoadGenerationState(heProject& project)
+{
+    wxLogNull quiet;
+    std::string bytes;
+    if (!pmReadFileBytes(heGenerationStatePath(project.GetFilename()), bytes))
+        return false;
+    return heDecodeGenerationState(project, bytes);
+}
+
+bool heSaveGenerationState(heProject& project)
+{
+    // Nothing learned since it was read: the file holds it already.
+    if (!project.IsGenerationStateChanged())
+        return true;
+    wxLogNull quiet;
+    const wxString path = heGenerationStatePath(project.GetFilename());
+    const std::string bytes = heEncodeGenerationState(project);
+    if (bytes.empty())
+        return false;
+    if (!wxFileName::Mkdir(wxPathOnly(path), 0700, wxPATH_MKDIR_FULL))
+        return false;
+    if (pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) != pmWRITE_DONE)
+        return false;
+    project.SetGenerationStateChanged(false);
+    return true;
+}

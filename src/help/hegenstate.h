@@ -1,0 +1,78 @@
+#ifndef QS_HELP_HEGENSTATE_H
+#define QS_HELP_HEGENSTATE_H
+
+// What one generation learned that the next needs to pass over what did not
+// change: per page what its output was made from and holds (heOutputMemory,
+// kept by the pages), per output format what the project-wide steps (the
+// contents and project files, the book, the reference check) were made from
+// and said. A window keeps it on the loaded project; a batch run keeps it in
+// a file of the program's cache between runs. It is only ever a cache: any
+// doubt about it and the full work is done.
+
+#include "help/hepagerun.h"
+#include "help/hereport.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+class heProject;
+
+// What the project-wide steps of one output format were made from and said.
+struct heTailMemory
+{
+    // The contents, project and alias files: the key of their inputs, and
+    // each file as it was left (path, stamp).
+    size_t filesKey = 0;
+    std::vector<std::pair<wxString, heFileStamp>> files;
+    std::vector<heReportItem> filesSaid;
+    // The book: the key of its entries and their files, the book as it was
+    // left, the page outputs and files they use (GetHTMLFiles), its entry
+    // names and what writing it said.
+    size_t bookKey = 0;
+    heFileStamp bookStamp;
+    wxArrayString pageFiles;
+    wxArrayString bookNames;
+    std::vector<heReportItem> bookSaid;
+    // The reference check: the key of what it read, and what it said.
+    size_t checkKey = 0;
+    std::vector<heReportItem> checkSaid;
+};
+
+// The used links and page links of an output as bytes, and back; false
+// (and nothing filled) when the bytes are no such thing.
+std::string heEncodeOutputLinks(const std::vector<heUsedLink>& links, const std::vector<wxString>& pageLinks);
+bool heDecodeOutputLinks(const std::string& bytes, std::vector<heUsedLink>& links, std::vector<wxString>& pageLinks);
+
+// FNV-1a, continued from h: the keys of the state.
+size_t heHashMore(size_t h, const void* data, size_t size);
+size_t heHashMore(size_t h, const wxString& text);
+size_t heHashMore(size_t h, const heFileStamp& stamp);
+const size_t heHashStart = size_t(14695981039346656037ull);
+// A quick hash of many bytes (a project file of megabytes); kept only
+// beside states of the same program.
+size_t heHashBytes(const std::string& bytes);
+
+// Where a batch run keeps the state of the project file at path: the
+// program's cache folder ($XDG_CACHE_HOME, else ~/.cache), one file per
+// project named after the hash of its real path.
+wxString heGenerationStatePath(const wxString& projectFile);
+
+// The state file's bytes for project as its pages and tails know it now,
+// and the reverse. Reading checks everything a state from another program
+// version, project or project file content would differ in, and every
+// byte; false (nothing taken) when one check fails.
+std::string heEncodeGenerationState(heProject& project);
+bool heDecodeGenerationState(heProject& project, const std::string& bytes);
+
+// Reads the state file of project into its pages and tails; silent, and
+// false when there is none it can trust.
+bool heLoadGenerationState(heProject& project);
+// Writes it in one step (a cache: false, and nothing said, when it cannot).
+bool heSaveGenerationState(heProject& project);
+
+#endif

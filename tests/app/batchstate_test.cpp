@@ -1,0 +1,259 @@
+// Batch runs that keep what they learned in the program's cache: after each
+// change between runs, what "-w" leaves and says is what a rebuild from
+// scratch of a copy leaves and says, whatever became of the cache.
+
+#include "app/batchfixture.h"
+#include "support/envguard.h"
+#include "support/zipentries.h"
+
+#include <wx/filename.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kProjectFolder = "Hilfe Über";
+
+// What a generation leaves that a rebuild from scratch must leave the same.
+std::map<std::string, std::string> Made(const fs::path& folder)
+{
+    std::map<std::string, std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_symlink() || !entry.is_regular_file())
+            continue;
+        const std::string relative = fs::relative(entry.path(), folder).string();
+        if (ext == ".htb")
+        {
+            for (const auto& zipped : qsZipEntryBytes(wxString::FromUTF8(entry.path().string())))
+                made["book:" + zipped.first] = zipped.second;
+            made[relative] = qsReadBytes(wxString::FromUTF8(entry.path().string()));
+        }
+        else if (ext == ".htm" || ext == ".hhc" || ext == ".hhp" || ext == ".hhk" ||
+                 name.find("_alias.h") != std::string::npos || name.find("_ids.h") != std::string::npos)
+            made[relative] = qsReadBytes(wxString::FromUTF8(entry.path().string()));
+    }
+    return made;
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+void AppendTo(const fs::path& file, const std::string& text)
+{
+    ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(file.string()), qsReadBytes(wxString::FromUTF8(file.string())) + text));
+}
+} // namespace
+
+class BatchState : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        heProject* project = NewProject(wxString::FromUTF8(kProjectFolder) + wxT("/projekt.qsx"));
+        ASSERT_NE(project, nullptr);
+        folder = fs::path(std::string(wxPathOnly(project->GetFilename()).utf8_str()));
+        fs::create_directories(folder / "bilder");
+        ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "bilder" / "bild.png").string()), "PNG one"));
+        // A folder link inside the project: pictures are reached through it.
+        fs::create_directory_symlink("bilder", folder / "abbild");
+
+        pmDocument* root = project->GetHelpRootNode();
+        heTextEditorDocument* contents = AddPage(
+            root, wxT("Inhalt"),
+            wxString::FromUTF8("<P>„Grüße“ aus der Küche</P>\n<A HREF=\"_HELP_NEXT_FILE\">weiter</A>\n"));
+        heTextEditorDocument* chapter =
+            AddPage(root, wxString::FromUTF8("Kapitel „Eins“"), wxString::FromUTF8("<P>Kapitel: _HELP_TITLE</P>\n"));
+        ASSERT_TRUE(contents && chapter);
+        heTextEditorDocument* chinese = AddPage(
+            chapter, wxString::FromUTF8("章节"),
+            wxString::FromUTF8("<P>你好，世界</P>\n<IMG SRC=\"abbild/bild.png\">\n<A HREF=\"weg.htm\">weg</A>\n"));
+        heTextEditorDocument* open = AddPage(chapter, wxT("Offen"), wxT("<P>offen</P>\n#ifdef NIE\n<P>nie</P>\n"));
+        ASSERT_TRUE(chinese && open);
+        contents->SetDefaultPage(true);
+        chapter->SetFolder(true);
+        ASSERT_TRUE(project->Save());
+        for (heTextEditorDocument* page : {contents, chapter, chinese, open})
+        {
+            sources.push_back(fs::path(std::string(page->GetFullPath().utf8_str())));
+            pageOutputs.push_back(fs::path(std::string(page->GetOutputHtmlFilename().utf8_str())));
+        }
+        projectFile = fs::path(std::string(project->GetFilename().utf8_str()));
+        manager.reset();
+        pmModule::CleanUpModules();
+    }
+
+    // The run in the project, and a rebuild from scratch of a copy of it
+    // (its own home, so no cache): what each leaves and says.
+    // Without a state to trust (stateLost), a page output found current by
+    // its time cannot tell again what the preprocessor said when it was
+    // made: then only what the run says must be said by the rebuild too, and
+    // the reference check's findings all of it.
+    void ExpectSameAsFromScratch(const std::string& what, const std::function<void()>& change, bool stateLost)
+    {
+        change();
+        const wxString project = wxString::FromUTF8(projectFile.string());
+        ProgramRun run = RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true);
+        EXPECT_EQ(run.status, 0) << what << "\n" << run.All();
+
+        const fs::path copy = fs::path(std::string(scratch.Path().utf8_str())) / ("run " + std::to_string(++copies)) /
+                              kProjectFolder;
+        fs::create_directories(copy.parent_path());
+        fs::copy(folder, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        for (const auto& entry : fs::recursive_directory_iterator(copy))
+        {
+            const std::string ext = entry.path().extension().string();
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_symlink() && (ext == ".htm" || ext == ".htb" || ext == ".hhc" || ext == ".hhp" ||
+                                        name.find("_alias.h") != std::string::npos ||
+                                        name.find("_ids.h") != std::string::npos))
+                fs::remove(entry.path());
+        }
+        qsTempDir freshHome;
+        ProgramRun fresh = RunProgram({"-r", "-w", (copy / projectFile.filename()).string()}, dir.Path(),
+                                      freshHome.Path(), false, true);
+        EXPECT_EQ(fresh.status, 0) << what << "\n" << fresh.All();
+
+        EXPECT_EQ(Made(folder), Made(copy)) << what;
+        std::string said = fresh.err;
+        Replace(said, copy.string(), folder.string());
+        if (!stateLost)
+        {
+            EXPECT_EQ(run.err, said) << what;
+            return;
+        }
+        std::istringstream runLines(run.err), saidLines(said);
+        for (std::string line; std::getline(runLines, line);)
+            EXPECT_NE(said.find(line + "\n"), std::string::npos) << what << ": " << line;
+        for (std::string line; std::getline(saidLines, line);)
+        {
+            if (line.find("leads nowhere") != std::string::npos || line.find("is missing") != std::string::npos)
+            {
+                EXPECT_NE(run.err.find(line + "\n"), std::string::npos) << what << ": " << line;
+            }
+        }
+    }
+
+    fs::path StateFile() const
+    {
+        const fs::path cache = fs::path(std::string(home.Path().utf8_str())) / ".cache/quillstack/generation";
+        if (!fs::is_directory(cache))
+            return fs::path();
+        for (const auto& entry : fs::directory_iterator(cache))
+            if (entry.is_regular_file())
+                return entry.path();
+        return fs::path();
+    }
+
+    fs::path folder, projectFile;
+    std::vector<fs::path> sources, pageOutputs;
+    qsTempDir home, scratch;
+    int copies = 0;
+};
+
+TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    ProgramRun first = RunProgram({"-r", "-w", projectFile.string()}, dir.Path(), home.Path(), false, true);
+    ASSERT_EQ(first.status, 0) << first.All();
+    ASSERT_FALSE(StateFile().empty()) << "a run leaves its state in the cache";
+
+    const auto setTime = [](const fs::path& file, time_t when) {
+        struct timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const auto mtime = [](const fs::path& file) {
+        struct stat st {};
+        stat(file.c_str(), &st);
+        return st.st_mtim.tv_sec;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool stateLost = false;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"a page's text", [&] { AppendTo(sources[0], "<P>Noch ein „Absatz“.</P>\n"); }},
+        {"a page rewritten with its time put back",
+         [&] {
+             const time_t was = mtime(sources[2]);
+             std::string text = qsReadBytes(wxString::FromUTF8(sources[2].string()));
+             Replace(text, "世界", "地球");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(sources[2].string()), text));
+             setTime(sources[2], was);
+         }},
+        {"a title, by another program editing the project file",
+         [&] {
+             std::string text = qsReadBytes(wxString::FromUTF8(projectFile.string()));
+             ASSERT_NE(text.find("Offen"), std::string::npos);
+             Replace(text, "Offen", "Geöffnet");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(projectFile.string()), text));
+         }},
+        {"the macro header", [&] { AppendTo(folder / "macros.h", "#define NEU 1\n"); }},
+        {"a picture a page shows",
+         [&] { ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "bilder/bild.png").string()), "PNG two")); }},
+        {"a page output deleted by hand", [&] { fs::remove(pageOutputs[1]); }},
+        {"a page output edited by hand and dated before its source",
+         [&] {
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(pageOutputs[3].string()), "von Hand"));
+             setTime(pageOutputs[3], mtime(sources[3]) - 60);
+         }},
+        {"the contents file edited by hand",
+         [&] { AppendTo(folder / "projekt.hhc", "<!-- von Hand -->\n"); }},
+        {"the book deleted", [&] { fs::remove(folder / "projekt.htb"); }},
+        {"the state cut short, with a page changed",
+         [&] {
+             fs::resize_file(StateFile(), fs::file_size(StateFile()) / 2);
+             AppendTo(sources[1], "<P>mehr</P>\n");
+         },
+         true},
+        {"the state written over with garbage",
+         [&] { ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(StateFile().string()), std::string(4096, 'x'))); },
+         true},
+        {"the state of another project in its place",
+         [&] {
+             // A run of a copy elsewhere leaves a state for that project.
+             const fs::path other = fs::path(std::string(scratch.Path().utf8_str())) / "andere" / kProjectFolder;
+             fs::create_directories(other.parent_path());
+             fs::copy(folder, other, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+             qsTempDir otherHome;
+             ASSERT_EQ(RunProgram({"-w", (other / projectFile.filename()).string()}, dir.Path(), otherHome.Path(),
+                                  false, true)
+                           .status,
+                       0);
+             const fs::path otherCache = fs::path(std::string(otherHome.Path().utf8_str())) /
+                                         ".cache/quillstack/generation";
+             const fs::path otherState = fs::directory_iterator(otherCache)->path();
+             fs::copy_file(otherState, StateFile(), fs::copy_options::overwrite_existing);
+             AppendTo(sources[0], "<P>anders</P>\n");
+         },
+         true},
+        {"a cache folder that cannot be made",
+         [&] {
+             const fs::path cache = fs::path(std::string(home.Path().utf8_str())) / ".cache/quillstack";
+             fs::remove_all(cache);
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(cache.string()), "a file, not a folder"));
+             AppendTo(sources[2], "<P>再见</P>\n");
+         },
+         true},
+    };
+    for (const auto& c : cases)
+        ExpectSameAsFromScratch(c.what, c.change, c.stateLost);
+}
