@@ -203,6 +203,8 @@ public:
     // Keys of what the project-wide steps are made from; 0 when it cannot
     // be known (settings changed and not saved, a file missing).
     size_t GeneratedFilesKey(int code);
+    // The files key with the stamps the files were left with.
+    static size_t FilesState(size_t filesKey, const std::vector<std::pair<wxString, heFileStamp>>& files);
     size_t BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles);
     size_t CheckKey(size_t bookKey);
     // Whether every file is as its stamp says it was left.
@@ -258,7 +260,9 @@ public:
 
     // What goes into a help book: page outputs (with the images they show
     // when scanImages), and for a project template the project's own files.
-    bool GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages);
+    // leftOut, when given, is set when a used file was left out for leading
+    // outside the project folder.
+    bool GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut = nullptr);
     bool GetProjectFiles(pmDocument* doc, wxArrayString& list);
     // The existing files that only style text of the pages refers to
     // (through stylesheets, style elements and attributes): help compilers

@@ -215,6 +215,8 @@ struct heUsedFilesOrigin
     const qsFolderBounds& bounds;
     wxString page;
     bool tell;
+    // Set when a file was left out for leading outside the folder.
+    bool* leftOut = nullptr;
 };
 
 // Whether a used file (relative name) may go into an output: a file there
@@ -224,6 +226,8 @@ bool MayUse(const heUsedFilesOrigin& origin, const wxString& name)
     const wxString path = origin.bounds.GetFolder() + wxT("/") + name;
     if (origin.bounds.AllowsRead(path))
         return true;
+    if (origin.leftOut)
+        *origin.leftOut = true;
     if (origin.tell)
         heReportWarning(origin.page, 0,
                         wxString::Format(_("%s lies outside the project folder and is left out."), name));
@@ -915,7 +919,7 @@ void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZ
     }
 }
 
-bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages)
+bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut)
 {
     const qsFolderBounds bounds(GetProjectFolder());
     std::set<wxString> scanned;
@@ -930,7 +934,8 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
         // The project file's list, made before the book's in every
         // generation, has told what is left out.
         if (scanImages)
-            AddUsedFiles({bounds, page->GetFullPath(), false}, output, page->GetOutputLinks(), names, scanned);
+            AddUsedFiles({bounds, page->GetFullPath(), false, leftOut}, output, page->GetOutputLinks(), names,
+                         scanned);
     });
     return true;
 }

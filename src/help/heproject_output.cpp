@@ -311,6 +311,14 @@ size_t heProject::GeneratedFilesKey(int code)
     return heHashMore(h, GetHelpCodePage());
 }
 
+size_t heProject::FilesState(size_t filesKey, const std::vector<std::pair<wxString, heFileStamp>>& files)
+{
+    size_t h = filesKey;
+    for (const auto& file : files)
+        h = h ? heHashMore(heHashMore(h, file.first), file.second) : 0;
+    return h;
+}
+
 size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles)
 {
     size_t h = heHashMore(filesKey, bookPath);
@@ -451,7 +459,17 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const wxString indexFile = GetKeywordIndexFilename();
     bool filesWhole = true;
     const size_t filesKey = remember ? GeneratedFilesKey(code) : 0;
-    if (filesKey && filesKey == last.filesKey && FilesAsLeft(last.files))
+    // The project file lists the files the pages' styles use, found through
+    // the outputs' links and the stylesheets: it stands only while they are
+    // as the last book found them (MS HTML Help keeps no book: always made).
+    const auto usedFilesAsLeft = [&]() {
+        if (!last.bookKey || last.pageFiles.IsEmpty())
+            return false;
+        const bool index = wxFileExists(indexFile) && qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
+        return BookKey(FilesState(filesKey, last.files), folder + wxT("/") + base + wxT(".htb"), index,
+                       last.pageFiles) == last.bookKey;
+    };
+    if (filesKey && filesKey == last.filesKey && FilesAsLeft(last.files) && usedFilesAsLeft())
     {
         now.files = std::move(last.files);
         now.filesSaid = std::move(last.filesSaid);
@@ -510,9 +528,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // names follow from the project file and the pages' links, which are
     // those of the outputs, whose stamps the key holds with the others.
     // The contents and project files go in as they were left.
-    size_t filesState = now.filesKey;
-    for (const auto& file : now.files)
-        filesState = filesState ? heHashMore(heHashMore(filesState, file.first), file.second) : 0;
+    const size_t filesState = FilesState(now.filesKey, now.files);
     heFileStamp bookStamp;
     bool archived = false;
     if (filesState && last.bookKey && heFileStampOf(bookPath, false, bookStamp) && bookStamp == last.bookStamp &&
@@ -529,8 +545,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     else
     {
         SetGenerationStateChanged();
-        GetHTMLFiles(m_helpRootNode, now.pageFiles, true);
-        now.bookKey = filesState ? BookKey(filesState, bookPath, withIndex, now.pageFiles) : 0;
+        // A file left out for leading outside the folder is in no list the
+        // key could look at again: such a book is always made afresh.
+        bool leftOut = false;
+        GetHTMLFiles(m_helpRootNode, now.pageFiles, true, &leftOut);
+        now.bookKey = filesState && !leftOut ? BookKey(filesState, bookPath, withIndex, now.pageFiles) : 0;
         heReport said;
         {
             heReportScope collect(said);

@@ -82,8 +82,15 @@ protected:
         ASSERT_TRUE(contents && chapter);
         heTextEditorDocument* chinese = AddPage(
             chapter, wxString::FromUTF8("章节"),
-            wxString::FromUTF8("<P>你好，世界</P>\n<IMG SRC=\"abbild/bild.png\">\n<A HREF=\"weg.htm\">weg</A>\n"));
-        heTextEditorDocument* open = AddPage(chapter, wxT("Offen"), wxT("<P>offen</P>\n#ifdef NIE\n<P>nie</P>\n"));
+            wxString::FromUTF8("<P>你好，世界</P>\n<IMG SRC=\"abbild/bild.png\">\n<A HREF=\"weg.htm\">weg</A>\n"
+                               "<IMG SRC=\"bilder/draußen.png\">\n"
+                               "<DIV STYLE=\"background: url(bilder/später.png)\">Muster</DIV>\n"));
+        // A picture that is a link to a file outside the project is left out.
+        const fs::path outside = fs::path(std::string(scratch.Path().utf8_str())) / "draußen.png";
+        ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(outside.string()), "PNG outside"));
+        fs::create_symlink(outside, folder / "bilder" / "draußen.png");
+        heTextEditorDocument* open =
+            AddPage(chapter, wxT("Offen"), wxT("<P>offen</P>\n#ifdef NIE\n<P>nie</P>\n"));
         ASSERT_TRUE(chinese && open);
         contents->SetDefaultPage(true);
         chapter->SetFolder(true);
@@ -218,6 +225,25 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
         {"the contents file edited by hand",
          [&] { AppendTo(folder / "projekt.hhc", "<!-- von Hand -->\n"); }},
         {"the book deleted", [&] { fs::remove(folder / "projekt.htb"); }},
+        {"a picture only a style names appears",
+         [&] { ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "bilder/später.png").string()), "PNG later")); }},
+        {"a page now styled with a stylesheet",
+         [&] {
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "stil.css").string()),
+                                      "p { background: url(bilder/bild.png) }\n"));
+             AppendTo(sources[1], "<LINK REL=\"stylesheet\" HREF=\"stil.css\">\n");
+         }},
+        {"a stylesheet now names another picture",
+         [&] {
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "bilder/rand.png").string()), "PNG edge"));
+             AppendTo(folder / "stil.css", "div { border-image: url(bilder/rand.png) }\n");
+         }},
+        {"a picture that led outside replaced by a file of the project",
+         [&] {
+             const fs::path picture = folder / "bilder" / "draußen.png";
+             fs::remove(picture);
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(picture.string()), "PNG inside"));
+         }},
         {"the state cut short, with a page changed",
          [&] {
              fs::resize_file(StateFile(), fs::file_size(StateFile()) / 2);
