@@ -311,22 +311,20 @@ std::string heEncodeGenerationState(heProject& project)
     Writer out;
     PutHead(out, project, projectHash);
 
-    const std::vector<heTextEditorDocument*> pages = PagesOf(project);
-    std::vector<std::pair<heTextEditorDocument*, heOutputMemory>> known;
-    known.reserve(pages.size());
-    for (heTextEditorDocument* page : pages)
+    // Written page by page, the count put in its place afterwards: a copy of
+    // every page's memory would cost a large project tens of megabytes.
+    const size_t countAt = out.Bytes().size();
+    out.Put(uint64_t(0));
+    uint64_t count = 0;
+    heOutputMemory memory;
+    for (heTextEditorDocument* page : PagesOf(project))
     {
-        heOutputMemory memory;
-        if (page->GetOutputMemory(memory))
-            known.emplace_back(page, std::move(memory));
-    }
-    out.Put(uint64_t(known.size()));
-    for (const auto& entry : known)
-    {
-        const heOutputMemory& memory = entry.second;
+        if (!page->GetOutputMemory(memory))
+            continue;
+        ++count;
         // Names in the project folder, whose real path the head holds.
-        out.Put(entry.first->GetFilename());
-        out.Put(entry.first->GetRelativeOutputHtmlFilename(false));
+        out.Put(page->GetFilename());
+        out.Put(page->GetRelativeOutputHtmlFilename(false));
         out.Put(uint64_t(memory.projectKey));
         out.Put(memory.sourceStamp);
         out.Put(memory.outputStamp);
@@ -338,8 +336,10 @@ std::string heEncodeGenerationState(heProject& project)
         out.Put(uint64_t(memory.reportKnown));
         out.Put(memory.report);
     }
+    for (int i = 0; i < 8; ++i)
+        out.Bytes()[countAt + i] = char((count >> (8 * i)) & 0xff);
 
-    const std::vector<std::pair<int, heTailMemory>> tails = project.GetTailMemories();
+    const std::map<int, heTailMemory>& tails = project.GetTailMemories();
     out.Put(uint64_t(tails.size()));
     for (const auto& entry : tails)
     {

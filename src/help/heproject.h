@@ -159,7 +159,7 @@ public:
     static size_t CountPages(pmDocument* doc);
     // What the project-wide steps of each output format were made from and
     // said last (see heTailMemory), for the generation state.
-    std::vector<std::pair<int, heTailMemory>> GetTailMemories() const;
+    const std::map<int, heTailMemory>& GetTailMemories() const { return m_tails; }
     void SetTailMemory(int code, heTailMemory&& memory);
     // The hash of the project file's bytes (heHashBytes), read again only
     // when its stamp changed; false when it cannot be read.

@@ -378,11 +378,6 @@ bool heProject::GetProjectFileHash(size_t& hash)
     return true;
 }
 
-std::vector<std::pair<int, heTailMemory>> heProject::GetTailMemories() const
-{
-    return std::vector<std::pair<int, heTailMemory>>(m_tails.begin(), m_tails.end());
-}
-
 void heProject::SetTailMemory(int code, heTailMemory&& memory)
 {
     m_tails[code] = std::move(memory);
