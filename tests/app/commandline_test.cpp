@@ -355,8 +355,8 @@ TEST(CommandLine, TheManualPageRendersCleanlyAndCoversTheSwitchesStatusesAndFile
     ASSERT_EQ(text.status, 0) << text.err;
     for (const char* part : {"-r, --rebuild", "-w, --wxhtml", "-c, --chm", "-j, --jobs=N", "-h, --help",
                              "-v, --version", "EXIT STATUS", "QUILLSTACKDIR", "XDG_CONFIG_HOME",
-                             "XDG_DATA_HOME", "quillstack/quillstack.conf", "quillstack/tags.db",
-                             "quillstack/recovery", "~/.Quillstack"})
+                             "XDG_DATA_HOME", "XDG_CACHE_HOME", "quillstack/quillstack.conf", "quillstack/tags.db",
+                             "quillstack/recovery", "quillstack/generation", "~/.Quillstack"})
         EXPECT_NE(text.out.find(part), std::string::npos) << part;
 }
 
