@@ -464,8 +464,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         return BookKey(FilesState(filesKey, last.files), folder + wxT("/") + base + wxT(".htb"), index,
                        last.pageFiles) == last.bookKey;
     };
+    // When so, the book's own check below need not look at them again.
+    bool usedFilesChecked = false;
     if (filesKey && filesKey == last.filesKey && FilesAsLeft(last.files) && usedFilesAsLeft())
     {
+        usedFilesChecked = true;
         now.files = std::move(last.files);
         now.filesSaid = std::move(last.filesSaid);
         heRetell(now.filesSaid);
@@ -493,7 +496,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     }
     bool ok = filesWhole;
     // Taken after the files were made: making them may rewrite the index.
-    now.filesKey = remember && ok ? GeneratedFilesKey(code) : 0;
+    now.filesKey = !remember || !ok ? 0 : usedFilesChecked ? filesKey : GeneratedFilesKey(code);
     const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
     if (code == heFORMAT_MSHTML)
     {
@@ -527,7 +530,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     heFileStamp bookStamp;
     bool archived = false;
     if (filesState && last.bookKey && heFileStampOf(bookPath, false, bookStamp) && bookStamp == last.bookStamp &&
-        BookKey(filesState, bookPath, withIndex, last.pageFiles) == last.bookKey)
+        (usedFilesChecked || BookKey(filesState, bookPath, withIndex, last.pageFiles) == last.bookKey))
     {
         archived = true;
         now.bookKey = last.bookKey;
