@@ -126,12 +126,8 @@ std::vector<wxString> LocalTargets(const wxString& page)
             target = attribute.GetMatch(rest, group);
         attribute.GetMatch(&start, &length, 0);
         rest = rest.Mid(start + length);
-        target = target.BeforeFirst(wxT('#')).BeforeFirst(wxT('?'));
-        target.Replace(wxT("&quot;"), wxT("\""));
-        target.Replace(wxT("&lt;"), wxT("<"));
-        target.Replace(wxT("&gt;"), wxT(">"));
-        target.Replace(wxT("&#39;"), wxT("'"));
-        target.Replace(wxT("&amp;"), wxT("&"));
+        // "au&#223;en.png" names "außen.png"; its "#" opens no anchor.
+        target = FileUtilities::DecodeCharacterReferences(target.Left(FileUtilities::FindLinkPathEnd(target)));
         target.Replace(wxT("\\"), wxT("/"));
         if (target.empty() || target.StartsWith(wxT("/")) || scheme.Matches(target) ||
             target == wxT("..") || target.StartsWith(wxT("../")) || target.Contains(wxT("/../")) ||

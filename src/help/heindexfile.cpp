@@ -69,59 +69,7 @@ wxString heEscapeSitemapValueAscii(const wxString& text)
 // tool may hold character references in them.
 wxString heUnescapeSitemapValue(const wxString& text)
 {
-    if (text.Find(wxT('&')) == wxNOT_FOUND)
-        return text;
-    wxString out;
-    out.reserve(text.length());
-    size_t i = 0;
-    while (i < text.length())
-    {
-        const wxUniChar ch = text[i];
-        if (ch != wxT('&'))
-        {
-            out << ch;
-            i++;
-            continue;
-        }
-        const size_t semi = text.find(wxT(';'), i + 1);
-        if (semi == wxString::npos || semi - i > 12)
-        {
-            out << ch;
-            i++;
-            continue;
-        }
-        const wxString name = text.Mid(i + 1, semi - i - 1);
-        wxString replacement;
-        if (name == wxT("amp"))
-            replacement = wxT("&");
-        else if (name == wxT("lt"))
-            replacement = wxT("<");
-        else if (name == wxT("gt"))
-            replacement = wxT(">");
-        else if (name == wxT("quot"))
-            replacement = wxT("\"");
-        else if (name == wxT("apos"))
-            replacement = wxT("'");
-        else if (name.length() > 1 && name[0] == wxT('#'))
-        {
-            unsigned long code = 0;
-            const bool hex = name[1] == wxT('x') || name[1] == wxT('X');
-            const wxString digits = name.Mid(hex ? 2 : 1);
-            // Surrogates and values beyond Unicode name no character.
-            if (!digits.empty() && digits.ToULong(&code, hex ? 16 : 10) && code > 0 &&
-                code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
-                replacement = wxString(wxUniChar(wxUint32(code)));
-        }
-        if (replacement.empty())
-        {
-            out << ch;
-            i++;
-            continue;
-        }
-        out << replacement;
-        i = semi + 1;
-    }
-    return out;
+    return FileUtilities::DecodeCharacterReferences(text);
 }
 
 namespace

@@ -279,7 +279,8 @@ bool heSplitLocalLink(const wxString& value, wxString& path, wxString& rest)
 {
     wxString raw = value;
     raw.Trim(true).Trim(false);
-    size_t cut = raw.find_first_of(wxT("?#"));
+    // "au&#223;en.png" is the picture "außen.png", not "au" and an anchor.
+    size_t cut = FileUtilities::FindLinkPathEnd(raw);
     if (cut == wxString::npos)
         cut = raw.length();
     const wxString written = raw.Left(cut);

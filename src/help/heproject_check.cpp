@@ -47,7 +47,7 @@ int LineInSource(heTextEditorDocument* page, const wxString& value)
     {
         // A macro call that makes the link most often names the page
         // without its extension: the name standing as a word of its own.
-        const wxString stem = wxFileName(value.BeforeFirst(wxT('#')).BeforeFirst(wxT('?'))).GetName();
+        const wxString stem = wxFileName(value.Left(FileUtilities::FindLinkPathEnd(value))).GetName();
         auto wordChar = [](wxUniChar c) { return wxIsalnum(c) || c == wxT('_') || c == wxT('-'); };
         for (size_t from = 0; stem.length() >= 3 && (at = text.find(stem, from)) != wxString::npos;
              from = at + 1)
@@ -207,14 +207,20 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
                 return;
             if (!told.insert(value).second)
                 return;
+            // The output writes what lies beyond ASCII as references; the
+            // writer wrote, and is told, the characters themselves.
+            const wxString shown = FileUtilities::DecodeCharacterReferences(value);
             wxString text;
             if (outside)
-                text = wxString::Format(_("%s leads outside the project folder"), value);
+                text = wxString::Format(_("%s leads outside the project folder"), shown);
             else if (isPage)
-                text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), value), value, name);
+                text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), shown), shown, name);
             else
-                text = Nowhere(wxString::Format(_("%s is missing"), value), value, name);
-            heReportWarning(page->GetFullPath(), LineInSource(page, value), text);
+                text = Nowhere(wxString::Format(_("%s is missing"), shown), shown, name);
+            int line = LineInSource(page, shown);
+            if (line == 0 && shown != value)
+                line = LineInSource(page, value);
+            heReportWarning(page->GetFullPath(), line, text);
         };
         for (const wxString& value : *toPages)
             check(value, true);

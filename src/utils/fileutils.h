@@ -210,6 +210,13 @@ public:
     // Decodes "%" followed by a decimal digit and a hexadecimal digit into
     // one character; any other "%" stays as it is.
     static wxString ConvertFromPercentEncoding(const wxString& text);
+    // Decodes the character references of an HTML attribute value: numeric
+    // ones and &amp; &lt; &gt; &quot; &apos;. Anything else stays as written.
+    static wxString DecodeCharacterReferences(const wxString& text);
+    // Where the path of a link value as written in HTML ends: at its first
+    // "?" or "#", where the "#" that opens a character reference ("&#223;")
+    // is part of the path. npos when nothing follows the path.
+    static size_t FindLinkPathEnd(const wxString& value);
     // Splits at the last "#" unless it begins a numeric character reference;
     // true when an anchor was split off.
     static bool SplitURLAnchor(const wxString& url, wxString& file, wxString& anchor);

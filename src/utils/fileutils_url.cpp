@@ -168,6 +168,86 @@ wxString FileUtilities::ConvertFromPercentEncoding(const wxString& text)
     return result;
 }
 
+namespace
+{
+// The character a reference at text[at] ("&#223;", "&amp;") stands for, and
+// the index after its ";". False for an "&" that opens no reference.
+bool ReferenceAt(const wxString& text, size_t at, wxString& character, size_t& next)
+{
+    const size_t semi = text.find(wxT(';'), at + 1);
+    if (semi == wxString::npos || semi - at > 12)
+        return false;
+    const wxString name = text.Mid(at + 1, semi - at - 1);
+    character.clear();
+    if (name == wxT("amp"))
+        character = wxT("&");
+    else if (name == wxT("lt"))
+        character = wxT("<");
+    else if (name == wxT("gt"))
+        character = wxT(">");
+    else if (name == wxT("quot"))
+        character = wxT("\"");
+    else if (name == wxT("apos"))
+        character = wxT("'");
+    else if (name.length() > 1 && name[0] == wxT('#'))
+    {
+        unsigned long code = 0;
+        const bool hex = name[1] == wxT('x') || name[1] == wxT('X');
+        const wxString digits = name.Mid(hex ? 2 : 1);
+        // Surrogates and values beyond Unicode name no character.
+        if (!digits.empty() && digits.ToULong(&code, hex ? 16 : 10) && code > 0 && code <= 0x10FFFF &&
+            (code < 0xD800 || code > 0xDFFF))
+            character = wxString(wxUniChar(wxUint32(code)));
+    }
+    if (character.empty())
+        return false;
+    next = semi + 1;
+    return true;
+}
+} // namespace
+
+wxString FileUtilities::DecodeCharacterReferences(const wxString& text)
+{
+    if (text.Find(wxT('&')) == wxNOT_FOUND)
+        return text;
+    wxString out;
+    out.reserve(text.length());
+    size_t i = 0;
+    while (i < text.length())
+    {
+        wxString character;
+        size_t next = 0;
+        if (text[i] == wxT('&') && ReferenceAt(text, i, character, next))
+        {
+            out << character;
+            i = next;
+            continue;
+        }
+        out << text[i];
+        i++;
+    }
+    return out;
+}
+
+size_t FileUtilities::FindLinkPathEnd(const wxString& value)
+{
+    for (size_t i = 0; i < value.length(); i++)
+    {
+        const wxUniChar ch = value[i];
+        if (ch == wxT('?') || ch == wxT('#'))
+            return i;
+        wxString character;
+        size_t next = 0;
+        if (ch != wxT('&') || !ReferenceAt(value, i, character, next))
+            continue;
+        // A "?" or "#" written as a reference ends the path all the same.
+        if (character == wxT("?") || character == wxT("#"))
+            return i;
+        i = next - 1;
+    }
+    return wxString::npos;
+}
+
 bool FileUtilities::SplitURLAnchor(const wxString& url, wxString& file, wxString& anchor)
 {
     const size_t hash = url.rfind(wxT('#'));

@@ -85,3 +85,27 @@ TEST_F(OutsideFilesExport, LinksToFilesOutsideTheProjectAreLeftOutAndNamed)
         EXPECT_TRUE(log.Contains(told)) << told << "\n" << log.Text();
     EXPECT_FALSE(log.Contains(wxT("own.gif")));
 }
+
+// A page written in a charset that lacks a name's characters holds them as
+// references ("au&#223;en.png"): the picture is copied all the same.
+TEST_F(HelpFixture, PicturesNamedBeyondAsciiAreCopiedHoweverTheLinkWritesThem)
+{
+    heProject* project = NewProject(wxT("proj/help.qsx"));
+    ASSERT_NE(project, nullptr);
+    const wxString folder = project->GetProjectFolder();
+    ASSERT_TRUE(wxMkdir(folder + wxT("/bilder")));
+    const wxString referenced = wxString::FromUTF8("bilder/außen „groß“.png");
+    const wxString written = wxString::FromUTF8("bilder/帮助.png");
+    ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + referenced, "first\n"));
+    ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + written, "second\n"));
+    auto* page = AddNote(project, new pmHTMLDocument(wxT("Bilder")), wxString());
+    page->SetText(wxT("<img src=\"bilder/au&#223;en &#x201E;gro&#223;&#8220;.png#x\"><img src=\"") + written +
+                  wxT("\">"));
+
+    const wxString out = dir.File(wxT("site"));
+    prompter->AnswerFile(out);
+    qsLogCapture log;
+    ASSERT_TRUE(project->ExportHTML()) << log.Text();
+    EXPECT_EQ(qsReadBytes(out + wxT("/") + referenced), "first\n") << log.Text();
+    EXPECT_EQ(qsReadBytes(out + wxT("/") + written), "second\n") << log.Text();
+}

@@ -4,6 +4,7 @@
 // index that name pages no longer written.
 
 #include "help/heids.h"
+#include "bookfixtures.h"
 #include "helpfixture.h"
 
 #include "help/hereport.h"
@@ -142,4 +143,41 @@ TEST_F(ReferenceCheck, TheCommandLineGetsOneLinePerReference)
             ++lines;
     EXPECT_EQ(lines, 3u) << log.Text();
     EXPECT_TRUE(log.errors.empty()) << log.Text();
+}
+
+// A page's output writes every character beyond ASCII as a reference
+// ("bilder/au&#223;en.png"): files named so are found and packed, and what
+// is missing is told as the writer wrote it.
+TEST_F(ReferenceCheck, FilesNamedBeyondAsciiAreFoundAndPacked)
+{
+    const wxString picture = wxString::FromUTF8("bilder/außen „groß“.png");
+    const wxString document = wxString::FromUTF8("Über uns 帮助.pdf");
+    const wxString missing = wxString::FromUTF8("bilder/fehlt ß.png");
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File(wxT("bilder")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(qsWriteBytes(dir.File(picture), "png"));
+    ASSERT_TRUE(qsWriteBytes(dir.File(document), "pdf"));
+    home->SetText(wxT("<P>Home</P>\n<IMG SRC=\"") + picture + wxT("\"> <A HREF=\"") + document +
+                  wxT("#seite\">mehr</A>\n<IMG SRC=\"") + missing + wxT("\">\n"));
+    ASSERT_TRUE(gone->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES));
+    const struct
+    {
+        int code;
+        std::vector<wxString> told;
+    } cases[] = {
+        {heFORMAT_MSHTML, {wxT("3|") + missing + wxT(" is missing")}},
+        // A book packs no document a link leads to.
+        {heFORMAT_WXHTML,
+         {wxT("2|the link to ") + document + wxT("#seite leads nowhere: the output holds no ") + document,
+          wxT("3|") + missing + wxT(" is missing")}},
+    };
+    for (const auto& c : cases)
+    {
+        home->SetModified(true);
+        EXPECT_EQ(Told(c.code, home->GetFullPath()), c.told) << c.code;
+        // The output holds the names as references, as the case is about.
+        EXPECT_NE(qsReadBytes(home->GetOutputHtmlFilename()).find("au&#223;en"), std::string::npos);
+    }
+    const std::map<std::string, int> packed =
+        ZipEntryCounts(project->GetProjectFolder() + wxT("/") + project->GetBookBaseName() + wxT(".htb"));
+    EXPECT_EQ(packed.count(picture.utf8_string()), 1u);
 }

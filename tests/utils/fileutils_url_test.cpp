@@ -129,6 +129,44 @@ TEST(UrlConversions, SplitsLinksAtTheirAnchor)
     }
 }
 
+// Pages are written with every character beyond ASCII as a reference, so a
+// link to "außen.png" reads "au&#223;en.png": its "#" is no anchor.
+TEST(UrlConversions, LinkPathsEndAtTheirQueryOrAnchorNotInAReference)
+{
+    struct Case
+    {
+        const char* value;
+        const char* path; // the value up to where its path ends
+        const char* decoded;
+    };
+    const Case cases[] = {
+        { "bilder/au&#223;en.png", "bilder/au&#223;en.png", "bilder/außen.png" },
+        { "&#x5E2E;&#21161;.htm#teil", "&#x5E2E;&#21161;.htm", "帮助.htm" },
+        { "Gr&#246;&#223;e.htm?x#y", "Gr&#246;&#223;e.htm", "Größe.htm" },
+        { "page.htm#&#223;", "page.htm", "page.htm" },
+        // A "#" or "?" written as a reference still ends the path.
+        { "page.htm&#35;top", "page.htm", "page.htm" },
+        { "page.htm&#x3F;q", "page.htm", "page.htm" },
+        // No reference: the "#" ends the path as always.
+        { "a&#b.htm", "a&", "a&" },
+        { "a&#;b.htm", "a&", "a&" },
+        { "a&#xD800;b", "a&", "a&" },
+        { "Tom &amp; &quot;Jerry&quot; &apos;&lt;&gt;.htm", "Tom &amp; &quot;Jerry&quot; &apos;&lt;&gt;.htm",
+          "Tom & \"Jerry\" '<>.htm" },
+        { "caf&eacute;.htm", "caf&eacute;.htm", "caf&eacute;.htm" },
+        { "&#128512;.png", "&#128512;.png", "\xF0\x9F\x98\x80.png" },
+        { "", "", "" },
+        { "#top", "", "" },
+    };
+    for (const Case& c : cases)
+    {
+        const wxString value = U8(c.value);
+        const wxString path = value.Left(FileUtilities::FindLinkPathEnd(value));
+        EXPECT_EQ(path, U8(c.path)) << c.value;
+        EXPECT_EQ(FileUtilities::DecodeCharacterReferences(path), U8(c.decoded)) << c.value;
+    }
+}
+
 TEST(UrlConversions, TidyXmlReindentsInPlace)
 {
     qsTempDir dir;
