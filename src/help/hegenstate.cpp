@@ -29,7 +29,22 @@ namespace
 // Changes whenever the layout below or what a key covers changes: a state
 // of another version is never read.
 const char kMagic[] = "QSGENSTATE";
-const uint64_t kVersion = 2;
+const uint64_t kVersion = 3;
+
+// The program file that runs: another build may make other outputs, book
+// entries or messages of the same inputs, so it never trusts this one's.
+const std::string& ProgramIdentity()
+{
+    static const std::string identity = [] {
+        struct stat st;
+        if (stat("/proc/self/exe", &st) != 0)
+            return std::string();
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
+               ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+               std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+    }();
+    return identity;
+}
 
 class Writer
 {
@@ -220,6 +235,7 @@ void PutHead(Writer& out, heProject& project, size_t projectHash)
 {
     out.Bytes().append(kMagic, sizeof kMagic);
     out.Put(kVersion);
+    out.Put(ProgramIdentity());
     out.Put(RealPath(project.GetFilename()));
     out.Put(uint64_t(projectHash));
     out.Put(MacroHeaderStamp(project));
