@@ -186,16 +186,6 @@ private:
     bool m_ok = true;
 };
 
-wxString RealPath(const wxString& path)
-{
-    char* real = realpath(path.fn_str(), nullptr);
-    if (!real)
-        return path;
-    const wxString result = wxString(real, *wxConvFileName);
-    std::free(real);
-    return result;
-}
-
 
 // The macro header as it stands, or a stamp of nothing when there is none.
 heFileStamp MacroHeaderStamp(heProject& project)
@@ -220,11 +210,21 @@ void PutHead(Writer& out, heProject& project, size_t projectHash)
 {
     out.Bytes().append(kMagic, sizeof kMagic);
     out.Put(kVersion);
-    out.Put(RealPath(project.GetFilename()));
+    out.Put(heRealPath(project.GetFilename()));
     out.Put(uint64_t(projectHash));
     out.Put(MacroHeaderStamp(project));
 }
 } // namespace
+
+wxString heRealPath(const wxString& path)
+{
+    char* real = realpath(path.fn_str(), nullptr);
+    if (!real)
+        return path;
+    const wxString result = wxString(real, *wxConvFileName);
+    std::free(real);
+    return result;
+}
 
 size_t heHashMore(size_t h, const void* data, size_t size)
 {
@@ -297,7 +297,7 @@ wxString heGenerationStatePath(const wxString& projectFile)
     wxString cache;
     if (!wxGetEnv(wxT("XDG_CACHE_HOME"), &cache) || !wxIsAbsolutePath(cache))
         cache = wxGetHomeDir() + wxT("/.cache");
-    const size_t hash = heHashMore(heHashStart, RealPath(projectFile));
+    const size_t hash = heHashMore(heHashStart, heRealPath(projectFile));
     return wxString::Format(wxT("%s/quillstack/generation/%016llx"), cache, static_cast<unsigned long long>(hash));
 }
 

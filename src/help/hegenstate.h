@@ -57,6 +57,9 @@ const size_t heHashStart = size_t(14695981039346656037ull);
 // beside states of the same program.
 size_t heHashBytes(const std::string& bytes);
 
+// The path with its links followed; the path as given when it has none.
+wxString heRealPath(const wxString& path);
+
 // Where a batch run keeps the state of the project file at path: the
 // program's cache folder ($XDG_CACHE_HOME, else ~/.cache), one file per
 // project named after the hash of its real path.
