@@ -29,7 +29,7 @@ namespace
 // Changes whenever the layout below or what a key covers changes: a state
 // of another version is never read.
 const char kMagic[] = "QSGENSTATE";
-const uint64_t kVersion = 2;
+const uint64_t kVersion = 3;
 
 class Writer
 {
@@ -353,6 +353,7 @@ std::string heEncodeGenerationState(heProject& project)
             out.Put(file.second);
         }
         out.Put(tail.filesSaid);
+        out.Put(uint64_t(tail.usedKey));
         out.Put(uint64_t(tail.bookKey));
         out.Put(tail.bookStamp);
         out.Put(tail.pageFiles);
@@ -430,6 +431,7 @@ bool heDecodeGenerationState(heProject& project, const std::string& bytes)
                 file.second = body.Stamp();
             }
             memory.filesSaid = body.Items();
+            memory.usedKey = size_t(body.U64());
             memory.bookKey = size_t(body.U64());
             memory.bookStamp = body.Stamp();
             memory.pageFiles = body.Names();

@@ -30,6 +30,9 @@ struct heTailMemory
     size_t filesKey = 0;
     std::vector<std::pair<wxString, heFileStamp>> files;
     std::vector<heReportItem> filesSaid;
+    // What the files the pages use were found from (UsedFilesKey): while it
+    // holds, the project file lists the same files.
+    size_t usedKey = 0;
     // The book: the key of its entries and their files, the book as it was
     // left, the page outputs and files they use (GetHTMLFiles), its entry
     // names and what writing it said.

@@ -119,41 +119,37 @@ public:
     size_t Count() const { return m_count; }
     const std::string& Bytes() const { return m_bytes; }
 
-    // A file the run made: its stamp now must be the one it left.
-    void Made(const wxString& path, bool followLinks, const heFileStamp& left)
+    // A file whose stamp the run knows as what it made or read: the next
+    // run compares it with the file, so it need not be looked at now.
+    void Known(const wxString& path, bool followLinks, const heFileStamp& stamp)
     {
-        heFileStamp now;
-        if (!Add(path, followLinks, now))
-            return;
-        if (now != left)
-            m_ok = false;
-        else
-            Put(now);
+        if (Add(path, followLinks))
+            Put(stamp);
     }
     // A file the run read, or looked for (a stamp of nothing when it is not
-    // there): changed since the run began, it may have been read before the
-    // change or after.
-    void Read(const wxString& path, bool followLinks, const heFileStamp* known = nullptr)
+    // there), without noting its stamp: changed since the run began, it may
+    // have been read before the change or after.
+    void Read(const wxString& path, bool followLinks)
     {
-        heFileStamp now;
-        if (!Add(path, followLinks, now))
+        if (!Add(path, followLinks))
             return;
+        heFileStamp now;
+        if (!heFileStampAt(m_name.c_str(), followLinks, now))
+            now = heFileStamp();
         // The change time is the kernel's own: no program can put it back.
-        if ((known && now != *known) || (now != heFileStamp() && !Before(now.changed, m_started)))
+        if (now != heFileStamp() && !Before(now.changed, m_started))
             m_ok = false;
         Put(now);
     }
 
 private:
-    // Whether path is new to the record; now: its stamp (of nothing when it is not there).
-    bool Add(const wxString& path, bool followLinks, heFileStamp& now)
+    // Whether path is new to the record (then m_name holds it as the file system names it).
+    bool Add(const wxString& path, bool followLinks)
     {
-        std::string name(path.fn_str());
-        if (!m_ok || name.empty() || !m_seen.insert(name).second)
+        m_name = path.fn_str();
+        if (!m_ok || m_name.empty() || !m_seen.insert(m_name).second)
             return false;
-        if (!heFileStampAt(name.c_str(), followLinks, now))
-            now = heFileStamp();
-        PutBytes(m_bytes, name);
+        PutBytes(m_bytes, m_name);
         PutU64(m_bytes, followLinks);
         return true;
     }
@@ -164,6 +160,7 @@ private:
     }
 
     timespec m_started;
+    std::string m_name;
     std::unordered_set<std::string> m_seen;
     std::string m_bytes;
     size_t m_count = 0;
@@ -254,7 +251,8 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
 
     Entries entries(started);
     entries.Read(project.GetFilename(), true);
-    // What the run made, each as it left it.
+    // What the run made, each as it left it, and every page's source as its
+    // output was made from it.
     bool known = true;
     heWalkDocuments(project.GetProjectRootNode(), [&](pmDocument* doc) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
@@ -262,23 +260,20 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
         if (!page || !known)
             return;
         known = page->GetOutputStamps(source, output);
-        if (known)
-            entries.Made(page->GetOutputHtmlFilename(), false, output);
+        const wxString path = page->GetFullPath();
+        if (!known || path.empty())
+            return;
+        entries.Known(path, true, source);
+        // Named as the book's list names it, so that it is listed once.
+        entries.Known(folder + wxT("/") + page->GetRelativeOutputHtmlFilename(true), false, output);
     });
     if (!known)
         return false;
     for (const auto& file : tail.files)
-        entries.Made(file.first, false, file.second);
-    entries.Made(base + wxT(".htb"), false, tail.bookStamp);
-    // What it read: every page's source as its output was made from it,
-    // the macros, the keyword index, what the book holds besides the pages
-    // and the names the reference check looks for.
-    heWalkDocuments(project.GetProjectRootNode(), [&](pmDocument* doc) {
-        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
-        heFileStamp source, output;
-        if (page && page->GetOutputStamps(source, output))
-            entries.Read(page->GetFullPath(), true, &source);
-    });
+        entries.Known(file.first, false, file.second);
+    entries.Known(base + wxT(".htb"), false, tail.bookStamp);
+    // What it read besides: the macros, the keyword index, what the book
+    // holds besides the pages and the names the reference check looks for.
     entries.Read(project.GetMacroHeaderFilename(), true);
     entries.Read(project.GetMacroFilename(), true);
     entries.Read(project.GetKeywordIndexFilename(), true);
