@@ -34,13 +34,7 @@ const uint64_t kVersion = 3;
 class Writer
 {
 public:
-    void Put(uint64_t value)
-    {
-        char bytes[8];
-        for (int i = 0; i < 8; ++i)
-            bytes[i] = char((value >> (8 * i)) & 0xff);
-        m_bytes.append(bytes, 8);
-    }
+    void Put(uint64_t value) { hePutU64(m_bytes, value); }
     void Put(const std::string& text)
     {
         Put(uint64_t(text.size()));
@@ -92,15 +86,8 @@ public:
 
     uint64_t U64()
     {
-        if (!m_ok || m_end - m_at < 8)
-        {
-            m_ok = false;
-            return 0;
-        }
         uint64_t value = 0;
-        for (int i = 0; i < 8; ++i)
-            value |= uint64_t(static_cast<unsigned char>(m_bytes[m_at + i])) << (8 * i);
-        m_at += 8;
+        m_ok = m_ok && heGetU64(m_bytes, m_at, m_end, value);
         return value;
     }
     // A count of things each at least minSize bytes long: never more than
@@ -215,6 +202,25 @@ void PutHead(Writer& out, heProject& project, size_t projectHash)
     out.Put(MacroHeaderStamp(project));
 }
 } // namespace
+
+void hePutU64(std::string& out, uint64_t value)
+{
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xff);
+    out.append(bytes, 8);
+}
+
+bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value)
+{
+    if (at > end || end - at < 8 || end > bytes.size())
+        return false;
+    value = 0;
+    for (int i = 0; i < 8; ++i)
+        value |= uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    at += 8;
+    return true;
+}
 
 wxString heRealPath(const wxString& path)
 {

@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,11 @@ const size_t heHashStart = size_t(14695981039346656037ull);
 // A quick hash of many bytes (a project file of megabytes); kept only
 // beside states of the same program.
 size_t heHashBytes(const std::string& bytes);
+
+// A number as eight bytes, lowest first, and back from bytes[at..end)
+// (at moved past it; false when fewer bytes are left).
+void hePutU64(std::string& out, uint64_t value);
+bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value);
 
 // The path with its links followed; the path as given when it has none.
 wxString heRealPath(const wxString& path);

@@ -29,27 +29,21 @@ namespace
 const char kMagic[] = "QSQUICKRUN";
 const uint64_t kVersion = 1;
 
-void PutU64(std::string& out, uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xff));
-}
-
 void PutBytes(std::string& out, const std::string& bytes)
 {
-    PutU64(out, bytes.size());
+    hePutU64(out, bytes.size());
     out += bytes;
 }
 
 void PutStamp(std::string& out, const heFileStamp& stamp)
 {
-    PutU64(out, uint64_t(stamp.device));
-    PutU64(out, uint64_t(stamp.inode));
-    PutU64(out, uint64_t(int64_t(stamp.size)));
-    PutU64(out, uint64_t(int64_t(stamp.modified.tv_sec)));
-    PutU64(out, uint64_t(int64_t(stamp.modified.tv_nsec)));
-    PutU64(out, uint64_t(int64_t(stamp.changed.tv_sec)));
-    PutU64(out, uint64_t(int64_t(stamp.changed.tv_nsec)));
+    hePutU64(out, uint64_t(stamp.device));
+    hePutU64(out, uint64_t(stamp.inode));
+    hePutU64(out, uint64_t(int64_t(stamp.size)));
+    hePutU64(out, uint64_t(int64_t(stamp.modified.tv_sec)));
+    hePutU64(out, uint64_t(int64_t(stamp.modified.tv_nsec)));
+    hePutU64(out, uint64_t(int64_t(stamp.changed.tv_sec)));
+    hePutU64(out, uint64_t(int64_t(stamp.changed.tv_nsec)));
 }
 
 class Reader
@@ -60,15 +54,8 @@ public:
     bool AtEnd() const { return m_at == m_end; }
     uint64_t U64()
     {
-        if (!m_ok || m_end - m_at < 8)
-        {
-            m_ok = false;
-            return 0;
-        }
         uint64_t value = 0;
-        for (int i = 0; i < 8; ++i)
-            value |= uint64_t(static_cast<unsigned char>(m_bytes[m_at + i])) << (8 * i);
-        m_at += 8;
+        m_ok = m_ok && heGetU64(m_bytes, m_at, m_end, value);
         return value;
     }
     // Bytes in place: no copy of every path of a large project.
@@ -150,7 +137,7 @@ private:
         if (!m_ok || m_name.empty() || !m_seen.insert(m_name).second)
             return false;
         PutBytes(m_bytes, m_name);
-        PutU64(m_bytes, followLinks);
+        hePutU64(m_bytes, followLinks);
         return true;
     }
     void Put(const heFileStamp& stamp)
@@ -170,8 +157,8 @@ private:
 std::string Head(const wxString& projectFile, size_t key)
 {
     std::string head(kMagic, sizeof kMagic);
-    PutU64(head, kVersion);
-    PutU64(head, key);
+    hePutU64(head, kVersion);
+    hePutU64(head, key);
     PutBytes(head, std::string(heRealPath(projectFile).utf8_str()));
     return head;
 }
@@ -287,11 +274,11 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
         return false;
 
     std::string bytes = Head(project.GetFilename(), key);
-    PutU64(bytes, projectHash);
-    PutU64(bytes, entries.Count());
+    hePutU64(bytes, projectHash);
+    hePutU64(bytes, entries.Count());
     bytes += entries.Bytes();
     PutBytes(bytes, said);
-    PutU64(bytes, heHashMore(heHashStart, bytes.data(), bytes.size()));
+    hePutU64(bytes, heHashMore(heHashStart, bytes.data(), bytes.size()));
 
     wxLogNull quiet;
     const wxString path = heQuickRunPath(project.GetFilename());
