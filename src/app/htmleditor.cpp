@@ -6,8 +6,11 @@
 #include "app/hemodule.h"
 #include "app/henewprojwizard.h"
 #include "app/heprogressdlg.h"
+#include "framework/pmprojectlock.h"
+#include "help/hegenstate.h"
 #include "help/heids.h"
 #include "help/hepagerun.h"
+#include "help/hequickrun.h"
 #include "pages/attributecontainer.h"
 #include "pages/findreplace.h"
 #include "pages/tagtree.h"
@@ -60,10 +63,16 @@ const int kRecoveryInterval = 5000;
 
 // One line on standard error, named by the program as command-line tools
 // name themselves.
+// What a batch run has said so far, while it is kept for the next run.
+std::string* s_batchSaid = nullptr;
+
 void Report(const wxString& text)
 {
-    std::fprintf(stderr, "quillstack: %s\n", (const char*)text.utf8_str());
+    const std::string line = "quillstack: " + std::string(text.utf8_str()) + "\n";
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
+    if (s_batchSaid)
+        *s_batchSaid += line;
 }
 
 // A command line that asks for nothing the program can do: what is wrong,
@@ -138,10 +147,58 @@ void Print(const wxString& text)
     std::fflush(stdout);
 }
 
+// Standard error, and what a batch run says kept byte for byte as written.
+class heBatchLog : public wxLogStderr
+{
+protected:
+    void DoLogText(const wxString& msg) override
+    {
+        if (s_batchSaid)
+        {
+            const wxCharBuffer bytes = PrepareForOutput(msg);
+            s_batchSaid->append(bytes.data(), bytes.length());
+        }
+        wxLogStderr::DoLogText(msg);
+    }
+};
+
+// Keeps what a batch run says while it lives.
+class heBatchSaidScope
+{
+public:
+    heBatchSaidScope() { s_batchSaid = &m_said; }
+    ~heBatchSaidScope() { s_batchSaid = nullptr; }
+    heBatchSaidScope(const heBatchSaidScope&) = delete;
+    heBatchSaidScope& operator=(const heBatchSaidScope&) = delete;
+    const std::string& Said() const { return m_said; }
+
+private:
+    std::string m_said;
+};
+
 void UseStderrLog()
 {
-    delete wxLog::SetActiveTarget(new wxLogStderr);
+    delete wxLog::SetActiveTarget(new heBatchLog);
     wxLog::DisableTimestamp();
+}
+
+// A key of what a batch run depends on besides the files it reads: where
+// and how it was started, the language it speaks and the times it writes.
+size_t BatchRunKey(const wxString& inputFile, const wxString& appDir, bool rebuild, bool wxhtml, bool chm)
+{
+    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %d %d"), rebuild, wxhtml, chm));
+    h = heHashMore(h, inputFile);
+    h = heHashMore(h, wxGetCwd());
+    h = heHashMore(h, appDir);
+    for (const wxChar* name : {wxT("LANG"), wxT("LANGUAGE"), wxT("LC_ALL"), wxT("LC_MESSAGES"), wxT("LC_CTYPE"),
+                               wxT("TZ"), wxT("SOURCE_DATE_EPOCH"), wxT("QUILLSTACKDIR"), wxT("HOME"),
+                               wxT("XDG_CONFIG_HOME"), wxT("XDG_CACHE_HOME")})
+    {
+        wxString value;
+        const bool set = wxGetEnv(name, &value);
+        h = heHashMore(h, wxString::Format(wxT("%s %d "), name, set) + value);
+    }
+    return h;
 }
 
 // A run without windows says what went wrong the way Report does, so each
@@ -911,6 +968,23 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         return false;
     }
 
+    // A run of the book alone that would find everything as the last one
+    // left it says again what that one said, without loading the project.
+    // Another instance that holds the project would be told of.
+    timespec started{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &started);
+    const size_t runKey = BatchRunKey(inputFile, m_appDir, rebuild, wxhtml, chm);
+    const bool mayPassOver = !rebuild && wxhtml && !chm && pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
+    std::string said;
+    if (mayPassOver && heQuickRunHolds(inputFile, runKey, said))
+    {
+        std::fwrite(said.data(), 1, said.size(), stderr);
+        std::fflush(stderr);
+        return true;
+    }
+    heForgetQuickRun(inputFile);
+    heBatchSaidScope saying;
+
     BatchPrompter prompter;
     heProject* project = nullptr;
     {
@@ -980,6 +1054,12 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (ok)
         heSaveGenerationState(*project);
+    if (ok && mayPassOver)
+    {
+        wxLog::FlushActive();
+        heRecordQuickRun(*project, runKey, {heGetSettingsFilePath(), wxT("/proc/self/exe")}, saying.Said(),
+                         started);
+    }
     return ok;
 }
 

@@ -29,7 +29,7 @@ namespace
 // Changes whenever the layout below or what a key covers changes: a state
 // of another version is never read.
 const char kMagic[] = "QSGENSTATE";
-const uint64_t kVersion = 3;
+const uint64_t kVersion = 4;
 
 // The program file that runs: another build may make other outputs, book
 // entries or messages of the same inputs, so it never trusts this one's.
@@ -49,13 +49,7 @@ const std::string& ProgramIdentity()
 class Writer
 {
 public:
-    void Put(uint64_t value)
-    {
-        char bytes[8];
-        for (int i = 0; i < 8; ++i)
-            bytes[i] = char((value >> (8 * i)) & 0xff);
-        m_bytes.append(bytes, 8);
-    }
+    void Put(uint64_t value) { hePutU64(m_bytes, value); }
     void Put(const std::string& text)
     {
         Put(uint64_t(text.size()));
@@ -107,15 +101,8 @@ public:
 
     uint64_t U64()
     {
-        if (!m_ok || m_end - m_at < 8)
-        {
-            m_ok = false;
-            return 0;
-        }
         uint64_t value = 0;
-        for (int i = 0; i < 8; ++i)
-            value |= uint64_t(static_cast<unsigned char>(m_bytes[m_at + i])) << (8 * i);
-        m_at += 8;
+        m_ok = m_ok && heGetU64(m_bytes, m_at, m_end, value);
         return value;
     }
     // A count of things each at least minSize bytes long: never more than
@@ -201,16 +188,6 @@ private:
     bool m_ok = true;
 };
 
-wxString RealPath(const wxString& path)
-{
-    char* real = realpath(path.fn_str(), nullptr);
-    if (!real)
-        return path;
-    const wxString result = wxString(real, *wxConvFileName);
-    std::free(real);
-    return result;
-}
-
 
 // The macro header as it stands, or a stamp of nothing when there is none.
 heFileStamp MacroHeaderStamp(heProject& project)
@@ -236,11 +213,40 @@ void PutHead(Writer& out, heProject& project, size_t projectHash)
     out.Bytes().append(kMagic, sizeof kMagic);
     out.Put(kVersion);
     out.Put(ProgramIdentity());
-    out.Put(RealPath(project.GetFilename()));
+    out.Put(heRealPath(project.GetFilename()));
     out.Put(uint64_t(projectHash));
     out.Put(MacroHeaderStamp(project));
 }
 } // namespace
+
+void hePutU64(std::string& out, uint64_t value)
+{
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xff);
+    out.append(bytes, 8);
+}
+
+bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value)
+{
+    if (at > end || end - at < 8 || end > bytes.size())
+        return false;
+    value = 0;
+    for (int i = 0; i < 8; ++i)
+        value |= uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    at += 8;
+    return true;
+}
+
+wxString heRealPath(const wxString& path)
+{
+    char* real = realpath(path.fn_str(), nullptr);
+    if (!real)
+        return path;
+    const wxString result = wxString(real, *wxConvFileName);
+    std::free(real);
+    return result;
+}
 
 size_t heHashMore(size_t h, const void* data, size_t size)
 {
@@ -313,7 +319,7 @@ wxString heGenerationStatePath(const wxString& projectFile)
     wxString cache;
     if (!wxGetEnv(wxT("XDG_CACHE_HOME"), &cache) || !wxIsAbsolutePath(cache))
         cache = wxGetHomeDir() + wxT("/.cache");
-    const size_t hash = heHashMore(heHashStart, RealPath(projectFile));
+    const size_t hash = heHashMore(heHashStart, heRealPath(projectFile));
     return wxString::Format(wxT("%s/quillstack/generation/%016llx"), cache, static_cast<unsigned long long>(hash));
 }
 
@@ -369,6 +375,7 @@ std::string heEncodeGenerationState(heProject& project)
             out.Put(file.second);
         }
         out.Put(tail.filesSaid);
+        out.Put(uint64_t(tail.usedKey));
         out.Put(uint64_t(tail.bookKey));
         out.Put(tail.bookStamp);
         out.Put(tail.pageFiles);
@@ -446,6 +453,7 @@ bool heDecodeGenerationState(heProject& project, const std::string& bytes)
                 file.second = body.Stamp();
             }
             memory.filesSaid = body.Items();
+            memory.usedKey = size_t(body.U64());
             memory.bookKey = size_t(body.U64());
             memory.bookStamp = body.Stamp();
             memory.pageFiles = body.Names();

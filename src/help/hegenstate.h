@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ struct heTailMemory
     size_t filesKey = 0;
     std::vector<std::pair<wxString, heFileStamp>> files;
     std::vector<heReportItem> filesSaid;
+    // What the files the pages use were found from (UsedFilesKey): while it
+    // holds, the project file lists the same files.
+    size_t usedKey = 0;
     // The book: the key of its entries and their files, the book as it was
     // left, the page outputs and files they use (GetHTMLFiles), its entry
     // names and what writing it said.
@@ -56,6 +60,14 @@ const size_t heHashStart = size_t(14695981039346656037ull);
 // A quick hash of many bytes (a project file of megabytes); kept only
 // beside states of the same program.
 size_t heHashBytes(const std::string& bytes);
+
+// A number as eight bytes, lowest first, and back from bytes[at..end)
+// (at moved past it; false when fewer bytes are left).
+void hePutU64(std::string& out, uint64_t value);
+bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value);
+
+// The path with its links followed; the path as given when it has none.
+wxString heRealPath(const wxString& path);
 
 // Where a batch run keeps the state of the project file at path: the
 // program's cache folder ($XDG_CACHE_HOME, else ~/.cache), one file per

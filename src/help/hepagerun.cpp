@@ -221,9 +221,13 @@ hePageResult Finish(const hePageRunSettings& run, const hePageJob& job, std::str
 
 bool heFileStampOf(const wxString& path, bool followLinks, heFileStamp& stamp)
 {
+    return heFileStampAt(path.fn_str(), followLinks, stamp);
+}
+
+bool heFileStampAt(const char* path, bool followLinks, heFileStamp& stamp)
+{
     struct stat st;
-    const wxCharBuffer name = path.fn_str();
-    if ((followLinks ? stat(name, &st) : lstat(name, &st)) != 0 || !S_ISREG(st.st_mode))
+    if ((followLinks ? stat(path, &st) : lstat(path, &st)) != 0 || !S_ISREG(st.st_mode))
         return false;
     stamp = StampOf(st);
     return true;

@@ -50,6 +50,8 @@ struct heFileStamp
 // The stamp of a plain file at path, links followed (followLinks) or not;
 // false when there is none.
 bool heFileStampOf(const wxString& path, bool followLinks, heFileStamp& stamp);
+// The same for a path in the file system's own bytes.
+bool heFileStampAt(const char* path, bool followLinks, heFileStamp& stamp);
 
 // What every page of one run shares; read only while pages are made. Each
 // worker works on a copy of its own, so that no string is shared between

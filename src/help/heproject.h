@@ -82,9 +82,11 @@ struct heBookOutputs
 // entries are compressed on jobs threads, the outputs come from outputs when
 // it has them, and what the previous book at archive holds unchanged is
 // copied from it as it stands. When no entry changed, the book is left as
-// it is.
+// it is. previousMadeHere: the book at archive is, by its stamp, the one
+// this program left: its entries are copied on without being checked again.
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries,
-                 const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs);
+                 const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs,
+                 bool previousMadeHere = false);
 
 struct heIndexReadAhead;
 // Says items again, in their order, as heReportWarning and heReportError.
@@ -207,6 +209,11 @@ public:
     static size_t FilesState(size_t filesKey, const std::vector<std::pair<wxString, heFileStamp>>& files);
     size_t BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles);
     size_t CheckKey(size_t bookKey);
+    // A key of what the files the pages use are found from: every page's
+    // output links and the stamps of the used files that are no page
+    // output (pageFiles, as the book last listed them); 0 when a page's
+    // links are not known.
+    size_t UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles);
     // Whether every file is as its stamp says it was left.
     static bool FilesAsLeft(const std::vector<std::pair<wxString, heFileStamp>>& files);
 

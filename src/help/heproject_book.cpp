@@ -581,7 +581,7 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 } // namespace
 
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries, const qsFolderBounds& readFrom,
-                 const heBookOutputs* outputs, unsigned jobs)
+                 const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere)
 {
     // Files changed from here on are newer than the book: the book carries
     // this time, so the next run does not take them for unchanged. The
@@ -718,12 +718,16 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         return result;
     }
 
-    // What is copied is checked first: a damaged book is not copied on.
+    // What is copied is checked first: a damaged book is not copied on. One
+    // this program left and nobody touched since is read only as its
+    // directory lays it out.
     heRunInOrder(
         count, jobs, size_t(std::max(jobs, 1u)) * 64,
         [&](size_t i) {
             BookItem& item = items[i];
-            if (item.kind == BookItemKind::Copied && !previous.ReadVerified(*item.old, item.copied))
+            if (item.kind == BookItemKind::Copied &&
+                !(previousMadeHere ? previous.ReadData(*item.old, item.copied)
+                                   : previous.ReadVerified(*item.old, item.copied)))
             {
                 item.old = nullptr;
                 item.copied.clear();

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace
@@ -336,6 +337,44 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     return h;
 }
 
+size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
+{
+    if (!filesKey)
+        return 0;
+    size_t h = filesKey;
+    std::set<wxString> outputs;
+    bool known = true;
+    heWalkDocuments(m_helpRootNode, [&](pmDocument* doc) {
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
+        size_t links = 0;
+        if (!page || !known)
+            return;
+        known = page->GetOutputLinksKey(links);
+        const wxString output = page->GetRelativeOutputHtmlFilename(true);
+        outputs.insert(output);
+        h = heHashMore(heHashMore(h, output), &links, sizeof links);
+    });
+    if (!known)
+        return 0;
+    // Stylesheets are read for what they use, and a used file that appears
+    // or goes changes the list; files an imported project listed count
+    // while they are there.
+    const wxString folder = GetProjectFolder() + wxT("/");
+    const auto stampOf = [&](const wxString& name) {
+        heFileStamp stamp;
+        if (!heFileStampOf(folder + name, true, stamp))
+            stamp = heFileStamp();
+        h = heHashMore(heHashMore(h, name), stamp);
+    };
+    for (const wxString& name : pageFiles)
+        if (!outputs.count(name))
+            stampOf(name);
+    h = heHashMore(h, wxT("\x2"));
+    for (const wxString& name : m_chmFiles)
+        stampOf(name);
+    return h ? h : 1;
+}
+
 size_t heProject::CheckKey(size_t bookKey)
 {
     // The check reads the pages' links (their outputs are in the book's
@@ -457,18 +496,15 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // The project file lists the files the pages' styles use, found through
     // the outputs' links and the stylesheets: it stands only while they are
     // as the last book found them (MS HTML Help keeps no book: always made).
-    const auto usedFilesAsLeft = [&]() {
-        if (!last.bookKey || last.pageFiles.IsEmpty())
-            return false;
-        const bool index = wxFileExists(indexFile) && qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
-        return BookKey(FilesState(filesKey, last.files), folder + wxT("/") + base + wxT(".htb"), index,
-                       last.pageFiles) == last.bookKey;
-    };
-    // When so, the book's own check below need not look at them again.
-    bool usedFilesChecked = false;
-    if (filesKey && filesKey == last.filesKey && FilesAsLeft(last.files) && usedFilesAsLeft())
+    // A page whose text changed but whose links did not leaves it as it is.
+    const bool filesStand = filesKey && filesKey == last.filesKey && FilesAsLeft(last.files);
+    const size_t usedKey = filesStand && last.usedKey && last.bookKey && !last.pageFiles.IsEmpty()
+                               ? UsedFilesKey(filesKey, last.pageFiles)
+                               : 0;
+    const bool filesKept = usedKey && usedKey == last.usedKey;
+    if (filesKept)
     {
-        usedFilesChecked = true;
+        now.usedKey = usedKey;
         now.files = std::move(last.files);
         now.filesSaid = std::move(last.filesSaid);
         heRetell(now.filesSaid);
@@ -496,7 +532,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     }
     bool ok = filesWhole;
     // Taken after the files were made: making them may rewrite the index.
-    now.filesKey = !remember || !ok ? 0 : usedFilesChecked ? filesKey : GeneratedFilesKey(code);
+    now.filesKey = !remember || !ok ? 0 : filesKept ? filesKey : GeneratedFilesKey(code);
     const bool indexInside = qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile);
     if (code == heFORMAT_MSHTML)
     {
@@ -528,9 +564,12 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // The contents and project files go in as they were left.
     const size_t filesState = FilesState(now.filesKey, now.files);
     heFileStamp bookStamp;
+    // The book as the last generation left it, by its stamp.
+    const bool bookAsLeft = last.bookStamp != heFileStamp() && heFileStampOf(bookPath, false, bookStamp) &&
+                            bookStamp == last.bookStamp;
     bool archived = false;
-    if (filesState && last.bookKey && heFileStampOf(bookPath, false, bookStamp) && bookStamp == last.bookStamp &&
-        (usedFilesChecked || BookKey(filesState, bookPath, withIndex, last.pageFiles) == last.bookKey))
+    if (filesState && last.bookKey && bookAsLeft &&
+        BookKey(filesState, bookPath, withIndex, last.pageFiles) == last.bookKey)
     {
         archived = true;
         now.bookKey = last.bookKey;
@@ -546,7 +585,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         // A file left out for leading outside the folder is in no list the
         // key could look at again: such a book is always made afresh.
         bool leftOut = false;
-        GetHTMLFiles(m_helpRootNode, now.pageFiles, true, &leftOut);
+        // The used files were found as the last book found them: the same list.
+        if (filesKept)
+            now.pageFiles = std::move(last.pageFiles);
+        else
+            GetHTMLFiles(m_helpRootNode, now.pageFiles, true, &leftOut);
         now.bookKey = filesState && !leftOut ? BookKey(filesState, bookPath, withIndex, now.pageFiles) : 0;
         heReport said;
         {
@@ -567,7 +610,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             else
                 archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
                                                : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
-                                                             heGenerationJobs());
+                                                             heGenerationJobs(), bookAsLeft);
         }
         now.bookSaid = said.GetItems();
         heRetell(now.bookSaid);
@@ -577,6 +620,8 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // What the book was made of is let go before the reference check: for
     // a large project it is most of what is held.
     m_bookOutputs = heBookOutputs();
+    if (archived && now.bookKey && !now.usedKey)
+        now.usedKey = UsedFilesKey(now.filesKey, now.pageFiles);
     if (archived)
     {
         now.checkKey = now.bookKey ? CheckKey(now.bookKey) : 0;

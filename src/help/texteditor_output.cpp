@@ -414,6 +414,20 @@ bool heTextEditorDocument::GetOutputStamps(heFileStamp& source, heFileStamp& out
     return true;
 }
 
+bool heTextEditorDocument::GetOutputLinksKey(size_t& key) const
+{
+    if (!m_outputLinksKnown || IsModified())
+        return false;
+    if (m_outputLinksPackedOnly)
+        key = heHashMore(heHashStart, m_outputLinksPacked.data(), m_outputLinksPacked.size());
+    else
+    {
+        const std::string packed = heEncodeOutputLinks(m_outputLinks, m_outputPageLinks);
+        key = heHashMore(heHashStart, packed.data(), packed.size());
+    }
+    return true;
+}
+
 bool heTextEditorDocument::GetOutputMemory(heOutputMemory& memory) const
 {
     if (!m_outputStampsKnown || !m_outputLinksKnown || IsModified())

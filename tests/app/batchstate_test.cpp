@@ -162,7 +162,7 @@ protected:
         if (!fs::is_directory(cache))
             return fs::path();
         for (const auto& entry : fs::directory_iterator(cache))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file() && !entry.path().has_extension())
                 return entry.path();
         return fs::path();
     }
@@ -190,6 +190,12 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
         stat(file.c_str(), &st);
         return st.st_mtim.tv_sec;
     };
+    // What a run of the book alone keeps to pass over a run that would change nothing.
+    const auto runRecord = [&] {
+        fs::path record = StateFile();
+        record += ".run";
+        return record;
+    };
     const struct
     {
         const char* what;
@@ -197,7 +203,21 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
         bool stateLost = false;
     } cases[] = {
         {"nothing changed", [] {}},
+        {"nothing changed again", [] {}},
+        {"the run's record cut short, nothing else changed",
+         [&] {
+             ASSERT_TRUE(fs::exists(runRecord()));
+             fs::resize_file(runRecord(), fs::file_size(runRecord()) / 2);
+         }},
+        {"the keyword index edited by hand",
+         [&] {
+             std::string text = qsReadBytes(wxString::FromUTF8((folder / "projekt.hhk").string()));
+             Replace(text, "Offen", "Offen und zu");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "projekt.hhk").string()), text));
+         }},
         {"a page's text", [&] { AppendTo(sources[0], "<P>Noch ein „Absatz“.</P>\n"); }},
+        {"a Chinese page's text",
+         [&] { AppendTo(sources[2], "<P>又一段</P>\n"); }},
         {"a page rewritten with its time put back",
          [&] {
              const time_t was = mtime(sources[2]);

@@ -148,7 +148,7 @@ protected:
         wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
         for (const wxString& file : files)
             if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".qsx")) && !file.EndsWith(wxT(".png")) &&
-                !file.EndsWith(wxT("macros.h")) && !(keepIndex && file.EndsWith(wxT(".hhk"))))
+                !file.EndsWith(wxT(".css")) && !file.EndsWith(wxT("macros.h")) && !(keepIndex && file.EndsWith(wxT(".hhk"))))
                 wxRemoveFile(file);
     }
 
@@ -500,6 +500,28 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
         {"that page removed", [&added] { ASSERT_TRUE(added && added->Detach()); }},
         {"an output deleted by hand", [this] { ASSERT_TRUE(wxRemoveFile(pages[90]->GetOutputHtmlFilename())); }},
         {"a setting", [this] { project->m_pageFooter = wxT("<HR>FOOT(_HELP_TITLE)\n"); }},
+        // With nothing unsaved, the contents and project files stand while
+        // the links of the pages and the files they use stand.
+        {"the project saved", [this] { ASSERT_TRUE(project->Save()); }},
+        {"a page's text, its links the same, saved",
+         [this] {
+             pages[20]->SetText(pages[20]->GetText() + wxT("<P>Nur Text, 只有文字</P>\n"));
+             pages[20]->SetModified(true);
+             ASSERT_TRUE(pages[20]->Save());
+         }},
+        {"a page now styled by a stylesheet that shows a picture, saved",
+         [this] {
+             ASSERT_TRUE(qsWriteBytes(dir.File(wxT("stil.css")), "p { background: url(bild.png) }\n"));
+             pages[21]->SetText(pages[21]->GetText() + wxT("<LINK REL=\"stylesheet\" HREF=\"stil.css\">\n"));
+             pages[21]->SetModified(true);
+             ASSERT_TRUE(pages[21]->Save());
+         }},
+        {"the stylesheet names a picture not there yet",
+         [this] {
+             ASSERT_TRUE(qsWriteBytes(dir.File(wxT("stil.css")),
+                                      "p { background: url(bild.png) }\ndiv { background: url(später.png) }\n"));
+         }},
+        {"that picture appears", [this] { ASSERT_TRUE(qsWriteBytes(dir.File(wxT("später.png")), "png later")); }},
     };
     Make(4, true);
     for (const auto& c : cases)

@@ -1,0 +1,40 @@
+#ifndef QS_HELP_HEQUICKRUN_H
+#define QS_HELP_HEQUICKRUN_H
+
+// What lets a batch run that would change nothing end before the project is
+// even loaded: after a run that succeeded, every file the run read or made,
+// each with its stamp as the run knew it, the project file's hash, a key of
+// whatever else the run depended on (settings, environment, the program),
+// and what the run said. A later run whose files all still have those
+// stamps would do nothing and say the same; any doubt (a file changed while
+// the run read it, a torn record, a stamp that differs) and the full run
+// goes ahead.
+
+#include <wx/string.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+class heProject;
+
+// Where the record of the project file at path is kept: beside its
+// generation state in the program's cache.
+wxString heQuickRunPath(const wxString& projectFile);
+
+// Whether the record of projectFile holds for a run of key: then said holds
+// what the recorded run said, to be said again.
+bool heQuickRunHolds(const wxString& projectFile, size_t key, std::string& said);
+
+// Removes the record: a run that goes on may change what it covered.
+void heForgetQuickRun(const wxString& projectFile);
+
+// Records the run of the wxHTML book just done on project, which succeeded
+// and said said. started: when the run began (the coarse clock): an input
+// changed since cannot be vouched for, and nothing is recorded then.
+// extraInputs: files outside the project the run depended on (the program,
+// its settings), their links followed. False when nothing was recorded.
+bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString>& extraInputs,
+                      const std::string& said, const timespec& started);
+
+#endif

@@ -1,0 +1,149 @@
+// The record that lets a batch run end at once holds only while every file
+// the recorded run read or made is as that run left it; any change, a torn
+// record or an input changed while the run read it, and it does not.
+
+#include "help/hegenstate.h"
+#include "help/heids.h"
+#include "help/heproject.h"
+#include "help/hequickrun.h"
+#include "help/texteditor.h"
+#include "helpfixture.h"
+
+#include "support/envguard.h"
+
+#include <wx/filename.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+timespec CoarseNow()
+{
+    // The coarse clock once it is past the fine one's time now: every file
+    // written before, however finely stamped, is older.
+    timespec fine{}, now{};
+    clock_gettime(CLOCK_REALTIME, &fine);
+    do
+    {
+        usleep(1000);
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (now.tv_sec < fine.tv_sec || (now.tv_sec == fine.tv_sec && now.tv_nsec <= fine.tv_nsec));
+    return now;
+}
+
+void Append(const wxString& path, const std::string& text)
+{
+    ASSERT_TRUE(qsWriteBytes(path, qsReadBytes(path) + text));
+}
+
+const size_t kKey = 4711;
+const char kSaid[] = "quillstack: warning: „Grüße“ 你好\n";
+} // namespace
+
+class QuickRun : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        cacheValue = cache.Path();
+        cacheGuard.reset(new qsEnvGuard(wxT("XDG_CACHE_HOME"), &cacheValue));
+        project = NewProject(wxString::FromUTF8("Hilfe Über/projekt.qsx"));
+        ASSERT_NE(project, nullptr);
+        folder = wxPathOnly(project->GetFilename());
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/bild.png"), "PNG one"));
+        page = AddPage(project->GetHelpRootNode(), wxString::FromUTF8("Kapitel „Eins“"),
+                       wxString::FromUTF8("<P>你好</P>\n<IMG SRC=\"bild.png\">\n<IMG SRC=\"fehlt.png\">\n"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(project->Save());
+        settings = dir.File(wxT("einstellungen.conf"));
+        ASSERT_TRUE(qsWriteBytes(settings, "[General]\n"));
+        // The first book also makes the keyword index: an input of the runs after it.
+        ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    }
+
+    // A run of the book as a batch run does it, recorded.
+    bool RunAndRecord()
+    {
+        const timespec started = CoarseNow();
+        return project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString) &&
+               heRecordQuickRun(*project, kKey, {settings}, kSaid, started);
+    }
+
+    qsTempDir cache;
+    wxString cacheValue;
+    std::unique_ptr<qsEnvGuard> cacheGuard;
+    heProject* project = nullptr;
+    heTextEditorDocument* page = nullptr;
+    wxString folder, settings;
+};
+
+TEST_F(QuickRun, HoldsOnlyWhileEveryFileTheRunReadOrMadeIsAsItLeftIt)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a page's source", [&] { Append(page->GetFullPath(), "<P>mehr</P>\n"); }},
+        {"a page's output edited by hand", [&] { Append(page->GetOutputHtmlFilename(), "<!-- von Hand -->"); }},
+        {"the macro header", [&] { Append(project->GetMacroHeaderFilename(), "#define NEU 1\n"); }},
+        {"a picture the page shows", [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/bild.png"), "PNG two")); }},
+        {"a picture the page names appears",
+         [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/fehlt.png"), "PNG later")); }},
+        {"the keyword index", [&] { Append(project->GetKeywordIndexFilename(), "<!-- von Hand -->\n"); }},
+        {"the contents file", [&] { Append(folder + wxT("/projekt.hhc"), "<!-- von Hand -->\n"); }},
+        {"the book deleted", [&] { wxRemoveFile(folder + wxT("/projekt.htb")); }},
+        {"the program's settings", [&] { Append(settings, "Jobs=2\n"); }},
+        {"the project file rewritten with its time put back",
+         [&] {
+             const wxString file = project->GetFilename();
+             struct stat was {};
+             ASSERT_EQ(stat(file.fn_str(), &was), 0);
+             ASSERT_TRUE(qsWriteBytes(file, qsReadBytes(file) + " "));
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, file.fn_str(), times, 0), 0);
+         }},
+        {"the record cut short",
+         [&] {
+             const wxString record = heQuickRunPath(project->GetFilename());
+             ASSERT_EQ(truncate(record.fn_str(), off_t(wxFileName::GetSize(record).GetValue() / 2)), 0);
+         }},
+        {"the record written over",
+         [&] { ASSERT_TRUE(qsWriteBytes(heQuickRunPath(project->GetFilename()), std::string(512, 'x'))); }},
+        {"the record forgotten", [&] { heForgetQuickRun(project->GetFilename()); }},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(RunAndRecord()) << c.what;
+        std::string said;
+        ASSERT_TRUE(heQuickRunHolds(project->GetFilename(), kKey, said)) << c.what;
+        EXPECT_EQ(said, kSaid) << c.what;
+        EXPECT_FALSE(heQuickRunHolds(project->GetFilename(), kKey + 1, said)) << c.what << ": another run's key";
+        c.change();
+        EXPECT_FALSE(heQuickRunHolds(project->GetFilename(), kKey, said)) << c.what;
+    }
+}
+
+TEST_F(QuickRun, AnInputChangedWhileTheRunReadItIsNeverRecorded)
+{
+    const timespec started = CoarseNow();
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    // Changed after the run began: the run may have read it before or after.
+    ASSERT_TRUE(qsWriteBytes(folder + wxT("/bild.png"), "PNG while"));
+    EXPECT_FALSE(heRecordQuickRun(*project, kKey, {settings}, kSaid, started));
+    std::string said;
+    EXPECT_FALSE(heQuickRunHolds(project->GetFilename(), kKey, said));
+}
+
+TEST_F(QuickRun, AProjectWithUnsavedChangesIsNeverRecorded)
+{
+    const timespec started = CoarseNow();
+    ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+    project->SetModified(true);
+    EXPECT_FALSE(heRecordQuickRun(*project, kKey, {settings}, kSaid, started));
+}
