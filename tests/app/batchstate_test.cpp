@@ -203,12 +203,6 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
         bool stateLost = false;
     } cases[] = {
         {"nothing changed", [] {}},
-        {"nothing changed again", [] {}},
-        {"the run's record cut short, nothing else changed",
-         [&] {
-             ASSERT_TRUE(fs::exists(runRecord()));
-             fs::resize_file(runRecord(), fs::file_size(runRecord()) / 2);
-         }},
         {"the keyword index edited by hand",
          [&] {
              std::string text = qsReadBytes(wxString::FromUTF8((folder / "projekt.hhk").string()));
@@ -263,6 +257,14 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
              const fs::path picture = folder / "bilder" / "draußen.png";
              fs::remove(picture);
              ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(picture.string()), "PNG inside"));
+         }},
+        // No picture leads outside any more, so the book stands and a run that
+        // would change nothing can be passed over.
+        {"nothing changed again", [] {}},
+        {"the run's record cut short, nothing else changed",
+         [&] {
+             ASSERT_TRUE(fs::exists(runRecord()));
+             fs::resize_file(runRecord(), fs::file_size(runRecord()) / 2);
          }},
         {"the state cut short, with a page changed",
          [&] {
