@@ -1242,6 +1242,12 @@ private:
 };
 } // namespace
 
+bool pmIsIndexXMLInWrittenForm(const char* data, size_t size)
+{
+    FormCheck check;
+    return CanonicalScanner::Scan(data, size, check, true) == CanonicalScanner::kDone;
+}
+
 bool pmProject::OpenIndexXML(const wxString& filename)
 {
     wxFileInputStream file(filename);
