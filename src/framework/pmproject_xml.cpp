@@ -449,8 +449,15 @@ public:
         const char* const end = data + size;
         std::vector<std::pair<const char*, size_t>> open;   // names of the open elements
         bool rootSeen = false;
-        std::string name;
-        std::vector<std::string> attributes;
+        // Names and values as they stand in the bytes; the sink gets them
+        // ended by a zero, in one piece of memory used again for every tag.
+        struct Range
+        {
+            const char* begin;
+            const char* end;
+        };
+        std::vector<Range> attributes;
+        std::string scratch;
         std::vector<const char*> pointers;
         while (p < end)
         {
@@ -492,10 +499,10 @@ public:
                     return kStopped;
                 continue;
             }
-            const char* nameEnd = NameEnd(p, end);
+            const char* const name = p;
+            const char* const nameEnd = NameEnd(p, end);
             if (nameEnd == p || nameEnd == end || (open.empty() && rootSeen))
                 return kOutside;
-            name.assign(p, nameEnd);
             p = nameEnd;
             attributes.clear();
             for (;;)
@@ -516,34 +523,44 @@ public:
                 const char quote = attrEnd[1];
                 const char* value = attrEnd + 2;
                 const char* valueEnd = static_cast<const char*>(std::memchr(value, quote, size_t(end - value)));
-                if (!valueEnd || !AttributeInForm(value, valueEnd))
+                if (!valueEnd || (check && !AttributeInForm(value, valueEnd)))
                     return kOutside;
-                std::string attrName(p, attrEnd);
-                for (size_t i = 0; i < attributes.size(); i += 2)
-                    if (attributes[i] == attrName)
+                for (size_t i = 0; check && i < attributes.size(); i += 2)
+                    if (attributes[i].end - attributes[i].begin == attrEnd - p &&
+                        std::memcmp(attributes[i].begin, p, size_t(attrEnd - p)) == 0)
                         return kOutside;
-                attributes.push_back(std::move(attrName));
-                attributes.emplace_back(value, valueEnd);
+                attributes.push_back({p, attrEnd});
+                attributes.push_back({value, valueEnd});
                 p = valueEnd + 1;
             }
             const bool empty = *p == '/';
             if (empty && (p + 1 == end || p[1] != '>'))
                 return kOutside;
             p += empty ? 2 : 1;
-            pointers.clear();
-            for (const std::string& text : attributes)
-                pointers.push_back(text.c_str());
-            pointers.push_back(nullptr);
             rootSeen = true;
-            if (!sink.Start(name.c_str(), pointers.data()))
-                return kStopped;
+            if (sink.WantsNames())
+            {
+                scratch.assign(name, nameEnd);
+                scratch += '\0';
+                for (const Range& range : attributes)
+                {
+                    scratch.append(range.begin, range.end);
+                    scratch += '\0';
+                }
+                pointers.clear();
+                for (size_t at = 0; at < scratch.size(); at = scratch.find('\0', at) + 1)
+                    pointers.push_back(scratch.data() + at);
+                pointers.push_back(nullptr);
+                if (!sink.Start(pointers[0], pointers.data() + 1))
+                    return kStopped;
+            }
             if (empty)
             {
                 if (!sink.End())
                     return kStopped;
             }
             else
-                open.emplace_back(nameEnd - name.size(), name.size());
+                open.emplace_back(name, size_t(nameEnd - name));
         }
         return rootSeen && open.empty() ? kDone : kOutside;
     }
@@ -617,6 +634,11 @@ private:
         while (p < end)
         {
             const unsigned char c = *p;
+            if (c >= 0x20 && c < 0x80 && c != '&' && c != '>')
+            {
+                ++p;
+                continue;
+            }
             if (c == '&')
             {
                 const size_t length = ReferenceLength(reinterpret_cast<const char*>(p),
@@ -706,6 +728,7 @@ private:
 // Checks the form and nothing else.
 struct FormCheck
 {
+    bool WantsNames() const { return false; }
     bool Start(const char*, const char**) { return true; }
     bool End() { return true; }
     bool Text(const char*, size_t) { return true; }
@@ -804,6 +827,7 @@ public:
             return false;
         struct Sink
         {
+            bool WantsNames() const { return true; }
             XmlIndexReader& reader;
             bool Start(const char* name, const char** atts)
             {
@@ -1261,19 +1285,19 @@ bool pmProject::OpenIndexXML(const wxString& filename)
     }
     // The file whole, for the reading of the program's own form; one that
     // cannot be read so, or changes meanwhile, is read as a stream.
-    std::string bytes;
     if (length > 0)
     {
-        bytes.resize(size_t(length));
-        file.Read(&bytes[0], bytes.size());
+        const size_t size = size_t(length);
+        std::unique_ptr<char[]> bytes(new char[size]);
+        file.Read(bytes.get(), size);
         char more;
-        if (file.LastRead() == bytes.size() && (file.Read(&more, 1).LastRead() == 0 && file.Eof()))
+        if (file.LastRead() == size && (file.Read(&more, 1).LastRead() == 0 && file.Eof()))
         {
             XmlIndexReader reader(*this);
             bool ok = false;
-            if (reader.ReadInForm(bytes.data(), bytes.size(), ok))
+            if (reader.ReadInForm(bytes.get(), size, ok))
                 return ok;
-            wxMemoryInputStream memory(bytes.data(), bytes.size());
+            wxMemoryInputStream memory(bytes.get(), size);
             return reader.Read(memory);
         }
     }
