@@ -7,6 +7,7 @@
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 
+#include <wx/file.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/strconv.h>
@@ -1274,37 +1275,37 @@ bool pmIsIndexXMLInWrittenForm(const char* data, size_t size)
 
 bool pmProject::OpenIndexXML(const wxString& filename)
 {
+    // The file whole, for the reading of the program's own form; one that
+    // cannot be read so, or changes meanwhile, is read as a stream.
+    {
+        wxFile whole;
+        wxLogNull quiet;
+        const wxFileOffset length = whole.Open(filename) ? whole.Length() : -1;
+        if (length > 0 && length <= kMaxIndexFileBytes)
+        {
+            const size_t size = size_t(length);
+            std::unique_ptr<char[]> bytes(new char[size]);
+            char more;
+            if (whole.Read(bytes.get(), size) == ssize_t(size) && whole.Read(&more, 1) == 0)
+            {
+                XmlIndexReader reader(*this);
+                bool ok = false;
+                if (reader.ReadInForm(bytes.get(), size, ok))
+                    return ok;
+                wxMemoryInputStream memory(bytes.get(), size);
+                return reader.Read(memory);
+            }
+        }
+    }
     wxFileInputStream file(filename);
     if (!file.IsOk())
         return false;
-    const wxFileOffset length = file.GetLength();
-    if (length > kMaxIndexFileBytes)
+    if (file.GetLength() > kMaxIndexFileBytes)
     {
         SetIndexProblem(TooLargeFileMessage());
         return false;
     }
-    // The file whole, for the reading of the program's own form; one that
-    // cannot be read so, or changes meanwhile, is read as a stream.
-    if (length > 0)
-    {
-        const size_t size = size_t(length);
-        std::unique_ptr<char[]> bytes(new char[size]);
-        file.Read(bytes.get(), size);
-        char more;
-        if (file.LastRead() == size && (file.Read(&more, 1).LastRead() == 0 && file.Eof()))
-        {
-            XmlIndexReader reader(*this);
-            bool ok = false;
-            if (reader.ReadInForm(bytes.get(), size, ok))
-                return ok;
-            wxMemoryInputStream memory(bytes.get(), size);
-            return reader.Read(memory);
-        }
-    }
-    wxFileInputStream again(filename);
-    if (!again.IsOk())
-        return false;
-    return OpenIndexXML(again);
+    return OpenIndexXML(file);
 }
 
 bool pmProject::OpenIndexXML(wxInputStream& stream)
