@@ -477,7 +477,7 @@ public:
                 }
                 else
                 {
-                    if (check && !TextInForm(p, next))
+                    if (check && !CharactersInForm(p, next, false))
                         return kOutside;
                     if (!EmitText(p, next, sink))
                         return kStopped;
@@ -524,7 +524,7 @@ public:
                 const char quote = attrEnd[1];
                 const char* value = attrEnd + 2;
                 const char* valueEnd = static_cast<const char*>(std::memchr(value, quote, size_t(end - value)));
-                if (!valueEnd || (check && !AttributeInForm(value, valueEnd)))
+                if (!valueEnd || (check && !CharactersInForm(value, valueEnd, true)))
                     return kOutside;
                 for (size_t i = 0; check && i < attributes.size(); i += 2)
                     if (attributes[i].end - attributes[i].begin == attrEnd - p &&
@@ -627,49 +627,30 @@ private:
     }
 
     // Text between tags: characters XML holds, references of the form, and
-    // never "]]>".
-    static bool TextInForm(const char* from, const char* to)
+    // never "]]>". An attribute value: the same, but with no reference, tab
+    // or line feed, which the general parser would replace.
+    static bool CharactersInForm(const char* from, const char* to, bool attribute)
     {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(from);
         const unsigned char* const end = reinterpret_cast<const unsigned char*>(to);
         while (p < end)
         {
             const unsigned char c = *p;
-            if (c >= 0x20 && c < 0x80 && c != '&' && c != '>')
+            if (c >= 0x20 && c < 0x80 && c != '&' && c != '>' && c != '<')
             {
                 ++p;
                 continue;
             }
-            if (c == '&')
-            {
-                const size_t length = ReferenceLength(reinterpret_cast<const char*>(p),
-                                                      reinterpret_cast<const char*>(end));
-                if (length == 0)
-                    return false;
-                p += length;
-                continue;
-            }
-            if (c == '>' && p - reinterpret_cast<const unsigned char*>(from) >= 2 && p[-1] == ']' && p[-2] == ']')
-                return false;
-            const size_t length = CharacterAt(p, end);
-            if (length == 0)
-                return false;
-            p += length;
-        }
-        return true;
-    }
-
-    // An attribute value: as text, but with no reference, tab or line feed,
-    // which the general parser would replace.
-    static bool AttributeInForm(const char* from, const char* to)
-    {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(from);
-        const unsigned char* const end = reinterpret_cast<const unsigned char*>(to);
-        while (p < end)
-        {
-            if (*p == '&' || *p == '<' || *p == '\t' || *p == '\n')
-                return false;
-            const size_t length = CharacterAt(p, end);
+            size_t length = 0;
+            if (attribute)
+                length = c == '&' || c == '<' || c == '\t' || c == '\n' ? 0 : CharacterAt(p, end);
+            else if (c == '&')
+                length = ReferenceLength(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
+            else if (c == '>' && p - reinterpret_cast<const unsigned char*>(from) >= 2 && p[-1] == ']' &&
+                     p[-2] == ']')
+                length = 0;
+            else
+                length = CharacterAt(p, end);
             if (length == 0)
                 return false;
             p += length;
@@ -1279,8 +1260,13 @@ bool pmProject::OpenIndexXML(const wxString& filename)
     // cannot be read so, or changes meanwhile, is read as a stream.
     {
         wxFile whole;
-        wxLogNull quiet;
-        const wxFileOffset length = whole.Open(filename) ? whole.Length() : -1;
+        bool opened;
+        {
+            // The stream below says why a file cannot be read.
+            wxLogNull quiet;
+            opened = whole.Open(filename);
+        }
+        const wxFileOffset length = opened ? whole.Length() : -1;
         if (length > 0 && length <= kMaxIndexFileBytes)
         {
             const size_t size = size_t(length);

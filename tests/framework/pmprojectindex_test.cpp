@@ -5,6 +5,7 @@
 #include "indexfixture.h"
 
 #include "framework/pmproject_index.h"
+#include "support/logcapture.h"
 #include "framework/pmxmlconfig.h"
 
 #include <wx/fileconf.h>
@@ -179,12 +180,18 @@ TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
         std::string bytes;
         bool inForm;
         bool opens;
+        const char* says = "";   // part of what is logged
     } cases[] = {
         {"as written", whole, true, true},
         {"single quotes, an empty element",
          replaced("<string name=\"author\">", "<long name='unknown'/><string name='author'>"), true, true},
         {"a tab and a line feed by reference", replaced("\"A. Writer\"", "\"A.&#9;Wri&#10;ter&apos;\""), true,
          true},
+        // What the documents say of their values is said the same way.
+        {"a file name that climbs out of the folder", replaced("\"text-document\"</string>",
+                                                                "\"text-document\"</string><string name=\"filename\">"
+                                                                "\"../au\xc3\x9f" "en.txt\"</string>"),
+         true, true, "../au\xc3\x9f" "en.txt"},
         {"a comment", replaced("<header>", "<header><!-- \xe2\x80\x9e" "Kommentar\xe2\x80\x9c -->"), false, true},
         {"CRLF line ends", replaced("\n", "\r\n", true), false, true},
         {"a character reference by number", replaced(eAcute, "&#233;"), false, true},
@@ -209,6 +216,7 @@ TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
     {
         bool opened;
         wxString problem;
+        wxString said;
         std::string saved;
         size_t children;
     };
@@ -217,6 +225,7 @@ TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
     auto read = [&](const std::string& bytes, bool fromFile) {
         pmProject* fresh = manager->CreateProject();
         Reading reading;
+        qsLogCapture log;
         if (fromFile)
             reading.opened = fresh->OpenIndexXML(file);
         else
@@ -225,6 +234,7 @@ TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
             reading.opened = fresh->OpenIndexXML(memory);
         }
         reading.problem = fresh->GetIndexProblem();
+        reading.said = log.Text();
         reading.children = fresh->GetProjectRootNode()->GetChildren().GetCount();
         if (reading.opened)
         {
@@ -245,6 +255,8 @@ TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
         EXPECT_EQ(fast.opened, c.opens) << c.label;
         EXPECT_EQ(general.opened, c.opens) << c.label;
         EXPECT_EQ(fast.problem, general.problem) << c.label;
+        EXPECT_EQ(fast.said, general.said) << c.label;
+        EXPECT_TRUE(fast.said.Contains(wxString::FromUTF8(c.says))) << c.label << ": " << fast.said;
         EXPECT_EQ(fast.children, general.children) << c.label;
         EXPECT_EQ(fast.saved, general.saved) << c.label;
         EXPECT_EQ(fast.children, c.opens ? 2u : 0u) << c.label;
