@@ -15,8 +15,11 @@
 
 #include <expat.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <memory>
 #include <vector>
@@ -1270,16 +1273,25 @@ bool pmProject::OpenIndexXML(const wxString& filename)
         if (length > 0 && length <= kMaxIndexFileBytes)
         {
             const size_t size = size_t(length);
-            std::unique_ptr<char[]> bytes(new char[size]);
-            char more;
-            if (whole.Read(bytes.get(), size) == ssize_t(size) && whole.Read(&more, 1) == 0)
+            // Memory of its own rather than the allocator's: a block this
+            // large, once freed, would make the allocator keep every smaller
+            // block the run frees afterwards, and the peak of a large
+            // generation would grow by it.
+            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped != MAP_FAILED)
             {
-                XmlIndexReader reader(*this);
-                bool ok = false;
-                if (reader.ReadInForm(bytes.get(), size, ok))
-                    return ok;
-                wxMemoryInputStream memory(bytes.get(), size);
-                return reader.Read(memory);
+                std::unique_ptr<char, std::function<void(char*)>> bytes(
+                    static_cast<char*>(mapped), [size](char* at) { munmap(at, size); });
+                char more;
+                if (whole.Read(bytes.get(), size) == ssize_t(size) && whole.Read(&more, 1) == 0)
+                {
+                    XmlIndexReader reader(*this);
+                    bool ok = false;
+                    if (reader.ReadInForm(bytes.get(), size, ok))
+                        return ok;
+                    wxMemoryInputStream memory(bytes.get(), size);
+                    return reader.Read(memory);
+                }
             }
         }
     }
