@@ -1277,7 +1277,7 @@ bool pmProject::OpenIndexXML(const wxString& filename)
             // large, once freed, would make the allocator keep every smaller
             // block the run frees afterwards, and the peak of a large
             // generation would grow by it.
-            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (mapped != MAP_FAILED)
             {
                 std::unique_ptr<char, std::function<void(char*)>> bytes(
