@@ -3,7 +3,9 @@
 //   bench_batchopen <project.qsx> [rounds]
 // Made for the projects bench_helpbook writes; bench/helpbook_bench.sh holds
 // the targets of the whole run. Run by hand: what a batch run waits for
-// before its first page and after its book.
+// before its first page and after its book. The first open is shown apart:
+// it also pays for the memory the process has not touched yet, as the
+// program's single open does.
 #include "framework/pmdoctemplate.h"
 #include "help/heprojman.h"
 #include "help/heproject.h"
@@ -37,7 +39,7 @@ int main(int argc, char** argv)
     wxLog::SetActiveTarget(new wxLogStderr);
     const wxString file = wxString::FromUTF8(argv[1]);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    double bestOpen = 1e9, bestClose = 1e9;
+    double bestOpen = 1e9, bestClose = 1e9, firstOpen = 0;
     size_t documents = 0;
     for (int round = 0; round < rounds; ++round)
     {
@@ -54,7 +56,10 @@ int main(int argc, char** argv)
                                                    wxT("html-document"), wxT("htn"), false));
         auto start = std::chrono::steady_clock::now();
         pmProject* project = manager.Open(file, true);
-        bestOpen = std::min(bestOpen, Seconds(start));
+        const double open = Seconds(start);
+        bestOpen = std::min(bestOpen, open);
+        if (round == 0)
+            firstOpen = open;
         if (!project)
         {
             std::fprintf(stderr, "could not open %s\n", argv[1]);
@@ -65,7 +70,7 @@ int main(int argc, char** argv)
         manager.Close(true);
         bestClose = std::min(bestClose, Seconds(start));
     }
-    std::printf("%zu documents: open %.3f s, close %.3f s (best of %d)\n", documents, bestOpen, bestClose,
-                rounds);
+    std::printf("%zu documents: open %.3f s, close %.3f s (best of %d); first open %.3f s\n", documents,
+                bestOpen, bestClose, rounds, firstOpen);
     return 0;
 }

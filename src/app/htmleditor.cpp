@@ -52,6 +52,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -475,6 +476,38 @@ heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd)
         result.inputFile = name.GetFullPath();
     }
     return result;
+}
+
+bool heCommandLineMayOpenWindow(int argc, char** argv)
+{
+    // Only the switches decide, and they are ASCII; every other word stands
+    // for a file name of its own, whatever its bytes, so nothing is
+    // converted before the toolkit sets up its conversions.
+    std::vector<std::wstring> words;
+    for (int i = 0; i < argc; ++i)
+    {
+        const char* arg = argv[i];
+        bool ascii = true;
+        for (const char* c = arg; *c; ++c)
+            ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+        words.push_back(ascii ? wxString::FromAscii(arg).ToStdWstring() : std::wstring(L"file"));
+    }
+    std::vector<wxChar*> pointers;
+    for (std::wstring& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    const heCommandLine line = heParseCommandLine(argc, pointers.data(), wxT("/"));
+    switch (line.outcome)
+    {
+        case heCommandLine::Help:
+        case heCommandLine::Version:
+            return false;
+        case heCommandLine::Run:
+            return !line.IsBatch();
+        case heCommandLine::Error:
+            break;
+    }
+    return true;
 }
 
 // ---- heAppCore ----
@@ -1180,7 +1213,9 @@ int heRunApplication(int argc, char** argv)
 {
     heUseUtf8Names();
     bool started = false;
-    if (DisplayNamed())
+    // Opening a display costs a batch run more than its start otherwise does,
+    // and a run that shows nothing has no use for one.
+    if (DisplayNamed() && heCommandLineMayOpenWindow(argc, argv))
     {
         // A display that cannot be opened is not an error: the command line
         // runs without one.

@@ -68,6 +68,12 @@ struct heCommandLine
 // nothing.
 heCommandLine heParseCommandLine(int argc, wxChar** argv, const wxString& cwd);
 
+// Whether the arguments, as the process got them, may open the main window:
+// false for --help, --version and a batch run, which then start without
+// opening a display at all. A command line that fails to parse may still
+// hold switches of the window toolkit's own, so it goes the window's way.
+bool heCommandLineMayOpenWindow(int argc, char** argv);
+
 class heAppCore : public heAppServices, public heSettingsHost, public hePageHost
 {
 public:

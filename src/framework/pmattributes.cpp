@@ -43,6 +43,23 @@ bool pmAppendUTF8(wxString& text, const char* bytes, size_t length)
     // text is made of many pieces.
     if (text.capacity() < before + length)
         text.reserve(std::max(before + length, 2 * text.capacity()));
+    // Most values are ASCII: each byte is its character, with no conversion.
+    size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+        ascii++;
+    if (ascii == length)
+    {
+        wchar_t wide[256];
+        for (size_t done = 0; done < length;)
+        {
+            const size_t step = std::min(length - done, sizeof wide / sizeof wide[0]);
+            for (size_t i = 0; i < step; i++)
+                wide[i] = wchar_t(static_cast<unsigned char>(bytes[done + i]));
+            text.append(wide, step);
+            done += step;
+        }
+        return true;
+    }
     wchar_t wide[4096];
     size_t done = 0;
     while (done < length)

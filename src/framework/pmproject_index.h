@@ -43,4 +43,8 @@ bool pmLinkIndexDocuments(pmProject* project,
 void pmDiscardIndexDocuments(pmProject* project,
                              const std::vector<std::pair<pmDocument*, long>>& records);
 
+// Whether the bytes are an XML index in the form the program writes, which
+// is read without the general parser (see pmProject::OpenIndexXML).
+bool pmIsIndexXMLInWrittenForm(const char* data, size_t size);
+
 #endif

@@ -7,14 +7,19 @@
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 
+#include <wx/file.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/strconv.h>
 #include <wx/wfstream.h>
 
 #include <expat.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <memory>
 #include <vector>
@@ -416,6 +421,304 @@ public:
     }
 };
 
+// The form this program writes, read without the general parser: one
+// declaration of UTF-8, elements whose attribute values need no
+// normalising, text with the five named references and &#9;, &#10; and
+// &#13;, no comments, instructions, sections or declarations, no carriage
+// return. A file outside this form, or not well-formed, goes to the general
+// parser, which then reads it as it always has; within the form both give
+// the reader the same elements, attributes and text.
+class CanonicalScanner
+{
+public:
+    enum Result
+    {
+        kDone,
+        kStopped,     // the sink stopped it
+        kOutside      // not in the form
+    };
+
+    // Sink: bool Start(const char* name, const char** atts), bool End(),
+    // bool Text(const char*, size_t); false stops. Checking makes sure that
+    // every byte is in the form; a second pass over bytes already checked
+    // may leave that out.
+    template <typename Sink>
+    static Result Scan(const char* data, size_t size, Sink& sink, bool check)
+    {
+        static const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        const size_t declared = sizeof(kDeclaration) - 1;
+        if (size < declared || std::memcmp(data, kDeclaration, declared) != 0)
+            return kOutside;
+        const char* p = data + declared;
+        const char* const end = data + size;
+        std::vector<std::pair<const char*, size_t>> open;   // names of the open elements
+        bool rootSeen = false;
+        // Names and values as they stand in the bytes; the sink gets them
+        // ended by a zero, in one piece of memory used again for every tag.
+        struct Range
+        {
+            const char* begin;
+            const char* end;
+        };
+        std::vector<Range> attributes;
+        std::string scratch;
+        std::vector<const char*> pointers;
+        while (p < end)
+        {
+            if (*p != '<')
+            {
+                // Text up to the next tag.
+                const char* next = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+                if (!next)
+                    next = end;
+                if (open.empty())
+                {
+                    // Outside the root only white space.
+                    for (const char* c = p; c < next; ++c)
+                        if (*c != ' ' && *c != '\t' && *c != '\n')
+                            return kOutside;
+                }
+                else
+                {
+                    if (check && !CharactersInForm(p, next, false))
+                        return kOutside;
+                    if (!EmitText(p, next, sink))
+                        return kStopped;
+                }
+                p = next;
+                continue;
+            }
+            ++p;
+            if (p < end && *p == '/')
+            {
+                ++p;
+                const char* nameEnd = NameEnd(p, end);
+                if (open.empty() || nameEnd == end || *nameEnd != '>' ||
+                    size_t(nameEnd - p) != open.back().second ||
+                    std::memcmp(p, open.back().first, open.back().second) != 0)
+                    return kOutside;
+                open.pop_back();
+                p = nameEnd + 1;
+                if (!sink.End())
+                    return kStopped;
+                continue;
+            }
+            const char* const name = p;
+            const char* const nameEnd = NameEnd(p, end);
+            if (nameEnd == p || nameEnd == end || (open.empty() && rootSeen))
+                return kOutside;
+            p = nameEnd;
+            attributes.clear();
+            for (;;)
+            {
+                const char* spaced = p;
+                while (p < end && (*p == ' ' || *p == '\t' || *p == '\n'))
+                    ++p;
+                if (p == end)
+                    return kOutside;
+                if (*p == '>' || *p == '/')
+                    break;
+                if (p == spaced)
+                    return kOutside;
+                const char* attrEnd = NameEnd(p, end);
+                if (attrEnd == p || attrEnd + 1 >= end || attrEnd[0] != '=' ||
+                    (attrEnd[1] != '"' && attrEnd[1] != '\''))
+                    return kOutside;
+                const char quote = attrEnd[1];
+                const char* value = attrEnd + 2;
+                const char* valueEnd = static_cast<const char*>(std::memchr(value, quote, size_t(end - value)));
+                if (!valueEnd || (check && !CharactersInForm(value, valueEnd, true)))
+                    return kOutside;
+                for (size_t i = 0; check && i < attributes.size(); i += 2)
+                    if (attributes[i].end - attributes[i].begin == attrEnd - p &&
+                        std::memcmp(attributes[i].begin, p, size_t(attrEnd - p)) == 0)
+                        return kOutside;
+                attributes.push_back({p, attrEnd});
+                attributes.push_back({value, valueEnd});
+                p = valueEnd + 1;
+            }
+            const bool empty = *p == '/';
+            if (empty && (p + 1 == end || p[1] != '>'))
+                return kOutside;
+            p += empty ? 2 : 1;
+            rootSeen = true;
+            if (sink.WantsNames())
+            {
+                scratch.assign(name, nameEnd);
+                scratch += '\0';
+                for (const Range& range : attributes)
+                {
+                    scratch.append(range.begin, range.end);
+                    scratch += '\0';
+                }
+                pointers.clear();
+                for (size_t at = 0; at < scratch.size(); at = scratch.find('\0', at) + 1)
+                    pointers.push_back(scratch.data() + at);
+                pointers.push_back(nullptr);
+                if (!sink.Start(pointers[0], pointers.data() + 1))
+                    return kStopped;
+            }
+            if (empty)
+            {
+                if (!sink.End())
+                    return kStopped;
+            }
+            else
+                open.emplace_back(name, size_t(nameEnd - name));
+        }
+        return rootSeen && open.empty() ? kDone : kOutside;
+    }
+
+private:
+    // Names of ASCII letters, digits and the marks names may hold; the first
+    // is no digit, mark or colon.
+    static const char* NameEnd(const char* p, const char* end)
+    {
+        const char* start = p;
+        const size_t kLongest = 256;
+        while (p < end && size_t(p - start) < kLongest)
+        {
+            const char c = *p;
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+            const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+            if (!(letter || (p > start && other)))
+                break;
+            ++p;
+        }
+        return size_t(p - start) >= kLongest ? start : p;
+    }
+
+    // The length of the character UTF-8 starts at p, 0 when it is not one
+    // that XML 1.0 holds (or not a character at all).
+    static size_t CharacterAt(const unsigned char* p, const unsigned char* end)
+    {
+        const unsigned char c = *p;
+        if (c < 0x80)
+            return c >= 0x20 || c == '\t' || c == '\n' ? 1 : 0;
+        size_t length;
+        wxUint32 value;
+        if (c >= 0xC2 && c <= 0xDF)
+        {
+            length = 2;
+            value = c & 0x1F;
+        }
+        else if (c >= 0xE0 && c <= 0xEF)
+        {
+            length = 3;
+            value = c & 0x0F;
+        }
+        else if (c >= 0xF0 && c <= 0xF4)
+        {
+            length = 4;
+            value = c & 0x07;
+        }
+        else
+            return 0;
+        if (size_t(end - p) < length)
+            return 0;
+        for (size_t i = 1; i < length; ++i)
+        {
+            if ((p[i] & 0xC0) != 0x80)
+                return 0;
+            value = (value << 6) | (p[i] & 0x3F);
+        }
+        const wxUint32 least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) ||
+            value == 0xFFFE || value == 0xFFFF)
+            return 0;
+        return length;
+    }
+
+    // Text between tags: characters XML holds, references of the form, and
+    // never "]]>". An attribute value: the same, but with no reference, tab
+    // or line feed, which the general parser would replace.
+    static bool CharactersInForm(const char* from, const char* to, bool attribute)
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(from);
+        const unsigned char* const end = reinterpret_cast<const unsigned char*>(to);
+        while (p < end)
+        {
+            const unsigned char c = *p;
+            if (c >= 0x20 && c < 0x80 && c != '&' && c != '>' && c != '<')
+            {
+                ++p;
+                continue;
+            }
+            size_t length = 0;
+            if (attribute)
+                length = c == '&' || c == '<' || c == '\t' || c == '\n' ? 0 : CharacterAt(p, end);
+            else if (c == '&')
+                length = ReferenceLength(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
+            else if (c == '>' && p - reinterpret_cast<const unsigned char*>(from) >= 2 && p[-1] == ']' &&
+                     p[-2] == ']')
+                length = 0;
+            else
+                length = CharacterAt(p, end);
+            if (length == 0)
+                return false;
+            p += length;
+        }
+        return true;
+    }
+
+    struct Reference
+    {
+        const char* text;
+        size_t length;
+        char byte;
+    };
+
+    static const Reference* FindReference(const char* p, const char* end)
+    {
+        static const Reference kReferences[] = {
+            {"&quot;", 6, '"'}, {"&amp;", 5, '&'},  {"&lt;", 4, '<'},   {"&gt;", 4, '>'},
+            {"&apos;", 6, '\''}, {"&#13;", 5, '\r'}, {"&#10;", 5, '\n'}, {"&#9;", 4, '\t'},
+        };
+        for (const Reference& reference : kReferences)
+            if (size_t(end - p) >= reference.length && std::memcmp(p, reference.text, reference.length) == 0)
+                return &reference;
+        return nullptr;
+    }
+
+    static size_t ReferenceLength(const char* p, const char* end)
+    {
+        const Reference* reference = FindReference(p, end);
+        return reference ? reference->length : 0;
+    }
+
+    // Hands the text on: the runs between references as they stand, each
+    // reference as the byte it stands for.
+    template <typename Sink>
+    static bool EmitText(const char* p, const char* end, Sink& sink)
+    {
+        while (p < end)
+        {
+            const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(end - p)));
+            const char* runEnd = amp ? amp : end;
+            if (runEnd > p && !sink.Text(p, size_t(runEnd - p)))
+                return false;
+            if (!amp)
+                break;
+            const Reference* reference = FindReference(amp, end);
+            if (!reference)
+                return false;
+            if (!sink.Text(&reference->byte, 1))
+                return false;
+            p = amp + reference->length;
+        }
+        return true;
+    }
+};
+
+// Checks the form and nothing else.
+struct FormCheck
+{
+    bool WantsNames() const { return false; }
+    bool Start(const char*, const char**) { return true; }
+    bool End() { return true; }
+    bool Text(const char*, size_t) { return true; }
+};
+
 // Reads the XML form as the parser goes, keeping no tree of the file: the
 // documents are made as their elements end or their first child begins.
 class XmlIndexReader
@@ -497,6 +800,41 @@ public:
         if (!ok)
             Discard();
         return ok;
+    }
+
+    // Reads bytes of the form the program writes without the general
+    // parser; false when they are not in that form, and then nothing was
+    // read. ok tells how the reading went otherwise.
+    bool ReadInForm(const char* data, size_t size, bool& ok)
+    {
+        FormCheck check;
+        if (CanonicalScanner::Scan(data, size, check, true) != CanonicalScanner::kDone)
+            return false;
+        struct Sink
+        {
+            bool WantsNames() const { return true; }
+            XmlIndexReader& reader;
+            bool Start(const char* name, const char** atts)
+            {
+                reader.Start(name, atts);
+                return !reader.m_failed;
+            }
+            bool End()
+            {
+                reader.End();
+                return !reader.m_failed;
+            }
+            bool Text(const char* s, size_t len)
+            {
+                reader.Text(s, int(len));
+                return !reader.m_failed;
+            }
+        } sink{*this};
+        CanonicalScanner::Scan(data, size, sink, false);
+        ok = !m_failed && m_sawRoot;
+        if (!ok)
+            Discard();
+        return true;
     }
 
 private:
@@ -913,8 +1251,50 @@ private:
 };
 } // namespace
 
+bool pmIsIndexXMLInWrittenForm(const char* data, size_t size)
+{
+    FormCheck check;
+    return CanonicalScanner::Scan(data, size, check, true) == CanonicalScanner::kDone;
+}
+
 bool pmProject::OpenIndexXML(const wxString& filename)
 {
+    // The file whole, for the reading of the program's own form; one that
+    // cannot be read so, or changes meanwhile, is read as a stream.
+    {
+        wxFile whole;
+        bool opened;
+        {
+            // The stream below says why a file cannot be read.
+            wxLogNull quiet;
+            opened = whole.Open(filename);
+        }
+        const wxFileOffset length = opened ? whole.Length() : -1;
+        if (length > 0 && length <= kMaxIndexFileBytes)
+        {
+            const size_t size = size_t(length);
+            // Memory of its own rather than the allocator's: a block this
+            // large, once freed, would make the allocator keep every smaller
+            // block the run frees afterwards, and the peak of a large
+            // generation would grow by it.
+            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (mapped != MAP_FAILED)
+            {
+                std::unique_ptr<char, std::function<void(char*)>> bytes(
+                    static_cast<char*>(mapped), [size](char* at) { munmap(at, size); });
+                char more;
+                if (whole.Read(bytes.get(), size) == ssize_t(size) && whole.Read(&more, 1) == 0)
+                {
+                    XmlIndexReader reader(*this);
+                    bool ok = false;
+                    if (reader.ReadInForm(bytes.get(), size, ok))
+                        return ok;
+                    wxMemoryInputStream memory(bytes.get(), size);
+                    return reader.Read(memory);
+                }
+            }
+        }
+    }
     wxFileInputStream file(filename);
     if (!file.IsOk())
         return false;

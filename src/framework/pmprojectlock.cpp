@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace
@@ -278,24 +280,74 @@ bool StatFile(const wxString& file, struct stat& st)
     return stat(file.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// FNV-1a over the whole file: enough to tell one index from another.
+// A hash of the whole file: enough to tell one index from another within a
+// run (it is never stored). Four words at a time in four lanes, so that the
+// multiplications of a large index overlap instead of waiting on each other
+// byte by byte.
+class FileHasher
+{
+public:
+    void Add(const unsigned char* bytes, size_t length)
+    {
+        size_t i = 0;
+        for (; i + 32 <= length; i += 32)
+            for (int lane = 0; lane < 4; ++lane)
+                Mix(m_lanes[lane], Word(bytes + i + 8 * size_t(lane)));
+        for (; i < length; ++i)
+            Mix(m_lanes[m_tail++ & 3], bytes[i]);
+        m_length += length;
+    }
+
+    std::uint64_t Result() const
+    {
+        std::uint64_t result = m_length;
+        for (std::uint64_t lane : m_lanes)
+            Mix(result, lane);
+        return result;
+    }
+
+private:
+    static std::uint64_t Word(const unsigned char* p)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+
+    static void Mix(std::uint64_t& lane, std::uint64_t value)
+    {
+        lane = (lane ^ value) * 0x9E3779B97F4A7C15ull;
+        lane ^= lane >> 29;
+    }
+
+    std::uint64_t m_lanes[4] = {14695981039346656037ull, 1099511628211ull, 0x243F6A8885A308D3ull,
+                                0x13198A2E03707344ull};
+    unsigned m_tail = 0;
+    std::uint64_t m_length = 0;
+};
+
 bool HashFile(const wxString& file, std::uint64_t& hash)
 {
     const int fd = open(file.fn_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
-    hash = 14695981039346656037ull;
-    char buffer[64 * 1024];
+    FileHasher hasher;
+    // Whole multiples of the lanes' width, so that how the reads fall does
+    // not change the hash.
+    alignas(8) unsigned char buffer[64 * 1024];
+    size_t held = 0;
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof(buffer))) > 0)
+    while ((n = read(fd, buffer + held, sizeof(buffer) - held)) > 0)
     {
-        for (ssize_t i = 0; i < n; ++i)
-        {
-            hash ^= static_cast<unsigned char>(buffer[i]);
-            hash *= 1099511628211ull;
-        }
+        held += size_t(n);
+        const size_t whole = held - held % 32;
+        hasher.Add(buffer, whole);
+        std::memmove(buffer, buffer + whole, held - whole);
+        held -= whole;
     }
     close(fd);
+    hasher.Add(buffer, held);
+    hash = hasher.Result();
     return n == 0;
 }
 } // namespace

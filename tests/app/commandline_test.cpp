@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 // ---- switches that end before any project is touched ----
@@ -149,6 +150,39 @@ TEST(CommandLine, TheNumberOfJobsIsTakenInEveryForm)
         EXPECT_EQ(line.jobs, c.jobs) << c.args[0];
         EXPECT_EQ(line.rebuild, c.rebuild) << c.args[0];
         EXPECT_EQ(line.inputFile, wxT("/data/h.qsx")) << c.args[0];
+    }
+}
+
+TEST(CommandLine, OnlyAWindowRunOpensTheDisplay)
+{
+    // Decided from the process's own bytes, before the toolkit converts them.
+    const struct
+    {
+        std::vector<const char*> args;
+        bool mayOpenWindow;
+    } cases[] = {
+        {{}, true},
+        {{"Hilfe \xe2\x80\x9e\xc3\xbc\x62\x65rsicht\xe2\x80\x9c.qsx"}, true},
+        {{"--version"}, false},
+        {{"-h"}, false},
+        {{"-w", "Handbuch f\xc3\xbcr alle.qsx"}, false},
+        {{"\xe5\xb8\xae\xe5\x8a\xa9.qsx", "-rc"}, false},
+        {{"--jobs=2", "--", "-w.qsx", "-r"}, true},
+        {{"-j", "4", "-r", "--", "-w.qsx"}, false},
+        // Not ours: may be the toolkit's, so the window's start says what is wrong.
+        {{"--display=:1", "-w", "h.qsx"}, true},
+        {{"-w"}, true},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> words{"quillstack"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(heCommandLineMayOpenWindow(int(words.size()), argv.data()), c.mayOpenWindow)
+            << (c.args.empty() ? "(none)" : c.args[0]);
     }
 }
 

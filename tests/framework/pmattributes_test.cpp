@@ -580,3 +580,34 @@ TEST(AttributeConfig, UnreadableEntryStopsWithTheValuesSoFar)
     EXPECT_FALSE(pmLoadAttributeValues(again, config));
     EXPECT_EQ(again.GetCount(), 1u);
 }
+
+TEST(AttributeText, Utf8BytesAreAppendedAsTheToolkitDecodesThem)
+{
+    const std::string longAscii(5000, 'a');
+    std::string longMixed;
+    while (longMixed.size() < 9000)
+        longMixed += "Gr\xc3\xbc\xc3\x9f" "e \xe5\xb8\xae\xe5\x8a\xa9 \xf0\x9f\x93\x96 ";
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        bool ok;
+    } cases[] = {
+        {"nothing", "", true},
+        {"ASCII", "Seite 12 \"zitiert\"", true},
+        {"ASCII longer than a piece", longAscii, true},
+        {"umlauts and typographic quotes", "\xe2\x80\x9e" "Gr\xc3\xbc\xc3\x9f" "e\xe2\x80\x9c", true},
+        {"Chinese", "\xe5\xb8\xae\xe5\x8a\xa9\xe6\x96\x87\xe4\xbb\xb6", true},
+        {"characters cut across pieces", longMixed, true},
+        {"a byte that is no UTF-8", "Stra\xdf" "e", false},
+        {"a sequence cut short", "ok \xe5\xb8", false},
+    };
+    for (const auto& c : cases)
+    {
+        wxString text = wxT("before|");
+        EXPECT_EQ(pmAppendUTF8(text, c.bytes.data(), c.bytes.size()), c.ok) << c.label;
+        const wxString expected = c.ok ? wxT("before|") + wxString::FromUTF8(c.bytes.data(), c.bytes.size())
+                                       : wxString(wxT("before|"));
+        EXPECT_EQ(text, expected) << c.label;
+    }
+}

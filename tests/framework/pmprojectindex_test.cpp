@@ -4,11 +4,14 @@
 #include "indexbytes.h"
 #include "indexfixture.h"
 
+#include "framework/pmproject_index.h"
+#include "support/logcapture.h"
 #include "framework/pmxmlconfig.h"
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +149,118 @@ TEST_F(ProjectIndexTest, XmlIndexLayoutEscapingAndOrder)
     EXPECT_EQ(again->GetDescription(), wxEmptyString);
     ASSERT_TRUE(DocFixture::Child(again->GetProjectRootNode(), 0));
     EXPECT_EQ(DocFixture::Child(again->GetProjectRootNode(), 0)->GetName(), wxT("note\n"));
+}
+
+TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
+{
+    // The file's own form is read without the general parser: what both make
+    // of a file, read from the file and from a stream (always the general
+    // parser), must be the same project, the same failure and reason.
+    pmProject* sample = MakeSample(wxT("form.qsx"));
+    ASSERT_TRUE(sample);
+    sample->SetFileFormat(2);
+    ASSERT_TRUE(sample->SaveIndex(sample->GetFilename()));
+    const std::string whole = qsReadBytes(sample->GetFilename());
+    ASSERT_TRUE(sample->Close());
+    auto replaced = [&](const std::string& from, const std::string& to, bool all = false) {
+        std::string text = whole;
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        while (at != std::string::npos)
+        {
+            text.replace(at, from.size(), to);
+            at = all ? text.find(from, at + to.size()) : std::string::npos;
+        }
+        return text;
+    };
+    const std::string eAcute = "\xc3\xa9";
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        bool inForm;
+        bool opens;
+        const char* says = "";   // part of what is logged
+    } cases[] = {
+        {"as written", whole, true, true},
+        {"single quotes, an empty element",
+         replaced("<string name=\"author\">", "<long name='unknown'/><string name='author'>"), true, true},
+        {"a tab and a line feed by reference", replaced("\"A. Writer\"", "\"A.&#9;Wri&#10;ter&apos;\""), true,
+         true},
+        // What the documents say of their values is said the same way.
+        {"a file name that climbs out of the folder", replaced("\"text-document\"</string>",
+                                                                "\"text-document\"</string><string name=\"filename\">"
+                                                                "\"../au\xc3\x9f" "en.txt\"</string>"),
+         true, true, "../au\xc3\x9f" "en.txt"},
+        {"a comment", replaced("<header>", "<header><!-- \xe2\x80\x9e" "Kommentar\xe2\x80\x9c -->"), false, true},
+        {"CRLF line ends", replaced("\n", "\r\n", true), false, true},
+        {"a character reference by number", replaced(eAcute, "&#233;"), false, true},
+        {"a CDATA section", replaced("\"A. Writer\"", "<![CDATA[\"A. <Writer>\"]]>"), false, true},
+        {"a byte order mark", "\xef\xbb\xbf" + whole, false, true},
+        {"the encoding in lower case", replaced("encoding=\"UTF-8\"", "encoding=\"utf-8\""), false, true},
+        {"Latin-1 declared", replaced("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""), false, true},
+        {"a tab in an attribute value", replaced("name=\"author\"", "name=\"aut\thor\""), false, true},
+        {"a namespaced element name", replaced("<header>", "<q:header xmlns:q=\"urn:q\"></q:header><header>"),
+         false, true},
+        {"an end tag that does not match", replaced("</header>", "</heading>"), false, false},
+        {"a byte that is no UTF-8", replaced(eAcute, "\xe9"), false, false},
+        {"an overlong UTF-8 sequence", replaced(eAcute, "\xc0\xa9"), false, false},
+        {"a control character", replaced("A. Writer", "A.\x01Writer"), false, false},
+        {"]]> in text", replaced("A. Writer", "A. ]]> Writer"), false, false},
+        {"an unknown entity", replaced("A. Writer", "A. &eacute; Writer"), false, false},
+        {"an attribute twice", replaced("name=\"author\"", "name=\"author\" name=\"x\""), false, false},
+        {"a second root", whole + "<corvantic-project/>", false, false},
+        {"cut short", whole.substr(0, whole.size() / 2), false, false},
+    };
+    struct Reading
+    {
+        bool opened;
+        wxString problem;
+        wxString said;
+        std::string saved;
+        size_t children;
+    };
+    const wxString file = dir.File(wxString::FromUTF8("F\xc3\xa4lle \xe2\x80\x9e" "form\xe2\x80\x9c.qsx"));
+    const wxString again = dir.File(wxT("again.qsx"));
+    auto read = [&](const std::string& bytes, bool fromFile) {
+        pmProject* fresh = manager->CreateProject();
+        Reading reading;
+        qsLogCapture log;
+        if (fromFile)
+            reading.opened = fresh->OpenIndexXML(file);
+        else
+        {
+            wxMemoryInputStream memory(bytes.data(), bytes.size());
+            reading.opened = fresh->OpenIndexXML(memory);
+        }
+        reading.problem = fresh->GetIndexProblem();
+        reading.said = log.Text();
+        reading.children = fresh->GetProjectRootNode()->GetChildren().GetCount();
+        if (reading.opened)
+        {
+            FixDates(fresh);
+            EXPECT_TRUE(fresh->SaveIndexXML(again));
+            reading.saved = qsReadBytes(again);
+        }
+        fresh->SetModified(false);
+        EXPECT_TRUE(fresh->Close());
+        return reading;
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(pmIsIndexXMLInWrittenForm(c.bytes.data(), c.bytes.size()), c.inForm) << c.label;
+        ASSERT_TRUE(qsWriteBytes(file, c.bytes)) << c.label;
+        const Reading fast = read(c.bytes, true);
+        const Reading general = read(c.bytes, false);
+        EXPECT_EQ(fast.opened, c.opens) << c.label;
+        EXPECT_EQ(general.opened, c.opens) << c.label;
+        EXPECT_EQ(fast.problem, general.problem) << c.label;
+        EXPECT_EQ(fast.said, general.said) << c.label;
+        EXPECT_TRUE(fast.said.Contains(wxString::FromUTF8(c.says))) << c.label << ": " << fast.said;
+        EXPECT_EQ(fast.children, general.children) << c.label;
+        EXPECT_EQ(fast.saved, general.saved) << c.label;
+        EXPECT_EQ(fast.children, c.opens ? 2u : 0u) << c.label;
+    }
 }
 
 TEST_F(ProjectIndexTest, XmlTextTheEncodingCannotHoldFailsTheSave)
