@@ -161,7 +161,7 @@ public:
     // said last (see heTailMemory), for the generation state.
     const std::map<int, heTailMemory>& GetTailMemories() const { return m_tails; }
     void SetTailMemory(int code, heTailMemory&& memory);
-    // The hash of the project file's bytes (heHashBytes), read again only
+    // The hash of the project file's bytes, read again only
     // when its stamp changed; false when it cannot be read.
     bool GetProjectFileHash(size_t& hash);
     // Whether a generation learned something since the state was last read

@@ -85,8 +85,28 @@ bool HasKeptParam(const wxArrayString& lines, const wxString& name)
 }
 
 // Converts text; false when the encoding is unknown or cannot hold the text.
+// Whether every character of text is one UTF-8 writes as it stands (no NUL,
+// no surrogate, none past the last code point).
+bool PlainUnicode(const wxString& text)
+{
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUint32 c = wxUint32(*it);
+        if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return false;
+    }
+    return true;
+}
+
 bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
+    // UTF-8, the usual case, without the system converter: the contents of a
+    // large book are megabytes, which it takes a character at a time.
+    if ((encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0) && PlainUnicode(text))
+    {
+        bytes = text.utf8_str();
+        return text.empty() || bytes.length() > 0;
+    }
     wxLogNull quiet;
     wxCSConv conv(encoding);
     if (!conv.IsOk())
@@ -347,6 +367,9 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
         encoding = GetEffectiveHTMLEncoding();
 
     wxString text;
+    // About what an entry takes: a large book's contents are megabytes,
+    // which grown a step at a time are copied over and over.
+    text.reserve(1024 + CountPages(m_helpRootNode) * 224);
     text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n");
     if (code == heFORMAT_MSHTML)
         text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=")

@@ -14,6 +14,7 @@
 #include "help/hereport.h"
 #include "help/heservices.h"
 #include "help/hewalk.h"
+#include "help/hezipbook.h"
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "utils/busy.h"
@@ -32,11 +33,15 @@
 #include <wx/log.h>
 #include <wx/mimetype.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <cerrno>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -324,15 +329,22 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     size_t h = heHashMore(filesKey, bookPath);
     h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
     const wxString folder = GetProjectFolder() + wxT("/");
-    for (const wxString& name : pageFiles)
-    {
-        heFileStamp stamp;
-        // A file not there is a file not there, whatever its stamp was.
-        if (!heFileStampOf(folder + name, true, stamp))
-            stamp = heFileStamp();
-        h = heHashMore(h, name);
-        h = heHashMore(h, stamp);
-    }
+    // A look at the disk for each of thousands of files: taken on every
+    // core, folded in in their order.
+    const size_t count = pageFiles.size();
+    std::vector<heFileStamp> stamps(count);
+    heRunInOrder(
+        count, count >= 256 ? heGenerationJobs() : 1, count,
+        [&](size_t i) {
+            // A file not there is a file not there, whatever its stamp was.
+            if (!heFileStampOf(folder + pageFiles[i], true, stamps[i]))
+                stamps[i] = heFileStamp();
+        },
+        [&](size_t i) {
+            h = heHashMore(h, pageFiles[i]);
+            h = heHashMore(h, stamps[i]);
+            return true;
+        });
     return h;
 }
 
@@ -357,6 +369,53 @@ size_t heProject::CheckKey(size_t bookKey)
     return known ? h : 0;
 }
 
+namespace
+{
+// The hash of a file's bytes, read a piece at a time: a large project file
+// (megabytes at ten thousand pages) is not held whole while the book's
+// compressed outputs are.
+bool HashFileInPieces(const wxString& path, size_t& hash)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string piece(size_t(1) << 18, '\0');
+    size_t h = heHashStart;
+    bool end = false;
+    while (ok && !end)
+    {
+        // Each piece filled whole before its hash is folded in: the pieces
+        // are cut at the same places every time, so the same bytes give the
+        // same hash however the reads came back.
+        size_t got = 0;
+        while (got < piece.size())
+        {
+            const ssize_t n = read(fd, &piece[got], piece.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                ok = n == 0;
+                end = true;
+                break;
+            }
+            got += size_t(n);
+        }
+        if (ok && got > 0)
+        {
+            const size_t pieceHash = std::hash<std::string_view>()(std::string_view(piece.data(), got));
+            h = heHashMore(h, &pieceHash, sizeof pieceHash);
+        }
+    }
+    close(fd);
+    if (ok)
+        hash = h;
+    return ok;
+}
+} // namespace
+
 bool heProject::GetProjectFileHash(size_t& hash)
 {
     heFileStamp stamp;
@@ -364,14 +423,14 @@ bool heProject::GetProjectFileHash(size_t& hash)
         return false;
     if (stamp != m_projectFileStamp || !m_projectFileHash)
     {
-        std::string bytes;
-        if (!pmReadFileBytes(GetFilename(), bytes))
+        size_t fileHash = 0;
+        if (!HashFileInPieces(GetFilename(), fileHash))
             return false;
         // Read again when it changed while it was read.
         heFileStamp after;
         if (!heFileStampOf(GetFilename(), true, after) || after != stamp)
             return false;
-        m_projectFileHash = heHashBytes(bytes);
+        m_projectFileHash = fileHash;
         m_projectFileStamp = stamp;
     }
     hash = m_projectFileHash;
