@@ -355,6 +355,17 @@ std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& f
     return bytes;
 }
 
+bool heContentsAhead::Matches(int forCode, const pmDocument* from, const wxArrayString& withTopics,
+                              const wxArrayInt& withIds) const
+{
+    if (forCode != code || from != root || withTopics != topics || withIds.GetCount() != ids.GetCount())
+        return false;
+    for (size_t i = 0; i < ids.GetCount(); ++i)
+        if (ids[i] != withIds[i])
+            return false;
+    return true;
+}
+
 bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids)
 {
     const wxString path = GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".hhc");
@@ -381,7 +392,12 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
              << wxString::Format(wxT("%d"), m_chmContentsEncoding) << wxT("\">\n");
     AppendKeptParams(text, wxEmptyString, m_chmContentsProperties);
     text << wxT("</OBJECT>\n<UL>\n");
-    GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
+    // Made while the pages were, from the same tree and topics: taken as it is.
+    const std::shared_ptr<heContentsAhead> ahead = std::move(m_contentsAhead);
+    if (ahead && ahead->Matches(code, m_helpRootNode, topics, ids))
+        text << ahead->entries;
+    else
+        GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
     text << wxT("</UL>\n</BODY></HTML>\n");
 
     if (code == heFORMAT_MSHTML)
@@ -400,7 +416,7 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
 }
 
 bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
-                                const wxArrayString& topics, const wxArrayInt& ids)
+                                const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad)
 {
     // Walked with a stack of its own: a deep tree must not exhaust the call stack.
     struct Pending
@@ -458,6 +474,8 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
         {
             if (link->GetURL().empty() && !link->IsLoaded())
             {
+                if (!mayLoad)
+                    return false;
                 wxLogNull quiet;
                 link->Load();
             }

@@ -100,7 +100,10 @@ protected:
 
     // Makes the outputs from nothing with that many workers.
     // keepIndex: the keyword index stays, as the writer's own file does.
-    Made Make(unsigned jobs, bool keepIndex = false, const std::function<void()>& prepare = nullptr)
+    // forBook: the rebuild collects for the book that follows, as the
+    // command line's "-r -w" runs it.
+    Made Make(unsigned jobs, bool keepIndex = false, const std::function<void()>& prepare = nullptr,
+              bool forBook = false)
     {
         heSetGenerationJobs(jobs);
         RemoveOutputs(keepIndex);
@@ -112,7 +115,11 @@ protected:
         {
             qsLogCapture log;
             heReportScope scope(report);
+            if (forBook)
+                project->SetCollectBookOutputs(true);
             made.pagesMade = project->UpdateHTML(true);
+            if (forBook && made.pagesMade)
+                project->SetPagesJustMade();
             made.generated = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
             wxString text = log.Text();
             wxRegEx(wxT("\\.tmp-[A-Za-z0-9]+")).ReplaceAll(&text, wxT(".tmp"));
@@ -168,13 +175,17 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
         bool linkedFiles;    // a source and an output are links to files elsewhere
         bool keptIndex;      // the keyword index the case before made stays: read while the pages are made
         bool sharedOutput;   // two neighbours write one output: the later one's is left
+        bool forBook;        // the rebuild is the command line's, for the book that follows
     };
     const Case cases[] = {
-        {"warnings and links", false, false, false, false},
-        {"a kept keyword index", false, false, true, false},
-        {"two pages with one output", false, false, false, true},
-        {"pages that cannot be made", true, false, false, false},
-        {"a source and an output that lead out of the project", true, true, false, false},
+        {"warnings and links", false, false, false, false, false},
+        {"a kept keyword index", false, false, true, false, false},
+        {"a rebuild for the book", false, false, false, false, true},
+        {"two pages with one output", false, false, false, true, false},
+        {"two pages with one output, rebuilt for the book", false, false, false, true, true},
+        {"pages that cannot be made", true, false, false, false, false},
+        {"pages that cannot be made, rebuilt for the book", true, false, false, false, true},
+        {"a source and an output that lead out of the project", true, true, false, false, false},
     };
     // Each worker resolves the folders its pages lie in once: a link among
     // the files must still be told from a file.
@@ -188,7 +199,7 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
     };
     for (const Case& c : cases)
     {
-        if (c.sharedOutput)
+        if (c.sharedOutput && pages[30]->GetOutputHtmlFilename() != pages[31]->GetOutputHtmlFilename())
         {
             // The same name with another extension: the same output.
             wxString renamed = pages[31]->GetFilename().BeforeLast(wxT('.')) + wxT(".txt");
@@ -208,8 +219,8 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
                 pages[i]->SetModified(true);
                 ASSERT_TRUE(pages[i]->Save());
             }
-        const Made one = Make(1, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>());
-        const Made eight = Make(8, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>());
+        const Made one = Make(1, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>(), c.forBook);
+        const Made eight = Make(8, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>(), c.forBook);
         if (c.linkedFiles)
         {
             // Neither the linked source is read nor is the linked output
