@@ -377,10 +377,14 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
     if (encoding.empty())
         encoding = GetEffectiveHTMLEncoding();
 
+    // Made while the pages were, from the same tree and topics: taken as it is.
+    const std::shared_ptr<heContentsAhead> ahead = std::move(m_contentsAhead);
+    const bool madeAhead = ahead && ahead->Matches(code, m_helpRootNode, topics, ids);
     wxString text;
     // About what an entry takes: a large book's contents are megabytes,
     // which grown a step at a time are copied over and over.
-    text.reserve(1024 + CountPages(m_helpRootNode) * 224);
+    if (!madeAhead)
+        text.reserve(1024 + CountPages(m_helpRootNode) * 224);
     text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n");
     if (code == heFORMAT_MSHTML)
         text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=")
@@ -392,10 +396,13 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
              << wxString::Format(wxT("%d"), m_chmContentsEncoding) << wxT("\">\n");
     AppendKeptParams(text, wxEmptyString, m_chmContentsProperties);
     text << wxT("</OBJECT>\n<UL>\n");
-    // Made while the pages were, from the same tree and topics: taken as it is.
-    const std::shared_ptr<heContentsAhead> ahead = std::move(m_contentsAhead);
-    if (ahead && ahead->Matches(code, m_helpRootNode, topics, ids))
-        text << ahead->entries;
+    if (madeAhead)
+    {
+        // The head goes in front of the entries in their own room, so that
+        // the megabytes of entries are not held twice.
+        ahead->entries.insert(0, text);
+        text.swap(ahead->entries);
+    }
     else
         GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
     text << wxT("</UL>\n</BODY></HTML>\n");
