@@ -15,13 +15,17 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace
@@ -259,6 +263,46 @@ size_t heHashMore(size_t h, const void* data, size_t size)
     return h;
 }
 
+bool heHashFile(const wxString& path, size_t& hash)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string piece(size_t(1) << 18, '\0');
+    size_t h = heHashStart;
+    bool end = false;
+    while (ok && !end)
+    {
+        // Each piece filled whole before its hash is folded in: the pieces
+        // are cut at the same places every time, so the same bytes give the
+        // same hash however the reads came back.
+        size_t got = 0;
+        while (got < piece.size())
+        {
+            const ssize_t n = read(fd, &piece[got], piece.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                ok = n == 0;
+                end = true;
+                break;
+            }
+            got += size_t(n);
+        }
+        if (ok && got > 0)
+        {
+            const size_t pieceHash = std::hash<std::string_view>()(std::string_view(piece.data(), got));
+            h = heHashMore(h, &pieceHash, sizeof pieceHash);
+        }
+    }
+    close(fd);
+    if (ok)
+        hash = h;
+    return ok;
+}
 size_t heHashBytes(const std::string& bytes)
 {
     return std::hash<std::string>()(bytes);

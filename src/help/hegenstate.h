@@ -61,6 +61,11 @@ const size_t heHashStart = size_t(14695981039346656037ull);
 // beside states of the same program.
 size_t heHashBytes(const std::string& bytes);
 
+// The hash of a file's bytes, read a piece at a time: a large project file
+// (megabytes at ten thousand pages) is not held whole while the book's
+// compressed outputs are. False when it is no file or cannot be read.
+bool heHashFile(const wxString& path, size_t& hash);
+
 // A number as eight bytes, lowest first, and back from bytes[at..end)
 // (at moved past it; false when fewer bytes are left).
 void hePutU64(std::string& out, uint64_t value);

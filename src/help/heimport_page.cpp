@@ -52,9 +52,15 @@ wxString DecodeCp1252(const char* data, size_t length)
 bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
 {
     // No byte gives more than one character: written in place, not appended
-    // one at a time (every page output is read here to note its links).
-    std::wstring out(length, wchar_t(0));
-    wchar_t* o = &out[0];
+    // one at a time, and straight into the text rather than copied there
+    // whole (every page output is read here to note its links).
+    text.clear();
+    text.resize(length);
+    wxString::iterator o = text.begin();
+    const auto fail = [&text] {
+        text.clear();
+        return false;
+    };
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* const end = p + length;
     while (p < end)
@@ -62,7 +68,8 @@ bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
         const unsigned char lead = *p;
         if (lead < 0x80)
         {
-            *o++ = wchar_t(lead);
+            *o = wxUniChar(wxUint32(lead));
+            ++o;
             ++p;
             continue;
         }
@@ -88,22 +95,22 @@ bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
             least = 0x10000;
         }
         else
-            return false;
+            return fail();
         if (size_t(end - p) <= more)
-            return false;
+            return fail();
         for (size_t k = 1; k <= more; ++k)
         {
             if ((p[k] & 0xC0) != 0x80)
-                return false;
+                return fail();
             code = (code << 6) | (p[k] & 0x3F);
         }
         if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        *o++ = wchar_t(code);
+            return fail();
+        *o = wxUniChar(code);
+        ++o;
         p += more + 1;
     }
-    out.resize(size_t(o - out.data()));
-    text = wxString(out);
+    text.resize(size_t(o - text.begin()));
     return true;
 }
 

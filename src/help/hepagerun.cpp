@@ -29,6 +29,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace
 {
@@ -590,19 +591,31 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     }
 
     WorkerPool pool(settings, std::min<size_t>(jobs, pages.size()));
-    // A few pages per worker in flight: enough to keep them busy, few enough
-    // that a large project's texts are not all held at once.
-    const size_t window = size_t(jobs) * 4;
+    // Pages are applied in order, so one slow page holds back the results
+    // behind it: enough pages per worker in flight that the others keep
+    // working meanwhile, few enough that a large project's texts are not all
+    // held at once.
+    const size_t window = size_t(jobs) * 16;
     std::deque<std::unique_ptr<WorkerPool::Slot>> inFlight;
     // A page whose output an earlier page still in flight writes too waits
     // until that one is applied, so that the later page's output is the one
     // left, as when the pages are made in turn.
     std::unique_ptr<WorkerPool::Slot> held;
-    const auto writesToo = [&inFlight](const WorkerPool::Slot& slot) {
-        for (const std::unique_ptr<WorkerPool::Slot>& earlier : inFlight)
-            if (earlier->job.output == slot.job.output)
-                return true;
-        return false;
+    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> outputsInFlight;
+    const auto writesToo = [&outputsInFlight](const WorkerPool::Slot& slot) {
+        return outputsInFlight.count(slot.job.output) != 0;
+    };
+    const auto enter = [&](std::unique_ptr<WorkerPool::Slot> slot) {
+        ++outputsInFlight[slot->job.output];
+        inFlight.push_back(std::move(slot));
+    };
+    const auto leave = [&]() {
+        std::unique_ptr<WorkerPool::Slot> slot = std::move(inFlight.front());
+        inFlight.pop_front();
+        const auto found = outputsInFlight.find(slot->job.output);
+        if (found != outputsInFlight.end() && --found->second == 0)
+            outputsInFlight.erase(found);
+        return slot;
     };
     size_t prepared = 0;
     bool stopped = false;
@@ -610,8 +623,9 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     ready.reserve(window);
     for (size_t applied = 0; applied < pages.size(); ++applied)
     {
-        // Refilled by halves, so that the workers are woken for many pages at once.
-        const bool refill = prepared - applied <= window / 2;
+        // Refilled once a page for each worker can go in, so that the workers
+        // are woken for several pages at once.
+        const bool refill = prepared - applied + jobs <= window;
         while (refill && !stopped && (held || prepared < pages.size()) && prepared - applied < window)
         {
             std::unique_ptr<WorkerPool::Slot> slot = std::move(held);
@@ -650,13 +664,12 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             }
             else
                 ready.push_back(slot.get());
-            inFlight.push_back(std::move(slot));
+            enter(std::move(slot));
         }
         pool.Push(ready);
         if (inFlight.empty())
             break;
-        std::unique_ptr<WorkerPool::Slot> slot = std::move(inFlight.front());
-        inFlight.pop_front();
+        std::unique_ptr<WorkerPool::Slot> slot = leave();
         pool.WaitFor(slot.get());
         // Once stopped, what the workers still wrote is only noted, so that
         // Cancel can put it back.

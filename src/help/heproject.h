@@ -89,6 +89,20 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                  bool previousMadeHere = false);
 
 struct heIndexReadAhead;
+
+// The book's contents entries made ahead (see heProject::UpdateHTML), with
+// the format, root and topics they were made for.
+struct heContentsAhead
+{
+    int code = 0;
+    const pmDocument* root = nullptr;
+    wxArrayString topics;
+    wxArrayInt ids;
+    wxString entries;
+    // Whether they are the entries of code from root with these topics.
+    bool Matches(int forCode, const pmDocument* from, const wxArrayString& withTopics,
+                 const wxArrayInt& withIds) const;
+};
 // Says items again, in their order, as heReportWarning and heReportError.
 void heRetell(const std::vector<heReportItem>& items);
 
@@ -163,7 +177,7 @@ public:
     // said last (see heTailMemory), for the generation state.
     const std::map<int, heTailMemory>& GetTailMemories() const { return m_tails; }
     void SetTailMemory(int code, heTailMemory&& memory);
-    // The hash of the project file's bytes (heHashBytes), read again only
+    // The hash of the project file's bytes, read again only
     // when its stamp changed; false when it cannot be read.
     bool GetProjectFileHash(size_t& hash);
     // Whether a generation learned something since the state was last read
@@ -262,8 +276,13 @@ public:
     // writer reads it) and the page the line names.
     std::string HelpCodePageBytes(const wxString& text, const wxString& file);
     bool GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids);
+    // The book's contents entries as GenerateHHCFile makes them, with the
+    // topics it numbers; null when a link entry would have to load its file.
+    std::shared_ptr<heContentsAhead> MakeContentsAhead();
+    // The entries from doc down; with mayLoad false, false (and the text
+    // unfinished) where a link entry would have to load its file first.
     bool GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
-                         const wxArrayString& topics, const wxArrayInt& ids);
+                         const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad = true);
 
     // What goes into a help book: page outputs (with the images they show
     // when scanImages), and for a project template the project's own files.
@@ -561,6 +580,9 @@ private:
     std::shared_ptr<const heIndexFile> m_indexFileRead;
     // The keyword index being read on a thread of its own for the book.
     std::shared_ptr<heIndexReadAhead> m_indexAhead;
+    // The book's contents entries, made on a thread of their own while a
+    // full rebuild makes the pages, for the generation that follows.
+    std::shared_ptr<heContentsAhead> m_contentsAhead;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.
     wxString m_checkedOptions;

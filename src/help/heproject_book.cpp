@@ -895,6 +895,7 @@ void heProject::SetCollectBookOutputs(bool collect)
         // Held for one generation only.
         m_bookOutputs = heBookOutputs();
         m_indexAhead.reset();
+        m_contentsAhead.reset();
         m_indexFileKey.clear();
         m_indexFileRead.reset();
     }

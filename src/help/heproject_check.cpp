@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -159,7 +160,9 @@ private:
 
     const wxArrayString* m_archived = nullptr;   // the book's entry names, when there is a book
     std::vector<size_t> m_archivedOrder;
-    std::set<wxString> m_pages;
+    // Looked up for every link of every page: hashed, so that the check
+    // grows with the links, not faster.
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_pages;
     std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
 };
 

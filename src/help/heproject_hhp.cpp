@@ -85,8 +85,28 @@ bool HasKeptParam(const wxArrayString& lines, const wxString& name)
 }
 
 // Converts text; false when the encoding is unknown or cannot hold the text.
+// Whether every character of text is one UTF-8 writes as it stands (no NUL,
+// no surrogate, none past the last code point).
+bool PlainUnicode(const wxString& text)
+{
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUint32 c = wxUint32(*it);
+        if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return false;
+    }
+    return true;
+}
+
 bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
+    // UTF-8, the usual case, without the system converter: the contents of a
+    // large book are megabytes, which it takes a character at a time.
+    if ((encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0) && PlainUnicode(text))
+    {
+        bytes = text.utf8_str();
+        return text.empty() || bytes.length() > 0;
+    }
     wxLogNull quiet;
     wxCSConv conv(encoding);
     if (!conv.IsOk())
@@ -335,6 +355,17 @@ std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& f
     return bytes;
 }
 
+bool heContentsAhead::Matches(int forCode, const pmDocument* from, const wxArrayString& withTopics,
+                              const wxArrayInt& withIds) const
+{
+    if (forCode != code || from != root || withTopics != topics || withIds.GetCount() != ids.GetCount())
+        return false;
+    for (size_t i = 0; i < ids.GetCount(); ++i)
+        if (ids[i] != withIds[i])
+            return false;
+    return true;
+}
+
 bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids)
 {
     const wxString path = GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".hhc");
@@ -346,7 +377,14 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
     if (encoding.empty())
         encoding = GetEffectiveHTMLEncoding();
 
+    // Made while the pages were, from the same tree and topics: taken as it is.
+    const std::shared_ptr<heContentsAhead> ahead = std::move(m_contentsAhead);
+    const bool madeAhead = ahead && ahead->Matches(code, m_helpRootNode, topics, ids);
     wxString text;
+    // About what an entry takes: a large book's contents are megabytes,
+    // which grown a step at a time are copied over and over.
+    if (!madeAhead)
+        text.reserve(1024 + CountPages(m_helpRootNode) * 224);
     text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n");
     if (code == heFORMAT_MSHTML)
         text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=")
@@ -358,7 +396,15 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
              << wxString::Format(wxT("%d"), m_chmContentsEncoding) << wxT("\">\n");
     AppendKeptParams(text, wxEmptyString, m_chmContentsProperties);
     text << wxT("</OBJECT>\n<UL>\n");
-    GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
+    if (madeAhead)
+    {
+        // The head goes in front of the entries in their own room, so that
+        // the megabytes of entries are not held twice.
+        ahead->entries.insert(0, text);
+        text.swap(ahead->entries);
+    }
+    else
+        GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
     text << wxT("</UL>\n</BODY></HTML>\n");
 
     if (code == heFORMAT_MSHTML)
@@ -377,7 +423,7 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
 }
 
 bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
-                                const wxArrayString& topics, const wxArrayInt& ids)
+                                const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad)
 {
     // Walked with a stack of its own: a deep tree must not exhaust the call stack.
     struct Pending
@@ -435,6 +481,8 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
         {
             if (link->GetURL().empty() && !link->IsLoaded())
             {
+                if (!mayLoad)
+                    return false;
                 wxLogNull quiet;
                 link->Load();
             }

@@ -14,6 +14,7 @@
 #include "help/hereport.h"
 #include "help/heservices.h"
 #include "help/hewalk.h"
+#include "help/hezipbook.h"
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "utils/busy.h"
@@ -325,15 +326,22 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     size_t h = heHashMore(filesKey, bookPath);
     h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
     const wxString folder = GetProjectFolder() + wxT("/");
-    for (const wxString& name : pageFiles)
-    {
-        heFileStamp stamp;
-        // A file not there is a file not there, whatever its stamp was.
-        if (!heFileStampOf(folder + name, true, stamp))
-            stamp = heFileStamp();
-        h = heHashMore(h, name);
-        h = heHashMore(h, stamp);
-    }
+    // A look at the disk for each of thousands of files: taken on every
+    // core, folded in in their order.
+    const size_t count = pageFiles.size();
+    std::vector<heFileStamp> stamps(count);
+    heRunInOrder(
+        count, count >= 256 ? heGenerationJobs() : 1, count,
+        [&](size_t i) {
+            // A file not there is a file not there, whatever its stamp was.
+            if (!heFileStampOf(folder + pageFiles[i], true, stamps[i]))
+                stamps[i] = heFileStamp();
+        },
+        [&](size_t i) {
+            h = heHashMore(h, pageFiles[i]);
+            h = heHashMore(h, stamps[i]);
+            return true;
+        });
     return h;
 }
 
@@ -403,14 +411,14 @@ bool heProject::GetProjectFileHash(size_t& hash)
         return false;
     if (stamp != m_projectFileStamp || !m_projectFileHash)
     {
-        std::string bytes;
-        if (!pmReadFileBytes(GetFilename(), bytes))
+        size_t fileHash = 0;
+        if (!heHashFile(GetFilename(), fileHash))
             return false;
         // Read again when it changed while it was read.
         heFileStamp after;
         if (!heFileStampOf(GetFilename(), true, after) || after != stamp)
             return false;
-        m_projectFileHash = heHashBytes(bytes);
+        m_projectFileHash = fileHash;
         m_projectFileStamp = stamp;
     }
     hash = m_projectFileHash;

@@ -3,6 +3,7 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "help/heids.h"
 #include "help/hepagerun.h"
 #include "help/heprogress.h"
 #include "help/hewalk.h"
@@ -12,6 +13,8 @@
 #include "gpp/gpp.h"
 
 #include <wx/filefn.h>
+
+#include <future>
 
 heTextEditorDocument* heProject::GetIndexDocument()
 {
@@ -54,6 +57,26 @@ void heProject::ForgetPageOutputs()
     });
 }
 
+std::shared_ptr<heContentsAhead> heProject::MakeContentsAhead()
+{
+    // Only reads the tree: a link entry that would load its file is left to
+    // the generation itself.
+    auto ahead = std::make_shared<heContentsAhead>();
+    ahead->code = heFORMAT_WXHTML;
+    ahead->root = m_helpRootNode;
+    const size_t pageCount = CountPages(GetProjectRootNode());
+    ahead->topics.Alloc(pageCount);
+    ahead->ids.Alloc(pageCount);
+    ahead->entries.reserve(pageCount * 224);
+    wxArrayString files;
+    files.Alloc(pageCount);
+    int nextId = m_topicIdStart;
+    GenerateTopicMapping(GetProjectRootNode(), ahead->topics, files, ahead->ids, nextId);
+    if (!GenerateHHCFile(heFORMAT_WXHTML, ahead->entries, m_helpRootNode, 1, ahead->topics, ahead->ids, false))
+        return nullptr;
+    return ahead;
+}
+
 bool heProject::UpdateHTML(bool force)
 {
     return UpdateHTML(m_helpRootNode ? m_helpRootNode : GetProjectRootNode(), force);
@@ -89,7 +112,22 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
             qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(indexFile))
             ReadKeywordIndexAhead(indexFile);
     }
+    // A full rebuild for a book: the book's contents entries are made on a
+    // thread of their own meanwhile, from the tree the pages leave as it is.
+    std::future<std::shared_ptr<heContentsAhead>> contents;
+    if (outermost)
+    {
+        m_contentsAhead.reset();
+        if (force && m_collectBookOutputs && heGenerationJobs() > 1)
+            contents = std::async(std::launch::async, [this] { return MakeContentsAhead(); });
+    }
     const bool ok = heMakePageOutputs(*this, pages, force, heGenerationJobs());
+    if (contents.valid())
+    {
+        std::shared_ptr<heContentsAhead> made = contents.get();
+        if (ok)
+            m_contentsAhead = std::move(made);
+    }
     if (outermost)
     {
         m_inPageWalk = false;

@@ -212,12 +212,9 @@ bool heQuickRunHolds(const wxString& projectFile, size_t key, std::string& said)
     if (!in.Ok() || !in.AtEnd())
         return false;
     // Its stamp may have been put back by whoever wrote it: its bytes decide.
-    std::string project;
-    {
-        wxLogNull quiet;
-        if (!pmReadFileBytes(projectFile, project) || heHashBytes(project) != projectHash)
-            return false;
-    }
+    size_t hash = 0;
+    if (!heHashFile(projectFile, hash) || hash != projectHash)
+        return false;
     said.assign(saidBytes, saidSize);
     return true;
 }

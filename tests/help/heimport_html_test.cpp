@@ -1,4 +1,5 @@
 #include "importfixture.h"
+#include "help/heimport_page.h"
 #include "utils/checkedcast.h"
 
 #include <unistd.h>
@@ -239,5 +240,35 @@ TEST_F(HtmlImport, DeclaredCharsetIsReadAndANewProjectTakesIt)
         const std::string output = qsReadBytes(p->GetProjectFolder() + wxT("/quotes.htm"));
         EXPECT_NE(output.find("It&#8217;s &#8220;quoted&#8221; &#8211; &#8364; 5 caf&#233;"), std::string::npos)
             << output;
+    }
+}
+
+TEST(HtmlBytes, UndeclaredBytesAreStrictUtf8OrElseWindows1252)
+{
+    // What a page or output without a declared charset reads as: UTF-8 when
+    // every byte of it is strictly that, else the Windows code page.
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"empty", "", L""},
+        {"plain", "<p>a</p>", L"<p>a</p>"},
+        {"German", "Gr\xc3\xbc\xc3\x9f" "e", L"Gr\u00fc\u00dfe"},
+        {"Chinese and quotes", "\xe2\x80\x9e\xe4\xb8\xad\xe6\x96\x87\xe2\x80\x9c", L"\u201e\u4e2d\u6587\u201c"},
+        {"four bytes", "a\xf0\x9f\x98\x80z", L"a\U0001F600z"},
+        {"a NUL inside", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+        {"a lone continuation", "a\x80", L"a\u20ac"},
+        {"overlong", "\xc0\xaf", L"\u00c0\u00af"},
+        {"cut short at the end", "Gr\xc3", L"Gr\u00c3"},
+        {"a surrogate", "\xed\xa0\x80", L"\u00ed\u00a0\u20ac"},
+        {"past the last code point", "\xf4\x90\x80\x80", L"\u00f4\ufffd\u20ac\u20ac"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(wxString(c.text), heDecodeHtmlBytes(c.bytes, wxString(), wxString()));
     }
 }

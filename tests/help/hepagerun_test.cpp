@@ -100,7 +100,10 @@ protected:
 
     // Makes the outputs from nothing with that many workers.
     // keepIndex: the keyword index stays, as the writer's own file does.
-    Made Make(unsigned jobs, bool keepIndex = false, const std::function<void()>& prepare = nullptr)
+    // forBook: the rebuild collects for the book that follows, as the
+    // command line's "-r -w" runs it.
+    Made Make(unsigned jobs, bool keepIndex = false, const std::function<void()>& prepare = nullptr,
+              bool forBook = false)
     {
         heSetGenerationJobs(jobs);
         RemoveOutputs(keepIndex);
@@ -112,7 +115,11 @@ protected:
         {
             qsLogCapture log;
             heReportScope scope(report);
+            if (forBook)
+                project->SetCollectBookOutputs(true);
             made.pagesMade = project->UpdateHTML(true);
+            if (forBook && made.pagesMade)
+                project->SetPagesJustMade();
             made.generated = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
             wxString text = log.Text();
             wxRegEx(wxT("\\.tmp-[A-Za-z0-9]+")).ReplaceAll(&text, wxT(".tmp"));
@@ -130,7 +137,7 @@ protected:
         wxArrayString files;
         wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
         for (const wxString& file : files)
-            if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".qsx")))
+            if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".txt")) && !file.EndsWith(wxT(".qsx")))
                 made.files[std::string(file.utf8_str())] = qsReadBytes(file);
         const wxString book = dir.File(wxT("Bücher und „Hefte“.htb"));
         if (wxFileExists(book))
@@ -147,8 +154,9 @@ protected:
         wxArrayString files;
         wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
         for (const wxString& file : files)
-            if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".qsx")) && !file.EndsWith(wxT(".png")) &&
-                !file.EndsWith(wxT(".css")) && !file.EndsWith(wxT("macros.h")) && !(keepIndex && file.EndsWith(wxT(".hhk"))))
+            if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".txt")) && !file.EndsWith(wxT(".qsx")) &&
+                !file.EndsWith(wxT(".png")) && !file.EndsWith(wxT(".css")) && !file.EndsWith(wxT("macros.h")) &&
+                !(keepIndex && file.EndsWith(wxT(".hhk"))))
                 wxRemoveFile(file);
     }
 
@@ -166,12 +174,18 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
         bool failingPages;   // some pages include a file that is not there
         bool linkedFiles;    // a source and an output are links to files elsewhere
         bool keptIndex;      // the keyword index the case before made stays: read while the pages are made
+        bool sharedOutput;   // two neighbours write one output: the later one's is left
+        bool forBook;        // the rebuild is the command line's, for the book that follows
     };
     const Case cases[] = {
-        {"warnings and links", false, false, false},
-        {"a kept keyword index", false, false, true},
-        {"pages that cannot be made", true, false, false},
-        {"a source and an output that lead out of the project", true, true, false},
+        {"warnings and links", false, false, false, false, false},
+        {"a kept keyword index", false, false, true, false, false},
+        {"a rebuild for the book", false, false, false, false, true},
+        {"two pages with one output", false, false, false, true, false},
+        {"two pages with one output, rebuilt for the book", false, false, false, true, true},
+        {"pages that cannot be made", true, false, false, false, false},
+        {"pages that cannot be made, rebuilt for the book", true, false, false, false, true},
+        {"a source and an output that lead out of the project", true, true, false, false, false},
     };
     // Each worker resolves the folders its pages lie in once: a link among
     // the files must still be told from a file.
@@ -185,6 +199,14 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
     };
     for (const Case& c : cases)
     {
+        if (c.sharedOutput && pages[30]->GetOutputHtmlFilename() != pages[31]->GetOutputHtmlFilename())
+        {
+            // The same name with another extension: the same output.
+            wxString renamed = pages[31]->GetFilename().BeforeLast(wxT('.')) + wxT(".txt");
+            ASSERT_TRUE(wxRenameFile(pages[30]->GetFullPath(), dir.File(renamed)));
+            pages[30]->SetFilename(renamed);
+            ASSERT_EQ(pages[30]->GetOutputHtmlFilename(), pages[31]->GetOutputHtmlFilename());
+        }
         if (c.linkedFiles)
         {
             ASSERT_TRUE(wxRemoveFile(pages[7]->GetFullPath()));
@@ -197,8 +219,8 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
                 pages[i]->SetModified(true);
                 ASSERT_TRUE(pages[i]->Save());
             }
-        const Made one = Make(1, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>());
-        const Made eight = Make(8, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>());
+        const Made one = Make(1, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>(), c.forBook);
+        const Made eight = Make(8, c.keptIndex, c.linkedFiles ? linkFiles : std::function<void()>(), c.forBook);
         if (c.linkedFiles)
         {
             // Neither the linked source is read nor is the linked output
@@ -234,12 +256,19 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
         EXPECT_EQ(eight.book, one.book) << c.what;
         EXPECT_EQ(eight.report, one.report) << c.what;
         EXPECT_EQ(eight.log, one.log) << c.what;
+        if (c.sharedOutput)
+        {
+            const auto shared = eight.files.find(std::string(pages[31]->GetOutputHtmlFilename().utf8_str()));
+            ASSERT_NE(shared, eight.files.end());
+            EXPECT_NE(shared->second.find("Seite 31:"), std::string::npos) << shared->second;
+        }
         // What is compared is there to compare: every page made but the
         // five that cannot be, and the book with the pages, the picture,
         // the contents, the index and the project file.
         EXPECT_GE(one.files.size(), size_t(kPages) - 5) << c.what;
         EXPECT_FALSE(one.report.empty()) << c.what;
-        EXPECT_EQ(one.bookNames.size(), c.failingPages ? 0 : size_t(kPages) + 4) << c.what;
+        EXPECT_EQ(one.bookNames.size(), c.failingPages ? 0 : size_t(kPages) + 4 - (c.sharedOutput ? 1 : 0))
+            << c.what;
     }
 }
 

@@ -647,3 +647,91 @@ TEST_F(HelpOutput, TheBookNamesItsOwnFilesInAsciiAndTellsAStartPageItsViewerCann
         EXPECT_EQ(wxString::FromUTF8(n.entries), book->GetBookBaseName()) << n.project;
     }
 }
+
+TEST_F(HelpOutput, BookContentsHoldNamesInTheirCharsetByteForByte)
+{
+    // The charset of the contents (0 is UTF-8, 1 Latin-1; one it does not
+    // know leaves the pages' encoding), the name of a page, its bytes.
+    struct Case
+    {
+        int charset;
+        const wchar_t* pages;
+        const wchar_t* name;
+        const char* bytes;
+        const wchar_t* conversion;   // what the system converter is asked for
+    };
+    const Case cases[] = {
+        {0, L"iso-8859-1", L"Gr\u00fc\u00dfe \u201eZitat\u201c \u4e2d\u6587",
+         "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x9eZitat\xe2\x80\x9c \xe4\xb8\xad\xe6\x96\x87", L"utf-8"},
+        {0, L"utf-8", L"\u00c4rger \U0001F600", "\xc3\x84rger \xf0\x9f\x98\x80", L"utf-8"},
+        {-77, L"UTF-8", L"Stra\u00dfe \u00bbeins\u00ab", "Stra\xc3\x9f" "e \xc2\xbb" "eins\xc2\xab", L"utf-8"},
+        {1, L"utf-8", L"Gr\u00fc\u00dfe", "Gr\xfc\xdf" "e", L"iso-8859-1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(wxString::Format(wxT("%d %s"), c.charset, c.pages));
+        project->SetCHMContentsEncoding(c.charset);
+        project->SetHTMLEncoding(c.pages);
+        chapter->SetName(c.name);
+        ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, wxArrayString(), wxArrayInt()));
+        const std::string hhc = Read("guide.hhc");
+        EXPECT_NE(std::string::npos, hhc.find(std::string("<param name=\"Name\" value=\"") + c.bytes + "\">\n"))
+            << hhc;
+        // The whole file is what the system converter writes for its text.
+        const wxCSConv conv(c.conversion);
+        const wxString text(hhc.data(), conv, hhc.size());
+        ASSERT_FALSE(text.empty());
+        const wxCharBuffer again = text.mb_str(conv);
+        EXPECT_EQ(hhc, std::string(again.data(), again.length()));
+    }
+}
+
+TEST_F(HelpOutput, ProjectFileHashFollowsItsBytesNotItsTimes)
+{
+    const wxString path = project->GetFilename();
+    // Larger than the pieces it is read in, so that a change past the first
+    // piece counts too.
+    std::string bytes(700 * 1024, 'a');
+    for (size_t i = 0; i < bytes.size(); i += 97)
+        bytes[i] = char('a' + i % 26);
+    ASSERT_TRUE(qsWriteBytes(path, bytes));
+    size_t first = 0;
+    ASSERT_TRUE(project->GetProjectFileHash(first));
+    struct Change
+    {
+        const char* what;
+        size_t at;          // the byte changed (npos: none, the file only written again)
+        bool sameHash;
+    };
+    const Change changes[] = {
+        {"written again unchanged", std::string::npos, true},
+        {"first byte", 0, false},
+        {"a byte in the second piece", 300 * 1024, false},
+        {"the last byte", bytes.size() - 1, false},
+    };
+    for (const Change& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        std::string changed = bytes;
+        if (c.at != std::string::npos)
+            changed[c.at] = changed[c.at] == 'Z' ? 'Y' : 'Z';
+        ASSERT_TRUE(qsWriteBytes(path, changed));
+        // A new time, so that the stamp alone never decides.
+        const wxDateTime when = wxDateTime::Now() + wxTimeSpan::Seconds(long(c.at % 1000) + 5);
+        SetTime(path, when);
+        size_t hash = 0;
+        ASSERT_TRUE(project->GetProjectFileHash(hash));
+        EXPECT_EQ(c.sameHash, hash == first);
+    }
+    // One byte more: the hash differs from the same bytes without it.
+    ASSERT_TRUE(qsWriteBytes(path, bytes + "a"));
+    size_t longer = 0;
+    ASSERT_TRUE(project->GetProjectFileHash(longer));
+    EXPECT_NE(first, longer);
+    // A folder in the file's place has no hash.
+    ASSERT_TRUE(wxRemoveFile(path));
+    ASSERT_TRUE(wxMkdir(path));
+    size_t none = 0;
+    EXPECT_FALSE(project->GetProjectFileHash(none));
+    ASSERT_TRUE(wxRmdir(path));
+}
