@@ -60,19 +60,7 @@ public:
         m_bytes += text;
     }
     void Put(const wxString& text) { Put(std::string(text.utf8_str())); }
-    void Put(const timespec& when)
-    {
-        Put(uint64_t(int64_t(when.tv_sec)));
-        Put(uint64_t(int64_t(when.tv_nsec)));
-    }
-    void Put(const heFileStamp& stamp)
-    {
-        Put(uint64_t(stamp.device));
-        Put(uint64_t(stamp.inode));
-        Put(uint64_t(int64_t(stamp.size)));
-        Put(stamp.modified);
-        Put(stamp.changed);
-    }
+    void Put(const heFileStamp& stamp) { hePutStamp(m_bytes, stamp); }
     void Put(const std::vector<heReportItem>& items)
     {
         Put(uint64_t(items.size()));
@@ -145,21 +133,10 @@ public:
             m_ok = false;
         return value == 1;
     }
-    timespec When()
-    {
-        timespec when{};
-        when.tv_sec = time_t(int64_t(U64()));
-        when.tv_nsec = long(int64_t(U64()));
-        return when;
-    }
     heFileStamp Stamp()
     {
         heFileStamp stamp;
-        stamp.device = dev_t(U64());
-        stamp.inode = ino_t(U64());
-        stamp.size = off_t(int64_t(U64()));
-        stamp.modified = When();
-        stamp.changed = When();
+        m_ok = m_ok && heGetStamp(m_bytes, m_at, m_end, stamp);
         return stamp;
     }
     wxArrayString Names()
@@ -242,6 +219,31 @@ bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value)
     return true;
 }
 
+void hePutStamp(std::string& out, const heFileStamp& stamp)
+{
+    for (const uint64_t value :
+         {uint64_t(stamp.device), uint64_t(stamp.inode), uint64_t(int64_t(stamp.size)),
+          uint64_t(int64_t(stamp.modified.tv_sec)), uint64_t(int64_t(stamp.modified.tv_nsec)),
+          uint64_t(int64_t(stamp.changed.tv_sec)), uint64_t(int64_t(stamp.changed.tv_nsec))})
+        hePutU64(out, value);
+}
+
+bool heGetStamp(const std::string& bytes, size_t& at, size_t end, heFileStamp& stamp)
+{
+    uint64_t values[7];
+    for (uint64_t& value : values)
+        if (!heGetU64(bytes, at, end, value))
+            return false;
+    stamp.device = dev_t(values[0]);
+    stamp.inode = ino_t(values[1]);
+    stamp.size = off_t(int64_t(values[2]));
+    stamp.modified.tv_sec = time_t(int64_t(values[3]));
+    stamp.modified.tv_nsec = long(int64_t(values[4]));
+    stamp.changed.tv_sec = time_t(int64_t(values[5]));
+    stamp.changed.tv_nsec = long(int64_t(values[6]));
+    return true;
+}
+
 wxString heRealPath(const wxString& path)
 {
     char* real = realpath(path.fn_str(), nullptr);
@@ -302,10 +304,6 @@ bool heHashFile(const wxString& path, size_t& hash)
     if (ok)
         hash = h;
     return ok;
-}
-size_t heHashBytes(const std::string& bytes)
-{
-    return std::hash<std::string>()(bytes);
 }
 
 size_t heHashMore(size_t h, const wxString& text)

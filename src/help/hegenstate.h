@@ -57,10 +57,6 @@ size_t heHashMore(size_t h, const void* data, size_t size);
 size_t heHashMore(size_t h, const wxString& text);
 size_t heHashMore(size_t h, const heFileStamp& stamp);
 const size_t heHashStart = size_t(14695981039346656037ull);
-// A quick hash of many bytes (a project file of megabytes); kept only
-// beside states of the same program.
-size_t heHashBytes(const std::string& bytes);
-
 // The hash of a file's bytes, read a piece at a time: a large project file
 // (megabytes at ten thousand pages) is not held whole while the book's
 // compressed outputs are. False when it is no file or cannot be read.
@@ -70,6 +66,9 @@ bool heHashFile(const wxString& path, size_t& hash);
 // (at moved past it; false when fewer bytes are left).
 void hePutU64(std::string& out, uint64_t value);
 bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value);
+// A file stamp as seven such numbers, and back.
+void hePutStamp(std::string& out, const heFileStamp& stamp);
+bool heGetStamp(const std::string& bytes, size_t& at, size_t end, heFileStamp& stamp);
 
 // The path with its links followed; the path as given when it has none.
 wxString heRealPath(const wxString& path);

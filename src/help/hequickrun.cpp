@@ -35,17 +35,6 @@ void PutBytes(std::string& out, const std::string& bytes)
     out += bytes;
 }
 
-void PutStamp(std::string& out, const heFileStamp& stamp)
-{
-    hePutU64(out, uint64_t(stamp.device));
-    hePutU64(out, uint64_t(stamp.inode));
-    hePutU64(out, uint64_t(int64_t(stamp.size)));
-    hePutU64(out, uint64_t(int64_t(stamp.modified.tv_sec)));
-    hePutU64(out, uint64_t(int64_t(stamp.modified.tv_nsec)));
-    hePutU64(out, uint64_t(int64_t(stamp.changed.tv_sec)));
-    hePutU64(out, uint64_t(int64_t(stamp.changed.tv_nsec)));
-}
-
 class Reader
 {
 public:
@@ -75,13 +64,7 @@ public:
     }
     bool Stamp(heFileStamp& stamp)
     {
-        stamp.device = dev_t(U64());
-        stamp.inode = ino_t(U64());
-        stamp.size = off_t(int64_t(U64()));
-        stamp.modified.tv_sec = time_t(int64_t(U64()));
-        stamp.modified.tv_nsec = long(int64_t(U64()));
-        stamp.changed.tv_sec = time_t(int64_t(U64()));
-        stamp.changed.tv_nsec = long(int64_t(U64()));
+        m_ok = m_ok && heGetStamp(m_bytes, m_at, m_end, stamp);
         return m_ok;
     }
 
@@ -142,7 +125,7 @@ private:
     }
     void Put(const heFileStamp& stamp)
     {
-        PutStamp(m_bytes, stamp);
+        hePutStamp(m_bytes, stamp);
         ++m_count;
     }
 
