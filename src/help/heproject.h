@@ -12,6 +12,7 @@
 #include "help/heindexfile.h"
 #include "help/macrodb.h"
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +78,13 @@ struct heBookOutputs
     // The outputs it found current and left as they were.
     std::unordered_set<std::string> current;
 };
+
+// The time the book's entries carry: the moment of writing, or the one a
+// reproducible build names in SOURCE_DATE_EPOCH.
+time_t heBookEntryTime();
+// The time a book is stamped with (see heTimeAfterWrites in its file): with
+// wait, once the coarse clock moved on, so every file written before is older.
+timespec heTimeAfterWrites(bool wait);
 
 // The help book: the same result as CreateZipArchive with readFrom, but the
 // entries are compressed on jobs threads, the outputs come from outputs when
