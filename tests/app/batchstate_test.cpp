@@ -352,18 +352,6 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
          }},
         {"a page's text twice in a row", [&] { AppendTo(sources[3], "<P>一</P>\n"); }, false, true},
         {"and again", [&] { AppendTo(sources[3], "<P>二</P>\n"); }, false, true},
-        {"a page's text, with the state's amendments cut short and a title changed",
-         [&] {
-             fs::path amendments = StateFile();
-             amendments += ".amend";
-             ASSERT_TRUE(fs::exists(amendments));
-             fs::resize_file(amendments, fs::file_size(amendments) / 2);
-             AppendTo(sources[1], "<P>halb</P>\n");
-             std::string text = qsReadBytes(wxString::FromUTF8(projectFile.string()));
-             Replace(text, "Offen", "Halboffen");
-             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(projectFile.string()), text));
-         },
-         true},
         {"a page rewritten with the text it had, its time put back, after a quick run",
          [&] {
              const std::string was = qsReadBytes(wxString::FromUTF8(sources[3].string()));
@@ -379,6 +367,20 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
              Replace(text, "Offen", "Wieder offen");
              ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "projekt.hhk").string()), text));
          }},
+        {"a page's text, with the state's amendments cut short and a title changed",
+         [&] {
+             AppendTo(sources[1], "<P>halb</P>\n");
+             const wxString project = wxString::FromUTF8(projectFile.string());
+             ASSERT_EQ(RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true).status, 0);
+             fs::path amendments = StateFile();
+             amendments += ".amend";
+             ASSERT_TRUE(fs::exists(amendments));
+             fs::resize_file(amendments, fs::file_size(amendments) / 2);
+             std::string text = qsReadBytes(wxString::FromUTF8(projectFile.string()));
+             Replace(text, "Offen", "Halboffen");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(projectFile.string()), text));
+         },
+         true},
         {"the run's record cut short, nothing else changed",
          [&] {
              ASSERT_TRUE(fs::exists(runRecord()));
