@@ -119,6 +119,31 @@ class heProject : public pmProject
     wxDECLARE_ABSTRACT_CLASS(heProject);
 
 public:
+    // While it lives, pages that make their defines one after another
+    // outside a page run find the index page once, as in a run.
+    class PageWalk
+    {
+    public:
+        explicit PageWalk(heProject& project) : m_project(project), m_outer(!project.m_inPageWalk)
+        {
+            if (!m_outer)
+                return;
+            project.m_walkIndexDocument = project.GetIndexDocument();
+            project.m_inPageWalk = true;
+        }
+        ~PageWalk()
+        {
+            if (m_outer)
+                m_project.m_inPageWalk = false;
+        }
+        PageWalk(const PageWalk&) = delete;
+        PageWalk& operator=(const PageWalk&) = delete;
+
+    private:
+        heProject& m_project;
+        bool m_outer;
+    };
+
     explicit heProject(bool addToManager);
     ~heProject() override;
 

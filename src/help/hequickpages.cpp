@@ -140,13 +140,7 @@ bool ReadAt(int fd, uint64_t at, size_t size, std::string& bytes)
     return true;
 }
 
-bool WriteInOneStep(const wxString& path, const std::string& bytes)
-{
-    wxLogNull quiet;
-    if (!wxFileName::Mkdir(wxPathOnly(path), 0700, wxPATH_MKDIR_FULL))
-        return false;
-    return pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) == pmWRITE_DONE;
-}
+
 
 void PutMemory(std::string& out, const heOutputMemory& memory)
 {
@@ -192,6 +186,14 @@ void GetMemory(Reader& in, heOutputMemory& memory)
 }
 } // namespace
 
+bool heWriteCacheFile(const wxString& path, const std::string& bytes)
+{
+    wxLogNull quiet;
+    if (!wxFileName::Mkdir(wxPathOnly(path), 0700, wxPATH_MKDIR_FULL))
+        return false;
+    return pmWriteGeneratedFile(path, bytes.data(), bytes.size()) == pmWRITE_DONE;
+}
+
 std::vector<heTextEditorDocument*> heQuickPagesOf(heProject& project)
 {
     std::vector<heTextEditorDocument*> pages;
@@ -227,7 +229,10 @@ bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<
 
     const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(project);
     Put(head, uint64_t(pages.size()));
+    const heProject::PageWalk walk(project);
     std::string records;
+    // Most of a page's part is its defines: a guess that spares copying.
+    records.reserve(pages.size() * 1536);
     hePageJob job;
     heOutputMemory memory;
     std::string record;
@@ -269,13 +274,14 @@ bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<
     }
 
     std::string bytes(kPagesMagic, sizeof kPagesMagic);
+    bytes.reserve(bytes.size() + 24 + head.size() + records.size());
     Put(bytes, kPagesVersion);
     Put(bytes, uint64_t(head.size()));
     bytes += head;
     id = HashOf(bytes);
     Put(bytes, uint64_t(id));
     bytes += records;
-    return WriteInOneStep(path, bytes);
+    return heWriteCacheFile(path, bytes);
 }
 
 heQuickPages::~heQuickPages()
@@ -415,7 +421,7 @@ bool heAmendGenerationState(const wxString& statePath, std::vector<heStateAmendm
         PutMemory(bytes, page.memory);
     }
     Put(bytes, uint64_t(HashOf(bytes)));
-    if (WriteInOneStep(path, bytes))
+    if (heWriteCacheFile(path, bytes))
         return true;
     unlink(path.fn_str());
     return false;

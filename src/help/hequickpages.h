@@ -20,6 +20,10 @@
 
 class heProject;
 
+// Writes a file of the program's cache in one step, its folder made when
+// missing. Not forced to the disk: what reads it checks every byte.
+bool heWriteCacheFile(const wxString& path, const std::string& bytes);
+
 // The pages of project in the order a generation makes them.
 std::vector<heTextEditorDocument*> heQuickPagesOf(heProject& project);
 

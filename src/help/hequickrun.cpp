@@ -484,9 +484,7 @@ bool RemakePages(const wxString& projectFile, Record& record, const heSayItem& s
     bytes.resize(record.saidAt);
     now.Put(bytes);
     hePutU64(bytes, heHashMore(heHashStart, bytes.data(), bytes.size()));
-    wxLogNull quiet;
-    if (!vouched || pmWriteFileThroughTemp(heQuickRunPath(projectFile), bytes.data(), bytes.size(), false) !=
-                        pmWRITE_DONE)
+    if (!vouched || !heWriteCacheFile(heQuickRunPath(projectFile), bytes))
         heForgetQuickRun(projectFile);
     return true;
 }
@@ -644,9 +642,5 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
     apart.Put(bytes);
     hePutU64(bytes, heHashMore(heHashStart, bytes.data(), bytes.size()));
 
-    wxLogNull quiet;
-    const wxString path = heQuickRunPath(project.GetFilename());
-    if (!wxFileName::Mkdir(wxPathOnly(path), 0700, wxPATH_MKDIR_FULL))
-        return false;
-    return pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) == pmWRITE_DONE;
+    return heWriteCacheFile(heQuickRunPath(project.GetFilename()), bytes);
 }
