@@ -243,7 +243,9 @@ bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<
             return false;
         job = hePageJob();
         page->PrepareOutputJob(run, true, job);
-        if (!job.failure.empty() || job.hasText || job.hasBytes || job.unsaved)
+        // A later run reads the source from its file: a page held loaded
+        // and unmodified (GetOutputMemory) holds what the file holds.
+        if (!job.failure.empty() || job.hasBytes || job.unsaved)
             return false;
         record.clear();
         Put(record, job.source);
