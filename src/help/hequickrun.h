@@ -8,7 +8,9 @@
 // and what the run said. A later run whose files all still have those
 // stamps would do nothing and say the same; any doubt (a file changed while
 // the run read it, a torn record, a stamp that differs) and the full run
-// goes ahead.
+// goes ahead. A later run in which only a few pages' sources differ remakes
+// those pages from what the record keeps of how they are made, and says
+// what the recorded run said with those pages' part said anew.
 
 #include <wx/string.h>
 
