@@ -639,8 +639,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const bool bookAsLeft = last.bookStamp != heFileStamp() && heFileStampOf(bookPath, false, bookStamp) &&
                             bookStamp == last.bookStamp;
     bool archived = false;
-    if (filesState && last.bookKey && bookAsLeft &&
-        BookKey(filesState, bookPath, withIndex, last.pageFiles) == last.bookKey)
+    // With the used files kept, the list is the last book's: its key now
+    // is the book's key of this run too.
+    const size_t keptBookKey =
+        filesState && last.bookKey && bookAsLeft ? BookKey(filesState, bookPath, withIndex, last.pageFiles) : 0;
+    if (keptBookKey && keptBookKey == last.bookKey)
     {
         archived = true;
         now.bookKey = last.bookKey;
@@ -661,7 +664,9 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             now.pageFiles = std::move(last.pageFiles);
         else
             GetHTMLFiles(m_helpRootNode, now.pageFiles, true, &leftOut);
-        now.bookKey = filesState && !leftOut ? BookKey(filesState, bookPath, withIndex, now.pageFiles) : 0;
+        now.bookKey = !filesState || leftOut ? 0
+                      : filesKept && keptBookKey ? keptBookKey
+                                                 : BookKey(filesState, bookPath, withIndex, now.pageFiles);
         heReport said;
         {
             heReportScope collect(said);

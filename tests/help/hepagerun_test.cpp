@@ -586,6 +586,19 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
         {"that picture added", [this] { ASSERT_TRUE(qsWriteBytes(dir.File(wxT("neu bild.png")), "png new")); }},
         // One that holds German and Chinese alike.
         {"the pages' encoding", [this] { project->SetHTMLEncoding(wxT("GB18030")); }},
+        {"two pages with one output",
+         [this] {
+             // The same name with another extension: the later page's output is left.
+             const wxString renamed = pages[41]->GetFilename().BeforeLast(wxT('.')) + wxT(".txt");
+             ASSERT_TRUE(wxRenameFile(pages[40]->GetFullPath(), dir.File(renamed)));
+             pages[40]->SetFilename(renamed);
+             ASSERT_EQ(pages[40]->GetOutputHtmlFilename(), pages[41]->GetOutputHtmlFilename());
+         }},
+        {"the first of them changed",
+         [this] {
+             pages[40]->SetText(pages[40]->GetText() + wxT("<P>Zuerst geschrieben</P>\n"));
+             pages[40]->SetModified(true);
+         }},
     };
     Make(4, true);
     for (const auto& c : cases)
