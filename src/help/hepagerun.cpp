@@ -30,6 +30,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -559,9 +560,22 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     settings.projectKey = heTextEditorDocument::ProjectOutputKey(project, settings);
     settings.projectKeyKnown = true;
     // A page whose output is known current since a run with the same key
-    // costs two looks at the disk, not a job.
-    const auto unchanged = [&settings, force](heTextEditorDocument* page) {
-        return !force && page->OutputUnchangedSince(settings);
+    // costs two looks at the disk, not a job; in a loaded project most pages
+    // are, and the looks are taken on every core before the walk. A page
+    // whose output an earlier page of the walk makes is made again, so that
+    // its output is the one left, as when the pages are made in turn.
+    std::vector<char> lookedCurrent(force ? 0 : pages.size(), 0);
+    if (!force)
+        heRunInShares(pages.size(), jobs,
+                      [&](size_t i) { lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings); });
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> madeOutputs;
+    const auto unchanged = [&](size_t i) {
+        return !force && lookedCurrent[i] &&
+               (madeOutputs.empty() || !madeOutputs.count(pages[i]->GetOutputHtmlFilename()));
+    };
+    const auto made = [&](const hePageJob& job) {
+        if (!force)
+            madeOutputs.insert(job.output);
     };
     const size_t total = heProgressWanted() ? pages.size() : 0;
     const auto step = [&pages, total](size_t i) {
@@ -578,7 +592,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             if (!step(i))
                 return false;
             hePageJob job;
-            if (unchanged(pages[i]))
+            if (unchanged(i))
             {
                 hePageResult current;
                 current.outcome = hePageResult::Current;
@@ -588,6 +602,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
                 continue;
             }
             pages[i]->PrepareOutputJob(settings, force, job);
+            made(job);
             hePageResult result = heMakePageOutput(settings, job, project.GetIncludeCache());
             ok = pages[i]->ApplyOutputResult(job, result, false) && ok;
             NoteForBook(project, job, result);
@@ -643,14 +658,17 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             else
             {
                 slot = std::make_unique<WorkerPool::Slot>();
-                if (unchanged(pages[prepared]))
+                if (unchanged(prepared))
                 {
                     slot->result.outcome = hePageResult::Current;
                     slot->job.output = pages[prepared]->GetOutputHtmlFilename();
                     slot->ready = true;
                 }
                 else
+                {
                     pages[prepared]->PrepareOutputJob(settings, force, slot->job);
+                    made(slot->job);
+                }
                 ++prepared;
             }
             if (slot->ready)

@@ -250,8 +250,11 @@ public:
     // contents file could not be written, whole false when another could not.
     bool MakeGeneratedFiles(int code, const wxString& indexFile, bool& whole);
     // Keys of what the project-wide steps are made from; 0 when it cannot
-    // be known (settings changed and not saved, a file missing).
+    // be known (keywords changed and not saved, a file missing).
     size_t GeneratedFilesKey(int code);
+    // A key of the settings and the documents' tree as the project file
+    // would hold them now, made in memory; 0 when it cannot be made.
+    size_t SettingsAndTreeKey();
     // The files key with the stamps the files were left with.
     static size_t FilesState(size_t filesKey, const std::vector<std::pair<wxString, heFileStamp>>& files);
     size_t BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles);

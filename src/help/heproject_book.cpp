@@ -501,6 +501,7 @@ struct BookItem
     bool unchanged = false;                    // the previous book holds this content under this name
     bool pageVerified = false;                 // a page output found unchanged by its content, not its times
     bool remade = false;                       // to be copied, but the previous book did not hold it whole
+    bool current = false;                      // a page output this run found current
 };
 
 bool Earlier(const timespec& a, const timespec& b)
@@ -632,15 +633,8 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             }
             if (outputs->current.count(source))
             {
-                if (timesTrusted && item.old && UnchangedSince(entry.source, *item.old, previous.GetModified()))
-                {
-                    // Its data is read and checked only when the book is written.
-                    item.kind = BookItemKind::Copied;
-                    item.unchanged = true;
-                    continue;
-                }
-                item.pageVerified = true;
-                item.work = true;
+                // Looked at below, on every core.
+                item.current = true;
                 continue;
             }
         }
@@ -652,6 +646,22 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         item.work = true;
     }
 
+    // Outputs found current whose file is as the previous book holds it are
+    // copied from it; their data is read and checked only when the book is
+    // written.
+    heRunInShares(count, jobs, [&](size_t i) {
+        BookItem& item = items[i];
+        if (!item.current)
+            return;
+        if (timesTrusted && item.old && UnchangedSince(entries[i].source, *item.old, previous.GetModified()))
+        {
+            item.kind = BookItemKind::Copied;
+            item.unchanged = true;
+            return;
+        }
+        item.pageVerified = true;
+        item.work = true;
+    });
     bool result = true;
     bool whole = true;
     bool stopped = false;
@@ -722,29 +732,27 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     // What is copied is checked first: a damaged book is not copied on. One
     // this program left and nobody touched since is read only as its
     // directory lays it out.
-    heRunInOrder(
-        count, jobs, size_t(std::max(jobs, 1u)) * 64,
-        [&](size_t i) {
-            BookItem& item = items[i];
-            if (item.kind == BookItemKind::Copied &&
-                !(previousMadeHere ? previous.ReadData(*item.old, item.copied)
-                                   : previous.ReadVerified(*item.old, item.copied)))
-            {
-                item.old = nullptr;
-                item.copied.clear();
-                item.remade = true;
-                MakeBookItem(entries[i], item);
-            }
-        },
-        [&](size_t i) {
-            if (items[i].remade && items[i].kind != BookItemKind::Compressed)
-            {
-                // Gone or unreadable since it was compared.
-                wxLogError(_("Could not add %s to archive."), entries[i].made ? entries[i].name : entries[i].source);
-                whole = false;
-            }
-            return whole;
-        });
+    heRunInShares(count, jobs, [&](size_t i) {
+        BookItem& item = items[i];
+        if (item.kind == BookItemKind::Copied &&
+            !(previousMadeHere ? previous.ReadData(*item.old, item.copied)
+                               : previous.ReadVerified(*item.old, item.copied)))
+        {
+            item.old = nullptr;
+            item.copied.clear();
+            item.remade = true;
+            MakeBookItem(entries[i], item);
+        }
+    });
+    for (size_t i = 0; i < count && whole; i++)
+    {
+        if (items[i].remade && items[i].kind != BookItemKind::Compressed)
+        {
+            // Gone or unreadable since it was compared.
+            wxLogError(_("Could not add %s to archive."), entries[i].made ? entries[i].name : entries[i].source);
+            whole = false;
+        }
+    }
     if (!whole)
         return false;
 

@@ -1,6 +1,7 @@
 // Output driver: brings the page outputs up to date, numbers the topics,
 // writes the alias and id headers and has the format writers do the rest.
 
+#include "framework/pmattributes.h"
 #include "framework/pmlistof.h"
 #include "help/heids.h"
 #include "help/heproject.h"
@@ -288,22 +289,84 @@ bool heProject::FilesAsLeft(const std::vector<std::pair<wxString, heFileStamp>>&
     return true;
 }
 
+namespace
+{
+// A text as the characters held, without converting it: the key is only
+// ever compared with keys made by this program on this system.
+size_t HashText(size_t h, const wxString& text)
+{
+    h = heHashMore(h, text.wx_str(), text.length() * sizeof(wxChar));
+    const char end = '\x1f';
+    return heHashMore(h, &end, 1);
+}
+
+// Folds in attribute values by name, type and value, as the project file
+// tells them apart; skip: a name left out.
+void HashValues(const pmVariantArray& values, size_t& h, const wxChar* skip = nullptr)
+{
+    for (size_t i = 0; i < values.GetCount(); i++)
+    {
+        const wxVariant& value = values[i];
+        if (skip && value.GetName() == skip)
+            continue;
+        h = HashText(h, value.GetName());
+        if (value.GetType() == wxT("long"))
+        {
+            const long number = value.GetLong();
+            h = heHashMore(h, &number, sizeof number);
+        }
+        else if (value.GetType() == wxT("string"))
+            h = HashText(h, value.GetString());
+        else
+            h = HashText(h, value.GetType() + wxT(":") + value.MakeString());
+    }
+}
+
+// Folds in what the project file would hold of doc and its children: every
+// attribute but the parent's number, which the nesting says instead.
+void HashDocuments(pmDocument* doc, size_t& h)
+{
+    pmVariantArray values;
+    doc->EnumerateAttributes(values);
+    HashValues(values, h, wxT("parent"));
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        HashDocuments(child, h);
+    // Where the children end, so that a move between levels tells.
+    h = heHashMore(h, "\x1", 1);
+}
+} // namespace
+
+size_t heProject::SettingsAndTreeKey()
+{
+    pmVariantArray values;
+    EnumerateAttributes(values);
+    size_t h = heHashStart;
+    HashValues(values, h);
+    for (pmDocument* root : {GetDataRootNode(), GetProjectRootNode()})
+    {
+        h = heHashMore(h, "\x2", 1);
+        if (root)
+            HashDocuments(root, h);
+    }
+    return h ? h : 1;
+}
+
 size_t heProject::GeneratedFilesKey(int code)
 {
-    // Settings changed in memory and not saved are not in the project file.
-    if (IsModified() || m_keywordIndexChanged)
+    // Keywords changed in memory and not saved are not in the index file.
+    if (m_keywordIndexChanged)
         return 0;
-    heFileStamp projectStamp, indexStamp;
-    if (!heFileStampOf(GetFilename(), true, projectStamp) ||
-        !heFileStampOf(GetKeywordIndexFilename(), true, indexStamp))
+    heFileStamp indexStamp;
+    if (!heFileStampOf(GetKeywordIndexFilename(), true, indexStamp))
         return 0;
-    size_t projectHash = 0;
-    if (!GetProjectFileHash(projectHash))
+    // The settings and documents as they are in memory, saved or not
+    // (settings are changed in many places, not all of them mark the
+    // project changed); what is read from the system (the encodings) and
+    // the index besides. A page's text is in none of it.
+    const size_t treeKey = SettingsAndTreeKey();
+    if (!treeKey)
         return 0;
-    // The project file holds every setting and document of the project;
-    // what is read from the system (the encodings) and the index besides.
-    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %zu"), code, projectHash));
-    h = heHashMore(h, projectStamp);
+    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %zu"), code, treeKey));
     h = heHashMore(h, indexStamp);
     h = heHashMore(h, GetFilename());
     h = heHashMore(h, GetProjectFolder());
@@ -576,8 +639,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const bool bookAsLeft = last.bookStamp != heFileStamp() && heFileStampOf(bookPath, false, bookStamp) &&
                             bookStamp == last.bookStamp;
     bool archived = false;
-    if (filesState && last.bookKey && bookAsLeft &&
-        BookKey(filesState, bookPath, withIndex, last.pageFiles) == last.bookKey)
+    // With the used files kept, the list is the last book's: its key now
+    // is the book's key of this run too.
+    const size_t keptBookKey =
+        filesState && last.bookKey && bookAsLeft ? BookKey(filesState, bookPath, withIndex, last.pageFiles) : 0;
+    if (keptBookKey && keptBookKey == last.bookKey)
     {
         archived = true;
         now.bookKey = last.bookKey;
@@ -598,7 +664,9 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             now.pageFiles = std::move(last.pageFiles);
         else
             GetHTMLFiles(m_helpRootNode, now.pageFiles, true, &leftOut);
-        now.bookKey = filesState && !leftOut ? BookKey(filesState, bookPath, withIndex, now.pageFiles) : 0;
+        now.bookKey = !filesState || leftOut ? 0
+                      : filesKept && keptBookKey ? keptBookKey
+                                                 : BookKey(filesState, bookPath, withIndex, now.pageFiles);
         heReport said;
         {
             heReportScope collect(said);

@@ -443,6 +443,23 @@ bool heZipWriter::Finish()
     return !m_failed;
 }
 
+void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)>& work)
+{
+    // A share of at least 64, so that few items stay on the calling thread.
+    const size_t shares = std::min<size_t>(std::max(jobs, 1u), (count + 63) / 64);
+    const auto run = [&](size_t share) {
+        for (size_t i = count * share / shares; i < count * (share + 1) / shares; ++i)
+            work(i);
+    };
+    std::vector<std::thread> threads;
+    for (size_t share = 1; share < shares; ++share)
+        threads.emplace_back(run, share);
+    if (shares > 0)
+        run(0);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function<void(size_t)>& work,
                   const std::function<bool(size_t)>& take)
 {

@@ -142,4 +142,9 @@ constexpr uint64_t heZipMaxBytes = 0xFFFFFFFFull;
 void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function<void(size_t)>& work,
                   const std::function<bool(size_t)>& take);
 
+// Runs work(i) for i from 0 to count - 1 on up to jobs threads, each taking
+// a run of neighbouring indexes, and returns when all are done: for work too
+// short to be handed over one index at a time (a look at a file).
+void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)>& work);
+
 #endif

@@ -152,8 +152,8 @@ public:
     // The stamps of the source and the output when the output was last
     // known current; false when they are not known.
     bool GetOutputStamps(heFileStamp& source, heFileStamp& output) const;
-    // A key of the links of the output known current (GetOutputLinks and
-    // GetOutputPageLinks); false when they are not known.
+    // A key of the links of the output last made or found current
+    // (GetOutputLinks and GetOutputPageLinks); false when they are not known.
     bool GetOutputLinksKey(size_t& key) const;
     // What the page knows of its output, for a later run; false when it
     // does not know it current with its stamps and links.

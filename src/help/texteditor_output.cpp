@@ -416,7 +416,9 @@ bool heTextEditorDocument::GetOutputStamps(heFileStamp& source, heFileStamp& out
 
 bool heTextEditorDocument::GetOutputLinksKey(size_t& key) const
 {
-    if (!m_outputLinksKnown || IsModified())
+    // The links are those of the output file, whether it was made from the
+    // page's file or from its unsaved text.
+    if (!m_outputLinksKnown)
         return false;
     if (m_outputLinksPackedOnly)
         key = heHashMore(heHashStart, m_outputLinksPacked.data(), m_outputLinksPacked.size());

@@ -483,6 +483,8 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
     qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
     pmDocument* root = project->GetHelpRootNode();
     heTextEditorDocument* added = nullptr;
+    pmDocument* movedFrom = nullptr;
+    pmDocument* movedBefore = nullptr;
     const struct
     {
         const char* what;
@@ -551,6 +553,52 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
                                       "p { background: url(bild.png) }\ndiv { background: url(später.png) }\n"));
          }},
         {"that picture appears", [this] { ASSERT_TRUE(qsWriteBytes(dir.File(wxT("später.png")), "png later")); }},
+        // Changes in memory that the contents, project and alias files or
+        // the book's list hold, none of them saved.
+        {"a page's unsaved text, its links the same",
+         [this] {
+             pages[22]->SetText(pages[22]->GetText() + wxT("<P>„Entwurf“ 草稿</P>\n"));
+             pages[22]->SetModified(true);
+         }},
+        {"a title in the tree", [this] { pages[23]->SetName(wxT("Seite 23 – 第二十三页")); }},
+        {"the help title", [this] { project->SetTitle(wxT("Hilfe „neu“ 新帮助")); }},
+        {"the default topic", [this] { pages[5]->SetDefaultPage(true); }},
+        {"a topic name", [this] { pages[6]->SetTopicName(wxT("Thema sechs")); }},
+        {"a page left out of the contents", [this] { pages[7]->SetVisibleInContents(false); }},
+        {"another page moved",
+         [this, root, &movedFrom, &movedBefore] {
+             movedFrom = pages[81]->GetParent();
+             wxList::compatibility_iterator node = movedFrom->GetChildren().Find(pages[81]);
+             movedBefore = node && node->GetNext() ? static_cast<pmDocument*>(node->GetNext()->GetData()) : nullptr;
+             ASSERT_TRUE(pages[81]->Detach());
+             ASSERT_TRUE(pages[81]->Attach(root, nullptr, project, 0));
+         }},
+        {"that move undone",
+         [this, &movedFrom, &movedBefore] {
+             ASSERT_TRUE(pages[81]->Detach());
+             ASSERT_TRUE(pages[81]->Attach(movedFrom, movedBefore, project, 0));
+         }},
+        {"an unsaved link to a picture not there",
+         [this] {
+             pages[30]->SetText(pages[30]->GetText() + wxT("<IMG src=\"neu bild.png\">\n"));
+             pages[30]->SetModified(true);
+         }},
+        {"that picture added", [this] { ASSERT_TRUE(qsWriteBytes(dir.File(wxT("neu bild.png")), "png new")); }},
+        // One that holds German and Chinese alike.
+        {"the pages' encoding", [this] { project->SetHTMLEncoding(wxT("GB18030")); }},
+        {"two pages with one output",
+         [this] {
+             // The same name with another extension: the later page's output is left.
+             const wxString renamed = pages[41]->GetFilename().BeforeLast(wxT('.')) + wxT(".txt");
+             ASSERT_TRUE(wxRenameFile(pages[40]->GetFullPath(), dir.File(renamed)));
+             pages[40]->SetFilename(renamed);
+             ASSERT_EQ(pages[40]->GetOutputHtmlFilename(), pages[41]->GetOutputHtmlFilename());
+         }},
+        {"the first of them changed",
+         [this] {
+             pages[40]->SetText(pages[40]->GetText() + wxT("<P>Zuerst geschrieben</P>\n"));
+             pages[40]->SetModified(true);
+         }},
     };
     Make(4, true);
     for (const auto& c : cases)
