@@ -11,6 +11,7 @@
 #include "help/heids.h"
 #include "help/hepagerun.h"
 #include "help/hequickrun.h"
+#include "help/hereport.h"
 #include "pages/attributecontainer.h"
 #include "pages/findreplace.h"
 #include "pages/tagtree.h"
@@ -66,6 +67,8 @@ const int kRecoveryInterval = 5000;
 // name themselves.
 // What a batch run has said so far, while it is kept for the next run.
 std::string* s_batchSaid = nullptr;
+// While set, what the batch log would write is only kept.
+bool s_batchSayNothing = false;
 
 void Report(const wxString& text)
 {
@@ -159,7 +162,8 @@ protected:
             const wxCharBuffer bytes = PrepareForOutput(msg);
             s_batchSaid->append(bytes.data(), bytes.length());
         }
-        wxLogStderr::DoLogText(msg);
+        if (!s_batchSayNothing)
+            wxLogStderr::DoLogText(msg);
     }
 };
 
@@ -220,6 +224,24 @@ void UseBatchLog()
 {
     UseStderrLog();
     delete wxLog::GetActiveTarget()->SetFormatter(new heBatchLogFormatter);
+}
+
+// The bytes a batch run writes for a report item, found by saying it to
+// the log with the writing held back.
+std::string BatchSaidFor(const heReportItem& item)
+{
+    std::string said;
+    std::string* const was = s_batchSaid;
+    s_batchSaid = &said;
+    s_batchSayNothing = true;
+    if (item.level == heReportLevel::Error)
+        heReportError(item.page, item.line, item.text);
+    else
+        heReportWarning(item.page, item.line, item.text);
+    wxLog::FlushActive();
+    s_batchSayNothing = false;
+    s_batchSaid = was;
+    return said;
 }
 
 // Boolean fields of the settings record by key, for the help project's
@@ -1002,14 +1024,15 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
 
     // A run of the book alone that would find everything as the last one
-    // left it says again what that one said, without loading the project.
+    // left it says again what that one said, without loading the project;
+    // one that finds only a few pages' sources changed remakes just those.
     // Another instance that holds the project would be told of.
     timespec started{};
     clock_gettime(CLOCK_REALTIME_COARSE, &started);
     const size_t runKey = BatchRunKey(inputFile, m_appDir, rebuild, wxhtml, chm);
     const bool mayPassOver = !rebuild && wxhtml && !chm && pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
     std::string said;
-    if (mayPassOver && heQuickRunHolds(inputFile, runKey, said))
+    if (mayPassOver && heQuickRun(inputFile, runKey, BatchSaidFor, started, said))
     {
         std::fwrite(said.data(), 1, said.size(), stderr);
         std::fflush(stderr);
@@ -1091,7 +1114,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     {
         wxLog::FlushActive();
         heRecordQuickRun(*project, runKey, {heGetSettingsFilePath(), wxT("/proc/self/exe")}, saying.Said(),
-                         started);
+                         started, BatchSaidFor);
     }
     return ok;
 }

@@ -6,6 +6,7 @@
 #include "framework/pmencoding.h"
 #include "framework/pmsafesave.h"
 #include "help/heproject.h"
+#include "help/hequickpages.h"
 #include "help/hewalk.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
@@ -541,10 +542,19 @@ bool heDecodeGenerationState(heProject& project, const std::string& bytes)
 bool heLoadGenerationState(heProject& project)
 {
     wxLogNull quiet;
+    const wxString path = heGenerationStatePath(project.GetFilename());
+    // What runs that made only some pages learned since amends the state:
+    // a state whose amendments cannot be read is not trusted.
+    heFileStamp stamp, after;
+    std::vector<heStateAmendment> amended;
     std::string bytes;
-    if (!pmReadFileBytes(heGenerationStatePath(project.GetFilename()), bytes))
+    if (!heFileStampOf(path, false, stamp) || !heReadStateAmendments(path, stamp, amended) ||
+        !pmReadFileBytes(path, bytes) || !heFileStampOf(path, false, after) || after != stamp)
         return false;
-    return heDecodeGenerationState(project, bytes);
+    if (!heDecodeGenerationState(project, bytes))
+        return false;
+    heApplyStateAmendments(project, std::move(amended));
+    return true;
 }
 
 bool heSaveGenerationState(heProject& project)
@@ -561,6 +571,8 @@ bool heSaveGenerationState(heProject& project)
         return false;
     if (pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) != pmWRITE_DONE)
         return false;
+    // It holds what they said now.
+    unlink(heStateAmendmentPath(path).fn_str());
     project.SetGenerationStateChanged(false);
     return true;
 }

@@ -259,6 +259,11 @@ hePageRunSettings::hePageRunSettings(heProject& project)
     projectTimeKnown = FileTime(project.GetFilename(), projectTime);
 }
 
+hePageRunSettings::hePageRunSettings(const wxString& projectFolder)
+    : folder(projectFolder), folderPrefix(projectFolder + wxT("/"))
+{
+}
+
 hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache)
 {
     hePageResult result;

@@ -59,11 +59,14 @@ bool heFileStampAt(const char* path, bool followLinks, heFileStamp& stamp);
 struct hePageRunSettings
 {
     explicit hePageRunSettings(heProject& project);
+    // For pages of the project in folder without the project at hand: the
+    // rest is filled in by whoever kept it.
+    explicit hePageRunSettings(const wxString& folder);
 
     qsFolderBounds folder;    // the project folder, its links followed once
     wxString folderPrefix;    // the project folder and "/"
-    bool usePreprocessor;
-    bool single;              // the pages of a single-file output
+    bool usePreprocessor = false;
+    bool single = false;      // the pages of a single-file output
     wxString encoding;        // the pages' encoding
     wxString charset;         // the one their heads name
     wxString header, footer;  // of framed pages, entities converted

@@ -12,6 +12,7 @@
 #include "help/heindexfile.h"
 #include "help/macrodb.h"
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,13 @@ struct heBookOutputs
     std::unordered_set<std::string> current;
 };
 
+// The time the book's entries carry: the moment of writing, or the one a
+// reproducible build names in SOURCE_DATE_EPOCH.
+time_t heBookEntryTime();
+// The time a book is stamped with (see heTimeAfterWrites in its file): with
+// wait, once the coarse clock moved on, so every file written before is older.
+timespec heTimeAfterWrites(bool wait);
+
 // The help book: the same result as CreateZipArchive with readFrom, but the
 // entries are compressed on jobs threads, the outputs come from outputs when
 // it has them, and what the previous book at archive holds unchanged is
@@ -111,6 +119,31 @@ class heProject : public pmProject
     wxDECLARE_ABSTRACT_CLASS(heProject);
 
 public:
+    // While it lives, pages that make their defines one after another
+    // outside a page run find the index page once, as in a run.
+    class PageWalk
+    {
+    public:
+        explicit PageWalk(heProject& project) : m_project(project), m_outer(!project.m_inPageWalk)
+        {
+            if (!m_outer)
+                return;
+            project.m_walkIndexDocument = project.GetIndexDocument();
+            project.m_inPageWalk = true;
+        }
+        ~PageWalk()
+        {
+            if (m_outer)
+                m_project.m_inPageWalk = false;
+        }
+        PageWalk(const PageWalk&) = delete;
+        PageWalk& operator=(const PageWalk&) = delete;
+
+    private:
+        heProject& m_project;
+        bool m_outer;
+    };
+
     explicit heProject(bool addToManager);
     ~heProject() override;
 

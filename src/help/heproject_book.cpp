@@ -350,22 +350,6 @@ std::string BookBytes(const wxString& text, const wxString& encoding, const wxCh
     return std::string(utf8.data(), utf8.length());
 }
 
-// The time the book's entries carry: the moment of writing, or the one a
-// reproducible build names in SOURCE_DATE_EPOCH (never one still to come),
-// so that two builds of the same sources give the same bytes.
-time_t EntryTime()
-{
-    const time_t now = time(nullptr);
-    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
-    if (!fixed || !*fixed)
-        return now;
-    char* end = nullptr;
-    errno = 0;
-    const long long seconds = std::strtoll(fixed, &end, 10);
-    if (*end || errno || seconds < 0 || seconds > static_cast<long long>(now))
-        return now;
-    return static_cast<time_t>(seconds);
-}
 // Puts the archive made at temp in place of archive when it is whole (the
 // previous one kept for Cancel), or removes it.
 bool PutInPlace(const wxString& temp, const wxString& archive, bool whole)
@@ -385,6 +369,23 @@ bool PutInPlace(const wxString& temp, const wxString& archive, bool whole)
     return whole;
 }
 } // namespace
+
+// The time the book's entries carry: the moment of writing, or the one a
+// reproducible build names in SOURCE_DATE_EPOCH (never one still to come),
+// so that two builds of the same sources give the same bytes.
+time_t heBookEntryTime()
+{
+    const time_t now = time(nullptr);
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    if (!fixed || !*fixed)
+        return now;
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(fixed, &end, 10);
+    if (*end || errno || seconds < 0 || seconds > static_cast<long long>(now))
+        return now;
+    return static_cast<time_t>(seconds);
+}
 
 bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
                       const wxArrayString& names, const qsFolderBounds* readFrom)
@@ -417,7 +418,7 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
         wxZipOutputStream zip(file, -1, wxConvUTF8);
         std::string read;
         const size_t count = entries.size();
-        const time_t entryTime = EntryTime();
+        const time_t entryTime = heBookEntryTime();
         const wxString step = heProgressWanted() ? wxString::Format(_("Writing %s"), archive) : wxString();
         for (size_t i = 0; i < count; i++)
         {
@@ -514,22 +515,6 @@ bool Matches(const heZipOldEntry* old, const heZipData& data)
            old->compressedSize == data.data.size();
 }
 
-// The time of the clock the file system stamps files with (not the finer
-// one: a file changed later could be stamped before that). With wait, once
-// it has moved on, so that every file written before is older than it.
-timespec TimeAfterWrites(bool wait)
-{
-    timespec first{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &first);
-    timespec now = first;
-    while (wait && !Earlier(first, now))
-    {
-        usleep(500);
-        clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    }
-    return now;
-}
-
 // Whether the previous book's time says when its entries were read: it was
 // put in place by this program soon after it was written. A book copied
 // with its time, or given one by hand, is not trusted.
@@ -581,13 +566,29 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 }
 } // namespace
 
+// The time of the clock the file system stamps files with (not the finer
+// one: a file changed later could be stamped before that). With wait, once
+// it has moved on, so that every file written before is older than it.
+timespec heTimeAfterWrites(bool wait)
+{
+    timespec first{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &first);
+    timespec now = first;
+    while (wait && !Earlier(first, now))
+    {
+        usleep(500);
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    }
+    return now;
+}
+
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries, const qsFolderBounds& readFrom,
                  const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere)
 {
     // Files changed from here on are newer than the book: the book carries
     // this time, so the next run does not take them for unchanged. The
     // outputs made before are older than it.
-    const timespec start = TimeAfterWrites(outputs && !outputs->made.empty());
+    const timespec start = heTimeAfterWrites(outputs && !outputs->made.empty());
 
     const size_t count = entries.size();
     std::vector<BookItem> items(count);
@@ -763,7 +764,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     int error = 0;
     bool tooLarge = false;
     {
-        heZipWriter writer(fd, EntryTime());
+        heZipWriter writer(fd, heBookEntryTime());
         for (size_t i = 0; i < count && whole; i++)
         {
             const BookItem& item = items[i];

@@ -111,12 +111,35 @@ protected:
     // its time cannot tell again what the preprocessor said when it was
     // made: then only what the run says must be said by the rebuild too, and
     // the reference check's findings all of it.
-    void ExpectSameAsFromScratch(const std::string& what, const std::function<void()>& change, bool stateLost)
+    // quick: only pages changed, so the run remakes them without loading the
+    // project: it leaves the state as it was and amends it. failing: a page
+    // cannot be made, and the run says so and fails.
+    void ExpectSameAsFromScratch(const std::string& what, const std::function<void()>& change, bool stateLost,
+                                 bool quick = false, bool failing = false)
     {
+        struct stat stateBefore {};
+        const bool stateThere = stat(StateFile().c_str(), &stateBefore) == 0;
         change();
         const wxString project = wxString::FromUTF8(projectFile.string());
         ProgramRun run = RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true);
-        EXPECT_EQ(run.status, 0) << what << "\n" << run.All();
+        EXPECT_EQ(run.status != 0, failing) << what << "\n" << run.All();
+        if (failing)
+        {
+            // Nothing is generated: the previous outputs stay.
+            EXPECT_NE(run.err.find("could not make"), std::string::npos) << what << "\n" << run.All();
+            return;
+        }
+        if (quick)
+        {
+            struct stat stateAfter {};
+            fs::path amendments = StateFile();
+            amendments += ".amend";
+            EXPECT_TRUE(stateThere && stat(StateFile().c_str(), &stateAfter) == 0 &&
+                        stateAfter.st_ino == stateBefore.st_ino &&
+                        stateAfter.st_mtim.tv_nsec == stateBefore.st_mtim.tv_nsec &&
+                        stateAfter.st_mtim.tv_sec == stateBefore.st_mtim.tv_sec && fs::exists(amendments))
+                << what << ": the pages alone were remade";
+        }
 
         const fs::path copy = fs::path(std::string(scratch.Path().utf8_str())) / ("run " + std::to_string(++copies)) /
                               kProjectFolder;
@@ -201,6 +224,8 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
         const char* what;
         std::function<void()> change;
         bool stateLost = false;
+        bool quick = false;
+        bool failing = false;
     } cases[] = {
         {"nothing changed", [] {}},
         {"the keyword index edited by hand",
@@ -210,6 +235,7 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
              ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "projekt.hhk").string()), text));
          }},
         {"a page's text", [&] { AppendTo(sources[0], "<P>Noch ein „Absatz“.</P>\n"); }},
+        // The reference check names this page: its lines may move.
         {"a Chinese page's text",
          [&] { AppendTo(sources[2], "<P>又一段</P>\n"); }},
         {"a page rewritten with its time put back",
@@ -261,6 +287,100 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
         // No picture leads outside any more, so the book stands and a run that
         // would change nothing can be passed over.
         {"nothing changed again", [] {}},
+        // From here the book left nothing out, so a run that changed only
+        // pages can remake just them.
+        {"a page's text, the book whole", [&] { AppendTo(sources[0], "<P>Noch ein „Absatz“.</P>\n"); }, false,
+         true},
+        {"Chinese text on a page the check does not name",
+         [&] { AppendTo(sources[3], "<P>又一段</P>\n"); }, false, true},
+        {"two pages' text",
+         [&] {
+             AppendTo(sources[1], "<P>Zwei „Seiten“</P>\n");
+             AppendTo(sources[3], "<P>两页</P>\n");
+         },
+         false, true},
+        {"a page's text now makes the preprocessor warn",
+         [&] { AppendTo(sources[1], "#ifdef NIRGENDS\n<P>nirgends</P>\n"); }, false, true},
+        {"the warning taken back",
+         [&] {
+             std::string text = qsReadBytes(wxString::FromUTF8(sources[1].string()));
+             Replace(text, "#ifdef NIRGENDS\n", "");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(sources[1].string()), text));
+         },
+         false, true},
+        {"a page's text now names a macro file that is not there",
+         [&] { AppendTo(sources[0], "#include \"fehlt.h\"\n"); }, false, false, true},
+        {"the missing macro file taken back",
+         [&] {
+             std::string text = qsReadBytes(wxString::FromUTF8(sources[0].string()));
+             Replace(text, "#include \"fehlt.h\"\n", "");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(sources[0].string()), text));
+         }},
+        {"a page's text now shows a picture that is not there",
+         [&] { AppendTo(sources[0], "<IMG SRC=\"bilder/fehlt.png\">\n"); }},
+        {"a page's text and the macro header",
+         [&] {
+             AppendTo(sources[0], "<P>Kopf</P>\n");
+             AppendTo(folder / "macros.h", "#define KOPF 1\n");
+         }},
+        {"a page's text, and its output edited by hand",
+         [&] {
+             AppendTo(sources[2], "<P>手</P>\n");
+             AppendTo(pageOutputs[2], "<!-- von Hand -->\n");
+         }},
+        {"a page's text, and the keyword index edited by hand",
+         [&] {
+             AppendTo(sources[3], "<P>Stichwort</P>\n");
+             std::string text = qsReadBytes(wxString::FromUTF8((folder / "projekt.hhk").string()));
+             Replace(text, "Offen", "Offen, halb");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "projekt.hhk").string()), text));
+         }},
+        {"a page's text, with how the pages are made cut short",
+         [&] {
+             fs::path pages = StateFile();
+             pages += ".pages";
+             ASSERT_TRUE(fs::exists(pages));
+             fs::resize_file(pages, fs::file_size(pages) - 3);
+             AppendTo(sources[1], "<P>kurz</P>\n");
+         }},
+        {"a page's text, with how the pages are made gone",
+         [&] {
+             fs::path pages = StateFile();
+             pages += ".pages";
+             ASSERT_TRUE(fs::remove(pages));
+             AppendTo(sources[1], "<P>fort</P>\n");
+         }},
+        {"a page's text twice in a row", [&] { AppendTo(sources[3], "<P>一</P>\n"); }, false, true},
+        {"and again", [&] { AppendTo(sources[3], "<P>二</P>\n"); }, false, true},
+        {"a page rewritten with the text it had, its time put back, after a quick run",
+         [&] {
+             const std::string was = qsReadBytes(wxString::FromUTF8(sources[3].string()));
+             const time_t when = mtime(sources[3]);
+             AppendTo(sources[3], "<P>kurz anders</P>\n");
+             const wxString project = wxString::FromUTF8(projectFile.string());
+             ASSERT_EQ(RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true).status, 0);
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(sources[3].string()), was));
+             setTime(sources[3], when);
+             // Now a full run that passes over what it knows current, from
+             // the state the quick run amended.
+             std::string text = qsReadBytes(wxString::FromUTF8((folder / "projekt.hhk").string()));
+             Replace(text, "Offen", "Wieder offen");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "projekt.hhk").string()), text));
+         }},
+        {"a page's text, with the state's amendments cut short and a title changed",
+         [&] {
+             AppendTo(sources[1], "<P>halb</P>\n");
+             const wxString project = wxString::FromUTF8(projectFile.string());
+             ASSERT_EQ(RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true).status, 0);
+             fs::path amendments = StateFile();
+             amendments += ".amend";
+             ASSERT_TRUE(fs::exists(amendments));
+             fs::resize_file(amendments, fs::file_size(amendments) / 2);
+             std::string text = qsReadBytes(wxString::FromUTF8(projectFile.string()));
+             Replace(text, "Offen", "Halboffen");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(projectFile.string()), text));
+         },
+         true},
         {"the run's record cut short, nothing else changed",
          [&] {
              ASSERT_TRUE(fs::exists(runRecord()));
@@ -303,5 +423,5 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
          true},
     };
     for (const auto& c : cases)
-        ExpectSameAsFromScratch(c.what, c.change, c.stateLost);
+        ExpectSameAsFromScratch(c.what, c.change, c.stateLost, c.quick, c.failing);
 }

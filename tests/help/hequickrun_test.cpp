@@ -6,6 +6,7 @@
 #include "help/heids.h"
 #include "help/heproject.h"
 #include "help/hequickrun.h"
+#include "help/hereport.h"
 #include "help/texteditor.h"
 #include "helpfixture.h"
 
@@ -146,4 +147,83 @@ TEST_F(QuickRun, AProjectWithUnsavedChangesIsNeverRecorded)
     ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
     project->SetModified(true);
     EXPECT_FALSE(heRecordQuickRun(*project, kKey, {settings}, kSaid, started));
+}
+
+TEST_F(QuickRun, RemakesAFewChangedPagesAsTheFullRunWouldAndNothingItCannotVouchFor)
+{
+    heTextEditorDocument* plain =
+        AddPage(project->GetHelpRootNode(), wxString::FromUTF8("Übersicht"), wxString::FromUTF8("<P>„Grüße“</P>\n"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(project->Save());
+    // What the run's log says of an item, and what the record keeps of it.
+    const heSayItem say = [](const heReportItem& item) {
+        return std::string((wxT("quillstack: ") + heFormatReportItem(item) + wxT("\n")).utf8_str());
+    };
+    const auto runAndRecord = [&] {
+        const timespec started = CoarseNow();
+        ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+        ASSERT_TRUE(heSaveGenerationState(*project));
+        std::string said;
+        for (heTextEditorDocument* each : {page, plain})
+            for (const heReportItem& item : *each->GetOutputReport())
+                said += say(item);
+        const heTailMemory& tail = project->GetTailMemories().at(heFORMAT_WXHTML);
+        for (const std::vector<heReportItem>* items : {&tail.filesSaid, &tail.bookSaid, &tail.checkSaid})
+            for (const heReportItem& item : *items)
+                said += say(item);
+        ASSERT_TRUE(heRecordQuickRun(*project, kKey, {settings}, said, started, say));
+    };
+    runAndRecord();
+    std::string before;
+    ASSERT_TRUE(heQuickRunHolds(project->GetFilename(), kKey, before));
+    ASSERT_NE(before.find("fehlt.png"), std::string::npos) << before;
+
+    // The page no message names: remade alone, its output, the book and
+    // the record as a full run leaves them.
+    Append(plain->GetFullPath(), "<P>再见</P>\n");
+    std::string said;
+    ASSERT_TRUE(heQuickRun(project->GetFilename(), kKey, say, CoarseNow(), said));
+    EXPECT_EQ(said, before);
+    const std::string output = qsReadBytes(plain->GetOutputHtmlFilename());
+    EXPECT_TRUE(output.find("&#20877;&#35265;") != std::string::npos || output.find("再见") != std::string::npos)
+        << output;
+    std::string again;
+    ASSERT_TRUE(heQuickRunHolds(project->GetFilename(), kKey, again));
+    EXPECT_EQ(again, before);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } refused[] = {
+        {"the page the reference check names", [&] { Append(page->GetFullPath(), "<P>mehr</P>\n"); }},
+        {"a page and the macro header",
+         [&] {
+             Append(plain->GetFullPath(), "<P>mehr</P>\n");
+             Append(project->GetMacroHeaderFilename(), "#define NEU 2\n");
+         }},
+        {"a page and its output",
+         [&] {
+             Append(plain->GetFullPath(), "<P>mehr</P>\n");
+             Append(plain->GetOutputHtmlFilename(), "<!-- von Hand -->");
+         }},
+        {"a page whose links changed", [&] { Append(plain->GetFullPath(), "<A HREF=\"weg.htm\">weg</A>\n"); }},
+        {"a page, without a state to amend",
+         [&] {
+             Append(plain->GetFullPath(), "<P>mehr</P>\n");
+             wxRemoveFile(heGenerationStatePath(project->GetFilename()));
+         }},
+        {"a page, how the pages are made written over",
+         [&] {
+             Append(plain->GetFullPath(), "<P>mehr</P>\n");
+             ASSERT_TRUE(qsWriteBytes(heQuickPagesPath(project->GetFilename()), std::string(4096, 'x')));
+         }},
+    };
+    for (const auto& c : refused)
+    {
+        // The full run the refusal leads to.
+        runAndRecord();
+        c.change();
+        EXPECT_FALSE(heQuickRun(project->GetFilename(), kKey, say, CoarseNow(), said)) << c.what;
+    }
 }
