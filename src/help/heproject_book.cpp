@@ -1,6 +1,7 @@
 // wxHTML help book: the archive writer and the lists of what goes into a
 // book or a project template.
 
+#include "utils/qsphasetimer.h"
 #include "help/heproject.h"
 
 #include "framework/pmsafesave.h"
@@ -207,13 +208,14 @@ private:
 };
 
 // Where the files a page uses may come from: the project folder, links
-// followed. page is the page's source, named when a file is left out; tell
+// followed. page's source is named when a file is left out (its path is
+// made only then: these lists walk every page of a large project); tell
 // says whether that is reported here (a later list of the same generation
 // leaves the same files out without telling again).
 struct heUsedFilesOrigin
 {
     const qsFolderBounds& bounds;
-    wxString page;
+    const pmDocument* page;
     bool tell;
     // Set when a file was left out for leading outside the folder.
     bool* leftOut = nullptr;
@@ -229,7 +231,7 @@ bool MayUse(const heUsedFilesOrigin& origin, const wxString& name)
     if (origin.leftOut)
         *origin.leftOut = true;
     if (origin.tell)
-        heReportWarning(origin.page, 0,
+        heReportWarning(origin.page->GetFullPath(), 0,
                         wxString::Format(_("%s lies outside the project folder and is left out."), name));
     return false;
 }
@@ -405,6 +407,7 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
     // the previous archive, and a link standing there is replaced, not written
     // through. Entries that are refused are told and fail the call, but the
     // archive without them is still put in place.
+    qsPhase("  book checked");
     wxFile made;
     const wxString temp = pmCreateTempFileBeside(archive, made);
     if (temp.empty())
@@ -651,6 +654,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         item.work = true;
     }
 
+    qsPhase("  book items prepared");
     bool result = true;
     bool whole = true;
     bool stopped = false;
@@ -928,6 +932,9 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
 {
     const qsFolderBounds bounds(GetProjectFolder());
     std::set<wxString> scanned;
+    // Reserved: past a few thousand names the toolkit's array grows by a
+    // fixed step, copying every string each time.
+    list.Alloc(list.GetCount() + CountPages(doc));
     heNameList names(list);
     heWalkDocuments(doc, [&](pmDocument* current) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
@@ -939,7 +946,7 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
         // The project file's list, made before the book's in every
         // generation, has told what is left out.
         if (scanImages)
-            AddUsedFiles({bounds, page->GetFullPath(), false, leftOut}, output, page->GetOutputLinks(), names,
+            AddUsedFiles({bounds, page, false, leftOut}, output, page->GetOutputLinks(), names,
                          scanned);
     });
     return true;
@@ -950,11 +957,12 @@ void heProject::GetFilesOfStyles(wxArrayString& list)
     const qsFolderBounds bounds(GetProjectFolder());
     std::set<wxString> scanned;
     wxArrayString allFiles;
+    allFiles.Alloc(CountPages(m_helpRootNode));
     heNameList all(allFiles);
     heNameList styled(list);
     heWalkDocuments(m_helpRootNode, [&](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
-            AddUsedFiles({bounds, page->GetFullPath(), true}, page->GetRelativeOutputHtmlFilename(true),
+            AddUsedFiles({bounds, page, true}, page->GetRelativeOutputHtmlFilename(true),
                          page->GetOutputLinks(), all, scanned, &styled);
     });
 }
@@ -1009,6 +1017,7 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
         names = *pageFiles;
     else
         GetHTMLFiles(m_helpRootNode, names, true);
+    qsPhase("  html files listed");
     if (includeProjectFiles)
         GetProjectFiles(GetProjectRootNode(), names);
     std::vector<heArchiveEntry> entries(names.GetCount());
@@ -1042,6 +1051,7 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
     if (ahead)
     {
         ahead->thread.join();
+        qsPhase("  index joined");
         const wxString encoding = GetKeywordIndexEncoding();
         if (ahead->read && ahead->path == index.source && ahead->encoding == encoding &&
             ahead->charsetCode == m_chmContentsEncoding && IndexFileKey(index.source, encoding) == ahead->key)

@@ -1,6 +1,7 @@
 // Output driver: brings the page outputs up to date, numbers the topics,
 // writes the alias and id headers and has the format writers do the rest.
 
+#include "utils/qsphasetimer.h"
 #include "framework/pmlistof.h"
 #include "help/heids.h"
 #include "help/heproject.h"
@@ -250,7 +251,9 @@ bool heProject::MakeGeneratedFiles(int code, const wxString& indexFile, bool& wh
     files.Alloc(pageCount);
     ids.Alloc(pageCount);
     GenerateTopicMapping(GetProjectRootNode(), topics, files, ids, nextId);
+    qsPhase("  topic mapping");
     whole = GenerateAliasAndMap(topics, files, ids);
+    qsPhase("  alias+map");
 
     // Keywords edited and not yet saved are never replaced by the titles.
     if (!wxFileExists(indexFile) && !m_keywordIndexChanged)
@@ -272,7 +275,11 @@ bool heProject::MakeGeneratedFiles(int code, const wxString& indexFile, bool& wh
     else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
         whole = false;
 
-    return GenerateHHPFile(code) && GenerateHHCFile(code, topics, ids);
+    bool r= GenerateHHPFile(code);
+    qsPhase("  hhp");
+    r = r && GenerateHHCFile(code, topics, ids);
+    qsPhase("  hhc");
+    return r;
 }
 
 bool heProject::FilesAsLeft(const std::vector<std::pair<wxString, heFileStamp>>& files)
@@ -483,6 +490,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // of them could not be made.
     if (!UpdateHTML(false) || !heProgressStep(0, 0, _("Writing the contents and the project files")))
         return false;
+    qsPhase("gen: pages checked");
     // What the project-wide steps were made from last time: a step whose
     // inputs and files are as it left them is not done again, and what it
     // said is said again. A template is always written afresh.
@@ -526,6 +534,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             heReportScope collect(said);
             written = MakeGeneratedFiles(code, indexFile, filesWhole);
         }
+        qsPhase("gen: hhc/hhp made");
         now.filesSaid = said.GetItems();
         heRetell(now.filesSaid);
         if (!written)
@@ -604,6 +613,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             heReportScope collect(said);
             const std::vector<heArchiveEntry> entries =
                 MakeBookEntries(includeProjectFiles, withIndex, &now.pageFiles);
+            qsPhase("gen: book entries listed");
             now.bookNames.Alloc(entries.size());
             for (const heArchiveEntry& entry : entries)
                 now.bookNames.Add(entry.name);
@@ -621,6 +631,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                                                              heGenerationJobs(), bookAsLeft);
         }
         now.bookSaid = said.GetItems();
+        qsPhase("gen: book written");
         heRetell(now.bookSaid);
         if (!archived || !heFileStampOf(bookPath, false, now.bookStamp))
             now.bookKey = 0;
@@ -628,6 +639,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // What the book was made of is let go before the reference check: for
     // a large project it is most of what is held.
     m_bookOutputs = heBookOutputs();
+    qsPhase("gen: book outputs freed");
     if (archived && now.bookKey && !now.usedKey)
         now.usedKey = UsedFilesKey(now.filesKey, now.pageFiles);
     if (archived)
@@ -643,6 +655,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                 heReportScope collect(said);
                 CheckReferences(code, &now.bookNames);
             }
+            qsPhase("gen: references checked");
             now.checkSaid = said.GetItems();
             if (!now.bookKey)
                 now.checkKey = 0;
