@@ -694,6 +694,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             }
             return true;
         });
+    qsPhase("   items made");
     if (stopped || !whole)
         return false;
 
@@ -750,6 +751,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         });
     if (!whole)
         return false;
+    qsPhase("   copies read");
 
     wxFile made;
     const wxString temp = pmCreateTempFileBeside(archive, made);
@@ -769,8 +771,10 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                 whole = writer.Add(item.name, item.old->crc, item.old->size, item.old->stored, item.copied.data(),
                                    item.copied.size());
         }
+        qsPhase("   entries written");
         if (whole)
             whole = writer.Finish();
+        qsPhase("   directory written");
         error = writer.Error();
         tooLarge = writer.Failed() && error == 0;
     }
