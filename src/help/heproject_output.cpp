@@ -642,9 +642,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     qsPhase("gen: book outputs freed");
     if (archived && now.bookKey && !now.usedKey)
         now.usedKey = UsedFilesKey(now.filesKey, now.pageFiles);
+    qsPhase("   used files key");
     if (archived)
     {
         now.checkKey = now.bookKey ? CheckKey(now.bookKey) : 0;
+        qsPhase("   check key");
         if (now.checkKey && now.checkKey == last.checkKey)
             now.checkSaid = std::move(last.checkSaid);
         else
