@@ -725,9 +725,12 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
 
     // What is copied is checked first: a damaged book is not copied on. One
     // this program left and nobody touched since is read only as its
-    // directory lays it out.
+    // directory lays it out. A book whose every entry was made in this run
+    // copies nothing: its many entries are not handed round for nothing.
+    const bool copies = std::any_of(items.begin(), items.end(),
+                                    [](const BookItem& item) { return item.kind == BookItemKind::Copied; });
     heRunInOrder(
-        count, jobs, size_t(std::max(jobs, 1u)) * 64,
+        copies ? count : 0, jobs, size_t(std::max(jobs, 1u)) * 64,
         [&](size_t i) {
             BookItem& item = items[i];
             if (item.kind == BookItemKind::Copied &&
