@@ -617,6 +617,14 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             continue;
         }
         item.old = previous.IsOpen() ? previous.Find(item.name) : nullptr;
+        if (entry.made && entry.zipped)
+        {
+            // Made and compressed ahead.
+            item.kind = BookItemKind::Compressed;
+            item.data = entry.zipped;
+            item.unchanged = Matches(item.old, *item.data);
+            continue;
+        }
         // The page outputs of this run were checked against the project
         // folder when they were made or found current.
         if (!entry.made && outputs)
@@ -631,6 +639,19 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                 item.unchanged = Matches(item.old, *item.data);
                 item.pageVerified = item.unchanged;
                 continue;
+            }
+            const auto coming = outputs->coming.find(source);
+            if (coming != outputs->coming.end())
+            {
+                // Written in this run and compressed meanwhile.
+                std::shared_ptr<const heZipData> data = coming->second.get();
+                if (data)
+                {
+                    item.kind = BookItemKind::Compressed;
+                    item.data = std::move(data);
+                    item.unchanged = Matches(item.old, *item.data);
+                    continue;
+                }
             }
             if (outputs->current.count(source))
             {
@@ -832,6 +853,7 @@ struct heIndexReadAhead
     bool read = false;                      // read whole, and the same file before and after
     std::string bytes;
     bool converted = false;                 // bytes hold the book's entry
+    std::shared_ptr<const heZipData> zipped;   // and compressed, unless that failed
     std::thread thread;
 
     ~heIndexReadAhead()
@@ -860,7 +882,12 @@ struct heIndexReadAhead
             converted = text.empty() || made.length() > 0;
         }
         if (converted)
+        {
             bytes.assign(made.data(), made.length());
+            auto data = std::make_shared<heZipData>();
+            if (heZipCompress(bytes.data(), bytes.size(), *data))
+                zipped = std::move(data);
+        }
     }
 };
 
@@ -933,6 +960,20 @@ void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZ
         m_bookOutputs.made.erase(path);
         m_bookOutputs.current.erase(path);
     }
+}
+
+void heProject::NoteBookFileWritten(const wxString& output, std::string bytes)
+{
+    if (!m_collectBookOutputs)
+        return;
+    auto held = std::make_shared<const std::string>(std::move(bytes));
+    m_bookOutputs.coming[std::string(output.utf8_str())] =
+        std::async(std::launch::async, [held]() -> std::shared_ptr<const heZipData> {
+            auto data = std::make_shared<heZipData>();
+            if (!heZipCompress(held->data(), held->size(), *data))
+                return nullptr;
+            return data;
+        }).share();
 }
 
 bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut)
@@ -1068,6 +1109,7 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
             if (ahead->converted)
             {
                 index.bytes = std::move(ahead->bytes);
+                index.zipped = std::move(ahead->zipped);
                 index.made = true;
                 entries.push_back(std::move(index));
                 return entries;
