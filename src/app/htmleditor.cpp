@@ -1,4 +1,3 @@
-#include "utils/qsphasetimer.h"
 #include "app/htmleditor.h"
 
 #include "app/hehelpviewer.h"
@@ -662,10 +661,8 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
                               commandLine.chm)
                          ? ExitOk
                          : ExitFailed;
-        qsPhase("batch returned");
         wxLog::FlushActive();
         Release();
-        qsPhase("released");
         return false;
     }
     return StartWindows(commandLine.inputFile);
@@ -1021,14 +1018,12 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     heForgetQuickRun(inputFile);
     heBatchSaidScope saying;
 
-    qsPhase("before open");
     BatchPrompter prompter;
     heProject* project = nullptr;
     {
         pmProject* opened = m_projectManager->Open(inputFile, true);
         keep.Restore();
         project = pmCheckedCast<heProject>(opened);
-        qsPhase("opened");
     }
     if (!project)
     {
@@ -1057,7 +1052,6 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         // The book generated next takes the outputs made here from memory.
         project->SetCollectBookOutputs(wxhtml);
         bool done = project->UpdateHTML(true);
-        qsPhase("pages done");
         keep.Restore();
         if (!done)
         {
@@ -1074,7 +1068,6 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     if (wxhtml)
     {
         bool done = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
-        qsPhase("book done");
         keep.Restore();
         if (!done)
         {
@@ -1094,7 +1087,6 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (ok)
         heSaveGenerationState(*project);
-    qsPhase("state saved");
     if (ok && mayPassOver)
     {
         wxLog::FlushActive();

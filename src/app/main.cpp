@@ -1,4 +1,3 @@
-#include "utils/qsphasetimer.h"
 #include "app/htmleditor.h"
 
 #include <malloc.h>
@@ -12,13 +11,9 @@ HtmlEditorApp& wxGetApp()
 
 int main(int argc, char** argv)
 {
-    qsPhase("main");
     // A fixed padding when the heap grows: the allocator then keeps large
     // blocks (a big project file, a book's buffers) out of the heap, where
     // the threads of a generation would leave them resident after freeing.
     mallopt(M_TOP_PAD, 2 << 20);
-    std::atexit([] { qsPhase("atexit"); });
-    const int rc = heRunApplication(argc, argv);
-    qsPhase("app returned");
-    return rc;
+    return heRunApplication(argc, argv);
 }

@@ -1,7 +1,6 @@
 // The state one generation leaves for the next: written and read here, kept
 // in the program's cache folder for batch runs.
 
-#include "utils/qsphasetimer.h"
 #include "help/hegenstate.h"
 
 #include "framework/pmencoding.h"
@@ -410,10 +409,8 @@ std::string heEncodeGenerationState(heProject& project)
     size_t projectHash = 0;
     if (!project.GetProjectFileHash(projectHash))
         return std::string();
-    qsPhase("   hash");
     Writer out;
     PutHead(out, project, projectHash);
-    qsPhase("   head");
 
     // Written page by page, the count put in its place afterwards: a copy of
     // every page's memory would cost a large project tens of megabytes. The
@@ -445,7 +442,6 @@ std::string heEncodeGenerationState(heProject& project)
     for (int i = 0; i < 8; ++i)
         out.Bytes()[countAt + i] = char((count >> (8 * i)) & 0xff);
 
-    qsPhase("   pages");
     const std::map<int, heTailMemory>& tails = project.GetTailMemories();
     out.Put(uint64_t(tails.size()));
     for (const auto& entry : tails)
@@ -469,7 +465,6 @@ std::string heEncodeGenerationState(heProject& project)
         out.Put(uint64_t(tail.checkKey));
         out.Put(tail.checkSaid);
     }
-    qsPhase("   tails");
     // Every byte before it: a file cut short or written over is never read.
     const size_t check = heHashMore(heHashStart, out.Bytes().data(), out.Bytes().size());
     out.Put(uint64_t(check));
@@ -598,9 +593,7 @@ bool heSaveGenerationState(heProject& project)
         return true;
     wxLogNull quiet;
     const wxString path = heGenerationStatePath(project.GetFilename());
-    qsPhase("  state start");
     const std::string bytes = heEncodeGenerationState(project);
-    qsPhase("  state encoded");
     if (bytes.empty())
         return false;
     if (!wxFileName::Mkdir(wxPathOnly(path), 0700, wxPATH_MKDIR_FULL))

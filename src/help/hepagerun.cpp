@@ -2,7 +2,6 @@
 // that needs no document, and the run that hands it to workers and applies
 // the results in page order.
 
-#include "utils/qsphasetimer.h"
 #include "help/hepagerun.h"
 
 #include "framework/pmencoding.h"
@@ -567,7 +566,6 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     settings.folder.RememberFolders();
     settings.projectKey = heTextEditorDocument::ProjectOutputKey(project, settings);
     settings.projectKeyKnown = true;
-    qsPhase("run settings+project key");
     // A page whose output is known current since a run with the same key
     // costs two looks at the disk, not a job.
     const auto unchanged = [&settings, force](heTextEditorDocument* page) {
@@ -682,7 +680,6 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             enter(std::move(slot));
         }
         pool.Push(ready);
-        if (applied == 0) qsPhase("first push");
         if (inFlight.empty())
             break;
         std::unique_ptr<WorkerPool::Slot> slot = leave();
@@ -695,7 +692,5 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
         if (!stopped)
             NoteForBook(project, slot->job, slot->result);
     }
-    qsPhase("pages applied");
     return ok && !stopped && !heProgressCancelled();
 }
-

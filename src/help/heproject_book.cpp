@@ -1,7 +1,6 @@
 // wxHTML help book: the archive writer and the lists of what goes into a
 // book or a project template.
 
-#include "utils/qsphasetimer.h"
 #include "help/heproject.h"
 
 #include "framework/pmsafesave.h"
@@ -407,7 +406,6 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
     // the previous archive, and a link standing there is replaced, not written
     // through. Entries that are refused are told and fail the call, but the
     // archive without them is still put in place.
-    qsPhase("  book checked");
     wxFile made;
     const wxString temp = pmCreateTempFileBeside(archive, made);
     if (temp.empty())
@@ -675,7 +673,6 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         item.work = true;
     }
 
-    qsPhase("  book items prepared");
     bool result = true;
     bool whole = true;
     bool stopped = false;
@@ -715,7 +712,6 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             }
             return true;
         });
-    qsPhase("   items made");
     if (stopped || !whole)
         return false;
 
@@ -775,7 +771,6 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         });
     if (!whole)
         return false;
-    qsPhase("   copies read");
 
     wxFile made;
     const wxString temp = pmCreateTempFileBeside(archive, made);
@@ -795,10 +790,8 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                 whole = writer.Add(item.name, item.old->crc, item.old->size, item.old->stored, item.copied.data(),
                                    item.copied.size());
         }
-        qsPhase("   entries written");
         if (whole)
             whole = writer.Finish();
-        qsPhase("   directory written");
         error = writer.Error();
         tooLarge = writer.Failed() && error == 0;
     }
@@ -1065,7 +1058,6 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
         names = *pageFiles;
     else
         GetHTMLFiles(m_helpRootNode, names, true);
-    qsPhase("  html files listed");
     if (includeProjectFiles)
         GetProjectFiles(GetProjectRootNode(), names);
     std::vector<heArchiveEntry> entries(names.GetCount());
@@ -1099,7 +1091,6 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
     if (ahead)
     {
         ahead->thread.join();
-        qsPhase("  index joined");
         const wxString encoding = GetKeywordIndexEncoding();
         if (ahead->read && ahead->path == index.source && ahead->encoding == encoding &&
             ahead->charsetCode == m_chmContentsEncoding && IndexFileKey(index.source, encoding) == ahead->key)

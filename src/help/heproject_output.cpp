@@ -1,7 +1,6 @@
 // Output driver: brings the page outputs up to date, numbers the topics,
 // writes the alias and id headers and has the format writers do the rest.
 
-#include "utils/qsphasetimer.h"
 #include "framework/pmlistof.h"
 #include "help/heids.h"
 #include "help/heproject.h"
@@ -251,9 +250,7 @@ bool heProject::MakeGeneratedFiles(int code, const wxString& indexFile, bool& wh
     files.Alloc(pageCount);
     ids.Alloc(pageCount);
     GenerateTopicMapping(GetProjectRootNode(), topics, files, ids, nextId);
-    qsPhase("  topic mapping");
     whole = GenerateAliasAndMap(topics, files, ids);
-    qsPhase("  alias+map");
 
     // Keywords edited and not yet saved are never replaced by the titles.
     if (!wxFileExists(indexFile) && !m_keywordIndexChanged)
@@ -275,11 +272,7 @@ bool heProject::MakeGeneratedFiles(int code, const wxString& indexFile, bool& wh
     else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
         whole = false;
 
-    bool r= GenerateHHPFile(code);
-    qsPhase("  hhp");
-    r = r && GenerateHHCFile(code, topics, ids);
-    qsPhase("  hhc");
-    return r;
+    return GenerateHHPFile(code) && GenerateHHCFile(code, topics, ids);
 }
 
 bool heProject::FilesAsLeft(const std::vector<std::pair<wxString, heFileStamp>>& files)
@@ -490,7 +483,6 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // of them could not be made.
     if (!UpdateHTML(false) || !heProgressStep(0, 0, _("Writing the contents and the project files")))
         return false;
-    qsPhase("gen: pages checked");
     // What the project-wide steps were made from last time: a step whose
     // inputs and files are as it left them is not done again, and what it
     // said is said again. A template is always written afresh.
@@ -534,7 +526,6 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             heReportScope collect(said);
             written = MakeGeneratedFiles(code, indexFile, filesWhole);
         }
-        qsPhase("gen: hhc/hhp made");
         now.filesSaid = said.GetItems();
         heRetell(now.filesSaid);
         if (!written)
@@ -613,7 +604,6 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             heReportScope collect(said);
             const std::vector<heArchiveEntry> entries =
                 MakeBookEntries(includeProjectFiles, withIndex, &now.pageFiles);
-            qsPhase("gen: book entries listed");
             now.bookNames.Alloc(entries.size());
             for (const heArchiveEntry& entry : entries)
                 now.bookNames.Add(entry.name);
@@ -631,7 +621,6 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                                                              heGenerationJobs(), bookAsLeft);
         }
         now.bookSaid = said.GetItems();
-        qsPhase("gen: book written");
         heRetell(now.bookSaid);
         if (!archived || !heFileStampOf(bookPath, false, now.bookStamp))
             now.bookKey = 0;
@@ -639,14 +628,11 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // What the book was made of is let go before the reference check: for
     // a large project it is most of what is held.
     m_bookOutputs = heBookOutputs();
-    qsPhase("gen: book outputs freed");
     if (archived && now.bookKey && !now.usedKey)
         now.usedKey = UsedFilesKey(now.filesKey, now.pageFiles);
-    qsPhase("   used files key");
     if (archived)
     {
         now.checkKey = now.bookKey ? CheckKey(now.bookKey) : 0;
-        qsPhase("   check key");
         if (now.checkKey && now.checkKey == last.checkKey)
             now.checkSaid = std::move(last.checkSaid);
         else
@@ -657,7 +643,6 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                 heReportScope collect(said);
                 CheckReferences(code, &now.bookNames);
             }
-            qsPhase("gen: references checked");
             now.checkSaid = said.GetItems();
             if (!now.bookKey)
                 now.checkKey = 0;

@@ -1,6 +1,5 @@
 // Walks over the help tree's pages: the contents page and the page outputs.
 
-#include "utils/qsphasetimer.h"
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
@@ -95,7 +94,6 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
     // A walk the writer stopped made nothing whole.
     if (heProgressCancelled())
         return false;
-    qsPhase("UpdateHTML start");
     std::vector<heTextEditorDocument*> pages;
     heWalkDocuments(doc, [&pages](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
@@ -124,7 +122,6 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
             contents = std::async(std::launch::async, [this] { return MakeContentsAhead(); });
     }
     const bool ok = heMakePageOutputs(*this, pages, force, heGenerationJobs());
-    qsPhase("UpdateHTML: pages made");
     if (contents.valid())
     {
         std::shared_ptr<heContentsAhead> made = contents.get();
