@@ -5,9 +5,11 @@
 
 #include "framework/pmencoding.h"
 #include "framework/pmsafesave.h"
+#include "help/hepagerun.h"
 #include "help/heproject.h"
 #include "help/hequickpages.h"
 #include "help/hewalk.h"
+#include "help/hezipbook.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
@@ -20,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -35,6 +38,9 @@ namespace
 // of another version is never read.
 const char kMagic[] = "QSGENSTATE";
 const uint64_t kVersion = 4;
+// Pages a worker encodes at a time: enough that a hand-over costs little
+// beside them.
+const size_t kPagesPerRun = 128;
 
 // The program file that runs: another build may make other outputs, book
 // entries or messages of the same inputs, so it never trusts this one's.
@@ -188,6 +194,37 @@ std::vector<heTextEditorDocument*> PagesOf(heProject& project)
             pages.push_back(page);
     });
     return pages;
+}
+
+// The records of up to count pages from first on, of those whose output
+// memory is known; how many were written. Reads the pages only: safe on a
+// worker while no page changes.
+uint64_t PutPages(Writer& out, const std::vector<heTextEditorDocument*>& pages, size_t first, size_t count)
+{
+    uint64_t written = 0;
+    heOutputMemory memory;
+    const size_t end = std::min(pages.size(), first + count);
+    for (size_t i = first; i < end; ++i)
+    {
+        heTextEditorDocument* page = pages[i];
+        if (!page->GetOutputMemory(memory))
+            continue;
+        ++written;
+        // Names in the project folder, whose real path the head holds.
+        out.Put(page->GetFilename());
+        out.Put(page->GetRelativeOutputHtmlFilename(false));
+        out.Put(uint64_t(memory.projectKey));
+        out.Put(memory.sourceStamp);
+        out.Put(memory.outputStamp);
+        out.Put(uint64_t(memory.sourceHashKnown));
+        out.Put(uint64_t(memory.sourceHash));
+        out.Put(uint64_t(memory.inputsKnown));
+        out.Put(uint64_t(memory.inputsKey));
+        out.Put(memory.packedLinks);
+        out.Put(uint64_t(memory.reportKnown));
+        out.Put(memory.report);
+    }
+    return written;
 }
 
 void PutHead(Writer& out, heProject& project, size_t projectHash)
@@ -377,29 +414,31 @@ std::string heEncodeGenerationState(heProject& project)
     PutHead(out, project, projectHash);
 
     // Written page by page, the count put in its place afterwards: a copy of
-    // every page's memory would cost a large project tens of megabytes.
+    // every page's memory would cost a large project tens of megabytes. The
+    // records are independent, so runs of pages are encoded on the workers
+    // and joined in page order.
     const size_t countAt = out.Bytes().size();
     out.Put(uint64_t(0));
+    const std::vector<heTextEditorDocument*> pages = PagesOf(project);
+    const size_t runs = (pages.size() + kPagesPerRun - 1) / kPagesPerRun;
+    std::vector<Writer> encoded(runs);
+    std::vector<uint64_t> counts(runs, 0);
+    heRunInOrder(
+        runs, heGenerationJobs(), runs,
+        [&](size_t run) { counts[run] = PutPages(encoded[run], pages, run * kPagesPerRun, kPagesPerRun); },
+        [](size_t) { return true; });
+    // Joined in memory taken once: grown step by step, megabytes would be
+    // copied and faulted in again at each step.
+    size_t size = out.Bytes().size();
+    for (Writer& run : encoded)
+        size += run.Bytes().size();
+    out.Bytes().reserve(size + 4096);
     uint64_t count = 0;
-    heOutputMemory memory;
-    for (heTextEditorDocument* page : PagesOf(project))
+    for (size_t run = 0; run < runs; ++run)
     {
-        if (!page->GetOutputMemory(memory))
-            continue;
-        ++count;
-        // Names in the project folder, whose real path the head holds.
-        out.Put(page->GetFilename());
-        out.Put(page->GetRelativeOutputHtmlFilename(false));
-        out.Put(uint64_t(memory.projectKey));
-        out.Put(memory.sourceStamp);
-        out.Put(memory.outputStamp);
-        out.Put(uint64_t(memory.sourceHashKnown));
-        out.Put(uint64_t(memory.sourceHash));
-        out.Put(uint64_t(memory.inputsKnown));
-        out.Put(uint64_t(memory.inputsKey));
-        out.Put(memory.packedLinks);
-        out.Put(uint64_t(memory.reportKnown));
-        out.Put(memory.report);
+        out.Bytes() += encoded[run].Bytes();
+        std::string().swap(encoded[run].Bytes());
+        count += counts[run];
     }
     for (int i = 0; i < 8; ++i)
         out.Bytes()[countAt + i] = char((count >> (8 * i)) & 0xff);

@@ -255,6 +255,19 @@ hePageRunSettings::hePageRunSettings(heProject& project)
                                                                 project.GetQuoteSymbol(),
                                                                 project.GetUseCStyleComments());
     forBook = project.GetCollectBookOutputs() && !single;
+    for (int framed = 0; framed < 2; ++framed)
+    {
+        std::vector<wxString>& tail = inputsKeyTail[framed];
+        tail.push_back(wxString::Format(wxT("%d %d %d"), single, framed == 1, project.GetUseCStyleComments()));
+        if (framed)
+        {
+            tail.push_back(single ? project.GetPageHeaderSinglePage() : project.GetPageHeader());
+            tail.push_back(single ? project.GetPageFooterSinglePage() : project.GetPageFooter());
+        }
+        tail.push_back(project.GetCustomPreprocessorOptions());
+        tail.push_back(project.GetQuoteSymbol());
+        tail.push_back(project.GetEffectiveHTMLEncoding());
+    }
     macroHeaderKnown = FileTime(project.GetMacroHeaderFilename(), macroHeaderTime);
     projectTimeKnown = FileTime(project.GetFilename(), projectTime);
 }

@@ -82,6 +82,10 @@ struct hePageRunSettings
     bool projectKeyKnown = false;
     size_t projectKey = 0;
     bool forBook = false;     // outputs made are compressed for the book that follows
+    // What every page's inputs key takes from the project after the page's
+    // own definitions, for a page without a frame [0] and with one [1]: made
+    // once a run rather than for each page.
+    std::vector<wxString> inputsKeyTail[2];
 };
 
 // What a page knows of its output when it is known current: enough for a

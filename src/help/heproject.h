@@ -14,6 +14,7 @@
 
 #include <ctime>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ struct heArchiveEntry
     wxString source;
     std::string bytes;
     bool made = false;
+    // A made entry's bytes compressed already, when they were made ahead.
+    std::shared_ptr<const heZipData> zipped;
 };
 
 // The same for entries of both kinds, written in their order; a made entry
@@ -77,6 +80,10 @@ struct heBookOutputs
     std::unordered_map<std::string, std::shared_ptr<const heZipData>> made;
     // The outputs it found current and left as they were.
     std::unordered_set<std::string> current;
+    // Files of the book written in this run (the contents) and being
+    // compressed meanwhile on a thread of their own, by full path as above;
+    // null when that failed.
+    std::unordered_map<std::string, std::shared_future<std::shared_ptr<const heZipData>>> coming;
 };
 
 // The time the book's entries carry: the moment of writing, or the one a
@@ -235,6 +242,9 @@ public:
     bool GetCollectBookOutputs() const { return m_collectBookOutputs; }
     // Notes a page output made (data: compressed for the book) or found current.
     void NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current);
+    // Notes a file of the book just written with bytes, which are compressed
+    // on a thread of their own while the book's other steps go on.
+    void NoteBookFileWritten(const wxString& output, std::string bytes);
     // The keyword index file at path read in the index's encoding: parsed
     // once in a generation while the file stays as it is (the book and the
     // check of its links read the same file). What failed is told unless

@@ -207,13 +207,14 @@ private:
 };
 
 // Where the files a page uses may come from: the project folder, links
-// followed. page is the page's source, named when a file is left out; tell
+// followed. page's source is named when a file is left out (its path is
+// made only then: these lists walk every page of a large project); tell
 // says whether that is reported here (a later list of the same generation
 // leaves the same files out without telling again).
 struct heUsedFilesOrigin
 {
     const qsFolderBounds& bounds;
-    wxString page;
+    const pmDocument* page;
     bool tell;
     // Set when a file was left out for leading outside the folder.
     bool* leftOut = nullptr;
@@ -229,7 +230,7 @@ bool MayUse(const heUsedFilesOrigin& origin, const wxString& name)
     if (origin.leftOut)
         *origin.leftOut = true;
     if (origin.tell)
-        heReportWarning(origin.page, 0,
+        heReportWarning(origin.page->GetFullPath(), 0,
                         wxString::Format(_("%s lies outside the project folder and is left out."), name));
     return false;
 }
@@ -616,6 +617,14 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             continue;
         }
         item.old = previous.IsOpen() ? previous.Find(item.name) : nullptr;
+        if (entry.made && entry.zipped)
+        {
+            // Made and compressed ahead.
+            item.kind = BookItemKind::Compressed;
+            item.data = entry.zipped;
+            item.unchanged = Matches(item.old, *item.data);
+            continue;
+        }
         // The page outputs of this run were checked against the project
         // folder when they were made or found current.
         if (!entry.made && outputs)
@@ -630,6 +639,19 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                 item.unchanged = Matches(item.old, *item.data);
                 item.pageVerified = item.unchanged;
                 continue;
+            }
+            const auto coming = outputs->coming.find(source);
+            if (coming != outputs->coming.end())
+            {
+                // Written in this run and compressed meanwhile.
+                std::shared_ptr<const heZipData> data = coming->second.get();
+                if (data)
+                {
+                    item.kind = BookItemKind::Compressed;
+                    item.data = std::move(data);
+                    item.unchanged = Matches(item.old, *item.data);
+                    continue;
+                }
             }
             if (outputs->current.count(source))
             {
@@ -731,8 +753,11 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
 
     // What is copied is checked first: a damaged book is not copied on. One
     // this program left and nobody touched since is read only as its
-    // directory lays it out.
-    heRunInShares(count, jobs, [&](size_t i) {
+    // directory lays it out. A book whose every entry was made in this run
+    // copies nothing: its many entries are not handed round for nothing.
+    const bool copies = std::any_of(items.begin(), items.end(),
+                                    [](const BookItem& item) { return item.kind == BookItemKind::Copied; });
+    heRunInShares(copies ? count : 0, jobs, [&](size_t i) {
         BookItem& item = items[i];
         if (item.kind == BookItemKind::Copied &&
             !(previousMadeHere ? previous.ReadData(*item.old, item.copied)
@@ -744,7 +769,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             MakeBookItem(entries[i], item);
         }
     });
-    for (size_t i = 0; i < count && whole; i++)
+    for (size_t i = 0; copies && i < count && whole; i++)
     {
         if (items[i].remade && items[i].kind != BookItemKind::Compressed)
         {
@@ -830,6 +855,7 @@ struct heIndexReadAhead
     bool read = false;                      // read whole, and the same file before and after
     std::string bytes;
     bool converted = false;                 // bytes hold the book's entry
+    std::shared_ptr<const heZipData> zipped;   // and compressed, unless that failed
     std::thread thread;
 
     ~heIndexReadAhead()
@@ -858,7 +884,12 @@ struct heIndexReadAhead
             converted = text.empty() || made.length() > 0;
         }
         if (converted)
+        {
             bytes.assign(made.data(), made.length());
+            auto data = std::make_shared<heZipData>();
+            if (heZipCompress(bytes.data(), bytes.size(), *data))
+                zipped = std::move(data);
+        }
     }
 };
 
@@ -933,10 +964,27 @@ void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZ
     }
 }
 
+void heProject::NoteBookFileWritten(const wxString& output, std::string bytes)
+{
+    if (!m_collectBookOutputs)
+        return;
+    auto held = std::make_shared<const std::string>(std::move(bytes));
+    m_bookOutputs.coming[std::string(output.utf8_str())] =
+        std::async(std::launch::async, [held]() -> std::shared_ptr<const heZipData> {
+            auto data = std::make_shared<heZipData>();
+            if (!heZipCompress(held->data(), held->size(), *data))
+                return nullptr;
+            return data;
+        }).share();
+}
+
 bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut)
 {
     const qsFolderBounds bounds(GetProjectFolder());
     std::set<wxString> scanned;
+    // Reserved: past a few thousand names the toolkit's array grows by a
+    // fixed step, copying every string each time.
+    list.Alloc(list.GetCount() + CountPages(doc));
     heNameList names(list);
     heWalkDocuments(doc, [&](pmDocument* current) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
@@ -948,7 +996,7 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
         // The project file's list, made before the book's in every
         // generation, has told what is left out.
         if (scanImages)
-            AddUsedFiles({bounds, page->GetFullPath(), false, leftOut}, output, page->GetOutputLinks(), names,
+            AddUsedFiles({bounds, page, false, leftOut}, output, page->GetOutputLinks(), names,
                          scanned);
     });
     return true;
@@ -959,11 +1007,12 @@ void heProject::GetFilesOfStyles(wxArrayString& list)
     const qsFolderBounds bounds(GetProjectFolder());
     std::set<wxString> scanned;
     wxArrayString allFiles;
+    allFiles.Alloc(CountPages(m_helpRootNode));
     heNameList all(allFiles);
     heNameList styled(list);
     heWalkDocuments(m_helpRootNode, [&](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
-            AddUsedFiles({bounds, page->GetFullPath(), true}, page->GetRelativeOutputHtmlFilename(true),
+            AddUsedFiles({bounds, page, true}, page->GetRelativeOutputHtmlFilename(true),
                          page->GetOutputLinks(), all, scanned, &styled);
     });
 }
@@ -1060,6 +1109,7 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
             if (ahead->converted)
             {
                 index.bytes = std::move(ahead->bytes);
+                index.zipped = std::move(ahead->zipped);
                 index.made = true;
                 entries.push_back(std::move(index));
                 return entries;

@@ -7,9 +7,11 @@
 
 #include "help/heimport_page.h"
 #include "help/heindexfile.h"
+#include "help/hepagerun.h"
 #include "help/helinks.h"
 #include "help/hereport.h"
 #include "help/hewalk.h"
+#include "help/hezipbook.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
@@ -20,6 +22,7 @@
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -115,18 +118,23 @@ public:
     }
 
     // name: relative to the folder references are resolved from, with "/".
+    // Asked by several workers at once once the pages are added.
     bool Holds(const wxString& name)
     {
         if (m_pages.count(name))
             return true;
         if (m_archived && !Archived(name))
             return false;
-        auto known = m_seen.find(name);
-        if (known != m_seen.end())
-            return known->second;
+        {
+            std::lock_guard<std::mutex> lock(m_seenMutex);
+            auto known = m_seen.find(name);
+            if (known != m_seen.end())
+                return known->second;
+        }
         const wxString full = m_base + wxT("/") + name;
         // The output of a page deleted since the last save is still on disk.
         const bool held = !m_deleted.count(full) && wxFileName::FileExists(full);
+        std::lock_guard<std::mutex> lock(m_seenMutex);
         m_seen[name] = held;
         return held;
     }
@@ -164,6 +172,7 @@ private:
     // grows with the links, not faster.
     std::unordered_set<wxString, wxStringHash, wxStringEqual> m_pages;
     std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
+    std::mutex m_seenMutex;
 };
 
 void heProject::CheckReferences(int code, const wxArrayString* archived)
@@ -177,59 +186,82 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
     heOutputContents output(folder, base, GetDeleteList(), archived);
 
     std::vector<heTextEditorDocument*> pages;
+    std::vector<wxString> relatives;
     pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     heWalkDocuments(helpRoot, [&](pmDocument* doc) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
         {
             pages.push_back(page);
-            output.AddPage(page->GetRelativeOutputHtmlFilename(true));
+            relatives.push_back(page->GetRelativeOutputHtmlFilename(true));
+            output.AddPage(relatives.back());
         }
     });
 
-    for (heTextEditorDocument* page : pages)
+    // The pages' references are looked up on the workers, each page by one
+    // of them (its links may be unpacked there); what is found is told here,
+    // in page order, with its line in the source.
+    struct Finding
     {
-        const wxString relative = page->GetRelativeOutputHtmlFilename(true);
-        const wxString pageFolder = single ? wxString() : heFolderOf(relative);
-        std::vector<heUsedLink> readUsed;
-        std::vector<wxString> readPages;
-        const std::vector<heUsedLink>* used = page->GetOutputLinks();
-        const std::vector<wxString>* toPages = page->GetOutputPageLinks();
-        if (!used || !toPages)
-        {
-            heFindPageLinks(heReadLinkedText(page->GetOutputHtmlFilename()), readUsed, readPages);
-            used = &readUsed;
-            toPages = &readPages;
-        }
-        std::set<wxString> told;
-        auto check = [&](const wxString& value, bool isPage) {
-            if (pageFolder.empty() && output.HoldsPageNamed(value))
-                return;
-            wxString name;
-            bool outside;
-            if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
-                return;
-            if (!told.insert(value).second)
-                return;
-            // The output writes what lies beyond ASCII as references; the
-            // writer wrote, and is told, the characters themselves.
-            const wxString shown = FileUtilities::DecodeCharacterReferences(value);
-            wxString text;
-            if (outside)
-                text = wxString::Format(_("%s leads outside the project folder"), shown);
-            else if (isPage)
-                text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), shown), shown, name);
-            else
-                text = Nowhere(wxString::Format(_("%s is missing"), shown), shown, name);
-            int line = LineInSource(page, shown);
-            if (line == 0 && shown != value)
-                line = LineInSource(page, value);
-            heReportWarning(page->GetFullPath(), line, text);
-        };
-        for (const wxString& value : *toPages)
-            check(value, true);
-        for (const heUsedLink& link : *used)
-            check(link.value, false);
-    }
+        wxString value, shown, text;
+    };
+    std::vector<std::vector<Finding>> found(pages.size());
+    const unsigned jobs = heGenerationJobs();
+    heRunInOrder(
+        pages.size(), jobs, size_t(jobs) * 64,
+        [&](size_t i) {
+            heTextEditorDocument* page = pages[i];
+            const wxString pageFolder = single ? wxString() : heFolderOf(relatives[i]);
+            std::vector<heUsedLink> readUsed;
+            std::vector<wxString> readPages;
+            const std::vector<heUsedLink>* used = page->GetOutputLinks();
+            const std::vector<wxString>* toPages = page->GetOutputPageLinks();
+            if (!used || !toPages)
+            {
+                heFindPageLinks(heReadLinkedText(page->GetOutputHtmlFilename()), readUsed, readPages);
+                used = &readUsed;
+                toPages = &readPages;
+            }
+            std::set<wxString> told;
+            auto check = [&](const wxString& value, bool isPage) {
+                if (pageFolder.empty() && output.HoldsPageNamed(value))
+                    return;
+                wxString name;
+                bool outside;
+                if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
+                    return;
+                if (!told.insert(value).second)
+                    return;
+                // The output writes what lies beyond ASCII as references; the
+                // writer wrote, and is told, the characters themselves.
+                Finding finding;
+                finding.value = value;
+                finding.shown = FileUtilities::DecodeCharacterReferences(value);
+                const wxString& shown = finding.shown;
+                if (outside)
+                    finding.text = wxString::Format(_("%s leads outside the project folder"), shown);
+                else if (isPage)
+                    finding.text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), shown), shown, name);
+                else
+                    finding.text = Nowhere(wxString::Format(_("%s is missing"), shown), shown, name);
+                found[i].push_back(std::move(finding));
+            };
+            for (const wxString& value : *toPages)
+                check(value, true);
+            for (const heUsedLink& link : *used)
+                check(link.value, false);
+        },
+        [&](size_t i) {
+            heTextEditorDocument* page = pages[i];
+            for (const Finding& finding : found[i])
+            {
+                int line = LineInSource(page, finding.shown);
+                if (line == 0 && finding.shown != finding.value)
+                    line = LineInSource(page, finding.value);
+                heReportWarning(page->GetFullPath(), line, finding.text);
+            }
+            std::vector<Finding>().swap(found[i]);
+            return true;
+        });
 
     if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return;

@@ -419,7 +419,12 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
                    encoding);
         bytes = text.utf8_str();
     }
-    return WriteOutputFile(path, bytes.data(), bytes.length());
+    wxString().swap(text);
+    if (!WriteOutputFile(path, bytes.data(), bytes.length()))
+        return false;
+    // The book that follows takes it compressed from memory.
+    NoteBookFileWritten(path, std::string(bytes.data(), bytes.length()));
+    return true;
 }
 
 bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,

@@ -178,8 +178,9 @@ private:
     void SetOutputLinks(std::vector<heUsedLink>&& links, std::vector<wxString>&& pageLinks);
     // Fills defines with the page definitions and returns a key of every
     // input of the output besides the body and the macro header: the
-    // definitions (neighbours, titles), the frame and the engine options.
-    size_t OutputInputsKey(wxArrayString& defines);
+    // definitions (neighbours, titles), the frame and the engine options
+    // (those of the run's project).
+    size_t OutputInputsKey(const hePageRunSettings& run, wxArrayString& defines);
 
     wxString m_text;
     wxString m_topicName;

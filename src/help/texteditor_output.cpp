@@ -242,7 +242,7 @@ void heTextEditorDocument::PrepareOutputJob(const hePageRunSettings& run, bool f
     job.sourceEncoding = GetEncoding();
     job.frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
     wxArrayString defines;
-    job.inputsKey = OutputInputsKey(defines);
+    job.inputsKey = OutputInputsKey(run, defines);
     job.inputsKnown = m_outputInputsKnown;
     job.inputsKeyMade = m_outputInputsKey;
     job.defines.reserve(defines.size());
@@ -314,7 +314,7 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
     return true;
 }
 
-size_t heTextEditorDocument::OutputInputsKey(wxArrayString& defines)
+size_t heTextEditorDocument::OutputInputsKey(const hePageRunSettings& run, wxArrayString& defines)
 {
     heProject* project = GetHelpProject();
     wxArrayString names, values;
@@ -326,18 +326,10 @@ size_t heTextEditorDocument::OutputInputsKey(wxArrayString& defines)
         h = HashMore(h, define);
     if (!project)
         return h;
-    const int format = project->GetCurrentHelpFormat();
-    const bool single = IsSingleFileFormat(format);
     const bool frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
-    h = HashMore(h, wxString::Format(wxT("%d %d %d"), single, frame, project->GetUseCStyleComments()));
-    if (frame)
-    {
-        h = HashMore(h, single ? project->GetPageHeaderSinglePage() : project->GetPageHeader());
-        h = HashMore(h, single ? project->GetPageFooterSinglePage() : project->GetPageFooter());
-    }
-    h = HashMore(h, project->GetCustomPreprocessorOptions());
-    h = HashMore(h, project->GetQuoteSymbol());
-    return HashMore(h, project->GetEffectiveHTMLEncoding());
+    for (const wxString& part : run.inputsKeyTail[frame ? 1 : 0])
+        h = HashMore(h, part);
+    return h;
 }
 
 bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run) const

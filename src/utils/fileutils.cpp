@@ -78,13 +78,22 @@ void ListFilesRecursively(const wxString& folder, wxArrayString& files)
 
 bool FileUtilities::StripExtension(wxString& path, const wxString& extensions)
 {
-    wxString ext;
-    wxFileName::SplitPath(path, nullptr, nullptr, &ext, wxPATH_NATIVE);
+    // Found here as the toolkit's splitting finds it, without splitting the
+    // whole path: every page's output name is made through here, several
+    // times for each page of a generation. A name that starts with its dot
+    // has no extension.
+    const size_t dot = path.find_last_of(wxT('.'));
+    if (dot == wxString::npos || dot == 0 || path[dot - 1] == wxT('/'))
+        return false;
+    const size_t slash = path.find_last_of(wxT('/'));
+    if (slash != wxString::npos && slash > dot)
+        return false;
+    const wxString ext = path.substr(dot + 1);
     if (!extensions.empty() && extensions.Find(ext) == wxNOT_FOUND)
         return false;
     if (ext.empty())
         return false;
-    path.Truncate(path.length() - ext.length() - 1);
+    path.Truncate(dot);
     return true;
 }
 

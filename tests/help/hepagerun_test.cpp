@@ -1,6 +1,7 @@
 // Pages made by many workers at once: every output, the book and the report
 // are what one worker makes, in the same order.
 
+#include "help/hegenstate.h"
 #include "help/heids.h"
 #include "help/hepagerun.h"
 #include "help/heproject.h"
@@ -318,6 +319,45 @@ TEST_F(ParallelPages, AnUnchangedProjectIsLeftAloneByManyWorkers)
     EXPECT_EQ(qsReadBytes(output), "stale but newer");
     EXPECT_TRUE(project->UpdateHTML(true));
     EXPECT_EQ(qsReadBytes(output), before);
+}
+
+TEST_F(ParallelPages, TheStateKeptForTheNextRunIsTheSameWhateverTheWorkersAndReadsBackWhole)
+{
+    // The pages' records are encoded in runs on the workers and joined in
+    // page order: the bytes are those of one worker, and every page gets
+    // back what it knew, in its place.
+    Make(8, false, nullptr, true);
+    std::vector<heOutputMemory> before(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+        ASSERT_TRUE(pages[i]->GetOutputMemory(before[i])) << i;
+    heSetGenerationJobs(1);
+    const std::string one = heEncodeGenerationState(*project);
+    heSetGenerationJobs(8);
+    const std::string eight = heEncodeGenerationState(*project);
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(one, eight);
+
+    project->ForgetPageOutputs();
+    heOutputMemory forgotten;
+    ASSERT_FALSE(pages[0]->GetOutputMemory(forgotten));
+    ASSERT_TRUE(heDecodeGenerationState(*project, eight));
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        heOutputMemory after;
+        ASSERT_TRUE(pages[i]->GetOutputMemory(after)) << i;
+        EXPECT_EQ(after.projectKey, before[i].projectKey) << i;
+        EXPECT_EQ(after.sourceStamp, before[i].sourceStamp) << i;
+        EXPECT_EQ(after.outputStamp, before[i].outputStamp) << i;
+        EXPECT_EQ(after.sourceHashKnown, before[i].sourceHashKnown) << i;
+        EXPECT_EQ(after.sourceHash, before[i].sourceHash) << i;
+        EXPECT_EQ(after.inputsKnown, before[i].inputsKnown) << i;
+        EXPECT_EQ(after.inputsKey, before[i].inputsKey) << i;
+        EXPECT_EQ(after.packedLinks, before[i].packedLinks) << i;
+        EXPECT_EQ(after.reportKnown, before[i].reportKnown) << i;
+        ASSERT_EQ(after.report.size(), before[i].report.size()) << i;
+        for (size_t r = 0; r < after.report.size(); ++r)
+            EXPECT_EQ(after.report[r].text, before[i].report[r].text) << i;
+    }
 }
 
 TEST_F(ParallelPages, TheBookCarriesTheKeywordIndexAsItStandsWhenTheBookIsWritten)

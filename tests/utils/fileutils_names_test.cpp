@@ -64,6 +64,26 @@ TEST(FileNames, StripExtensionRemovesOnlyAnExtensionTheListAccepts)
     }
 }
 
+TEST(FileNames, StripExtensionFindsTheExtensionTheToolkitFinds)
+{
+    // Names where a dot or a slash could mislead: what is left is what the
+    // toolkit's own splitting takes for the name without its extension.
+    const char* const paths[] = {
+        "dir/.hidden", "dir/..b", "..", ".", "a..", "a.b.", "dir/.a.b", "a/b.c/d", "a/b.c/", "/x.y", "x/",
+        "Über/Straße.htd", "中文/页面.htn", "a\\b.c", "ordner mit leer/seite „eins“.htd", "a.b/.c", "",
+    };
+    for (const char* p : paths)
+    {
+        const wxString path = W(p);
+        wxString ext;
+        wxFileName::SplitPath(path, nullptr, nullptr, &ext, wxPATH_NATIVE);
+        wxString stripped = path;
+        const bool removed = FileUtilities::StripExtension(stripped, wxEmptyString);
+        EXPECT_EQ(removed, !ext.empty()) << p;
+        EXPECT_EQ(U8(stripped), U8(ext.empty() ? path : path.Left(path.length() - ext.length() - 1))) << p;
+    }
+}
+
 TEST(FileNames, ExtensionQueriesFollowTheLastComponent)
 {
     EXPECT_EQ(FileUtilities::GetExtension(wxT("dir/page.htm")), wxT("htm"));
