@@ -363,10 +363,20 @@ size_t heProject::GeneratedFilesKey(int code)
     // (settings are changed in many places, not all of them mark the
     // project changed); what is read from the system (the encodings) and
     // the index besides. A page's text is in none of it.
-    const size_t treeKey = SettingsAndTreeKey();
+    // A run that only reads its project (the command line) changes none of
+    // them: the saved file, whose hash is kept anyway, holds them all and is
+    // far quicker to key than the documents at ten thousand pages.
+    pmProjectManager* manager = pmGetProjectManager();
+    size_t treeKey = 0;
+    wxChar kind = wxT('f');
+    if (!(manager && manager->GetOpenReadOnly() && !IsModified() && GetProjectFileHash(treeKey)))
+    {
+        treeKey = SettingsAndTreeKey();
+        kind = wxT('m');
+    }
     if (!treeKey)
         return 0;
-    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %zu"), code, treeKey));
+    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %c%zu"), code, kind, treeKey));
     h = heHashMore(h, indexStamp);
     h = heHashMore(h, GetFilename());
     h = heHashMore(h, GetProjectFolder());
