@@ -61,11 +61,7 @@ class Writer
 {
 public:
     void Put(uint64_t value) { hePutU64(m_bytes, value); }
-    void Put(const std::string& text)
-    {
-        Put(uint64_t(text.size()));
-        m_bytes += text;
-    }
+    void Put(const std::string& text) { hePutBytes(m_bytes, text); }
     void Put(const wxString& text) { Put(std::string(text.utf8_str())); }
     void Put(const heFileStamp& stamp) { hePutStamp(m_bytes, stamp); }
     void Put(const std::vector<heReportItem>& items)
@@ -91,67 +87,17 @@ private:
     std::string m_bytes;
 };
 
-class Reader
+// The shared reader with the state's lists.
+class Reader : public heByteReader
 {
 public:
-    Reader(const std::string& bytes, size_t end, size_t start = 0) : m_bytes(bytes), m_end(end), m_at(start) {}
-    bool Ok() const { return m_ok; }
-    size_t At() const { return m_at; }
-
-    uint64_t U64()
-    {
-        uint64_t value = 0;
-        m_ok = m_ok && heGetU64(m_bytes, m_at, m_end, value);
-        return value;
-    }
-    // A count of things each at least minSize bytes long: never more than
-    // the bytes left could hold, so garbage cannot make it reserve much.
-    size_t Count(size_t minSize)
-    {
-        const uint64_t count = U64();
-        if (!m_ok || count > (m_end - m_at) / minSize)
-        {
-            m_ok = false;
-            return 0;
-        }
-        return size_t(count);
-    }
-    std::string Bytes()
-    {
-        const size_t size = Count(1);
-        if (!m_ok)
-            return std::string();
-        std::string text = m_bytes.substr(m_at, size);
-        m_at += size;
-        return text;
-    }
-    wxString Text()
-    {
-        const std::string bytes = Bytes();
-        wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-        if (text.empty() && !bytes.empty())
-            m_ok = false;
-        return text;
-    }
-    bool Flag()
-    {
-        const uint64_t value = U64();
-        if (value > 1)
-            m_ok = false;
-        return value == 1;
-    }
-    heFileStamp Stamp()
-    {
-        heFileStamp stamp;
-        m_ok = m_ok && heGetStamp(m_bytes, m_at, m_end, stamp);
-        return stamp;
-    }
+    Reader(const std::string& bytes, size_t end, size_t start = 0) : heByteReader(bytes, start, end) {}
     wxArrayString Names()
     {
         const size_t count = Count(8);
         wxArrayString names;
         names.Alloc(count);
-        for (size_t i = 0; i < count && m_ok; ++i)
+        for (size_t i = 0; i < count && Ok(); ++i)
             names.Add(Text());
         return names;
     }
@@ -168,12 +114,6 @@ public:
         }
         return items;
     }
-
-private:
-    const std::string& m_bytes;
-    size_t m_end;
-    size_t m_at;
-    bool m_ok = true;
 };
 
 
@@ -244,6 +184,12 @@ void hePutU64(std::string& out, uint64_t value)
     for (int i = 0; i < 8; ++i)
         bytes[i] = char((value >> (8 * i)) & 0xff);
     out.append(bytes, 8);
+}
+
+void hePutBytes(std::string& out, const std::string& bytes)
+{
+    hePutU64(out, bytes.size());
+    out += bytes;
 }
 
 bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value)

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,9 +67,91 @@ bool heHashFile(const wxString& path, size_t& hash);
 // (at moved past it; false when fewer bytes are left).
 void hePutU64(std::string& out, uint64_t value);
 bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value);
+// Bytes as their length and themselves (heByteReader::Bytes reads them).
+void hePutBytes(std::string& out, const std::string& bytes);
 // A file stamp as seven such numbers, and back.
 void hePutStamp(std::string& out, const heFileStamp& stamp);
 bool heGetStamp(const std::string& bytes, size_t& at, size_t end, heFileStamp& stamp);
+
+// Reads what hePutU64 and hePutStamp wrote, from bytes[at..end). Once a
+// read fails (too few bytes, a count the bytes left cannot hold) Ok() stays
+// false and every later read gives nothing.
+class heByteReader
+{
+public:
+    heByteReader(const std::string& bytes, size_t at, size_t end) : m_bytes(bytes), m_at(at), m_end(end) {}
+    bool Ok() const { return m_ok; }
+    bool AtEnd() const { return m_at == m_end; }
+    size_t At() const { return m_at; }
+    uint64_t U64()
+    {
+        uint64_t value = 0;
+        m_ok = m_ok && heGetU64(m_bytes, m_at, m_end, value);
+        return value;
+    }
+    bool Flag()
+    {
+        const uint64_t value = U64();
+        m_ok = m_ok && value <= 1;
+        return value == 1;
+    }
+    // A count of things each at least minSize bytes long: never more than
+    // the bytes left could hold, so garbage cannot make it reserve much.
+    size_t Count(size_t minSize)
+    {
+        const uint64_t count = U64();
+        if (!m_ok || count > (m_end - m_at) / minSize)
+        {
+            m_ok = false;
+            return 0;
+        }
+        return size_t(count);
+    }
+    std::string Bytes()
+    {
+        size_t size = 0;
+        const char* at = Bytes(size);
+        return std::string(at, size);
+    }
+    // Bytes in place: no copy of every path of a large project.
+    const char* Bytes(size_t& size)
+    {
+        size = Count(1);
+        if (!m_ok)
+            return "";
+        const char* at = m_bytes.data() + m_at;
+        m_at += size;
+        return at;
+    }
+    wxString Text()
+    {
+        size_t size = 0;
+        const char* at = Bytes(size);
+        wxString text = wxString::FromUTF8(at, size);
+        if (text.empty() && size)
+            m_ok = false;
+        return text;
+    }
+    timespec Time()
+    {
+        timespec when{};
+        when.tv_sec = time_t(U64());
+        when.tv_nsec = long(U64());
+        return when;
+    }
+    heFileStamp Stamp()
+    {
+        heFileStamp stamp;
+        m_ok = m_ok && heGetStamp(m_bytes, m_at, m_end, stamp);
+        return stamp;
+    }
+
+private:
+    const std::string& m_bytes;
+    size_t m_at;
+    size_t m_end;
+    bool m_ok = true;
+};
 
 // The path with its links followed; the path as given when it has none.
 wxString heRealPath(const wxString& path);

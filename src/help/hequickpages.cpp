@@ -38,8 +38,7 @@ void Put(std::string& out, uint64_t value)
 
 void Put(std::string& out, const std::string& bytes)
 {
-    hePutU64(out, bytes.size());
-    out += bytes;
+    hePutBytes(out, bytes);
 }
 
 void Put(std::string& out, const wxString& text)
@@ -53,73 +52,7 @@ void Put(std::string& out, const timespec& when)
     hePutU64(out, uint64_t(when.tv_nsec));
 }
 
-class Reader
-{
-public:
-    Reader(const std::string& bytes, size_t at, size_t end) : m_bytes(bytes), m_at(at), m_end(end) {}
-    bool Ok() const { return m_ok; }
-    bool AtEnd() const { return m_at == m_end; }
-    uint64_t U64()
-    {
-        uint64_t value = 0;
-        m_ok = m_ok && heGetU64(m_bytes, m_at, m_end, value);
-        return value;
-    }
-    bool Flag()
-    {
-        const uint64_t value = U64();
-        m_ok = m_ok && value <= 1;
-        return value == 1;
-    }
-    // A count of things each at least minSize bytes long: garbage cannot
-    // make it reserve much.
-    size_t Count(size_t minSize)
-    {
-        const uint64_t count = U64();
-        if (!m_ok || count > (m_end - m_at) / minSize)
-        {
-            m_ok = false;
-            return 0;
-        }
-        return size_t(count);
-    }
-    std::string Bytes()
-    {
-        const size_t size = Count(1);
-        if (!m_ok)
-            return std::string();
-        std::string bytes = m_bytes.substr(m_at, size);
-        m_at += size;
-        return bytes;
-    }
-    wxString Text()
-    {
-        const std::string bytes = Bytes();
-        wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-        if (text.empty() && !bytes.empty())
-            m_ok = false;
-        return text;
-    }
-    timespec Time()
-    {
-        timespec when{};
-        when.tv_sec = time_t(U64());
-        when.tv_nsec = long(U64());
-        return when;
-    }
-    heFileStamp Stamp()
-    {
-        heFileStamp stamp;
-        m_ok = m_ok && heGetStamp(m_bytes, m_at, m_end, stamp);
-        return stamp;
-    }
-
-private:
-    const std::string& m_bytes;
-    size_t m_at;
-    size_t m_end;
-    bool m_ok = true;
-};
+using Reader = heByteReader;
 
 size_t HashOf(const std::string& bytes)
 {

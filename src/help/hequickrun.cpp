@@ -55,52 +55,7 @@ uint64_t RoleOf(Role role, size_t page)
     return uint64_t(role) + 4 * uint64_t(page);
 }
 
-void PutBytes(std::string& out, const std::string& bytes)
-{
-    hePutU64(out, bytes.size());
-    out += bytes;
-}
-
-class Reader
-{
-public:
-    Reader(const std::string& bytes, size_t at, size_t end) : m_bytes(bytes), m_at(at), m_end(end) {}
-    bool Ok() const { return m_ok; }
-    bool AtEnd() const { return m_at == m_end; }
-    size_t At() const { return m_at; }
-    uint64_t U64()
-    {
-        uint64_t value = 0;
-        m_ok = m_ok && heGetU64(m_bytes, m_at, m_end, value);
-        return value;
-    }
-    // Bytes in place: no copy of every path of a large project.
-    const char* Bytes(size_t& size)
-    {
-        const uint64_t length = U64();
-        if (!m_ok || length > m_end - m_at)
-        {
-            m_ok = false;
-            size = 0;
-            return "";
-        }
-        const char* at = m_bytes.data() + m_at;
-        size = size_t(length);
-        m_at += size;
-        return at;
-    }
-    bool Stamp(heFileStamp& stamp)
-    {
-        m_ok = m_ok && heGetStamp(m_bytes, m_at, m_end, stamp);
-        return m_ok;
-    }
-
-private:
-    const std::string& m_bytes;
-    size_t m_at;
-    size_t m_end;
-    bool m_ok = true;
-};
+using Reader = heByteReader;
 
 bool Before(const timespec& a, const timespec& b)
 {
@@ -146,7 +101,7 @@ private:
         m_name = path.fn_str();
         if (!m_ok || m_name.empty() || !m_seen.insert(m_name).second)
             return false;
-        PutBytes(m_bytes, m_name);
+        hePutBytes(m_bytes, m_name);
         hePutU64(m_bytes, followLinks);
         hePutU64(m_bytes, role);
         return true;
@@ -170,7 +125,7 @@ std::string Head(const wxString& projectFile, size_t key)
     std::string head(kMagic, sizeof kMagic);
     hePutU64(head, kVersion);
     hePutU64(head, key);
-    PutBytes(head, std::string(heRealPath(projectFile).utf8_str()));
+    hePutBytes(head, std::string(heRealPath(projectFile).utf8_str()));
     return head;
 }
 
@@ -195,11 +150,11 @@ struct Said
     {
         hePutU64(out, pagesApart);
         hePutU64(out, pagesId);
-        PutBytes(out, before);
+        hePutBytes(out, before);
         hePutU64(out, pages.size());
         for (const std::string& page : pages)
-            PutBytes(out, page);
-        PutBytes(out, after);
+            hePutBytes(out, page);
+        hePutBytes(out, after);
     }
     bool Get(Reader& in)
     {
@@ -268,8 +223,9 @@ void ReadRecord(const wxString& projectFile, size_t key, Record& record)
         const bool follow = in.U64() != 0;
         const uint64_t role = in.U64();
         const size_t stampAt = in.At();
-        heFileStamp was, now;
-        if (!in.Stamp(was))
+        heFileStamp now;
+        const heFileStamp was = in.Stamp();
+        if (!in.Ok())
             return;
         const size_t page = size_t(role / 4);
         if ((role & 3) == kOutput)
