@@ -513,7 +513,9 @@ public:
     void WaitFor(Slot* slot)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        m_awaited = slot;
         m_done.wait(lock, [slot] { return slot->ready; });
+        m_awaited = nullptr;
     }
 
 private:
@@ -533,12 +535,16 @@ private:
                 m_queue.pop_front();
             }
             hePageResult result = heMakePageOutput(settings, slot->job, cache.get());
+            bool awaited;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 slot->result = std::move(result);
                 slot->ready = true;
+                awaited = slot == m_awaited;
             }
-            m_done.notify_all();
+            // Only the page the main thread waits for wakes it, not every page.
+            if (awaited)
+                m_done.notify_one();
         }
     }
 
@@ -546,6 +552,7 @@ private:
     std::condition_variable m_wake, m_done;
     std::deque<Slot*> m_queue;
     std::vector<std::thread> m_threads;
+    Slot* m_awaited = nullptr;   // the one the main thread waits for
     bool m_stop = false;
 };
 } // namespace
