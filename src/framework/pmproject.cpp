@@ -861,6 +861,11 @@ bool pmProject::AllowsWritePath(const wxString& path, const qsFolderBounds& with
     return !path.empty() && !HasControlCharacters(path) && within.AllowsWrite(path);
 }
 
+bool pmProject::AllowsWritePath(const wxString& path, const qsFolderBounds& within, const struct stat* found)
+{
+    return !path.empty() && !HasControlCharacters(path) && within.AllowsWrite(path, found);
+}
+
 bool pmProject::CheckWritePath(const wxString& path, const pmDocument* doc) const
 {
     wxString problem;

@@ -273,6 +273,9 @@ public:
     // The same check of a full path against bounds made once for many paths
     // (the outputs of one generation); safe to call from any thread.
     static bool AllowsWritePath(const wxString& path, const qsFolderBounds& within);
+    // The same for a path just looked at with lstat: found is what was there,
+    // null for nothing.
+    static bool AllowsWritePath(const wxString& path, const qsFolderBounds& within, const struct stat* found);
 
     // XML index pieces; a writer's false means a text could not be
     // converted or a write failed.

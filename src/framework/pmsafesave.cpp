@@ -528,7 +528,54 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
     return WriteAndPutInPlace(file, temp, target, data, length, parent, askToRetry);
 }
 
-pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length, wxString* keptAs)
+namespace
+{
+// A file that is not there yet is made without a name in its folder and
+// named once whole: the folder changes once, as for a plain creation,
+// instead of for a temporary file and again for its rename. False, nothing
+// left behind, where the file system cannot or the name was taken meanwhile.
+bool PutNewFile(const wxString& target, const char* data, size_t length)
+{
+#ifdef O_TMPFILE
+    const wxString folder = wxPathOnly(target);
+    const int fd = open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()),
+                        O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t n = write(fd, data + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    // Named through the descriptor's entry in /proc: naming by the
+    // descriptor itself needs a privilege.
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    const wxCharBuffer name = target.fn_str();
+    bool named = done == length && linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+    // A close that fails may mean bytes that never arrived: the name goes again.
+    if (close(fd) != 0 && named)
+    {
+        unlink(name);
+        named = false;
+    }
+    return named;
+#else
+    (void)target;
+    (void)data;
+    (void)length;
+    return false;
+#endif
+}
+} // namespace
+
+pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length, wxString* keptAs,
+                                   bool foundMissing)
 {
     // Thousands of these run in a row, so each step is taken once: one look
     // at the target gives both its bits and whether it may be replaced, and
@@ -537,7 +584,14 @@ pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, siz
     if (keptAs)
         keptAs->clear();
     struct stat st;
-    const bool exists = !target.empty() && lstat(target.fn_str(), &st) == 0;
+    bool exists = !target.empty() && !foundMissing && lstat(target.fn_str(), &st) == 0;
+    if (!target.empty() && !exists && (foundMissing || errno == ENOENT))
+    {
+        if (PutNewFile(target, data, length))
+            return pmWRITE_DONE;
+        // Maybe made by someone else meanwhile.
+        exists = lstat(target.fn_str(), &st) == 0;
+    }
     if (exists && IsSpecialFile(st))
     {
         errno = EEXIST;

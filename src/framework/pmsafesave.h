@@ -85,8 +85,11 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
 // With keptAs, the file or link target was stays under a new name beside
 // it, given back in keptAs (empty when there was none), so that it can be
 // put back; after a failure target is as it was and keptAs empty.
+// foundMissing: the caller found nothing at target just before, so it is not
+// looked at again (what appears there meanwhile is still never written over
+// unseen).
 pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length,
-                                   wxString* keptAs = nullptr);
+                                   wxString* keptAs = nullptr, bool foundMissing = false);
 
 // Keeps the content of the plain file path under a new name beside it, one
 // a leftover temporary file would have; empty when that cannot be done.

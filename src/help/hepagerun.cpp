@@ -152,10 +152,10 @@ void NoteLinks(const std::string& bytes, hePageResult& result)
     result.linksKnown = true;
 }
 
-bool Write(const hePageJob& job, const std::string& bytes, hePageResult& result)
+bool Write(const hePageJob& job, const std::string& bytes, bool outputMissing, hePageResult& result)
 {
-    const pmWriteResult written =
-        pmWriteGeneratedFile(job.output, bytes.data(), bytes.size(), job.keep ? &result.kept : nullptr);
+    const pmWriteResult written = pmWriteGeneratedFile(job.output, bytes.data(), bytes.size(),
+                                                       job.keep ? &result.kept : nullptr, outputMissing);
     if (written != pmWRITE_DONE)
     {
         result.reason = SystemReason(errno);
@@ -207,11 +207,11 @@ hePageResult Failure(hePageResult& result, const wxString& reason)
 // The made text framed as a whole document (unless one file holds every
 // page), written, and noted for the next run and the book.
 hePageResult Finish(const hePageRunSettings& run, const hePageJob& job, std::string& text, bool sourceThere,
-                    const struct stat& sourceStat, hePageResult& result)
+                    const struct stat& sourceStat, bool outputMissing, hePageResult& result)
 {
     if (!run.single)
         text = heWholeHtmlDocument(text, job.title, run.charset);
-    if (!Write(job, text, result))
+    if (!Write(job, text, outputMissing, result))
         return Failure(result, result.reason);
     NoteWrittenStamps(job, sourceThere, sourceStat, result);
     NoteLinks(text, result);
@@ -292,15 +292,15 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
     // project may come from someone else, the file beside it from the writer.
     if (sourceThere && !run.folder.Holds(job.source))
         return Failure(result, wxString::Format(_("its source %s lies outside the project folder"), job.source));
-    // Nor is an output written through a link to a folder elsewhere.
-    if (!pmProject::AllowsWritePath(job.output, run.folder))
-        return Failure(result, wxString::Format(_("its output %s lies outside the project folder once links "
-                                                  "are followed"),
-                                                job.output));
     // An output that is a link is never up to date: it is made again, which
     // puts a file of its own in the link's place. Only a link needs a second look.
     const wxCharBuffer outputName = job.output.fn_str();
     const bool looked = lstat(outputName, &outputLink) == 0;
+    // Nor is an output written through a link to a folder elsewhere.
+    if (!pmProject::AllowsWritePath(job.output, run.folder, looked ? &outputLink : nullptr))
+        return Failure(result, wxString::Format(_("its output %s lies outside the project folder once links "
+                                                  "are followed"),
+                                                job.output));
     const bool outputLinked = looked && S_ISLNK(outputLink.st_mode);
     bool outputThere = looked;
     outputStat = outputLink;
@@ -371,7 +371,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         else
             NoteSourceRead(copy, result);
         result.reportKnown = true;
-        return Finish(run, job, copy, sourceThere, sourceStat, result);
+        return Finish(run, job, copy, sourceThere, sourceStat, !looked, result);
     }
 
     wxString body;
@@ -441,7 +441,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             reason = wxString::Format(_("line %d: %s"), pageLine, reason);
         return Failure(result, reason);
     }
-    return Finish(run, job, output, sourceThere, sourceStat, result);
+    return Finish(run, job, output, sourceThere, sourceStat, !looked, result);
 }
 
 namespace
@@ -513,7 +513,9 @@ public:
     void WaitFor(Slot* slot)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        m_awaited = slot;
         m_done.wait(lock, [slot] { return slot->ready; });
+        m_awaited = nullptr;
     }
 
 private:
@@ -533,12 +535,16 @@ private:
                 m_queue.pop_front();
             }
             hePageResult result = heMakePageOutput(settings, slot->job, cache.get());
+            bool awaited;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 slot->result = std::move(result);
                 slot->ready = true;
+                awaited = slot == m_awaited;
             }
-            m_done.notify_all();
+            // Only the page the main thread waits for wakes it, not every page.
+            if (awaited)
+                m_done.notify_one();
         }
     }
 
@@ -546,6 +552,7 @@ private:
     std::condition_variable m_wake, m_done;
     std::deque<Slot*> m_queue;
     std::vector<std::thread> m_threads;
+    Slot* m_awaited = nullptr;   // the one the main thread waits for
     bool m_stop = false;
 };
 } // namespace

@@ -762,15 +762,17 @@ bool qsFolderBounds::AllowsRead(const wxString& path) const
 // The path with links followed as far as it exists; the missing tail is
 // appended as it stands. Empty when it cannot be told safely (a dangling
 // link, a "." or ".." in the missing tail, an unnamed path).
-std::string qsFolderBounds::ResolvedForWrite(const std::string& path) const
+std::string qsFolderBounds::ResolvedForWrite(const std::string& path, bool looked, const struct stat* found) const
 {
     if (path.empty())
         return std::string();
     // A file about to be made is not there yet: its parent tells (one call
     // instead of a failing walk of the whole path).
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0)
+    if (looked ? found != nullptr : lstat(path.c_str(), &st) == 0)
     {
+        if (looked)
+            st = *found;
         if (m_remember && !S_ISLNK(st.st_mode))
         {
             const size_t leaf = LeafStart(path);
@@ -816,7 +818,7 @@ std::string qsFolderBounds::ResolvedForWrite(const std::string& path) const
     return parent + leaf;
 }
 
-bool qsFolderBounds::AllowsWrite(const wxString& path) const
+bool qsFolderBounds::CheckWrite(const wxString& path, bool looked, const struct stat* found) const
 {
     if (m_root.empty() || path.empty())
         return false;
@@ -826,6 +828,6 @@ bool qsFolderBounds::AllowsWrite(const wxString& path) const
     const wxCharBuffer name = absolute.fn_str();
     if (!name.data() || !*name.data())
         return false;
-    const std::string resolved = ResolvedForWrite(name.data());
+    const std::string resolved = ResolvedForWrite(name.data(), looked, found);
     return resolved.size() > m_root.size() && resolved.compare(0, m_root.size(), m_root) == 0;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <unordered_map>
 
+struct stat;
+
 class wxConfigBase;
 class wxFFile;
 class wxFile;
@@ -251,7 +253,11 @@ public:
     // path, with every link followed as far as it exists, lies below the
     // folder. A missing file counts by its nearest existing parent; a dangling
     // link does not count, since writing it would create what it points at.
-    bool AllowsWrite(const wxString& path) const;
+    bool AllowsWrite(const wxString& path) const { return CheckWrite(path, false, nullptr); }
+    // The same for a path the caller has just looked at with lstat: found is
+    // what it found there, null for nothing. Saves a look where thousands of
+    // files are written.
+    bool AllowsWrite(const wxString& path, const struct stat* found) const { return CheckWrite(path, true, found); }
 
     // From now on the folders that checked files lie in are resolved once and
     // remembered, so that a file that is no link costs one look instead of a
@@ -262,7 +268,9 @@ public:
 
 private:
     std::string Resolved(const std::string& path) const;
-    std::string ResolvedForWrite(const std::string& path) const;
+    bool CheckWrite(const wxString& path, bool looked, const struct stat* found) const;
+    std::string ResolvedForWrite(const std::string& path, bool looked = false,
+                                 const struct stat* found = nullptr) const;
     const std::string* RememberedFolder(const std::string& folder) const;
 
     wxString m_folder;

@@ -668,11 +668,14 @@ TEST(SafeSave, AGeneratedFileReplacesOnlyWhatMayBeReplaced)
          pmWRITE_FAILED, -1, Untouched, 0},
     };
     // Each row is written plainly, and keeping what the target was (as a
-    // generation the writer may cancel does).
-    for (const bool keep : {false, true})
+    // generation the writer may cancel does); and by a caller that found
+    // nothing there a moment before, the target made meanwhile.
+    for (const int way : {0, 1, 2, 3})
         for (const Row& row : rows)
         {
-            SCOPED_TRACE(std::string(row.what) + (keep ? ", kept" : ""));
+            const bool keep = way & 1;
+            const bool toldMissing = way & 2;
+            SCOPED_TRACE(std::string(row.what) + (keep ? ", kept" : "") + (toldMissing ? ", told missing" : ""));
             qsTempDir work;
             const wxString target = work.File(wxT("page.htm"));
             const wxString outside = work.File(wxT("outside.txt"));
@@ -690,7 +693,8 @@ TEST(SafeSave, AGeneratedFileReplacesOnlyWhatMayBeReplaced)
             const mode_t saved = umask(row.mask);
             errno = 0;
             wxString kept = wxT("stale");
-            const pmWriteResult result = pmWriteGeneratedFile(target, kNew.data(), kNew.size(), keep ? &kept : nullptr);
+            const pmWriteResult result =
+                pmWriteGeneratedFile(target, kNew.data(), kNew.size(), keep ? &kept : nullptr, toldMissing);
             const int error = errno;
             umask(saved);
 
@@ -759,11 +763,27 @@ TEST(SafeSave, AGeneratedFileThatCannotBeWrittenLeavesTheOldOneAndNoTemporary)
     EXPECT_EQ(qsReadBytes(target), kOld);
     EXPECT_EQ(FilesIn(work.Path()).size(), 1u);
 
+    // A new file that cannot be written whole leaves no name behind.
+    const wxString fresh = work.File(wxT("fresh.htm"));
+    for (const bool toldMissing : {false, true})
+    {
+        qsFileSizeLimit full(16);
+        errno = 0;
+        EXPECT_EQ(pmWriteGeneratedFile(fresh, kNew.data(), kNew.size(), nullptr, toldMissing), pmWRITE_FAILED);
+        EXPECT_EQ(errno, EFBIG);
+        EXPECT_FALSE(wxFileName::Exists(fresh, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_REGULAR));
+        EXPECT_EQ(FilesIn(work.Path()).size(), 1u);
+    }
+
     // No folder to make the temporary file in: nothing was made.
-    errno = 0;
-    EXPECT_EQ(pmWriteGeneratedFile(work.File(wxT("missing/page.htm")), kNew.data(), kNew.size()),
-              pmWRITE_NOT_CREATED);
-    EXPECT_EQ(errno, ENOENT);
+    for (const bool toldMissing : {false, true})
+    {
+        errno = 0;
+        EXPECT_EQ(pmWriteGeneratedFile(work.File(wxT("missing/page.htm")), kNew.data(), kNew.size(), nullptr,
+                                       toldMissing),
+                  pmWRITE_NOT_CREATED);
+        EXPECT_EQ(errno, ENOENT);
+    }
 }
 
 namespace

@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -665,6 +666,11 @@ TEST(FolderBounds, WritesAreAllowedOnlyBelowTheFolderWithLinksFollowed)
             EXPECT_EQ(remembering.Holds(path), bounds.Holds(path)) << c.path;
             EXPECT_EQ(remembering.AllowsRead(path), bounds.AllowsRead(path)) << c.path;
         }
+        // Told what a look at the path found, as the page outputs are.
+        struct stat st;
+        const bool found = lstat(path.fn_str(), &st) == 0;
+        EXPECT_EQ(bounds.AllowsWrite(path, found ? &st : nullptr), c.write) << c.path;
+        EXPECT_EQ(remembering.AllowsWrite(path, found ? &st : nullptr), c.write) << c.path;
     }
     // Files beside each other in a linked folder: the second is told by the
     // folder remembered for the first.
