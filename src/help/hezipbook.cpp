@@ -474,31 +474,29 @@ void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function
         return;
     }
     // Most items of a book need little or no work: the hand-over is kept to
-    // an atomic flag each, and a thread sleeps only when it must wait.
+    // an atomic flag each, and a thread sleeps only when it must wait. The
+    // taker and the workers wait on conditions of their own, and the workers
+    // waiting for room are woken once a stretch of items was taken (or the
+    // taker must wait itself), not for every item: waking every thread for
+    // each of thousands of items cost more than the items.
     std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
     for (size_t i = 0; i < count; ++i)
         done[i].store(false, std::memory_order_relaxed);
     std::atomic<size_t> next{0};
     std::atomic<size_t> taken{0};
     std::atomic<bool> stop{false};
-    std::atomic<int> sleepers{0};
+    std::atomic<int> workersAsleep{0};
+    std::atomic<bool> takerAsleep{false};
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable workersWake, takerWake;
     ahead = std::max<size_t>(ahead, 1);
-    const auto wake = [&] {
-        if (sleepers.load() > 0)
+    const size_t stretch = std::max<size_t>(ahead / 8, 1);
+    const auto wakeWorkers = [&] {
+        if (workersAsleep.load() > 0)
         {
             std::lock_guard<std::mutex> lock(mutex);
-            changed.notify_all();
+            workersWake.notify_all();
         }
-    };
-    const auto sleepUntil = [&](const std::function<bool()>& ready) {
-        if (ready())
-            return;
-        std::unique_lock<std::mutex> lock(mutex);
-        ++sleepers;
-        changed.wait(lock, ready);
-        --sleepers;
     };
     const auto worker = [&] {
         for (;;)
@@ -506,12 +504,23 @@ void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function
             const size_t i = next.fetch_add(1);
             if (i >= count)
                 return;
-            sleepUntil([&] { return stop.load() || i < taken.load() + ahead; });
+            const auto room = [&] { return stop.load() || i < taken.load() + ahead; };
+            if (!room())
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ++workersAsleep;
+                workersWake.wait(lock, room);
+                --workersAsleep;
+            }
             if (stop.load())
                 return;
             work(i);
             done[i].store(true);
-            wake();
+            if (takerAsleep.load())
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                takerWake.notify_one();
+            }
         }
     };
     std::vector<std::thread> threads;
@@ -521,14 +530,27 @@ void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function
         threads.emplace_back(worker);
     for (size_t i = 0; i < count; ++i)
     {
-        sleepUntil([&] { return done[i].load(); });
+        if (!done[i].load())
+        {
+            // The worker holding item i may itself wait for room.
+            wakeWorkers();
+            std::unique_lock<std::mutex> lock(mutex);
+            takerAsleep.store(true);
+            takerWake.wait(lock, [&] { return done[i].load(); });
+            takerAsleep.store(false);
+        }
         const bool more = take(i);
         taken.store(i + 1);
         if (!more)
+        {
             stop.store(true);
-        wake();
-        if (!more)
+            // Every waiting worker must see the stop.
+            std::lock_guard<std::mutex> lock(mutex);
+            workersWake.notify_all();
             break;
+        }
+        if ((i + 1) % stretch == 0)
+            wakeWorkers();
     }
     for (std::thread& t : threads)
         t.join();
