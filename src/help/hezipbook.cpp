@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -443,19 +444,105 @@ bool heZipWriter::Finish()
     return !m_failed;
 }
 
+namespace
+{
+// Threads kept for the shares of heRunInShares: a generation hands out work
+// in shares several times, and starting and ending a thread for each share
+// cost more than the share itself on a busy machine.
+class ShareWorkers
+{
+public:
+    ShareWorkers() = default;
+    ShareWorkers(const ShareWorkers&) = delete;
+    ShareWorkers& operator=(const ShareWorkers&) = delete;
+
+    ~ShareWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    // Runs run(share) for every share, share 0 on the calling thread, and
+    // returns once all are done. False, and nothing run, while the workers
+    // are at work for someone else (another thread, or a share asking for
+    // shares of its own).
+    bool TryRun(size_t shares, const std::function<void(size_t)>& run)
+    {
+        std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
+        if (!busy.owns_lock())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while (m_threads.size() + 1 < shares)
+                m_threads.emplace_back([this] { Work(); });
+            m_run = &run;
+            m_next = 1;
+            m_shares = shares;
+            m_left = shares - 1;
+        }
+        m_wake.notify_all();
+        run(0);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_left == 0; });
+        m_run = nullptr;
+        return true;
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_wake.wait(lock, [this] { return m_stop || (m_run && m_next < m_shares); });
+            if (m_stop)
+                return;
+            const size_t share = m_next++;
+            const std::function<void(size_t)>* run = m_run;
+            lock.unlock();
+            (*run)(share);
+            lock.lock();
+            if (--m_left == 0)
+                m_done.notify_all();
+        }
+    }
+
+    std::mutex m_busy;    // held by the one run the workers serve
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::vector<std::thread> m_threads;
+    const std::function<void(size_t)>* m_run = nullptr;
+    size_t m_next = 0, m_shares = 0, m_left = 0;
+    bool m_stop = false;
+};
+} // namespace
+
 void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)>& work)
 {
     // A share of at least 64, so that few items stay on the calling thread.
     const size_t shares = std::min<size_t>(std::max(jobs, 1u), (count + 63) / 64);
-    const auto run = [&](size_t share) {
+    const std::function<void(size_t)> run = [&](size_t share) {
         for (size_t i = count * share / shares; i < count * (share + 1) / shares; ++i)
             work(i);
     };
+    if (shares <= 1)
+    {
+        if (shares == 1)
+            run(0);
+        return;
+    }
+    static ShareWorkers workers;
+    if (workers.TryRun(shares, run))
+        return;
     std::vector<std::thread> threads;
     for (size_t share = 1; share < shares; ++share)
         threads.emplace_back(run, share);
-    if (shares > 0)
-        run(0);
+    run(0);
     for (std::thread& thread : threads)
         thread.join();
 }

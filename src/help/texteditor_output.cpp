@@ -418,13 +418,18 @@ bool heTextEditorDocument::GetOutputLinksKey(size_t& key) const
     // page's file or from its unsaved text.
     if (!m_outputLinksKnown)
         return false;
-    if (m_outputLinksPackedOnly)
-        key = heHashMore(heHashStart, m_outputLinksPacked.data(), m_outputLinksPacked.size());
-    else
+    if (!m_outputLinksKeyKnown)
     {
-        const std::string packed = heEncodeOutputLinks(m_outputLinks, m_outputPageLinks);
-        key = heHashMore(heHashStart, packed.data(), packed.size());
+        if (m_outputLinksPackedOnly)
+            m_outputLinksKey = heHashMore(heHashStart, m_outputLinksPacked.data(), m_outputLinksPacked.size());
+        else
+        {
+            const std::string packed = heEncodeOutputLinks(m_outputLinks, m_outputPageLinks);
+            m_outputLinksKey = heHashMore(heHashStart, packed.data(), packed.size());
+        }
+        m_outputLinksKeyKnown = true;
     }
+    key = m_outputLinksKey;
     return true;
 }
 
@@ -461,6 +466,7 @@ void heTextEditorDocument::SetOutputMemory(heOutputMemory&& memory)
     m_outputLinksPacked = std::move(memory.packedLinks);
     m_outputLinksPackedOnly = true;
     m_outputLinksKnown = true;
+    m_outputLinksKeyKnown = false;
     m_outputReportKnown = memory.reportKnown;
     m_outputReport = std::move(memory.report);
 }
@@ -498,6 +504,7 @@ void heTextEditorDocument::SetOutputLinks(std::vector<heUsedLink>&& links, std::
     std::string().swap(m_outputLinksPacked);
     m_outputLinksPackedOnly = false;
     m_outputLinksKnown = true;
+    m_outputLinksKeyKnown = false;
 }
 
 void heTextEditorDocument::RepeatOutputReport() const
@@ -516,6 +523,7 @@ void heTextEditorDocument::ForgetOutput()
     std::string().swap(m_outputLinksPacked);
     m_outputLinksPackedOnly = false;
     m_outputLinksKnown = false;
+    m_outputLinksKeyKnown = false;
     m_outputReport.clear();
     m_outputReportKnown = false;
     m_outputInputsKnown = false;

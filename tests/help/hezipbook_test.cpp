@@ -281,3 +281,46 @@ TEST(ZipBook, WorkDoneOnThreadsIsTakenInOrderAndAStopEndsIt)
         EXPECT_LE(workedCount.load(), std::min(c.count, c.stopAt + c.ahead + c.jobs));
     }
 }
+
+TEST(ZipBook, SharesRunEveryItemOnceAlsoNestedAndFromTwoThreadsAtOnce)
+{
+    // The workers kept for shares serve one run at a time: a share that
+    // asks for shares, and a second thread asking meanwhile, are served too.
+    const struct
+    {
+        unsigned jobs;
+        size_t count;
+        bool nested, twoThreads;
+    } cases[] = {{1, 100, false, false}, {8, 0, false, false},   {8, 63, false, false}, {8, 5000, false, false},
+                 {3, 1000, true, false}, {8, 2000, false, true}, {8, 640, true, true}};
+    for (const auto& c : cases)
+    {
+        const auto once = [&c](std::vector<std::atomic<int>>& seen) {
+            heRunInShares(c.count, c.jobs, [&](size_t i) {
+                if (c.nested && i % 200 == 0)
+                {
+                    std::vector<std::atomic<int>> inner(300);
+                    heRunInShares(inner.size(), c.jobs, [&](size_t k) { ++inner[k]; });
+                    for (const std::atomic<int>& n : inner)
+                        EXPECT_EQ(n.load(), 1);
+                }
+                ++seen[i];
+            });
+        };
+        std::vector<std::atomic<int>> first(c.count), second(c.count);
+        std::thread other;
+        if (c.twoThreads)
+            other = std::thread([&] { once(second); });
+        once(first);
+        if (other.joinable())
+            other.join();
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            EXPECT_EQ(first[i].load(), 1) << c.jobs << " " << c.count << " " << i;
+            if (c.twoThreads)
+            {
+                EXPECT_EQ(second[i].load(), 1) << c.jobs << " " << c.count << " " << i;
+            }
+        }
+    }
+}
