@@ -427,21 +427,19 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
     const wxString folder = GetProjectFolder() + wxT("/");
     // A look at the disk for each of thousands of files: taken on every
-    // core, folded in in their order.
+    // core, in runs of neighbouring files, then folded in in their order.
     const size_t count = pageFiles.size();
     std::vector<heFileStamp> stamps(count);
-    heRunInOrder(
-        count, count >= 256 ? heGenerationJobs() : 1, count,
-        [&](size_t i) {
-            // A file not there is a file not there, whatever its stamp was.
-            if (!heFileStampOf(folder + pageFiles[i], true, stamps[i]))
-                stamps[i] = heFileStamp();
-        },
-        [&](size_t i) {
-            h = heHashMore(h, pageFiles[i]);
-            h = heHashMore(h, stamps[i]);
-            return true;
-        });
+    heRunInShares(count, heGenerationJobs(), [&](size_t i) {
+        // A file not there is a file not there, whatever its stamp was.
+        if (!heFileStampOf(folder + pageFiles[i], true, stamps[i]))
+            stamps[i] = heFileStamp();
+    });
+    for (size_t i = 0; i < count; ++i)
+    {
+        h = heHashMore(h, pageFiles[i]);
+        h = heHashMore(h, stamps[i]);
+    }
     return h;
 }
 
