@@ -605,7 +605,11 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     };
     // Every page is tried; the result says whether all of them were made.
     bool ok = true;
-    if (jobs <= 1 || pages.size() <= 1)
+    // One or two pages to make (a page edited in a loaded project) are made
+    // here: starting the workers would cost more than the pages.
+    const bool fewToMake =
+        !force && size_t(std::count(lookedCurrent.begin(), lookedCurrent.end(), 0)) <= 2;
+    if (jobs <= 1 || pages.size() <= 1 || fewToMake)
     {
         for (size_t i = 0; i < pages.size(); ++i)
         {

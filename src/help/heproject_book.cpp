@@ -688,8 +688,23 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     bool whole = true;
     bool stopped = false;
     const wxString step = heProgressWanted() ? wxString::Format(_("Writing %s"), archive) : wxString();
+    // Few entries to read (most of a book is copied after a small change):
+    // they are read first, and the entries are told on this thread alone;
+    // handing thousands of entries round costs more than they do.
+    std::vector<size_t> toRead;
+    for (size_t i = 0; i < count; i++)
+        if (items[i].work)
+            toRead.push_back(i);
+    const bool few = toRead.size() <= size_t(std::max(jobs, 1u)) * 64;
+    if (few)
+    {
+        heRunInShares(toRead.size(), jobs, [&](size_t k) {
+            MakeBookItem(entries[toRead[k]], items[toRead[k]]);
+            items[toRead[k]].work = false;
+        });
+    }
     heRunInOrder(
-        count, jobs, size_t(std::max(jobs, 1u)) * 64,
+        count, few ? 1 : jobs, size_t(std::max(jobs, 1u)) * 64,
         [&](size_t i) {
             if (items[i].work)
                 MakeBookItem(entries[i], items[i]);

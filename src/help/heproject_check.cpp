@@ -197,71 +197,71 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
         }
     });
 
-    // The pages' references are looked up on the workers, each page by one
-    // of them (its links may be unpacked there); what is found is told here,
-    // in page order, with its line in the source.
+    // The pages' references are looked up on the workers, each a run of
+    // neighbouring pages (a page's links may be unpacked there); what is
+    // found is told here afterwards, in page order, with its line in the
+    // source. Most pages find everything: handing them over one by one cost
+    // more than looking their links up.
     struct Finding
     {
         wxString value, shown, text;
     };
     std::vector<std::vector<Finding>> found(pages.size());
     const unsigned jobs = heGenerationJobs();
-    heRunInOrder(
-        pages.size(), jobs, size_t(jobs) * 64,
-        [&](size_t i) {
-            heTextEditorDocument* page = pages[i];
-            const wxString pageFolder = single ? wxString() : heFolderOf(relatives[i]);
-            std::vector<heUsedLink> readUsed;
-            std::vector<wxString> readPages;
-            const std::vector<heUsedLink>* used = page->GetOutputLinks();
-            const std::vector<wxString>* toPages = page->GetOutputPageLinks();
-            if (!used || !toPages)
-            {
-                heFindPageLinks(heReadLinkedText(page->GetOutputHtmlFilename()), readUsed, readPages);
-                used = &readUsed;
-                toPages = &readPages;
-            }
-            std::set<wxString> told;
-            auto check = [&](const wxString& value, bool isPage) {
-                if (pageFolder.empty() && output.HoldsPageNamed(value))
-                    return;
-                wxString name;
-                bool outside;
-                if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
-                    return;
-                if (!told.insert(value).second)
-                    return;
-                // The output writes what lies beyond ASCII as references; the
-                // writer wrote, and is told, the characters themselves.
-                Finding finding;
-                finding.value = value;
-                finding.shown = FileUtilities::DecodeCharacterReferences(value);
-                const wxString& shown = finding.shown;
-                if (outside)
-                    finding.text = wxString::Format(_("%s leads outside the project folder"), shown);
-                else if (isPage)
-                    finding.text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), shown), shown, name);
-                else
-                    finding.text = Nowhere(wxString::Format(_("%s is missing"), shown), shown, name);
-                found[i].push_back(std::move(finding));
-            };
-            for (const wxString& value : *toPages)
-                check(value, true);
-            for (const heUsedLink& link : *used)
-                check(link.value, false);
-        },
-        [&](size_t i) {
-            heTextEditorDocument* page = pages[i];
-            for (const Finding& finding : found[i])
-            {
-                int line = LineInSource(page, finding.shown);
-                if (line == 0 && finding.shown != finding.value)
-                    line = LineInSource(page, finding.value);
-                heReportWarning(page->GetFullPath(), line, finding.text);
-            }
-            std::vector<Finding>().swap(found[i]);
-            return true;
-        });
+    heRunInShares(pages.size(), jobs, [&](size_t i) {
+        heTextEditorDocument* page = pages[i];
+        const wxString pageFolder = single ? wxString() : heFolderOf(relatives[i]);
+        std::vector<heUsedLink> readUsed;
+        std::vector<wxString> readPages;
+        const std::vector<heUsedLink>* used = page->GetOutputLinks();
+        const std::vector<wxString>* toPages = page->GetOutputPageLinks();
+        if (!used || !toPages)
+        {
+            heFindPageLinks(heReadLinkedText(page->GetOutputHtmlFilename()), readUsed, readPages);
+            used = &readUsed;
+            toPages = &readPages;
+        }
+        std::set<wxString> told;
+        auto check = [&](const wxString& value, bool isPage) {
+            if (pageFolder.empty() && output.HoldsPageNamed(value))
+                return;
+            wxString name;
+            bool outside;
+            if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
+                return;
+            if (!told.insert(value).second)
+                return;
+            // The output writes what lies beyond ASCII as references; the
+            // writer wrote, and is told, the characters themselves.
+            Finding finding;
+            finding.value = value;
+            finding.shown = FileUtilities::DecodeCharacterReferences(value);
+            const wxString& shown = finding.shown;
+            if (outside)
+                finding.text = wxString::Format(_("%s leads outside the project folder"), shown);
+            else if (isPage)
+                finding.text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), shown), shown, name);
+            else
+                finding.text = Nowhere(wxString::Format(_("%s is missing"), shown), shown, name);
+            found[i].push_back(std::move(finding));
+        };
+        for (const wxString& value : *toPages)
+            check(value, true);
+        for (const heUsedLink& link : *used)
+            check(link.value, false);
+    });
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        heTextEditorDocument* page = pages[i];
+        for (const Finding& finding : found[i])
+        {
+            int line = LineInSource(page, finding.shown);
+            if (line == 0 && finding.shown != finding.value)
+                line = LineInSource(page, finding.value);
+            heReportWarning(page->GetFullPath(), line, finding.text);
+        }
+        std::vector<Finding>().swap(found[i]);
+    }
 
     if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return;

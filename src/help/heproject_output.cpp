@@ -322,17 +322,15 @@ void HashValues(const pmVariantArray& values, size_t& h, const wxChar* skip = nu
     }
 }
 
-// Folds in what the project file would hold of doc and its children: every
-// attribute but the parent's number, which the nesting says instead.
-void HashDocuments(pmDocument* doc, size_t& h)
+// The documents under doc in the order the project file holds them, each
+// followed by a null where its children end, so that a move between levels
+// tells.
+void ListDocuments(pmDocument* doc, std::vector<pmDocument*>& list)
 {
-    pmVariantArray values;
-    doc->EnumerateAttributes(values);
-    HashValues(values, h, wxT("parent"));
+    list.push_back(doc);
     for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
-        HashDocuments(child, h);
-    // Where the children end, so that a move between levels tells.
-    h = heHashMore(h, "\x1", 1);
+        ListDocuments(child, list);
+    list.push_back(nullptr);
 }
 } // namespace
 
@@ -342,11 +340,40 @@ size_t heProject::SettingsAndTreeKey()
     EnumerateAttributes(values);
     size_t h = heHashStart;
     HashValues(values, h);
-    for (pmDocument* root : {GetDataRootNode(), GetProjectRootNode()})
+    std::vector<pmDocument*> lists[2];
+    pmDocument* roots[2] = {GetDataRootNode(), GetProjectRootNode()};
+    for (int r = 0; r < 2; ++r)
+        if (roots[r])
+            ListDocuments(roots[r], lists[r]);
+    // Listing a document's values numbers the tree when a parent has no
+    // number yet: done here, before the workers read the documents.
+    bool numbered = true;
+    for (const std::vector<pmDocument*>& list : lists)
+        for (pmDocument* doc : list)
+            if (doc && doc != roots[0] && doc != roots[1] && doc->GetParent() &&
+                doc->GetParent()->GetLinkKey() == 0)
+                numbered = false;
+    if (!numbered)
+        AssignLinkKeys();
+    // What the project file would hold of each document, every attribute
+    // but the parent's number, which the nesting says instead: keyed on
+    // every core, each document on its own, and folded in in order.
+    for (int r = 0; r < 2; ++r)
     {
+        const std::vector<pmDocument*>& list = lists[r];
+        std::vector<size_t> keys(list.size(), 0);
+        heRunInShares(list.size(), heGenerationJobs(), [&](size_t i) {
+            if (!list[i])
+                return;
+            pmVariantArray own;
+            list[i]->EnumerateAttributes(own);
+            size_t k = heHashStart;
+            HashValues(own, k, wxT("parent"));
+            keys[i] = k;
+        });
         h = heHashMore(h, "\x2", 1);
-        if (root)
-            HashDocuments(root, h);
+        for (size_t i = 0; i < list.size(); ++i)
+            h = list[i] ? heHashMore(h, &keys[i], sizeof keys[i]) : heHashMore(h, "\x1", 1);
     }
     return h ? h : 1;
 }
@@ -400,21 +427,19 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
     const wxString folder = GetProjectFolder() + wxT("/");
     // A look at the disk for each of thousands of files: taken on every
-    // core, folded in in their order.
+    // core, in runs of neighbouring files, then folded in in their order.
     const size_t count = pageFiles.size();
     std::vector<heFileStamp> stamps(count);
-    heRunInOrder(
-        count, count >= 256 ? heGenerationJobs() : 1, count,
-        [&](size_t i) {
-            // A file not there is a file not there, whatever its stamp was.
-            if (!heFileStampOf(folder + pageFiles[i], true, stamps[i]))
-                stamps[i] = heFileStamp();
-        },
-        [&](size_t i) {
-            h = heHashMore(h, pageFiles[i]);
-            h = heHashMore(h, stamps[i]);
-            return true;
-        });
+    heRunInShares(count, heGenerationJobs(), [&](size_t i) {
+        // A file not there is a file not there, whatever its stamp was.
+        if (!heFileStampOf(folder + pageFiles[i], true, stamps[i]))
+            stamps[i] = heFileStamp();
+    });
+    for (size_t i = 0; i < count; ++i)
+    {
+        h = heHashMore(h, pageFiles[i]);
+        h = heHashMore(h, stamps[i]);
+    }
     return h;
 }
 

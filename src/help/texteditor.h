@@ -202,6 +202,10 @@ private:
     mutable std::string m_outputLinksPacked;
     mutable bool m_outputLinksPackedOnly = false;
     bool m_outputLinksKnown = false;
+    // The links' key, kept until the links change: asked for every page at
+    // every Generate, and packing them again for it cost the most of that.
+    mutable bool m_outputLinksKeyKnown = false;
+    mutable size_t m_outputLinksKey = 0;
     std::vector<heReportItem> m_outputReport;
     bool m_outputReportKnown = false;
     size_t m_outputInputsKey = 0;

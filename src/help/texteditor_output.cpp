@@ -374,7 +374,9 @@ size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRu
                                      static_cast<long long>(run.macroHeaderTime.tv_sec),
                                      static_cast<long>(run.macroHeaderTime.tv_nsec)));
     // The tree by the places of its documents in the walk, not by their
-    // addresses: the key is kept between runs of the program.
+    // addresses: the key is kept between runs of the program. Numbers and
+    // flags are folded in as they are held: formatting them as text cost
+    // more than the rest for each of thousands of documents.
     std::unordered_map<const pmDocument*, size_t> place;
     const auto placeOf = [&place](const pmDocument* doc) -> long long {
         const auto found = place.find(doc);
@@ -383,14 +385,18 @@ size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRu
     heWalkDocuments(project.GetProjectRootNode(), [&](pmDocument* doc) {
         const size_t at = place.size();
         place.emplace(doc, at);
-        wxString line;
-        line << wxString::Format(wxT("%zu %lld "), at, placeOf(doc->GetParent())) << doc->GetName() << wxT('\x1')
-             << doc->GetFilename();
+        const long long places[2] = {static_cast<long long>(at), placeOf(doc->GetParent())};
+        h = heHashMore(h, places, sizeof places);
+        h = HashMore(HashMore(h, doc->GetName()), doc->GetFilename());
         if (heTextEditorDocument* page = AsPage(doc))
-            line << wxT('\x1') << page->m_topicName << wxT('\x1') << page->GetOutputHtmlFilename()
-                 << wxString::Format(wxT("\x1%d%d%d%d%d"), page->m_isFolder, page->m_linkIconToPage,
-                                     page->m_defaultPage, page->m_useHeaderFooter, page->m_pageBreak);
-        h = HashMore(h, line);
+        {
+            h = HashMore(HashMore(h, page->m_topicName), page->GetOutputHtmlFilename());
+            const char flags[5] = {char(page->m_isFolder), char(page->m_linkIconToPage), char(page->m_defaultPage),
+                                   char(page->m_useHeaderFooter), char(page->m_pageBreak)};
+            h = heHashMore(h, flags, sizeof flags);
+        }
+        else
+            h = heHashMore(h, "\x1", 1);
     });
     h = HashMore(h, wxString::Format(wxT("%lld %lld"), placeOf(project.GetHelpRootNode()),
                                      placeOf(project.GetProjectRootNode())));
@@ -412,13 +418,18 @@ bool heTextEditorDocument::GetOutputLinksKey(size_t& key) const
     // page's file or from its unsaved text.
     if (!m_outputLinksKnown)
         return false;
-    if (m_outputLinksPackedOnly)
-        key = heHashMore(heHashStart, m_outputLinksPacked.data(), m_outputLinksPacked.size());
-    else
+    if (!m_outputLinksKeyKnown)
     {
-        const std::string packed = heEncodeOutputLinks(m_outputLinks, m_outputPageLinks);
-        key = heHashMore(heHashStart, packed.data(), packed.size());
+        if (m_outputLinksPackedOnly)
+            m_outputLinksKey = heHashMore(heHashStart, m_outputLinksPacked.data(), m_outputLinksPacked.size());
+        else
+        {
+            const std::string packed = heEncodeOutputLinks(m_outputLinks, m_outputPageLinks);
+            m_outputLinksKey = heHashMore(heHashStart, packed.data(), packed.size());
+        }
+        m_outputLinksKeyKnown = true;
     }
+    key = m_outputLinksKey;
     return true;
 }
 
@@ -455,6 +466,7 @@ void heTextEditorDocument::SetOutputMemory(heOutputMemory&& memory)
     m_outputLinksPacked = std::move(memory.packedLinks);
     m_outputLinksPackedOnly = true;
     m_outputLinksKnown = true;
+    m_outputLinksKeyKnown = false;
     m_outputReportKnown = memory.reportKnown;
     m_outputReport = std::move(memory.report);
 }
@@ -492,6 +504,7 @@ void heTextEditorDocument::SetOutputLinks(std::vector<heUsedLink>&& links, std::
     std::string().swap(m_outputLinksPacked);
     m_outputLinksPackedOnly = false;
     m_outputLinksKnown = true;
+    m_outputLinksKeyKnown = false;
 }
 
 void heTextEditorDocument::RepeatOutputReport() const
@@ -510,6 +523,7 @@ void heTextEditorDocument::ForgetOutput()
     std::string().swap(m_outputLinksPacked);
     m_outputLinksPackedOnly = false;
     m_outputLinksKnown = false;
+    m_outputLinksKeyKnown = false;
     m_outputReport.clear();
     m_outputReportKnown = false;
     m_outputInputsKnown = false;

@@ -624,6 +624,13 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
              pages[30]->SetModified(true);
          }},
         {"that picture added", [this] { ASSERT_TRUE(qsWriteBytes(dir.File(wxT("neu bild.png")), "png new")); }},
+        {"that picture deleted again", [this] { ASSERT_TRUE(wxRemoveFile(dir.File(wxT("neu bild.png")))); }},
+        {"a title changed, then that page edited",
+         [this] {
+             pages[24]->SetName(wxT("Seite 24 „neu benannt“"));
+             pages[24]->SetText(pages[24]->GetText() + wxT("<P>Danach bearbeitet, 之后编辑</P>\n"));
+             pages[24]->SetModified(true);
+         }},
         // One that holds German and Chinese alike.
         {"the pages' encoding", [this] { project->SetHTMLEncoding(wxT("GB18030")); }},
         {"two pages with one output",

@@ -243,18 +243,23 @@ TEST(ZipBook, FolderNamesAreLeftToTheToolkitsWriter)
 
 TEST(ZipBook, WorkDoneOnThreadsIsTakenInOrderAndAStopEndsIt)
 {
+    // A slow taker lets the workers run as far ahead as they may and wait
+    // for room; they go on as the taker catches up, woken in stretches.
     const struct
     {
         unsigned jobs;
-        size_t count, stopAt;
-    } cases[] = {{1, 50, 50}, {8, 500, 500}, {8, 500, 17}, {3, 1, 1}, {4, 0, 0}};
+        size_t count, stopAt, ahead;
+        bool slowTaker;
+    } cases[] = {{1, 50, 50, 8, false},      {8, 500, 500, 8, false},    {8, 500, 17, 8, false},
+                 {3, 1, 1, 8, false},        {4, 0, 0, 8, false},        {8, 3000, 3000, 512, true},
+                 {8, 3000, 1500, 512, true}, {8, 3000, 3000, 64, false}, {5, 700, 700, 9, true}};
     for (const auto& c : cases)
     {
         std::vector<int> worked(c.count, 0);
         std::vector<size_t> taken;
         std::atomic<size_t> workedCount{0};
         heRunInOrder(
-            c.count, c.jobs, 8,
+            c.count, c.jobs, c.ahead,
             [&](size_t i) {
                 // Later work finishes first now and then.
                 if (i % 5 == 0)
@@ -264,6 +269,8 @@ TEST(ZipBook, WorkDoneOnThreadsIsTakenInOrderAndAStopEndsIt)
             },
             [&](size_t i) {
                 EXPECT_EQ(worked[i], 1) << i;
+                if (c.slowTaker && i % 97 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 taken.push_back(i);
                 return taken.size() < c.stopAt;
             });
@@ -271,6 +278,49 @@ TEST(ZipBook, WorkDoneOnThreadsIsTakenInOrderAndAStopEndsIt)
         for (size_t i = 0; i < taken.size(); ++i)
             EXPECT_EQ(taken[i], i);
         // Stopped, the work ran ahead by no more than it may.
-        EXPECT_LE(workedCount.load(), std::min(c.count, c.stopAt + 8 + c.jobs));
+        EXPECT_LE(workedCount.load(), std::min(c.count, c.stopAt + c.ahead + c.jobs));
+    }
+}
+
+TEST(ZipBook, SharesRunEveryItemOnceAlsoNestedAndFromTwoThreadsAtOnce)
+{
+    // The workers kept for shares serve one run at a time: a share that
+    // asks for shares, and a second thread asking meanwhile, are served too.
+    const struct
+    {
+        unsigned jobs;
+        size_t count;
+        bool nested, twoThreads;
+    } cases[] = {{1, 100, false, false}, {8, 0, false, false},   {8, 63, false, false}, {8, 5000, false, false},
+                 {3, 1000, true, false}, {8, 2000, false, true}, {8, 640, true, true}};
+    for (const auto& c : cases)
+    {
+        const auto once = [&c](std::vector<std::atomic<int>>& seen) {
+            heRunInShares(c.count, c.jobs, [&](size_t i) {
+                if (c.nested && i % 200 == 0)
+                {
+                    std::vector<std::atomic<int>> inner(300);
+                    heRunInShares(inner.size(), c.jobs, [&](size_t k) { ++inner[k]; });
+                    for (const std::atomic<int>& n : inner)
+                        EXPECT_EQ(n.load(), 1);
+                }
+                ++seen[i];
+            });
+        };
+        std::vector<std::atomic<int>> first(c.count), second(c.count);
+        std::thread other;
+        if (c.twoThreads)
+            other = std::thread([&] { once(second); });
+        once(first);
+        if (other.joinable())
+            other.join();
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            EXPECT_EQ(first[i].load(), 1) << c.jobs << " " << c.count << " " << i;
+            if (c.twoThreads)
+            {
+                EXPECT_EQ(second[i].load(), 1) << c.jobs << " " << c.count << " " << i;
+            }
+        }
     }
 }
