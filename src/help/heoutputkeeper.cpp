@@ -25,18 +25,26 @@ class heDiscarder
 public:
     ~heDiscarder() { Wait(); }
 
-    void Discard(std::vector<std::string> names)
+    // Takes the noted paths with where their previous content is kept.
+    void Discard(std::vector<std::pair<wxString, wxString>> noted)
     {
         Wait();
-        if (names.size() <= kDiscardAtOnce)
+        size_t kept = 0;
+        for (const auto& one : noted)
+            kept += !one.second.empty();
+        if (kept <= kDiscardAtOnce)
         {
-            Delete(names);
+            Delete(noted);
             return;
         }
-        m_pending = std::move(names);
+        // Even naming the files for the system is left to the thread.
+        m_pending = std::move(noted);
         try
         {
-            m_thread = std::thread([this] { Delete(m_pending); });
+            m_thread = std::thread([this] {
+                Delete(m_pending);
+                decltype(m_pending)().swap(m_pending);
+            });
         }
         catch (const std::system_error&)
         {
@@ -53,13 +61,14 @@ public:
     }
 
 private:
-    static void Delete(const std::vector<std::string>& names)
+    static void Delete(const std::vector<std::pair<wxString, wxString>>& noted)
     {
-        for (const std::string& name : names)
-            unlink(name.c_str());
+        for (const auto& one : noted)
+            if (!one.second.empty())
+                unlink(one.second.fn_str());
     }
 
-    std::vector<std::string> m_pending;   // the thread's, until it is joined
+    std::vector<std::pair<wxString, wxString>> m_pending;   // the thread's, until it is joined
     std::thread m_thread;
 };
 
@@ -82,11 +91,7 @@ heOutputKeeper::~heOutputKeeper()
 {
     if (s_keeper == this)
         s_keeper = m_previous;
-    std::vector<std::string> kept;
-    for (const auto& noted : m_noted)
-        if (!noted.second.empty())
-            kept.emplace_back(noted.second.fn_str());
-    Discarder().Discard(std::move(kept));
+    Discarder().Discard(std::move(m_noted));
 }
 
 void heOutputKeeper::Note(const wxString& path)
