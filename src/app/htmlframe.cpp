@@ -15,6 +15,7 @@
 #include "pages/tagdb.h"
 #include "pages/tagtree.h"
 #include "ui/besttoolbar.h"
+#include "ui/statusline.h"
 #include "workspace/pmcontain.h"
 #include "workspace/pmreportctrl.h"
 #include "workspace/pmsearchwin.h"
@@ -123,6 +124,13 @@ HtmlEditorFrame::~HtmlEditorFrame()
 void HtmlEditorFrame::MakeStatusBar()
 {
     CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 0, wxT("status_line"));
+}
+
+wxStatusBar* HtmlEditorFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    qsStatusLine* bar = new qsStatusLine(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 void HtmlEditorFrame::MakeMainToolBar()

@@ -165,6 +165,9 @@ public:
     // 1097 the single-file target when one was chosen.
     static wxString GetOutputFileName(pmProject* project, int commandId);
 
+protected:
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
 private:
     void MakeStatusBar();
     void MakeMainToolBar();

@@ -15,33 +15,43 @@ namespace
 {
 heOutputKeeper* s_keeper = nullptr;
 
-// Kept copies no longer needed go in the background when there are many of
-// them: deleting thousands would otherwise hold up the window at the end of
-// the work. A few go at once.
+// Kept copies no longer needed go in the background when a run noted many
+// outputs: deleting thousands, even letting go of their names, would
+// otherwise hold up the window at the end of the work. A few go at once.
 const size_t kDiscardAtOnce = 100;
+
+// What a keeper noted, handed on when it ends.
+struct heNotedOutputs
+{
+    std::vector<std::pair<wxString, wxString>> kept;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> seen;
+};
 
 class heDiscarder
 {
 public:
     ~heDiscarder() { Wait(); }
 
-    void Discard(std::vector<std::string> names)
+    void Discard(heNotedOutputs noted)
     {
         Wait();
-        if (names.size() <= kDiscardAtOnce)
+        if (noted.kept.size() <= kDiscardAtOnce)
         {
-            Delete(names);
+            Delete(noted);
             return;
         }
-        m_pending = std::move(names);
+        m_pending = std::move(noted);
         try
         {
-            m_thread = std::thread([this] { Delete(m_pending); });
+            m_thread = std::thread([this] {
+                Delete(m_pending);
+                m_pending = heNotedOutputs();
+            });
         }
         catch (const std::system_error&)
         {
             Delete(m_pending);   // no thread to be had: here and now, then
-            m_pending.clear();
+            m_pending = heNotedOutputs();
         }
     }
 
@@ -49,17 +59,17 @@ public:
     {
         if (m_thread.joinable())
             m_thread.join();
-        m_pending.clear();
     }
 
 private:
-    static void Delete(const std::vector<std::string>& names)
+    static void Delete(const heNotedOutputs& noted)
     {
-        for (const std::string& name : names)
-            unlink(name.c_str());
+        for (const auto& one : noted.kept)
+            if (!one.second.empty())
+                unlink(one.second.fn_str());
     }
 
-    std::vector<std::string> m_pending;   // the thread's, until it is joined
+    heNotedOutputs m_pending;   // the thread's, until it is joined
     std::thread m_thread;
 };
 
@@ -82,11 +92,10 @@ heOutputKeeper::~heOutputKeeper()
 {
     if (s_keeper == this)
         s_keeper = m_previous;
-    std::vector<std::string> kept;
-    for (const auto& noted : m_noted)
-        if (!noted.second.empty())
-            kept.emplace_back(noted.second.fn_str());
-    Discarder().Discard(std::move(kept));
+    heNotedOutputs noted;
+    noted.kept = std::move(m_noted);
+    noted.seen = std::move(m_seen);
+    Discarder().Discard(std::move(noted));
 }
 
 void heOutputKeeper::Note(const wxString& path)
