@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -215,36 +216,53 @@ void ReadRecord(const wxString& projectFile, size_t key, Record& record)
     Reader in(bytes, head.size(), end);
     const size_t projectHash = size_t(in.U64());
     const uint64_t count = in.U64();
-    std::string name;
+    struct Looked
+    {
+        const char* path;
+        size_t size;
+        bool follow;
+        uint64_t role;
+        size_t stampAt;
+        heFileStamp was, now;
+    };
+    std::vector<Looked> files;
+    files.reserve(size_t(std::min<uint64_t>(count, bytes.size() / 8)));
     for (uint64_t i = 0; i < count && in.Ok(); ++i)
     {
-        size_t size = 0;
-        const char* path = in.Bytes(size);
-        const bool follow = in.U64() != 0;
-        const uint64_t role = in.U64();
-        const size_t stampAt = in.At();
-        heFileStamp now;
-        const heFileStamp was = in.Stamp();
+        Looked file;
+        file.path = in.Bytes(file.size);
+        file.follow = in.U64() != 0;
+        file.role = in.U64();
+        file.stampAt = in.At();
+        file.was = in.Stamp();
         if (!in.Ok())
             return;
-        const size_t page = size_t(role / 4);
-        if ((role & 3) == kOutput)
+        files.push_back(file);
+    }
+    // Tens of thousands of files are looked at: on every core.
+    heRunInShares(files.size(), heGenerationJobs(), [&files](size_t i) {
+        Looked& file = files[i];
+        const std::string name(file.path, file.size);
+        if (!heFileStampAt(name.c_str(), file.follow, file.now))
+            file.now = heFileStamp();
+    });
+    for (const Looked& file : files)
+    {
+        const size_t page = size_t(file.role / 4);
+        if ((file.role & 3) == kOutput)
         {
             if (record.outputAt.size() <= page)
                 record.outputAt.resize(page + 1);
-            record.outputAt[page] = stampAt;
+            record.outputAt[page] = file.stampAt;
         }
-        else if ((role & 3) == kBook)
-            record.bookAt = stampAt;
-        name.assign(path, size);
-        if (!heFileStampAt(name.c_str(), follow, now))
-            now = heFileStamp();
-        if (now == was)
+        else if ((file.role & 3) == kBook)
+            record.bookAt = file.stampAt;
+        if (file.now == file.was)
             continue;
         // A page's source may change, as long as it is there; nothing else.
-        if ((role & 3) != kSource || now == heFileStamp() || record.changed.size() >= kMostPages)
+        if ((file.role & 3) != kSource || file.now == heFileStamp() || record.changed.size() >= kMostPages)
             return;
-        record.changed.emplace_back(page, stampAt);
+        record.changed.emplace_back(page, file.stampAt);
     }
     record.saidAt = in.At();
     if (!in.Ok() || !record.said.Get(in))
