@@ -227,3 +227,29 @@ TEST_F(QuickRun, RemakesAFewChangedPagesAsTheFullRunWouldAndNothingItCannotVouch
         EXPECT_FALSE(heQuickRun(project->GetFilename(), kKey, say, CoarseNow(), said)) << c.what;
     }
 }
+
+TEST_F(QuickRun, InAProjectOfManyPagesAChangeToAnyOneOfItsFilesIsSeen)
+{
+    // Enough files that they are looked at on several threads: the change
+    // must be seen whichever share holds it.
+    std::vector<heTextEditorDocument*> pages{page};
+    for (int i = 1; i < 200; ++i)
+    {
+        pages.push_back(AddPage(project->GetHelpRootNode(),
+                                wxString::Format(wxString::FromUTF8("Seite %d – 第%d页"), i, i),
+                                wxString::Format(wxString::FromUTF8("<P>„Absatz“ %d</P>\n"), i)));
+        ASSERT_NE(pages.back(), nullptr);
+    }
+    ASSERT_TRUE(project->Save());
+    for (const size_t at : {size_t(0), size_t(101), size_t(199)})
+        for (const bool output : {false, true})
+        {
+            const wxString file = output ? pages[at]->GetOutputHtmlFilename() : pages[at]->GetFullPath();
+            SCOPED_TRACE(std::string(output ? "the output" : "the source") + " of page " + std::to_string(at));
+            ASSERT_TRUE(RunAndRecord());
+            std::string said;
+            ASSERT_TRUE(heQuickRunHolds(project->GetFilename(), kKey, said));
+            Append(file, "<!-- „geändert“ 改 -->\n");
+            EXPECT_FALSE(heQuickRunHolds(project->GetFilename(), kKey, said));
+        }
+}
