@@ -526,16 +526,14 @@ bool BookTimeTrusted(const heZipPrevious& previous)
     return !Earlier(changed, modified) && changed.tv_sec - modified.tv_sec <= 3600;
 }
 
-// Whether the file at path, a page output this run left as it was, still
+// Whether the file looked at, a page output this run left as it was, still
 // holds what the previous book holds for it: of that size and neither
 // written nor replaced (nor a link to it replaced) since the book's time.
-bool UnchangedSince(const wxString& path, const heZipOldEntry& old, const timespec& book)
+bool UnchangedSince(const heFileLook& look, const heZipOldEntry& old, const timespec& book)
 {
-    struct stat link, target;
-    const wxCharBuffer name = path.fn_str();
-    return lstat(name, &link) == 0 && Earlier(link.st_ctim, book) && Earlier(link.st_mtim, book) &&
-           stat(name, &target) == 0 && S_ISREG(target.st_mode) && uint64_t(target.st_size) == old.size &&
-           Earlier(target.st_ctim, book) && Earlier(target.st_mtim, book);
+    return look.found && Earlier(look.linkChanged, book) && Earlier(look.linkModified, book) &&
+           uint64_t(look.stamp.size) == old.size && Earlier(look.stamp.changed, book) &&
+           Earlier(look.stamp.modified, book);
 }
 
 // Reads, compares with the previous book and compresses when it changed:
@@ -567,14 +565,38 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 }
 } // namespace
 
+heFileLook heLookAt(const wxString& path)
+{
+    heFileLook look;
+    const wxCharBuffer name = path.fn_str();
+    // A plain file (most of a book) is looked at once; a link twice.
+    struct stat st;
+    if (lstat(name, &st) != 0)
+        return look;
+    look.linkModified = st.st_mtim;
+    look.linkChanged = st.st_ctim;
+    if (S_ISLNK(st.st_mode) && stat(name, &st) != 0)
+        return look;
+    look.found = S_ISREG(st.st_mode);
+    look.stamp.device = st.st_dev;
+    look.stamp.inode = st.st_ino;
+    look.stamp.size = st.st_size;
+    look.stamp.modified = st.st_mtim;
+    look.stamp.changed = st.st_ctim;
+    return look;
+}
+
 // The time of the clock the file system stamps files with (not the finer
 // one: a file changed later could be stamped before that). With wait, once
-// it has moved on, so that every file written before is older than it.
-timespec heTimeAfterWrites(bool wait)
+// it has moved on from since (or now), so that every file written before is
+// older than it.
+timespec heTimeAfterWrites(bool wait, const timespec* since)
 {
     timespec first{};
     clock_gettime(CLOCK_REALTIME_COARSE, &first);
     timespec now = first;
+    if (since)
+        first = *since;
     while (wait && !Earlier(first, now))
     {
         usleep(500);
@@ -584,12 +606,12 @@ timespec heTimeAfterWrites(bool wait)
 }
 
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries, const qsFolderBounds& readFrom,
-                 const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere)
+                 const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere, const heBookLooks* looks)
 {
     // Files changed from here on are newer than the book: the book carries
     // this time, so the next run does not take them for unchanged. The
     // outputs made before are older than it.
-    const timespec start = heTimeAfterWrites(outputs && !outputs->made.empty());
+    const timespec start = looks ? looks->taken : heTimeAfterWrites(outputs && !outputs->made.empty());
 
     const size_t count = entries.size();
     std::vector<BookItem> items(count);
@@ -675,7 +697,9 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         BookItem& item = items[i];
         if (!item.current)
             return;
-        if (timesTrusted && item.old && UnchangedSince(entries[i].source, *item.old, previous.GetModified()))
+        if (timesTrusted && item.old &&
+            UnchangedSince(looks && i < looks->files.size() ? looks->files[i] : heLookAt(entries[i].source), *item.old,
+                           previous.GetModified()))
         {
             item.kind = BookItemKind::Copied;
             item.unchanged = true;

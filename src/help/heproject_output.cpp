@@ -421,25 +421,27 @@ size_t heProject::FilesState(size_t filesKey, const std::vector<std::pair<wxStri
     return h;
 }
 
-size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles)
+size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles,
+                          heBookLooks* looks)
 {
     size_t h = heHashMore(filesKey, bookPath);
     h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
     const wxString folder = GetProjectFolder() + wxT("/");
-    // A look at the disk for each of thousands of files: taken on every
-    // core, in runs of neighbouring files, then folded in in their order.
+    // A look at the disk for each of thousands of files, and what it adds
+    // to the key: taken on every core, in runs of neighbouring files, then
+    // folded in in their order.
     const size_t count = pageFiles.size();
-    std::vector<heFileStamp> stamps(count);
+    std::vector<heFileLook> seen(count);
+    std::vector<size_t> keys(count);
     heRunInShares(count, heGenerationJobs(), [&](size_t i) {
+        seen[i] = heLookAt(folder + pageFiles[i]);
         // A file not there is a file not there, whatever its stamp was.
-        if (!heFileStampOf(folder + pageFiles[i], true, stamps[i]))
-            stamps[i] = heFileStamp();
+        keys[i] = heHashMore(HashText(heHashStart, pageFiles[i]), seen[i].found ? seen[i].stamp : heFileStamp());
     });
-    for (size_t i = 0; i < count; ++i)
-    {
-        h = heHashMore(h, pageFiles[i]);
-        h = heHashMore(h, stamps[i]);
-    }
+    for (const size_t key : keys)
+        h = heHashMore(h, &key, sizeof key);
+    if (looks)
+        looks->files = std::move(seen);
     return h;
 }
 
@@ -581,6 +583,9 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // of them could not be made.
     if (!UpdateHTML(false) || !heProgressStep(0, 0, _("Writing the contents and the project files")))
         return false;
+    // Every page output of this run is written by now.
+    timespec pagesWritten{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &pagesWritten);
     // What the project-wide steps were made from last time: a step whose
     // inputs and files are as it left them is not done again, and what it
     // said is said again. A template is always written afresh.
@@ -674,10 +679,17 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const bool bookAsLeft = last.bookStamp != heFileStamp() && heFileStampOf(bookPath, false, bookStamp) &&
                             bookStamp == last.bookStamp;
     bool archived = false;
+    // The looks the key is made of serve the book that follows: taken once
+    // the outputs this run made are older than the time the book carries.
+    heBookLooks looks;
+    const bool outputsMade = !m_bookOutputs.made.empty();
+    const auto lookedBookKey = [&](const wxArrayString& pageFiles) {
+        looks.taken = heTimeAfterWrites(outputsMade, &pagesWritten);
+        return BookKey(filesState, bookPath, withIndex, pageFiles, &looks);
+    };
     // With the used files kept, the list is the last book's: its key now
     // is the book's key of this run too.
-    const size_t keptBookKey =
-        filesState && last.bookKey && bookAsLeft ? BookKey(filesState, bookPath, withIndex, last.pageFiles) : 0;
+    const size_t keptBookKey = filesState && last.bookKey && bookAsLeft ? lookedBookKey(last.pageFiles) : 0;
     if (keptBookKey && keptBookKey == last.bookKey)
     {
         archived = true;
@@ -701,7 +713,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             GetHTMLFiles(m_helpRootNode, now.pageFiles, true, &leftOut);
         now.bookKey = !filesState || leftOut ? 0
                       : filesKept && keptBookKey ? keptBookKey
-                                                 : BookKey(filesState, bookPath, withIndex, now.pageFiles);
+                                                 : lookedBookKey(now.pageFiles);
         heReport said;
         {
             heReportScope collect(said);
@@ -721,7 +733,8 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             else
                 archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
                                                : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
-                                                             heGenerationJobs(), bookAsLeft);
+                                                             heGenerationJobs(), bookAsLeft,
+                                                             now.bookKey ? &looks : nullptr);
         }
         now.bookSaid = said.GetItems();
         heRetell(now.bookSaid);
