@@ -496,7 +496,8 @@ struct BookItem
     std::string name;                          // as the archive stores it
     const heZipOldEntry* old = nullptr;        // the previous book's entry of that name
     std::shared_ptr<const heZipData> data;     // for Compressed
-    std::string copied;                        // for Copied: the previous book's data, checked
+    std::string copied;                        // for Copied: the previous book's data, checked, when read alone
+    const char* at = nullptr;                  // for Copied: where that data is
     BookItemKind kind = BookItemKind::Copied;
     bool work = false;                         // read, compared and maybe compressed on a worker
     bool unchanged = false;                    // the previous book holds this content under this name
@@ -794,13 +795,22 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     // this program left and nobody touched since is read only as its
     // directory lays it out. A book whose every entry was made in this run
     // copies nothing: its many entries are not handed round for nothing.
-    const bool copies = std::any_of(items.begin(), items.end(),
-                                    [](const BookItem& item) { return item.kind == BookItemKind::Copied; });
-    heRunInShares(copies ? count : 0, jobs, [&](size_t i) {
+    const size_t copied = size_t(std::count_if(
+        items.begin(), items.end(), [](const BookItem& item) { return item.kind == BookItemKind::Copied; }));
+    // Most of the book copied (a small change): the previous book is read in
+    // one piece, not an entry at a time.
+    std::string area;
+    const bool inArea = copied * 2 >= count && previous.ReadEntries(area);
+    heRunInShares(copied ? count : 0, jobs, [&](size_t i) {
         BookItem& item = items[i];
-        if (item.kind == BookItemKind::Copied &&
-            !(previousMadeHere ? previous.ReadData(*item.old, item.copied)
-                               : previous.ReadVerified(*item.old, item.copied)))
+        if (item.kind != BookItemKind::Copied)
+            return;
+        if (inArea)
+            item.at = previous.DataIn(area, *item.old, !previousMadeHere);
+        else if (previousMadeHere ? previous.ReadData(*item.old, item.copied)
+                                  : previous.ReadVerified(*item.old, item.copied))
+            item.at = item.copied.data();
+        if (!item.at)
         {
             item.old = nullptr;
             item.copied.clear();
@@ -808,7 +818,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             MakeBookItem(entries[i], item);
         }
     });
-    for (size_t i = 0; copies && i < count && whole; i++)
+    for (size_t i = 0; copied && i < count && whole; i++)
     {
         if (items[i].remade && items[i].kind != BookItemKind::Compressed)
         {
@@ -835,8 +845,8 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             if (item.kind == BookItemKind::Compressed)
                 whole = writer.Add(item.name, *item.data);
             else if (item.kind == BookItemKind::Copied)
-                whole = writer.Add(item.name, item.old->crc, item.old->size, item.old->stored, item.copied.data(),
-                                   item.copied.size());
+                whole = writer.Add(item.name, item.old->crc, item.old->size, item.old->stored, item.at,
+                                   item.old->compressedSize);
         }
         if (whole)
             whole = writer.Finish();

@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cstring>
 #include <set>
 #include <string>
@@ -300,22 +301,33 @@ size_t HashText(size_t h, const wxString& text)
     return heHashMore(h, &end, 1);
 }
 
+const std::type_info& TypeOf(const wxVariant& value)
+{
+    const wxVariantData* data = value.GetData();
+    return typeid(*data);
+}
+
 // Folds in attribute values by name, type and value, as the project file
 // tells them apart; skip: a name left out.
 void HashValues(const pmVariantArray& values, size_t& h, const wxChar* skip = nullptr)
 {
+    // The kinds of value told by their class, not by the names of their
+    // types, which are made as strings for every value asked.
+    static const std::type_info& longType = TypeOf(wxVariant(0L));
+    static const std::type_info& stringType = TypeOf(wxVariant(wxString()));
     for (size_t i = 0; i < values.GetCount(); i++)
     {
         const wxVariant& value = values[i];
         if (skip && value.GetName() == skip)
             continue;
         h = HashText(h, value.GetName());
-        if (value.GetType() == wxT("long"))
+        const wxVariantData* data = value.GetData();
+        if (data && typeid(*data) == longType)
         {
             const long number = value.GetLong();
             h = heHashMore(h, &number, sizeof number);
         }
-        else if (value.GetType() == wxT("string"))
+        else if (data && typeid(*data) == stringType)
             h = HashText(h, value.GetString());
         else
             h = HashText(h, value.GetType() + wxT(":") + value.MakeString());
