@@ -1111,14 +1111,21 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
     const wxString folder = GetProjectFolder();
     const wxString base = GetOutputBaseName();
     const wxString bookBase = GetBookBaseName();
-    wxArrayString names;
-    if (pageFiles)
-        names = *pageFiles;
-    else
-        GetHTMLFiles(m_helpRootNode, names, true);
+    // The list given is taken as it is: thousands of names are not copied.
+    wxArrayString made;
+    if (!pageFiles)
+        GetHTMLFiles(m_helpRootNode, made, true);
     if (includeProjectFiles)
-        GetProjectFiles(GetProjectRootNode(), names);
-    std::vector<heArchiveEntry> entries(names.GetCount());
+    {
+        if (pageFiles)
+            made = *pageFiles;
+        GetProjectFiles(GetProjectRootNode(), made);
+    }
+    const wxArrayString& names = pageFiles && !includeProjectFiles ? *pageFiles : made;
+    std::vector<heArchiveEntry> entries;
+    // Room for the contents, project and index files too.
+    entries.reserve(names.GetCount() + 3);
+    entries.resize(names.GetCount());
     for (size_t i = 0; i < names.GetCount(); i++)
     {
         entries[i].name = names[i];

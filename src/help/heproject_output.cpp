@@ -27,6 +27,7 @@
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/hashmap.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -40,6 +41,7 @@
 #include <typeinfo>
 #include <cstring>
 #include <set>
+#include <unordered_set>
 #include <string>
 
 namespace
@@ -462,7 +464,9 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
     if (!filesKey)
         return 0;
     size_t h = filesKey;
-    std::set<wxString> outputs;
+    // Looked up once for every name of the list: a hash of names, not a tree.
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> outputs;
+    outputs.reserve(pageFiles.size());
     bool known = true;
     heWalkDocuments(m_helpRootNode, [&](pmDocument* doc) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
@@ -471,8 +475,8 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
             return;
         known = page->GetOutputLinksKey(links);
         const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        outputs.insert(output);
         h = heHashMore(heHashMore(h, output), &links, sizeof links);
+        outputs.insert(output);
     });
     if (!known)
         return 0;
