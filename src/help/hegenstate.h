@@ -24,6 +24,31 @@
 
 class heProject;
 
+// A list of names that moves as a list should: the toolkit's array (3.2)
+// has no move, and a copy of many thousand names costs each generation.
+class heNameArray : public wxArrayString
+{
+public:
+    heNameArray() = default;
+    heNameArray(const heNameArray&) = default;
+    heNameArray(heNameArray&& other) noexcept { swap(other); }
+    heNameArray& operator=(const heNameArray&) = default;
+    heNameArray& operator=(heNameArray&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Clear();
+            swap(other);
+        }
+        return *this;
+    }
+    heNameArray& operator=(const wxArrayString& names)
+    {
+        wxArrayString::operator=(names);
+        return *this;
+    }
+};
+
 // What the project-wide steps of one output format were made from and said.
 struct heTailMemory
 {
@@ -40,8 +65,8 @@ struct heTailMemory
     // names and what writing it said.
     size_t bookKey = 0;
     heFileStamp bookStamp;
-    wxArrayString pageFiles;
-    wxArrayString bookNames;
+    heNameArray pageFiles;
+    heNameArray bookNames;
     std::vector<heReportItem> bookSaid;
     // The reference check: the key of what it read, and what it said.
     size_t checkKey = 0;

@@ -91,7 +91,29 @@ struct heBookOutputs
 time_t heBookEntryTime();
 // The time a book is stamped with (see heTimeAfterWrites in its file): with
 // wait, once the coarse clock moved on, so every file written before is older.
-timespec heTimeAfterWrites(bool wait);
+// since: the time the writes ended, when known (the clock may have moved on
+// from it already); without it, now.
+timespec heTimeAfterWrites(bool wait, const timespec* since = nullptr);
+
+// One look at a file of the book: its stamp, links followed, and the times of
+// the link itself (the file's own when it is none).
+struct heFileLook
+{
+    bool found = false;   // a plain file
+    heFileStamp stamp;
+    timespec linkModified{}, linkChanged{};
+};
+
+heFileLook heLookAt(const wxString& path);
+
+// Looks at the book's first files.size() entries' files, taken at or after
+// the time taken: the book that trusts them carries that time, so a file
+// changed after its look is newer than the book.
+struct heBookLooks
+{
+    timespec taken{};
+    std::vector<heFileLook> files;
+};
 
 // The help book: the same result as CreateZipArchive with readFrom, but the
 // entries are compressed on jobs threads, the outputs come from outputs when
@@ -99,9 +121,11 @@ timespec heTimeAfterWrites(bool wait);
 // copied from it as it stands. When no entry changed, the book is left as
 // it is. previousMadeHere: the book at archive is, by its stamp, the one
 // this program left: its entries are copied on without being checked again.
+// looks: the files of the first entries as looked at just before (they are
+// not looked at again); the book carries the time they were taken.
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries,
                  const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs,
-                 bool previousMadeHere = false);
+                 bool previousMadeHere = false, const heBookLooks* looks = nullptr);
 
 struct heIndexReadAhead;
 
@@ -267,7 +291,10 @@ public:
     size_t SettingsAndTreeKey();
     // The files key with the stamps the files were left with.
     static size_t FilesState(size_t filesKey, const std::vector<std::pair<wxString, heFileStamp>>& files);
-    size_t BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles);
+    // looks: filled with the looks at the files the key is made of, for the
+    // book that follows.
+    size_t BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles,
+                   heBookLooks* looks = nullptr);
     size_t CheckKey(size_t bookKey);
     // A key of what the files the pages use are found from: every page's
     // output links and the stamps of the used files that are no page

@@ -496,7 +496,8 @@ struct BookItem
     std::string name;                          // as the archive stores it
     const heZipOldEntry* old = nullptr;        // the previous book's entry of that name
     std::shared_ptr<const heZipData> data;     // for Compressed
-    std::string copied;                        // for Copied: the previous book's data, checked
+    std::string copied;                        // for Copied: the previous book's data, checked, when read alone
+    const char* at = nullptr;                  // for Copied: where that data is
     BookItemKind kind = BookItemKind::Copied;
     bool work = false;                         // read, compared and maybe compressed on a worker
     bool unchanged = false;                    // the previous book holds this content under this name
@@ -526,16 +527,14 @@ bool BookTimeTrusted(const heZipPrevious& previous)
     return !Earlier(changed, modified) && changed.tv_sec - modified.tv_sec <= 3600;
 }
 
-// Whether the file at path, a page output this run left as it was, still
+// Whether the file looked at, a page output this run left as it was, still
 // holds what the previous book holds for it: of that size and neither
 // written nor replaced (nor a link to it replaced) since the book's time.
-bool UnchangedSince(const wxString& path, const heZipOldEntry& old, const timespec& book)
+bool UnchangedSince(const heFileLook& look, const heZipOldEntry& old, const timespec& book)
 {
-    struct stat link, target;
-    const wxCharBuffer name = path.fn_str();
-    return lstat(name, &link) == 0 && Earlier(link.st_ctim, book) && Earlier(link.st_mtim, book) &&
-           stat(name, &target) == 0 && S_ISREG(target.st_mode) && uint64_t(target.st_size) == old.size &&
-           Earlier(target.st_ctim, book) && Earlier(target.st_mtim, book);
+    return look.found && Earlier(look.linkChanged, book) && Earlier(look.linkModified, book) &&
+           uint64_t(look.stamp.size) == old.size && Earlier(look.stamp.changed, book) &&
+           Earlier(look.stamp.modified, book);
 }
 
 // Reads, compares with the previous book and compresses when it changed:
@@ -567,14 +566,38 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 }
 } // namespace
 
+heFileLook heLookAt(const wxString& path)
+{
+    heFileLook look;
+    const wxCharBuffer name = path.fn_str();
+    // A plain file (most of a book) is looked at once; a link twice.
+    struct stat st;
+    if (lstat(name, &st) != 0)
+        return look;
+    look.linkModified = st.st_mtim;
+    look.linkChanged = st.st_ctim;
+    if (S_ISLNK(st.st_mode) && stat(name, &st) != 0)
+        return look;
+    look.found = S_ISREG(st.st_mode);
+    look.stamp.device = st.st_dev;
+    look.stamp.inode = st.st_ino;
+    look.stamp.size = st.st_size;
+    look.stamp.modified = st.st_mtim;
+    look.stamp.changed = st.st_ctim;
+    return look;
+}
+
 // The time of the clock the file system stamps files with (not the finer
 // one: a file changed later could be stamped before that). With wait, once
-// it has moved on, so that every file written before is older than it.
-timespec heTimeAfterWrites(bool wait)
+// it has moved on from since (or now), so that every file written before is
+// older than it.
+timespec heTimeAfterWrites(bool wait, const timespec* since)
 {
     timespec first{};
     clock_gettime(CLOCK_REALTIME_COARSE, &first);
     timespec now = first;
+    if (since)
+        first = *since;
     while (wait && !Earlier(first, now))
     {
         usleep(500);
@@ -584,12 +607,12 @@ timespec heTimeAfterWrites(bool wait)
 }
 
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries, const qsFolderBounds& readFrom,
-                 const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere)
+                 const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere, const heBookLooks* looks)
 {
     // Files changed from here on are newer than the book: the book carries
     // this time, so the next run does not take them for unchanged. The
     // outputs made before are older than it.
-    const timespec start = heTimeAfterWrites(outputs && !outputs->made.empty());
+    const timespec start = looks ? looks->taken : heTimeAfterWrites(outputs && !outputs->made.empty());
 
     const size_t count = entries.size();
     std::vector<BookItem> items(count);
@@ -675,7 +698,9 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         BookItem& item = items[i];
         if (!item.current)
             return;
-        if (timesTrusted && item.old && UnchangedSince(entries[i].source, *item.old, previous.GetModified()))
+        if (timesTrusted && item.old &&
+            UnchangedSince(looks && i < looks->files.size() ? looks->files[i] : heLookAt(entries[i].source), *item.old,
+                           previous.GetModified()))
         {
             item.kind = BookItemKind::Copied;
             item.unchanged = true;
@@ -770,13 +795,22 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     // this program left and nobody touched since is read only as its
     // directory lays it out. A book whose every entry was made in this run
     // copies nothing: its many entries are not handed round for nothing.
-    const bool copies = std::any_of(items.begin(), items.end(),
-                                    [](const BookItem& item) { return item.kind == BookItemKind::Copied; });
-    heRunInShares(copies ? count : 0, jobs, [&](size_t i) {
+    const size_t copied = size_t(std::count_if(
+        items.begin(), items.end(), [](const BookItem& item) { return item.kind == BookItemKind::Copied; }));
+    // Most of the book copied (a small change): the previous book is read in
+    // one piece, not an entry at a time.
+    std::string area;
+    const bool inArea = copied * 2 >= count && previous.ReadEntries(area);
+    heRunInShares(copied ? count : 0, jobs, [&](size_t i) {
         BookItem& item = items[i];
-        if (item.kind == BookItemKind::Copied &&
-            !(previousMadeHere ? previous.ReadData(*item.old, item.copied)
-                               : previous.ReadVerified(*item.old, item.copied)))
+        if (item.kind != BookItemKind::Copied)
+            return;
+        if (inArea)
+            item.at = previous.DataIn(area, *item.old, !previousMadeHere);
+        else if (previousMadeHere ? previous.ReadData(*item.old, item.copied)
+                                  : previous.ReadVerified(*item.old, item.copied))
+            item.at = item.copied.data();
+        if (!item.at)
         {
             item.old = nullptr;
             item.copied.clear();
@@ -784,7 +818,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             MakeBookItem(entries[i], item);
         }
     });
-    for (size_t i = 0; copies && i < count && whole; i++)
+    for (size_t i = 0; copied && i < count && whole; i++)
     {
         if (items[i].remade && items[i].kind != BookItemKind::Compressed)
         {
@@ -811,8 +845,8 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             if (item.kind == BookItemKind::Compressed)
                 whole = writer.Add(item.name, *item.data);
             else if (item.kind == BookItemKind::Copied)
-                whole = writer.Add(item.name, item.old->crc, item.old->size, item.old->stored, item.copied.data(),
-                                   item.copied.size());
+                whole = writer.Add(item.name, item.old->crc, item.old->size, item.old->stored, item.at,
+                                   item.old->compressedSize);
         }
         if (whole)
             whole = writer.Finish();
@@ -1077,14 +1111,21 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
     const wxString folder = GetProjectFolder();
     const wxString base = GetOutputBaseName();
     const wxString bookBase = GetBookBaseName();
-    wxArrayString names;
-    if (pageFiles)
-        names = *pageFiles;
-    else
-        GetHTMLFiles(m_helpRootNode, names, true);
+    // The list given is taken as it is: thousands of names are not copied.
+    wxArrayString made;
+    if (!pageFiles)
+        GetHTMLFiles(m_helpRootNode, made, true);
     if (includeProjectFiles)
-        GetProjectFiles(GetProjectRootNode(), names);
-    std::vector<heArchiveEntry> entries(names.GetCount());
+    {
+        if (pageFiles)
+            made = *pageFiles;
+        GetProjectFiles(GetProjectRootNode(), made);
+    }
+    const wxArrayString& names = pageFiles && !includeProjectFiles ? *pageFiles : made;
+    std::vector<heArchiveEntry> entries;
+    // Room for the contents, project and index files too.
+    entries.reserve(names.GetCount() + 3);
+    entries.resize(names.GetCount());
     for (size_t i = 0; i < names.GetCount(); i++)
     {
         entries[i].name = names[i];

@@ -27,6 +27,7 @@
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/hashmap.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -37,8 +38,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cstring>
 #include <set>
+#include <unordered_set>
 #include <string>
 
 namespace
@@ -300,22 +303,33 @@ size_t HashText(size_t h, const wxString& text)
     return heHashMore(h, &end, 1);
 }
 
+const std::type_info& TypeOf(const wxVariant& value)
+{
+    const wxVariantData* data = value.GetData();
+    return typeid(*data);
+}
+
 // Folds in attribute values by name, type and value, as the project file
 // tells them apart; skip: a name left out.
 void HashValues(const pmVariantArray& values, size_t& h, const wxChar* skip = nullptr)
 {
+    // The kinds of value told by their class, not by the names of their
+    // types, which are made as strings for every value asked.
+    static const std::type_info& longType = TypeOf(wxVariant(0L));
+    static const std::type_info& stringType = TypeOf(wxVariant(wxString()));
     for (size_t i = 0; i < values.GetCount(); i++)
     {
         const wxVariant& value = values[i];
         if (skip && value.GetName() == skip)
             continue;
         h = HashText(h, value.GetName());
-        if (value.GetType() == wxT("long"))
+        const wxVariantData* data = value.GetData();
+        if (data && typeid(*data) == longType)
         {
             const long number = value.GetLong();
             h = heHashMore(h, &number, sizeof number);
         }
-        else if (value.GetType() == wxT("string"))
+        else if (data && typeid(*data) == stringType)
             h = HashText(h, value.GetString());
         else
             h = HashText(h, value.GetType() + wxT(":") + value.MakeString());
@@ -421,25 +435,27 @@ size_t heProject::FilesState(size_t filesKey, const std::vector<std::pair<wxStri
     return h;
 }
 
-size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles)
+size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles,
+                          heBookLooks* looks)
 {
     size_t h = heHashMore(filesKey, bookPath);
     h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
     const wxString folder = GetProjectFolder() + wxT("/");
-    // A look at the disk for each of thousands of files: taken on every
-    // core, in runs of neighbouring files, then folded in in their order.
+    // A look at the disk for each of thousands of files, and what it adds
+    // to the key: taken on every core, in runs of neighbouring files, then
+    // folded in in their order.
     const size_t count = pageFiles.size();
-    std::vector<heFileStamp> stamps(count);
+    std::vector<heFileLook> seen(count);
+    std::vector<size_t> keys(count);
     heRunInShares(count, heGenerationJobs(), [&](size_t i) {
+        seen[i] = heLookAt(folder + pageFiles[i]);
         // A file not there is a file not there, whatever its stamp was.
-        if (!heFileStampOf(folder + pageFiles[i], true, stamps[i]))
-            stamps[i] = heFileStamp();
+        keys[i] = heHashMore(HashText(heHashStart, pageFiles[i]), seen[i].found ? seen[i].stamp : heFileStamp());
     });
-    for (size_t i = 0; i < count; ++i)
-    {
-        h = heHashMore(h, pageFiles[i]);
-        h = heHashMore(h, stamps[i]);
-    }
+    for (const size_t key : keys)
+        h = heHashMore(h, &key, sizeof key);
+    if (looks)
+        looks->files = std::move(seen);
     return h;
 }
 
@@ -448,7 +464,9 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
     if (!filesKey)
         return 0;
     size_t h = filesKey;
-    std::set<wxString> outputs;
+    // Looked up once for every name of the list: a hash of names, not a tree.
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> outputs;
+    outputs.reserve(pageFiles.size());
     bool known = true;
     heWalkDocuments(m_helpRootNode, [&](pmDocument* doc) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
@@ -457,8 +475,8 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
             return;
         known = page->GetOutputLinksKey(links);
         const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        outputs.insert(output);
         h = heHashMore(heHashMore(h, output), &links, sizeof links);
+        outputs.insert(output);
     });
     if (!known)
         return 0;
@@ -581,6 +599,9 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // of them could not be made.
     if (!UpdateHTML(false) || !heProgressStep(0, 0, _("Writing the contents and the project files")))
         return false;
+    // Every page output of this run is written by now.
+    timespec pagesWritten{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &pagesWritten);
     // What the project-wide steps were made from last time: a step whose
     // inputs and files are as it left them is not done again, and what it
     // said is said again. A template is always written afresh.
@@ -674,10 +695,17 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     const bool bookAsLeft = last.bookStamp != heFileStamp() && heFileStampOf(bookPath, false, bookStamp) &&
                             bookStamp == last.bookStamp;
     bool archived = false;
+    // The looks the key is made of serve the book that follows: taken once
+    // the outputs this run made are older than the time the book carries.
+    heBookLooks looks;
+    const bool outputsMade = !m_bookOutputs.made.empty();
+    const auto lookedBookKey = [&](const wxArrayString& pageFiles) {
+        looks.taken = heTimeAfterWrites(outputsMade, &pagesWritten);
+        return BookKey(filesState, bookPath, withIndex, pageFiles, &looks);
+    };
     // With the used files kept, the list is the last book's: its key now
     // is the book's key of this run too.
-    const size_t keptBookKey =
-        filesState && last.bookKey && bookAsLeft ? BookKey(filesState, bookPath, withIndex, last.pageFiles) : 0;
+    const size_t keptBookKey = filesState && last.bookKey && bookAsLeft ? lookedBookKey(last.pageFiles) : 0;
     if (keptBookKey && keptBookKey == last.bookKey)
     {
         archived = true;
@@ -701,7 +729,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             GetHTMLFiles(m_helpRootNode, now.pageFiles, true, &leftOut);
         now.bookKey = !filesState || leftOut ? 0
                       : filesKept && keptBookKey ? keptBookKey
-                                                 : BookKey(filesState, bookPath, withIndex, now.pageFiles);
+                                                 : lookedBookKey(now.pageFiles);
         heReport said;
         {
             heReportScope collect(said);
@@ -721,7 +749,8 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
             else
                 archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
                                                : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
-                                                             heGenerationJobs(), bookAsLeft);
+                                                             heGenerationJobs(), bookAsLeft,
+                                                             now.bookKey ? &looks : nullptr);
         }
         now.bookSaid = said.GetItems();
         heRetell(now.bookSaid);

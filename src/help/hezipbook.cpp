@@ -240,6 +240,7 @@ bool heZipPrevious::Open(const wxString& path)
         close(m_fd);
     m_fd = fd;
     m_fileSize = fileSize;
+    m_directoryOffset = dirOffset;
     m_modified = st.st_mtim;
     m_changed = st.st_ctim;
     m_names.swap(names);
@@ -253,57 +254,84 @@ const heZipOldEntry* heZipPrevious::Find(const std::string& name) const
     return found == m_entries.end() ? nullptr : &found->second;
 }
 
-bool heZipPrevious::ReadData(const heZipOldEntry& entry, std::string& data) const
+const char* heZipPrevious::CheckedData(const char* bytes, const heZipOldEntry& entry) const
 {
-    const size_t headerSize = kLocalHeader + entry.nameLength;
-    std::string bytes(headerSize + entry.compressedSize, '\0');
-    if (m_fd < 0 || entry.headerOffset + uint64_t(bytes.size()) > m_fileSize ||
-        !ReadAt(m_fd, &bytes[0], bytes.size(), entry.headerOffset))
-        return false;
-    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes);
     // The local header says what the directory says (times aside).
     if (Get32(at) != kLocalSignature || Get16(at + 4) != kVersionNeeded ||
         Get16(at + 8) != (entry.stored ? 0 : kDeflated) || Get32(at + 14) != entry.crc ||
         Get32(at + 18) != entry.compressedSize || Get32(at + 22) != entry.size || Get16(at + 26) != entry.nameLength ||
         Get16(at + 28) != 0)
-        return false;
-    const auto found = m_entries.find(bytes.substr(kLocalHeader, entry.nameLength));
+        return nullptr;
+    const auto found = m_entries.find(std::string(bytes + kLocalHeader, entry.nameLength));
     if (found == m_entries.end() || found->second.headerOffset != entry.headerOffset)
+        return nullptr;
+    return bytes + kLocalHeader + entry.nameLength;
+}
+
+bool heZipPrevious::ReadData(const heZipOldEntry& entry, std::string& data) const
+{
+    const size_t headerSize = kLocalHeader + entry.nameLength;
+    std::string bytes(headerSize + entry.compressedSize, '\0');
+    if (m_fd < 0 || entry.headerOffset + uint64_t(bytes.size()) > m_fileSize ||
+        !ReadAt(m_fd, &bytes[0], bytes.size(), entry.headerOffset) || !CheckedData(bytes.data(), entry))
         return false;
     data.assign(bytes, headerSize, std::string::npos);
     return true;
 }
 
-bool heZipPrevious::ReadVerified(const heZipOldEntry& entry, std::string& data) const
+bool heZipPrevious::ReadEntries(std::string& area) const
 {
-    if (!ReadData(entry, data))
-        return false;
-    if (entry.stored)
-        return data.size() == entry.size && heZipCrc(data.data(), data.size()) == entry.crc;
+    area.resize(m_directoryOffset);
+    return m_fd >= 0 && (area.empty() || ReadAt(m_fd, &area[0], area.size(), 0));
+}
+
+namespace
+{
+// Whether data inflates to size bytes with that CRC (or, stored, is them).
+bool Verified(const char* data, uint32_t dataSize, bool stored, uint32_t size, uint32_t crc)
+{
+    if (stored)
+        return dataSize == size && heZipCrc(data, dataSize) == crc;
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
-    stream.next_in = reinterpret_cast<Bytef*>(&data[0]);
-    stream.avail_in = uInt(data.size());
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream.avail_in = uInt(dataSize);
     unsigned char chunk[16384];
-    uLong crc = crc32(0L, Z_NULL, 0);
-    uint64_t size = 0;
+    uLong check = crc32(0L, Z_NULL, 0);
+    uint64_t made = 0;
     int status = Z_OK;
     while (status == Z_OK)
     {
         stream.next_out = chunk;
         stream.avail_out = sizeof chunk;
         status = inflate(&stream, Z_NO_FLUSH);
-        const size_t made = sizeof chunk - stream.avail_out;
-        crc = crc32(crc, chunk, uInt(made));
-        size += made;
-        if (status == Z_BUF_ERROR && made > 0)
+        const size_t out = sizeof chunk - stream.avail_out;
+        check = crc32(check, chunk, uInt(out));
+        made += out;
+        if (status == Z_BUF_ERROR && out > 0)
             status = Z_OK;
     }
     // The whole data is one deflate stream, ending where the data ends.
     const bool whole = status == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
-    return whole && size == entry.size && uint32_t(crc) == entry.crc;
+    return whole && made == size && uint32_t(check) == crc;
+}
+} // namespace
+
+bool heZipPrevious::ReadVerified(const heZipOldEntry& entry, std::string& data) const
+{
+    return ReadData(entry, data) && Verified(data.data(), uint32_t(data.size()), entry.stored, entry.size, entry.crc);
+}
+
+const char* heZipPrevious::DataIn(const std::string& area, const heZipOldEntry& entry, bool verify) const
+{
+    if (entry.headerOffset + uint64_t(kLocalHeader) + entry.nameLength + entry.compressedSize > area.size())
+        return nullptr;
+    const char* data = CheckedData(area.data() + entry.headerOffset, entry);
+    return data && (!verify || Verified(data, entry.compressedSize, entry.stored, entry.size, entry.crc)) ? data
+                                                                                                        : nullptr;
 }
 
 bool heZipPrevious::SetModified(const timespec& when) const

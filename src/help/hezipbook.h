@@ -76,13 +76,25 @@ public:
     // ReadData, and the data is what the entry's CRC and size say: a
     // damaged book is not copied on.
     bool ReadVerified(const heZipOldEntry& entry, std::string& data) const;
+    // Every entry's header and data in one read, for the entries copied
+    // after a small change; false when they are not all there.
+    bool ReadEntries(std::string& area) const;
+    // Where entry's data lies in what ReadEntries read, checked as ReadData
+    // (and, with verify, as ReadVerified) checks it; null when it is not
+    // there as the directory says.
+    const char* DataIn(const std::string& area, const heZipOldEntry& entry, bool verify) const;
     // Sets the modification time of the file opened (the book left as it is
     // but found current at that time).
     bool SetModified(const timespec& when) const;
 
 private:
+    // The data of entry behind its local header at bytes (the header and
+    // data read whole), when the header says what the directory says.
+    const char* CheckedData(const char* bytes, const heZipOldEntry& entry) const;
+
     int m_fd = -1;
     uint64_t m_fileSize = 0;
+    uint64_t m_directoryOffset = 0;
     timespec m_modified{};
     timespec m_changed{};
     std::vector<std::string> m_names;

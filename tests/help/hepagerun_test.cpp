@@ -570,6 +570,14 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
          }},
         {"that page removed", [&added] { ASSERT_TRUE(added && added->Detach()); }},
         {"an output deleted by hand", [this] { ASSERT_TRUE(wxRemoveFile(pages[90]->GetOutputHtmlFilename())); }},
+        {"the last page's output replaced by a link to a copy of it",
+         [this] {
+             const wxString output = pages.back()->GetOutputHtmlFilename();
+             const wxString copy = dir.File(wxT("Kopie „letzte“.txt"));
+             ASSERT_TRUE(qsWriteBytes(copy, qsReadBytes(output)));
+             ASSERT_TRUE(wxRemoveFile(output));
+             ASSERT_EQ(symlink(copy.fn_str(), output.fn_str()), 0);
+         }},
         {"a setting", [this] { project->m_pageFooter = wxT("<HR>FOOT(_HELP_TITLE)\n"); }},
         // With nothing unsaved, the contents and project files stand while
         // the links of the pages and the files they use stand.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -159,6 +160,75 @@ TEST(ZipBook, ReadsBackItsOwnDirectoryAndTheDataAsItStands)
         EXPECT_TRUE(data == expected.data) << entry.first;
     }
     EXPECT_EQ(previous.Find("c.htm"), nullptr);
+}
+
+TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
+{
+    qsTempDir dir;
+    const Entries entries = {{wxT("erste „Seite“.htm"), Page(5000)},
+                             {wxT("Grüße/你好.htm"), Page(200)},
+                             {wxT("leer"), ""},
+                             {wxT("letzte.bin"), Random(3000, 9, 0)}};
+    const wxString path = dir.File(wxT("Buch „neu“.htb"));
+    OurArchive(entries, 1700000000, path);
+    const std::string good = qsReadBytes(path);
+    const size_t firstData = 30 + std::string(entries[0].first.utf8_str()).size();
+    const size_t second = good.find("Gr\xC3\xBC\xC3\x9F" "e/") - 30;   // the second entry's local header
+    // What is damaged, and which entries are then found whole: by their
+    // headers alone, and with their data inflated and checked.
+    const struct
+    {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::vector<bool> headersWhole, dataWhole;
+    } cases[] = {
+        {"nothing", [](std::string&) {}, {true, true, true, true}, {true, true, true, true}},
+        {"the first entry's CRC in its local header", [](std::string& bytes) { bytes[14] ^= 1; },
+         {false, true, true, true}, {false, true, true, true}},
+        {"the second entry's name in its local header",
+         [second](std::string& bytes) { bytes[second + 30] = 'g'; }, {true, false, true, true}, {true, false, true, true}},
+        {"a byte of the first entry's data", [firstData](std::string& bytes) { bytes[firstData + 5] ^= 0x55; },
+         {true, true, true, true}, {false, true, true, true}},
+    };
+    for (const auto& c : cases)
+    {
+        std::string bytes = good;
+        c.damage(bytes);
+        ASSERT_TRUE(qsWriteBytes(path, bytes)) << c.what;
+        heZipPrevious previous;
+        ASSERT_TRUE(previous.Open(path)) << c.what;
+        std::string area;
+        ASSERT_TRUE(previous.ReadEntries(area)) << c.what;
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const heZipOldEntry* old = previous.Find(std::string(entries[i].first.utf8_str()));
+            ASSERT_NE(old, nullptr) << c.what;
+            std::string alone;
+            for (const bool verify : {false, true})
+            {
+                const bool wanted = verify ? c.dataWhole[i] : c.headersWhole[i];
+                const char* data = previous.DataIn(area, *old, verify);
+                EXPECT_EQ(data != nullptr, wanted) << c.what << " " << i << " " << verify;
+                EXPECT_EQ(verify ? previous.ReadVerified(*old, alone) : previous.ReadData(*old, alone), wanted)
+                    << c.what << " " << i << " " << verify;
+                if (data && wanted)
+                {
+                    EXPECT_TRUE(std::string(data, old->compressedSize) == alone) << c.what << " " << i;
+                }
+            }
+        }
+    }
+    // Cut short after it was opened: not read in one piece, nor entries
+    // beyond the cut alone.
+    ASSERT_TRUE(qsWriteBytes(path, good));
+    heZipPrevious previous;
+    ASSERT_TRUE(previous.Open(path));
+    ASSERT_EQ(truncate(path.fn_str(), off_t(second + 10)), 0);
+    std::string area;
+    EXPECT_FALSE(previous.ReadEntries(area));
+    std::string alone;
+    EXPECT_TRUE(previous.ReadData(*previous.Find(std::string(entries[0].first.utf8_str())), alone));
+    EXPECT_FALSE(previous.ReadData(*previous.Find(std::string(entries[3].first.utf8_str())), alone));
 }
 
 TEST(ZipBook, TakesNoPreviousArchiveItDidNotWriteWhole)
