@@ -128,6 +128,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                  bool previousMadeHere = false, const heBookLooks* looks = nullptr);
 
 struct heIndexReadAhead;
+struct heReferenceMemory;
 
 // The book's contents entries made ahead (see heProject::UpdateHTML), with
 // the format, root and topics they were made for.
@@ -312,7 +313,11 @@ public:
     // generated with code that leads to nothing the output holds: links and
     // pictures of the pages, contents entries and keywords. archived: the
     // entry names of a book (code 2); an existing file outside a book counts.
+    // What it judged is kept for the next check of code, which judges again
+    // only the pages whose links changed while nothing they may lead to did.
     void CheckReferences(int code, const wxArrayString* archived);
+    // The next check judges every reference afresh, as the first one did.
+    void ForgetReferenceChecks() { m_referenceMemories.clear(); }
 
     // Appends, from doc down, every page with a topic name: its cleaned
     // topic, its relative output name and the next id (which then rises).
@@ -656,6 +661,8 @@ private:
     // The book's contents entries, made on a thread of their own while a
     // full rebuild makes the pages, for the generation that follows.
     std::shared_ptr<heContentsAhead> m_contentsAhead;
+    // What the reference check of each output format judged last.
+    std::map<int, std::shared_ptr<heReferenceMemory>> m_referenceMemories;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.
     wxString m_checkedOptions;

@@ -5,6 +5,8 @@
 #include "help/heids.h"
 #include "help/heproject.h"
 
+#include "framework/pmprojman.h"
+
 #include "help/heimport_page.h"
 #include "help/heindexfile.h"
 #include "help/hepagerun.h"
@@ -22,6 +24,7 @@
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -82,26 +85,46 @@ class heOutputContents
 public:
     heOutputContents(const wxString& projectFolder, const wxString& base, const wxArrayString& deleted,
                      const wxArrayString* archived)
-        : m_projectFolder(projectFolder), m_base(base), m_deleted(deleted.begin(), deleted.end())
+        : m_projectFolder(projectFolder), m_base(base), m_deletedList(deleted), m_deleted(deleted.begin(), deleted.end())
     {
         if (archived)
         {
-            // The book's names are looked up where they are, in name order,
-            // not copied: a book of many thousand entries is checked at the
-            // end of a generation, when the most is held.
-            m_archived = archived;
-            m_archivedOrder.resize(archived->size());
+            // Kept with the check's memory, which outlives the names it was
+            // handed; looked up in name order.
+            m_hasArchived = true;
+            m_archived = *archived;
+            m_archivedOrder.resize(m_archived.size());
             for (size_t i = 0; i < m_archivedOrder.size(); ++i)
                 m_archivedOrder[i] = i;
             std::sort(m_archivedOrder.begin(), m_archivedOrder.end(),
-                      [archived](size_t a, size_t b) { return (*archived)[a] < (*archived)[b]; });
+                      [this](size_t a, size_t b) { return m_archived[a] < m_archived[b]; });
         }
+    }
+
+    // Whether these contents were made from the same folders, deleted
+    // outputs and book names.
+    bool MadeFrom(const wxString& projectFolder, const wxString& base, const wxArrayString& deleted,
+                  const wxArrayString* archived) const
+    {
+        if (projectFolder != m_projectFolder || base != m_base || deleted != m_deletedList ||
+            (archived != nullptr) != m_hasArchived)
+            return false;
+        return !archived || *archived == m_archived;
     }
 
     void AddPage(const wxString& name)
     {
         if (m_base == m_projectFolder)
             m_pages.insert(name);
+    }
+
+    // Whether every file looked for on disk is still there or still missing.
+    bool DiskAsSeen() const
+    {
+        for (const auto& seen : m_seen)
+            if (OnDisk(m_base + wxT("/") + seen.first) != seen.second)
+                return false;
+        return true;
     }
 
     // Whether a reference that is a page's output name as it stands, read in
@@ -123,7 +146,7 @@ public:
     {
         if (m_pages.count(name))
             return true;
-        if (m_archived && !Archived(name))
+        if (m_hasArchived && !Archived(name))
             return false;
         {
             std::lock_guard<std::mutex> lock(m_seenMutex);
@@ -131,9 +154,7 @@ public:
             if (known != m_seen.end())
                 return known->second;
         }
-        const wxString full = m_base + wxT("/") + name;
-        // The output of a page deleted since the last save is still on disk.
-        const bool held = !m_deleted.count(full) && wxFileName::FileExists(full);
+        const bool held = OnDisk(m_base + wxT("/") + name);
         std::lock_guard<std::mutex> lock(m_seenMutex);
         m_seen[name] = held;
         return held;
@@ -158,21 +179,53 @@ public:
 private:
     wxString m_projectFolder;
     wxString m_base;
+    wxArrayString m_deletedList;
     std::set<wxString> m_deleted;
     bool Archived(const wxString& name) const
     {
         const auto at = std::lower_bound(m_archivedOrder.begin(), m_archivedOrder.end(), name,
-                                         [this](size_t i, const wxString& n) { return (*m_archived)[i] < n; });
-        return at != m_archivedOrder.end() && (*m_archived)[*at] == name;
+                                         [this](size_t i, const wxString& n) { return m_archived[i] < n; });
+        return at != m_archivedOrder.end() && m_archived[*at] == name;
     }
+    // The output of a page deleted since the last save is still on disk.
+    bool OnDisk(const wxString& full) const { return !m_deleted.count(full) && wxFileName::FileExists(full); }
 
-    const wxArrayString* m_archived = nullptr;   // the book's entry names, when there is a book
+    bool m_hasArchived = false;
+    wxArrayString m_archived;   // the book's entry names, when there is a book
     std::vector<size_t> m_archivedOrder;
     // Looked up for every link of every page: hashed, so that the check
     // grows with the links, not faster.
     std::unordered_set<wxString, wxStringHash, wxStringEqual> m_pages;
     std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
     std::mutex m_seenMutex;
+};
+
+// What the last check of one output format judged, against which targets.
+// While the targets stand (the pages' output names, the book's names, the
+// files looked for on disk, the keyword index file), a page whose links are
+// those judged before finds what it found then, and the keywords likewise:
+// a generation after a small change judges again only what changed.
+struct heReferenceMemory
+{
+    struct Finding
+    {
+        wxString value, shown, text;
+    };
+    struct PageJudged
+    {
+        bool known = false;   // judged from links with that key
+        size_t linksKey = 0;
+        std::vector<Finding> found;
+    };
+    std::unique_ptr<heOutputContents> output;
+    // Every page's file name and output name, in page order.
+    std::vector<wxString> filenames, relatives;
+    std::vector<PageJudged> pages;
+    // The keyword index file judged, and what was said of it.
+    bool keywordsKnown = false;
+    wxString indexPath, indexEncoding;
+    heFileStamp indexStamp;
+    std::vector<wxString> keywordsSaid;
 };
 
 void heProject::CheckReferences(int code, const wxArrayString* archived)
@@ -183,34 +236,87 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
     wxString base = folder;
     if (single && !GetTargetFilename().empty())
         base = wxFileName(GetTargetFilename()).GetPath();
-    heOutputContents output(folder, base, GetDeleteList(), archived);
 
     std::vector<heTextEditorDocument*> pages;
-    std::vector<wxString> relatives;
+    std::vector<pmURLDocument*> links;
     pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     heWalkDocuments(helpRoot, [&](pmDocument* doc) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
-        {
             pages.push_back(page);
-            relatives.push_back(page->GetRelativeOutputHtmlFilename(true));
-            output.AddPage(relatives.back());
-        }
+        else if (pmURLDocument* link = pmCheckedCast<pmURLDocument>(doc))
+            links.push_back(link);
     });
+
+    // A run that only reads its project (the command line) checks once and
+    // keeps nothing for a next time.
+    pmProjectManager* manager = pmGetProjectManager();
+    std::shared_ptr<heReferenceMemory> kept;
+    if (manager && manager->GetOpenReadOnly())
+        kept = std::make_shared<heReferenceMemory>();
+    else
+    {
+        std::shared_ptr<heReferenceMemory>& entry = m_referenceMemories[code];
+        if (!entry)
+            entry = std::make_shared<heReferenceMemory>();
+        kept = entry;
+    }
+    heReferenceMemory& memory = *kept;
+    // A page's output name follows from its file name alone.
+    bool namesStand = memory.filenames.size() == pages.size();
+    for (size_t i = 0; namesStand && i < pages.size(); ++i)
+        namesStand = pages[i]->GetFilename() == memory.filenames[i];
+    const bool targetsStand = namesStand && memory.output &&
+                              memory.output->MadeFrom(folder, base, GetDeleteList(), archived) &&
+                              memory.output->DiskAsSeen();
+    if (!targetsStand)
+    {
+        memory.output.reset(new heOutputContents(folder, base, GetDeleteList(), archived));
+        memory.filenames.clear();
+        memory.relatives.clear();
+        memory.filenames.reserve(pages.size());
+        memory.relatives.reserve(pages.size());
+        for (heTextEditorDocument* page : pages)
+        {
+            memory.filenames.push_back(page->GetFilename());
+            memory.relatives.push_back(page->GetRelativeOutputHtmlFilename(true));
+            memory.output->AddPage(memory.relatives.back());
+        }
+        memory.pages.assign(pages.size(), heReferenceMemory::PageJudged());
+        memory.keywordsKnown = false;
+    }
+    heOutputContents& output = *memory.output;
+
+    // A page is judged again when its links are not those judged before
+    // (or not known: they are read from its output then); every page when
+    // the targets changed.
+    std::vector<size_t> judge;
+    judge.reserve(targetsStand ? 0 : pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        size_t key = 0;
+        if (targetsStand && pages[i]->GetOutputLinksKey(key) && memory.pages[i].known &&
+            memory.pages[i].linksKey == key)
+            continue;
+        judge.push_back(i);
+    }
 
     // The pages' references are looked up on the workers, each a run of
     // neighbouring pages (a page's links may be unpacked there); what is
     // found is told here afterwards, in page order, with its line in the
     // source. Most pages find everything: handing them over one by one cost
     // more than looking their links up.
-    struct Finding
-    {
-        wxString value, shown, text;
-    };
-    std::vector<std::vector<Finding>> found(pages.size());
-    const unsigned jobs = heGenerationJobs();
-    heRunInShares(pages.size(), jobs, [&](size_t i) {
+    // A few pages are judged on this thread: the workers are not asked for.
+    const unsigned jobs = judge.size() > 64 ? heGenerationJobs() : 1;
+    heRunInShares(judge.size(), jobs, [&](size_t j) {
+        const size_t i = judge[j];
         heTextEditorDocument* page = pages[i];
-        const wxString pageFolder = single ? wxString() : heFolderOf(relatives[i]);
+        heReferenceMemory::PageJudged& judged = memory.pages[i];
+        // Keyed here, on the worker that reads the links: after a full
+        // rebuild no page has its key yet.
+        judged.known = page->GetOutputLinksKey(judged.linksKey);
+        std::vector<heReferenceMemory::Finding>& found = judged.found;
+        found.clear();
+        const wxString pageFolder = single ? wxString() : heFolderOf(memory.relatives[i]);
         std::vector<heUsedLink> readUsed;
         std::vector<wxString> readPages;
         const std::vector<heUsedLink>* used = page->GetOutputLinks();
@@ -233,7 +339,7 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
                 return;
             // The output writes what lies beyond ASCII as references; the
             // writer wrote, and is told, the characters themselves.
-            Finding finding;
+            heReferenceMemory::Finding finding;
             finding.value = value;
             finding.shown = FileUtilities::DecodeCharacterReferences(value);
             const wxString& shown = finding.shown;
@@ -243,7 +349,7 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
                 finding.text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), shown), shown, name);
             else
                 finding.text = Nowhere(wxString::Format(_("%s is missing"), shown), shown, name);
-            found[i].push_back(std::move(finding));
+            found.push_back(std::move(finding));
         };
         for (const wxString& value : *toPages)
             check(value, true);
@@ -253,53 +359,67 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
     for (size_t i = 0; i < pages.size(); ++i)
     {
         heTextEditorDocument* page = pages[i];
-        for (const Finding& finding : found[i])
+        // The line is looked for every time: the text may have moved.
+        for (const heReferenceMemory::Finding& finding : memory.pages[i].found)
         {
             int line = LineInSource(page, finding.shown);
             if (line == 0 && finding.shown != finding.value)
                 line = LineInSource(page, finding.value);
             heReportWarning(page->GetFullPath(), line, finding.text);
         }
-        std::vector<Finding>().swap(found[i]);
     }
 
     if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return;
 
     // The contents: entries of link documents name their target themselves.
-    heWalkDocuments(helpRoot, [&](pmDocument* doc) {
-        pmURLDocument* link = pmCheckedCast<pmURLDocument>(doc);
-        if (!link)
-            return;
+    for (pmURLDocument* link : links)
+    {
         wxString name;
         bool outside;
         if (!output.Resolve(wxString(), link->GetURL(), name, outside) || (!outside && output.Holds(name)))
-            return;
+            continue;
         heReportWarning(link->GetFullPath(), 0,
                         wxString::Format(_("the contents entry \"%s\" leads nowhere: the output holds no %s"),
                                          link->GetName(), link->GetURL()));
-    });
+    }
 
     // The keyword index as the output carries it.
     const wxString indexFile = GetKeywordIndexFilename();
     if (!wxFileName::FileExists(indexFile))
         return;
-    const std::shared_ptr<const heIndexFile> index = ReadKeywordIndexFile(indexFile, true);
-    index->ForEachKeyword([&](const heKeywordDef& keyword) {
-        std::set<wxString> told;
-        for (const wxString& url : keyword.GetURLs())
-        {
-            if (output.HoldsPageNamed(url))
-                continue;
-            wxString name;
-            bool outside;
-            if (!output.Resolve(wxString(), url, name, outside) || (!outside && output.Holds(name)) ||
-                !told.insert(url).second)
-                continue;
-            // Told of the index file, whose name the writer knows.
-            heReportWarning(indexFile, 0,
-                            wxString::Format(_("the keyword \"%s\" leads nowhere: the output holds no %s"),
-                                             keyword.GetKeyword(), url));
-        }
-    });
+    // Stamped before it is read: a file changed meanwhile is read again next time.
+    const wxString encoding = GetKeywordIndexEncoding();
+    heFileStamp indexStamp;
+    const bool stamped = heFileStampOf(indexFile, true, indexStamp);
+    if (!(stamped && memory.keywordsKnown && memory.indexStamp == indexStamp && memory.indexPath == indexFile &&
+          memory.indexEncoding == encoding))
+    {
+        memory.keywordsKnown = false;
+        memory.keywordsSaid.clear();
+        const std::shared_ptr<const heIndexFile> index = ReadKeywordIndexFile(indexFile, true);
+        index->ForEachKeyword([&](const heKeywordDef& keyword) {
+            std::set<wxString> told;
+            for (const wxString& url : keyword.GetURLs())
+            {
+                if (output.HoldsPageNamed(url))
+                    continue;
+                wxString name;
+                bool outside;
+                if (!output.Resolve(wxString(), url, name, outside) || (!outside && output.Holds(name)) ||
+                    !told.insert(url).second)
+                    continue;
+                memory.keywordsSaid.push_back(
+                    wxString::Format(_("the keyword \"%s\" leads nowhere: the output holds no %s"),
+                                     keyword.GetKeyword(), url));
+            }
+        });
+        memory.keywordsKnown = stamped && !index->GetLoadFailed();
+        memory.indexStamp = indexStamp;
+        memory.indexPath = indexFile;
+        memory.indexEncoding = encoding;
+    }
+    // Told of the index file, whose name the writer knows.
+    for (const wxString& said : memory.keywordsSaid)
+        heReportWarning(indexFile, 0, said);
 }

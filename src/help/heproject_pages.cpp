@@ -51,6 +51,8 @@ size_t heProject::CountPages(pmDocument* doc)
 
 void heProject::ForgetPageOutputs()
 {
+    // What the reference check judged of those outputs goes with them.
+    ForgetReferenceChecks();
     heWalkDocuments(GetProjectRootNode(), [](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
             page->ForgetOutput();

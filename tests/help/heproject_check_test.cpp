@@ -14,6 +14,8 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -180,4 +182,187 @@ TEST_F(ReferenceCheck, FilesNamedBeyondAsciiAreFoundAndPacked)
     const std::map<std::string, int> packed =
         ZipEntryCounts(project->GetProjectFolder() + wxT("/") + project->GetBookBaseName() + wxT(".htb"));
     EXPECT_EQ(packed.count(picture.utf8_string()), 1u);
+}
+
+namespace
+{
+// A loaded project generated again and again, as a writer does between
+// changes: the check judges again only what changed, and says whatever a
+// check that judges everything afresh says.
+class CheckAfterChanges : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        folder = dir.File(wxT("Hilfe „Bücher“ ä"));
+        ASSERT_TRUE(wxMkdir(folder));
+        ASSERT_TRUE(wxMkdir(folder + wxT("/bilder")));
+        project = NewProject(wxT("Hilfe „Bücher“ ä/Handbuch 手册.qsx"));
+        ASSERT_NE(project, nullptr);
+        picture = wxString::FromUTF8("bilder/Blume „groß“ 花.png");
+        map = wxString::FromUTF8("bilder/Karte „Süd“ 图.png");
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + picture, "png"));
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + map, "png"));
+        pmDocument* root = project->GetHelpRootNode();
+        for (const wxChar* title : {wxT("Start „Anfang“"), wxT("Kapitel Über 章"), wxT("Anhang 附录"),
+                                    wxT("Glossar „Wörter“ 词")})
+            pages.push_back(AddPage(root, title, wxString(wxT("<P>")) + title + wxT("</P>\n")));
+        // Enough pages that the first check shares them out, and a later one
+        // judges a few of them among many it does not.
+        for (int i = 0; i < 80; ++i)
+            pages.push_back(AddPage(root, wxString::Format(wxT("Seite %d „Text“ 页"), i), wxT("<P>Text</P>\n")));
+        for (heTextEditorDocument* page : pages)
+        {
+            ASSERT_NE(page, nullptr);
+            outputs.push_back(page->GetRelativeOutputHtmlFilename(true));
+        }
+        pages[0]->SetDefaultPage(true);
+        // The map is in a book only while a page shows it.
+        pages[0]->SetText(pages[0]->GetText() + LinkTo(outputs[1]) + LinkTo(outputs[2]) + LinkTo(map));
+        pages[70]->SetText(pages[70]->GetText() + wxT("<IMG SRC=\"") + map + wxT("\">\n"));
+        pages[2]->SetText(pages[2]->GetText() + wxT("<IMG SRC=\"") + picture + wxT("\">\n") + LinkTo(outputs[0]));
+        for (size_t i = 4; i < pages.size(); ++i)
+            pages[i]->SetText(pages[i]->GetText() + LinkTo(outputs[i + 1 < pages.size() ? i + 1 : 0]));
+        heKeywordDef* keyword = new heKeywordDef(wxT("Stichwort „Wort“ 词"));
+        keyword->AddURL(pages[3]->GetName(), outputs[3]);
+        project->GetKeywordIndex().AddKeyword(keyword);
+        ASSERT_TRUE(project->SaveKeywordIndex());
+        for (heTextEditorDocument* page : pages)
+            page->SetModified(true);
+        ASSERT_TRUE(project->Save());
+    }
+
+    static wxString LinkTo(const wxString& output) { return wxT("<A HREF=\"") + output + wxT("\">hin</A>\n"); }
+
+    static std::vector<wxString> Lines(const std::vector<heReportItem>& items)
+    {
+        std::vector<wxString> lines;
+        for (const heReportItem& item : items)
+            lines.push_back(wxString::Format(wxT("%s|%d|%s"), item.page, item.line, item.text));
+        return lines;
+    }
+
+    // What the check of a generation of code told (the book keeps it apart;
+    // of the other report only the check's own words are kept).
+    std::vector<wxString> Generate(int code)
+    {
+        heReport report;
+        {
+            heReportScope collect(report);
+            EXPECT_TRUE(project->GenerateHelpFile(code, false, false, wxEmptyString));
+        }
+        if (code == heFORMAT_WXHTML)
+            return Lines(project->GetTailMemories().at(code).checkSaid);
+        std::vector<heReportItem> said;
+        for (const heReportItem& item : report.GetItems())
+            if (item.text.Contains(wxT(" leads nowhere")) || item.text.Contains(wxT(" is missing")))
+                said.push_back(item);
+        return Lines(said);
+    }
+
+    // The check of the output as it stands, judging everything afresh.
+    std::vector<wxString> FromScratch(int code)
+    {
+        project->ForgetReferenceChecks();
+        heReport report;
+        {
+            heReportScope collect(report);
+            project->CheckReferences(code,
+                                     code == heFORMAT_WXHTML ? &project->GetTailMemories().at(code).bookNames : nullptr);
+        }
+        return Lines(report.GetItems());
+    }
+
+    void Change(size_t page, const wxString& from, const wxString& to)
+    {
+        wxString text = pages[page]->GetText();
+        ASSERT_EQ(text.Replace(from, to), 1u) << from;
+        pages[page]->SetText(text);
+        pages[page]->SetModified(true);
+    }
+
+    void Delete(size_t page)
+    {
+        ASSERT_TRUE(pages[page]->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES));
+        pages[page] = nullptr;
+    }
+
+    void ChangesAreToldAsAFreshCheckTellsThem(int code)
+    {
+        ASSERT_EQ(Generate(code), std::vector<wxString>());
+        const wxString missing = wxT("fehlt „nie“ 无.htm");
+        const wxString renamed = wxT("Anhang neu „ß“ 新.htd");
+        const bool book = code == heFORMAT_WXHTML;
+        const struct
+        {
+            const char* what;
+            std::function<void()> change;
+            wxString said;   // a finding that must be told now, or (told false) no longer
+            bool told;
+        } cases[] = {
+            {"a link added to a page that is not there", [&] { Change(40, wxT("</P>"), wxT("</P>") + LinkTo(missing)); },
+             wxT("the link to ") + missing + wxT(" leads nowhere"), true},
+            {"another page changed, its links kept", [&] { Change(60, wxT("Text"), wxT("Text „mehr“ 多")); },
+             wxT("the link to ") + missing + wxT(" leads nowhere"), true},
+            {"the page a link leads to deleted", [&] { Delete(1); },
+             wxT("the link to ") + outputs[1] + wxT(" leads nowhere"), true},
+            {"a picture deleted on disk behind the window",
+             [&] { ASSERT_TRUE(wxRemoveFile(folder + wxT("/") + picture)); }, picture + wxT(" is missing"), true},
+            // Its old output stays on disk, where MS HTML Help finds it.
+            {"a page renamed: links to its old name break in a book",
+             [&] {
+                 ASSERT_TRUE(project->RenameDocumentFile(pages[2]->GetFilename(), renamed));
+                 pages[2]->SetFilename(renamed);
+             },
+             wxT("the link to ") + outputs[2] + wxT(" leads nowhere"), book},
+            {"an index keyword's page removed", [&] { Delete(3); },
+             wxT("the keyword \"Stichwort „Wort“ 词\" leads nowhere: the output holds no ") + outputs[3], true},
+            {"a keyword added that leads to no page",
+             [&] {
+                 heKeywordDef* keyword = new heKeywordDef(wxT("Neu „Wort“ 新"));
+                 keyword->AddURL(wxT("Nirgends"), missing);
+                 project->GetKeywordIndex().AddKeyword(keyword);
+                 ASSERT_TRUE(project->SaveKeywordIndex());
+             },
+             wxT("the keyword \"Neu „Wort“ 新\" leads nowhere"), true},
+            {"the only page that shows a picture shows it no more: a link to it finds no entry in a book",
+             [&] { Change(70, wxT("<IMG SRC=\"") + map + wxT("\">"), wxT("")); },
+             wxT("the link to ") + map + wxT(" leads nowhere"), book},
+            {"a link fixed again",
+             [&] { Change(40, LinkTo(missing), LinkTo(pages[2]->GetRelativeOutputHtmlFilename(true))); },
+             wxT("the link to ") + missing + wxT(" leads nowhere"), false},
+            {"the picture back on disk", [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + picture, "png")); },
+             picture + wxT(" is missing"), false},
+        };
+        for (const auto& c : cases)
+        {
+            c.change();
+            const std::vector<wxString> told = Generate(code);
+            EXPECT_EQ(told, FromScratch(code)) << c.what;
+            const bool found = std::any_of(told.begin(), told.end(), [&](const wxString& line) {
+                return line.AfterFirst(wxT('|')).AfterFirst(wxT('|')).StartsWith(c.said);
+            });
+            EXPECT_EQ(found, c.told) << c.what << ": " << c.said;
+        }
+    }
+
+    wxString folder, picture, map;
+    heProject* project = nullptr;
+    std::vector<heTextEditorDocument*> pages;
+    std::vector<wxString> outputs;
+    JobsGuard jobsGuard;
+};
+} // namespace
+
+TEST_F(CheckAfterChanges, TheBookIsToldWhatAFreshCheckTells)
+{
+    heSetGenerationJobs(8);
+    ChangesAreToldAsAFreshCheckTellsThem(heFORMAT_WXHTML);
+}
+
+TEST_F(CheckAfterChanges, MSHTMLHelpIsToldWhatAFreshCheckTells)
+{
+    heSetGenerationJobs(8);
+    ChangesAreToldAsAFreshCheckTellsThem(heFORMAT_MSHTML);
 }
