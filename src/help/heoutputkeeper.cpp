@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -20,12 +22,10 @@ heOutputKeeper* s_keeper = nullptr;
 // otherwise hold up the window at the end of the work. A few go at once.
 const size_t kDiscardAtOnce = 100;
 
-// What a keeper noted, handed on when it ends.
-struct heNotedOutputs
-{
-    std::vector<std::pair<wxString, wxString>> kept;
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> seen;
-};
+using heNotedOutputs = heOutputKeeper::NotedAll;
+
+// Room for the names of a few hundred outputs a block.
+const size_t kBlockChars = 32768;
 
 class heDiscarder
 {
@@ -35,7 +35,7 @@ public:
     void Discard(heNotedOutputs noted)
     {
         Wait();
-        if (noted.kept.size() <= kDiscardAtOnce)
+        if (noted.noted.size() <= kDiscardAtOnce)
         {
             Delete(noted);
             return;
@@ -64,9 +64,9 @@ public:
 private:
     static void Delete(const heNotedOutputs& noted)
     {
-        for (const auto& one : noted.kept)
-            if (!one.second.empty())
-                unlink(one.second.fn_str());
+        for (const auto& one : noted.noted)
+            if (!one.kept.empty())
+                unlink(wxString(one.kept.data(), one.kept.size()).fn_str());
     }
 
     heNotedOutputs m_pending;   // the thread's, until it is joined
@@ -92,18 +92,38 @@ heOutputKeeper::~heOutputKeeper()
 {
     if (s_keeper == this)
         s_keeper = m_previous;
-    heNotedOutputs noted;
-    noted.kept = std::move(m_noted);
-    noted.seen = std::move(m_seen);
-    Discarder().Discard(std::move(noted));
+    Discarder().Discard(std::move(m_all));
+}
+
+std::wstring_view heOutputKeeper::Store(const wxString& text)
+{
+    const size_t length = text.length();
+    if (length == 0)
+        return std::wstring_view();
+    if (m_all.blocks.empty() || m_blockSize - m_blockUsed < length)
+    {
+        m_blockSize = std::max(kBlockChars, length);
+        m_all.blocks.emplace_back(new wchar_t[m_blockSize]);
+        m_blockUsed = 0;
+    }
+    wchar_t* at = m_all.blocks.back().get() + m_blockUsed;
+    std::memcpy(at, text.wc_str(), length * sizeof(wchar_t));
+    m_blockUsed += length;
+    return std::wstring_view(at, length);
+}
+
+std::wstring_view heOutputKeeper::See(const wxString& path)
+{
+    const std::wstring_view stored = Store(path);
+    m_all.seen.insert(stored);
+    return stored;
 }
 
 void heOutputKeeper::Note(const wxString& path)
 {
-    if (!m_active)
+    if (!Wants(path))
         return;
-    if (!m_seen.insert(path).second)
-        return;
+    const std::wstring_view seen = See(path);
     struct stat st;
     wxString kept;
     if (lstat(path.fn_str(), &st) == 0)
@@ -115,13 +135,13 @@ void heOutputKeeper::Note(const wxString& path)
         if (kept.empty())
             return;
     }
-    m_noted.emplace_back(path, kept);
+    m_all.noted.push_back(Noted{seen, Store(kept)});
 }
 
 pmWriteResult heOutputKeeper::Write(const wxString& path, const char* data, size_t length)
 {
     // What is written twice keeps only what it had first.
-    if (!m_active || m_seen.count(path))
+    if (!Wants(path))
         return pmWriteGeneratedFile(path, data, length);
     wxString kept;
     const pmWriteResult result = pmWriteGeneratedFile(path, data, length, &kept);
@@ -132,31 +152,32 @@ pmWriteResult heOutputKeeper::Write(const wxString& path, const char* data, size
 
 void heOutputKeeper::NoteWritten(const wxString& path, const wxString& kept)
 {
-    if (!m_seen.insert(path).second)
-        return;
-    m_noted.emplace_back(path, kept);
+    if (!m_all.seen.count(View(path)))
+        m_all.noted.push_back(Noted{See(path), Store(kept)});
 }
 
 bool heOutputKeeper::Restore()
 {
     m_active = false;
     bool all = true;
-    for (auto it = m_noted.rbegin(); it != m_noted.rend(); ++it)
+    for (auto it = m_all.noted.rbegin(); it != m_all.noted.rend(); ++it)
     {
-        const std::string path(it->first.fn_str());
-        if (it->second.empty())
+        const wxString name(it->path.data(), it->path.size());
+        const std::string path(name.fn_str());
+        if (it->kept.empty())
         {
             if (unlink(path.c_str()) != 0 && errno != ENOENT)
                 all = false;
             continue;
         }
-        if (rename(std::string(it->second.fn_str()).c_str(), path.c_str()) != 0)
+        const wxString kept(it->kept.data(), it->kept.size());
+        if (rename(std::string(kept.fn_str()).c_str(), path.c_str()) != 0)
         {
             // Never lost: it stays where it was kept.
-            wxLogError(_("Could not put back the previous %s; it is kept as %s."), it->first, it->second);
+            wxLogError(_("Could not put back the previous %s; it is kept as %s."), name, kept);
             all = false;
         }
-        it->second.clear();
+        it->kept = std::wstring_view();
     }
     return all;
 }

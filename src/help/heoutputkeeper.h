@@ -10,11 +10,11 @@
 
 #include "framework/pmsafesave.h"
 
-#include <wx/hashmap.h>
 #include <wx/string.h>
 
+#include <memory>
+#include <string_view>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 class heOutputKeeper
@@ -37,14 +37,36 @@ public:
     // For writes made elsewhere (on a worker thread, by pmWriteGeneratedFile
     // with keptAs): whether path still needs its previous content kept, and,
     // once it was written, where that content went (empty: there was none).
-    bool Wants(const wxString& path) const { return m_active && !m_seen.count(path); }
+    bool Wants(const wxString& path) const { return m_active && !m_all.seen.count(View(path)); }
     void NoteWritten(const wxString& path, const wxString& kept);
 
-private:
     // A noted path and where its previous content is kept (empty: there
-    // was no file).
-    std::vector<std::pair<wxString, wxString>> m_noted;
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_seen;
+    // was no file), both held in the keeper's blocks of names.
+    struct Noted
+    {
+        std::wstring_view path;
+        std::wstring_view kept;
+    };
+    // What a keeper noted, handed on to be deleted when it ends.
+    struct NotedAll
+    {
+        std::vector<Noted> noted;
+        std::unordered_set<std::wstring_view> seen;
+        std::vector<std::unique_ptr<wchar_t[]>> blocks;
+    };
+
+private:
+    static std::wstring_view View(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
+    std::wstring_view Store(const wxString& text);
+    // Stores path and notes it as seen.
+    std::wstring_view See(const wxString& path);
+
+    // The names go one after another into blocks that never move: a
+    // rebuild notes thousands of outputs, and two strings of their own for
+    // each cost the window's thread more than the rest of the noting.
+    NotedAll m_all;
+    size_t m_blockUsed = 0;
+    size_t m_blockSize = 0;
     heOutputKeeper* m_previous;
     bool m_active = true;
 };

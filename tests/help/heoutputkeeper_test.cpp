@@ -159,6 +159,44 @@ TEST(HeOutputKeeper, ManyKeptCopiesAreGoneByTheNextWork)
     EXPECT_EQ(Contents(dir.Path()), expected);
 }
 
+TEST(HeOutputKeeper, ManyOutputsWithLongNamesComeBackInAFolderWithUmlauts)
+{
+    // Enough long names that the keeper holds them in several blocks; some
+    // outputs are new, some replaced, some written twice, some written by
+    // a worker and only noted.
+    qsTempDir base;
+    const wxString folder = base.File(wxT("Hilfe für „Kunden“ 帮助"));
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    const auto name = [&folder](int i) {
+        return folder + wxString::Format(wxT("/Seite %03d – Grüße, 说明 und ein recht langer Name für den Keeper.htm"), i);
+    };
+    for (int i = 0; i < 600; i += 2)
+        ASSERT_TRUE(qsWriteBytes(name(i), "previous " + std::to_string(i)));
+    const std::map<wxString, std::string> before = qsFilesUnder(folder);
+    {
+        heOutputKeeper keeper;
+        for (int i = 0; i < 600; ++i)
+        {
+            if (i % 3 == 0)
+            {
+                ASSERT_TRUE(keeper.Wants(name(i)));
+                wxString kept;
+                ASSERT_EQ(pmWriteGeneratedFile(name(i), "new", 3, &kept), pmWRITE_DONE);
+                keeper.NoteWritten(name(i), kept);
+                EXPECT_FALSE(keeper.Wants(name(i)));
+            }
+            else
+                ASSERT_EQ(heWriteKeptOutput(name(i), "new", 3), pmWRITE_DONE);
+        }
+        for (int i = 0; i < 600; i += 7)
+            ASSERT_EQ(heWriteKeptOutput(name(i), "newer", 5), pmWRITE_DONE);
+        EXPECT_EQ(qsReadBytes(name(7)), "newer");
+        EXPECT_TRUE(keeper.Restore());
+    }
+    heWaitForDiscardedOutputs();
+    EXPECT_EQ(qsFilesUnder(folder), before);
+}
+
 class CancelledWalk : public HelpFixture
 {
 };
