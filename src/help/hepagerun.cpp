@@ -20,7 +20,9 @@
 
 #include <wx/strconv.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -230,6 +232,15 @@ bool heFileStampAt(const char* path, bool followLinks, heFileStamp& stamp)
 {
     struct stat st;
     if ((followLinks ? stat(path, &st) : lstat(path, &st)) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
+    return true;
+}
+
+bool heFileStampIn(int folder, const char* path, bool followLinks, heFileStamp& stamp)
+{
+    struct stat st;
+    if (fstatat(folder, path, &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return false;
     stamp = StampOf(st);
     return true;
@@ -604,8 +615,13 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
         // those renamed or moved to another folder.
         for (heTextEditorDocument* page : pages)
             page->KnowWalkNames(settings);
+        // Names looked up from the folder held open, not from the root:
+        // each look costs less.
+        const int folder = open(settings.folderPrefix.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         heRunInShares(pages.size(), jobs,
-                      [&](size_t i) { lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings); });
+                      [&](size_t i) { lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings, folder); });
+        if (folder >= 0)
+            close(folder);
     }
     // The outputs made so far, by the names the walk keeps (UTF-8).
     std::unordered_set<std::string> madeOutputs;

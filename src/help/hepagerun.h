@@ -52,6 +52,8 @@ struct heFileStamp
 bool heFileStampOf(const wxString& path, bool followLinks, heFileStamp& stamp);
 // The same for a path in the file system's own bytes.
 bool heFileStampAt(const char* path, bool followLinks, heFileStamp& stamp);
+// The same for a path relative to the open folder given (a descriptor).
+bool heFileStampIn(int folder, const char* path, bool followLinks, heFileStamp& stamp);
 
 // What every page of one run shares; read only while pages are made. Each
 // worker works on a copy of its own, so that no string is shared between

@@ -973,7 +973,9 @@ void heProject::NoteBookOutput(const std::string& path, std::shared_ptr<const he
     }
     else if (current)
     {
-        m_bookOutputs.made.erase(path);
+        // Asked for every page: most often nothing was made.
+        if (!m_bookOutputs.made.empty())
+            m_bookOutputs.made.erase(path);
         m_bookOutputs.current.insert(path);
     }
     else

@@ -151,8 +151,9 @@ public:
     // it was found current or made by a run of the same project key, the
     // page is not changed in memory and neither its source nor its output
     // changed on disk since. Looks at the names KnowWalkNames made (none
-    // made for this folder and file name: not known current).
-    bool OutputUnchangedSince(const hePageRunSettings& run) const;
+    // made for this folder and file name: not known current), from folder
+    // (the project folder open) unless it is -1.
+    bool OutputUnchangedSince(const hePageRunSettings& run, int folder) const;
     // The key of the project's tree, page settings and project settings
     // that page outputs are made from (see hePageRunSettings::projectKey).
     static size_t ProjectOutputKey(heProject& project, const hePageRunSettings& run);
@@ -232,6 +233,7 @@ private:
         wxString folderPrefix, filename;   // made from
         std::string source;                // the source's full path in the file system's bytes
         size_t stem = 0;                   // its length without the extension
+        size_t inFolder = 0;               // where its name within the folder starts; 0: it has none
         std::string output;                // the output's full path in UTF-8
     };
     WalkNames m_walkNames;

@@ -355,11 +355,15 @@ void heTextEditorDocument::KnowWalkNames(const hePageRunSettings& run)
         names.source.assign(sourceBytes.data(), sourceBytes.length());
         names.stem = stem;
         names.output.assign(utf8.data(), utf8.length());
+        const wxCharBuffer prefix = run.folderPrefix.fn_str();
+        if (prefix.length() > 1 && prefix.length() < stem &&
+            names.source.compare(0, prefix.length(), prefix.data(), prefix.length()) == 0)
+            names.inFolder = prefix.length();
     }
     m_walkNames = std::move(names);
 }
 
-bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run) const
+bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run, int folder) const
 {
     if (!m_outputStampsKnown || !run.projectKeyKnown || m_outputProjectKey != run.projectKey || IsModified() ||
         !m_outputLinksKnown || (run.usePreprocessor && !m_outputInputsKnown))
@@ -370,11 +374,16 @@ bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run) co
         return false;
     if (m_walkNames.source.empty() || m_walkNames.folderPrefix != run.folderPrefix || m_walkNames.filename != filename)
         return false;
+    const size_t from = folder >= 0 ? m_walkNames.inFolder : 0;
+    const auto stampOf = [folder, from](const char* name, bool followLinks, heFileStamp& stamp) {
+        return from ? heFileStampIn(folder, name + from, followLinks, stamp)
+                    : heFileStampAt(name, followLinks, stamp);
+    };
     std::string outputName(m_walkNames.source, 0, m_walkNames.stem);
     outputName += ".htm";
     heFileStamp source, output;
-    return heFileStampAt(m_walkNames.source.c_str(), true, source) && source == m_sourceStamp &&
-           heFileStampAt(outputName.c_str(), false, output) && output == m_outputStamp;
+    return stampOf(m_walkNames.source.c_str(), true, source) && source == m_sourceStamp &&
+           stampOf(outputName.c_str(), false, output) && output == m_outputStamp;
 }
 
 size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRunSettings& run)
@@ -400,14 +409,20 @@ size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRu
     // addresses: the key is kept between runs of the program. Numbers and
     // flags are folded in as they are held: formatting them as text cost
     // more than the rest for each of thousands of documents.
+    // Only the places asked for again are remembered: those of parents and
+    // of the two roots, a few among thousands of pages.
+    const pmDocument* helpRoot = project.GetHelpRootNode();
+    const pmDocument* projectRoot = project.GetProjectRootNode();
     std::unordered_map<const pmDocument*, size_t> place;
     const auto placeOf = [&place](const pmDocument* doc) -> long long {
         const auto found = place.find(doc);
         return found == place.end() ? -1 : static_cast<long long>(found->second);
     };
+    size_t next = 0;
     heWalkDocuments(project.GetProjectRootNode(), [&](pmDocument* doc) {
-        const size_t at = place.size();
-        place.emplace(doc, at);
+        const size_t at = next++;
+        if (!doc->GetChildren().IsEmpty() || doc == helpRoot || doc == projectRoot)
+            place.emplace(doc, at);
         const long long places[2] = {static_cast<long long>(at), placeOf(doc->GetParent())};
         h = heHashMore(h, places, sizeof places);
         // A page's output name is made from its file name and the folder,
@@ -423,8 +438,7 @@ size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRu
         else
             h = heHashMore(h, "\x1", 1);
     });
-    h = HashMore(h, wxString::Format(wxT("%lld %lld"), placeOf(project.GetHelpRootNode()),
-                                     placeOf(project.GetProjectRootNode())));
+    h = HashMore(h, wxString::Format(wxT("%lld %lld"), placeOf(helpRoot), placeOf(projectRoot)));
     return h;
 }
 
