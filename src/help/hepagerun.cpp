@@ -246,6 +246,22 @@ bool heFileStampIn(int folder, const char* path, bool followLinks, heFileStamp& 
     return true;
 }
 
+heWalkFolder::heWalkFolder(const wxString& folderPrefix) : key(heHashMore(heHashStart, folderPrefix))
+{
+    const wxCharBuffer bytes = folderPrefix.fn_str();
+    prefix.assign(bytes.data(), bytes.length());
+    // Names looked up from the folder held open, not from the root: each
+    // look costs less.
+    if (!prefix.empty())
+        fd = open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+heWalkFolder::~heWalkFolder()
+{
+    if (fd >= 0)
+        close(fd);
+}
+
 hePageRunSettings::hePageRunSettings(heProject& project)
     : folder(project.GetProjectFolder()),
       folderPrefix(project.GetProjectFolder() + wxT("/")),
@@ -613,15 +629,11 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     {
         // The names looked at are kept on the pages, made again only for
         // those renamed or moved to another folder.
-        for (heTextEditorDocument* page : pages)
-            page->KnowWalkNames(settings);
-        // Names looked up from the folder held open, not from the root:
-        // each look costs less.
-        const int folder = open(settings.folderPrefix.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        heRunInShares(pages.size(), jobs,
-                      [&](size_t i) { lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings, folder); });
-        if (folder >= 0)
-            close(folder);
+        const heWalkFolder folder(settings.folderPrefix);
+        heRunInShares(pages.size(), jobs, [&](size_t i) {
+            pages[i]->KnowWalkNames(folder);
+            lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings, folder);
+        });
     }
     // The outputs made so far, by the names the walk keeps (UTF-8).
     std::unordered_set<std::string> madeOutputs;

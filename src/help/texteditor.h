@@ -140,10 +140,10 @@ public:
         return m_outputReportKnown ? &m_outputReport : nullptr;
     }
     // Makes the source's and the output's names a walk over the pages
-    // looks at for the run's project folder, unless they were made for that
+    // looks at for the project folder, unless they were made for that
     // folder and the page's present file name: a walk runs for every page
-    // and the names rarely change. On the thread that owns the page.
-    void KnowWalkNames(const hePageRunSettings& run);
+    // and the names rarely change. On one thread at a time for each page.
+    void KnowWalkNames(const heWalkFolder& folder);
     // The output's full path in UTF-8 (as the book names it), as
     // KnowWalkNames made it; empty when it made none.
     const std::string& GetWalkOutputName() const { return m_walkNames.output; }
@@ -151,9 +151,8 @@ public:
     // it was found current or made by a run of the same project key, the
     // page is not changed in memory and neither its source nor its output
     // changed on disk since. Looks at the names KnowWalkNames made (none
-    // made for this folder and file name: not known current), from folder
-    // (the project folder open) unless it is -1.
-    bool OutputUnchangedSince(const hePageRunSettings& run, int folder) const;
+    // made for this folder and file name: not known current).
+    bool OutputUnchangedSince(const hePageRunSettings& run, const heWalkFolder& folder) const;
     // The key of the project's tree, page settings and project settings
     // that page outputs are made from (see hePageRunSettings::projectKey).
     static size_t ProjectOutputKey(heProject& project, const hePageRunSettings& run);
@@ -230,7 +229,8 @@ private:
     // What KnowWalkNames made, beside what it made it from.
     struct WalkNames
     {
-        wxString folderPrefix, filename;   // made from
+        size_t folderKey = 0;              // made from the folder of that key
+        wxString filename;                 // and this file name
         std::string source;                // the source's full path in the file system's bytes
         size_t stem = 0;                   // its length without the extension
         size_t inFolder = 0;               // where its name within the folder starts; 0: it has none

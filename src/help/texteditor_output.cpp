@@ -332,13 +332,13 @@ size_t heTextEditorDocument::OutputInputsKey(const hePageRunSettings& run, wxArr
     return h;
 }
 
-void heTextEditorDocument::KnowWalkNames(const hePageRunSettings& run)
+void heTextEditorDocument::KnowWalkNames(const heWalkFolder& folder)
 {
     const wxString filename = GetFilename();
-    if (m_walkNames.folderPrefix == run.folderPrefix && m_walkNames.filename == filename)
+    if (m_walkNames.folderKey == folder.key && m_walkNames.filename == filename)
         return;
     WalkNames names;
-    names.folderPrefix = run.folderPrefix;
+    names.folderKey = folder.key;
     names.filename = filename;
     const wxString source = GetFullPath();
     const wxString output = GetOutputHtmlFilename();
@@ -355,15 +355,14 @@ void heTextEditorDocument::KnowWalkNames(const hePageRunSettings& run)
         names.source.assign(sourceBytes.data(), sourceBytes.length());
         names.stem = stem;
         names.output.assign(utf8.data(), utf8.length());
-        const wxCharBuffer prefix = run.folderPrefix.fn_str();
-        if (prefix.length() > 1 && prefix.length() < stem &&
-            names.source.compare(0, prefix.length(), prefix.data(), prefix.length()) == 0)
+        const std::string& prefix = folder.prefix;
+        if (prefix.length() > 1 && prefix.length() < stem && names.source.compare(0, prefix.length(), prefix) == 0)
             names.inFolder = prefix.length();
     }
     m_walkNames = std::move(names);
 }
 
-bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run, int folder) const
+bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run, const heWalkFolder& folder) const
 {
     if (!m_outputStampsKnown || !run.projectKeyKnown || m_outputProjectKey != run.projectKey || IsModified() ||
         !m_outputLinksKnown || (run.usePreprocessor && !m_outputInputsKnown))
@@ -372,12 +371,12 @@ bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run, in
     const wxString filename = GetFilename();
     if (!project || project->FindStoredContent(filename))
         return false;
-    if (m_walkNames.source.empty() || m_walkNames.folderPrefix != run.folderPrefix || m_walkNames.filename != filename)
+    if (m_walkNames.source.empty() || m_walkNames.folderKey != folder.key || m_walkNames.filename != filename)
         return false;
-    const size_t from = folder >= 0 ? m_walkNames.inFolder : 0;
-    const auto stampOf = [folder, from](const char* name, bool followLinks, heFileStamp& stamp) {
-        return from ? heFileStampIn(folder, name + from, followLinks, stamp)
-                    : heFileStampAt(name, followLinks, stamp);
+    const int fd = folder.fd;
+    const size_t from = fd >= 0 ? m_walkNames.inFolder : 0;
+    const auto stampOf = [fd, from](const char* name, bool followLinks, heFileStamp& stamp) {
+        return from ? heFileStampIn(fd, name + from, followLinks, stamp) : heFileStampAt(name, followLinks, stamp);
     };
     std::string outputName(m_walkNames.source, 0, m_walkNames.stem);
     outputName += ".htm";
