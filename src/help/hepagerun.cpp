@@ -20,7 +20,9 @@
 
 #include <wx/strconv.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -233,6 +235,31 @@ bool heFileStampAt(const char* path, bool followLinks, heFileStamp& stamp)
         return false;
     stamp = StampOf(st);
     return true;
+}
+
+bool heFileStampIn(int folder, const char* path, bool followLinks, heFileStamp& stamp)
+{
+    struct stat st;
+    if (fstatat(folder, path, &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
+    return true;
+}
+
+heWalkFolder::heWalkFolder(const wxString& folderPrefix) : key(heHashMore(heHashStart, folderPrefix))
+{
+    const wxCharBuffer bytes = folderPrefix.fn_str();
+    prefix.assign(bytes.data(), bytes.length());
+    // Names looked up from the folder held open, not from the root: each
+    // look costs less.
+    if (!prefix.empty())
+        fd = open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+heWalkFolder::~heWalkFolder()
+{
+    if (fd >= 0)
+        close(fd);
 }
 
 hePageRunSettings::hePageRunSettings(heProject& project)
@@ -455,6 +482,18 @@ void NoteForBook(heProject& project, const hePageJob& job, hePageResult& result)
     project.NoteBookOutput(job.output, std::move(result.bookData), result.outcome == hePageResult::Current);
 }
 
+// A page passed over as known current: its report told again in its turn,
+// its output noted for the book under the name the walk made.
+bool PassOver(heProject& project, heTextEditorDocument& page)
+{
+    hePageJob job;
+    hePageResult current;
+    current.outcome = hePageResult::Current;
+    const bool ok = page.ApplyOutputResult(job, current, false);
+    project.NoteBookOutput(page.GetWalkOutputName(), nullptr, true);
+    return ok;
+}
+
 // A few workers taking jobs in page order from one queue; the results are
 // picked up in the same order by the thread that made the jobs.
 class WorkerPool
@@ -465,6 +504,7 @@ public:
         hePageJob job;
         hePageResult result;
         bool ready = false;
+        bool passedOver = false;   // known current: no job
     };
 
     WorkerPool(const hePageRunSettings& settings, unsigned count)
@@ -586,16 +626,24 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     // its output is the one left, as when the pages are made in turn.
     std::vector<char> lookedCurrent(force ? 0 : pages.size(), 0);
     if (!force)
-        heRunInShares(pages.size(), jobs,
-                      [&](size_t i) { lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings); });
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> madeOutputs;
+    {
+        // The names looked at are kept on the pages, made again only for
+        // those renamed or moved to another folder.
+        const heWalkFolder folder(settings.folderPrefix);
+        heRunInShares(pages.size(), jobs, [&](size_t i) {
+            pages[i]->KnowWalkNames(folder);
+            lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings, folder);
+        });
+    }
+    // The outputs made so far, by the names the walk keeps (UTF-8).
+    std::unordered_set<std::string> madeOutputs;
     const auto unchanged = [&](size_t i) {
         return !force && lookedCurrent[i] &&
-               (madeOutputs.empty() || !madeOutputs.count(pages[i]->GetOutputHtmlFilename()));
+               (madeOutputs.empty() || !madeOutputs.count(pages[i]->GetWalkOutputName()));
     };
     const auto made = [&](const hePageJob& job) {
         if (!force)
-            madeOutputs.insert(job.output);
+            madeOutputs.insert(std::string(job.output.utf8_str()));
     };
     const size_t total = heProgressWanted() ? pages.size() : 0;
     const auto step = [&pages, total](size_t i) {
@@ -615,16 +663,12 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
         {
             if (!step(i))
                 return false;
-            hePageJob job;
             if (unchanged(i))
             {
-                hePageResult current;
-                current.outcome = hePageResult::Current;
-                job.output = pages[i]->GetOutputHtmlFilename();
-                ok = pages[i]->ApplyOutputResult(job, current, false) && ok;
-                NoteForBook(project, job, current);
+                ok = PassOver(project, *pages[i]) && ok;
                 continue;
             }
+            hePageJob job;
             pages[i]->PrepareOutputJob(settings, force, job);
             made(job);
             hePageResult result = heMakePageOutput(settings, job, project.GetIncludeCache());
@@ -649,14 +693,16 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     const auto writesToo = [&outputsInFlight](const WorkerPool::Slot& slot) {
         return outputsInFlight.count(slot.job.output) != 0;
     };
+    // A page passed over writes nothing and has no job.
     const auto enter = [&](std::unique_ptr<WorkerPool::Slot> slot) {
-        ++outputsInFlight[slot->job.output];
+        if (!slot->passedOver)
+            ++outputsInFlight[slot->job.output];
         inFlight.push_back(std::move(slot));
     };
     const auto leave = [&]() {
         std::unique_ptr<WorkerPool::Slot> slot = std::move(inFlight.front());
         inFlight.pop_front();
-        const auto found = outputsInFlight.find(slot->job.output);
+        const auto found = slot->passedOver ? outputsInFlight.end() : outputsInFlight.find(slot->job.output);
         if (found != outputsInFlight.end() && --found->second == 0)
             outputsInFlight.erase(found);
         return slot;
@@ -684,8 +730,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
                 slot = std::make_unique<WorkerPool::Slot>();
                 if (unchanged(prepared))
                 {
-                    slot->result.outcome = hePageResult::Current;
-                    slot->job.output = pages[prepared]->GetOutputHtmlFilename();
+                    slot->passedOver = true;
                     slot->ready = true;
                 }
                 else
@@ -722,6 +767,12 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
         // Cancel can put it back.
         if (!stopped && !step(applied))
             stopped = true;
+        if (slot->passedOver)
+        {
+            if (!stopped)
+                ok = PassOver(project, *pages[applied]) && ok;
+            continue;
+        }
         ok = pages[applied]->ApplyOutputResult(slot->job, slot->result, stopped) && ok;
         if (!stopped)
             NoteForBook(project, slot->job, slot->result);

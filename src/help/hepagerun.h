@@ -52,6 +52,22 @@ struct heFileStamp
 bool heFileStampOf(const wxString& path, bool followLinks, heFileStamp& stamp);
 // The same for a path in the file system's own bytes.
 bool heFileStampAt(const char* path, bool followLinks, heFileStamp& stamp);
+// The same for a path relative to the open folder given (a descriptor).
+bool heFileStampIn(int folder, const char* path, bool followLinks, heFileStamp& stamp);
+
+// The project folder as a walk over its pages looks at it, made once a walk
+// on the thread that starts it and then only read.
+struct heWalkFolder
+{
+    explicit heWalkFolder(const wxString& folderPrefix);   // the folder and "/"
+    ~heWalkFolder();
+    heWalkFolder(const heWalkFolder&) = delete;
+    heWalkFolder& operator=(const heWalkFolder&) = delete;
+
+    size_t key = 0;       // of the folder's name
+    std::string prefix;   // the folder and "/" in the file system's bytes
+    int fd = -1;          // the folder held open, or -1
+};
 
 // What every page of one run shares; read only while pages are made. Each
 // worker works on a copy of its own, so that no string is shared between

@@ -267,6 +267,8 @@ public:
     bool GetCollectBookOutputs() const { return m_collectBookOutputs; }
     // Notes a page output made (data: compressed for the book) or found current.
     void NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current);
+    // The same with the output's full path in UTF-8.
+    void NoteBookOutput(const std::string& output, std::shared_ptr<const heZipData> data, bool current);
     // Notes a file of the book just written with bytes, which are compressed
     // on a thread of their own while the book's other steps go on.
     void NoteBookFileWritten(const wxString& output, std::string bytes);

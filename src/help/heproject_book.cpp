@@ -992,9 +992,14 @@ void heProject::SetCollectBookOutputs(bool collect)
 
 void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current)
 {
-    if (!m_collectBookOutputs)
+    if (m_collectBookOutputs)
+        NoteBookOutput(std::string(output.utf8_str()), std::move(data), current);
+}
+
+void heProject::NoteBookOutput(const std::string& path, std::shared_ptr<const heZipData> data, bool current)
+{
+    if (!m_collectBookOutputs || path.empty())
         return;
-    const std::string path(output.utf8_str());
     if (data)
     {
         m_bookOutputs.current.erase(path);
@@ -1002,7 +1007,9 @@ void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZ
     }
     else if (current)
     {
-        m_bookOutputs.made.erase(path);
+        // Asked for every page: most often nothing was made.
+        if (!m_bookOutputs.made.empty())
+            m_bookOutputs.made.erase(path);
         m_bookOutputs.current.insert(path);
     }
     else

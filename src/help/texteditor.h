@@ -139,11 +139,20 @@ public:
     {
         return m_outputReportKnown ? &m_outputReport : nullptr;
     }
+    // Makes the source's and the output's names a walk over the pages
+    // looks at for the project folder, unless they were made for that
+    // folder and the page's present file name: a walk runs for every page
+    // and the names rarely change. On one thread at a time for each page.
+    void KnowWalkNames(const heWalkFolder& folder);
+    // The output's full path in UTF-8 (as the book names it), as
+    // KnowWalkNames made it; empty when it made none.
+    const std::string& GetWalkOutputName() const { return m_walkNames.output; }
     // Whether the output is known current without looking at its inputs:
     // it was found current or made by a run of the same project key, the
     // page is not changed in memory and neither its source nor its output
-    // changed on disk since.
-    bool OutputUnchangedSince(const hePageRunSettings& run) const;
+    // changed on disk since. Looks at the names KnowWalkNames made (none
+    // made for this folder and file name: not known current).
+    bool OutputUnchangedSince(const hePageRunSettings& run, const heWalkFolder& folder) const;
     // The key of the project's tree, page settings and project settings
     // that page outputs are made from (see hePageRunSettings::projectKey).
     static size_t ProjectOutputKey(heProject& project, const hePageRunSettings& run);
@@ -217,6 +226,17 @@ private:
     heFileStamp m_sourceStamp, m_outputStamp;
     bool m_sourceHashKnown = false;
     size_t m_sourceHash = 0;
+    // What KnowWalkNames made, beside what it made it from.
+    struct WalkNames
+    {
+        size_t folderKey = 0;              // made from the folder of that key
+        wxString filename;                 // and this file name
+        std::string source;                // the source's full path in the file system's bytes
+        size_t stem = 0;                   // its length without the extension
+        size_t inFolder = 0;               // where its name within the folder starts; 0: it has none
+        std::string output;                // the output's full path in UTF-8
+    };
+    WalkNames m_walkNames;
 };
 
 // A page output as a help reader needs it: output that has neither an <html>

@@ -332,26 +332,57 @@ size_t heTextEditorDocument::OutputInputsKey(const hePageRunSettings& run, wxArr
     return h;
 }
 
-bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run) const
+void heTextEditorDocument::KnowWalkNames(const heWalkFolder& folder)
+{
+    const wxString filename = GetFilename();
+    if (m_walkNames.folderKey == folder.key && m_walkNames.filename == filename)
+        return;
+    WalkNames names;
+    names.folderKey = folder.key;
+    names.filename = filename;
+    const wxString source = GetFullPath();
+    const wxString output = GetOutputHtmlFilename();
+    const wxCharBuffer sourceBytes = source.fn_str();
+    const wxCharBuffer outputBytes = output.fn_str();
+    const wxScopedCharBuffer utf8 = output.utf8_str();
+    // The output's name in bytes is the source's up to its extension, and
+    // is made from it when looked for; a name the conversions cannot hold
+    // leaves none, and the page is looked at in full.
+    const size_t stem = outputBytes.length() >= 4 ? outputBytes.length() - 4 : 0;
+    if (!source.empty() && sourceBytes.length() > 0 && stem > 0 && utf8.length() > 0 &&
+        sourceBytes.length() >= stem && std::memcmp(sourceBytes.data(), outputBytes.data(), stem) == 0)
+    {
+        names.source.assign(sourceBytes.data(), sourceBytes.length());
+        names.stem = stem;
+        names.output.assign(utf8.data(), utf8.length());
+        const std::string& prefix = folder.prefix;
+        if (prefix.length() > 1 && prefix.length() < stem && names.source.compare(0, prefix.length(), prefix) == 0)
+            names.inFolder = prefix.length();
+    }
+    m_walkNames = std::move(names);
+}
+
+bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run, const heWalkFolder& folder) const
 {
     if (!m_outputStampsKnown || !run.projectKeyKnown || m_outputProjectKey != run.projectKey || IsModified() ||
         !m_outputLinksKnown || (run.usePreprocessor && !m_outputInputsKnown))
         return false;
     heProject* project = GetHelpProject();
-    if (!project || project->FindStoredContent(GetFilename()))
+    const wxString filename = GetFilename();
+    if (!project || project->FindStoredContent(filename))
         return false;
-    // The output's path is part of the project key.
-    // The output's path is the source's with another extension: the source's
-    // full path is made once, as this runs for every page of a project.
-    const wxString sourcePath = GetFullPath();
-    if (sourcePath.empty())
+    if (m_walkNames.source.empty() || m_walkNames.folderKey != folder.key || m_walkNames.filename != filename)
         return false;
-    wxString outputPath = sourcePath;
-    FileUtilities::StripExtension(outputPath, wxEmptyString);
-    outputPath += wxT(".htm");
+    const int fd = folder.fd;
+    const size_t from = fd >= 0 ? m_walkNames.inFolder : 0;
+    const auto stampOf = [fd, from](const char* name, bool followLinks, heFileStamp& stamp) {
+        return from ? heFileStampIn(fd, name + from, followLinks, stamp) : heFileStampAt(name, followLinks, stamp);
+    };
+    std::string outputName(m_walkNames.source, 0, m_walkNames.stem);
+    outputName += ".htm";
     heFileStamp source, output;
-    return heFileStampOf(sourcePath, true, source) && source == m_sourceStamp &&
-           heFileStampOf(outputPath, false, output) && output == m_outputStamp;
+    return stampOf(m_walkNames.source.c_str(), true, source) && source == m_sourceStamp &&
+           stampOf(outputName.c_str(), false, output) && output == m_outputStamp;
 }
 
 size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRunSettings& run)
@@ -377,20 +408,28 @@ size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRu
     // addresses: the key is kept between runs of the program. Numbers and
     // flags are folded in as they are held: formatting them as text cost
     // more than the rest for each of thousands of documents.
+    // Only the places asked for again are remembered: those of parents and
+    // of the two roots, a few among thousands of pages.
+    const pmDocument* helpRoot = project.GetHelpRootNode();
+    const pmDocument* projectRoot = project.GetProjectRootNode();
     std::unordered_map<const pmDocument*, size_t> place;
     const auto placeOf = [&place](const pmDocument* doc) -> long long {
         const auto found = place.find(doc);
         return found == place.end() ? -1 : static_cast<long long>(found->second);
     };
+    size_t next = 0;
     heWalkDocuments(project.GetProjectRootNode(), [&](pmDocument* doc) {
-        const size_t at = place.size();
-        place.emplace(doc, at);
+        const size_t at = next++;
+        if (!doc->GetChildren().IsEmpty() || doc == helpRoot || doc == projectRoot)
+            place.emplace(doc, at);
         const long long places[2] = {static_cast<long long>(at), placeOf(doc->GetParent())};
         h = heHashMore(h, places, sizeof places);
+        // A page's output name is made from its file name and the folder,
+        // both in the key already.
         h = HashMore(HashMore(h, doc->GetName()), doc->GetFilename());
         if (heTextEditorDocument* page = AsPage(doc))
         {
-            h = HashMore(HashMore(h, page->m_topicName), page->GetOutputHtmlFilename());
+            h = HashMore(h, page->m_topicName);
             const char flags[5] = {char(page->m_isFolder), char(page->m_linkIconToPage), char(page->m_defaultPage),
                                    char(page->m_useHeaderFooter), char(page->m_pageBreak)};
             h = heHashMore(h, flags, sizeof flags);
@@ -398,8 +437,7 @@ size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRu
         else
             h = heHashMore(h, "\x1", 1);
     });
-    h = HashMore(h, wxString::Format(wxT("%lld %lld"), placeOf(project.GetHelpRootNode()),
-                                     placeOf(project.GetProjectRootNode())));
+    h = HashMore(h, wxString::Format(wxT("%lld %lld"), placeOf(helpRoot), placeOf(projectRoot)));
     return h;
 }
 

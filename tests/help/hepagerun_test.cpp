@@ -14,6 +14,7 @@
 #include "support/zipentries.h"
 
 #include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/regex.h>
 
 #include <sys/stat.h>
@@ -136,11 +137,11 @@ protected:
     void Collect(Made& made)
     {
         wxArrayString files;
-        wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
+        wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES);
         for (const wxString& file : files)
             if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".txt")) && !file.EndsWith(wxT(".qsx")))
                 made.files[std::string(file.utf8_str())] = qsReadBytes(file);
-        const wxString book = dir.File(wxT("Bücher und „Hefte“.htb"));
+        const wxString book = folder + wxT("/Bücher und „Hefte“.htb");
         if (wxFileExists(book))
         {
             made.book = qsZipEntryBytes(book);
@@ -153,7 +154,7 @@ protected:
     void RemoveOutputs(bool keepIndex)
     {
         wxArrayString files;
-        wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES);
+        wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES);
         for (const wxString& file : files)
             if (!file.EndsWith(wxT(".htd")) && !file.EndsWith(wxT(".txt")) && !file.EndsWith(wxT(".qsx")) &&
                 !file.EndsWith(wxT(".png")) && !file.EndsWith(wxT(".css")) && !file.EndsWith(wxT("macros.h")) &&
@@ -163,6 +164,7 @@ protected:
 
     static const int kPages = 240;
     heProject* project = nullptr;
+    wxString folder = dir.Path();   // the project's, where its files are collected
     std::vector<heTextEditorDocument*> pages;
     JobsGuard jobsGuard;
 };
@@ -488,6 +490,45 @@ TEST_F(ParallelPages, GeneratingAgainRewritesOnlyWhatChangedAndTheBookEqualsOneM
     EXPECT_FALSE(again == first);
 }
 
+TEST_F(ParallelPages, AfterTheProjectIsSavedInAnotherFolderAnEditIsGeneratedThereAsFromScratch)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    Make(4, true);
+    const std::map<std::string, std::string> left = Stamps(dir.Path());
+    // Every page known current in the old folder; in the new one, of
+    // another name, one page is edited before the first generation there.
+    const wxString moved = dir.File(wxT("Neuer Ordner „Ä“ 新"));
+    ASSERT_TRUE(wxFileName::Mkdir(moved));
+    prompter->AnswerFile(moved + wxT("/Bücher und „Hefte“.qsx"));
+    ASSERT_TRUE(manager->SaveAs());
+    folder = moved;
+    wxMilliSleep(5);
+    pages[60]->SetText(pages[60]->GetText() + wxT("<P>Im neuen Ordner „bearbeitet“ 新</P>\n"));
+    pages[60]->SetModified(true);
+    Made incremental;
+    {
+        qsLogCapture log;
+        incremental.generated = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
+    }
+    Collect(incremental);
+    EXPECT_EQ(Stamps(dir.Path()), left);
+    const Made scratch = Make(4, true);
+    EXPECT_TRUE(incremental.generated);
+    EXPECT_TRUE(scratch.generated);
+    ASSERT_FALSE(scratch.book.empty());
+    // Every file made from scratch is there with the same bytes (the
+    // macro database the project keeps is made when it opens).
+    for (const auto& file : scratch.files)
+    {
+        const auto found = incremental.files.find(file.first);
+        ASSERT_NE(found, incremental.files.end()) << file.first;
+        EXPECT_TRUE(found->second == file.second) << file.first;
+    }
+    EXPECT_TRUE(incremental.book == scratch.book);
+    EXPECT_EQ(incremental.bookNames, scratch.bookNames);
+}
+
 TEST_F(ParallelPages, AWalkAfterPagesJustMadePassesThemOverOnceAndOnlyInTheirFormat)
 {
     Make(8);
@@ -638,6 +679,43 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
              pages[24]->SetName(wxT("Seite 24 „neu benannt“"));
              pages[24]->SetText(pages[24]->GetText() + wxT("<P>Danach bearbeitet, 之后编辑</P>\n"));
              pages[24]->SetModified(true);
+         }},
+        // What a walk keeps of each page (its names, what it was made
+        // from) is made again when that changes, also when the page is then
+        // the only one made.
+        {"a page's file renamed, then the page edited",
+         [this] {
+             const wxString renamed = wxT("„Grüße“ aus Köln 你好.htd");
+             ASSERT_TRUE(wxRenameFile(pages[42]->GetFullPath(), dir.File(renamed)));
+             pages[42]->SetFilename(renamed);
+             pages[42]->SetText(pages[42]->GetText() + wxT("<P>Umbenannt, dann „bearbeitet“</P>\n"));
+             pages[42]->SetModified(true);
+         }},
+        {"that page edited again",
+         [this] {
+             pages[42]->SetText(pages[42]->GetText() + wxT("<P>Noch einmal 再一次</P>\n"));
+             pages[42]->SetModified(true);
+         }},
+        {"a page moved under another, then edited",
+         [this] {
+             ASSERT_TRUE(pages[82]->Detach());
+             ASSERT_TRUE(pages[82]->Attach(pages[19], nullptr, project, 0));
+             pages[82]->SetText(pages[82]->GetText() + wxT("<P>Verschoben 移动</P>\n"));
+             pages[82]->SetModified(true);
+         }},
+        {"a page added before one that is edited",
+         [this] {
+             pmDocument* parent = pages[100]->GetParent();
+             heTextEditorDocument* before = pmCheckedCast<heTextEditorDocument>(manager->CreateNewDocument(
+                 wxT("Davor „eingefügt“"), pageTemplate, parent, nullptr, wxEmptyString));
+             ASSERT_NE(before, nullptr);
+             before->SetText(wxT("<P>Eingefügt vor Seite 100</P>\n"));
+             before->SetModified(true);
+             ASSERT_TRUE(before->Save());
+             ASSERT_TRUE(before->Detach());
+             ASSERT_TRUE(before->Attach(parent, pages[100], project, 0));
+             pages[100]->SetText(pages[100]->GetText() + wxT("<P>Nach der neuen Seite</P>\n"));
+             pages[100]->SetModified(true);
          }},
         // One that holds German and Chinese alike.
         {"the pages' encoding", [this] { project->SetHTMLEncoding(wxT("GB18030")); }},
