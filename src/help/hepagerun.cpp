@@ -359,19 +359,14 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         !IsEarlier(outputStat.st_mtim, sourceStat.st_mtim) &&
         (!run.macroHeaderKnown || !IsEarlier(outputStat.st_mtim, run.macroHeaderTime)))
     {
-        // Without the preprocessor the output is the source as it stands. One
-        // not made in this session and older than the project file may
-        // predate a move, a rename or new page settings, which every page's
-        // neighbours, titles and frame come from.
-        bool current = true;
-        if (run.usePreprocessor)
-        {
-            if (job.inputsKnown)
-                current = job.inputsKey == job.inputsKeyMade;
-            else
-                current = !(run.projectTimeKnown && IsEarlier(outputStat.st_mtim, run.projectTime));
-            result.adoptKey = current && !job.inputsKnown;
-        }
+        // The key tells an output made with the preprocessor turned the other
+        // way too. One whose inputs are not known and older than the project
+        // file may predate a move, a rename, new page settings or the
+        // preprocessor turned on or off.
+        const bool current = job.inputsKnown
+                                 ? job.inputsKey == job.inputsKeyMade
+                                 : !(run.projectTimeKnown && IsEarlier(outputStat.st_mtim, run.projectTime));
+        result.adoptKey = current && !job.inputsKnown;
         if (current)
         {
             // The book and the reference check need the output's links: read

@@ -121,6 +121,11 @@ struct heOutputMemory
     std::vector<heReportItem> report;
 };
 
+// The inputs key of an output made without the preprocessor: such an output
+// is its source as it stands, whatever else the page has, and is told apart
+// from one the preprocessor made when the project turns it on or off.
+constexpr size_t hePlainOutputKey = size_t(0x9e3779b97f4a7c15ull);
+
 // One page to bring up to date, as the main thread found it.
 struct hePageJob
 {

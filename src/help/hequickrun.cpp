@@ -423,9 +423,9 @@ bool RemakePages(const wxString& projectFile, Record& record, const heSayItem& s
         memory.outputStamp = result.outputStamp;
         memory.sourceHashKnown = result.sourceHashKnown;
         memory.sourceHash = result.sourceHash;
-        // Only a preprocessed output depends on the page's other inputs.
-        memory.inputsKnown = page.job.engineName.empty() ? page.inputsKnown : true;
-        memory.inputsKey = page.job.engineName.empty() ? page.inputsKey : page.job.inputsKey;
+        // An output made without the preprocessor carries the key that says so.
+        memory.inputsKnown = true;
+        memory.inputsKey = page.job.engineName.empty() ? hePlainOutputKey : page.job.inputsKey;
         memory.packedLinks = page.packedLinks;
         memory.reportKnown = true;
         memory.report = std::move(result.report);

@@ -218,8 +218,11 @@ void heTextEditorDocument::PrepareOutputJob(const hePageRunSettings& run, bool f
     job.sourceHash = m_sourceHash;
     if (heOutputKeeper* keeper = heCurrentOutputKeeper())
         job.keep = keeper->Wants(job.output);
+    job.inputsKnown = m_outputInputsKnown;
+    job.inputsKeyMade = m_outputInputsKey;
     if (!run.usePreprocessor)
     {
+        job.inputsKey = hePlainOutputKey;
         if (stored)
         {
             job.hasBytes = true;
@@ -243,8 +246,6 @@ void heTextEditorDocument::PrepareOutputJob(const hePageRunSettings& run, bool f
     job.frame = project->GetUsePageHeaderFooter() && m_useHeaderFooter;
     wxArrayString defines;
     job.inputsKey = OutputInputsKey(run, defines);
-    job.inputsKnown = m_outputInputsKnown;
-    job.inputsKeyMade = m_outputInputsKey;
     job.defines.reserve(defines.size());
     for (const wxString& define : defines)
         job.defines.push_back(hePreprocessSetup::DefineArg(define));
@@ -305,12 +306,9 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
         return OutputFailed(*this, result.reason);
     if (result.linksKnown)
         SetOutputLinks(std::move(result.links), std::move(result.pageLinks));
-    // Only a preprocessed output depends on the page's other inputs.
-    if (!job.engineName.empty())
-    {
-        m_outputInputsKey = job.inputsKey;
-        m_outputInputsKnown = true;
-    }
+    // An output made without the preprocessor carries the key that says so.
+    m_outputInputsKey = job.inputsKey;
+    m_outputInputsKnown = true;
     return true;
 }
 

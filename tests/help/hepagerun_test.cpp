@@ -717,6 +717,14 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
              pages[100]->SetText(pages[100]->GetText() + wxT("<P>Nach der neuen Seite</P>\n"));
              pages[100]->SetModified(true);
          }},
+        // Outputs made with the preprocessor are not those made without it.
+        {"the preprocessor turned off", [this] { project->m_usePreprocessor = false; }},
+        {"a page edited with the preprocessor off",
+         [this] {
+             pages[43]->SetText(pages[43]->GetText() + wxT("<P>Ohne „Makros“ 无宏 TERM(1, 2)</P>\n"));
+             pages[43]->SetModified(true);
+         }},
+        {"the preprocessor turned on again", [this] { project->m_usePreprocessor = true; }},
         // One that holds German and Chinese alike.
         {"the pages' encoding", [this] { project->SetHTMLEncoding(wxT("GB18030")); }},
         {"two pages with one output",
