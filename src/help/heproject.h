@@ -660,6 +660,9 @@ private:
     std::shared_ptr<const heIndexFile> m_indexFileRead;
     // The keyword index being read on a thread of its own for the book.
     std::shared_ptr<heIndexReadAhead> m_indexAhead;
+    // The last one read whole, kept in the window for the next book while
+    // the file stays as it was.
+    std::shared_ptr<heIndexReadAhead> m_indexKept;
     // The book's contents entries, made on a thread of their own while a
     // full rebuild makes the pages, for the generation that follows.
     std::shared_ptr<heContentsAhead> m_contentsAhead;

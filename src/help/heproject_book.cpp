@@ -3,6 +3,7 @@
 
 #include "help/heproject.h"
 
+#include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "utils/checkedcast.h"
 #include "help/heimport_page.h"
@@ -945,9 +946,19 @@ struct heIndexReadAhead
 void heProject::ReadKeywordIndexAhead(const wxString& path)
 {
     m_indexAhead.reset();
+    const wxString encoding = GetKeywordIndexEncoding();
+    // Read, converted and compressed for an earlier book: a large index
+    // costs more than the pages of a small change.
+    if (m_indexKept && m_indexKept->path == path && m_indexKept->encoding == encoding &&
+        m_indexKept->charsetCode == m_chmContentsEncoding && IndexFileKey(path, encoding) == m_indexKept->key)
+    {
+        m_indexAhead = m_indexKept;
+        return;
+    }
+    m_indexKept.reset();
     auto ahead = std::make_shared<heIndexReadAhead>();
     ahead->path = path;
-    ahead->encoding = GetKeywordIndexEncoding();
+    ahead->encoding = encoding;
     ahead->charsetCode = m_chmContentsEncoding;
     heIndexReadAhead* work = ahead.get();
     ahead->thread = std::thread([work] { work->Read(); });
@@ -1162,7 +1173,8 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
     std::shared_ptr<heIndexReadAhead> ahead = std::move(m_indexAhead);
     if (ahead)
     {
-        ahead->thread.join();
+        if (ahead->thread.joinable())
+            ahead->thread.join();
         const wxString encoding = GetKeywordIndexEncoding();
         if (ahead->read && ahead->path == index.source && ahead->encoding == encoding &&
             ahead->charsetCode == m_chmContentsEncoding && IndexFileKey(index.source, encoding) == ahead->key)
@@ -1171,14 +1183,20 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
             m_indexFileRead = ahead->index;
             if (ahead->converted)
             {
-                index.bytes = std::move(ahead->bytes);
-                index.zipped = std::move(ahead->zipped);
+                // A run that only reads its project (the command line)
+                // makes one book: nothing is kept for a next.
+                pmProjectManager* manager = pmGetProjectManager();
+                const bool keep = !manager || !manager->GetOpenReadOnly();
+                index.bytes = keep ? ahead->bytes : std::move(ahead->bytes);
+                index.zipped = ahead->zipped;
                 index.made = true;
                 entries.push_back(std::move(index));
+                m_indexKept = keep ? std::move(ahead) : nullptr;
                 return entries;
             }
         }
     }
+    m_indexKept.reset();
     // A file that is no keyword index the program can read goes in as it is.
     const std::shared_ptr<const heIndexFile> keywords = ReadKeywordIndexFile(index.source, false);
     if (!keywords->GetLoadFailed())

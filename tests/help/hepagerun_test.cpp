@@ -420,6 +420,65 @@ TEST_F(ParallelPages, TheBookCarriesTheKeywordIndexAsItStandsWhenTheBookIsWritte
     }
 }
 
+TEST_F(ParallelPages, AnIndexKeptFromTheLastBookIsTakenOnlyWhileItsFileAndEncodingStand)
+{
+    // The window keeps the index it read for the next book; a file changed
+    // or an encoding chosen since must be read again.
+    Make(8);
+    const wxString index = project->GetKeywordIndexFilename();
+    const std::string original = qsReadBytes(index);
+    ASSERT_NE(original.find("Seite 0\""), std::string::npos);
+    const int charset = project->GetCHMContentsEncoding();
+    const int other = charset == 0 ? 238 : 0;   // Central European or Western
+    const auto replaced = [&original](const char* name) {
+        std::string text = original;
+        text.replace(text.find("Seite 0\""), 8, name);
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::string bookHolds;
+    } cases[] = {
+        {"nothing", [] {}, "Seite 0\""},
+        {"a keyword changed in place, the size the same",
+         [&] { ASSERT_TRUE(qsWriteBytes(index, replaced("Seite Q\""))); }, "Seite Q\""},
+        {"nothing again", [] {}, "Seite Q\""},
+        {"replaced by another file",
+         [&] {
+             const wxString temp = index + wxT(".neu");
+             ASSERT_TRUE(qsWriteBytes(temp, replaced("Sonderseite Null\"")));
+             ASSERT_TRUE(wxRenameFile(temp, index));
+         },
+         "Sonderseite Null\""},
+        {"the contents' character set",
+         [this, other] {
+             // One that holds the project's names.
+             project->SetTitle(wxT("Handbuch „Hefte“"));
+             project->SetCHMContentsEncoding(other);
+         },
+         "MS Sans Serif,8," + std::to_string(other) + "\""},
+        {"the character set back", [this, charset] { project->SetCHMContentsEncoding(charset); },
+         "MS Sans Serif,8," + std::to_string(charset) + "\""},
+    };
+    for (const auto& c : cases)
+    {
+        // Times on disk differ from those the index had.
+        wxMilliSleep(5);
+        c.change();
+        {
+            qsLogCapture log;
+            EXPECT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString)) << c.what << ": " << log.Text();
+        }
+        std::string hhk;
+        for (const auto& entry : qsZipEntryBytes(folder + wxT("/Bücher und „Hefte“.htb")))
+            if (entry.first.size() > 4 && entry.first.compare(entry.first.size() - 4, 4, ".hhk") == 0)
+                hhk = entry.second;
+        EXPECT_NE(hhk.find(c.bookHolds), std::string::npos) << c.what << ": " << hhk.substr(0, 600);
+    }
+}
+
 namespace
 {
 // Inode and modification time of every file of a folder but the sources.
