@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -504,7 +505,7 @@ struct BookItem
     bool unchanged = false;                    // the previous book holds this content under this name
     bool pageVerified = false;                 // a page output found unchanged by its content, not its times
     bool remade = false;                       // to be copied, but the previous book did not hold it whole
-    bool current = false;                      // a page output this run found current
+    bool checkFolder = false;                  // a file to be read: whether it lies inside the project folder
 };
 
 bool Earlier(const timespec& a, const timespec& b)
@@ -618,12 +619,6 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
 
     const size_t count = entries.size();
     std::vector<BookItem> items(count);
-    // What a plain archive cannot hold the toolkit's writer writes.
-    bool plain = count < heZipMaxEntries;
-    for (size_t i = 0; i < count && plain; i++)
-        plain = LeavesArchiveRoot(entries[i].name) || heZipEntryName(entries[i].name, items[i].name);
-    if (!plain)
-        return CreateZipArchive(archive, entries, &readFrom);
 
     // A book that is a link or lies outside the project folder is not read.
     // One kept from the run before is taken while it is, by its stamp, the
@@ -641,14 +636,25 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     }
     const bool timesTrusted = previous.IsOpen() && BookTimeTrusted(previous);
 
-    for (size_t i = 0; i < count; i++)
-    {
+    // Each entry's name, where it comes from and, for an output found
+    // current whose file is as the previous book holds it, that it is copied
+    // from it (its data is read and checked only when the book is written):
+    // on every core, since a look at thousands of entries one after another
+    // costs more than a small change does.
+    std::atomic<bool> plain{count < heZipMaxEntries};
+    heRunInShares(plain ? count : 0, jobs, [&](size_t i) {
         const heArchiveEntry& entry = entries[i];
         BookItem& item = items[i];
         if (LeavesArchiveRoot(entry.name))
         {
             item.kind = BookItemKind::Refused;
-            continue;
+            return;
+        }
+        // What a plain archive cannot hold the toolkit's writer writes.
+        if (!heZipEntryName(entry.name, item.name))
+        {
+            plain = false;
+            return;
         }
         item.old = previous.IsOpen() ? previous.Find(item.name, i) : nullptr;
         if (entry.made && entry.zipped)
@@ -657,7 +663,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             item.kind = BookItemKind::Compressed;
             item.data = entry.zipped;
             item.unchanged = Matches(item.old, *item.data);
-            continue;
+            return;
         }
         // The page outputs of this run were checked against the project
         // folder when they were made or found current.
@@ -672,7 +678,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                 item.data = made->second;
                 item.unchanged = Matches(item.old, *item.data);
                 item.pageVerified = item.unchanged;
-                continue;
+                return;
             }
             const auto coming = outputs->coming.find(source);
             if (coming != outputs->coming.end())
@@ -684,42 +690,38 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                     item.kind = BookItemKind::Compressed;
                     item.data = std::move(data);
                     item.unchanged = Matches(item.old, *item.data);
-                    continue;
+                    return;
                 }
             }
             if (outputs->current.count(source))
             {
-                // Looked at below, on every core.
-                item.current = true;
-                continue;
+                if (timesTrusted && item.old &&
+                    UnchangedSince(looks && i < looks->files.size() ? looks->files[i] : heLookAt(entry.source),
+                                   *item.old, previous.GetModified()))
+                {
+                    item.kind = BookItemKind::Copied;
+                    item.unchanged = true;
+                    return;
+                }
+                item.pageVerified = true;
+                item.work = true;
+                return;
             }
         }
-        if (!entry.made && !readFrom.AllowsRead(entry.source))
-        {
-            item.kind = BookItemKind::Outside;
-            continue;
-        }
-        item.work = true;
-    }
-
-    // Outputs found current whose file is as the previous book holds it are
-    // copied from it; their data is read and checked only when the book is
-    // written.
-    heRunInShares(count, jobs, [&](size_t i) {
-        BookItem& item = items[i];
-        if (!item.current)
-            return;
-        if (timesTrusted && item.old &&
-            UnchangedSince(looks && i < looks->files.size() ? looks->files[i] : heLookAt(entries[i].source), *item.old,
-                           previous.GetModified()))
-        {
-            item.kind = BookItemKind::Copied;
-            item.unchanged = true;
-            return;
-        }
-        item.pageVerified = true;
+        // Asked below: the bounds may remember folders, for one thread.
+        item.checkFolder = !entry.made;
         item.work = true;
     });
+    if (!plain)
+        return CreateZipArchive(archive, entries, &readFrom);
+    for (size_t i = 0; i < count; i++)
+    {
+        if (items[i].checkFolder && !readFrom.AllowsRead(entries[i].source))
+        {
+            items[i].kind = BookItemKind::Outside;
+            items[i].work = false;
+        }
+    }
     bool result = true;
     bool whole = true;
     bool stopped = false;

@@ -334,10 +334,14 @@ const heZipOldEntry* heZipPrevious::Find(const std::string& name) const
 {
     if (!m_indexed)
     {
-        m_positions.reserve(m_names.size());
-        for (size_t i = 0; i < m_names.size(); ++i)
-            m_positions.emplace(m_names[i], i);
-        m_indexed = true;
+        std::lock_guard<std::mutex> lock(m_indexing);
+        if (!m_indexed)
+        {
+            m_positions.reserve(m_names.size());
+            for (size_t i = 0; i < m_names.size(); ++i)
+                m_positions.emplace(m_names[i], i);
+            m_indexed = true;
+        }
     }
     const auto found = m_positions.find(name);
     return found == m_positions.end() ? nullptr : &m_list[found->second];

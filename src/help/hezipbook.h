@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -119,9 +120,10 @@ private:
     std::vector<std::string> m_names;
     std::vector<heZipOldEntry> m_list;   // in the order of m_names
     // Names to positions, made when a name is first looked for elsewhere
-    // than at its position.
+    // than at its position (by whichever thread looks first).
     mutable std::unordered_map<std::string, size_t> m_positions;
-    mutable bool m_indexed = false;
+    mutable std::atomic<bool> m_indexed{false};
+    mutable std::mutex m_indexing;
     const char* m_mapped = nullptr;   // the first m_directoryOffset bytes
 };
 
