@@ -32,6 +32,7 @@ class wxSimpleHtmlTag;
 class wxTextFile;
 class wxWindow;
 struct heZipData;
+class heZipPrevious;
 
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
@@ -123,9 +124,12 @@ struct heBookLooks
 // this program left: its entries are copied on without being checked again.
 // looks: the files of the first entries as looked at just before (they are
 // not looked at again); the book carries the time they were taken.
+// keptBook: the previous book as an earlier call left it, taken while it is
+// still the file at archive; the book written is left there for the next call.
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries,
                  const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs,
-                 bool previousMadeHere = false, const heBookLooks* looks = nullptr);
+                 bool previousMadeHere = false, const heBookLooks* looks = nullptr,
+                 heZipPrevious* keptBook = nullptr);
 
 struct heIndexReadAhead;
 struct heReferenceMemory;
@@ -281,6 +285,9 @@ public:
     // entry of it, on a thread of its own while the pages are made; the
     // book's entry list takes it when the file is still the one read.
     void ReadKeywordIndexAhead(const wxString& path);
+    // The previous book the window keeps between generations; none for a
+    // run that makes one book (the command line).
+    heZipPrevious* KeptBook();
 
     // The alias and id headers, the keyword index when there is none, the
     // project and contents files of code; false when the project or the
@@ -663,6 +670,9 @@ private:
     // The last one read whole, kept in the window for the next book while
     // the file stays as it was.
     std::shared_ptr<heIndexReadAhead> m_indexKept;
+    // The book last written, its directory known, kept in the window for the
+    // next book while the file stays as it was left.
+    std::shared_ptr<heZipPrevious> m_bookKept;
     // The book's contents entries, made on a thread of their own while a
     // full rebuild makes the pages, for the generation that follows.
     std::shared_ptr<heContentsAhead> m_contentsAhead;

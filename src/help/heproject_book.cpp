@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -504,7 +505,7 @@ struct BookItem
     bool unchanged = false;                    // the previous book holds this content under this name
     bool pageVerified = false;                 // a page output found unchanged by its content, not its times
     bool remade = false;                       // to be copied, but the previous book did not hold it whole
-    bool current = false;                      // a page output this run found current
+    bool checkFolder = false;                  // a file to be read: whether it lies inside the project folder
 };
 
 bool Earlier(const timespec& a, const timespec& b)
@@ -608,7 +609,8 @@ timespec heTimeAfterWrites(bool wait, const timespec* since)
 }
 
 bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries, const qsFolderBounds& readFrom,
-                 const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere, const heBookLooks* looks)
+                 const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere, const heBookLooks* looks,
+                 heZipPrevious* keptBook)
 {
     // Files changed from here on are newer than the book: the book carries
     // this time, so the next run does not take them for unchanged. The
@@ -617,37 +619,51 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
 
     const size_t count = entries.size();
     std::vector<BookItem> items(count);
-    // What a plain archive cannot hold the toolkit's writer writes.
-    bool plain = count < heZipMaxEntries;
-    for (size_t i = 0; i < count && plain; i++)
-        plain = LeavesArchiveRoot(entries[i].name) || heZipEntryName(entries[i].name, items[i].name);
-    if (!plain)
-        return CreateZipArchive(archive, entries, &readFrom);
 
     // A book that is a link or lies outside the project folder is not read.
-    heZipPrevious previous;
-    struct stat bookStat;
-    if (lstat(archive.fn_str(), &bookStat) == 0 && S_ISREG(bookStat.st_mode) && readFrom.Holds(archive))
-        previous.Open(archive);
+    // One kept from the run before is taken while it is, by its stamp, the
+    // file that run left: its directory is not read again.
+    heZipPrevious alone;
+    heZipPrevious& previous = keptBook ? *keptBook : alone;
+    const bool inside = readFrom.Holds(archive);
+    if (!inside || !previous.StillAt(archive))
+    {
+        struct stat bookStat;
+        if (inside && lstat(archive.fn_str(), &bookStat) == 0 && S_ISREG(bookStat.st_mode))
+            previous.Open(archive);
+        else
+            previous.Close();
+    }
     const bool timesTrusted = previous.IsOpen() && BookTimeTrusted(previous);
 
-    for (size_t i = 0; i < count; i++)
-    {
+    // Each entry's name, where it comes from and, for an output found
+    // current whose file is as the previous book holds it, that it is copied
+    // from it (its data is read and checked only when the book is written):
+    // on every core, since a look at thousands of entries one after another
+    // costs more than a small change does.
+    std::atomic<bool> plain{count < heZipMaxEntries};
+    heRunInShares(plain ? count : 0, jobs, [&](size_t i) {
         const heArchiveEntry& entry = entries[i];
         BookItem& item = items[i];
         if (LeavesArchiveRoot(entry.name))
         {
             item.kind = BookItemKind::Refused;
-            continue;
+            return;
         }
-        item.old = previous.IsOpen() ? previous.Find(item.name) : nullptr;
+        // What a plain archive cannot hold the toolkit's writer writes.
+        if (!heZipEntryName(entry.name, item.name))
+        {
+            plain = false;
+            return;
+        }
+        item.old = previous.IsOpen() ? previous.Find(item.name, i) : nullptr;
         if (entry.made && entry.zipped)
         {
             // Made and compressed ahead.
             item.kind = BookItemKind::Compressed;
             item.data = entry.zipped;
             item.unchanged = Matches(item.old, *item.data);
-            continue;
+            return;
         }
         // The page outputs of this run were checked against the project
         // folder when they were made or found current.
@@ -662,7 +678,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                 item.data = made->second;
                 item.unchanged = Matches(item.old, *item.data);
                 item.pageVerified = item.unchanged;
-                continue;
+                return;
             }
             const auto coming = outputs->coming.find(source);
             if (coming != outputs->coming.end())
@@ -674,42 +690,38 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                     item.kind = BookItemKind::Compressed;
                     item.data = std::move(data);
                     item.unchanged = Matches(item.old, *item.data);
-                    continue;
+                    return;
                 }
             }
             if (outputs->current.count(source))
             {
-                // Looked at below, on every core.
-                item.current = true;
-                continue;
+                if (timesTrusted && item.old &&
+                    UnchangedSince(looks && i < looks->files.size() ? looks->files[i] : heLookAt(entry.source),
+                                   *item.old, previous.GetModified()))
+                {
+                    item.kind = BookItemKind::Copied;
+                    item.unchanged = true;
+                    return;
+                }
+                item.pageVerified = true;
+                item.work = true;
+                return;
             }
         }
-        if (!entry.made && !readFrom.AllowsRead(entry.source))
-        {
-            item.kind = BookItemKind::Outside;
-            continue;
-        }
-        item.work = true;
-    }
-
-    // Outputs found current whose file is as the previous book holds it are
-    // copied from it; their data is read and checked only when the book is
-    // written.
-    heRunInShares(count, jobs, [&](size_t i) {
-        BookItem& item = items[i];
-        if (!item.current)
-            return;
-        if (timesTrusted && item.old &&
-            UnchangedSince(looks && i < looks->files.size() ? looks->files[i] : heLookAt(entries[i].source), *item.old,
-                           previous.GetModified()))
-        {
-            item.kind = BookItemKind::Copied;
-            item.unchanged = true;
-            return;
-        }
-        item.pageVerified = true;
+        // Asked below: the bounds may remember folders, for one thread.
+        item.checkFolder = !entry.made;
         item.work = true;
     });
+    if (!plain)
+        return CreateZipArchive(archive, entries, &readFrom);
+    for (size_t i = 0; i < count; i++)
+    {
+        if (items[i].checkFolder && !readFrom.AllowsRead(entries[i].source))
+        {
+            items[i].kind = BookItemKind::Outside;
+            items[i].work = false;
+        }
+    }
     bool result = true;
     bool whole = true;
     bool stopped = false;
@@ -798,16 +810,15 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     // copies nothing: its many entries are not handed round for nothing.
     const size_t copied = size_t(std::count_if(
         items.begin(), items.end(), [](const BookItem& item) { return item.kind == BookItemKind::Copied; }));
-    // Most of the book copied (a small change): the previous book is read in
-    // one piece, not an entry at a time.
-    std::string area;
-    const bool inArea = copied * 2 >= count && previous.ReadEntries(area);
+    // Most of the book copied (a small change): the previous book is mapped
+    // whole, not read an entry at a time.
+    const bool inArea = copied * 2 >= count && previous.MapEntries();
     heRunInShares(copied ? count : 0, jobs, [&](size_t i) {
         BookItem& item = items[i];
         if (item.kind != BookItemKind::Copied)
             return;
         if (inArea)
-            item.at = previous.DataIn(area, *item.old, !previousMadeHere);
+            item.at = previous.DataIn(*item.old, !previousMadeHere);
         else if (previousMadeHere ? previous.ReadData(*item.old, item.copied)
                                   : previous.ReadVerified(*item.old, item.copied))
             item.at = item.copied.data();
@@ -838,22 +849,22 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     const int fd = made.Detach();
     int error = 0;
     bool tooLarge = false;
+    // The items and the previous book hold every entry's data until the end.
+    heZipWriter writer(fd, heBookEntryTime());
+    for (size_t i = 0; i < count && whole; i++)
     {
-        heZipWriter writer(fd, heBookEntryTime());
-        for (size_t i = 0; i < count && whole; i++)
-        {
-            const BookItem& item = items[i];
-            if (item.kind == BookItemKind::Compressed)
-                whole = writer.Add(item.name, *item.data);
-            else if (item.kind == BookItemKind::Copied)
-                whole = writer.Add(item.name, item.old->crc, item.old->size, item.old->stored, item.at,
+        const BookItem& item = items[i];
+        if (item.kind == BookItemKind::Compressed)
+            whole = writer.AddHeld(item.name, item.data->crc, item.data->size, item.data->stored,
+                                   item.data->data.data(), item.data->data.size());
+        else if (item.kind == BookItemKind::Copied)
+            whole = writer.AddHeld(item.name, item.old->crc, item.old->size, item.old->stored, item.at,
                                    item.old->compressedSize);
-        }
-        if (whole)
-            whole = writer.Finish();
-        error = writer.Error();
-        tooLarge = writer.Failed() && error == 0;
     }
+    if (whole)
+        whole = writer.Finish();
+    error = writer.Error();
+    tooLarge = writer.Failed() && error == 0;
     if (tooLarge)
     {
         // Beyond a plain zip's 4 GB: the toolkit's writer, which writes the
@@ -874,7 +885,11 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     }
     if (error)
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(error)));
-    return PutInPlace(temp, archive, whole) && result;
+    const bool placed = PutInPlace(temp, archive, whole);
+    // The book just written is the next run's previous book.
+    if (keptBook && placed)
+        keptBook->Open(archive, writer);
+    return placed && result;
 }
 
 namespace
@@ -963,6 +978,16 @@ void heProject::ReadKeywordIndexAhead(const wxString& path)
     heIndexReadAhead* work = ahead.get();
     ahead->thread = std::thread([work] { work->Read(); });
     m_indexAhead = std::move(ahead);
+}
+
+heZipPrevious* heProject::KeptBook()
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager && manager->GetOpenReadOnly())
+        return nullptr;
+    if (!m_bookKept)
+        m_bookKept = std::make_shared<heZipPrevious>();
+    return m_bookKept.get();
 }
 
 std::shared_ptr<const heIndexFile> heProject::ReadKeywordIndexFile(const wxString& path, bool quiet)

@@ -750,7 +750,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                 archived = includeProjectFiles ? CreateZipArchive(bookPath, entries, &bounds)
                                                : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
                                                              heGenerationJobs(), bookAsLeft,
-                                                             now.bookKey ? &looks : nullptr);
+                                                             now.bookKey ? &looks : nullptr, KeptBook());
         }
         now.bookSaid = said.GetItems();
         heRetell(now.bookSaid);

@@ -9,7 +9,9 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,12 +166,43 @@ bool heZipEntryName(const wxString& name, std::string& stored)
 
 heZipPrevious::~heZipPrevious()
 {
+    Close();
+}
+
+void heZipPrevious::Unmap()
+{
+    if (m_mapped)
+        munmap(const_cast<char*>(m_mapped), size_t(m_directoryOffset));
+    m_mapped = nullptr;
+}
+
+void heZipPrevious::Close()
+{
+    Unmap();
     if (m_fd >= 0)
         close(m_fd);
+    m_fd = -1;
+    m_names.clear();
+    m_list.clear();
+    m_positions.clear();
+    m_indexed = false;
+}
+
+bool heZipPrevious::Take(int fd, const struct stat& st)
+{
+    Close();
+    m_fd = fd;
+    m_device = uint64_t(st.st_dev);
+    m_inode = uint64_t(st.st_ino);
+    m_fileSize = uint64_t(st.st_size);
+    m_modified = st.st_mtim;
+    m_changed = st.st_ctim;
+    return true;
 }
 
 bool heZipPrevious::Open(const wxString& path)
 {
+    Close();
     const int fd = open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -193,7 +226,11 @@ bool heZipPrevious::Open(const wxString& path)
         ok = dirSize == 0 || ReadAt(fd, &directory[0], dirSize, dirOffset);
     }
     std::vector<std::string> names;
-    std::unordered_map<std::string, heZipOldEntry> entries;
+    std::vector<heZipOldEntry> list;
+    std::unordered_map<std::string, size_t> positions;
+    names.reserve(count);
+    list.reserve(count);
+    positions.reserve(count);
     const unsigned char* at = reinterpret_cast<const unsigned char*>(directory.data());
     const unsigned char* const last = at + directory.size();
     uint64_t expected = 0;
@@ -213,21 +250,21 @@ bool heZipPrevious::Open(const wxString& path)
         entry.nameLength = Get16(at + 28);
         entry.headerOffset = Get32(at + 42);
         entry.stored = method == 0;
-        const std::string name(reinterpret_cast<const char*>(at + kCentralHeader),
-                               std::min<size_t>(entry.nameLength, size_t(last - at) - kCentralHeader));
+        std::string name(reinterpret_cast<const char*>(at + kCentralHeader),
+                         std::min<size_t>(entry.nameLength, size_t(last - at) - kCentralHeader));
         // Laid out as this writer lays it out: entries one after another
         // from the start, nothing between them.
         ok = Get32(at) == kCentralSignature && Get16(at + 4) == kVersionMadeBy && Get16(at + 6) == kVersionNeeded &&
              flags == (IsAscii(name) ? 0 : kUtf8Name) && (method == 0 || method == kDeflated) &&
              (method != 0 || entry.compressedSize == entry.size) && Get16(at + 30) == 0 && Get16(at + 32) == 0 &&
              Get16(at + 34) == 0 && Get16(at + 36) == 0 && Get32(at + 38) == 0 && name.size() == entry.nameLength &&
-             entry.headerOffset == expected && entries.find(name) == entries.end();
+             entry.headerOffset == expected && positions.emplace(name, list.size()).second;
         expected += kLocalHeader + entry.nameLength + uint64_t(entry.compressedSize);
         at += kCentralHeader + entry.nameLength;
         if (ok)
         {
-            names.push_back(name);
-            entries.emplace(name, entry);
+            names.push_back(std::move(name));
+            list.push_back(entry);
         }
     }
     ok = ok && at == last && expected == dirOffset;
@@ -236,22 +273,83 @@ bool heZipPrevious::Open(const wxString& path)
         close(fd);
         return false;
     }
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = fd;
+    Take(fd, st);
     m_fileSize = fileSize;
     m_directoryOffset = dirOffset;
-    m_modified = st.st_mtim;
-    m_changed = st.st_ctim;
     m_names.swap(names);
-    m_entries.swap(entries);
+    m_list.swap(list);
+    m_positions.swap(positions);
+    m_indexed = true;
     return true;
+}
+
+bool heZipPrevious::Open(const wxString& path, heZipWriter& written)
+{
+    Close();
+    if (!written.m_finished || written.m_failed)
+        return false;
+    const int fd = open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_dev) != written.m_device ||
+        uint64_t(st.st_ino) != written.m_inode || uint64_t(st.st_size) != written.m_offset)
+    {
+        close(fd);
+        return false;
+    }
+    Take(fd, st);
+    m_names.reserve(written.m_records.size());
+    m_list.reserve(written.m_records.size());
+    uint64_t end = 0;
+    for (heZipWriter::Record& record : written.m_records)
+    {
+        heZipOldEntry entry;
+        entry.crc = record.crc;
+        entry.size = record.size;
+        entry.compressedSize = record.compressedSize;
+        entry.stored = record.stored;
+        entry.headerOffset = record.offset;
+        entry.nameLength = uint16_t(record.name.size());
+        end = record.offset + kLocalHeader + entry.nameLength + uint64_t(record.compressedSize);
+        m_list.push_back(entry);
+        m_names.push_back(std::move(record.name));
+    }
+    written.m_records.clear();
+    m_directoryOffset = end;
+    return true;
+}
+
+bool heZipPrevious::StillAt(const wxString& path) const
+{
+    struct stat st;
+    return m_fd >= 0 && lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           uint64_t(st.st_dev) == m_device && uint64_t(st.st_ino) == m_inode &&
+           uint64_t(st.st_size) == m_fileSize && st.st_mtim.tv_sec == m_modified.tv_sec &&
+           st.st_mtim.tv_nsec == m_modified.tv_nsec && st.st_ctim.tv_sec == m_changed.tv_sec &&
+           st.st_ctim.tv_nsec == m_changed.tv_nsec;
 }
 
 const heZipOldEntry* heZipPrevious::Find(const std::string& name) const
 {
-    const auto found = m_entries.find(name);
-    return found == m_entries.end() ? nullptr : &found->second;
+    if (!m_indexed)
+    {
+        std::lock_guard<std::mutex> lock(m_indexing);
+        if (!m_indexed)
+        {
+            m_positions.reserve(m_names.size());
+            for (size_t i = 0; i < m_names.size(); ++i)
+                m_positions.emplace(m_names[i], i);
+            m_indexed = true;
+        }
+    }
+    const auto found = m_positions.find(name);
+    return found == m_positions.end() ? nullptr : &m_list[found->second];
+}
+
+const heZipOldEntry* heZipPrevious::Find(const std::string& name, size_t at) const
+{
+    return at < m_names.size() && m_names[at] == name ? &m_list[at] : Find(name);
 }
 
 const char* heZipPrevious::CheckedData(const char* bytes, const heZipOldEntry& entry) const
@@ -263,8 +361,11 @@ const char* heZipPrevious::CheckedData(const char* bytes, const heZipOldEntry& e
         Get32(at + 18) != entry.compressedSize || Get32(at + 22) != entry.size || Get16(at + 26) != entry.nameLength ||
         Get16(at + 28) != 0)
         return nullptr;
-    const auto found = m_entries.find(std::string(bytes + kLocalHeader, entry.nameLength));
-    if (found == m_entries.end() || found->second.headerOffset != entry.headerOffset)
+    // And names the entry the directory holds at this place.
+    if (&entry < m_list.data() || &entry >= m_list.data() + m_list.size())
+        return nullptr;
+    const std::string& name = m_names[size_t(&entry - m_list.data())];
+    if (name.size() != entry.nameLength || std::memcmp(bytes + kLocalHeader, name.data(), name.size()) != 0)
         return nullptr;
     return bytes + kLocalHeader + entry.nameLength;
 }
@@ -280,10 +381,23 @@ bool heZipPrevious::ReadData(const heZipOldEntry& entry, std::string& data) cons
     return true;
 }
 
-bool heZipPrevious::ReadEntries(std::string& area) const
+bool heZipPrevious::MapEntries()
 {
-    area.resize(m_directoryOffset);
-    return m_fd >= 0 && (area.empty() || ReadAt(m_fd, &area[0], area.size(), 0));
+    if (m_mapped || m_fd < 0)
+        return m_mapped != nullptr;
+    // Pages beyond the file's end cannot be read: a book cut short since
+    // it was opened is not mapped.
+    struct stat st;
+    if (fstat(m_fd, &st) != 0 || uint64_t(st.st_size) < m_fileSize)
+        return false;
+    if (m_directoryOffset == 0)
+        return false;
+    // Entered into the page table at once: one call, not a fault per page.
+    void* mapped = mmap(nullptr, size_t(m_directoryOffset), PROT_READ, MAP_SHARED | MAP_POPULATE, m_fd, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    m_mapped = static_cast<const char*>(mapped);
+    return true;
 }
 
 namespace
@@ -325,21 +439,31 @@ bool heZipPrevious::ReadVerified(const heZipOldEntry& entry, std::string& data) 
     return ReadData(entry, data) && Verified(data.data(), uint32_t(data.size()), entry.stored, entry.size, entry.crc);
 }
 
-const char* heZipPrevious::DataIn(const std::string& area, const heZipOldEntry& entry, bool verify) const
+const char* heZipPrevious::DataIn(const heZipOldEntry& entry, bool verify) const
 {
-    if (entry.headerOffset + uint64_t(kLocalHeader) + entry.nameLength + entry.compressedSize > area.size())
+    if (!m_mapped ||
+        entry.headerOffset + uint64_t(kLocalHeader) + entry.nameLength + entry.compressedSize > m_directoryOffset)
         return nullptr;
-    const char* data = CheckedData(area.data() + entry.headerOffset, entry);
+    const char* data = CheckedData(m_mapped + entry.headerOffset, entry);
     return data && (!verify || Verified(data, entry.compressedSize, entry.stored, entry.size, entry.crc)) ? data
                                                                                                         : nullptr;
 }
 
-bool heZipPrevious::SetModified(const timespec& when) const
+bool heZipPrevious::SetModified(const timespec& when)
 {
     if (m_fd < 0)
         return false;
     const timespec times[2] = {{0, UTIME_OMIT}, when};
-    return futimens(m_fd, times) == 0;
+    if (futimens(m_fd, times) != 0)
+        return false;
+    // Its stamp as it is now, so that it is still known for the file left.
+    struct stat st;
+    if (fstat(m_fd, &st) == 0)
+    {
+        m_modified = st.st_mtim;
+        m_changed = st.st_ctim;
+    }
+    return true;
 }
 
 heZipWriter::heZipWriter(int fd, time_t when) : m_fd(fd)
@@ -348,51 +472,83 @@ heZipWriter::heZipWriter(int fd, time_t when) : m_fd(fd)
     const unsigned long dos = wxDateTime(when).GetAsDOS();
     m_dosTime = uint16_t(dos & 0xFFFF);
     m_dosDate = uint16_t(dos >> 16);
-    m_buffer.reserve(1 << 20);
+    m_own.reserve(64 * 1024);
 }
+
+namespace
+{
+// At most this many pieces and bytes of its own wait to be written.
+constexpr size_t kPiecesAtOnce = 1024;
+constexpr size_t kOwnBytes = 256 * 1024;
+} // namespace
 
 void heZipWriter::Flush()
 {
-    const char* at = m_buffer.data();
-    size_t left = m_buffer.size();
+    // Written straight from where the pieces lie: a book of thousands of
+    // entries copied from the previous one is not copied once more here.
+    std::vector<iovec> vectors(m_pieces.size());
+    for (size_t i = 0; i < m_pieces.size(); ++i)
+    {
+        const Piece& piece = m_pieces[i];
+        vectors[i].iov_base = const_cast<char*>(piece.held ? piece.held : m_own.data() + piece.at);
+        vectors[i].iov_len = piece.size;
+    }
+    iovec* at = vectors.data();
+    size_t left = vectors.size();
     while (left > 0 && !m_failed)
     {
-        const ssize_t n = write(m_fd, at, left);
+        if (at->iov_len == 0)
+        {
+            ++at;
+            --left;
+            continue;
+        }
+        const ssize_t n = writev(m_fd, at, int(std::min<size_t>(left, kPiecesAtOnce)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
         {
             m_failed = true;
             m_error = n < 0 ? errno : ENOSPC;
+            break;
         }
-        else
+        // Past what was written whole; the rest of a piece cut short is
+        // written next.
+        size_t done = size_t(n);
+        while (left > 0 && done >= at->iov_len)
         {
-            at += n;
-            left -= size_t(n);
+            done -= at->iov_len;
+            ++at;
+            --left;
+        }
+        if (left > 0)
+        {
+            at->iov_base = static_cast<char*>(at->iov_base) + done;
+            at->iov_len -= done;
         }
     }
-    m_buffer.clear();
+    m_pieces.clear();
+    m_own.clear();
 }
 
-void heZipWriter::Put(const char* bytes, size_t size)
+void heZipWriter::Put(const char* bytes, size_t size, bool held)
 {
     if (m_failed)
         return;
     m_offset += size;
-    if (m_buffer.size() + size > m_buffer.capacity())
-        Flush();
-    if (size >= m_buffer.capacity())
+    if (held)
+        m_pieces.push_back({bytes, 0, size});
+    else
     {
-        // Large data goes to the file as it is.
-        m_buffer.assign(bytes, bytes + size);
-        Flush();
-        return;
+        m_pieces.push_back({nullptr, m_own.size(), size});
+        m_own.append(bytes, size);
     }
-    m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+    if (m_pieces.size() >= kPiecesAtOnce || m_own.size() >= kOwnBytes)
+        Flush();
 }
 
 bool heZipWriter::Add(const std::string& name, uint32_t crc, uint32_t size, bool stored, const char* data,
-                      size_t dataSize)
+                      size_t dataSize, bool held)
 {
     if (m_failed)
         return false;
@@ -417,8 +573,8 @@ bool heZipWriter::Add(const std::string& name, uint32_t crc, uint32_t size, bool
     Put16(header, uint16_t(name.size()));
     Put16(header, 0);
     header += name;
-    Put(header.data(), header.size());
-    Put(data, dataSize);
+    Put(header.data(), header.size(), false);
+    Put(data, dataSize, held);
     return !m_failed;
 }
 
@@ -450,7 +606,7 @@ bool heZipWriter::Finish()
         Put32(directory, 0);
         Put32(directory, record.offset);
         directory += record.name;
-        Put(directory.data(), directory.size());
+        Put(directory.data(), directory.size(), false);
     }
     const uint64_t dirSize = m_offset - dirOffset;
     if (m_offset + kEndRecord >= heZipMaxBytes)
@@ -467,8 +623,15 @@ bool heZipWriter::Finish()
     Put32(end, uint32_t(dirSize));
     Put32(end, uint32_t(dirOffset));
     Put16(end, 0);
-    Put(end.data(), end.size());
+    Put(end.data(), end.size(), false);
     Flush();
+    struct stat st;
+    if (!m_failed && fstat(m_fd, &st) == 0)
+    {
+        m_device = uint64_t(st.st_dev);
+        m_inode = uint64_t(st.st_ino);
+        m_finished = true;
+    }
     return !m_failed;
 }
 

@@ -10,9 +10,12 @@
 
 #include <wx/string.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -49,6 +52,8 @@ struct heZipOldEntry
     uint16_t nameLength = 0;
 };
 
+class heZipWriter;
+
 // The previous archive, read only as far as its directory until an entry's
 // data is asked for. Nothing is trusted that is not laid out exactly as this
 // writer lays it out.
@@ -63,8 +68,19 @@ public:
     // False (and nothing is kept) when path is no plain file (a link is not
     // followed), cannot be read, or is not an archive as this writer makes.
     bool Open(const wxString& path);
+    // The archive written finished, now at path: its directory is taken from
+    // the writer, not read back. False (and nothing is kept) when path is no
+    // longer the file written.
+    bool Open(const wxString& path, heZipWriter& written);
+    void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // Whether path is, by its stamp, still the file opened: not replaced,
+    // written, truncated or touched since.
+    bool StillAt(const wxString& path) const;
     const heZipOldEntry* Find(const std::string& name) const;
+    // The same, looked for first at position at: a book made again holds
+    // most names where it held them.
+    const heZipOldEntry* Find(const std::string& name, size_t at) const;
     // The names it holds, in their order.
     const std::vector<std::string>& GetNames() const { return m_names; }
     // Its modification and change times.
@@ -76,29 +92,39 @@ public:
     // ReadData, and the data is what the entry's CRC and size say: a
     // damaged book is not copied on.
     bool ReadVerified(const heZipOldEntry& entry, std::string& data) const;
-    // Every entry's header and data in one read, for the entries copied
-    // after a small change; false when they are not all there.
-    bool ReadEntries(std::string& area) const;
-    // Where entry's data lies in what ReadEntries read, checked as ReadData
+    // Maps every entry's header and data, for the entries copied after a
+    // small change; false when they are not all there. The file's pages are
+    // taken as the system holds them: no copy of a large book is made.
+    bool MapEntries();
+    // Where entry's data lies in what MapEntries mapped, checked as ReadData
     // (and, with verify, as ReadVerified) checks it; null when it is not
     // there as the directory says.
-    const char* DataIn(const std::string& area, const heZipOldEntry& entry, bool verify) const;
+    const char* DataIn(const heZipOldEntry& entry, bool verify) const;
     // Sets the modification time of the file opened (the book left as it is
     // but found current at that time).
-    bool SetModified(const timespec& when) const;
+    bool SetModified(const timespec& when);
 
 private:
     // The data of entry behind its local header at bytes (the header and
     // data read whole), when the header says what the directory says.
     const char* CheckedData(const char* bytes, const heZipOldEntry& entry) const;
+    bool Take(int fd, const struct stat& st);
+    void Unmap();
 
     int m_fd = -1;
+    uint64_t m_device = 0, m_inode = 0;
     uint64_t m_fileSize = 0;
     uint64_t m_directoryOffset = 0;
     timespec m_modified{};
     timespec m_changed{};
     std::vector<std::string> m_names;
-    std::unordered_map<std::string, heZipOldEntry> m_entries;
+    std::vector<heZipOldEntry> m_list;   // in the order of m_names
+    // Names to positions, made when a name is first looked for elsewhere
+    // than at its position (by whichever thread looks first).
+    mutable std::unordered_map<std::string, size_t> m_positions;
+    mutable std::atomic<bool> m_indexed{false};
+    mutable std::mutex m_indexing;
+    const char* m_mapped = nullptr;   // the first m_directoryOffset bytes
 };
 
 // Writes the container to a file descriptor it does not own, in one pass:
@@ -112,10 +138,19 @@ public:
     // False once the archive would outgrow a plain zip (this writer has no
     // 64-bit records) or a write failed.
     bool Add(const std::string& name, uint32_t crc, uint32_t size, bool stored, const char* data,
-             size_t dataSize);
+             size_t dataSize)
+    {
+        return Add(name, crc, size, stored, data, dataSize, false);
+    }
     bool Add(const std::string& name, const heZipData& data)
     {
         return Add(name, data.crc, data.size, data.stored, data.data.data(), data.data.size());
+    }
+    // Add, but data is not copied: it must stay as it is until Finish.
+    bool AddHeld(const std::string& name, uint32_t crc, uint32_t size, bool stored, const char* data,
+                 size_t dataSize)
+    {
+        return Add(name, crc, size, stored, data, dataSize, true);
     }
     // The directory and its end; false when a write failed.
     bool Finish();
@@ -124,23 +159,37 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
+    friend class heZipPrevious;
+
     struct Record
     {
         std::string name;
         uint32_t crc, size, compressedSize, offset;
         bool stored;
     };
+    // A piece of what is to be written: held by the caller, or at an
+    // offset of m_own (which may move as it grows).
+    struct Piece
+    {
+        const char* held;
+        size_t at, size;
+    };
 
-    void Put(const char* bytes, size_t size);
+    bool Add(const std::string& name, uint32_t crc, uint32_t size, bool stored, const char* data,
+             size_t dataSize, bool held);
+    void Put(const char* bytes, size_t size, bool held);
     void Flush();
 
     int m_fd;
     uint16_t m_dosTime = 0, m_dosDate = 0;
     std::vector<Record> m_records;
-    std::vector<char> m_buffer;
+    std::string m_own;
+    std::vector<Piece> m_pieces;
     uint64_t m_offset = 0;
     bool m_failed = false;
+    bool m_finished = false;
     int m_error = 0;
+    uint64_t m_device = 0, m_inode = 0;   // of the file, once finished
 };
 
 // The most entries and bytes the writer takes: a plain zip's limits.

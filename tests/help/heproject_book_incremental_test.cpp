@@ -170,6 +170,23 @@ TEST_F(IncrementalBook, AfterEachChangeTheBookHoldsItAndEqualsOneMadeFromScratch
              ASSERT_TRUE(pages[10]->Save());
          },
          "Ende ", Output(10)},
+        {"the first page shrunk",
+         [&] {
+             pages[0]->SetText(wxT("<P>Kurz: „null“ 零</P>\n"));
+             pages[0]->SetModified(true);
+             ASSERT_TRUE(pages[0]->Save());
+         },
+         "Kurz: ", Output(0)},
+        {"the last page grown",
+         [&] {
+             wxString more;
+             for (int line = 0; line < 300; ++line)
+                 more += wxString::Format(wxT("<P>Letzte „Zeile“ %d 末</P>\n"), line);
+             pages.back()->SetText(pages.back()->GetText() + more);
+             pages.back()->SetModified(true);
+             ASSERT_TRUE(pages.back()->Save());
+         },
+         "Letzte ", Output(pages.size() - 1)},
         {"a picture changed, its size kept",
          [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/bilder/logo.png"), std::string(700, 'N'))); }, "NNN",
          "bilder/logo.png"},
@@ -209,6 +226,24 @@ TEST_F(IncrementalBook, AfterEachChangeTheBookHoldsItAndEqualsOneMadeFromScratch
              ASSERT_TRUE(qsWriteBytes(book, bytes.substr(0, bytes.size() / 3)));
          },
          nullptr, ""},
+        {"the previous book written over by the first one",
+         [&] {
+             ASSERT_TRUE(qsWriteBytes(book, firstBook));
+             pages[3]->SetText(pages[3]->GetText() + wxT("<P>Drei „3“</P>\n"));
+             pages[3]->SetModified(true);
+             ASSERT_TRUE(pages[3]->Save());
+         },
+         "Drei ", Output(3)},
+        {"the previous book replaced by a copy of itself",
+         [&] {
+             const wxString copy = dir.File(wxT("Kopie „Buch“.htb"));
+             ASSERT_TRUE(qsWriteBytes(copy, qsReadBytes(book)));
+             ASSERT_EQ(rename(copy.fn_str(), book.fn_str()), 0);
+             pages[4]->SetText(pages[4]->GetText() + wxT("<P>Vier „4“</P>\n"));
+             pages[4]->SetModified(true);
+             ASSERT_TRUE(pages[4]->Save());
+         },
+         "Vier ", Output(4)},
         {"the previous book's data damaged behind its directory",
          [&] {
              // The directory still names the entries and their checksums:

@@ -6,16 +6,19 @@
 
 #include "support/testenv.h"
 
+#include <wx/filefn.h>
 #include <wx/mstream.h>
 #include <wx/zipstrm.h>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -45,22 +48,38 @@ std::string ToolkitArchive(const Entries& entries, time_t when)
     return bytes;
 }
 
-// What our writer writes for them, into a file of the folder.
-std::string OurArchive(const Entries& entries, time_t when, const wxString& path)
+// What our writer writes for them, into a file of the folder: each entry's
+// data copied as it is added, or (held) written from where it lies. written,
+// when given, takes the finished archive's directory from the writer.
+std::string OurArchive(const Entries& entries, time_t when, const wxString& path, bool held = false,
+                       heZipPrevious* written = nullptr)
 {
     const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_GE(fd, 0);
     heZipWriter writer(fd, when);
-    for (const auto& entry : entries)
+    std::vector<heZipData> all(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
     {
         std::string name;
-        EXPECT_TRUE(heZipEntryName(entry.first, name)) << entry.first;
-        heZipData data;
-        EXPECT_TRUE(heZipCompress(entry.second.data(), entry.second.size(), data));
-        EXPECT_TRUE(writer.Add(name, data));
+        EXPECT_TRUE(heZipEntryName(entries[i].first, name)) << entries[i].first;
+        heZipData& data = all[i];
+        EXPECT_TRUE(heZipCompress(entries[i].second.data(), entries[i].second.size(), data));
+        if (held)
+        {
+            EXPECT_TRUE(writer.AddHeld(name, data.crc, data.size, data.stored, data.data.data(), data.data.size()));
+        }
+        else
+        {
+            EXPECT_TRUE(writer.Add(name, data));
+            data = heZipData();
+        }
     }
     EXPECT_TRUE(writer.Finish());
     close(fd);
+    if (written)
+    {
+        EXPECT_TRUE(written->Open(path, writer));
+    }
     return qsReadBytes(path);
 }
 
@@ -91,7 +110,7 @@ TEST(ZipBook, WritesWhatTheToolkitWritesByteForByte)
         Entries entries;
         time_t when;
     };
-    const Case cases[] = {
+    Case cases[] = {
         {"pages, a picture, German and Chinese names",
          {{wxT("index.htm"), Page(3000)},
           {wxT("Übersicht „Bücher“.htm"), Page(9000)},
@@ -112,11 +131,20 @@ TEST(ZipBook, WritesWhatTheToolkitWritesByteForByte)
          1700000001},
         {"large entries", {{wxT("big.htm"), Page(300000)}, {wxT("noise.bin"), Random(200000, 8, 0)}}, 946684799},
         {"no entries", {}, 1700000000},
+        // More entries than are written in one call.
+        {"many pages", {}, 1700000000},
     };
+    Case& many = cases[std::size(cases) - 1];
+    for (int i = 0; i < 1500; ++i)
+        many.entries.emplace_back(wxString::Format(wxT("seite-%d „ü“.htm"), i), Page(size_t(50 + i % 7 * 900)));
     for (const Case& c : cases)
     {
-        const std::string ours = OurArchive(c.entries, c.when, dir.File(wxT("ours.zip")));
-        EXPECT_TRUE(ours == ToolkitArchive(c.entries, c.when)) << c.what;
+        const std::string toolkit = ToolkitArchive(c.entries, c.when);
+        for (const bool held : {false, true})
+        {
+            const std::string ours = OurArchive(c.entries, c.when, dir.File(wxT("ours.zip")), held);
+            EXPECT_TRUE(ours == toolkit) << c.what << (held ? ", held" : "");
+        }
     }
     // One that deflate makes exactly as long as it is: stored.
     std::mt19937 random(11);
@@ -162,6 +190,90 @@ TEST(ZipBook, ReadsBackItsOwnDirectoryAndTheDataAsItStands)
     EXPECT_EQ(previous.Find("c.htm"), nullptr);
 }
 
+TEST(ZipBook, ABookJustWrittenIsKnownFromItsWriterUntilItsFileChanges)
+{
+    qsTempDir dir;
+    Entries entries = {{wxT("a.htm"), Page(5000)}, {wxT("Grüße/你好 „x“.htm"), Page(200)}, {wxT("leer"), ""}};
+    for (int i = 0; i < 600; ++i)
+        entries.emplace_back(wxString::Format(wxT("s%d.htm"), i), Page(size_t(100 + i * 3)));
+    const wxString path = dir.File(wxT("Buch „ä“.htb"));
+    heZipPrevious written;
+    OurArchive(entries, 1700000000, path, true, &written);
+    heZipPrevious read;
+    ASSERT_TRUE(read.Open(path));
+    EXPECT_EQ(written.GetNames(), read.GetNames());
+    ASSERT_TRUE(written.MapEntries());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const std::string name(entries[i].first.utf8_str());
+        // Found where it stands, elsewhere, and not by a wrong position.
+        const heZipOldEntry* atItsPlace = written.Find(name, i);
+        ASSERT_NE(atItsPlace, nullptr) << name;
+        EXPECT_EQ(written.Find(name, i + 1), atItsPlace) << name;
+        EXPECT_EQ(written.Find(name), atItsPlace) << name;
+        const heZipOldEntry* old = read.Find(name);
+        ASSERT_NE(old, nullptr) << name;
+        EXPECT_EQ(atItsPlace->crc, old->crc);
+        EXPECT_EQ(atItsPlace->size, old->size);
+        EXPECT_EQ(atItsPlace->compressedSize, old->compressedSize);
+        EXPECT_EQ(atItsPlace->stored, old->stored);
+        EXPECT_EQ(atItsPlace->headerOffset, old->headerOffset);
+        std::string alone;
+        ASSERT_TRUE(read.ReadVerified(*old, alone)) << name;
+        const char* data = written.DataIn(*atItsPlace, true);
+        ASSERT_NE(data, nullptr) << name;
+        EXPECT_TRUE(std::string(data, atItsPlace->compressedSize) == alone) << name;
+    }
+    EXPECT_EQ(written.Find("fehlt.htm", 0), nullptr);
+    EXPECT_TRUE(written.StillAt(path));
+
+    // Whatever happens to the file afterwards, it is no longer the one known.
+    const std::string bytes = qsReadBytes(path);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"its time set back", [&] {
+             const timespec times[2] = {{0, UTIME_OMIT}, {1600000000, 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
+         }},
+        {"written over with the same bytes", [&] { ASSERT_TRUE(qsWriteBytes(path, bytes)); }},
+        {"cut short", [&] { ASSERT_EQ(truncate(path.fn_str(), off_t(bytes.size() / 2)), 0); }},
+        {"replaced by a copy", [&] {
+             ASSERT_TRUE(qsWriteBytes(dir.File(wxT("copy")), bytes));
+             ASSERT_EQ(rename(dir.File(wxT("copy")).fn_str(), path.fn_str()), 0);
+         }},
+        {"removed", [&] { ASSERT_EQ(unlink(path.fn_str()), 0); }},
+        {"a folder in its place", [&] {
+             ASSERT_EQ(unlink(path.fn_str()), 0);
+             ASSERT_TRUE(wxMkdir(path));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        heZipPrevious known;
+        OurArchive(entries, 1700000000, path, true, &known);
+        ASSERT_TRUE(known.StillAt(path)) << c.what;
+        usleep(20000);
+        c.change();
+        EXPECT_FALSE(known.StillAt(path)) << c.what;
+        rmdir(path.fn_str());
+    }
+
+    // The writer's directory is not taken for a file that is not the one written.
+    ASSERT_TRUE(qsWriteBytes(path, bytes));
+    const int fd = open(dir.File(wxT("other.htb")).fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    heZipWriter writer(fd, 1700000000);
+    EXPECT_TRUE(writer.Add("a.htm", heZipData()));
+    EXPECT_TRUE(writer.Finish());
+    close(fd);
+    heZipPrevious other;
+    EXPECT_FALSE(other.Open(path, writer));
+    EXPECT_FALSE(other.IsOpen());
+}
+
 TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
 {
     qsTempDir dir;
@@ -197,8 +309,7 @@ TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
         ASSERT_TRUE(qsWriteBytes(path, bytes)) << c.what;
         heZipPrevious previous;
         ASSERT_TRUE(previous.Open(path)) << c.what;
-        std::string area;
-        ASSERT_TRUE(previous.ReadEntries(area)) << c.what;
+        ASSERT_TRUE(previous.MapEntries()) << c.what;
         for (size_t i = 0; i < entries.size(); ++i)
         {
             const heZipOldEntry* old = previous.Find(std::string(entries[i].first.utf8_str()));
@@ -207,7 +318,7 @@ TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
             for (const bool verify : {false, true})
             {
                 const bool wanted = verify ? c.dataWhole[i] : c.headersWhole[i];
-                const char* data = previous.DataIn(area, *old, verify);
+                const char* data = previous.DataIn(*old, verify);
                 EXPECT_EQ(data != nullptr, wanted) << c.what << " " << i << " " << verify;
                 EXPECT_EQ(verify ? previous.ReadVerified(*old, alone) : previous.ReadData(*old, alone), wanted)
                     << c.what << " " << i << " " << verify;
@@ -218,14 +329,13 @@ TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
             }
         }
     }
-    // Cut short after it was opened: not read in one piece, nor entries
-    // beyond the cut alone.
+    // Cut short after it was opened: not mapped in one piece, nor entries
+    // beyond the cut read alone.
     ASSERT_TRUE(qsWriteBytes(path, good));
     heZipPrevious previous;
     ASSERT_TRUE(previous.Open(path));
     ASSERT_EQ(truncate(path.fn_str(), off_t(second + 10)), 0);
-    std::string area;
-    EXPECT_FALSE(previous.ReadEntries(area));
+    EXPECT_FALSE(previous.MapEntries());
     std::string alone;
     EXPECT_TRUE(previous.ReadData(*previous.Find(std::string(entries[0].first.utf8_str())), alone));
     EXPECT_FALSE(previous.ReadData(*previous.Find(std::string(entries[3].first.utf8_str())), alone));
