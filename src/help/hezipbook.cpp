@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include <csetjmp>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -439,14 +441,62 @@ bool heZipPrevious::ReadVerified(const heZipOldEntry& entry, std::string& data) 
     return ReadData(entry, data) && Verified(data.data(), uint32_t(data.size()), entry.stored, entry.size, entry.crc);
 }
 
+namespace
+{
+// A book cut short by another program while it is mapped raises SIGBUS
+// where its pages were: the read of the entry is given up, not the program
+// (and with it the writer's unsaved work).
+thread_local sigjmp_buf* t_mappedRead = nullptr;
+struct sigaction g_busBefore;
+
+void OnMappedReadBus(int signal, siginfo_t* info, void* context)
+{
+    if (sigjmp_buf* jump = t_mappedRead)
+        siglongjmp(*jump, 1);
+    // Not a read of ours: what was there before handles it.
+    sigaction(SIGBUS, &g_busBefore, nullptr);
+    if (!(g_busBefore.sa_flags & SA_SIGINFO) && g_busBefore.sa_handler != SIG_DFL &&
+        g_busBefore.sa_handler != SIG_IGN)
+        g_busBefore.sa_handler(signal);
+    else if ((g_busBefore.sa_flags & SA_SIGINFO) && g_busBefore.sa_sigaction)
+        g_busBefore.sa_sigaction(signal, info, context);
+    else
+        raise(signal);
+}
+
+void GuardMappedReads()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction guard = {};
+        guard.sa_sigaction = OnMappedReadBus;
+        // Not blocked while handled: the jump out leaves the mask as it was
+        // without a system call for every entry.
+        guard.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&guard.sa_mask);
+        sigaction(SIGBUS, &guard, &g_busBefore);
+    });
+}
+} // namespace
+
 const char* heZipPrevious::DataIn(const heZipOldEntry& entry, bool verify) const
 {
     if (!m_mapped ||
         entry.headerOffset + uint64_t(kLocalHeader) + entry.nameLength + entry.compressedSize > m_directoryOffset)
         return nullptr;
-    const char* data = CheckedData(m_mapped + entry.headerOffset, entry);
-    return data && (!verify || Verified(data, entry.compressedSize, entry.stored, entry.size, entry.crc)) ? data
-                                                                                                        : nullptr;
+    GuardMappedReads();
+    sigjmp_buf jump;
+    sigjmp_buf* const outer = t_mappedRead;
+    const char* volatile data = nullptr;
+    if (sigsetjmp(jump, 0) == 0)
+    {
+        t_mappedRead = &jump;
+        const char* found = CheckedData(m_mapped + entry.headerOffset, entry);
+        if (found && (!verify || Verified(found, entry.compressedSize, entry.stored, entry.size, entry.crc)))
+            data = found;
+    }
+    t_mappedRead = outer;
+    return data;
 }
 
 bool heZipPrevious::SetModified(const timespec& when)

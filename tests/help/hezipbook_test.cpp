@@ -339,6 +339,24 @@ TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
     std::string alone;
     EXPECT_TRUE(previous.ReadData(*previous.Find(std::string(entries[0].first.utf8_str())), alone));
     EXPECT_FALSE(previous.ReadData(*previous.Find(std::string(entries[3].first.utf8_str())), alone));
+
+    // Cut short by another program after it was mapped: the entries beyond
+    // the cut are not found whole, on this thread or another, and the
+    // program goes on.
+    ASSERT_TRUE(qsWriteBytes(path, good));
+    heZipPrevious mapped;
+    ASSERT_TRUE(mapped.Open(path));
+    ASSERT_TRUE(mapped.MapEntries());
+    ASSERT_EQ(truncate(path.fn_str(), 0), 0);
+    for (const bool verify : {false, true})
+    {
+        const heZipOldEntry* last = mapped.Find(std::string(entries[3].first.utf8_str()));
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(mapped.DataIn(*last, verify), nullptr) << verify;
+        const char* onThread = reinterpret_cast<const char*>(1);
+        std::thread([&] { onThread = mapped.DataIn(*last, verify); }).join();
+        EXPECT_EQ(onThread, nullptr) << verify;
+    }
 }
 
 TEST(ZipBook, TakesNoPreviousArchiveItDidNotWriteWhole)
