@@ -329,18 +329,49 @@ bool RemakeBook(const wxString& archive, const std::vector<Remade>& remade, heFi
     bool whole = true;
     {
         heZipWriter writer(fd, heBookEntryTime());
-        std::string data;
-        for (const std::string& name : previous.GetNames())
+        // The entries kept are read a stretch of neighbours at a time into
+        // the same memory: a read of each of ten thousand entries, or fresh
+        // memory for all of them, costs more than the copying.
+        const size_t kStretch = size_t(1) << 18;
+        const std::vector<std::string>& names = previous.GetNames();
+        std::string stretch;
+        uint64_t stretchAt = 0;
+        for (size_t i = 0; i < names.size() && whole; ++i)
         {
+            const std::string& name = names[i];
             const auto made = changed.find(name);
-            const heZipOldEntry* old = previous.Find(name);
             if (made != changed.end())
+            {
                 whole = writer.Add(name, *made->second);
-            else
-                whole = old && previous.ReadData(*old, data) &&
-                        writer.Add(name, old->crc, old->size, old->stored, data.data(), data.size());
-            if (!whole)
+                continue;
+            }
+            const heZipOldEntry* old = previous.Find(name);
+            if (!old)
+            {
+                whole = false;
                 break;
+            }
+            const char* data = previous.DataIn(stretch, stretchAt, *old, false);
+            if (!data)
+            {
+                // The names are in the order the entries lie in: the
+                // stretch runs on over the neighbours that follow.
+                uint64_t end = heZipEntryEnd(*old);
+                for (size_t j = i + 1; j < names.size(); ++j)
+                {
+                    const heZipOldEntry* next = previous.Find(names[j]);
+                    if (!next || next->headerOffset != end)
+                        break;
+                    if (heZipEntryEnd(*next) - old->headerOffset > kStretch)
+                        break;
+                    end = heZipEntryEnd(*next);
+                }
+                stretchAt = old->headerOffset;
+                data = previous.ReadStretch(stretchAt, size_t(end - stretchAt), stretch)
+                           ? previous.DataIn(stretch, stretchAt, *old, false)
+                           : nullptr;
+            }
+            whole = data && writer.Add(name, old->crc, old->size, old->stored, data, old->compressedSize);
         }
         whole = whole && writer.Finish();
     }
