@@ -36,7 +36,7 @@ namespace
 {
 // Changes whenever the layout or what the record covers changes.
 const char kMagic[] = "QSQUICKRUN";
-const uint64_t kVersion = 2;
+const uint64_t kVersion = 3;
 // More changed pages than this and the full run, whose workers share the
 // pages, is the quicker way.
 const size_t kMostPages = 64;
@@ -214,7 +214,6 @@ void ReadRecord(const wxString& projectFile, size_t key, Record& record)
         return;
 
     Reader in(bytes, head.size(), end);
-    const size_t projectHash = size_t(in.U64());
     const uint64_t count = in.U64();
     struct Looked
     {
@@ -266,10 +265,6 @@ void ReadRecord(const wxString& projectFile, size_t key, Record& record)
     }
     record.saidAt = in.At();
     if (!in.Ok() || !record.said.Get(in))
-        return;
-    // Its stamp may have been put back by whoever wrote it: its bytes decide.
-    size_t hash = 0;
-    if (!heHashFile(projectFile, hash) || hash != projectHash)
         return;
     record.standing = record.changed.empty() ? Record::Holds : Record::PagesChanged;
 }
@@ -537,11 +532,10 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
                       const std::string& said, const timespec& started, const heSayItem& say)
 {
     const auto found = project.GetTailMemories().find(heFORMAT_WXHTML);
-    size_t projectHash = 0;
     // A book the next run would make again (one that left a file out) is
     // no run to pass over.
     if (found == project.GetTailMemories().end() || !found->second.bookKey || !found->second.filesKey ||
-        !found->second.checkKey || project.IsModified() || !project.GetProjectFileHash(projectHash))
+        !found->second.checkKey || project.IsModified())
         return false;
     const heTailMemory& tail = found->second;
     const wxString folder = project.GetProjectFolder();
@@ -561,6 +555,8 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
     }
 
     Entries entries(started);
+    // Its stamp vouches for its bytes: written again with its time put
+    // back, it still has a new change time.
     entries.Read(project.GetFilename(), true);
     // What the run made, each as it left it, and every page's source as its
     // output was made from it.
@@ -641,7 +637,6 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
     }
 
     std::string bytes = Head(project.GetFilename(), key);
-    hePutU64(bytes, projectHash);
     hePutU64(bytes, entries.Count());
     bytes += entries.Bytes();
     apart.Put(bytes);
