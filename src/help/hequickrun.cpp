@@ -36,7 +36,7 @@ namespace
 {
 // Changes whenever the layout or what the record covers changes.
 const char kMagic[] = "QSQUICKRUN";
-const uint64_t kVersion = 2;
+const uint64_t kVersion = 3;
 // More changed pages than this and the full run, whose workers share the
 // pages, is the quicker way.
 const size_t kMostPages = 64;
@@ -214,7 +214,6 @@ void ReadRecord(const wxString& projectFile, size_t key, Record& record)
         return;
 
     Reader in(bytes, head.size(), end);
-    const size_t projectHash = size_t(in.U64());
     const uint64_t count = in.U64();
     struct Looked
     {
@@ -266,10 +265,6 @@ void ReadRecord(const wxString& projectFile, size_t key, Record& record)
     }
     record.saidAt = in.At();
     if (!in.Ok() || !record.said.Get(in))
-        return;
-    // Its stamp may have been put back by whoever wrote it: its bytes decide.
-    size_t hash = 0;
-    if (!heHashFile(projectFile, hash) || hash != projectHash)
         return;
     record.standing = record.changed.empty() ? Record::Holds : Record::PagesChanged;
 }
@@ -329,18 +324,49 @@ bool RemakeBook(const wxString& archive, const std::vector<Remade>& remade, heFi
     bool whole = true;
     {
         heZipWriter writer(fd, heBookEntryTime());
-        std::string data;
-        for (const std::string& name : previous.GetNames())
+        // The entries kept are read a stretch of neighbours at a time into
+        // the same memory: a read of each of ten thousand entries, or fresh
+        // memory for all of them, costs more than the copying.
+        const size_t kStretch = size_t(1) << 18;
+        const std::vector<std::string>& names = previous.GetNames();
+        std::string stretch;
+        uint64_t stretchAt = 0;
+        for (size_t i = 0; i < names.size() && whole; ++i)
         {
+            const std::string& name = names[i];
             const auto made = changed.find(name);
-            const heZipOldEntry* old = previous.Find(name);
             if (made != changed.end())
+            {
                 whole = writer.Add(name, *made->second);
-            else
-                whole = old && previous.ReadData(*old, data) &&
-                        writer.Add(name, old->crc, old->size, old->stored, data.data(), data.size());
-            if (!whole)
+                continue;
+            }
+            const heZipOldEntry* old = previous.Find(name);
+            if (!old)
+            {
+                whole = false;
                 break;
+            }
+            const char* data = previous.DataIn(stretch, stretchAt, *old, false);
+            if (!data)
+            {
+                // The names are in the order the entries lie in: the
+                // stretch runs on over the neighbours that follow.
+                uint64_t end = heZipEntryEnd(*old);
+                for (size_t j = i + 1; j < names.size(); ++j)
+                {
+                    const heZipOldEntry* next = previous.Find(names[j]);
+                    if (!next || next->headerOffset != end)
+                        break;
+                    if (heZipEntryEnd(*next) - old->headerOffset > kStretch)
+                        break;
+                    end = heZipEntryEnd(*next);
+                }
+                stretchAt = old->headerOffset;
+                data = previous.ReadStretch(stretchAt, size_t(end - stretchAt), stretch)
+                           ? previous.DataIn(stretch, stretchAt, *old, false)
+                           : nullptr;
+            }
+            whole = data && writer.Add(name, old->crc, old->size, old->stored, data, old->compressedSize);
         }
         whole = whole && writer.Finish();
     }
@@ -506,11 +532,10 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
                       const std::string& said, const timespec& started, const heSayItem& say)
 {
     const auto found = project.GetTailMemories().find(heFORMAT_WXHTML);
-    size_t projectHash = 0;
     // A book the next run would make again (one that left a file out) is
     // no run to pass over.
     if (found == project.GetTailMemories().end() || !found->second.bookKey || !found->second.filesKey ||
-        !found->second.checkKey || project.IsModified() || !project.GetProjectFileHash(projectHash))
+        !found->second.checkKey || project.IsModified())
         return false;
     const heTailMemory& tail = found->second;
     const wxString folder = project.GetProjectFolder();
@@ -530,6 +555,8 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
     }
 
     Entries entries(started);
+    // Its stamp vouches for its bytes: written again with its time put
+    // back, it still has a new change time.
     entries.Read(project.GetFilename(), true);
     // What the run made, each as it left it, and every page's source as its
     // output was made from it.
@@ -610,7 +637,6 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
     }
 
     std::string bytes = Head(project.GetFilename(), key);
-    hePutU64(bytes, projectHash);
     hePutU64(bytes, entries.Count());
     bytes += entries.Bytes();
     apart.Put(bytes);

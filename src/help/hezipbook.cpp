@@ -441,6 +441,23 @@ bool heZipPrevious::ReadVerified(const heZipOldEntry& entry, std::string& data) 
     return ReadData(entry, data) && Verified(data.data(), uint32_t(data.size()), entry.stored, entry.size, entry.crc);
 }
 
+bool heZipPrevious::ReadStretch(uint64_t offset, size_t size, std::string& stretch) const
+{
+    stretch.resize(size);
+    return m_fd >= 0 && offset + size <= m_directoryOffset && (size == 0 || ReadAt(m_fd, &stretch[0], size, offset));
+}
+
+const char* heZipPrevious::DataIn(const char* area, uint64_t offset, size_t size, const heZipOldEntry& entry,
+                                  bool verify) const
+{
+    if (entry.headerOffset < offset ||
+        entry.headerOffset - offset + uint64_t(kLocalHeader) + entry.nameLength + entry.compressedSize > size)
+        return nullptr;
+    const char* data = CheckedData(area + (entry.headerOffset - offset), entry);
+    return data && (!verify || Verified(data, entry.compressedSize, entry.stored, entry.size, entry.crc)) ? data
+                                                                                                        : nullptr;
+}
+
 namespace
 {
 // A book cut short by another program while it is mapped raises SIGBUS

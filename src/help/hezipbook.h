@@ -54,6 +54,13 @@ struct heZipOldEntry
 
 class heZipWriter;
 
+// Where entry's header and data end in its archive: the next entry's header
+// begins there.
+inline uint64_t heZipEntryEnd(const heZipOldEntry& entry)
+{
+    return uint64_t(entry.headerOffset) + 30 + entry.nameLength + entry.compressedSize;
+}
+
 // The previous archive, read only as far as its directory until an entry's
 // data is asked for. Nothing is trusted that is not laid out exactly as this
 // writer lays it out.
@@ -100,6 +107,15 @@ public:
     // (and, with verify, as ReadVerified) checks it; null when it is not
     // there as the directory says.
     const char* DataIn(const heZipOldEntry& entry, bool verify) const;
+    // The headers and data of the entries from offset on, size bytes of
+    // them, for a book copied a stretch at a time through the same memory:
+    // fresh memory for a whole book costs more than the copying.
+    bool ReadStretch(uint64_t offset, size_t size, std::string& stretch) const;
+    // DataIn for a stretch read from offset.
+    const char* DataIn(const std::string& stretch, uint64_t offset, const heZipOldEntry& entry, bool verify) const
+    {
+        return DataIn(stretch.data(), offset, stretch.size(), entry, verify);
+    }
     // Sets the modification time of the file opened (the book left as it is
     // but found current at that time).
     bool SetModified(const timespec& when);
@@ -110,6 +126,7 @@ private:
     const char* CheckedData(const char* bytes, const heZipOldEntry& entry) const;
     bool Take(int fd, const struct stat& st);
     void Unmap();
+    const char* DataIn(const char* area, uint64_t offset, size_t size, const heZipOldEntry& entry, bool verify) const;
 
     int m_fd = -1;
     uint64_t m_device = 0, m_inode = 0;

@@ -109,6 +109,19 @@ TEST_F(QuickRun, HoldsOnlyWhileEveryFileTheRunReadOrMadeIsAsItLeftIt)
              const timespec times[2] = {was.st_atim, was.st_mtim};
              ASSERT_EQ(utimensat(AT_FDCWD, file.fn_str(), times, 0), 0);
          }},
+        {"the project file rewritten, its size and time as they were",
+         [&] {
+             const wxString file = project->GetFilename();
+             struct stat was {};
+             ASSERT_EQ(stat(file.fn_str(), &was), 0);
+             std::string bytes = qsReadBytes(file);
+             const size_t at = bytes.rfind('>');
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = '<';
+             ASSERT_TRUE(qsWriteBytes(file, bytes));
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, file.fn_str(), times, 0), 0);
+         }},
         {"the record cut short",
          [&] {
              const wxString record = heQuickRunPath(project->GetFilename());

@@ -310,6 +310,8 @@ TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
         heZipPrevious previous;
         ASSERT_TRUE(previous.Open(path)) << c.what;
         ASSERT_TRUE(previous.MapEntries()) << c.what;
+        // The entries end where the directory begins.
+        const size_t areaSize = size_t(heZipEntryEnd(*previous.Find(std::string(entries.back().first.utf8_str()))));
         for (size_t i = 0; i < entries.size(); ++i)
         {
             const heZipOldEntry* old = previous.Find(std::string(entries[i].first.utf8_str()));
@@ -326,8 +328,31 @@ TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
                 {
                     EXPECT_TRUE(std::string(data, old->compressedSize) == alone) << c.what << " " << i;
                 }
+                // A stretch read from any entry on finds the entries in it
+                // as the mapping does, and none before it.
+                for (size_t from = 0; from < entries.size(); ++from)
+                {
+                    const heZipOldEntry* first = previous.Find(std::string(entries[from].first.utf8_str()));
+                    ASSERT_NE(first, nullptr);
+                    std::string stretch;
+                    ASSERT_TRUE(previous.ReadStretch(first->headerOffset, areaSize - first->headerOffset, stretch))
+                        << c.what;
+                    const char* inStretch = previous.DataIn(stretch, first->headerOffset, *old, verify);
+                    EXPECT_EQ(inStretch != nullptr, wanted && i >= from) << c.what << " " << i << " from " << from;
+                    if (inStretch && data)
+                    {
+                        EXPECT_EQ(std::string(inStretch, old->compressedSize), std::string(data, old->compressedSize));
+                    }
+                }
             }
+            // A stretch that ends inside the entry does not hold it.
+            std::string cut;
+            ASSERT_TRUE(previous.ReadStretch(old->headerOffset, heZipEntryEnd(*old) - old->headerOffset - 1, cut));
+            EXPECT_EQ(previous.DataIn(cut, old->headerOffset, *old, false), nullptr) << c.what << " " << i;
         }
+        // Nor is the directory read as entries.
+        std::string past;
+        EXPECT_FALSE(previous.ReadStretch(0, areaSize + 1, past)) << c.what;
     }
     // Cut short after it was opened: not mapped in one piece, nor entries
     // beyond the cut read alone.
@@ -336,6 +361,9 @@ TEST(ZipBook, EntriesReadInOnePieceAreCheckedAsEntriesReadAlone)
     ASSERT_TRUE(previous.Open(path));
     ASSERT_EQ(truncate(path.fn_str(), off_t(second + 10)), 0);
     EXPECT_FALSE(previous.MapEntries());
+    std::string stretch;
+    EXPECT_FALSE(previous.ReadStretch(
+        second, size_t(heZipEntryEnd(*previous.Find(std::string(entries[1].first.utf8_str()))) - second), stretch));
     std::string alone;
     EXPECT_TRUE(previous.ReadData(*previous.Find(std::string(entries[0].first.utf8_str())), alone));
     EXPECT_FALSE(previous.ReadData(*previous.Find(std::string(entries[3].first.utf8_str())), alone));
