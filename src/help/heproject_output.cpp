@@ -310,8 +310,8 @@ const std::type_info& TypeOf(const wxVariant& value)
 }
 
 // Folds in attribute values by name, type and value, as the project file
-// tells them apart; skip: a name left out.
-void HashValues(const pmVariantArray& values, size_t& h, const wxChar* skip = nullptr)
+// tells them apart.
+void HashValues(const pmVariantArray& values, size_t& h)
 {
     // The kinds of value told by their class, not by the names of their
     // types, which are made as strings for every value asked.
@@ -320,8 +320,6 @@ void HashValues(const pmVariantArray& values, size_t& h, const wxChar* skip = nu
     for (size_t i = 0; i < values.GetCount(); i++)
     {
         const wxVariant& value = values[i];
-        if (skip && value.GetName() == skip)
-            continue;
         h = HashText(h, value.GetName());
         const wxVariantData* data = value.GetData();
         if (data && typeid(*data) == longType)
@@ -370,25 +368,21 @@ size_t heProject::SettingsAndTreeKey()
     if (!numbered)
         AssignLinkKeys();
     // What the project file would hold of each document, every attribute
-    // but the parent's number, which the nesting says instead: keyed on
-    // every core, each document on its own, and folded in in order.
-    for (int r = 0; r < 2; ++r)
+    // but the parent's number, which the nesting says instead.
+    pmAttributeHash tree;
+    for (const std::vector<pmDocument*>& list : lists)
     {
-        const std::vector<pmDocument*>& list = lists[r];
-        std::vector<size_t> keys(list.size(), 0);
-        heRunInShares(list.size(), heGenerationJobs(), [&](size_t i) {
-            if (!list[i])
-                return;
-            pmVariantArray own;
-            list[i]->EnumerateAttributes(own);
-            size_t k = heHashStart;
-            HashValues(own, k, wxT("parent"));
-            keys[i] = k;
-        });
-        h = heHashMore(h, "\x2", 1);
-        for (size_t i = 0; i < list.size(); ++i)
-            h = list[i] ? heHashMore(h, &keys[i], sizeof keys[i]) : heHashMore(h, "\x1", 1);
+        tree.Add(2L);
+        for (const pmDocument* doc : list)
+        {
+            if (doc)
+                doc->HashAttributes(tree);
+            else
+                tree.Add(1L);
+        }
     }
+    const size_t treeKey = tree.Value();
+    h = heHashMore(h, &treeKey, sizeof treeKey);
     return h ? h : 1;
 }
 
