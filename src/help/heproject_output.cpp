@@ -462,18 +462,23 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
     std::unordered_set<wxString, wxStringHash, wxStringEqual> outputs;
     outputs.reserve(pageFiles.size());
     bool known = true;
+    // The names as held, not converted, for each of thousands of pages.
+    pmAttributeHash pages;
     heWalkDocuments(m_helpRootNode, [&](pmDocument* doc) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
         size_t links = 0;
         if (!page || !known)
             return;
         known = page->GetOutputLinksKey(links);
-        const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        h = heHashMore(heHashMore(h, output), &links, sizeof links);
-        outputs.insert(output);
+        wxString output = page->GetRelativeOutputHtmlFilename(true);
+        pages.Add(output);
+        pages.Add(static_cast<long long>(links));
+        outputs.insert(std::move(output));
     });
     if (!known)
         return 0;
+    const size_t pagesKey = pages.Value();
+    h = heHashMore(h, &pagesKey, sizeof pagesKey);
     // Stylesheets are read for what they use, and a used file that appears
     // or goes changes the list; files an imported project listed count
     // while they are there.
