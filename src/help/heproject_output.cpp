@@ -508,14 +508,25 @@ size_t heProject::CheckKey(size_t bookKey)
     // The page run just now checked every source it passed over or made
     // from its file.
     bool known = true;
+    pmAttributeHash sources;
     heWalkDocuments(m_helpRootNode ? m_helpRootNode : GetProjectRootNode(), [&](pmDocument* doc) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
         if (!page || !known)
             return;
         heFileStamp source, output;
         known = page->GetOutputStamps(source, output);
-        h = heHashMore(h, source);
+        // Field by field: the stamp's padding is no part of it.
+        const long long fields[7] = {static_cast<long long>(source.device),
+                                     static_cast<long long>(source.inode),
+                                     static_cast<long long>(source.size),
+                                     static_cast<long long>(source.modified.tv_sec),
+                                     static_cast<long long>(source.modified.tv_nsec),
+                                     static_cast<long long>(source.changed.tv_sec),
+                                     static_cast<long long>(source.changed.tv_nsec)};
+        sources.Add(fields, sizeof fields);
     });
+    const size_t sourcesKey = sources.Value();
+    h = heHashMore(h, &sourcesKey, sizeof sourcesKey);
     return known ? h : 0;
 }
 
