@@ -488,3 +488,50 @@ bool pmReadListFileHead(pmDataInputStream& stream, const wxString& magic, const 
     known = utf8 || read == oldMagic;
     return true;
 }
+
+void pmAttributeHash::Mix(uint64_t word)
+{
+    m_h = (m_h ^ word) * 0x9e3779b97f4a7c15ull;
+    m_h ^= m_h >> 29;
+}
+
+void pmAttributeHash::Add(const void* data, size_t size)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    // The length first, so that neighbouring values cannot trade bytes.
+    Mix(size);
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8)
+    {
+        uint64_t word;
+        memcpy(&word, bytes + at, 8);
+        Mix(word);
+    }
+    if (at < size)
+    {
+        uint64_t word = 0;
+        memcpy(&word, bytes + at, size - at);
+        Mix(word);
+    }
+}
+
+void pmAttributeHash::Add(const wxString& text)
+{
+    // The characters as held: no conversion for each of thousands of names.
+    Add(static_cast<const void*>(text.wx_str()), text.length() * sizeof(wxChar));
+}
+
+void pmAttributeHash::Add(long number)
+{
+    Mix(sizeof number);
+    Mix(static_cast<uint64_t>(number));
+}
+
+size_t pmAttributeHash::Value() const
+{
+    uint64_t h = m_h;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+}

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 #include <wx/variant.h>
 
+#include <cstdint>
 #include <string>
 
 class wxConfigBase;
@@ -75,6 +76,26 @@ private:
     bool ReadExact(void* data, size_t count);
     // The bytes the stream still holds; unbounded when it cannot tell.
     size_t RoomLeft() const;
+};
+
+// A key of what a document's attributes hold, made from the values
+// themselves: listing them as variants (EnumerateAttributes) for thousands
+// of documents cost far more than the hashing. Kept only in this program's
+// own state, never written where another system reads it.
+class pmAttributeHash
+{
+public:
+    void Add(const wxString& text);
+    void Add(long number);
+    void Add(long long number) { Add(static_cast<const void*>(&number), sizeof number); }
+    void Add(bool flag) { Add(long(flag ? 1 : 0)); }
+    void Add(double number) { Add(static_cast<const void*>(&number), sizeof number); }
+    void Add(const void* data, size_t size);
+    size_t Value() const;
+
+private:
+    void Mix(uint64_t word);
+    uint64_t m_h = 0x243f6a8885a308d3ull;
 };
 
 // Writes one record. False, with nothing written, for a variant type that

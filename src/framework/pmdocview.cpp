@@ -749,6 +749,22 @@ bool ParsePlainDate(const wxString& text, int& day, int& month, int& year)
 }
 } // namespace
 
+void pmDocument::HashAttributes(pmAttributeHash& hash) const
+{
+    hash.Add(GetName());
+    hash.Add(GetTypeName());
+    hash.Add(m_filename);
+    hash.Add(GetIconName());
+    hash.Add(IsTransient());
+    hash.Add(m_ownsFile);
+    hash.Add(long(GetTitleMode()));
+    hash.Add(m_locked);
+    // The project file holds the day only; any change of it changes the time.
+    hash.Add(m_creationDate.IsValid() ? static_cast<long long>(m_creationDate.GetValue().GetValue()) : -1LL);
+    hash.Add(m_contentsParams);
+    hash.Add(m_contentsHeading);
+}
+
 bool pmDocument::RecogniseAttribute(const wxVariant& value)
 {
     const wxString& name = value.GetName();

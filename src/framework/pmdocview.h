@@ -86,6 +86,9 @@ public:
     virtual pmDocument* Clone() { return nullptr; }
     virtual pmDocument* DeepClone();
     virtual bool EnumerateAttributes(pmVariantArray& values);
+    // Folds in every value EnumerateAttributes lists but the parent's
+    // number (the nesting tells it), without listing them.
+    virtual void HashAttributes(pmAttributeHash& hash) const;
     virtual bool RecogniseAttribute(const wxVariant& value);
     virtual bool WriteHTMLFile(const wxString& path);
     virtual long SearchContent(const wxString& text, long, int flags);

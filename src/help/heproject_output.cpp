@@ -310,8 +310,8 @@ const std::type_info& TypeOf(const wxVariant& value)
 }
 
 // Folds in attribute values by name, type and value, as the project file
-// tells them apart; skip: a name left out.
-void HashValues(const pmVariantArray& values, size_t& h, const wxChar* skip = nullptr)
+// tells them apart.
+void HashValues(const pmVariantArray& values, size_t& h)
 {
     // The kinds of value told by their class, not by the names of their
     // types, which are made as strings for every value asked.
@@ -320,8 +320,6 @@ void HashValues(const pmVariantArray& values, size_t& h, const wxChar* skip = nu
     for (size_t i = 0; i < values.GetCount(); i++)
     {
         const wxVariant& value = values[i];
-        if (skip && value.GetName() == skip)
-            continue;
         h = HashText(h, value.GetName());
         const wxVariantData* data = value.GetData();
         if (data && typeid(*data) == longType)
@@ -370,25 +368,21 @@ size_t heProject::SettingsAndTreeKey()
     if (!numbered)
         AssignLinkKeys();
     // What the project file would hold of each document, every attribute
-    // but the parent's number, which the nesting says instead: keyed on
-    // every core, each document on its own, and folded in in order.
-    for (int r = 0; r < 2; ++r)
+    // but the parent's number, which the nesting says instead.
+    pmAttributeHash tree;
+    for (const std::vector<pmDocument*>& list : lists)
     {
-        const std::vector<pmDocument*>& list = lists[r];
-        std::vector<size_t> keys(list.size(), 0);
-        heRunInShares(list.size(), heGenerationJobs(), [&](size_t i) {
-            if (!list[i])
-                return;
-            pmVariantArray own;
-            list[i]->EnumerateAttributes(own);
-            size_t k = heHashStart;
-            HashValues(own, k, wxT("parent"));
-            keys[i] = k;
-        });
-        h = heHashMore(h, "\x2", 1);
-        for (size_t i = 0; i < list.size(); ++i)
-            h = list[i] ? heHashMore(h, &keys[i], sizeof keys[i]) : heHashMore(h, "\x1", 1);
+        tree.Add(2L);
+        for (const pmDocument* doc : list)
+        {
+            if (doc)
+                doc->HashAttributes(tree);
+            else
+                tree.Add(1L);
+        }
     }
+    const size_t treeKey = tree.Value();
+    h = heHashMore(h, &treeKey, sizeof treeKey);
     return h ? h : 1;
 }
 
@@ -468,18 +462,23 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
     std::unordered_set<wxString, wxStringHash, wxStringEqual> outputs;
     outputs.reserve(pageFiles.size());
     bool known = true;
+    // The names as held, not converted, for each of thousands of pages.
+    pmAttributeHash pages;
     heWalkDocuments(m_helpRootNode, [&](pmDocument* doc) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
         size_t links = 0;
         if (!page || !known)
             return;
         known = page->GetOutputLinksKey(links);
-        const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        h = heHashMore(heHashMore(h, output), &links, sizeof links);
-        outputs.insert(output);
+        wxString output = page->GetRelativeOutputHtmlFilename(true);
+        pages.Add(output);
+        pages.Add(static_cast<long long>(links));
+        outputs.insert(std::move(output));
     });
     if (!known)
         return 0;
+    const size_t pagesKey = pages.Value();
+    h = heHashMore(h, &pagesKey, sizeof pagesKey);
     // Stylesheets are read for what they use, and a used file that appears
     // or goes changes the list; files an imported project listed count
     // while they are there.
@@ -509,14 +508,25 @@ size_t heProject::CheckKey(size_t bookKey)
     // The page run just now checked every source it passed over or made
     // from its file.
     bool known = true;
+    pmAttributeHash sources;
     heWalkDocuments(m_helpRootNode ? m_helpRootNode : GetProjectRootNode(), [&](pmDocument* doc) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
         if (!page || !known)
             return;
         heFileStamp source, output;
         known = page->GetOutputStamps(source, output);
-        h = heHashMore(h, source);
+        // Field by field: the stamp's padding is no part of it.
+        const long long fields[7] = {static_cast<long long>(source.device),
+                                     static_cast<long long>(source.inode),
+                                     static_cast<long long>(source.size),
+                                     static_cast<long long>(source.modified.tv_sec),
+                                     static_cast<long long>(source.modified.tv_nsec),
+                                     static_cast<long long>(source.changed.tv_sec),
+                                     static_cast<long long>(source.changed.tv_nsec)};
+        sources.Add(fields, sizeof fields);
     });
+    const size_t sourcesKey = sources.Value();
+    h = heHashMore(h, &sourcesKey, sizeof sourcesKey);
     return known ? h : 0;
 }
 

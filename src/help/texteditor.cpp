@@ -331,6 +331,20 @@ bool heTextEditorDocument::EnumerateAttributes(pmVariantArray& values)
     return true;
 }
 
+void heTextEditorDocument::HashAttributes(pmAttributeHash& hash) const
+{
+    pmDocument::HashAttributes(hash);
+    hash.Add(m_isFolder);
+    hash.Add(m_linkIconToPage);
+    hash.Add(m_visibleInContents);
+    hash.Add(m_defaultPage);
+    hash.Add(m_topicName);
+    hash.Add(m_useHeaderFooter);
+    hash.Add(m_pageBreak);
+    hash.Add(m_contentsAnchor);
+    hash.Add(m_contextId);
+}
+
 namespace
 {
 // Attribute names are told apart by length first: every value of a large

@@ -59,6 +59,7 @@ public:
     bool SerializeContent(std::string& bytes) override;
     pmDocument* Clone() override;
     bool EnumerateAttributes(pmVariantArray& values) override;
+    void HashAttributes(pmAttributeHash& hash) const override;
     bool RecogniseAttribute(const wxVariant& value) override;
     long SearchContent(const wxString& text, long, int flags) override;
     wxString* GetReplaceableText() override { return &m_text; }

@@ -536,6 +536,12 @@ bool pmImageNoteDocument::EnumerateAttributes(pmVariantArray& values)
     return true;
 }
 
+void pmImageNoteDocument::HashAttributes(pmAttributeHash& hash) const
+{
+    pmDocument::HashAttributes(hash);
+    hash.Add(m_zoomLevel);
+}
+
 bool pmImageNoteDocument::RecogniseAttribute(const wxVariant& value)
 {
     if (pmDocument::RecogniseAttribute(value))

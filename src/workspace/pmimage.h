@@ -31,6 +31,7 @@ public:
     bool CanLinkOutsideFile() const override { return true; }
     pmDocument* Clone() override;
     bool EnumerateAttributes(pmVariantArray& values) override;
+    void HashAttributes(pmAttributeHash& hash) const override;
     bool RecogniseAttribute(const wxVariant& value) override;
     int GetPastePreference(pmDocument*) override { return 0; }
     bool ProvidesPreview() const override { return true; }

@@ -83,6 +83,14 @@ bool pmTextFolderDocument::EnumerateAttributes(pmVariantArray& values)
     return true;
 }
 
+void pmTextFolderDocument::HashAttributes(pmAttributeHash& hash) const
+{
+    pmFolderDocument::HashAttributes(hash);
+    hash.Add(m_facename);
+    hash.Add(long(m_pointSize));
+    hash.Add(long(m_family));
+}
+
 bool pmTextFolderDocument::RecogniseAttribute(const wxVariant& value)
 {
     if (pmFolderDocument::RecogniseAttribute(value))

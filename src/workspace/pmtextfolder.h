@@ -19,6 +19,7 @@ public:
     bool Load() override;
     pmDocument* Clone() override;
     bool EnumerateAttributes(pmVariantArray& values) override;
+    void HashAttributes(pmAttributeHash& hash) const override;
     bool RecogniseAttribute(const wxVariant& value) override;
     long SearchContent(const wxString& text, long, int flags) override;
     bool GenerateHTMLBody(wxTextOutputStream& stream, bool flag) override;

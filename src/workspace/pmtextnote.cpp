@@ -119,6 +119,15 @@ bool pmTextNoteDocument::EnumerateAttributes(pmVariantArray& values)
     return true;
 }
 
+void pmTextNoteDocument::HashAttributes(pmAttributeHash& hash) const
+{
+    pmDocument::HashAttributes(hash);
+    hash.Add(m_facename);
+    hash.Add(long(m_pointSize));
+    hash.Add(long(m_family));
+    hash.Add(m_insertionPoint);
+}
+
 bool pmTextNoteDocument::RecogniseAttribute(const wxVariant& value)
 {
     if (pmDocument::RecogniseAttribute(value))

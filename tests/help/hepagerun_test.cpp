@@ -713,6 +713,13 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
         {"the default topic", [this] { pages[5]->SetDefaultPage(true); }},
         {"a topic name", [this] { pages[6]->SetTopicName(wxT("Thema sechs")); }},
         {"a page left out of the contents", [this] { pages[7]->SetVisibleInContents(false); }},
+        {"a context id", [this] { pages[8]->SetContextId(4711); }},
+        {"a contents anchor", [this] { pages[9]->SetContentsAnchor(wxT("abschnitt-„zwei“")); }},
+        {"a page made a contents heading", [this] { pages[10]->SetContentsHeading(true); }},
+        {"a page's icon linked to it", [this] { pages[11]->SetIconLinkedToPage(true); }},
+        {"a page without the header and footer", [this] { pages[12]->SetUseHeaderFooter(false); }},
+        {"a page made a folder", [this] { pages[13]->SetFolder(true); }},
+        {"a page's icon", [this] { pages[14]->SetIconName(wxT("book")); }},
         {"another page moved",
          [this, root, &movedFrom, &movedBefore] {
              movedFrom = pages[81]->GetParent();
