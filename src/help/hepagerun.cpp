@@ -655,10 +655,12 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     // whose output an earlier page of the walk makes is made again, so that
     // its output is the one left, as when the pages are made in turn.
     std::vector<char> lookedCurrent(force ? 0 : pages.size(), 0);
+    // The names looked at are kept on the pages, made again only for those
+    // renamed or moved to another folder. A rebuild on several cores makes
+    // them too, on every core before its pages, so that the first walk after
+    // it only looks; on one core a rebuild does no more than it did.
+    if (!force || jobs > 1)
     {
-        // The names looked at are kept on the pages, made again only for
-        // those renamed or moved to another folder. A rebuild makes them
-        // too, so that the first walk after it only looks.
         const heWalkFolder folder(settings.folderPrefix);
         RunInTurns(pages.size(), jobs, [&](size_t i) {
             pages[i]->KnowWalkNames(folder);
