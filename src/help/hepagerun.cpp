@@ -470,6 +470,32 @@ namespace
 {
 std::atomic<unsigned> s_jobs{0};
 
+// Calls work(i) for every i below count on jobs threads, each taking the
+// next few items from a common counter: a thread that starts late (the
+// machine is busy, a wake-up is slow) leaves its items to those running
+// rather than holding back the whole pass with a fixed share.
+template <class Work>
+void RunInTurns(size_t count, unsigned jobs, Work work)
+{
+    // Few enough items that no thread is left with much at the end, enough
+    // that the counter is not fought over for each.
+    constexpr size_t chunk = 16;
+    std::atomic<size_t> next{0};
+    heRunInShares(count, jobs, [&](size_t) {
+        // Called once for each item of the thread's share; once the items
+        // are taken, only a read.
+        if (next.load(std::memory_order_relaxed) >= count)
+            return;
+        for (size_t from = next.fetch_add(chunk, std::memory_order_relaxed); from < count;
+             from = next.fetch_add(chunk, std::memory_order_relaxed))
+        {
+            const size_t to = std::min(count, from + chunk);
+            for (size_t i = from; i < to; ++i)
+                work(i);
+        }
+    });
+}
+
 void NoteForBook(heProject& project, const hePageJob& job, hePageResult& result)
 {
     if (job.output.empty())
@@ -479,15 +505,24 @@ void NoteForBook(heProject& project, const hePageJob& job, hePageResult& result)
 
 // A page passed over as known current: its report told again in its turn,
 // its output noted for the book under the name the walk made.
-bool PassOver(heProject& project, heTextEditorDocument& page)
+class PassOver
 {
-    hePageJob job;
-    hePageResult current;
-    current.outcome = hePageResult::Current;
-    const bool ok = page.ApplyOutputResult(job, current, false);
-    project.NoteBookOutput(page.GetWalkOutputName(), nullptr, true);
-    return ok;
-}
+public:
+    PassOver() { m_current.outcome = hePageResult::Current; }
+
+    // The same empty job and result for every page: a page passed over
+    // leaves both as they are, and most pages of a loaded project are.
+    bool operator()(heProject& project, heTextEditorDocument& page)
+    {
+        const bool ok = page.ApplyOutputResult(m_job, m_current, false);
+        project.NoteBookOutput(page.GetWalkOutputName(), nullptr, true);
+        return ok;
+    }
+
+private:
+    const hePageJob m_job;
+    hePageResult m_current;
+};
 
 // A few workers taking jobs in page order from one queue; the results are
 // picked up in the same order by the thread that made the jobs.
@@ -620,14 +655,17 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     // whose output an earlier page of the walk makes is made again, so that
     // its output is the one left, as when the pages are made in turn.
     std::vector<char> lookedCurrent(force ? 0 : pages.size(), 0);
-    if (!force)
+    // The names looked at are kept on the pages, made again only for those
+    // renamed or moved to another folder. A rebuild on several cores makes
+    // them too, on every core before its pages, so that the first walk after
+    // it only looks; on one core a rebuild does no more than it did.
+    if (!force || jobs > 1)
     {
-        // The names looked at are kept on the pages, made again only for
-        // those renamed or moved to another folder.
         const heWalkFolder folder(settings.folderPrefix);
-        heRunInShares(pages.size(), jobs, [&](size_t i) {
+        RunInTurns(pages.size(), jobs, [&](size_t i) {
             pages[i]->KnowWalkNames(folder);
-            lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings, folder);
+            if (!force)
+                lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings, folder);
         });
     }
     // The outputs made so far, by the names the walk keeps (UTF-8).
@@ -641,11 +679,16 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             madeOutputs.insert(std::string(job.output.utf8_str()));
     };
     const size_t total = heProgressWanted() ? pages.size() : 0;
-    const auto step = [&pages, total](size_t i) {
-        return heProgressStep(i, total, [&pages, i, total] {
-            return wxString::Format(_("Page %zu of %zu: %s"), i + 1, total, pages[i]->GetName());
-        });
+    // The words are made only when shown; what they need is reached through
+    // one pointer, so that the step's function holds it without fresh memory.
+    const auto words = [&pages, total](size_t i) {
+        return wxString::Format(_("Page %zu of %zu: %s"), i + 1, total, pages[i]->GetName());
     };
+    const auto step = [&words, total](size_t i) {
+        const auto* say = &words;
+        return heProgressStep(i, total, [say, i] { return (*say)(i); });
+    };
+    PassOver passOver;
     // Every page is tried; the result says whether all of them were made.
     bool ok = true;
     // One or two pages to make (a page edited in a loaded project) are made
@@ -660,7 +703,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
                 return false;
             if (unchanged(i))
             {
-                ok = PassOver(project, *pages[i]) && ok;
+                ok = passOver(project, *pages[i]) && ok;
                 continue;
             }
             hePageJob job;
@@ -765,7 +808,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
         if (slot->passedOver)
         {
             if (!stopped)
-                ok = PassOver(project, *pages[applied]) && ok;
+                ok = passOver(project, *pages[applied]) && ok;
             continue;
         }
         ok = pages[applied]->ApplyOutputResult(slot->job, slot->result, stopped) && ok;

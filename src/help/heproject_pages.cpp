@@ -16,6 +16,27 @@
 
 #include <future>
 
+namespace
+{
+// The index page among pages in the order of the tree: the last default
+// page, else the first whose icon links to it.
+class IndexPagePick
+{
+public:
+    void Consider(heTextEditorDocument* page)
+    {
+        if (!m_candidate && page->GetIconLinkedToPage())
+            m_candidate = page;
+        if (page->IsDefaultPage())
+            m_candidate = page;
+    }
+    heTextEditorDocument* Picked() const { return m_candidate; }
+
+private:
+    heTextEditorDocument* m_candidate = nullptr;
+};
+} // namespace
+
 heTextEditorDocument* heProject::GetIndexDocument()
 {
     if (m_inPageWalk)
@@ -24,19 +45,14 @@ heTextEditorDocument* heProject::GetIndexDocument()
     pmDocument* root = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     if (!manager || !root)
         return nullptr;
-    heTextEditorDocument* candidate = nullptr;
+    IndexPagePick pick;
     for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
          doc = manager->FindNextDocument(doc, root))
     {
-        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
-        if (!page)
-            continue;
-        if (!candidate && page->GetIconLinkedToPage())
-            candidate = page;
-        if (page->IsDefaultPage())
-            candidate = page;
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+            pick.Consider(page);
     }
-    return candidate;
+    return pick.Picked();
 }
 
 size_t heProject::CountPages(pmDocument* doc)
@@ -102,9 +118,24 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
             pages.push_back(page);
     });
     const bool outermost = !m_inPageWalk;
+    // Most pages of a walk are noted for the book as current, one at a time.
+    if (outermost && m_collectBookOutputs)
+        m_bookOutputs.current.reserve(m_bookOutputs.current.size() + pages.size());
     if (outermost)
     {
-        m_walkIndexDocument = GetIndexDocument();
+        // The walk over the whole help tree has its pages in the tree's
+        // order already: the index page is picked among them, not by a
+        // second walk through the manager.
+        if (doc == (m_helpRootNode ? m_helpRootNode : GetProjectRootNode()) && pmGetProjectManager())
+        {
+            IndexPagePick pick;
+            for (heTextEditorDocument* page : pages)
+                if (page != doc)
+                    pick.Consider(page);
+            m_walkIndexDocument = pick.Picked();
+        }
+        else
+            m_walkIndexDocument = GetIndexDocument();
         m_inPageWalk = true;
         m_includeCache.reset(gppNewIncludeCache(), gppDeleteIncludeCache);
         // A book follows: its index entry is made while the pages are, from

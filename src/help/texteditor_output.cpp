@@ -332,12 +332,13 @@ size_t heTextEditorDocument::OutputInputsKey(const hePageRunSettings& run, wxArr
 
 void heTextEditorDocument::KnowWalkNames(const heWalkFolder& folder)
 {
-    const wxString filename = GetFilename();
-    if (m_walkNames.folderKey == folder.key && m_walkNames.filename == filename)
+    // Runs for every page of every walk on many threads at once: the file
+    // name is compared where it stands rather than copied.
+    if (m_walkNames.folderKey == folder.key && m_walkNames.filename == m_filename)
         return;
     WalkNames names;
     names.folderKey = folder.key;
-    names.filename = filename;
+    names.filename = m_filename;
     const wxString source = GetFullPath();
     const wxString output = GetOutputHtmlFilename();
     const wxCharBuffer sourceBytes = source.fn_str();
@@ -366,21 +367,37 @@ bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run, co
         !m_outputLinksKnown || (run.usePreprocessor && !m_outputInputsKnown))
         return false;
     heProject* project = GetHelpProject();
-    const wxString filename = GetFilename();
-    if (!project || project->FindStoredContent(filename))
+    if (!project || project->FindStoredContent(m_filename))
         return false;
-    if (m_walkNames.source.empty() || m_walkNames.folderKey != folder.key || m_walkNames.filename != filename)
+    if (m_walkNames.source.empty() || m_walkNames.folderKey != folder.key || m_walkNames.filename != m_filename)
         return false;
     const int fd = folder.fd;
     const size_t from = fd >= 0 ? m_walkNames.inFolder : 0;
     const auto stampOf = [fd, from](const char* name, bool followLinks, heFileStamp& stamp) {
         return from ? heFileStampIn(fd, name + from, followLinks, stamp) : heFileStampAt(name, followLinks, stamp);
     };
-    std::string outputName(m_walkNames.source, 0, m_walkNames.stem);
-    outputName += ".htm";
     heFileStamp source, output;
-    return stampOf(m_walkNames.source.c_str(), true, source) && source == m_sourceStamp &&
-           stampOf(outputName.c_str(), false, output) && output == m_outputStamp;
+    if (!stampOf(m_walkNames.source.c_str(), true, source) || source != m_sourceStamp)
+        return false;
+    // The output's name is put together on the stack: fresh memory for each
+    // of thousands of pages costs more than the look itself.
+    static const char extension[] = ".htm";
+    const size_t stem = m_walkNames.stem;
+    char shortName[256];
+    std::string longName;
+    const char* outputName = shortName;
+    if (stem + sizeof extension <= sizeof shortName)
+    {
+        std::memcpy(shortName, m_walkNames.source.data(), stem);
+        std::memcpy(shortName + stem, extension, sizeof extension);
+    }
+    else
+    {
+        longName.assign(m_walkNames.source, 0, stem);
+        longName += extension;
+        outputName = longName.c_str();
+    }
+    return stampOf(outputName, false, output) && output == m_outputStamp;
 }
 
 size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRunSettings& run)
@@ -423,9 +440,11 @@ size_t heTextEditorDocument::ProjectOutputKey(heProject& project, const hePageRu
         const long long places[2] = {static_cast<long long>(at), placeOf(doc->GetParent())};
         h = heHashMore(h, places, sizeof places);
         // A page's output name is made from its file name and the folder,
-        // both in the key already.
-        h = HashMore(HashMore(h, doc->GetName()), doc->GetFilename());
-        if (heTextEditorDocument* page = AsPage(doc))
+        // both in the key already. A page's name is read where it stands:
+        // a copy for each of thousands of pages costs more than its hash.
+        heTextEditorDocument* page = AsPage(doc);
+        h = HashMore(HashMore(h, doc->GetName()), page ? page->m_filename : doc->GetFilename());
+        if (page)
         {
             h = HashMore(h, page->m_topicName);
             const char flags[5] = {char(page->m_isFolder), char(page->m_linkIconToPage), char(page->m_defaultPage),

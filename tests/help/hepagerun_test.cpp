@@ -711,6 +711,11 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
         {"a title in the tree", [this] { pages[23]->SetName(wxT("Seite 23 – 第二十三页")); }},
         {"the help title", [this] { project->SetTitle(wxT("Hilfe „neu“ 新帮助")); }},
         {"the default topic", [this] { pages[5]->SetDefaultPage(true); }},
+        {"the default page an ordinary one again, another page's icon linked to it",
+         [this] {
+             pages[5]->SetDefaultPage(false);
+             pages[9]->SetIconLinkedToPage(true);
+         }},
         {"a topic name", [this] { pages[6]->SetTopicName(wxT("Thema sechs")); }},
         {"a page left out of the contents", [this] { pages[7]->SetVisibleInContents(false); }},
         {"a context id", [this] { pages[8]->SetContextId(4711); }},
@@ -762,6 +767,19 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
              pages[42]->SetText(pages[42]->GetText() + wxT("<P>Noch einmal 再一次</P>\n"));
              pages[42]->SetModified(true);
          }},
+        {"a page's file given a name longer than most paths, then edited",
+         [this] {
+             wxString renamed;
+             while (strlen(renamed.utf8_str()) < 200)
+                 renamed += wxT("Länger „als“ üblich 很长的名字 ");
+             renamed += wxT(".htd");
+             ASSERT_TRUE(wxRenameFile(pages[44]->GetFullPath(), dir.File(renamed)));
+             pages[44]->SetFilename(renamed);
+             pages[44]->SetText(pages[44]->GetText() + wxT("<P>Langer Name 长名</P>\n"));
+             pages[44]->SetModified(true);
+         }},
+        {"that page's output deleted by hand",
+         [this] { ASSERT_TRUE(wxRemoveFile(pages[44]->GetOutputHtmlFilename())); }},
         {"a page moved under another, then edited",
          [this] {
              ASSERT_TRUE(pages[82]->Detach());

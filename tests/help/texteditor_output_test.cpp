@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -287,6 +288,36 @@ TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
     EXPECT_TRUE(none.Contains(wxT("_PAGE_BREAK=1;")));
     EXPECT_FALSE(none.Contains(wxT("Main_Contents")));
     project->SetCurrentHelpFormat(heFORMAT_WXHTML);
+}
+
+TEST_F(PageOutput, AWalkNamesTheIndexPageTheProjectNames)
+{
+    heTextEditorDocument* const pages[] = {contents, folder, child, hidden};
+    const struct
+    {
+        const char* what;
+        std::vector<heTextEditorDocument*> defaults, linked;
+        heTextEditorDocument* expected;
+    } cases[] = {
+        // Two default pages: the later one in the order of the tree.
+        {"two defaults", {contents, child}, {}, child},
+        {"no default: the first page whose icon is linked to it", {}, {hidden, folder}, folder},
+        {"a default beats a linked page before it", {hidden}, {contents}, hidden},
+        {"neither", {}, {}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        for (heTextEditorDocument* page : pages)
+        {
+            page->SetDefaultPage(std::count(c.defaults.begin(), c.defaults.end(), page) != 0);
+            page->SetIconLinkedToPage(std::count(c.linked.begin(), c.linked.end(), page) != 0);
+        }
+        EXPECT_EQ(project->GetIndexDocument(), c.expected) << c.what;
+        ASSERT_TRUE(project->UpdateHTML(true)) << c.what;
+        const std::string index = c.expected ? "INDEX=" + Rel(c.expected) + " " : "INDEX=_HELP_INDEX_FILE ";
+        for (heTextEditorDocument* page : pages)
+            EXPECT_NE(Output(page).find(index), std::string::npos) << c.what << ": " << Output(page);
+    }
 }
 
 TEST_F(PageOutput, FramingDependsOnBothFlagsAndTheFormat)
