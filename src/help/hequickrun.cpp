@@ -551,7 +551,10 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
         numbers.emplace(made[i], i);
         const std::vector<heReportItem>* report = made[i]->GetOutputReport();
         apart.pages.emplace_back();
-        apart.pagesApart = report && SayAll(say, *report, apart.pages.back());
+        // An output found current that this process did not see made (a
+        // session without kept state) is told of by nothing: its part is
+        // empty, and the run's text is checked against that below.
+        apart.pagesApart = !report || SayAll(say, *report, apart.pages.back());
     }
 
     Entries entries(started);

@@ -177,9 +177,11 @@ TEST_F(QuickRun, RemakesAFewChangedPagesAsTheFullRunWouldAndNothingItCannotVouch
         ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
         ASSERT_TRUE(heSaveGenerationState(*project));
         std::string said;
+        // A page found current without what its making said says nothing.
         for (heTextEditorDocument* each : {page, plain})
-            for (const heReportItem& item : *each->GetOutputReport())
-                said += say(item);
+            if (const std::vector<heReportItem>* report = each->GetOutputReport())
+                for (const heReportItem& item : *report)
+                    said += say(item);
         const heTailMemory& tail = project->GetTailMemories().at(heFORMAT_WXHTML);
         for (const std::vector<heReportItem>* items : {&tail.filesSaid, &tail.bookSaid, &tail.checkSaid})
             for (const heReportItem& item : *items)
@@ -239,6 +241,23 @@ TEST_F(QuickRun, RemakesAFewChangedPagesAsTheFullRunWouldAndNothingItCannotVouch
         c.change();
         EXPECT_FALSE(heQuickRun(project->GetFilename(), kKey, say, CoarseNow(), said)) << c.what;
     }
+
+    // A session that knows nothing of how the outputs were made (the
+    // program updated, its kept state gone) finds them current and says
+    // nothing of those pages: its record still lets a page be remade alone,
+    // and the quick run says what that session said with the page's part anew.
+    // The page as it was, no longer named by the reference check.
+    ASSERT_TRUE(qsWriteBytes(plain->GetFullPath(), "<P>„Grüße“</P>\n"));
+    runAndRecord();
+    project->ForgetPageOutputs();
+    runAndRecord();
+    ASSERT_EQ(plain->GetOutputReport(), nullptr);
+    std::string fresh;
+    ASSERT_TRUE(heQuickRunHolds(project->GetFilename(), kKey, fresh));
+    Append(plain->GetFullPath(), "<P>„Nach dem Update“ 更新后</P>\n");
+    ASSERT_TRUE(heQuickRun(project->GetFilename(), kKey, say, CoarseNow(), said));
+    EXPECT_EQ(said, fresh);
+    EXPECT_NE(qsReadBytes(plain->GetOutputHtmlFilename()).find("Nach dem Update"), std::string::npos);
 }
 
 TEST_F(QuickRun, InAProjectOfManyPagesAChangeToAnyOneOfItsFilesIsSeen)
