@@ -5,6 +5,7 @@
 #include "help/hepagerun.h"
 
 #include "framework/pmencoding.h"
+#include "framework/pmprojman.h"
 #include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
 #include "gpp/gpp.h"
@@ -658,8 +659,12 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     // The names looked at are kept on the pages, made again only for those
     // renamed or moved to another folder. A rebuild on several cores makes
     // them too, on every core before its pages, so that the first walk after
-    // it only looks; on one core a rebuild does no more than it did.
-    if (!force || jobs > 1)
+    // it only looks; on one core a rebuild does no more than it did, nor does
+    // a run that only reads its project (the command line), which has no
+    // walk after it to spare and thousands of names to hold.
+    pmProjectManager* manager = pmGetProjectManager();
+    const bool walksFollow = !manager || !manager->GetOpenReadOnly();
+    if (!force || (jobs > 1 && walksFollow))
     {
         const heWalkFolder folder(settings.folderPrefix);
         RunInTurns(pages.size(), jobs, [&](size_t i) {
