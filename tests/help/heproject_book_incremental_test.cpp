@@ -147,6 +147,7 @@ TEST_F(IncrementalBook, AfterEachChangeTheBookHoldsItAndEqualsOneMadeFromScratch
     ASSERT_TRUE(Generate(8));
     const std::string firstBook = qsReadBytes(book);
     ASSERT_FALSE(firstBook.empty());
+    std::string olderBook;
 
     const wxString outside = dir.File(wxT("fremd.htb"));
     const struct
@@ -234,6 +235,23 @@ TEST_F(IncrementalBook, AfterEachChangeTheBookHoldsItAndEqualsOneMadeFromScratch
              ASSERT_TRUE(pages[3]->Save());
          },
          "Drei ", Output(3)},
+        // An older book put back by hand (a backup copied over it) is no
+        // book this program left: an output that changed since, its size
+        // kept, is not taken from it.
+        {"a page changed, its size kept",
+         [&] {
+             olderBook = qsReadBytes(book);
+             wxString text = pages[6]->GetText();
+             const size_t at = text.find(wxT("<P>"));
+             ASSERT_NE(at, wxString::npos);
+             text.replace(at, 3, wxT("<p>"));
+             pages[6]->SetText(text);
+             pages[6]->SetModified(true);
+             ASSERT_TRUE(pages[6]->Save());
+         },
+         "<p>", Output(6)},
+        {"the book before that copied back over it", [&] { ASSERT_TRUE(qsWriteBytes(book, olderBook)); }, "<p>",
+         Output(6)},
         {"the previous book replaced by a copy of itself",
          [&] {
              const wxString copy = dir.File(wxT("Kopie „Buch“.htb"));
