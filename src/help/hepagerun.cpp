@@ -5,7 +5,6 @@
 #include "help/hepagerun.h"
 
 #include "framework/pmencoding.h"
-#include "framework/pmprojman.h"
 #include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
 #include "gpp/gpp.h"
@@ -662,9 +661,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     // it only looks; on one core a rebuild does no more than it did, nor does
     // a run that only reads its project (the command line), which has no
     // walk after it to spare and thousands of names to hold.
-    pmProjectManager* manager = pmGetProjectManager();
-    const bool walksFollow = !manager || !manager->GetOpenReadOnly();
-    if (!force || (jobs > 1 && walksFollow))
+    if (!force || (jobs > 1 && heProject::KeepsForNextRun()))
     {
         const heWalkFolder folder(settings.folderPrefix);
         RunInTurns(pages.size(), jobs, [&](size_t i) {

@@ -288,6 +288,9 @@ public:
     // The previous book the window keeps between generations; none for a
     // run that makes one book (the command line).
     heZipPrevious* KeptBook();
+    // Whether what a generation learns is kept for the next one: not in a
+    // run that only reads its project (the command line), which makes one.
+    static bool KeepsForNextRun();
 
     // The alias and id headers, the keyword index when there is none, the
     // project and contents files of code; false when the project or the

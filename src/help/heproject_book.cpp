@@ -980,10 +980,15 @@ void heProject::ReadKeywordIndexAhead(const wxString& path)
     m_indexAhead = std::move(ahead);
 }
 
-heZipPrevious* heProject::KeptBook()
+bool heProject::KeepsForNextRun()
 {
     pmProjectManager* manager = pmGetProjectManager();
-    if (manager && manager->GetOpenReadOnly())
+    return !manager || !manager->GetOpenReadOnly();
+}
+
+heZipPrevious* heProject::KeptBook()
+{
+    if (!KeepsForNextRun())
         return nullptr;
     if (!m_bookKept)
         m_bookKept = std::make_shared<heZipPrevious>();
@@ -1208,10 +1213,7 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
             m_indexFileRead = ahead->index;
             if (ahead->converted)
             {
-                // A run that only reads its project (the command line)
-                // makes one book: nothing is kept for a next.
-                pmProjectManager* manager = pmGetProjectManager();
-                const bool keep = !manager || !manager->GetOpenReadOnly();
+                const bool keep = KeepsForNextRun();
                 index.bytes = keep ? ahead->bytes : std::move(ahead->bytes);
                 index.zipped = ahead->zipped;
                 index.made = true;

@@ -5,7 +5,6 @@
 #include "help/heids.h"
 #include "help/heproject.h"
 
-#include "framework/pmprojman.h"
 
 #include "help/heimport_page.h"
 #include "help/heindexfile.h"
@@ -249,9 +248,8 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
 
     // A run that only reads its project (the command line) checks once and
     // keeps nothing for a next time.
-    pmProjectManager* manager = pmGetProjectManager();
     std::shared_ptr<heReferenceMemory> kept;
-    if (manager && manager->GetOpenReadOnly())
+    if (!KeepsForNextRun())
         kept = std::make_shared<heReferenceMemory>();
     else
     {

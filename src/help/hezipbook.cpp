@@ -35,7 +35,7 @@ constexpr uint16_t kDeflated = 8;
 constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
 constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr size_t kLocalHeader = 30;
+constexpr size_t kLocalHeader = heZipLocalHeaderSize;
 constexpr size_t kCentralHeader = 46;
 constexpr size_t kEndRecord = 22;
 // An entry this short (the toolkit's first buffer) is stored as it is when
@@ -190,7 +190,7 @@ void heZipPrevious::Close()
     m_indexed = false;
 }
 
-bool heZipPrevious::Take(int fd, const struct stat& st)
+void heZipPrevious::Take(int fd, const struct stat& st)
 {
     Close();
     m_fd = fd;
@@ -199,7 +199,6 @@ bool heZipPrevious::Take(int fd, const struct stat& st)
     m_fileSize = uint64_t(st.st_size);
     m_modified = st.st_mtim;
     m_changed = st.st_ctim;
-    return true;
 }
 
 bool heZipPrevious::Open(const wxString& path)
@@ -313,7 +312,7 @@ bool heZipPrevious::Open(const wxString& path, heZipWriter& written)
         entry.stored = record.stored;
         entry.headerOffset = record.offset;
         entry.nameLength = uint16_t(record.name.size());
-        end = record.offset + kLocalHeader + entry.nameLength + uint64_t(record.compressedSize);
+        end = heZipEntryEnd(entry);
         m_list.push_back(entry);
         m_names.push_back(std::move(record.name));
     }
@@ -498,8 +497,7 @@ void GuardMappedReads()
 
 const char* heZipPrevious::DataIn(const heZipOldEntry& entry, bool verify) const
 {
-    if (!m_mapped ||
-        entry.headerOffset + uint64_t(kLocalHeader) + entry.nameLength + entry.compressedSize > m_directoryOffset)
+    if (!m_mapped)
         return nullptr;
     GuardMappedReads();
     sigjmp_buf jump;
@@ -508,9 +506,7 @@ const char* heZipPrevious::DataIn(const heZipOldEntry& entry, bool verify) const
     if (sigsetjmp(jump, 0) == 0)
     {
         t_mappedRead = &jump;
-        const char* found = CheckedData(m_mapped + entry.headerOffset, entry);
-        if (found && (!verify || Verified(found, entry.compressedSize, entry.stored, entry.size, entry.crc)))
-            data = found;
+        data = DataIn(m_mapped, 0, size_t(m_directoryOffset), entry, verify);
     }
     t_mappedRead = outer;
     return data;

@@ -54,11 +54,14 @@ struct heZipOldEntry
 
 class heZipWriter;
 
+// The fixed part of an entry's local header.
+constexpr size_t heZipLocalHeaderSize = 30;
+
 // Where entry's header and data end in its archive: the next entry's header
 // begins there.
 inline uint64_t heZipEntryEnd(const heZipOldEntry& entry)
 {
-    return uint64_t(entry.headerOffset) + 30 + entry.nameLength + entry.compressedSize;
+    return uint64_t(entry.headerOffset) + heZipLocalHeaderSize + entry.nameLength + entry.compressedSize;
 }
 
 // The previous archive, read only as far as its directory until an entry's
@@ -124,7 +127,7 @@ private:
     // The data of entry behind its local header at bytes (the header and
     // data read whole), when the header says what the directory says.
     const char* CheckedData(const char* bytes, const heZipOldEntry& entry) const;
-    bool Take(int fd, const struct stat& st);
+    void Take(int fd, const struct stat& st);
     void Unmap();
     const char* DataIn(const char* area, uint64_t offset, size_t size, const heZipOldEntry& entry, bool verify) const;
 
