@@ -626,7 +626,8 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     heZipPrevious alone;
     heZipPrevious& previous = keptBook ? *keptBook : alone;
     const bool inside = readFrom.Holds(archive);
-    if (!inside || !previous.StillAt(archive))
+    const bool still = inside && previous.StillAt(archive);
+    if (!still)
     {
         struct stat bookStat;
         if (inside && lstat(archive.fn_str(), &bookStat) == 0 && S_ISREG(bookStat.st_mode))
@@ -813,7 +814,16 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     // Most of the book copied (a small change): the previous book is mapped
     // whole, not read an entry at a time.
     const bool inArea = copied * 2 >= count && previous.MapEntries();
-    heRunInShares(copied ? count : 0, jobs, [&](size_t i) {
+    // The book this process wrote, still at its stamp now that it is
+    // mapped: its headers are as its writer wrote them, not read again.
+    const bool known = inArea && still && previous.FromWriter() && previous.StillAt(archive);
+    if (known)
+    {
+        for (BookItem& item : items)
+            if (item.kind == BookItemKind::Copied)
+                item.at = previous.KnownDataIn(*item.old);
+    }
+    heRunInShares(copied && !known ? count : 0, jobs, [&](size_t i) {
         BookItem& item = items[i];
         if (item.kind != BookItemKind::Copied)
             return;
@@ -830,6 +840,16 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             MakeBookItem(entries[i], item);
         }
     });
+    for (size_t i = 0; copied && known && i < count; i++)
+    {
+        BookItem& item = items[i];
+        if (item.kind == BookItemKind::Copied && !item.at)
+        {
+            item.old = nullptr;
+            item.remade = true;
+            MakeBookItem(entries[i], item);
+        }
+    }
     for (size_t i = 0; copied && i < count && whole; i++)
     {
         if (items[i].remade && items[i].kind != BookItemKind::Compressed)

@@ -188,6 +188,7 @@ void heZipPrevious::Close()
     m_list.clear();
     m_positions.clear();
     m_indexed = false;
+    m_fromWriter = false;
 }
 
 void heZipPrevious::Take(int fd, const struct stat& st)
@@ -318,6 +319,7 @@ bool heZipPrevious::Open(const wxString& path, heZipWriter& written)
     }
     written.m_records.clear();
     m_directoryOffset = end;
+    m_fromWriter = true;
     return true;
 }
 
@@ -510,6 +512,13 @@ const char* heZipPrevious::DataIn(const heZipOldEntry& entry, bool verify) const
     }
     t_mappedRead = outer;
     return data;
+}
+
+const char* heZipPrevious::KnownDataIn(const heZipOldEntry& entry) const
+{
+    if (!m_mapped || !m_fromWriter || heZipEntryEnd(entry) > m_directoryOffset)
+        return nullptr;
+    return m_mapped + entry.headerOffset + kLocalHeader + entry.nameLength;
 }
 
 bool heZipPrevious::SetModified(const timespec& when)

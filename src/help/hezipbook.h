@@ -87,6 +87,9 @@ public:
     // Whether path is, by its stamp, still the file opened: not replaced,
     // written, truncated or touched since.
     bool StillAt(const wxString& path) const;
+    // Whether its directory was taken from the writer that wrote it: what
+    // its entries hold is known byte for byte while StillAt says so.
+    bool FromWriter() const { return m_fromWriter; }
     const heZipOldEntry* Find(const std::string& name) const;
     // The same, looked for first at position at: a book made again holds
     // most names where it held them.
@@ -114,6 +117,10 @@ public:
     // them, for a book copied a stretch at a time through the same memory:
     // fresh memory for a whole book costs more than the copying.
     bool ReadStretch(uint64_t offset, size_t size, std::string& stretch) const;
+    // Where entry's data lies in what MapEntries mapped, taken as the
+    // directory says without reading its header: only for a book known from
+    // its writer and still at its stamp. Null when it lies beyond the mapping.
+    const char* KnownDataIn(const heZipOldEntry& entry) const;
     // DataIn for a stretch read from offset.
     const char* DataIn(const std::string& stretch, uint64_t offset, const heZipOldEntry& entry, bool verify) const
     {
@@ -145,6 +152,7 @@ private:
     mutable std::atomic<bool> m_indexed{false};
     mutable std::mutex m_indexing;
     const char* m_mapped = nullptr;   // the first m_directoryOffset bytes
+    bool m_fromWriter = false;
 };
 
 // Writes the container to a file descriptor it does not own, in one pass:

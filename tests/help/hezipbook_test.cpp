@@ -223,7 +223,14 @@ TEST(ZipBook, ABookJustWrittenIsKnownFromItsWriterUntilItsFileChanges)
         const char* data = written.DataIn(*atItsPlace, true);
         ASSERT_NE(data, nullptr) << name;
         EXPECT_TRUE(std::string(data, atItsPlace->compressedSize) == alone) << name;
+        // Known from the writer, its data is where the checked read finds it.
+        EXPECT_EQ(written.KnownDataIn(*atItsPlace), data) << name;
     }
+    // A book read back is no book known from its writer.
+    EXPECT_TRUE(written.FromWriter());
+    EXPECT_FALSE(read.FromWriter());
+    ASSERT_TRUE(read.MapEntries());
+    EXPECT_EQ(read.KnownDataIn(*read.Find("a.htm")), nullptr);
     EXPECT_EQ(written.Find("fehlt.htm", 0), nullptr);
     EXPECT_TRUE(written.StillAt(path));
 
@@ -239,6 +246,15 @@ TEST(ZipBook, ABookJustWrittenIsKnownFromItsWriterUntilItsFileChanges)
              ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
          }},
         {"written over with the same bytes", [&] { ASSERT_TRUE(qsWriteBytes(path, bytes)); }},
+        {"written over in place, its size and times put back", [&] {
+             struct stat st;
+             ASSERT_EQ(stat(path.fn_str(), &st), 0);
+             std::string other = bytes;
+             other[100] = char(other[100] ^ 0x55);
+             ASSERT_TRUE(qsWriteBytes(path, other));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
+         }},
         {"cut short", [&] { ASSERT_EQ(truncate(path.fn_str(), off_t(bytes.size() / 2)), 0); }},
         {"replaced by a copy", [&] {
              ASSERT_TRUE(qsWriteBytes(dir.File(wxT("copy")), bytes));
