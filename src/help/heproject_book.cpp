@@ -813,17 +813,21 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         items.begin(), items.end(), [](const BookItem& item) { return item.kind == BookItemKind::Copied; }));
     // Most of the book copied (a small change): the previous book is mapped
     // whole, not read an entry at a time.
-    const bool inArea = copied * 2 >= count && previous.MapEntries();
-    // The book this process wrote, still at its stamp now that it is
-    // mapped: its headers are as its writer wrote them, not read again.
-    const bool known = inArea && still && previous.FromWriter() && previous.StillAt(archive);
+    const time_t entryTime = heBookEntryTime();
+    // The book this process wrote, still at its stamp: its headers are as
+    // its writer wrote them, not read again. When its entries carry this
+    // run's time too, they are copied header and all, inside the system.
+    const bool fromWriter = copied && still && previous.FromWriter() && previous.StillAt(archive);
+    const bool asTheyStand = fromWriter && previous.CarriesTime(entryTime);
+    const bool inArea = !asTheyStand && copied * 2 >= count && previous.MapEntries();
+    const bool known = inArea && fromWriter;
     if (known)
     {
         for (BookItem& item : items)
             if (item.kind == BookItemKind::Copied)
                 item.at = previous.KnownDataIn(*item.old);
     }
-    heRunInShares(copied && !known ? count : 0, jobs, [&](size_t i) {
+    heRunInShares(copied && !known && !asTheyStand ? count : 0, jobs, [&](size_t i) {
         BookItem& item = items[i];
         if (item.kind != BookItemKind::Copied)
             return;
@@ -870,13 +874,15 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     int error = 0;
     bool tooLarge = false;
     // The items and the previous book hold every entry's data until the end.
-    heZipWriter writer(fd, heBookEntryTime());
+    heZipWriter writer(fd, entryTime);
     for (size_t i = 0; i < count && whole; i++)
     {
         const BookItem& item = items[i];
         if (item.kind == BookItemKind::Compressed)
             whole = writer.AddHeld(item.name, item.data->crc, item.data->size, item.data->stored,
                                    item.data->data.data(), item.data->data.size());
+        else if (item.kind == BookItemKind::Copied && asTheyStand)
+            whole = writer.AddCopied(item.name, *item.old, previous);
         else if (item.kind == BookItemKind::Copied)
             whole = writer.AddHeld(item.name, item.old->crc, item.old->size, item.old->stored, item.at,
                                    item.old->compressedSize);

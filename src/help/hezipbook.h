@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -53,6 +54,7 @@ struct heZipOldEntry
 };
 
 class heZipWriter;
+struct iovec;
 
 // The fixed part of an entry's local header.
 constexpr size_t heZipLocalHeaderSize = 30;
@@ -90,6 +92,9 @@ public:
     // Whether its directory was taken from the writer that wrote it: what
     // its entries hold is known byte for byte while StillAt says so.
     bool FromWriter() const { return m_fromWriter; }
+    // Whether it is known from its writer and its entries carry the time
+    // a writer made for when gives them.
+    bool CarriesTime(time_t when) const;
     const heZipOldEntry* Find(const std::string& name) const;
     // The same, looked for first at position at: a book made again holds
     // most names where it held them.
@@ -131,6 +136,9 @@ public:
     bool SetModified(const timespec& when);
 
 private:
+    friend class heZipWriter;
+struct iovec;
+
     // The data of entry behind its local header at bytes (the header and
     // data read whole), when the header says what the directory says.
     const char* CheckedData(const char* bytes, const heZipOldEntry& entry) const;
@@ -153,6 +161,7 @@ private:
     mutable std::mutex m_indexing;
     const char* m_mapped = nullptr;   // the first m_directoryOffset bytes
     bool m_fromWriter = false;
+    uint16_t m_dosTime = 0, m_dosDate = 0;   // its entries', when known from its writer
 };
 
 // Writes the container to a file descriptor it does not own, in one pass:
@@ -180,6 +189,16 @@ public:
     {
         return Add(name, crc, size, stored, data, dataSize, true);
     }
+    // Whether an entry of previous, known from its writer, is written here
+    // byte for byte as it stands there, header and all: both carry the same time.
+    bool WritesAsIn(const heZipPrevious& previous) const
+    {
+        return previous.m_fromWriter && previous.m_fd >= 0 && previous.m_dosTime == m_dosTime &&
+               previous.m_dosDate == m_dosDate;
+    }
+    // Adds entry of previous (WritesAsIn) by copying its header and data
+    // from previous's file; neighbours there are copied as one range.
+    bool AddCopied(const std::string& name, const heZipOldEntry& entry, const heZipPrevious& previous);
     // The directory and its end; false when a write failed.
     bool Finish();
     // Why the first write failed (errno), 0 when none did or the archive grew too large.
@@ -195,18 +214,21 @@ private:
         uint32_t crc, size, compressedSize, offset;
         bool stored;
     };
-    // A piece of what is to be written: held by the caller, or at an
-    // offset of m_own (which may move as it grows).
+    // A piece of what is to be written: held by the caller, at an offset
+    // of m_own (which may move as it grows), or in file from at on.
     struct Piece
     {
         const char* held;
         size_t at, size;
+        int file;
     };
 
     bool Add(const std::string& name, uint32_t crc, uint32_t size, bool stored, const char* data,
              size_t dataSize, bool held);
     void Put(const char* bytes, size_t size, bool held);
     void Flush();
+    void WriteVectors(iovec* at, size_t left);
+    void CopyRange(int file, uint64_t from, size_t size);
 
     int m_fd;
     uint16_t m_dosTime = 0, m_dosDate = 0;
@@ -219,6 +241,12 @@ private:
     int m_error = 0;
     uint64_t m_device = 0, m_inode = 0;   // of the file, once finished
 };
+
+// What the writer copies a range of another file with: copy_file_range,
+// which may fail or copy less; the writer reads and writes what is left. A
+// test puts its own in place.
+using heZipRangeCopy = ssize_t (*)(int from, off_t* at, int to, size_t size);
+heZipRangeCopy heZipSetRangeCopy(heZipRangeCopy copy);
 
 // The most entries and bytes the writer takes: a plain zip's limits.
 constexpr size_t heZipMaxEntries = 0xFFFF;
