@@ -26,6 +26,7 @@
 #include <wx/stream.h>
 #include <wx/zipstrm.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -539,10 +540,47 @@ bool UnchangedSince(const heFileLook& look, const heZipOldEntry& old, const time
            Earlier(look.stamp.modified, book);
 }
 
+// Whether the file at path holds, as it is read now, what old holds: read a
+// part at a time, since a large file that did not change (the contents after
+// a small change) is not worth fresh memory of its size.
+bool HoldsAsBefore(const wxString& path, const heZipOldEntry& old)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == old.size;
+    char part[32768];
+    uint64_t total = 0;
+    uint32_t crc = 0;
+    while (same)
+    {
+        const ssize_t n = read(fd, part, sizeof part);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            same = n == 0;
+            break;
+        }
+        crc = heZipCrc(part, size_t(n), crc);
+        total += uint64_t(n);
+        same = total <= old.size;
+    }
+    close(fd);
+    return same && total == old.size && crc == old.crc;
+}
+
 // Reads, compares with the previous book and compresses when it changed:
 // what a worker does with one entry.
 void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 {
+    if (!entry.made && item.old && HoldsAsBefore(entry.source, *item.old))
+    {
+        item.kind = BookItemKind::Copied;
+        item.unchanged = true;
+        return;
+    }
     std::string read;
     if (!entry.made && !heReadFileBytes(entry.source, read))
     {

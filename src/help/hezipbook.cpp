@@ -124,9 +124,9 @@ private:
 };
 } // namespace
 
-uint32_t heZipCrc(const char* bytes, size_t size)
+uint32_t heZipCrc(const char* bytes, size_t size, uint32_t start)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong crc = start;
     // zlib takes at most 4 GB at a time.
     while (size > 0)
     {

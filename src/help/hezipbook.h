@@ -31,8 +31,9 @@ struct heZipData
     std::string data;      // the bytes the archive holds
 };
 
-// The CRC-32 zip entries carry.
-uint32_t heZipCrc(const char* bytes, size_t size);
+// The CRC-32 zip entries carry; crc: that of the bytes before these, when
+// they come in parts.
+uint32_t heZipCrc(const char* bytes, size_t size, uint32_t crc = 0);
 
 // Compresses bytes as the toolkit's zip writer does at its default level.
 // False for data too large for a plain (not 64-bit) archive.

@@ -225,6 +225,12 @@ TEST(ZipBook, WritesWhatTheToolkitWritesByteForByte)
             heZipSetRangeCopy(before);
         }
     }
+    // A checksum taken in parts is the whole's.
+    const std::string noise = Random(100000, 9, 0);
+    for (const size_t cut : {size_t(0), size_t(1), size_t(32768), size_t(99999), size_t(100000)})
+        EXPECT_EQ(heZipCrc(noise.data() + cut, noise.size() - cut, heZipCrc(noise.data(), cut)),
+                  heZipCrc(noise.data(), noise.size()))
+            << cut;
     // One that deflate makes exactly as long as it is: stored.
     std::mt19937 random(11);
     for (int tries = 0; tries < 100000; ++tries)
