@@ -913,6 +913,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     bool tooLarge = false;
     // The items and the previous book hold every entry's data until the end.
     heZipWriter writer(fd, entryTime);
+    writer.Reserve(count);
     for (size_t i = 0; i < count && whole; i++)
     {
         const BookItem& item = items[i];

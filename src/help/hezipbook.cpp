@@ -558,17 +558,13 @@ bool heZipPrevious::CarriesTime(time_t when) const
     return m_fromWriter && time == m_dosTime && date == m_dosDate;
 }
 
-heZipWriter::heZipWriter(int fd, time_t when) : m_fd(fd)
-{
-    DosStamp(when, m_dosTime, m_dosDate);
-    m_own.reserve(64 * 1024);
-}
-
 namespace
 {
-// At most this many pieces and bytes of its own wait to be written.
+// At most this many pieces and bytes of its own wait to be written: its
+// own bytes stay in memory taken once, small enough to come from the heap
+// again for the next book rather than from fresh pages.
 constexpr size_t kPiecesAtOnce = 1024;
-constexpr size_t kOwnBytes = 256 * 1024;
+constexpr size_t kOwnBytes = 64 * 1024;
 
 ssize_t SystemRangeCopy(int from, off_t* at, int to, size_t size)
 {
@@ -607,6 +603,12 @@ void heZipWriter::Flush()
     WriteVectors(vectors.data(), vectors.size());
     m_pieces.clear();
     m_own.clear();
+}
+
+heZipWriter::heZipWriter(int fd, time_t when) : m_fd(fd)
+{
+    DosStamp(when, m_dosTime, m_dosDate);
+    m_own.reserve(kOwnBytes);
 }
 
 void heZipWriter::CopyRange(int file, uint64_t from, size_t size)
@@ -682,6 +684,8 @@ void heZipWriter::Put(const char* bytes, size_t size, bool held)
 {
     if (m_failed)
         return;
+    if (!held && !m_own.empty() && m_own.size() + size > kOwnBytes)
+        Flush();
     m_offset += size;
     if (held)
         m_pieces.push_back({bytes, 0, size, -1});

@@ -200,6 +200,8 @@ public:
     // Adds entry of previous (WritesAsIn) by copying its header and data
     // from previous's file; neighbours there are copied as one range.
     bool AddCopied(const std::string& name, const heZipOldEntry& entry, const heZipPrevious& previous);
+    // Room for the records of this many entries, taken at once.
+    void Reserve(size_t entries) { m_records.reserve(entries); }
     // The directory and its end; false when a write failed.
     bool Finish();
     // Why the first write failed (errno), 0 when none did or the archive grew too large.
