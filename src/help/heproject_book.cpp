@@ -26,6 +26,7 @@
 #include <wx/stream.h>
 #include <wx/zipstrm.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -539,10 +540,47 @@ bool UnchangedSince(const heFileLook& look, const heZipOldEntry& old, const time
            Earlier(look.stamp.modified, book);
 }
 
+// Whether the file at path holds, as it is read now, what old holds: read a
+// part at a time, since a large file that did not change (the contents after
+// a small change) is not worth fresh memory of its size.
+bool HoldsAsBefore(const wxString& path, const heZipOldEntry& old)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == old.size;
+    char part[32768];
+    uint64_t total = 0;
+    uint32_t crc = 0;
+    while (same)
+    {
+        const ssize_t n = read(fd, part, sizeof part);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            same = n == 0;
+            break;
+        }
+        crc = heZipCrc(part, size_t(n), crc);
+        total += uint64_t(n);
+        same = total <= old.size;
+    }
+    close(fd);
+    return same && total == old.size && crc == old.crc;
+}
+
 // Reads, compares with the previous book and compresses when it changed:
 // what a worker does with one entry.
 void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 {
+    if (!entry.made && item.old && HoldsAsBefore(entry.source, *item.old))
+    {
+        item.kind = BookItemKind::Copied;
+        item.unchanged = true;
+        return;
+    }
     std::string read;
     if (!entry.made && !heReadFileBytes(entry.source, read))
     {
@@ -626,7 +664,8 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     heZipPrevious alone;
     heZipPrevious& previous = keptBook ? *keptBook : alone;
     const bool inside = readFrom.Holds(archive);
-    if (!inside || !previous.StillAt(archive))
+    const bool still = inside && previous.StillAt(archive);
+    if (!still)
     {
         struct stat bookStat;
         if (inside && lstat(archive.fn_str(), &bookStat) == 0 && S_ISREG(bookStat.st_mode))
@@ -812,8 +851,21 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         items.begin(), items.end(), [](const BookItem& item) { return item.kind == BookItemKind::Copied; }));
     // Most of the book copied (a small change): the previous book is mapped
     // whole, not read an entry at a time.
-    const bool inArea = copied * 2 >= count && previous.MapEntries();
-    heRunInShares(copied ? count : 0, jobs, [&](size_t i) {
+    const time_t entryTime = heBookEntryTime();
+    // The book this process wrote, still at its stamp: its headers are as
+    // its writer wrote them, not read again. When its entries carry this
+    // run's time too, they are copied header and all, inside the system.
+    const bool fromWriter = copied && still && previous.FromWriter() && previous.StillAt(archive);
+    const bool asTheyStand = fromWriter && previous.CarriesTime(entryTime);
+    const bool inArea = !asTheyStand && copied * 2 >= count && previous.MapEntries();
+    const bool known = inArea && fromWriter;
+    if (known)
+    {
+        for (BookItem& item : items)
+            if (item.kind == BookItemKind::Copied)
+                item.at = previous.KnownDataIn(*item.old);
+    }
+    heRunInShares(copied && !known && !asTheyStand ? count : 0, jobs, [&](size_t i) {
         BookItem& item = items[i];
         if (item.kind != BookItemKind::Copied)
             return;
@@ -830,6 +882,16 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             MakeBookItem(entries[i], item);
         }
     });
+    for (size_t i = 0; copied && known && i < count; i++)
+    {
+        BookItem& item = items[i];
+        if (item.kind == BookItemKind::Copied && !item.at)
+        {
+            item.old = nullptr;
+            item.remade = true;
+            MakeBookItem(entries[i], item);
+        }
+    }
     for (size_t i = 0; copied && i < count && whole; i++)
     {
         if (items[i].remade && items[i].kind != BookItemKind::Compressed)
@@ -850,13 +912,16 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     int error = 0;
     bool tooLarge = false;
     // The items and the previous book hold every entry's data until the end.
-    heZipWriter writer(fd, heBookEntryTime());
+    heZipWriter writer(fd, entryTime);
+    writer.Reserve(count);
     for (size_t i = 0; i < count && whole; i++)
     {
         const BookItem& item = items[i];
         if (item.kind == BookItemKind::Compressed)
             whole = writer.AddHeld(item.name, item.data->crc, item.data->size, item.data->stored,
                                    item.data->data.data(), item.data->data.size());
+        else if (item.kind == BookItemKind::Copied && asTheyStand)
+            whole = writer.AddCopied(item.name, *item.old, previous);
         else if (item.kind == BookItemKind::Copied)
             whole = writer.AddHeld(item.name, item.old->crc, item.old->size, item.old->stored, item.at,
                                    item.old->compressedSize);

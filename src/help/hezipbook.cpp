@@ -124,9 +124,9 @@ private:
 };
 } // namespace
 
-uint32_t heZipCrc(const char* bytes, size_t size)
+uint32_t heZipCrc(const char* bytes, size_t size, uint32_t start)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong crc = start;
     // zlib takes at most 4 GB at a time.
     while (size > 0)
     {
@@ -188,6 +188,7 @@ void heZipPrevious::Close()
     m_list.clear();
     m_positions.clear();
     m_indexed = false;
+    m_fromWriter = false;
 }
 
 void heZipPrevious::Take(int fd, const struct stat& st)
@@ -318,6 +319,9 @@ bool heZipPrevious::Open(const wxString& path, heZipWriter& written)
     }
     written.m_records.clear();
     m_directoryOffset = end;
+    m_fromWriter = true;
+    m_dosTime = written.m_dosTime;
+    m_dosDate = written.m_dosDate;
     return true;
 }
 
@@ -512,6 +516,13 @@ const char* heZipPrevious::DataIn(const heZipOldEntry& entry, bool verify) const
     return data;
 }
 
+const char* heZipPrevious::KnownDataIn(const heZipOldEntry& entry) const
+{
+    if (!m_mapped || !m_fromWriter || heZipEntryEnd(entry) > m_directoryOffset)
+        return nullptr;
+    return m_mapped + entry.headerOffset + kLocalHeader + entry.nameLength;
+}
+
 bool heZipPrevious::SetModified(const timespec& when)
 {
     if (m_fd < 0)
@@ -529,35 +540,112 @@ bool heZipPrevious::SetModified(const timespec& when)
     return true;
 }
 
-heZipWriter::heZipWriter(int fd, time_t when) : m_fd(fd)
+namespace
 {
-    // The toolkit's own conversion, in local time, as its writer makes it.
+// The toolkit's own conversion, in local time, as its writer makes it.
+void DosStamp(time_t when, uint16_t& time, uint16_t& date)
+{
     const unsigned long dos = wxDateTime(when).GetAsDOS();
-    m_dosTime = uint16_t(dos & 0xFFFF);
-    m_dosDate = uint16_t(dos >> 16);
-    m_own.reserve(64 * 1024);
+    time = uint16_t(dos & 0xFFFF);
+    date = uint16_t(dos >> 16);
+}
+} // namespace
+
+bool heZipPrevious::CarriesTime(time_t when) const
+{
+    uint16_t time = 0, date = 0;
+    DosStamp(when, time, date);
+    return m_fromWriter && time == m_dosTime && date == m_dosDate;
 }
 
 namespace
 {
-// At most this many pieces and bytes of its own wait to be written.
+// At most this many pieces and bytes of its own wait to be written: its
+// own bytes stay in memory taken once, small enough to come from the heap
+// again for the next book rather than from fresh pages.
 constexpr size_t kPiecesAtOnce = 1024;
-constexpr size_t kOwnBytes = 256 * 1024;
+constexpr size_t kOwnBytes = 64 * 1024;
+
+ssize_t SystemRangeCopy(int from, off_t* at, int to, size_t size)
+{
+    loff_t offset = *at;
+    const ssize_t n = copy_file_range(from, &offset, to, nullptr, size, 0);
+    *at = off_t(offset);
+    return n;
+}
+
+std::atomic<heZipRangeCopy> g_rangeCopy{SystemRangeCopy};
 } // namespace
+
+heZipRangeCopy heZipSetRangeCopy(heZipRangeCopy copy)
+{
+    return g_rangeCopy.exchange(copy ? copy : SystemRangeCopy);
+}
 
 void heZipWriter::Flush()
 {
     // Written straight from where the pieces lie: a book of thousands of
     // entries copied from the previous one is not copied once more here.
-    std::vector<iovec> vectors(m_pieces.size());
-    for (size_t i = 0; i < m_pieces.size(); ++i)
+    // Ranges of another file are copied inside the system where it can.
+    std::vector<iovec> vectors;
+    vectors.reserve(m_pieces.size());
+    for (const Piece& piece : m_pieces)
     {
-        const Piece& piece = m_pieces[i];
-        vectors[i].iov_base = const_cast<char*>(piece.held ? piece.held : m_own.data() + piece.at);
-        vectors[i].iov_len = piece.size;
+        if (piece.file >= 0)
+        {
+            WriteVectors(vectors.data(), vectors.size());
+            vectors.clear();
+            CopyRange(piece.file, piece.at, piece.size);
+            continue;
+        }
+        vectors.push_back({const_cast<char*>(piece.held ? piece.held : m_own.data() + piece.at), piece.size});
     }
-    iovec* at = vectors.data();
-    size_t left = vectors.size();
+    WriteVectors(vectors.data(), vectors.size());
+    m_pieces.clear();
+    m_own.clear();
+}
+
+heZipWriter::heZipWriter(int fd, time_t when) : m_fd(fd)
+{
+    DosStamp(when, m_dosTime, m_dosDate);
+    m_own.reserve(kOwnBytes);
+}
+
+void heZipWriter::CopyRange(int file, uint64_t from, size_t size)
+{
+    off_t at = off_t(from);
+    const heZipRangeCopy copy = g_rangeCopy.load();
+    while (size > 0 && !m_failed)
+    {
+        const ssize_t n = copy(file, &at, m_fd, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        size -= size_t(std::min<ssize_t>(n, ssize_t(size)));
+    }
+    // Not copied inside the system (another file system, no support, or
+    // less than asked): what is left goes through memory.
+    std::vector<char> buffer(std::min<size_t>(size, 256 * 1024));
+    while (size > 0 && !m_failed)
+    {
+        const size_t part = std::min(size, buffer.size());
+        if (!ReadAt(file, buffer.data(), part, uint64_t(at)))
+        {
+            // The file copied from is shorter than its entries say.
+            m_failed = true;
+            m_error = EIO;
+            break;
+        }
+        iovec vector{buffer.data(), part};
+        WriteVectors(&vector, 1);
+        at += off_t(part);
+        size -= part;
+    }
+}
+
+void heZipWriter::WriteVectors(iovec* at, size_t left)
+{
     while (left > 0 && !m_failed)
     {
         if (at->iov_len == 0)
@@ -590,20 +678,20 @@ void heZipWriter::Flush()
             at->iov_len -= done;
         }
     }
-    m_pieces.clear();
-    m_own.clear();
 }
 
 void heZipWriter::Put(const char* bytes, size_t size, bool held)
 {
     if (m_failed)
         return;
+    if (!held && !m_own.empty() && m_own.size() + size > kOwnBytes)
+        Flush();
     m_offset += size;
     if (held)
-        m_pieces.push_back({bytes, 0, size});
+        m_pieces.push_back({bytes, 0, size, -1});
     else
     {
-        m_pieces.push_back({nullptr, m_own.size(), size});
+        m_pieces.push_back({nullptr, m_own.size(), size, -1});
         m_own.append(bytes, size);
     }
     if (m_pieces.size() >= kPiecesAtOnce || m_own.size() >= kOwnBytes)
@@ -638,6 +726,35 @@ bool heZipWriter::Add(const std::string& name, uint32_t crc, uint32_t size, bool
     header += name;
     Put(header.data(), header.size(), false);
     Put(data, dataSize, held);
+    return !m_failed;
+}
+
+bool heZipWriter::AddCopied(const std::string& name, const heZipOldEntry& entry, const heZipPrevious& previous)
+{
+    if (m_failed)
+        return false;
+    const uint64_t size = heZipEntryEnd(entry) - entry.headerOffset;
+    if (!WritesAsIn(previous) || name.size() != entry.nameLength || heZipEntryEnd(entry) > previous.m_directoryOffset)
+    {
+        m_failed = true;
+        m_error = EINVAL;
+        return false;
+    }
+    if (m_records.size() >= heZipMaxEntries || m_offset + size >= heZipMaxBytes)
+    {
+        m_failed = true;
+        return false;
+    }
+    m_records.push_back({name, entry.crc, entry.size, entry.compressedSize, uint32_t(m_offset), entry.stored});
+    m_offset += size;
+    // Neighbours in the previous book are one range.
+    if (!m_pieces.empty() && m_pieces.back().file == previous.m_fd &&
+        m_pieces.back().at + m_pieces.back().size == entry.headerOffset)
+        m_pieces.back().size += size_t(size);
+    else
+        m_pieces.push_back({nullptr, size_t(entry.headerOffset), size_t(size), previous.m_fd});
+    if (m_pieces.size() >= kPiecesAtOnce)
+        Flush();
     return !m_failed;
 }
 

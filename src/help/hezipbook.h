@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -30,8 +31,9 @@ struct heZipData
     std::string data;      // the bytes the archive holds
 };
 
-// The CRC-32 zip entries carry.
-uint32_t heZipCrc(const char* bytes, size_t size);
+// The CRC-32 zip entries carry; crc: that of the bytes before these, when
+// they come in parts.
+uint32_t heZipCrc(const char* bytes, size_t size, uint32_t crc = 0);
 
 // Compresses bytes as the toolkit's zip writer does at its default level.
 // False for data too large for a plain (not 64-bit) archive.
@@ -53,6 +55,7 @@ struct heZipOldEntry
 };
 
 class heZipWriter;
+struct iovec;
 
 // The fixed part of an entry's local header.
 constexpr size_t heZipLocalHeaderSize = 30;
@@ -87,6 +90,12 @@ public:
     // Whether path is, by its stamp, still the file opened: not replaced,
     // written, truncated or touched since.
     bool StillAt(const wxString& path) const;
+    // Whether its directory was taken from the writer that wrote it: what
+    // its entries hold is known byte for byte while StillAt says so.
+    bool FromWriter() const { return m_fromWriter; }
+    // Whether it is known from its writer and its entries carry the time
+    // a writer made for when gives them.
+    bool CarriesTime(time_t when) const;
     const heZipOldEntry* Find(const std::string& name) const;
     // The same, looked for first at position at: a book made again holds
     // most names where it held them.
@@ -114,6 +123,10 @@ public:
     // them, for a book copied a stretch at a time through the same memory:
     // fresh memory for a whole book costs more than the copying.
     bool ReadStretch(uint64_t offset, size_t size, std::string& stretch) const;
+    // Where entry's data lies in what MapEntries mapped, taken as the
+    // directory says without reading its header: only for a book known from
+    // its writer and still at its stamp. Null when it lies beyond the mapping.
+    const char* KnownDataIn(const heZipOldEntry& entry) const;
     // DataIn for a stretch read from offset.
     const char* DataIn(const std::string& stretch, uint64_t offset, const heZipOldEntry& entry, bool verify) const
     {
@@ -124,6 +137,9 @@ public:
     bool SetModified(const timespec& when);
 
 private:
+    friend class heZipWriter;
+struct iovec;
+
     // The data of entry behind its local header at bytes (the header and
     // data read whole), when the header says what the directory says.
     const char* CheckedData(const char* bytes, const heZipOldEntry& entry) const;
@@ -145,6 +161,8 @@ private:
     mutable std::atomic<bool> m_indexed{false};
     mutable std::mutex m_indexing;
     const char* m_mapped = nullptr;   // the first m_directoryOffset bytes
+    bool m_fromWriter = false;
+    uint16_t m_dosTime = 0, m_dosDate = 0;   // its entries', when known from its writer
 };
 
 // Writes the container to a file descriptor it does not own, in one pass:
@@ -172,6 +190,18 @@ public:
     {
         return Add(name, crc, size, stored, data, dataSize, true);
     }
+    // Whether an entry of previous, known from its writer, is written here
+    // byte for byte as it stands there, header and all: both carry the same time.
+    bool WritesAsIn(const heZipPrevious& previous) const
+    {
+        return previous.m_fromWriter && previous.m_fd >= 0 && previous.m_dosTime == m_dosTime &&
+               previous.m_dosDate == m_dosDate;
+    }
+    // Adds entry of previous (WritesAsIn) by copying its header and data
+    // from previous's file; neighbours there are copied as one range.
+    bool AddCopied(const std::string& name, const heZipOldEntry& entry, const heZipPrevious& previous);
+    // Room for the records of this many entries, taken at once.
+    void Reserve(size_t entries) { m_records.reserve(entries); }
     // The directory and its end; false when a write failed.
     bool Finish();
     // Why the first write failed (errno), 0 when none did or the archive grew too large.
@@ -187,18 +217,21 @@ private:
         uint32_t crc, size, compressedSize, offset;
         bool stored;
     };
-    // A piece of what is to be written: held by the caller, or at an
-    // offset of m_own (which may move as it grows).
+    // A piece of what is to be written: held by the caller, at an offset
+    // of m_own (which may move as it grows), or in file from at on.
     struct Piece
     {
         const char* held;
         size_t at, size;
+        int file;
     };
 
     bool Add(const std::string& name, uint32_t crc, uint32_t size, bool stored, const char* data,
              size_t dataSize, bool held);
     void Put(const char* bytes, size_t size, bool held);
     void Flush();
+    void WriteVectors(iovec* at, size_t left);
+    void CopyRange(int file, uint64_t from, size_t size);
 
     int m_fd;
     uint16_t m_dosTime = 0, m_dosDate = 0;
@@ -211,6 +244,12 @@ private:
     int m_error = 0;
     uint64_t m_device = 0, m_inode = 0;   // of the file, once finished
 };
+
+// What the writer copies a range of another file with: copy_file_range,
+// which may fail or copy less; the writer reads and writes what is left. A
+// test puts its own in place.
+using heZipRangeCopy = ssize_t (*)(int from, off_t* at, int to, size_t size);
+heZipRangeCopy heZipSetRangeCopy(heZipRangeCopy copy);
 
 // The most entries and bytes the writer takes: a plain zip's limits.
 constexpr size_t heZipMaxEntries = 0xFFFF;

@@ -275,6 +275,23 @@ TEST_F(IncrementalBook, AfterEachChangeTheBookHoldsItAndEqualsOneMadeFromScratch
              ASSERT_TRUE(pages[2]->Save());
          },
          "Zwei", Output(2)},
+        // Its time put back hides nothing: the book is read as one this
+        // program did not leave, and what is damaged is made afresh.
+        {"the previous book damaged in place, its size and times put back",
+         [&] {
+             struct stat st;
+             ASSERT_EQ(stat(book.fn_str(), &st), 0);
+             std::string bytes = qsReadBytes(book);
+             for (size_t i = 200; i < bytes.size() / 2; i += 89)
+                 bytes[i] = char(bytes[i] ^ 0x33);
+             ASSERT_TRUE(qsWriteBytes(book, bytes));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, book.fn_str(), times, 0), 0);
+             pages[8]->SetText(pages[8]->GetText() + wxT("<P>Acht „8“</P>\n"));
+             pages[8]->SetModified(true);
+             ASSERT_TRUE(pages[8]->Save());
+         },
+         "Acht ", Output(8)},
         {"the previous book replaced by garbage", [&] { ASSERT_TRUE(qsWriteBytes(book, std::string(5000, 'x'))); },
          nullptr, ""},
     };

@@ -83,6 +83,69 @@ std::string OurArchive(const Entries& entries, time_t when, const wxString& path
     return qsReadBytes(path);
 }
 
+// The same archive written again from the one our writer wrote at the same
+// time: every entry but each third copied from it (neighbours as one range),
+// the others compressed afresh.
+std::string CopiedArchive(const Entries& entries, time_t when, const wxString& folder)
+{
+    heZipPrevious previous;
+    OurArchive(entries, when, folder + wxT("/previous.zip"), false, &previous);
+    const int fd = open((folder + wxT("/copied.zip")).fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    heZipWriter writer(fd, when);
+    EXPECT_TRUE(writer.WritesAsIn(previous));
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        std::string name;
+        EXPECT_TRUE(heZipEntryName(entries[i].first, name));
+        const heZipOldEntry* old = previous.Find(name, i);
+        if (!old || i % 3 == 1)
+        {
+            heZipData data;
+            EXPECT_TRUE(heZipCompress(entries[i].second.data(), entries[i].second.size(), data));
+            EXPECT_TRUE(writer.Add(name, data));
+        }
+        else
+            EXPECT_TRUE(writer.AddCopied(name, *old, previous)) << name;
+    }
+    EXPECT_TRUE(writer.Finish());
+    close(fd);
+    return qsReadBytes(folder + wxT("/copied.zip"));
+}
+
+// Range copies as the system may give them: refused, or cut short.
+ssize_t CopyRefused(int, off_t*, int, size_t)
+{
+    errno = EXDEV;
+    return -1;
+}
+
+ssize_t CopyInSmallParts(int from, off_t* at, int to, size_t size)
+{
+    // Now and then nothing at all, as at a file's end.
+    static std::atomic<int> calls{0};
+    if (++calls % 5 == 0)
+        return 0;
+    loff_t offset = *at;
+    const ssize_t n = copy_file_range(from, &offset, to, nullptr, std::min<size_t>(size, 777), 0);
+    *at = off_t(offset);
+    return n;
+}
+
+ssize_t CopyOnceThenUnsupported(int from, off_t* at, int to, size_t size)
+{
+    static std::atomic<int> calls{0};
+    if (++calls % 2 == 0)
+    {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    loff_t offset = *at;
+    const ssize_t n = copy_file_range(from, &offset, to, nullptr, std::min<size_t>(size, 100), 0);
+    *at = off_t(offset);
+    return n;
+}
+
 std::string Random(size_t size, unsigned seed, int repeatEvery)
 {
     std::mt19937 random(seed);
@@ -145,7 +208,29 @@ TEST(ZipBook, WritesWhatTheToolkitWritesByteForByte)
             const std::string ours = OurArchive(c.entries, c.when, dir.File(wxT("ours.zip")), held);
             EXPECT_TRUE(ours == toolkit) << c.what << (held ? ", held" : "");
         }
+        const struct
+        {
+            const char* how;
+            heZipRangeCopy copy;
+        } copies[] = {
+            {"copied inside the system", nullptr},
+            {"copied, the system refusing", CopyRefused},
+            {"copied in small parts", CopyInSmallParts},
+            {"copied, the system giving up after a part", CopyOnceThenUnsupported},
+        };
+        for (const auto& copy : copies)
+        {
+            const heZipRangeCopy before = heZipSetRangeCopy(copy.copy);
+            EXPECT_TRUE(CopiedArchive(c.entries, c.when, dir.Path()) == toolkit) << c.what << ", " << copy.how;
+            heZipSetRangeCopy(before);
+        }
     }
+    // A checksum taken in parts is the whole's.
+    const std::string noise = Random(100000, 9, 0);
+    for (const size_t cut : {size_t(0), size_t(1), size_t(32768), size_t(99999), size_t(100000)})
+        EXPECT_EQ(heZipCrc(noise.data() + cut, noise.size() - cut, heZipCrc(noise.data(), cut)),
+                  heZipCrc(noise.data(), noise.size()))
+            << cut;
     // One that deflate makes exactly as long as it is: stored.
     std::mt19937 random(11);
     for (int tries = 0; tries < 100000; ++tries)
@@ -159,6 +244,45 @@ TEST(ZipBook, WritesWhatTheToolkitWritesByteForByte)
         EXPECT_TRUE(OurArchive(entries, 1700000000, dir.File(wxT("equal.zip"))) == ToolkitArchive(entries, 1700000000));
         break;
     }
+}
+
+TEST(ZipBook, EntriesAreCopiedAsTheyStandOnlyFromTheirWriterAtTheSameTimeAndWhole)
+{
+    qsTempDir dir;
+    const Entries entries = {{wxT("a „ä“.htm"), Page(5000)}, {wxT("b.htm"), Page(300)}};
+    const wxString path = dir.File(wxT("alt „Buch“.htb"));
+    heZipPrevious known;
+    const std::string bytes = OurArchive(entries, 1700000000, path, false, &known);
+    heZipPrevious read;
+    ASSERT_TRUE(read.Open(path));
+    const int fd = open(dir.File(wxT("neu.htb")).fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    // Another time, or a book read back, would give other headers or
+    // headers not looked at.
+    EXPECT_TRUE(heZipWriter(fd, 1700000000).WritesAsIn(known));
+    EXPECT_TRUE(known.CarriesTime(1700000000));
+    EXPECT_FALSE(heZipWriter(fd, 1700000100).WritesAsIn(known));
+    EXPECT_FALSE(known.CarriesTime(1700000100));
+    EXPECT_FALSE(heZipWriter(fd, 1700000000).WritesAsIn(read));
+    EXPECT_FALSE(read.CarriesTime(1700000000));
+
+    // The book cut short after it was taken: the copy fails aloud, inside
+    // the system or through memory.
+    ASSERT_EQ(truncate(path.fn_str(), off_t(bytes.size() / 2)), 0);
+    for (const heZipRangeCopy copy : {heZipRangeCopy(nullptr), heZipRangeCopy(CopyRefused)})
+    {
+        const heZipRangeCopy before = heZipSetRangeCopy(copy);
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+        heZipWriter writer(fd, 1700000000);
+        bool added = true;
+        for (size_t i = 0; i < known.GetNames().size(); ++i)
+            added = writer.AddCopied(known.GetNames()[i], *known.Find(known.GetNames()[i], i), known) && added;
+        EXPECT_FALSE(added && writer.Finish());
+        EXPECT_NE(writer.Error(), 0);
+        heZipSetRangeCopy(before);
+    }
+    close(fd);
 }
 
 TEST(ZipBook, ReadsBackItsOwnDirectoryAndTheDataAsItStands)
@@ -223,7 +347,14 @@ TEST(ZipBook, ABookJustWrittenIsKnownFromItsWriterUntilItsFileChanges)
         const char* data = written.DataIn(*atItsPlace, true);
         ASSERT_NE(data, nullptr) << name;
         EXPECT_TRUE(std::string(data, atItsPlace->compressedSize) == alone) << name;
+        // Known from the writer, its data is where the checked read finds it.
+        EXPECT_EQ(written.KnownDataIn(*atItsPlace), data) << name;
     }
+    // A book read back is no book known from its writer.
+    EXPECT_TRUE(written.FromWriter());
+    EXPECT_FALSE(read.FromWriter());
+    ASSERT_TRUE(read.MapEntries());
+    EXPECT_EQ(read.KnownDataIn(*read.Find("a.htm")), nullptr);
     EXPECT_EQ(written.Find("fehlt.htm", 0), nullptr);
     EXPECT_TRUE(written.StillAt(path));
 
@@ -239,6 +370,15 @@ TEST(ZipBook, ABookJustWrittenIsKnownFromItsWriterUntilItsFileChanges)
              ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
          }},
         {"written over with the same bytes", [&] { ASSERT_TRUE(qsWriteBytes(path, bytes)); }},
+        {"written over in place, its size and times put back", [&] {
+             struct stat st;
+             ASSERT_EQ(stat(path.fn_str(), &st), 0);
+             std::string other = bytes;
+             other[100] = char(other[100] ^ 0x55);
+             ASSERT_TRUE(qsWriteBytes(path, other));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
+         }},
         {"cut short", [&] { ASSERT_EQ(truncate(path.fn_str(), off_t(bytes.size() / 2)), 0); }},
         {"replaced by a copy", [&] {
              ASSERT_TRUE(qsWriteBytes(dir.File(wxT("copy")), bytes));
