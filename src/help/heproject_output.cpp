@@ -543,6 +543,9 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
     h = heHashMore(h, wxT("\x2"));
     for (const wxString& name : m_chmFiles)
         stampOf(name);
+    // A run that asks once (the command line) holds no names for a next time.
+    if (!KeepsForNextRun())
+        memo = UsedFilesMemo();
     return h ? h : 1;
 }
 
