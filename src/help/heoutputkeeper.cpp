@@ -24,8 +24,10 @@ const size_t kDiscardAtOnce = 100;
 
 using heNotedOutputs = heOutputKeeper::NotedAll;
 
-// Room for the names of a few hundred outputs a block.
-const size_t kBlockChars = 32768;
+// Room for the names of a few hundred outputs a block: kept below the size
+// the allocator maps afresh from the system, whose every page costs a fault
+// on first use, so that the blocks come from memory the program had already.
+const size_t kBlockChars = 16000;
 
 class heDiscarder
 {
@@ -119,23 +121,44 @@ std::wstring_view heOutputKeeper::See(const wxString& path)
     return stored;
 }
 
+void heOutputKeeper::Add(const wxString& path, const wxString& kept)
+{
+    // A kept copy is named after its file with a tag behind: the file's
+    // name is the start of the kept one and is stored once.
+    const size_t length = path.length();
+    if (kept.length() > length && kept.compare(0, length, path) == 0)
+    {
+        const std::wstring_view both = Store(kept);
+        m_all.seen.insert(both.substr(0, length));
+        m_all.noted.push_back(Noted{both.substr(0, length), both});
+        return;
+    }
+    const std::wstring_view seen = See(path);
+    m_all.noted.push_back(Noted{seen, Store(kept)});
+}
+
 void heOutputKeeper::Note(const wxString& path)
 {
     if (!Wants(path))
         return;
-    const std::wstring_view seen = See(path);
     struct stat st;
     wxString kept;
     if (lstat(path.fn_str(), &st) == 0)
     {
         // What is not a plain file is never replaced by the writers anyway.
         if (!S_ISREG(st.st_mode))
+        {
+            See(path);
             return;
+        }
         kept = pmKeepCopyBeside(path);
         if (kept.empty())
+        {
+            See(path);
             return;
+        }
     }
-    m_all.noted.push_back(Noted{seen, Store(kept)});
+    Add(path, kept);
 }
 
 pmWriteResult heOutputKeeper::Write(const wxString& path, const char* data, size_t length)
@@ -153,7 +176,7 @@ pmWriteResult heOutputKeeper::Write(const wxString& path, const char* data, size
 void heOutputKeeper::NoteWritten(const wxString& path, const wxString& kept)
 {
     if (!m_all.seen.count(View(path)))
-        m_all.noted.push_back(Noted{See(path), Store(kept)});
+        Add(path, kept);
 }
 
 bool heOutputKeeper::Restore()

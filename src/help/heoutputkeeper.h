@@ -60,6 +60,8 @@ private:
     std::wstring_view Store(const wxString& text);
     // Stores path and notes it as seen.
     std::wstring_view See(const wxString& path);
+    // Stores and notes path with where its previous content is kept.
+    void Add(const wxString& path, const wxString& kept);
 
     // The names go one after another into blocks that never move: a
     // rebuild notes thousands of outputs, and two strings of their own for

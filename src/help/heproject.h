@@ -656,6 +656,16 @@ private:
     bool m_inPageWalk = false;
     int m_pagesJustMadeFormat = -1;   // see SetPagesJustMade; -1: none
     std::map<int, heTailMemory> m_tails;
+    // What UsedFilesKey sorted out last: the pages' outputs in the tree's
+    // order, the used files it was given and which of those are no page
+    // output. Checked name by name each time, found again when one differs.
+    struct UsedFilesMemo
+    {
+        std::vector<wxString> outputs;
+        wxArrayString pageFiles;
+        std::vector<size_t> others;
+    };
+    UsedFilesMemo m_usedFiles;
     bool m_repeatOutputReports = false;
     bool m_generationStateChanged = true;
     // The project file's bytes, hashed, while its stamp stays.

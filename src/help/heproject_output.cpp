@@ -368,18 +368,38 @@ size_t heProject::SettingsAndTreeKey()
     if (!numbered)
         AssignLinkKeys();
     // What the project file would hold of each document, every attribute
-    // but the parent's number, which the nesting says instead.
-    pmAttributeHash tree;
+    // but the parent's number, which the nesting says instead. Each document
+    // is hashed on its own, on every core (thousands of names each time),
+    // and the hashes are folded in in the tree's order.
+    std::vector<const pmDocument*> all;
+    // For each entry that is no document: 2 where a list starts, 1 where a
+    // document's children end.
+    std::vector<long> marks;
     for (const std::vector<pmDocument*>& list : lists)
     {
-        tree.Add(2L);
+        all.push_back(nullptr);
+        marks.push_back(2L);
         for (const pmDocument* doc : list)
         {
-            if (doc)
-                doc->HashAttributes(tree);
-            else
-                tree.Add(1L);
+            all.push_back(doc);
+            marks.push_back(doc ? 0L : 1L);
         }
+    }
+    std::vector<size_t> keys(all.size());
+    heRunInShares(all.size(), heGenerationJobs(), [&](size_t i) {
+        if (!all[i])
+            return;
+        pmAttributeHash one;
+        all[i]->HashAttributes(one);
+        keys[i] = one.Value();
+    });
+    pmAttributeHash tree;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        if (marks[i])
+            tree.Add(marks[i]);
+        else
+            tree.Add(static_cast<long long>(keys[i]));
     }
     const size_t treeKey = tree.Value();
     h = heHashMore(h, &treeKey, sizeof treeKey);
@@ -458,10 +478,10 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
     if (!filesKey)
         return 0;
     size_t h = filesKey;
-    // Looked up once for every name of the list: a hash of names, not a tree.
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> outputs;
-    outputs.reserve(pageFiles.size());
+    UsedFilesMemo& memo = m_usedFiles;
     bool known = true;
+    bool sameOutputs = true;
+    size_t at = 0;
     // The names as held, not converted, for each of thousands of pages.
     pmAttributeHash pages;
     heWalkDocuments(m_helpRootNode, [&](pmDocument* doc) {
@@ -473,12 +493,41 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
         wxString output = page->GetRelativeOutputHtmlFilename(true);
         pages.Add(output);
         pages.Add(static_cast<long long>(links));
-        outputs.insert(std::move(output));
+        if (sameOutputs && at < memo.outputs.size() && memo.outputs[at] == output)
+        {
+            ++at;
+            return;
+        }
+        sameOutputs = false;
+        memo.outputs.resize(at);
+        memo.outputs.push_back(std::move(output));
+        ++at;
     });
     if (!known)
+    {
+        memo = UsedFilesMemo();
         return 0;
+    }
+    if (memo.outputs.size() != at)
+    {
+        sameOutputs = false;
+        memo.outputs.resize(at);
+    }
     const size_t pagesKey = pages.Value();
     h = heHashMore(h, &pagesKey, sizeof pagesKey);
+    // Which of the used files are no page output: sorted out again only
+    // when the outputs or the list changed.
+    if (!sameOutputs || memo.pageFiles != pageFiles)
+    {
+        // Looked up once for every name of the list: a hash of names, not a tree.
+        std::unordered_set<wxString, wxStringHash, wxStringEqual> outputs(memo.outputs.begin(),
+                                                                          memo.outputs.end());
+        memo.pageFiles = pageFiles;
+        memo.others.clear();
+        for (size_t i = 0; i < pageFiles.size(); ++i)
+            if (!outputs.count(pageFiles[i]))
+                memo.others.push_back(i);
+    }
     // Stylesheets are read for what they use, and a used file that appears
     // or goes changes the list; files an imported project listed count
     // while they are there.
@@ -489,12 +538,14 @@ size_t heProject::UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles)
             stamp = heFileStamp();
         h = heHashMore(heHashMore(h, name), stamp);
     };
-    for (const wxString& name : pageFiles)
-        if (!outputs.count(name))
-            stampOf(name);
+    for (const size_t i : memo.others)
+        stampOf(memo.pageFiles[i]);
     h = heHashMore(h, wxT("\x2"));
     for (const wxString& name : m_chmFiles)
         stampOf(name);
+    // A run that asks once (the command line) holds no names for a next time.
+    if (!KeepsForNextRun())
+        memo = UsedFilesMemo();
     return h ? h : 1;
 }
 
