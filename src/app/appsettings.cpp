@@ -382,12 +382,6 @@ heSettings::heSettings()
       m_showAttributeDescription(true),
       m_showAttributeEditor(true),
       m_showDocumentsInTabs(false),
-      m_editWindowFont(wxFontInfo(10)
-                           .Family(wxFONTFAMILY_MODERN)
-                           .Style(wxFONTSTYLE_NORMAL)
-                           .Weight(wxFONTWEIGHT_NORMAL)
-                           .Underlined(false)
-                           .Encoding(wxFONTENCODING_DEFAULT)),
       m_htmlPreviewSize(1),
       m_wordWrap(true),
       m_saveAsXML(false),
@@ -456,6 +450,8 @@ void heSettings::Copy(const heSettings& other)
     m_showAttributeEditor = other.m_showAttributeEditor;
     m_showDocumentsInTabs = other.m_showDocumentsInTabs;
     m_editWindowFont = other.m_editWindowFont;
+    m_editWindowFontMade = other.m_editWindowFontMade;
+    m_editWindowFontText = other.m_editWindowFontText;
     m_htmlPreviewSize = other.m_htmlPreviewSize;
     m_wordWrap = other.m_wordWrap;
     m_saveAsXML = other.m_saveAsXML;
@@ -486,7 +482,10 @@ bool heSettings::LoadConfig(bool markRunning)
         if (config->Read(kBackgroundColourKey, &text))
             m_backgroundColour = heHexStringToColour(text);
         if (config->Read(kEditWindowFontKey, &text) && !text.empty())
-            m_editWindowFont = heStringToFont(text);
+        {
+            m_editWindowFontText = text;
+            m_editWindowFontMade = false;
+        }
 
         // Still 1 from the last run: it did not end through the exit steps,
         // so its projects are not reopened.
@@ -532,7 +531,7 @@ bool heSettings::SaveConfig()
     for (const Entry& entry : kEntries)
         WriteEntry(*config, entry, *this);
     config->Write(kBackgroundColourKey, heColourToHexString(m_backgroundColour));
-    config->Write(kEditWindowFontKey, heFontToString(m_editWindowFont));
+    config->Write(kEditWindowFontKey, heFontToString(EditWindowFont()));
 
     config->Write(kRunningProgramKey, 0L);
 
@@ -542,6 +541,27 @@ bool heSettings::SaveConfig()
     for (size_t i = 0; i < projects.size(); ++i)
         config->Write(wxString::Format(wxT("project%zu"), i), heStoreAppPath(projects[i]));
     return true;
+}
+
+wxFont& heSettings::EditWindowFont()
+{
+    return const_cast<wxFont&>(static_cast<const heSettings*>(this)->EditWindowFont());
+}
+
+const wxFont& heSettings::EditWindowFont() const
+{
+    if (!m_editWindowFontMade)
+    {
+        m_editWindowFont = !m_editWindowFontText.empty() ? heStringToFont(m_editWindowFontText)
+                                                         : wxFont(wxFontInfo(10)
+                                                                      .Family(wxFONTFAMILY_MODERN)
+                                                                      .Style(wxFONTSTYLE_NORMAL)
+                                                                      .Weight(wxFONTWEIGHT_NORMAL)
+                                                                      .Underlined(false)
+                                                                      .Encoding(wxFONTENCODING_DEFAULT));
+        m_editWindowFontMade = true;
+    }
+    return m_editWindowFont;
 }
 
 int heSettings::GetDefaultImageFormat() const

@@ -87,6 +87,12 @@ public:
 
     wxString FindHtmlHelpDir() const { return wxString(); }
 
+    // "Style/EditWindowFont". Made when first asked for: making a font
+    // starts the font machinery (fontconfig reads every font the system
+    // has), which a run without windows never needs.
+    wxFont& EditWindowFont();
+    const wxFont& EditWindowFont() const;
+
     // Opens the settings dialog on the page with that tab title (the first
     // page when none has it) over parent, the top window when null. True
     // when it was closed with OK.
@@ -132,7 +138,6 @@ public:
     bool m_showAttributeDescription;    // "Windows/ShowAttributeDescription"
     bool m_showAttributeEditor;         // "Windows/ShowAttributeEditor"
     bool m_showDocumentsInTabs;         // "Windows/ShowDocumentsInTabs": multiple-document mode
-    wxFont m_editWindowFont;            // "Style/EditWindowFont"
     int m_htmlPreviewSize;              // "Style/HtmlPreviewSize": 0 to 4
     bool m_wordWrap;                    // "Misc/WordWrap"
     bool m_saveAsXML;                   // "Misc/SaveAsXML"
@@ -145,6 +150,11 @@ public:
     bool m_lastRunEnded = true;
 
 private:
+    // The font once made; until then the text it is read from, empty for the default.
+    mutable wxFont m_editWindowFont;
+    mutable bool m_editWindowFontMade = false;
+    wxString m_editWindowFontText;
+
     wxString m_appName;
     wxString m_shortAppName;
 

@@ -154,7 +154,7 @@ void heGeneralSettingsDialog::CreateControls()
     display->Add(new wxStaticText(this, wxID_STATIC, _("HTML editor &font:")), 0,
                  wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
     wxFontSelectorCtrl* font = new wxFontSelectorCtrl(this, 2227, wxDefaultPosition, wxSize(200, 30));
-    font->SetValidator(wxFontSelectorValidator(&record.m_editWindowFont, nullptr));
+    font->SetValidator(wxFontSelectorValidator(&record.EditWindowFont(), nullptr));
     text = _("Click to change the HTML text editor font.");
     Describe(font, text, text, tips);
     display->Add(font, 0, wxEXPAND | wxALL, 5);

@@ -187,12 +187,12 @@ void UseStderrLog()
     wxLog::DisableTimestamp();
 }
 
-// A key of what a batch run depends on besides the files it reads: where
-// and how it was started, the language it speaks and the times it writes.
-size_t BatchRunKey(const wxString& inputFile, const wxString& appDir, bool rebuild, bool wxhtml, bool chm)
+// A key of what a batch run of the book alone depends on besides the files
+// it reads: where it was started, the language it speaks and the times it
+// writes. A rebuild leaves what the run after it finds: it has no key of its own.
+size_t BatchRunKey(const wxString& inputFile, const wxString& appDir)
 {
-    size_t h = heHashMore(heHashStart, wxString::Format(wxT("%d %d %d"), rebuild, wxhtml, chm));
-    h = heHashMore(h, inputFile);
+    size_t h = heHashMore(heHashStart, inputFile);
     h = heHashMore(h, wxGetCwd());
     h = heHashMore(h, appDir);
     for (const wxChar* name : {wxT("LANG"), wxT("LANGUAGE"), wxT("LC_ALL"), wxT("LC_MESSAGES"), wxT("LC_CTYPE"),
@@ -1029,8 +1029,12 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     // Another instance that holds the project would be told of.
     timespec started{};
     clock_gettime(CLOCK_REALTIME_COARSE, &started);
-    const size_t runKey = BatchRunKey(inputFile, m_appDir, rebuild, wxhtml, chm);
-    const bool mayPassOver = !rebuild && wxhtml && !chm && pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
+    // A rebuild of the book alone leaves what the run of the book after it
+    // would, so that one takes the quick way too: the record is made under
+    // the key that run computes.
+    const bool mayRecord = wxhtml && !chm && pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
+    const bool mayPassOver = !rebuild && mayRecord;
+    const size_t runKey = BatchRunKey(inputFile, m_appDir);
     std::string said;
     if (mayPassOver && heQuickRun(inputFile, runKey, BatchSaidFor, started, said))
     {
@@ -1110,7 +1114,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (ok)
         heSaveGenerationState(*project);
-    if (ok && mayPassOver)
+    if (ok && mayRecord)
     {
         wxLog::FlushActive();
         heRecordQuickRun(*project, runKey, {heGetSettingsFilePath(), wxT("/proc/self/exe")}, saying.Said(),

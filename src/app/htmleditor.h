@@ -185,7 +185,7 @@ public:
 
     // ---- what the page editor asks of the application ----
     bool GetWordWrap() const override { return m_settings.m_wordWrap; }
-    wxFont GetEditorFont() const override { return m_settings.m_editWindowFont; }
+    wxFont GetEditorFont() const override { return m_settings.EditWindowFont(); }
     int GetPreviewSize() const override { return m_settings.m_htmlPreviewSize; }
     bool GetShowAttributeDescription() const override { return m_settings.m_showAttributeDescription; }
     bool GetSearchMatchWholeWord() const override { return m_settings.m_searchMatchWholeWord; }

@@ -187,7 +187,7 @@ void heSettingsDialog::OnOK(wxCommandEvent& event)
     if (project && m_projectPage && m_projectPage->ApplyChanges())
         project->RefreshProjectTitle();
 
-    if (heFontToString(m_snapshot.m_editWindowFont) != heFontToString(record.m_editWindowFont))
+    if (heFontToString(m_snapshot.EditWindowFont()) != heFontToString(record.EditWindowFont()))
         ForEachPageView([](heTextEditorView* view) { view->UpdateFont(); });
     if (m_snapshot.m_htmlPreviewSize != record.m_htmlPreviewSize)
         ForEachPageView([&record](heTextEditorView* view) {

@@ -162,15 +162,31 @@ bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<
 
     const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(project);
     Put(head, uint64_t(pages.size()));
-    const heProject::PageWalk walk(project);
-    std::string records;
+    // The file is made in one piece of memory: the index of the pages'
+    // parts (where each lies, its size and hash) ends the head and is filled
+    // in as the parts follow it. A copy of tens of megabytes at 50,000
+    // pages is spared, and the memory it took at the run's end.
+    const size_t kIndexEntry = 24;
+    std::string bytes(kPagesMagic, sizeof kPagesMagic);
+    Put(bytes, kPagesVersion);
+    Put(bytes, uint64_t(head.size() + kIndexEntry * pages.size()));
+    const size_t indexAt = bytes.size() + head.size();
+    const size_t recordsAt = indexAt + kIndexEntry * pages.size() + 8;
     // Most of a page's part is its defines: a guess that spares copying.
-    records.reserve(pages.size() * 1536);
+    bytes.reserve(recordsAt + pages.size() * 1536);
+    bytes += head;
+    bytes.resize(recordsAt);
+    const auto fillIn = [&bytes](size_t at, uint64_t value) {
+        std::string word;
+        hePutU64(word, value);
+        bytes.replace(at, word.size(), word);
+    };
+    const heProject::PageWalk walk(project);
     hePageJob job;
     heOutputMemory memory;
-    std::string record;
-    for (heTextEditorDocument* page : pages)
+    for (size_t i = 0; i < pages.size(); ++i)
     {
+        heTextEditorDocument* page = pages[i];
         // Only a page the run made or found current is known this well.
         if (!page->GetOutputMemory(memory))
             return false;
@@ -180,7 +196,8 @@ bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<
         // and unmodified (GetOutputMemory) holds what the file holds.
         if (!job.failure.empty() || job.hasBytes || job.unsaved)
             return false;
-        record.clear();
+        const size_t recordAt = bytes.size();
+        std::string& record = bytes;
         Put(record, job.source);
         Put(record, job.output);
         Put(record, job.engineName);
@@ -202,20 +219,13 @@ bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<
         Put(record, bookName);
         Put(record, memory.packedLinks);
         Put(record, uint64_t(told.count(job.source) != 0));
-        Put(head, uint64_t(records.size()));
-        Put(head, uint64_t(record.size()));
-        Put(head, uint64_t(HashOf(record)));
-        records += record;
+        const size_t size = bytes.size() - recordAt;
+        fillIn(indexAt + kIndexEntry * i, recordAt - recordsAt);
+        fillIn(indexAt + kIndexEntry * i + 8, size);
+        fillIn(indexAt + kIndexEntry * i + 16, heHashMore(heHashStart, bytes.data() + recordAt, size));
     }
-
-    std::string bytes(kPagesMagic, sizeof kPagesMagic);
-    bytes.reserve(bytes.size() + 24 + head.size() + records.size());
-    Put(bytes, kPagesVersion);
-    Put(bytes, uint64_t(head.size()));
-    bytes += head;
-    id = HashOf(bytes);
-    Put(bytes, uint64_t(id));
-    bytes += records;
+    id = heHashMore(heHashStart, bytes.data(), recordsAt - 8);
+    fillIn(recordsAt - 8, id);
     return heWriteCacheFile(path, bytes);
 }
 

@@ -75,7 +75,7 @@ std::map<wxString, wxString> Fields(const heSettings& s)
         {wxT("Windows/ShowAttributeDescription"), b(s.m_showAttributeDescription)},
         {wxT("Windows/ShowAttributeEditor"), b(s.m_showAttributeEditor)},
         {wxT("Windows/ShowDocumentsInTabs"), b(s.m_showDocumentsInTabs)},
-        {wxT("Style/EditWindowFont"), heFontToString(s.m_editWindowFont)},
+        {wxT("Style/EditWindowFont"), heFontToString(s.EditWindowFont())},
         {wxT("Style/HtmlPreviewSize"), i(s.m_htmlPreviewSize)},
         {wxT("Misc/WordWrap"), b(s.m_wordWrap)},
         {wxT("Misc/SaveAsXML"), b(s.m_saveAsXML)},
@@ -126,7 +126,7 @@ void ChangeEveryField(heSettings& s)
     s.m_showAttributeDescription = false;
     s.m_showAttributeEditor = false;
     s.m_showDocumentsInTabs = true;
-    s.m_editWindowFont = heStringToFont(wxT("14,74,93,92,1,Serif"));
+    s.EditWindowFont() = heStringToFont(wxT("14,74,93,92,1,Serif"));
     s.m_htmlPreviewSize = 4;
     s.m_wordWrap = false;
     s.m_saveAsXML = true;
@@ -259,7 +259,7 @@ TEST_F(AppSettings, ANewRecordHoldsTheDefaults)
         EXPECT_EQ(fields.at(d.key), d.value) << d.key;
     EXPECT_EQ(fields.size(), std::size(defaults) + 1); // and the font:
 
-    const wxFont& font = settings.m_editWindowFont;
+    const wxFont& font = settings.EditWindowFont();
     EXPECT_EQ(font.GetPointSize(), 10);
     EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
     EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_NORMAL);
@@ -486,9 +486,9 @@ TEST_F(AppSettings, ValuesAreReadAsWrittenWithoutExpandingVariables)
     EXPECT_EQ(settings.m_exportDir, wxT("/data/$HOME/out"));
     EXPECT_EQ(settings.m_imageDir, wxT("/data/${USER}/img"));
     EXPECT_EQ(heColourToHexString(settings.m_backgroundColour), wxT("00FF80"));
-    EXPECT_EQ(settings.m_editWindowFont.GetPointSize(), 10);
-    EXPECT_EQ(settings.m_editWindowFont.GetWeight(), wxFONTWEIGHT_BOLD);
-    EXPECT_TRUE(settings.m_editWindowFont.GetUnderlined());
+    EXPECT_EQ(settings.EditWindowFont().GetPointSize(), 10);
+    EXPECT_EQ(settings.EditWindowFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_TRUE(settings.EditWindowFont().GetUnderlined());
 }
 
 TEST_F(AppSettings, TheDefaultImageFormatNamesABitmapTypeByExtension)

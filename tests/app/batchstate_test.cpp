@@ -425,3 +425,110 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
     for (const auto& c : cases)
         ExpectSameAsFromScratch(c.what, c.change, c.stateLost, c.quick, c.failing);
 }
+
+// A writer's script that rebuilds in full now and then and runs "-w" in
+// between: the run of the book after a rebuild of it takes the quick way,
+// and says and writes what a full run would.
+class QuickRunAfterRebuild : public BatchState
+{
+protected:
+    void SetUp() override
+    {
+        BatchState::SetUp();
+        fixedTime.reset(new qsEnvGuard(wxT("SOURCE_DATE_EPOCH"), &epoch));
+        // A picture that leads outside leaves the book short of it, and a
+        // book the next run would make again is never passed over.
+        const fs::path picture = folder / "bilder" / "draußen.png";
+        fs::remove(picture);
+        ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(picture.string()), "PNG inside"));
+        // The first book makes the keyword index, which the runs after it
+        // read: the run that wrote it cannot vouch for it.
+        ASSERT_EQ(RunProgram({"-w", projectFile.string()}, dir.Path(), home.Path(), false, true).status, 0);
+    }
+
+    fs::path Record() const
+    {
+        fs::path record = StateFile();
+        record += ".run";
+        return record;
+    }
+
+    const wxString epoch = wxT("1700000000");
+    std::unique_ptr<qsEnvGuard> fixedTime;
+};
+
+TEST_F(QuickRunAfterRebuild, TheRunAfterARebuildOfTheBookIsQuickAndSaysAndWritesWhatAFullRunWould)
+{
+    enum Way
+    {
+        Kept,         // the record holds: nothing is done
+        PagesAlone,   // the changed pages are remade without loading the project
+        Full,         // the change is beyond the record
+        NoRecord      // the rebuild left none
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> rebuild;       // the rebuild's switches
+        std::function<void()> before, change;   // before the rebuild, and between it and "-w"
+        Way way;
+    } cases[] = {
+        {"nothing changed", {"-r", "-w"}, [] {}, [] {}, Kept},
+        {"a page's text", {"-r", "-w"}, [] {}, [&] { AppendTo(sources[0], "<P>Noch ein „Absatz“.</P>\n"); },
+         PagesAlone},
+        {"Chinese text on the page the preprocessor warns of", {"-r", "-w"}, [] {},
+         [&] { AppendTo(sources[3], "<P>又一段</P>\n"); }, PagesAlone},
+        {"a page's text now makes the preprocessor warn", {"-r", "-w"}, [] {},
+         [&] { AppendTo(sources[1], "#ifdef NIRGENDS\n<P>nirgends</P>\n"); }, PagesAlone},
+        {"the page whose link leads nowhere", {"-r", "-w"}, [] {}, [&] { AppendTo(sources[2], "<P>手</P>\n"); },
+         Full},
+        {"a rebuild that failed on a page, the page put right since", {"-r", "-w"},
+         [&] { AppendTo(sources[0], "#include \"fehlt.h\"\n"); },
+         [&] {
+             std::string text = qsReadBytes(wxString::FromUTF8(sources[0].string()));
+             Replace(text, "#include \"fehlt.h\"\n", "");
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(sources[0].string()), text));
+         },
+         NoRecord},
+        {"a rebuild of the MS HTML Help files too", {"-r", "-w", "-c"}, [] {}, [] {}, NoRecord},
+    };
+    const wxString project = wxString::FromUTF8(projectFile.string());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.before();
+        // A file changed while a run reads it is not vouched for: the
+        // files written just now are older than the rebuild's start.
+        usleep(20000);
+        std::vector<std::string> args = c.rebuild;
+        args.push_back(Utf8(project));
+        const ProgramRun rebuild = RunProgram(args, dir.Path(), home.Path(), false, true);
+        const bool failed = rebuild.err.find("could not make") != std::string::npos;
+        ASSERT_EQ(rebuild.status != 0, failed) << rebuild.All();
+        struct stat recorded {};
+        const bool haveRecord = stat(Record().c_str(), &recorded) == 0;
+        ASSERT_EQ(haveRecord, c.way != NoRecord) << "a record for the run after the rebuild";
+
+        // The run, and a rebuild from scratch of a copy: the same outputs, the same words.
+        ExpectSameAsFromScratch(c.what, c.change, false, c.way == PagesAlone);
+        if (c.way == Kept)
+        {
+            struct stat now {};
+            EXPECT_TRUE(stat(Record().c_str(), &now) == 0 && now.st_ino == recorded.st_ino &&
+                        now.st_mtim.tv_sec == recorded.st_mtim.tv_sec &&
+                        now.st_mtim.tv_nsec == recorded.st_mtim.tv_nsec)
+                << "the record held, and the run ended on it";
+        }
+
+        // And a full run of the book on the project as the quick one left
+        // it, with no record to go by, says the same and changes nothing.
+        const std::map<std::string, std::string> made = Made(folder);
+        const ProgramRun quick = RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true);
+        fs::remove(Record());
+        const ProgramRun full = RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true);
+        EXPECT_EQ(quick.status, 0) << quick.All();
+        EXPECT_EQ(full.status, 0) << full.All();
+        EXPECT_EQ(quick.err, full.err);
+        EXPECT_EQ(Made(folder), made);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "app/batchfixture.h"
 #include "app/htmleditor.h"
+#include "support/envguard.h"
 
 #include <wx/utils.h>
 
@@ -197,6 +198,37 @@ TEST_F(BatchRun, RebuildWritesEveryPageAndLeavesNoSettings)
     std::string section = qsReadBytes(outputs[2]);
     EXPECT_NE(section.find("<P>Section</P>"), std::string::npos) << section;
     EXPECT_EQ(Listing(home.Path()), "") << "a batch run writes no settings";
+}
+
+TEST_F(BatchRun, ARunWithoutWindowsNeverStartsTheFontMachinery)
+{
+    // Started, fontconfig reads its configuration: a missing one it names
+    // on standard error, where a script would read it as the run's.
+    const wxString missing = dir.File(wxT("fehlt/fonts.conf"));
+    qsEnvGuard fonts(wxT("FONTCONFIG_FILE"), &missing);
+    const struct
+    {
+        const char* settings;
+        std::vector<std::string> args;
+    } cases[] = {
+        {nullptr, {"--version"}},
+        {nullptr, {"-r", "-w", Utf8(projectFile)}},
+        {"[Style]\nEditWindowFont=11,76,90,400,0,DejaVu Sans Mono\n", {"-w", Utf8(projectFile)}},
+        {"[Style]\nEditWindowFont=9,75,90,92,1,\n", {"-r", Utf8(projectFile)}},
+    };
+    for (const auto& c : cases)
+    {
+        const wxString conf = home.File(wxT(".config/quillstack/quillstack.conf"));
+        wxRemoveFile(conf);
+        if (c.settings)
+        {
+            ASSERT_TRUE(wxFileName::Mkdir(wxPathOnly(conf), 0700, wxPATH_MKDIR_FULL));
+            ASSERT_TRUE(qsWriteBytes(conf, c.settings));
+        }
+        const ProgramRun run = RunProgram(c.args, dir.Path(), home.Path(), false, true);
+        EXPECT_EQ(run.status, 0) << c.args[0] << "\n" << run.All();
+        EXPECT_EQ(run.err.find("ontconfig"), std::string::npos) << c.args[0] << "\n" << run.err;
+    }
 }
 
 TEST_F(BatchRun, EveryBatchStepLeavesTheHomeFolderEmpty)

@@ -285,7 +285,7 @@ TEST_F(SettingsDialogTest, CancelPutsTheRecordBackAsItWasOpened)
     record.m_htmlPreviewSize = 2;
     record.m_searchTitlesOnly = false;
     record.m_defaultImageFormat = wxT("GIF");
-    const wxString font = heFontToString(record.m_editWindowFont);
+    const wxString font = heFontToString(record.EditWindowFont());
     WithDialog(wxEmptyString, [&](heSettingsDialog* dialog) {
         wxWindow* page = PageNamed(dialog, wxT("General"));
         qsChoose(page, 2208);
@@ -295,14 +295,14 @@ TEST_F(SettingsDialogTest, CancelPutsTheRecordBackAsItWasOpened)
         // The pages' edits reached the record before the user changed
         // their mind (as a page that writes at once would do).
         page->TransferDataFromWindow();
-        record.m_editWindowFont = wxFont(31, wxFONTFAMILY_ROMAN, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD);
+        record.EditWindowFont() = wxFont(31, wxFONTFAMILY_ROMAN, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD);
         EXPECT_EQ(record.m_htmlPreviewSize, 4);
         return PressCancel(dialog);
     });
     EXPECT_EQ(record.m_htmlPreviewSize, 2);
     EXPECT_FALSE(record.m_searchTitlesOnly);
     EXPECT_EQ(record.m_defaultImageFormat, wxT("GIF"));
-    EXPECT_EQ(heFontToString(record.m_editWindowFont), font);
+    EXPECT_EQ(heFontToString(record.EditWindowFont()), font);
 }
 
 TEST_F(SettingsDialogTest, APageThatRefusesItsInputKeepsEveryEditOut)
@@ -311,7 +311,7 @@ TEST_F(SettingsDialogTest, APageThatRefusesItsInputKeepsEveryEditOut)
     ASSERT_TRUE(project);
     heSettings& record = *core->GetSettings();
     // The font the General page is bound to cannot be used.
-    record.m_editWindowFont = wxNullFont;
+    record.EditWindowFont() = wxNullFont;
     record.m_searchTitlesOnly = false;
     const wxString title = project->GetTitle();
     prompter->SetDefaultAnswer(wxOK);
