@@ -66,6 +66,11 @@ struct heArchiveEntry
     bool made = false;
     // A made entry's bytes compressed already, when they were made ahead.
     std::shared_ptr<const heZipData> zipped;
+    // A made entry's bytes kept elsewhere for the next book, in place of
+    // bytes: a large index is not copied for each one.
+    std::shared_ptr<const std::string> shared;
+
+    const std::string& Bytes() const { return shared ? *shared : bytes; }
 };
 
 // The same for entries of both kinds, written in their order; a made entry
@@ -393,8 +398,10 @@ public:
     // contents and, when there is one inside the project folder, the index
     // as the book holds it (a template's: the index file as it is).
     // pageFiles: GetHTMLFiles of the help root with images, when known.
-    std::vector<heArchiveEntry> MakeBookEntries(bool includeProjectFiles, bool withIndex,
-                                                const wxArrayString* pageFiles = nullptr);
+    // Filled in place: the names of the book before are written over where
+    // they stand, without fresh memory for thousands of them.
+    void MakeBookEntries(bool includeProjectFiles, bool withIndex, const wxArrayString* pageFiles,
+                         std::vector<heArchiveEntry>& entries);
 
     // The project file's name without folder and extension; generated files
     // are named after it.
@@ -683,6 +690,8 @@ private:
     // The last one read whole, kept in the window for the next book while
     // the file stays as it was.
     std::shared_ptr<heIndexReadAhead> m_indexKept;
+    // The last book's entries, filled again for the next one.
+    std::vector<heArchiveEntry> m_bookEntries;
     // The book last written, its directory known, kept in the window for the
     // next book while the file stays as it was left.
     std::shared_ptr<heZipPrevious> m_bookKept;

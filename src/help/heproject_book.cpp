@@ -455,7 +455,7 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
                 }
                 continue;
             }
-            const std::string& bytes = entry.made ? entry.bytes : read;
+            const std::string& bytes = entry.made ? entry.Bytes() : read;
             // Made from the clock's count directly, since the way through
             // broken-down local time looks at the time zone file again for
             // every entry.
@@ -588,7 +588,7 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
         item.kind = stat(entry.source.fn_str(), &st) == 0 ? BookItemKind::Unreadable : BookItemKind::Missing;
         return;
     }
-    const std::string& bytes = entry.made ? entry.bytes : read;
+    const std::string& bytes = entry.made ? entry.Bytes() : read;
     if (item.old && item.old->size == bytes.size() && item.old->crc == heZipCrc(bytes.data(), bytes.size()))
     {
         item.kind = BookItemKind::Copied;
@@ -983,7 +983,7 @@ struct heIndexReadAhead
     std::string key;                        // of the file as it was read
     std::shared_ptr<heIndexFile> index;
     bool read = false;                      // read whole, and the same file before and after
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     bool converted = false;                 // bytes hold the book's entry
     std::shared_ptr<const heZipData> zipped;   // and compressed, unless that failed
     std::thread thread;
@@ -1015,10 +1015,11 @@ struct heIndexReadAhead
         }
         if (converted)
         {
-            bytes.assign(made.data(), made.length());
+            auto held = std::make_shared<const std::string>(made.data(), made.length());
             auto data = std::make_shared<heZipData>();
-            if (heZipCompress(bytes.data(), bytes.size(), *data))
+            if (heZipCompress(held->data(), held->size(), *data))
                 zipped = std::move(data);
+            bytes = std::move(held);
         }
     }
 };
@@ -1218,8 +1219,8 @@ wxString heBookBaseName(const wxString& base)
     return wxT("book");
 }
 
-std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles, bool withIndex,
-                                                       const wxArrayString* pageFiles)
+void heProject::MakeBookEntries(bool includeProjectFiles, bool withIndex, const wxArrayString* pageFiles,
+                                std::vector<heArchiveEntry>& entries)
 {
     const wxString folder = GetProjectFolder();
     const wxString base = GetOutputBaseName();
@@ -1235,14 +1236,20 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
         GetProjectFiles(GetProjectRootNode(), made);
     }
     const wxArrayString& names = pageFiles && !includeProjectFiles ? *pageFiles : made;
-    std::vector<heArchiveEntry> entries;
     // Room for the contents, project and index files too.
     entries.reserve(names.GetCount() + 3);
     entries.resize(names.GetCount());
     for (size_t i = 0; i < names.GetCount(); i++)
     {
-        entries[i].name = names[i];
-        entries[i].source = folder + wxT("/") + names[i];
+        heArchiveEntry& entry = entries[i];
+        entry.name = names[i];
+        entry.source.assign(folder);
+        entry.source += wxT('/');
+        entry.source += names[i];
+        entry.bytes.clear();
+        entry.made = false;
+        entry.zipped.reset();
+        entry.shared.reset();
     }
     for (const wxChar* extension : {wxT(".hhp"), wxT(".hhc")})
     {
@@ -1251,7 +1258,7 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
         entries.back().source = folder + wxT("/") + base + extension;
     }
     if (!withIndex)
-        return entries;
+        return;
 
     heArchiveEntry index;
     index.name = bookBase + wxT(".hhk");
@@ -1261,7 +1268,7 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
     if (includeProjectFiles)
     {
         entries.push_back(std::move(index));
-        return entries;
+        return;
     }
     // Read ahead while the contents were written: taken when it read this
     // file as it still is; anything else is done here again, and told.
@@ -1278,13 +1285,12 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
             m_indexFileRead = ahead->index;
             if (ahead->converted)
             {
-                const bool keep = KeepsForNextRun();
-                index.bytes = keep ? ahead->bytes : std::move(ahead->bytes);
+                index.shared = ahead->bytes;
                 index.zipped = ahead->zipped;
                 index.made = true;
                 entries.push_back(std::move(index));
-                m_indexKept = keep ? std::move(ahead) : nullptr;
-                return entries;
+                m_indexKept = KeepsForNextRun() ? std::move(ahead) : nullptr;
+                return;
             }
         }
     }
@@ -1297,7 +1303,6 @@ std::vector<heArchiveEntry> heProject::MakeBookEntries(bool includeProjectFiles,
         index.made = true;
     }
     entries.push_back(std::move(index));
-    return entries;
 }
 
 bool heProject::GetProjectURLs(wxArrayString& titles, wxArrayString& urls)

@@ -794,11 +794,25 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         heReport said;
         {
             heReportScope collect(said);
-            const std::vector<heArchiveEntry> entries =
-                MakeBookEntries(includeProjectFiles, withIndex, &now.pageFiles);
-            now.bookNames.Alloc(entries.size());
-            for (const heArchiveEntry& entry : entries)
-                now.bookNames.Add(entry.name);
+            // The window fills the last book's entries and names again
+            // where they stand.
+            std::vector<heArchiveEntry> alone;
+            const bool refill = !includeProjectFiles && KeepsForNextRun();
+            std::vector<heArchiveEntry>& entries = refill ? m_bookEntries : alone;
+            MakeBookEntries(includeProjectFiles, withIndex, &now.pageFiles, entries);
+            if (refill && last.bookNames.GetCount() == entries.size())
+            {
+                now.bookNames = std::move(last.bookNames);
+                for (size_t i = 0; i < entries.size(); i++)
+                    if (now.bookNames[i] != entries[i].name)
+                        now.bookNames[i] = entries[i].name;
+            }
+            else
+            {
+                now.bookNames.Alloc(entries.size());
+                for (const heArchiveEntry& entry : entries)
+                    now.bookNames.Add(entry.name);
+            }
 
             // Files that only the project folder holds go in; a link there to a file
             // elsewhere does not.
@@ -812,6 +826,14 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                                                : heWriteBook(bookPath, entries, bounds, &m_bookOutputs,
                                                              heGenerationJobs(), bookAsLeft,
                                                              now.bookKey ? &looks : nullptr, KeptBook());
+            // What was made for this book only is not held until the next.
+            for (heArchiveEntry& entry : entries)
+                if (entry.made)
+                {
+                    entry.bytes = std::string();
+                    entry.zipped.reset();
+                    entry.shared.reset();
+                }
         }
         now.bookSaid = said.GetItems();
         heRetell(now.bookSaid);
