@@ -81,6 +81,29 @@ std::unique_ptr<heFileLooks> heFileLooks::Create()
 
 heFileLooks::heFileLooks(int fd) : m_fd(fd) {}
 
+void heFileLooks::KeptLook::Take(const struct stat& st)
+{
+    mode = st.st_mode;
+    links = st.st_nlink;
+    device = st.st_dev;
+    inode = st.st_ino;
+    size = st.st_size;
+    modified = st.st_mtim;
+    changed = st.st_ctim;
+}
+
+void heFileLooks::KeptLook::Give(struct stat& st) const
+{
+    std::memset(&st, 0, sizeof st);
+    st.st_mode = mode;
+    st.st_nlink = links;
+    st.st_dev = device;
+    st.st_ino = inode;
+    st.st_size = size;
+    st.st_mtim = modified;
+    st.st_ctim = changed;
+}
+
 heFileLooks::~heFileLooks()
 {
     if (m_fd >= 0)
@@ -275,14 +298,7 @@ int heFileLooks::Look(const char* path, bool follow, struct stat& st)
                     ask = true;
                 else
                 {
-                    std::memset(&st, 0, sizeof st);
-                    st.st_mode = kept.mode;
-                    st.st_nlink = kept.links;
-                    st.st_dev = kept.device;
-                    st.st_ino = kept.inode;
-                    st.st_size = kept.size;
-                    st.st_mtim = kept.modified;
-                    st.st_ctim = kept.changed;
+                    kept.Give(st);
                     return 0;
                 }
             }
@@ -299,15 +315,7 @@ int heFileLooks::Look(const char* path, bool follow, struct stat& st)
         KeptLook kept;
         kept.error = error;
         if (got == 0)
-        {
-            kept.mode = own.st_mode;
-            kept.links = own.st_nlink;
-            kept.device = own.st_dev;
-            kept.inode = own.st_ino;
-            kept.size = own.st_size;
-            kept.modified = own.st_mtim;
-            kept.changed = own.st_ctim;
-        }
+            kept.Take(own);
         std::unique_lock<SpinLock> lock(m_mutex);
         // Folders go only in Catch, which no look runs beside.
         if (folder->files.emplace(fileName, kept).second)

@@ -42,7 +42,7 @@ public:
     void LoseEvents() { m_lost = true; }
 
 private:
-    heFileLooks(int fd);
+    explicit heFileLooks(int fd);
 
     struct KeptLook
     {
@@ -53,6 +53,8 @@ private:
         ino_t inode = 0;
         off_t size = 0;
         timespec modified{}, changed{};
+        void Take(const struct stat& st);
+        void Give(struct stat& st) const;
     };
     struct Folder
     {

@@ -335,7 +335,8 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
     // An output that is a link is never up to date: it is made again, which
     // puts a file of its own in the link's place. Only a link needs a second look.
     const wxCharBuffer outputName = job.output.fn_str();
-    const bool looked = (run.looks ? run.looks->Look(outputName, false, outputLink) : lstat(outputName, &outputLink)) == 0;
+    // Looked at anew: an earlier page of this run may have written it.
+    const bool looked = lstat(outputName, &outputLink) == 0;
     // Nor is an output written through a link to a folder elsewhere.
     if (!pmProject::AllowsWritePath(job.output, run.folder, looked ? &outputLink : nullptr))
         return Failure(result, wxString::Format(_("its output %s lies outside the project folder once links "

@@ -102,8 +102,8 @@ struct hePageRunSettings
     bool projectKeyKnown = false;
     size_t projectKey = 0;
     bool forBook = false;     // outputs made are compressed for the book that follows
-    // The window's kept looks, for a page's first looks at its source and
-    // output; null where none are kept.
+    // The window's kept looks, for a page's look at its source (no run
+    // writes one); null where none are kept.
     heFileLooks* looks = nullptr;
     // What every page's inputs key takes from the project after the page's
     // own definitions, for a page without a frame [0] and with one [1]: made
