@@ -158,6 +158,8 @@ void heFileLooks::Catch()
     bool all = m_lost;
     m_lost = false;
     std::vector<Folder*> gone;
+    int lastWatch = -1;
+    std::string lastName;
     alignas(struct inotify_event) char buffer[64 * 1024];
     for (;;)
     {
@@ -189,18 +191,29 @@ void heFileLooks::Catch()
             if (users == m_byWatch.end())
                 continue;
             const size_t nameLength = event->len ? strnlen(event->name, event->len) : 0;
+            // A file written makes several events in a row, each naming it:
+            // the first one said all.
+            if (nameLength && !(event->mask & FolderGone) && event->wd == lastWatch &&
+                lastName.compare(0, std::string::npos, event->name, nameLength) == 0)
+                continue;
+            lastWatch = -1;
             for (Folder* folder : users->second)
             {
                 if (event->mask & FolderGone)
                     gone.push_back(folder);
                 else if (nameLength)
                 {
-                    const std::string name(event->name, nameLength);
-                    m_kept -= folder->files.erase(name);
+                    lastName.assign(event->name, nameLength);
+                    lastWatch = event->wd;
+                    m_kept -= folder->files.erase(lastName);
                     // A folder inside renamed, removed or a link to one re-pointed.
-                    const auto inside = m_folders.find(folder->path == "/" ? "/" + name : folder->path + "/" + name);
-                    if (inside != m_folders.end())
-                        gone.push_back(inside->second.get());
+                    if (m_folders.size() > 1)
+                    {
+                        const auto inside =
+                            m_folders.find(folder->path == "/" ? "/" + lastName : folder->path + "/" + lastName);
+                        if (inside != m_folders.end())
+                            gone.push_back(inside->second.get());
+                    }
                 }
                 else
                 {
