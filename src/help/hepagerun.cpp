@@ -9,6 +9,7 @@
 #include "framework/pmsafesave.h"
 #include "gpp/gpp.h"
 #include "help/hegenstate.h"
+#include "help/hefilelooks.h"
 #include "help/heids.h"
 #include "help/heimport_page.h"
 #include "help/heoutputkeeper.h"
@@ -246,6 +247,15 @@ bool heFileStampIn(int folder, const char* path, bool followLinks, heFileStamp& 
     return true;
 }
 
+bool heFileStampLooked(heFileLooks& looks, const char* path, bool followLinks, heFileStamp& stamp)
+{
+    struct stat st;
+    if (looks.Look(path, followLinks, st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
+    return true;
+}
+
 heWalkFolder::heWalkFolder(const wxString& folderPrefix) : key(heHashMore(heHashStart, folderPrefix))
 {
     const wxCharBuffer bytes = folderPrefix.fn_str();
@@ -312,7 +322,10 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
     // The source and the output are each looked at once: this runs for every
     // page of a project.
     struct stat sourceStat, outputStat, outputLink {};
-    const bool sourceThere = stat(job.source.fn_str(), &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
+    const wxCharBuffer sourceName = job.source.fn_str();
+    const bool sourceThere =
+        (run.looks ? run.looks->Look(sourceName, true, sourceStat) : stat(sourceName, &sourceStat)) == 0 &&
+        S_ISREG(sourceStat.st_mode);
     if (!sourceThere && !job.unsaved)
         return Failure(result, wxString::Format(_("its source %s is missing"), job.source));
     // A page source that is a link to a file elsewhere is not read: the
@@ -322,6 +335,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
     // An output that is a link is never up to date: it is made again, which
     // puts a file of its own in the link's place. Only a link needs a second look.
     const wxCharBuffer outputName = job.output.fn_str();
+    // Looked at anew: an earlier page of this run may have written it.
     const bool looked = lstat(outputName, &outputLink) == 0;
     // Nor is an output written through a link to a folder elsewhere.
     if (!pmProject::AllowsWritePath(job.output, run.folder, looked ? &outputLink : nullptr))
@@ -649,6 +663,11 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     settings.folder.RememberFolders();
     settings.projectKey = heTextEditorDocument::ProjectOutputKey(project, settings);
     settings.projectKeyKnown = true;
+    // The window keeps its looks at files, told by the kernel what changed
+    // since the last run.
+    settings.looks = project.FileLooks();
+    if (settings.looks)
+        settings.looks->Catch();
     // A page whose output is known current since a run with the same key
     // costs two looks at the disk, not a job; in a loaded project most pages
     // are, and the looks are taken on every core before the walk. A page
@@ -663,8 +682,12 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
     // walk after it to spare and thousands of names to hold.
     if (!force || (jobs > 1 && heProject::KeepsForNextRun()))
     {
-        const heWalkFolder folder(settings.folderPrefix);
-        RunInTurns(pages.size(), jobs, [&](size_t i) {
+        heWalkFolder folder(settings.folderPrefix);
+        folder.looks = settings.looks;
+        // Once the looks are kept, the walk is quicker on one thread than
+        // handed round.
+        const unsigned walkJobs = folder.looks && folder.looks->Kept() >= 2 * pages.size() ? 1 : jobs;
+        RunInTurns(pages.size(), walkJobs, [&](size_t i) {
             pages[i]->KnowWalkNames(folder);
             if (!force)
                 lookedCurrent[i] = pages[i]->OutputUnchangedSince(settings, folder);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class heFileLooks;
 class heProject;
 class heTextEditorDocument;
 struct gppIncludeCache;
@@ -54,6 +55,8 @@ bool heFileStampOf(const wxString& path, bool followLinks, heFileStamp& stamp);
 bool heFileStampAt(const char* path, bool followLinks, heFileStamp& stamp);
 // The same for a path relative to the open folder given (a descriptor).
 bool heFileStampIn(int folder, const char* path, bool followLinks, heFileStamp& stamp);
+// The same for a full path, answered by the kept looks when they know it.
+bool heFileStampLooked(heFileLooks& looks, const char* path, bool followLinks, heFileStamp& stamp);
 
 // The project folder as a walk over its pages looks at it, made once a walk
 // on the thread that starts it and then only read.
@@ -67,6 +70,7 @@ struct heWalkFolder
     size_t key = 0;       // of the folder's name
     std::string prefix;   // the folder and "/" in the file system's bytes
     int fd = -1;          // the folder held open, or -1
+    heFileLooks* looks = nullptr;   // the window's kept looks, when it has them
 };
 
 // What every page of one run shares; read only while pages are made. Each
@@ -98,6 +102,9 @@ struct hePageRunSettings
     bool projectKeyKnown = false;
     size_t projectKey = 0;
     bool forBook = false;     // outputs made are compressed for the book that follows
+    // The window's kept looks, for a page's look at its source (no run
+    // writes one); null where none are kept.
+    heFileLooks* looks = nullptr;
     // What every page's inputs key takes from the project after the page's
     // own definitions, for a page without a frame [0] and with one [1]: made
     // once a run rather than for each page.

@@ -33,6 +33,7 @@ class wxTextFile;
 class wxWindow;
 struct heZipData;
 class heZipPrevious;
+class heFileLooks;
 
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
@@ -110,7 +111,8 @@ struct heFileLook
     timespec linkModified{}, linkChanged{};
 };
 
-heFileLook heLookAt(const wxString& path);
+// With looks, answered by the window's kept looks where they know the file.
+heFileLook heLookAt(const wxString& path, heFileLooks* looks = nullptr);
 
 // Looks at the book's first files.size() entries' files, taken at or after
 // the time taken: the book that trusts them carries that time, so a file
@@ -293,6 +295,10 @@ public:
     // The previous book the window keeps between generations; none for a
     // run that makes one book (the command line).
     heZipPrevious* KeptBook();
+    // The looks at files the window keeps between generations, told by the
+    // kernel what changed; none for a run that makes one book, nor where
+    // the kernel gives no watch.
+    heFileLooks* FileLooks();
     // Whether what a generation learns is kept for the next one: not in a
     // run that only reads its project (the command line), which makes one.
     static bool KeepsForNextRun();
@@ -695,6 +701,8 @@ private:
     // The book last written, its directory known, kept in the window for the
     // next book while the file stays as it was left.
     std::shared_ptr<heZipPrevious> m_bookKept;
+    std::shared_ptr<heFileLooks> m_fileLooks;
+    bool m_fileLooksTried = false;
     // The book's contents entries, made on a thread of their own while a
     // full rebuild makes the pages, for the generation that follows.
     std::shared_ptr<heContentsAhead> m_contentsAhead;

@@ -4,6 +4,7 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "help/hefilelooks.h"
 #include "framework/pmsafesave.h"
 #include "utils/checkedcast.h"
 #include "help/heimport_page.h"
@@ -606,17 +607,17 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 }
 } // namespace
 
-heFileLook heLookAt(const wxString& path)
+heFileLook heLookAt(const wxString& path, heFileLooks* looks)
 {
     heFileLook look;
     const wxCharBuffer name = path.fn_str();
     // A plain file (most of a book) is looked at once; a link twice.
     struct stat st;
-    if (lstat(name, &st) != 0)
+    if ((looks ? looks->Look(name, false, st) : lstat(name, &st)) != 0)
         return look;
     look.linkModified = st.st_mtim;
     look.linkChanged = st.st_ctim;
-    if (S_ISLNK(st.st_mode) && stat(name, &st) != 0)
+    if (S_ISLNK(st.st_mode) && (looks ? looks->Look(name, true, st) : stat(name, &st)) != 0)
         return look;
     look.found = S_ISREG(st.st_mode);
     look.stamp.device = st.st_dev;

@@ -3,6 +3,7 @@
 
 #include "framework/pmattributes.h"
 #include "framework/pmlistof.h"
+#include "help/hefilelooks.h"
 #include "help/heids.h"
 #include "help/heproject.h"
 
@@ -461,8 +462,14 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     const size_t count = pageFiles.size();
     std::vector<heFileLook> seen(count);
     std::vector<size_t> keys(count);
-    heRunInShares(count, heGenerationJobs(), [&](size_t i) {
-        seen[i] = heLookAt(folder + pageFiles[i]);
+    // The window's kept looks answer for files nothing was told of since.
+    heFileLooks* kept = FileLooks();
+    if (kept)
+        kept->Catch();
+    // Once kept, the looks cost less on one thread than handed round.
+    const unsigned jobs = kept && kept->Kept() >= count ? 1 : heGenerationJobs();
+    heRunInShares(count, jobs, [&](size_t i) {
+        seen[i] = heLookAt(folder + pageFiles[i], kept);
         // A file not there is a file not there, whatever its stamp was.
         keys[i] = heHashMore(HashText(heHashStart, pageFiles[i]), seen[i].found ? seen[i].stamp : heFileStamp());
     });

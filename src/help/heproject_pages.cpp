@@ -3,6 +3,7 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "help/hefilelooks.h"
 #include "help/heids.h"
 #include "help/hepagerun.h"
 #include "help/heprogress.h"
@@ -93,6 +94,18 @@ std::shared_ptr<heContentsAhead> heProject::MakeContentsAhead()
     if (!GenerateHHCFile(heFORMAT_WXHTML, ahead->entries, m_helpRootNode, 1, ahead->topics, ahead->ids, false))
         return nullptr;
     return ahead;
+}
+
+heFileLooks* heProject::FileLooks()
+{
+    if (!KeepsForNextRun())
+        return nullptr;
+    if (!m_fileLooksTried)
+    {
+        m_fileLooksTried = true;
+        m_fileLooks = heFileLooks::Create();
+    }
+    return m_fileLooks.get();
 }
 
 bool heProject::UpdateHTML(bool force)

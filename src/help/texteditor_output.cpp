@@ -373,7 +373,10 @@ bool heTextEditorDocument::OutputUnchangedSince(const hePageRunSettings& run, co
         return false;
     const int fd = folder.fd;
     const size_t from = fd >= 0 ? m_walkNames.inFolder : 0;
-    const auto stampOf = [fd, from](const char* name, bool followLinks, heFileStamp& stamp) {
+    heFileLooks* looks = folder.looks;
+    const auto stampOf = [fd, from, looks](const char* name, bool followLinks, heFileStamp& stamp) {
+        if (looks)
+            return heFileStampLooked(*looks, name, followLinks, stamp);
         return from ? heFileStampIn(fd, name + from, followLinks, stamp) : heFileStampAt(name, followLinks, stamp);
     };
     heFileStamp source, output;
