@@ -128,7 +128,9 @@ struct heBookLooks
 // it has them, and what the previous book at archive holds unchanged is
 // copied from it as it stands. When no entry changed, the book is left as
 // it is. previousMadeHere: the book at archive is, by its stamp, the one
-// this program left: its entries are copied on without being checked again.
+// this program left: its entries are copied on without being checked again,
+// and its time tells which outputs are older than it; any other book's
+// entries are read and compared.
 // looks: the files of the first entries as looked at just before (they are
 // not looked at again); the book carries the time they were taken.
 // keptBook: the previous book as an earlier call left it, taken while it is

@@ -674,7 +674,9 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         else
             previous.Close();
     }
-    const bool timesTrusted = previous.IsOpen() && BookTimeTrusted(previous);
+    // Only the book this program left says by its time when its entries
+    // were read: a backup copied back gets a fresh time too.
+    const bool timesTrusted = previous.IsOpen() && previousMadeHere && BookTimeTrusted(previous);
 
     // Each entry's name, where it comes from and, for an output found
     // current whose file is as the previous book holds it, that it is copied

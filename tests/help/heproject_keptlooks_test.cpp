@@ -189,6 +189,16 @@ TEST_P(KeptLooks, AfterChangesByAnotherProgramTheOutputsAreAsFromScratch)
          },
          "SEITE 06"},
         {"the book replaced by garbage", [&] { Shell("head -c 3000 /dev/zero >" + Quoted(book)); }, "Seite 07"},
+        // A backup copied back by hand is no book this program left: an
+        // output changed since, its size kept, is not taken from it.
+        {"an older book copied back after a page changed, its size kept",
+         [&] {
+             Shell("cp " + Quoted(book) + " " + Quoted(book + wxT(".alt")));
+             Rewrite(9, "Seite 09", "SEITE 09", false);
+             ASSERT_TRUE(Generate());
+             Shell("cp " + Quoted(book + wxT(".alt")) + " " + Quoted(book) + " && rm " + Quoted(book + wxT(".alt")));
+         },
+         "SEITE 09"},
     };
     for (const auto& c : cases)
     {
