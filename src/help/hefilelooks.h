@@ -72,8 +72,9 @@ private:
     void DropAll();
 
     int m_fd;
-    // Held for a hash look-up or an insert, never over a system call: a
-    // lock that puts waiters to sleep costs far more than that.
+    // Held for a hash look-up or an insert, and over system calls only
+    // when a folder is first seen or in Catch, which no look runs beside:
+    // a lock that puts waiters to sleep costs far more than a look-up.
     class SpinLock
     {
     public:
