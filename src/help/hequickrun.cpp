@@ -528,6 +528,11 @@ bool heQuickRun(const wxString& projectFile, size_t key, const heSayItem& say, c
     return record.standing == Record::PagesChanged && RemakePages(projectFile, record, say, started, said);
 }
 
+void heStartQuickRunRecord(heProject& project)
+{
+    project.SetQuickPagesRecord(std::make_shared<heQuickPagesWriter>(heQuickPagesPath(project.GetFilename())));
+}
+
 bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString>& extraInputs,
                       const std::string& said, const timespec& started, const heSayItem& say)
 {
