@@ -67,10 +67,11 @@ bool Before(const timespec& a, const timespec& b)
 class Entries
 {
 public:
-    explicit Entries(const timespec& started) : m_started(started) {}
+    // The entries follow lead, the record's bytes before them.
+    Entries(const timespec& started, std::string lead) : m_started(started), m_bytes(std::move(lead)) {}
     bool Ok() const { return m_ok; }
     size_t Count() const { return m_count; }
-    const std::string& Bytes() const { return m_bytes; }
+    std::string& Bytes() { return m_bytes; }
 
     // A file whose stamp the run knows as what it made or read: the next
     // run compares it with the file, so it need not be looked at now.
@@ -562,7 +563,10 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
         apart.pagesApart = !report || SayAll(say, *report, apart.pages.back());
     }
 
-    Entries entries(started);
+    // The record is made in the entries' memory: at 50,000 pages a copy of
+    // them would take tens of megabytes more at the run's end.
+    const size_t countAt = Head(project.GetFilename(), key).size();
+    Entries entries(started, Head(project.GetFilename(), key) + std::string(8, '\0'));
     // Its stamp vouches for its bytes: written again with its time put
     // back, it still has a new change time.
     entries.Read(project.GetFilename(), true);
@@ -644,9 +648,10 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
         apart.before = said;
     }
 
-    std::string bytes = Head(project.GetFilename(), key);
-    hePutU64(bytes, entries.Count());
-    bytes += entries.Bytes();
+    std::string& bytes = entries.Bytes();
+    std::string count;
+    hePutU64(count, entries.Count());
+    bytes.replace(countAt, count.size(), count);
     apart.Put(bytes);
     hePutU64(bytes, heHashMore(heHashStart, bytes.data(), bytes.size()));
 
