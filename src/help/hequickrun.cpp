@@ -565,8 +565,10 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
 
     // The record is made in the entries' memory: at 50,000 pages a copy of
     // them would take tens of megabytes more at the run's end.
-    const size_t countAt = Head(project.GetFilename(), key).size();
-    Entries entries(started, Head(project.GetFilename(), key) + std::string(8, '\0'));
+    std::string head = Head(project.GetFilename(), key);
+    const size_t countAt = head.size();
+    head.append(8, '\0');
+    Entries entries(started, std::move(head));
     // Its stamp vouches for its bytes: written again with its time put
     // back, it still has a new change time.
     entries.Read(project.GetFilename(), true);
