@@ -1060,6 +1060,9 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         return false;
     }
 
+    // The pages' part of the record is written as they are made.
+    if (mayRecord)
+        heStartQuickRunRecord(*project);
     bool ok = true;
     // What the last run learned lets this one pass over what did not change;
     // a rebuild decides afresh and leaves what it learned for the next.

@@ -15,6 +15,7 @@
 #include "help/heoutputkeeper.h"
 #include "help/heprogress.h"
 #include "help/heproject.h"
+#include "help/hequickpages.h"
 #include "help/hezipbook.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
@@ -736,6 +737,7 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             made(job);
             hePageResult result = heMakePageOutput(settings, job, project.GetIncludeCache());
             ok = pages[i]->ApplyOutputResult(job, result, false) && ok;
+            heNoteQuickPage(project, *pages[i], job);
             NoteForBook(project, job, result);
         }
         return ok && !heProgressCancelled();
@@ -837,8 +839,10 @@ bool heMakePageOutputs(heProject& project, const std::vector<heTextEditorDocumen
             continue;
         }
         ok = pages[applied]->ApplyOutputResult(slot->job, slot->result, stopped) && ok;
-        if (!stopped)
-            NoteForBook(project, slot->job, slot->result);
+        if (stopped)
+            continue;
+        heNoteQuickPage(project, *pages[applied], slot->job);
+        NoteForBook(project, slot->job, slot->result);
     }
     return ok && !stopped && !heProgressCancelled();
 }

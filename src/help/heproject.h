@@ -34,6 +34,7 @@ class wxWindow;
 struct heZipData;
 class heZipPrevious;
 class heFileLooks;
+class heQuickPagesWriter;
 
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
@@ -278,6 +279,10 @@ public:
     // book that follows (the -r step before a book, and the book's own run).
     void SetCollectBookOutputs(bool collect);
     bool GetCollectBookOutputs() const { return m_collectBookOutputs; }
+    // While set (a batch run that records itself), each page the walks make
+    // is handed to it as it is applied.
+    void SetQuickPagesRecord(std::shared_ptr<heQuickPagesWriter> record) { m_quickPagesRecord = std::move(record); }
+    const std::shared_ptr<heQuickPagesWriter>& GetQuickPagesRecord() const { return m_quickPagesRecord; }
     // Notes a page output made (data: compressed for the book) or found current.
     void NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current);
     // The same with the output's full path in UTF-8.
@@ -689,6 +694,7 @@ private:
     std::shared_ptr<gppIncludeCache> m_includeCache;
     bool m_collectBookOutputs = false;
     heBookOutputs m_bookOutputs;
+    std::shared_ptr<heQuickPagesWriter> m_quickPagesRecord;
     // The last keyword index file parsed in this generation, with what
     // identified the file then.
     std::string m_indexFileKey;

@@ -17,9 +17,11 @@
 #include <wx/log.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <unordered_map>
 
@@ -27,7 +29,7 @@ namespace
 {
 // Change whenever a layout or what it covers changes.
 const char kPagesMagic[] = "QSQUICKPAGES";
-const uint64_t kPagesVersion = 1;
+const uint64_t kPagesVersion = 2;
 const char kAmendMagic[] = "QSSTATEAMEND";
 const uint64_t kAmendVersion = 1;
 
@@ -138,95 +140,205 @@ std::vector<heTextEditorDocument*> heQuickPagesOf(heProject& project)
     return pages;
 }
 
-bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<wxString>& told, size_t& id)
+namespace
+{
+// The file's lead: the magic, the version and where its tail begins.
+const size_t kLeadSize = sizeof kPagesMagic + 16;
+const size_t kIndexEntry = 32;
+// What a writer gathers before it writes.
+const size_t kFlushAt = size_t(1) << 20;
+
+// What a part takes from what its page knows of its output.
+size_t MemoryKey(const heOutputMemory& memory)
+{
+    std::string bytes;
+    hePutStamp(bytes, memory.sourceStamp);
+    hePutStamp(bytes, memory.outputStamp);
+    Put(bytes, uint64_t(memory.projectKey));
+    Put(bytes, uint64_t(memory.inputsKnown));
+    Put(bytes, uint64_t(memory.inputsKey));
+    return heHashMore(HashOf(bytes), memory.packedLinks.data(), memory.packedLinks.size());
+}
+} // namespace
+
+heQuickPagesWriter::heQuickPagesWriter(const wxString& path) : m_path(path)
+{
+    wxLogNull quiet;
+    const wxString folder = wxPathOnly(path);
+    m_ok = wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    if (!m_ok)
+        return;
+    m_fd = open(folder.fn_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+    {
+        m_tempName = std::string(path.fn_str()) + ".XXXXXX";
+        m_fd = mkostemp(&m_tempName[0], O_CLOEXEC);
+        if (m_fd < 0)
+            m_tempName.clear();
+    }
+    m_ok = m_fd >= 0;
+    m_buffer.assign(kPagesMagic, sizeof kPagesMagic);
+    Put(m_buffer, kPagesVersion);
+    // Where the tail begins, filled in at the end.
+    Put(m_buffer, uint64_t(0));
+}
+
+heQuickPagesWriter::~heQuickPagesWriter()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    if (!m_tempName.empty())
+        unlink(m_tempName.c_str());
+}
+
+bool heQuickPagesWriter::Flush()
+{
+    size_t done = 0;
+    while (m_ok && done < m_buffer.size())
+    {
+        const ssize_t put = write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        m_ok = put > 0;
+        if (m_ok)
+            done += size_t(put);
+    }
+    m_written += done;
+    m_buffer.clear();
+    return m_ok;
+}
+
+void heQuickPagesWriter::Note(heTextEditorDocument& page, const hePageJob& job)
+{
+    heOutputMemory memory;
+    std::string bookName;
+    // Only a page the run made or found current is known this well. A
+    // later run reads the source from its file: a page held loaded and
+    // unmodified (GetOutputMemory) holds what the file holds.
+    if (!m_ok || !job.failure.empty() || job.hasBytes || job.unsaved || !page.GetOutputMemory(memory) ||
+        !heZipEntryName(page.GetRelativeOutputHtmlFilename(true), bookName))
+    {
+        m_parts.erase(&page);
+        return;
+    }
+    const size_t start = m_buffer.size();
+    std::string& record = m_buffer;
+    Put(record, job.source);
+    Put(record, job.output);
+    Put(record, job.engineName);
+    Put(record, job.title);
+    Put(record, job.sourceEncoding);
+    Put(record, uint64_t(job.frame));
+    Put(record, uint64_t(job.defines.size()));
+    for (const std::string& define : job.defines)
+        Put(record, define);
+    Put(record, uint64_t(memory.projectKey));
+    Put(record, uint64_t(job.inputsKey));
+    Put(record, uint64_t(memory.inputsKnown));
+    Put(record, uint64_t(memory.inputsKey));
+    Put(record, page.GetFilename());
+    Put(record, page.GetRelativeOutputHtmlFilename(false));
+    Put(record, bookName);
+    Put(record, memory.packedLinks);
+    Part& part = m_parts[&page];
+    part.at = m_written + start;
+    part.size = m_buffer.size() - start;
+    part.hash = heHashMore(heHashStart, m_buffer.data() + start, size_t(part.size));
+    part.memory = MemoryKey(memory);
+    if (m_buffer.size() >= kFlushAt)
+        Flush();
+}
+
+bool heQuickPagesWriter::Finish(heProject& project, const std::set<wxString>& told, size_t& id)
 {
     wxLogNull quiet;
     // What the settings say was said by the run itself.
     hePageRunSettings run(project);
-    std::string head;
-    Put(head, project.GetProjectFolder());
-    Put(head, project.GetProjectFolder() + wxT("/") + project.GetOutputBaseName() + wxT(".htb"));
-    Put(head, uint64_t(run.usePreprocessor));
-    Put(head, uint64_t(run.single));
-    Put(head, run.encoding);
-    Put(head, run.charset);
-    Put(head, run.header);
-    Put(head, run.footer);
-    Put(head, project.GetUsablePreprocessorOptions());
-    Put(head, project.GetQuoteSymbol());
-    Put(head, uint64_t(project.GetUseCStyleComments()));
-    Put(head, uint64_t(run.macroHeaderKnown));
-    Put(head, run.macroHeaderTime);
-    Put(head, uint64_t(run.projectTimeKnown));
-    Put(head, run.projectTime);
+    std::string tail;
+    Put(tail, project.GetProjectFolder());
+    Put(tail, project.GetProjectFolder() + wxT("/") + project.GetOutputBaseName() + wxT(".htb"));
+    Put(tail, uint64_t(run.usePreprocessor));
+    Put(tail, uint64_t(run.single));
+    Put(tail, run.encoding);
+    Put(tail, run.charset);
+    Put(tail, run.header);
+    Put(tail, run.footer);
+    Put(tail, project.GetUsablePreprocessorOptions());
+    Put(tail, project.GetQuoteSymbol());
+    Put(tail, uint64_t(project.GetUseCStyleComments()));
+    Put(tail, uint64_t(run.macroHeaderKnown));
+    Put(tail, run.macroHeaderTime);
+    Put(tail, uint64_t(run.projectTimeKnown));
+    Put(tail, run.projectTime);
 
     const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(project);
-    Put(head, uint64_t(pages.size()));
-    // The file is made in one piece of memory: the index of the pages'
-    // parts (where each lies, its size and hash) ends the head and is filled
-    // in as the parts follow it. A copy of tens of megabytes at 50,000
-    // pages is spared, and the memory it took at the run's end.
-    const size_t kIndexEntry = 24;
-    std::string bytes(kPagesMagic, sizeof kPagesMagic);
-    Put(bytes, kPagesVersion);
-    Put(bytes, uint64_t(head.size() + kIndexEntry * pages.size()));
-    const size_t indexAt = bytes.size() + head.size();
-    const size_t recordsAt = indexAt + kIndexEntry * pages.size() + 8;
-    // Most of a page's part is its defines: a guess that spares copying.
-    bytes.reserve(recordsAt + pages.size() * 1536);
-    bytes += head;
-    bytes.resize(recordsAt);
-    const auto fillIn = [&bytes](size_t at, uint64_t value) {
-        std::string word;
-        hePutU64(word, value);
-        bytes.replace(at, word.size(), word);
-    };
-    const heProject::PageWalk walk(project);
+    Put(tail, uint64_t(pages.size()));
+    tail.reserve(tail.size() + kIndexEntry * pages.size() + 8);
     hePageJob job;
     heOutputMemory memory;
-    for (size_t i = 0; i < pages.size(); ++i)
+    for (heTextEditorDocument* page : pages)
     {
-        heTextEditorDocument* page = pages[i];
-        // Only a page the run made or found current is known this well.
-        if (!page->GetOutputMemory(memory))
-            return false;
-        job = hePageJob();
-        page->PrepareOutputJob(run, true, job);
-        // A later run reads the source from its file: a page held loaded
-        // and unmodified (GetOutputMemory) holds what the file holds.
-        if (!job.failure.empty() || job.hasBytes || job.unsaved)
-            return false;
-        const size_t recordAt = bytes.size();
-        std::string& record = bytes;
-        Put(record, job.source);
-        Put(record, job.output);
-        Put(record, job.engineName);
-        Put(record, job.title);
-        Put(record, job.sourceEncoding);
-        Put(record, uint64_t(job.frame));
-        Put(record, uint64_t(job.defines.size()));
-        for (const std::string& define : job.defines)
-            Put(record, define);
-        Put(record, uint64_t(memory.projectKey));
-        Put(record, uint64_t(job.inputsKey));
-        Put(record, uint64_t(memory.inputsKnown));
-        Put(record, uint64_t(memory.inputsKey));
-        Put(record, page->GetFilename());
-        Put(record, page->GetRelativeOutputHtmlFilename(false));
-        std::string bookName;
-        if (!heZipEntryName(page->GetRelativeOutputHtmlFilename(true), bookName))
-            return false;
-        Put(record, bookName);
-        Put(record, memory.packedLinks);
-        Put(record, uint64_t(told.count(job.source) != 0));
-        const size_t size = bytes.size() - recordAt;
-        fillIn(indexAt + kIndexEntry * i, recordAt - recordsAt);
-        fillIn(indexAt + kIndexEntry * i + 8, size);
-        fillIn(indexAt + kIndexEntry * i + 16, heHashMore(heHashStart, bytes.data() + recordAt, size));
+        auto part = m_parts.find(page);
+        if (part == m_parts.end() || !page->GetOutputMemory(memory) || part->second.memory != MemoryKey(memory))
+        {
+            // Not made by a walk of this run (a run that found it current
+            // without a job), or made again since.
+            job = hePageJob();
+            page->PrepareOutputJob(run, true, job);
+            Note(*page, job);
+            part = m_parts.find(page);
+            if (part == m_parts.end())
+                return false;
+        }
+        Put(tail, part->second.at);
+        Put(tail, part->second.size);
+        Put(tail, part->second.hash);
+        Put(tail, uint64_t(!told.empty() && told.count(page->GetFullPath()) != 0));
     }
-    id = heHashMore(heHashStart, bytes.data(), recordsAt - 8);
-    fillIn(recordsAt - 8, id);
-    return heWriteCacheFile(path, bytes);
+    // The tail's key covers the parts through their hashes.
+    id = HashOf(tail);
+    const uint64_t tailAt = m_written + m_buffer.size();
+    m_buffer += tail;
+    Put(m_buffer, uint64_t(id));
+    if (!Flush())
+        return false;
+    std::string lead;
+    Put(lead, tailAt);
+    if (pwrite(m_fd, lead.data(), lead.size(), off_t(sizeof kPagesMagic + 8)) != ssize_t(lead.size()))
+        return false;
+    const std::string target(m_path.fn_str());
+    if (m_tempName.empty())
+    {
+        // Named beside the file, then put in its place in one step.
+        const std::string linked = target + ".new" + std::to_string(getpid());
+        unlink(linked.c_str());
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return false;
+        m_tempName = linked;
+    }
+    const bool closed = close(m_fd) == 0;
+    m_fd = -1;
+    if (!closed || rename(m_tempName.c_str(), target.c_str()) != 0)
+        return false;
+    m_tempName.clear();
+    m_ok = false;
+    return true;
+}
+
+void heNoteQuickPage(heProject& project, heTextEditorDocument& page, const hePageJob& job)
+{
+    if (heQuickPagesWriter* record = project.GetQuickPagesRecord().get())
+        record->Note(page, job);
+}
+
+bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<wxString>& told, size_t& id)
+{
+    std::shared_ptr<heQuickPagesWriter> record = project.GetQuickPagesRecord();
+    project.SetQuickPagesRecord(nullptr);
+    if (!record || record->GetPath() != path)
+        record = std::make_shared<heQuickPagesWriter>(path);
+    return record->Finish(project, told, id);
 }
 
 heQuickPages::~heQuickPages()
@@ -238,27 +350,29 @@ heQuickPages::~heQuickPages()
 bool heQuickPages::Open(const wxString& path, size_t id)
 {
     m_fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
+    struct stat file {};
+    if (m_fd < 0 || fstat(m_fd, &file) != 0)
         return false;
-    const size_t start = sizeof kPagesMagic + 16;
+    std::string lead;
+    if (!ReadAt(m_fd, 0, kLeadSize, lead) || lead.compare(0, sizeof kPagesMagic, kPagesMagic, sizeof kPagesMagic) != 0)
+        return false;
+    Reader leadIn(lead, sizeof kPagesMagic, kLeadSize);
+    const uint64_t version = leadIn.U64();
+    const uint64_t tailAt = leadIn.U64();
+    const uint64_t size = uint64_t(file.st_size);
+    if (!leadIn.Ok() || version != kPagesVersion || tailAt < kLeadSize || tailAt + 8 > size ||
+        size - tailAt > (uint64_t(1) << 32))
+        return false;
     std::string bytes;
-    if (!ReadAt(m_fd, 0, start, bytes) || bytes.compare(0, sizeof kPagesMagic, kPagesMagic, sizeof kPagesMagic) != 0)
+    if (!ReadAt(m_fd, tailAt, size_t(size - tailAt), bytes))
         return false;
-    Reader lead(bytes, sizeof kPagesMagic, start);
-    const uint64_t version = lead.U64();
-    const uint64_t headSize = lead.U64();
-    if (!lead.Ok() || version != kPagesVersion || headSize > (uint64_t(1) << 32))
-        return false;
-    std::string rest;
-    if (!ReadAt(m_fd, start, size_t(headSize) + 8, rest))
-        return false;
-    bytes += rest;
-    size_t at = start + size_t(headSize);
+    const size_t end = bytes.size() - 8;
+    size_t at = end;
     uint64_t sum = 0;
-    if (!heGetU64(bytes, at, bytes.size(), sum) || sum != id || heHashMore(heHashStart, bytes.data(), at - 8) != id)
+    if (!heGetU64(bytes, at, bytes.size(), sum) || sum != id || heHashMore(heHashStart, bytes.data(), end) != id)
         return false;
 
-    Reader in(bytes, start, start + size_t(headSize));
+    Reader in(bytes, 0, end);
     const wxString folder = in.Text();
     m_settings = std::make_unique<hePageRunSettings>(folder);
     hePageRunSettings& run = *m_settings;
@@ -276,13 +390,16 @@ bool heQuickPages::Open(const wxString& path, size_t id)
     run.macroHeaderTime = in.Time();
     run.projectTimeKnown = in.Flag();
     run.projectTime = in.Time();
-    m_index.resize(in.Count(24));
-    const uint64_t base = start + headSize + 8;
+    m_index.resize(in.Count(kIndexEntry));
     for (Place& place : m_index)
     {
-        place.at = base + in.U64();
+        place.at = in.U64();
         place.size = in.U64();
         place.hash = in.U64();
+        place.told = in.Flag();
+        // The parts lie between the lead and the tail.
+        if (place.at < kLeadSize || place.at > tailAt || place.size > tailAt - place.at)
+            return false;
     }
     if (!in.Ok() || !in.AtEnd())
         return false;
@@ -327,7 +444,7 @@ bool heQuickPages::Read(size_t index, heQuickPage& page) const
     page.outputName = in.Text();
     page.bookName = in.Bytes();
     page.packedLinks = in.Bytes();
-    page.told = in.Flag();
+    page.told = place.told;
     return in.Ok() && in.AtEnd();
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class heProject;
@@ -40,9 +41,53 @@ struct heQuickPage
     bool told = false;        // named by what the contents, the book or the reference check said
 };
 
-// Writes what the pages of project are made from to path, in one step. told:
-// the page sources that messages of the project-wide steps name. id receives
-// what the file is known by (a key of all it holds). False when it cannot.
+// What the pages of a run are made from, written as the run makes them: a
+// page's part goes out when its output is applied, from the job the walk
+// prepared anyway, and the file is finished by heWriteQuickPages with what
+// only the run's end knows. Until then it has no name: a run that fails,
+// is cancelled or killed leaves nothing behind.
+class heQuickPagesWriter
+{
+public:
+    // The file is to be path.
+    explicit heQuickPagesWriter(const wxString& path);
+    ~heQuickPagesWriter();
+    heQuickPagesWriter(const heQuickPagesWriter&) = delete;
+    heQuickPagesWriter& operator=(const heQuickPagesWriter&) = delete;
+
+    const wxString& GetPath() const { return m_path; }
+    // Notes page as job (prepared to make it) has it, with what the page
+    // knows of its output now; a page noted before is noted anew.
+    void Note(heTextEditorDocument& page, const hePageJob& job);
+    // Ends the file with the pages of project in the order a generation
+    // makes them, and puts it in place. A page not noted, or whose output
+    // changed since, is prepared here.
+    bool Finish(heProject& project, const std::set<wxString>& told, size_t& id);
+
+private:
+    struct Part
+    {
+        uint64_t at = 0, size = 0, hash = 0;
+        size_t memory = 0;   // what the page knew of its output when noted
+    };
+    bool Flush();
+    int m_fd = -1;
+    std::string m_tempName;   // when the folder cannot hold a file without a name
+    wxString m_path;
+    std::string m_buffer;
+    uint64_t m_written = 0;
+    bool m_ok = true;
+    std::unordered_map<const heTextEditorDocument*, Part> m_parts;
+};
+
+// Hands the page the walk just applied to the record the run makes, if any.
+void heNoteQuickPage(heProject& project, heTextEditorDocument& page, const hePageJob& job);
+
+// Writes what the pages of project are made from to path, taking over what
+// the run handed to its record as it went (heProject::GetQuickPagesRecord).
+// told: the page sources that messages of the project-wide steps name. id
+// receives what the file is known by (a key of all it holds). False when it
+// cannot.
 bool heWriteQuickPages(heProject& project, const wxString& path, const std::set<wxString>& told, size_t& id);
 
 // Such a file, read a page at a time.
@@ -67,6 +112,7 @@ private:
     struct Place
     {
         uint64_t at = 0, size = 0, hash = 0;
+        bool told = false;
     };
     int m_fd = -1;
     std::unique_ptr<hePageRunSettings> m_settings;

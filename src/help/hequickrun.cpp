@@ -67,10 +67,11 @@ bool Before(const timespec& a, const timespec& b)
 class Entries
 {
 public:
-    explicit Entries(const timespec& started) : m_started(started) {}
+    // The entries follow lead, the record's bytes before them.
+    Entries(const timespec& started, std::string lead) : m_started(started), m_bytes(std::move(lead)) {}
     bool Ok() const { return m_ok; }
     size_t Count() const { return m_count; }
-    const std::string& Bytes() const { return m_bytes; }
+    std::string& Bytes() { return m_bytes; }
 
     // A file whose stamp the run knows as what it made or read: the next
     // run compares it with the file, so it need not be looked at now.
@@ -528,6 +529,11 @@ bool heQuickRun(const wxString& projectFile, size_t key, const heSayItem& say, c
     return record.standing == Record::PagesChanged && RemakePages(projectFile, record, say, started, said);
 }
 
+void heStartQuickRunRecord(heProject& project)
+{
+    project.SetQuickPagesRecord(std::make_shared<heQuickPagesWriter>(heQuickPagesPath(project.GetFilename())));
+}
+
 bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString>& extraInputs,
                       const std::string& said, const timespec& started, const heSayItem& say)
 {
@@ -557,7 +563,12 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
         apart.pagesApart = !report || SayAll(say, *report, apart.pages.back());
     }
 
-    Entries entries(started);
+    // The record is made in the entries' memory: at 50,000 pages a copy of
+    // them would take tens of megabytes more at the run's end.
+    std::string head = Head(project.GetFilename(), key);
+    const size_t countAt = head.size();
+    head.append(8, '\0');
+    Entries entries(started, std::move(head));
     // Its stamp vouches for its bytes: written again with its time put
     // back, it still has a new change time.
     entries.Read(project.GetFilename(), true);
@@ -639,9 +650,10 @@ bool heRecordQuickRun(heProject& project, size_t key, const std::vector<wxString
         apart.before = said;
     }
 
-    std::string bytes = Head(project.GetFilename(), key);
-    hePutU64(bytes, entries.Count());
-    bytes += entries.Bytes();
+    std::string& bytes = entries.Bytes();
+    std::string count;
+    hePutU64(count, entries.Count());
+    bytes.replace(countAt, count.size(), count);
     apart.Put(bytes);
     hePutU64(bytes, heHashMore(heHashStart, bytes.data(), bytes.size()));
 

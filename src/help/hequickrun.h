@@ -51,6 +51,10 @@ bool heQuickRun(const wxString& projectFile, size_t key, const heSayItem& say, c
 // Removes the record: a run that goes on may change what it covered.
 void heForgetQuickRun(const wxString& projectFile);
 
+// Lets the run about to be made on project hand how each page is made to
+// its record as the pages are made, for heRecordQuickRun to finish.
+void heStartQuickRunRecord(heProject& project);
+
 // Records the run of the wxHTML book just done on project, which succeeded
 // and said said. started: when the run began (the coarse clock): an input
 // changed since cannot be vouched for, and nothing is recorded then.

@@ -508,6 +508,13 @@ TEST_F(QuickRunAfterRebuild, TheRunAfterARebuildOfTheBookIsQuickAndSaysAndWrites
         struct stat recorded {};
         const bool haveRecord = stat(Record().c_str(), &recorded) == 0;
         ASSERT_EQ(haveRecord, c.way != NoRecord) << "a record for the run after the rebuild";
+        // Nothing half written is left beside it, whether the run made a record or not.
+        const fs::path cache = fs::path(std::string(home.Path().utf8_str())) / ".cache/quillstack/generation";
+        for (const auto& entry : fs::directory_iterator(cache))
+        {
+            const std::string ext = entry.path().extension().string();
+            EXPECT_TRUE(ext.empty() || ext == ".run" || ext == ".pages" || ext == ".amend") << entry.path();
+        }
 
         // The run, and a rebuild from scratch of a copy: the same outputs, the same words.
         ExpectSameAsFromScratch(c.what, c.change, false, c.way == PagesAlone);

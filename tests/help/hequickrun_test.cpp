@@ -5,6 +5,8 @@
 #include "help/hegenstate.h"
 #include "help/heids.h"
 #include "help/heproject.h"
+#include "help/hepagerun.h"
+#include "help/hequickpages.h"
 #include "help/hequickrun.h"
 #include "help/hereport.h"
 #include "help/texteditor.h"
@@ -17,7 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace
@@ -233,6 +237,34 @@ TEST_F(QuickRun, RemakesAFewChangedPagesAsTheFullRunWouldAndNothingItCannotVouch
              Append(plain->GetFullPath(), "<P>mehr</P>\n");
              ASSERT_TRUE(qsWriteBytes(heQuickPagesPath(project->GetFilename()), std::string(4096, 'x')));
          }},
+        {"a page, how the pages are made in the layout before",
+         [&] {
+             Append(plain->GetFullPath(), "<P>mehr</P>\n");
+             const wxString pages = heQuickPagesPath(project->GetFilename());
+             std::string bytes = qsReadBytes(pages);
+             // The version word follows the magic and its terminator.
+             const size_t at = std::string("QSQUICKPAGES").size() + 1;
+             ASSERT_GT(bytes.size(), at + 8);
+             bytes.replace(at, 8, std::string("\x01\0\0\0\0\0\0\0", 8));
+             ASSERT_TRUE(qsWriteBytes(pages, bytes));
+         }},
+        {"a page, a byte of how the pages are made changed",
+         [&] {
+             Append(plain->GetFullPath(), "<P>mehr</P>\n");
+             const wxString pages = heQuickPagesPath(project->GetFilename());
+             std::string bytes = qsReadBytes(pages);
+             // Within the parts, which lie between the lead and the tail.
+             const size_t at = bytes.find(std::string(plain->GetFilename().utf8_str()));
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] ^= 1;
+             ASSERT_TRUE(qsWriteBytes(pages, bytes));
+         }},
+        {"a page, how the pages are made cut short",
+         [&] {
+             Append(plain->GetFullPath(), "<P>mehr</P>\n");
+             const wxString pages = heQuickPagesPath(project->GetFilename());
+             ASSERT_EQ(truncate(pages.fn_str(), off_t(wxFileName::GetSize(pages).GetValue() - 9)), 0);
+         }},
     };
     for (const auto& c : refused)
     {
@@ -284,4 +316,103 @@ TEST_F(QuickRun, InAProjectOfManyPagesAChangeToAnyOneOfItsFilesIsSeen)
             Append(file, "<!-- „geändert“ 改 -->\n");
             EXPECT_FALSE(heQuickRunHolds(project->GetFilename(), kKey, said));
         }
+}
+
+// What a run hands its record as it makes the pages is what preparing them
+// again afterwards would give, on one worker and on several, also for a page
+// made again after the walk; and a run that does not finish leaves nothing.
+TEST_F(QuickRun, HowThePagesAreMadeIsRecordedAsTheRunMakesThemAsAPassAfterwardWouldRecordIt)
+{
+    std::vector<heTextEditorDocument*> pages{page};
+    for (int i = 1; i < 40; ++i)
+    {
+        pages.push_back(AddPage(project->GetHelpRootNode(),
+                                wxString::Format(wxString::FromUTF8("Seite %d „Grüße“ 第%d页"), i, i),
+                                wxString::Format(wxString::FromUTF8("<P>你好 %d</P>\n<A HREF=\"_HELP_NEXT_FILE\">"
+                                                                    "weiter</A>\n#ifdef NIE\n"),
+                                                 i)));
+        ASSERT_NE(pages.back(), nullptr);
+    }
+    ASSERT_TRUE(project->Save());
+    const wxString record = heQuickPagesPath(project->GetFilename());
+    const wxString again = dir.File(wxString::FromUTF8("noch einmal „vorbereitet“.pages"));
+    const std::set<wxString> told{pages[7]->GetFullPath()};
+    const unsigned jobsBefore = heGenerationJobs();
+    const auto cacheFiles = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(wxPathOnly(record).fn_str())))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    for (const unsigned jobs : {1u, 8u})
+        for (const bool remadeAfter : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(jobs) + (remadeAfter ? " workers, a page made again" : " workers"));
+            heSetGenerationJobs(jobs);
+            unlink(record.fn_str());
+            heStartQuickRunRecord(*project);
+            ASSERT_TRUE(project->UpdateHTML(true));
+            ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString));
+            if (remadeAfter)
+            {
+                // By a walk that does not hand it over.
+                const std::shared_ptr<heQuickPagesWriter> kept = project->GetQuickPagesRecord();
+                project->SetQuickPagesRecord(nullptr);
+                pages[3]->SetName(wxString::FromUTF8("Seite „Drei“ 第三页"), true);
+                ASSERT_TRUE(project->Save());
+                ASSERT_TRUE(project->UpdateHTML(false));
+                project->SetQuickPagesRecord(kept);
+            }
+            size_t id = 0, againId = 0;
+            ASSERT_TRUE(heWriteQuickPages(*project, record, told, id));
+            EXPECT_EQ(project->GetQuickPagesRecord(), nullptr) << "taken over by the file";
+            ASSERT_TRUE(heWriteQuickPages(*project, again, told, againId));
+
+            heQuickPages made, prepared;
+            ASSERT_TRUE(made.Open(record, id));
+            ASSERT_TRUE(prepared.Open(again, againId));
+            EXPECT_FALSE(heQuickPages().Open(record, againId + 1));
+            EXPECT_EQ(made.GetBookPath(), prepared.GetBookPath());
+            ASSERT_EQ(made.Count(), pages.size());
+            ASSERT_EQ(prepared.Count(), made.Count());
+            size_t toldCount = 0;
+            for (size_t i = 0; i < made.Count(); ++i)
+            {
+                heQuickPage a, b;
+                ASSERT_TRUE(made.Read(i, a)) << i;
+                ASSERT_TRUE(prepared.Read(i, b)) << i;
+                SCOPED_TRACE(std::string(a.filename.utf8_str()));
+                EXPECT_EQ(a.job.source, b.job.source);
+                EXPECT_EQ(a.job.output, b.job.output);
+                EXPECT_EQ(a.job.engineName, b.job.engineName);
+                EXPECT_EQ(a.job.title, b.job.title);
+                EXPECT_EQ(a.job.sourceEncoding, b.job.sourceEncoding);
+                EXPECT_EQ(a.job.frame, b.job.frame);
+                EXPECT_EQ(a.job.defines, b.job.defines);
+                EXPECT_FALSE(a.job.defines.empty());
+                EXPECT_EQ(a.job.projectKey, b.job.projectKey);
+                EXPECT_EQ(a.job.inputsKey, b.job.inputsKey);
+                EXPECT_EQ(a.inputsKnown, b.inputsKnown);
+                EXPECT_EQ(a.inputsKey, b.inputsKey);
+                EXPECT_EQ(a.filename, b.filename);
+                EXPECT_EQ(a.outputName, b.outputName);
+                EXPECT_EQ(a.bookName, b.bookName);
+                EXPECT_EQ(a.packedLinks, b.packedLinks);
+                EXPECT_EQ(a.told, b.told);
+                toldCount += a.told;
+            }
+            EXPECT_EQ(toldCount, 1u);
+            wxRemoveFile(again);
+        }
+    heSetGenerationJobs(jobsBefore);
+
+    // A run that ends before its record is finished leaves no file of it.
+    unlink(record.fn_str());
+    const std::set<std::string> before = cacheFiles();
+    heStartQuickRunRecord(*project);
+    ASSERT_TRUE(project->UpdateHTML(true));
+    EXPECT_EQ(cacheFiles(), before);
+    project->SetQuickPagesRecord(nullptr);
+    EXPECT_EQ(cacheFiles(), before);
+    EXPECT_FALSE(wxFileName::FileExists(record));
 }
