@@ -105,8 +105,10 @@ public:
     void Reserve(size_t count) { m_noted.Reserve(count); }
     // What this generation noted of path; null when nothing.
     const Noted* Find(const std::string& path) const;
-    // Whether an output was made in this generation.
-    bool AnyMade() const { return m_made; }
+    // Whether an output was made in this generation, and how many notes
+    // said so.
+    bool AnyMade() const { return m_made != 0; }
+    size_t MadeCount() const { return m_made; }
     // Lets go of the compressed outputs and starts the next generation's
     // notes; keep: the names are held for it.
     void Restart(bool keep);
@@ -117,7 +119,7 @@ private:
     heNameTable<Noted> m_noted;
     size_t m_round = 1;
     size_t m_count = 0;   // notes in this generation
-    bool m_made = false;
+    size_t m_made = 0;    // of them made
 };
 
 // What one generation knows of the page outputs that go into its book.

@@ -1109,7 +1109,7 @@ void heNotedOutputs::Made(const std::string& path, std::shared_ptr<const heZipDa
     Noted& noted = Note(path);
     noted.data = std::move(data);
     noted.current = false;
-    m_made = true;
+    ++m_made;
 }
 
 void heNotedOutputs::Current(const std::string& path)
@@ -1143,7 +1143,7 @@ void heNotedOutputs::Restart(bool keep)
         m_noted.ForEach([](Noted& noted) { noted.data.reset(); });
     ++m_round;
     m_count = 0;
-    m_made = false;
+    m_made = 0;
 }
 
 void heProject::ForgetBookOutputs()

@@ -783,10 +783,14 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                             bookStamp == last.bookStamp;
     bool archived = false;
     // The looks the key is made of serve the book that follows: taken once
-    // the outputs this run made are older than the time the book carries.
+    // the outputs this run made are older than the time the book carries,
+    // so that the next generation copies them from the book by their times.
+    // A few made in the clock's last tick are read and compared by the next
+    // one instead, which costs less than waiting up to a tick (4 ms) here;
+    // a change after the looks is newer than the book either way.
     heBookLooks& looks = m_bookLooks;
     looks.files.clear();
-    const bool outputsMade = m_bookOutputs.outputs.AnyMade();
+    const bool outputsMade = m_bookOutputs.outputs.MadeCount() > 8;
     const auto lookedBookKey = [&](const wxArrayString& pageFiles) {
         looks.taken = heTimeAfterWrites(outputsMade, &pagesWritten);
         return BookKey(filesState, bookPath, withIndex, pageFiles, &looks);
