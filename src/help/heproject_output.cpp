@@ -456,19 +456,22 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     size_t h = heHashMore(filesKey, bookPath);
     h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
     const wxString folder = GetProjectFolder();
+    const wxString prefix = folder + wxT("/");
     const size_t count = pageFiles.size();
     // The paths and the keys of the names change only with the list or the
     // folder: the window makes them once, not for each of thousands of files
-    // in every generation. A run that asks once holds none for a next time.
-    BookKeyMemo alone;
-    BookKeyMemo& memo = KeepsForNextRun() ? m_bookKeyMemo : alone;
-    if (memo.paths.size() != count || memo.folder != folder || memo.names != pageFiles)
+    // in every generation. A run that asks once (the command line) makes
+    // them as it goes and holds none.
+    const bool keep = KeepsForNextRun();
+    BookKeyMemo& memo = m_bookKeyMemo;
+    if (!keep)
+        memo = BookKeyMemo();
+    else if (memo.paths.size() != count || memo.folder != folder || memo.names != pageFiles)
     {
         memo.folder = folder;
         memo.names = pageFiles;
         memo.paths.resize(count);
         memo.nameKeys.resize(count);
-        const wxString prefix = folder + wxT("/");
         for (size_t i = 0; i < count; ++i)
         {
             const wxCharBuffer bytes = (prefix + pageFiles[i]).fn_str();
@@ -490,12 +493,15 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     // Once kept, the looks cost less on one thread than handed round.
     const unsigned jobs = kept && kept->Kept() >= count ? 1 : heGenerationJobs();
     heRunInShares(count, jobs, [&](size_t i) {
-        seen[i] = heLookAt(memo.paths[i].c_str(), kept);
+        seen[i] = keep ? heLookAt(memo.paths[i].c_str(), kept) : heLookAt(prefix + pageFiles[i], kept);
+        const size_t nameKey = keep ? memo.nameKeys[i] : HashText(heHashStart, pageFiles[i]);
         // A file not there is a file not there, whatever its stamp was.
-        memo.keys[i] = heHashMore(memo.nameKeys[i], seen[i].found ? seen[i].stamp : heFileStamp());
+        memo.keys[i] = heHashMore(nameKey, seen[i].found ? seen[i].stamp : heFileStamp());
     });
     for (const size_t key : memo.keys)
         h = heHashMore(h, &key, sizeof key);
+    if (!keep)
+        std::vector<size_t>().swap(memo.keys);
     return h;
 }
 
@@ -874,6 +880,8 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     // What the book was made of is let go before the reference check: for
     // a large project it is most of what is held.
     ForgetBookOutputs();
+    if (!KeepsForNextRun())
+        std::vector<heFileLook>().swap(m_bookLooks.files);
     if (archived && now.bookKey && !now.usedKey)
         now.usedKey = UsedFilesKey(now.filesKey, now.pageFiles);
     if (archived)
