@@ -7,6 +7,7 @@
 #include "help/hepagerun.h"
 #include "help/heprogress.h"
 #include "help/heproject.h"
+#include "help/hezipbook.h"
 #include "help/texteditor.h"
 #include "helpfixture.h"
 
@@ -576,4 +577,56 @@ TEST_F(IncrementalBook, CancelWhileTheBookIsWrittenKeepsThePreviousBookWhole)
     // Let through, the book holds the last change.
     ASSERT_TRUE(Generate(8));
     EXPECT_NE(qsZipEntryBytes(book).at(Output(9)).find("Abbruch"), std::string::npos);
+}
+
+// What one generation noted of its page outputs tells the book of that
+// generation only: the last note of a path counts, and after the next start
+// nothing is known until it is noted again, whether the names are kept or not.
+TEST(NotedOutputs, TheLastNoteCountsAndOnlyInItsOwnGeneration)
+{
+    const std::string a = "/Projekt „Bücher“/Seite 1 页.htm";
+    const std::string b = "/Projekt „Bücher“/Seite 2.htm";
+    const auto data = std::make_shared<heZipData>();
+    enum Expect { Nothing, Made, Current };
+    const struct
+    {
+        const char* what;
+        std::function<void(heNotedOutputs&)> notes;
+        Expect a, b;
+        bool anyMade;
+    } cases[] = {
+        {"nothing noted", [](heNotedOutputs&) {}, Nothing, Nothing, false},
+        {"one made, one current", [&](heNotedOutputs& n) { n.Made(a, data); n.Current(b); }, Made, Current, true},
+        {"made, then found current", [&](heNotedOutputs& n) { n.Made(a, data); n.Current(a); }, Current, Nothing, true},
+        {"current, then made", [&](heNotedOutputs& n) { n.Current(a); n.Made(a, data); }, Made, Nothing, true},
+        {"current, then failed", [&](heNotedOutputs& n) { n.Current(a); n.Neither(a); }, Nothing, Nothing, false},
+        {"failed without a note before", [&](heNotedOutputs& n) { n.Neither(b); }, Nothing, Nothing, false},
+    };
+    const auto expectAs = [](const heNotedOutputs& noted, const std::string& path, Expect expect,
+                             const std::string& what) {
+        const heNotedOutputs::Noted* found = noted.Find(path);
+        const Expect seen = !found ? Nothing : found->data ? Made : found->current ? Current : Nothing;
+        EXPECT_EQ(seen, expect) << what << ": " << path;
+    };
+    for (const bool keep : {true, false})
+    {
+        heNotedOutputs noted;
+        for (const auto& c : cases)
+        {
+            const std::string what = std::string(c.what) + (keep ? " (names kept)" : "");
+            c.notes(noted);
+            expectAs(noted, a, c.a, what);
+            expectAs(noted, b, c.b, what);
+            EXPECT_EQ(noted.AnyMade(), c.anyMade) << what;
+            noted.Restart(keep);
+            // The next generation knows nothing of it until told.
+            expectAs(noted, a, Nothing, what + ", next generation");
+            expectAs(noted, b, Nothing, what + ", next generation");
+            EXPECT_FALSE(noted.AnyMade()) << what;
+            if (c.a == Made)
+            {
+                EXPECT_EQ(data.use_count(), 1) << what << ": the made bytes are let go";
+            }
+        }
+    }
 }
