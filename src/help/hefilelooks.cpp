@@ -123,7 +123,7 @@ size_t heFileLooks::Kept() const
 
 void heFileLooks::Drop(Folder* folder)
 {
-    m_kept -= folder->files.size();
+    m_kept -= folder->files.Size();
     if (folder->watch >= 0)
     {
         const auto users = m_byWatch.find(folder->watch);
@@ -205,7 +205,7 @@ void heFileLooks::Catch()
                 {
                     lastName.assign(event->name, nameLength);
                     lastWatch = event->wd;
-                    m_kept -= folder->files.erase(lastName);
+                    m_kept -= size_t(folder->files.Erase(lastName));
                     // A folder inside renamed, removed or a link to one re-pointed.
                     if (m_folders.size() > 1)
                     {
@@ -217,8 +217,8 @@ void heFileLooks::Catch()
                 }
                 else
                 {
-                    m_kept -= folder->files.size();
-                    folder->files.clear();
+                    m_kept -= folder->files.Size();
+                    folder->files.Clear();
                 }
             }
         }
@@ -297,10 +297,9 @@ int heFileLooks::Look(const char* path, bool follow, struct stat& st)
             ask = true;
         else if (folder)
         {
-            const auto file = folder->files.find(fileName);
-            if (file != folder->files.end())
+            if (const KeptLook* file = folder->files.Find(fileName))
             {
-                const KeptLook& kept = file->second;
+                const KeptLook& kept = *file;
                 if (kept.error)
                 {
                     errno = kept.error;
@@ -331,8 +330,13 @@ int heFileLooks::Look(const char* path, bool follow, struct stat& st)
             kept.Take(own);
         std::unique_lock<SpinLock> lock(m_mutex);
         // Folders go only in Catch, which no look runs beside.
-        if (folder->files.emplace(fileName, kept).second)
+        bool made = false;
+        KeptLook& held = folder->files.Get(fileName, &made);
+        if (made)
+        {
+            held = kept;
             ++m_kept;
+        }
     }
     if (got != 0)
     {

@@ -5,6 +5,8 @@
 // (inotify) which of them changed: a generation after a small change looks
 // again only at what changed, not at every page's source and output.
 
+#include "help/henametable.h"
+
 #include <sys/stat.h>
 
 #include <memory>
@@ -62,7 +64,7 @@ private:
         int watch = -1;        // -1: not watched, every look in it is taken
         dev_t device = 0;      // what the path named when the watch was added
         ino_t inode = 0;
-        std::unordered_map<std::string, KeptLook> files;
+        heNameTable<KeptLook> files;   // by file name
     };
 
     // The folder of that path, watched before its first look; made under

@@ -301,9 +301,20 @@ size_t heHashMore(size_t h, const wxString& text)
 
 size_t heHashMore(size_t h, const heFileStamp& stamp)
 {
-    Writer out;
-    out.Put(stamp);
-    return heHashMore(h, out.Bytes().data(), out.Bytes().size());
+    // The bytes hePutStamp writes, put together on the stack: asked for
+    // each of thousands of files in every generation.
+    const uint64_t values[7] = {uint64_t(stamp.device),
+                                uint64_t(stamp.inode),
+                                uint64_t(int64_t(stamp.size)),
+                                uint64_t(int64_t(stamp.modified.tv_sec)),
+                                uint64_t(int64_t(stamp.modified.tv_nsec)),
+                                uint64_t(int64_t(stamp.changed.tv_sec)),
+                                uint64_t(int64_t(stamp.changed.tv_nsec))};
+    unsigned char bytes[sizeof values];
+    for (size_t v = 0; v < 7; ++v)
+        for (size_t i = 0; i < 8; ++i)
+            bytes[8 * v + i] = static_cast<unsigned char>((values[v] >> (8 * i)) & 0xff);
+    return heHashMore(h, bytes, sizeof bytes);
 }
 
 std::string heEncodeOutputLinks(const std::vector<heUsedLink>& links, const std::vector<wxString>& pageLinks)

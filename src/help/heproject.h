@@ -10,6 +10,7 @@
 #include "help/hegenstate.h"
 #include "help/heids.h"
 #include "help/heindexfile.h"
+#include "help/henametable.h"
 #include "help/macrodb.h"
 
 #include <ctime>
@@ -80,14 +81,53 @@ struct heArchiveEntry
 bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
                       const qsFolderBounds* readFrom = nullptr);
 
+// The page outputs one generation made or found current, by full path
+// (UTF-8, which takes less room than the wide strings for tens of thousands
+// of pages); the last note of a path counts. The window holds the names
+// between generations, so that noting thousands of pages again in the next
+// takes no fresh memory: a name counts only once noted in this generation.
+class heNotedOutputs
+{
+public:
+    struct Noted
+    {
+        size_t round = 0;
+        // Made: its bytes compressed for the book.
+        std::shared_ptr<const heZipData> data;
+        // Found current and left as it was.
+        bool current = false;
+    };
+
+    void Made(const std::string& path, std::shared_ptr<const heZipData> data);
+    void Current(const std::string& path);
+    // Neither made nor current (a failed page): the book reads the file.
+    void Neither(const std::string& path);
+    // Room for names of count outputs.
+    void Reserve(size_t count) { m_noted.Reserve(count); }
+    // What this generation noted of path; null when nothing.
+    const Noted* Find(const std::string& path) const;
+    // Whether an output was made in this generation, and how many notes
+    // said so.
+    bool AnyMade() const { return m_made != 0; }
+    size_t MadeCount() const { return m_made; }
+    // Lets go of the compressed outputs and starts the next generation's
+    // notes; keep: the names are held for it.
+    void Restart(bool keep);
+
+private:
+    Noted& Note(const std::string& path);
+
+    heNameTable<Noted> m_noted;
+    size_t m_round = 1;
+    size_t m_count = 0;   // notes in this generation
+    size_t m_made = 0;    // of them made
+};
+
 // What one generation knows of the page outputs that go into its book.
 struct heBookOutputs
 {
-    // The outputs it made, compressed, by full path (UTF-8, which takes
-    // less room than the wide strings for tens of thousands of pages).
-    std::unordered_map<std::string, std::shared_ptr<const heZipData>> made;
-    // The outputs it found current and left as they were.
-    std::unordered_set<std::string> current;
+    // The outputs it made (compressed) and those it found current.
+    heNotedOutputs outputs;
     // Files of the book written in this run (the contents) and being
     // compressed meanwhile on a thread of their own, by full path as above;
     // null when that failed.
@@ -114,6 +154,8 @@ struct heFileLook
 
 // With looks, answered by the window's kept looks where they know the file.
 heFileLook heLookAt(const wxString& path, heFileLooks* looks = nullptr);
+// The same with the path in the file system's bytes.
+heFileLook heLookAt(const char* path, heFileLooks* looks = nullptr);
 
 // Looks at the book's first files.size() entries' files, taken at or after
 // the time taken: the book that trusts them carries that time, so a file
@@ -283,6 +325,8 @@ public:
     // is handed to it as it is applied.
     void SetQuickPagesRecord(std::shared_ptr<heQuickPagesWriter> record) { m_quickPagesRecord = std::move(record); }
     const std::shared_ptr<heQuickPagesWriter>& GetQuickPagesRecord() const { return m_quickPagesRecord; }
+    // Lets go of what was noted for the book (see heNotedOutputs::Restart).
+    void ForgetBookOutputs();
     // Notes a page output made (data: compressed for the book) or found current.
     void NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current);
     // The same with the output's full path in UTF-8.
@@ -686,6 +730,20 @@ private:
         std::vector<size_t> others;
     };
     UsedFilesMemo m_usedFiles;
+    // What BookKey made of the names it was given last, in the project
+    // folder then: each file's full path in the file system's bytes and the
+    // key of its name. Made again when the folder or a name differs.
+    struct BookKeyMemo
+    {
+        wxString folder;
+        wxArrayString names;
+        std::vector<std::string> paths;
+        std::vector<size_t> nameKeys;
+        std::vector<size_t> keys;
+    };
+    BookKeyMemo m_bookKeyMemo;
+    // The looks BookKey took for the book, filled again where they stand.
+    heBookLooks m_bookLooks;
     bool m_repeatOutputReports = false;
     bool m_generationStateChanged = true;
     // The project file's bytes, hashed, while its stamp stays.

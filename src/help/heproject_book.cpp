@@ -609,8 +609,13 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 
 heFileLook heLookAt(const wxString& path, heFileLooks* looks)
 {
-    heFileLook look;
     const wxCharBuffer name = path.fn_str();
+    return heLookAt(name.data() ? name.data() : "", looks);
+}
+
+heFileLook heLookAt(const char* name, heFileLooks* looks)
+{
+    heFileLook look;
     // A plain file (most of a book) is looked at once; a link twice.
     struct stat st;
     if ((looks ? looks->Look(name, false, st) : lstat(name, &st)) != 0)
@@ -654,7 +659,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     // Files changed from here on are newer than the book: the book carries
     // this time, so the next run does not take them for unchanged. The
     // outputs made before are older than it.
-    const timespec start = looks ? looks->taken : heTimeAfterWrites(outputs && !outputs->made.empty());
+    const timespec start = looks ? looks->taken : heTimeAfterWrites(outputs && outputs->outputs.AnyMade());
 
     const size_t count = entries.size();
     std::vector<BookItem> items(count);
@@ -712,12 +717,12 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         if (!entry.made && outputs)
         {
             const std::string source(entry.source.utf8_str());
-            const auto made = outputs->made.find(source);
-            if (made != outputs->made.end())
+            const heNotedOutputs::Noted* noted = outputs->outputs.Find(source);
+            if (noted && noted->data)
             {
                 // Made in this run: its bytes are in memory, compressed.
                 item.kind = BookItemKind::Compressed;
-                item.data = made->second;
+                item.data = noted->data;
                 item.unchanged = Matches(item.old, *item.data);
                 item.pageVerified = item.unchanged;
                 return;
@@ -735,7 +740,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                     return;
                 }
             }
-            if (outputs->current.count(source))
+            if (noted && noted->current)
             {
                 if (timesTrusted && item.old &&
                     UnchangedSince(looks && i < looks->files.size() ? looks->files[i] : heLookAt(entry.source),
@@ -754,6 +759,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         item.checkFolder = !entry.made;
         item.work = true;
     });
+
     if (!plain)
         return CreateZipArchive(archive, entries, &readFrom);
     for (size_t i = 0; i < count; i++)
@@ -1086,13 +1092,73 @@ std::shared_ptr<const heIndexFile> heProject::ReadKeywordIndexFile(const wxStrin
     return index;
 }
 
+heNotedOutputs::Noted& heNotedOutputs::Note(const std::string& path)
+{
+    Noted& noted = m_noted.Get(path);
+    if (noted.round != m_round)
+    {
+        noted = Noted();
+        noted.round = m_round;
+    }
+    ++m_count;
+    return noted;
+}
+
+void heNotedOutputs::Made(const std::string& path, std::shared_ptr<const heZipData> data)
+{
+    Noted& noted = Note(path);
+    noted.data = std::move(data);
+    noted.current = false;
+    ++m_made;
+}
+
+void heNotedOutputs::Current(const std::string& path)
+{
+    Noted& noted = Note(path);
+    noted.data.reset();
+    noted.current = true;
+}
+
+void heNotedOutputs::Neither(const std::string& path)
+{
+    if (Noted* noted = m_noted.Find(path))
+    {
+        noted->data.reset();
+        noted->current = false;
+    }
+}
+
+const heNotedOutputs::Noted* heNotedOutputs::Find(const std::string& path) const
+{
+    const Noted* noted = m_noted.Find(path);
+    return noted && noted->round == m_round ? noted : nullptr;
+}
+
+void heNotedOutputs::Restart(bool keep)
+{
+    // Names of pages gone or renamed are let go once they are most of it.
+    if (!keep || (m_count && m_noted.Size() > 2 * m_count + 1024))
+        m_noted.Clear();
+    else if (m_made)
+        m_noted.ForEach([](Noted& noted) { noted.data.reset(); });
+    ++m_round;
+    m_count = 0;
+    m_made = 0;
+}
+
+void heProject::ForgetBookOutputs()
+{
+    m_bookOutputs.outputs.Restart(KeepsForNextRun());
+    m_bookOutputs.coming.clear();
+}
+
 void heProject::SetCollectBookOutputs(bool collect)
 {
     m_collectBookOutputs = collect;
     if (!collect)
     {
         // Held for one generation only.
-        m_bookOutputs = heBookOutputs();
+        ForgetBookOutputs();
         m_indexAhead.reset();
         m_contentsAhead.reset();
         m_indexFileKey.clear();
@@ -1111,23 +1177,11 @@ void heProject::NoteBookOutput(const std::string& path, std::shared_ptr<const he
     if (!m_collectBookOutputs || path.empty())
         return;
     if (data)
-    {
-        m_bookOutputs.current.erase(path);
-        m_bookOutputs.made[path] = std::move(data);
-    }
+        m_bookOutputs.outputs.Made(path, std::move(data));
     else if (current)
-    {
-        // Asked for every page: most often nothing was made.
-        if (!m_bookOutputs.made.empty())
-            m_bookOutputs.made.erase(path);
-        m_bookOutputs.current.insert(path);
-    }
+        m_bookOutputs.outputs.Current(path);
     else
-    {
-        // Neither made nor current (a failed page): the book reads the file.
-        m_bookOutputs.made.erase(path);
-        m_bookOutputs.current.erase(path);
-    }
+        m_bookOutputs.outputs.Neither(path);
 }
 
 void heProject::NoteBookFileWritten(const wxString& output, std::string bytes)

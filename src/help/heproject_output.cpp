@@ -455,13 +455,37 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
 {
     size_t h = heHashMore(filesKey, bookPath);
     h = heHashMore(h, wxString::Format(wxT("%d"), withIndex));
-    const wxString folder = GetProjectFolder() + wxT("/");
+    const wxString folder = GetProjectFolder();
+    const wxString prefix = folder + wxT("/");
+    const size_t count = pageFiles.size();
+    // The paths and the keys of the names change only with the list or the
+    // folder: the window makes them once, not for each of thousands of files
+    // in every generation. A run that asks once (the command line) makes
+    // them as it goes and holds none.
+    const bool keep = KeepsForNextRun();
+    BookKeyMemo& memo = m_bookKeyMemo;
+    if (!keep)
+        memo = BookKeyMemo();
+    else if (memo.paths.size() != count || memo.folder != folder || memo.names != pageFiles)
+    {
+        memo.folder = folder;
+        memo.names = pageFiles;
+        memo.paths.resize(count);
+        memo.nameKeys.resize(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const wxCharBuffer bytes = (prefix + pageFiles[i]).fn_str();
+            memo.paths[i].assign(bytes.data() ? bytes.data() : "", bytes.data() ? bytes.length() : 0);
+            memo.nameKeys[i] = HashText(heHashStart, pageFiles[i]);
+        }
+    }
     // A look at the disk for each of thousands of files, and what it adds
     // to the key: taken on every core, in runs of neighbouring files, then
     // folded in in their order.
-    const size_t count = pageFiles.size();
-    std::vector<heFileLook> seen(count);
-    std::vector<size_t> keys(count);
+    std::vector<heFileLook> seenAlone;
+    std::vector<heFileLook>& seen = looks ? looks->files : seenAlone;
+    seen.resize(count);
+    memo.keys.resize(count);
     // The window's kept looks answer for files nothing was told of since.
     heFileLooks* kept = FileLooks();
     if (kept)
@@ -469,14 +493,15 @@ size_t heProject::BookKey(size_t filesKey, const wxString& bookPath, bool withIn
     // Once kept, the looks cost less on one thread than handed round.
     const unsigned jobs = kept && kept->Kept() >= count ? 1 : heGenerationJobs();
     heRunInShares(count, jobs, [&](size_t i) {
-        seen[i] = heLookAt(folder + pageFiles[i], kept);
+        seen[i] = keep ? heLookAt(memo.paths[i].c_str(), kept) : heLookAt(prefix + pageFiles[i], kept);
+        const size_t nameKey = keep ? memo.nameKeys[i] : HashText(heHashStart, pageFiles[i]);
         // A file not there is a file not there, whatever its stamp was.
-        keys[i] = heHashMore(HashText(heHashStart, pageFiles[i]), seen[i].found ? seen[i].stamp : heFileStamp());
+        memo.keys[i] = heHashMore(nameKey, seen[i].found ? seen[i].stamp : heFileStamp());
     });
-    for (const size_t key : keys)
+    for (const size_t key : memo.keys)
         h = heHashMore(h, &key, sizeof key);
-    if (looks)
-        looks->files = std::move(seen);
+    if (!keep)
+        std::vector<size_t>().swap(memo.keys);
     return h;
 }
 
@@ -764,9 +789,14 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                             bookStamp == last.bookStamp;
     bool archived = false;
     // The looks the key is made of serve the book that follows: taken once
-    // the outputs this run made are older than the time the book carries.
-    heBookLooks looks;
-    const bool outputsMade = !m_bookOutputs.made.empty();
+    // the outputs this run made are older than the time the book carries,
+    // so that the next generation copies them from the book by their times.
+    // A few made in the clock's last tick are read and compared by the next
+    // one instead, which costs less than waiting up to a tick (4 ms) here;
+    // a change after the looks is newer than the book either way.
+    heBookLooks& looks = m_bookLooks;
+    looks.files.clear();
+    const bool outputsMade = m_bookOutputs.outputs.MadeCount() > 8;
     const auto lookedBookKey = [&](const wxArrayString& pageFiles) {
         looks.taken = heTimeAfterWrites(outputsMade, &pagesWritten);
         return BookKey(filesState, bookPath, withIndex, pageFiles, &looks);
@@ -849,7 +879,9 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     }
     // What the book was made of is let go before the reference check: for
     // a large project it is most of what is held.
-    m_bookOutputs = heBookOutputs();
+    ForgetBookOutputs();
+    if (!KeepsForNextRun())
+        std::vector<heFileLook>().swap(m_bookLooks.files);
     if (archived && now.bookKey && !now.usedKey)
         now.usedKey = UsedFilesKey(now.filesKey, now.pageFiles);
     if (archived)

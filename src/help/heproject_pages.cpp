@@ -133,7 +133,7 @@ bool heProject::UpdateHTML(pmDocument* doc, bool force)
     const bool outermost = !m_inPageWalk;
     // Most pages of a walk are noted for the book as current, one at a time.
     if (outermost && m_collectBookOutputs)
-        m_bookOutputs.current.reserve(m_bookOutputs.current.size() + pages.size());
+        m_bookOutputs.outputs.Reserve(pages.size());
     if (outermost)
     {
         // The walk over the whole help tree has its pages in the tree's

@@ -257,3 +257,76 @@ TEST_F(FileLooks, OnAFileSystemNotTrustedEveryLookIsTaken)
     EXPECT_FALSE(after == before);
     EXPECT_TRUE(after == Fresh(file, false));
 }
+
+// A folder of many pages whose files change a few at a time, as a writer's
+// project does over a day: what is kept for each name stays what a fresh
+// look says, and no name is kept twice.
+TEST_F(FileLooks, ManyFilesOfAFolderStayAsFreshThroughRoundsOfChanges)
+{
+    const std::string many = root + "/Viele „Seiten“ 多";
+    ASSERT_EQ(mkdir(many.c_str(), 0755), 0);
+    constexpr int count = 700;
+    const auto name = [&](const char* stem, int i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d", i);
+        return many + "/" + stem + " " + number + ".htm";
+    };
+    for (int i = 0; i < count; ++i)
+        Write(name("Seite ä", i), "Seite " + std::to_string(i));
+    const auto lookAtAll = [&] {
+        for (int i = 0; i < count; ++i)
+            for (const char* stem : {"Seite ä", "Neu „n“"})
+                for (bool follow : {false, true})
+                    Kept(*looks, name(stem, i), follow);
+    };
+    const auto expectAsFresh = [&](const std::string& what) {
+        for (int i = 0; i < count; ++i)
+            for (const char* stem : {"Seite ä", "Neu „n“"})
+                for (bool follow : {false, true})
+                    ASSERT_TRUE(Kept(*looks, name(stem, i), follow) == Fresh(name(stem, i), follow))
+                        << what << ": " << name(stem, i) << (follow ? " (followed)" : "");
+    };
+    const auto each = [&](int step, const std::function<void(int)>& change) {
+        for (int i = 0; i < count; i += step)
+            change(i);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        size_t notKept = 0;   // names no longer kept: a folder is not
+    } cases[] = {
+        {"every third file written longer",
+         [&] { each(3, [&](int i) { Write(name("Seite ä", i), "Seite " + std::to_string(i) + " länger"); }); }},
+        {"every fifth file deleted", [&] { each(5, [&](int i) { ASSERT_EQ(unlink(name("Seite ä", i).c_str()), 0); }); }},
+        {"the deleted files made again", [&] { each(5, [&](int i) { Write(name("Seite ä", i), "wieder"); }); }},
+        {"every file renamed",
+         [&] {
+             each(1, [&](int i) { ASSERT_EQ(rename(name("Seite ä", i).c_str(), name("Neu „n“", i).c_str()), 0); });
+         }},
+        {"every file renamed back, last first",
+         [&] {
+             for (int i = count - 1; i >= 0; --i)
+                 ASSERT_EQ(rename(name("Neu „n“", i).c_str(), name("Seite ä", i).c_str()), 0);
+         }},
+        {"one file in the middle replaced by a folder",
+         [&] {
+             ASSERT_EQ(unlink(name("Seite ä", count / 2).c_str()), 0);
+             ASSERT_EQ(mkdir(name("Seite ä", count / 2).c_str(), 0755), 0);
+         },
+         1},
+    };
+    looks->Catch();
+    lookAtAll();
+    expectAsFresh("first look");
+    const size_t kept = looks->Kept();
+    ASSERT_GE(kept, size_t(2 * count));
+    for (const auto& c : cases)
+    {
+        c.change();
+        looks->Catch();
+        expectAsFresh(c.what);
+        lookAtAll();
+        EXPECT_EQ(looks->Kept(), kept - c.notKept) << c.what;
+    }
+}

@@ -7,6 +7,7 @@
 #include "help/hepagerun.h"
 #include "help/heprogress.h"
 #include "help/heproject.h"
+#include "help/hezipbook.h"
 #include "help/texteditor.h"
 #include "helpfixture.h"
 
@@ -346,6 +347,81 @@ TEST_F(IncrementalBook, AfterEachChangeTheBookHoldsItAndEqualsOneMadeFromScratch
     EXPECT_TRUE(qsReadBytes(outside) == firstBook);
 }
 
+// The window keeps what it made of the pages' names between generations:
+// after each change of the tree or of the names, a page edited next is in
+// the book, and the book is the one made from scratch.
+TEST_F(IncrementalBook, AfterEachChangeOfTheTreeAnEditIsInTheBookAsFromScratch)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    ASSERT_TRUE(Generate(8));
+    pmDocument* root = project->GetHelpRootNode();
+    // A move is a cut and a paste: the page moved is a new document.
+    const auto move = [&](size_t page, pmDocument* parent, pmDocument* before) {
+        pmDocument* moved = manager->DragMoveDocument(pages[page], parent, before);
+        ASSERT_NE(moved, nullptr);
+        pages[page] = pmCheckedCast<heTextEditorDocument>(moved);
+        ASSERT_NE(pages[page], nullptr);
+    };
+    const auto renameFile = [&](size_t page, const wxString& to) {
+        ASSERT_TRUE(project->RenameDocumentFile(pages[page]->GetFilename(), to));
+        pages[page]->SetFilename(to);
+        ASSERT_TRUE(project->Save());
+    };
+    const wxString firstName = pages[12]->GetFilename();
+    wxString removedName;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing but the edit", [] {}},
+        {"a page's file renamed", [&] { renameFile(12, wxT("umbenannt „zwölf“ 十二.htd")); }},
+        {"the rename taken back", [&] { renameFile(12, firstName); }},
+        {"a page moved under another", [&] { move(14, pages[3], nullptr); }},
+        {"the move taken back", [&] { move(14, root, pages[15]); }},
+        {"two pages swapped", [&] { move(16, root, pages[15]); }},
+        {"a page removed",
+         [&] {
+             removedName = pages[21]->GetFilename();
+             ASSERT_TRUE(pages[21]->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES));
+             pages.erase(pages.begin() + 21);
+             ASSERT_TRUE(project->Save());
+         }},
+        {"a page added",
+         [&] { pages.push_back(AddPage(root, wxT("Neue Seite „neu“"), wxT("<P>Hinzugefügt 新</P>\n"))); }},
+        {"the added page given the removed page's file",
+         [&] { renameFile(pages.size() - 1, removedName); }},
+        {"the project saved under another name",
+         [&] {
+             prompter->AnswerFile(folder + wxT("/Anderes „Buch“ 书.qsx"));
+             ASSERT_TRUE(manager->SaveAs());
+             book = folder + wxT("/Anderes „Buch“ 书.htb");
+         }},
+    };
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        wxMilliSleep(15);
+        c.change();
+        // The writer goes on with one page.
+        ++round;
+        heTextEditorDocument* edited = pages[(7 * size_t(round)) % pages.size()];
+        // The page's encoding holds the marks as references: looked for is the plain start.
+        const std::string line = "Runde " + std::to_string(round) + ": ";
+        edited->SetText(edited->GetText() + wxT("<P>") + wxString::FromUTF8(line.c_str()) +
+                        wxT("„bearbeitet“ 改</P>\n"));
+        edited->SetModified(true);
+        ASSERT_TRUE(Generate(8)) << c.what;
+        const std::string made = qsReadBytes(book);
+        const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
+        const std::string output(edited->GetRelativeOutputHtmlFilename(true).utf8_str());
+        ASSERT_TRUE(entries.count(output)) << c.what << ": " << output;
+        EXPECT_NE(entries.at(output).find(line), std::string::npos) << c.what;
+        EXPECT_TRUE(FromScratch(1) == made) << c.what;
+    }
+}
+
 TEST_F(IncrementalBook, WithNothingChangedTheBookIsLeftAsItIs)
 {
     // Made by the pages' walk and by a rebuild before it (the batch's -r -w),
@@ -501,4 +577,56 @@ TEST_F(IncrementalBook, CancelWhileTheBookIsWrittenKeepsThePreviousBookWhole)
     // Let through, the book holds the last change.
     ASSERT_TRUE(Generate(8));
     EXPECT_NE(qsZipEntryBytes(book).at(Output(9)).find("Abbruch"), std::string::npos);
+}
+
+// What one generation noted of its page outputs tells the book of that
+// generation only: the last note of a path counts, and after the next start
+// nothing is known until it is noted again, whether the names are kept or not.
+TEST(NotedOutputs, TheLastNoteCountsAndOnlyInItsOwnGeneration)
+{
+    const std::string a = "/Projekt „Bücher“/Seite 1 页.htm";
+    const std::string b = "/Projekt „Bücher“/Seite 2.htm";
+    const auto data = std::make_shared<heZipData>();
+    enum Expect { Nothing, Made, Current };
+    const struct
+    {
+        const char* what;
+        std::function<void(heNotedOutputs&)> notes;
+        Expect a, b;
+        bool anyMade;
+    } cases[] = {
+        {"nothing noted", [](heNotedOutputs&) {}, Nothing, Nothing, false},
+        {"one made, one current", [&](heNotedOutputs& n) { n.Made(a, data); n.Current(b); }, Made, Current, true},
+        {"made, then found current", [&](heNotedOutputs& n) { n.Made(a, data); n.Current(a); }, Current, Nothing, true},
+        {"current, then made", [&](heNotedOutputs& n) { n.Current(a); n.Made(a, data); }, Made, Nothing, true},
+        {"current, then failed", [&](heNotedOutputs& n) { n.Current(a); n.Neither(a); }, Nothing, Nothing, false},
+        {"failed without a note before", [&](heNotedOutputs& n) { n.Neither(b); }, Nothing, Nothing, false},
+    };
+    const auto expectAs = [](const heNotedOutputs& noted, const std::string& path, Expect expect,
+                             const std::string& what) {
+        const heNotedOutputs::Noted* found = noted.Find(path);
+        const Expect seen = !found ? Nothing : found->data ? Made : found->current ? Current : Nothing;
+        EXPECT_EQ(seen, expect) << what << ": " << path;
+    };
+    for (const bool keep : {true, false})
+    {
+        heNotedOutputs noted;
+        for (const auto& c : cases)
+        {
+            const std::string what = std::string(c.what) + (keep ? " (names kept)" : "");
+            c.notes(noted);
+            expectAs(noted, a, c.a, what);
+            expectAs(noted, b, c.b, what);
+            EXPECT_EQ(noted.AnyMade(), c.anyMade) << what;
+            noted.Restart(keep);
+            // The next generation knows nothing of it until told.
+            expectAs(noted, a, Nothing, what + ", next generation");
+            expectAs(noted, b, Nothing, what + ", next generation");
+            EXPECT_FALSE(noted.AnyMade()) << what;
+            if (c.a == Made)
+            {
+                EXPECT_EQ(data.use_count(), 1) << what << ": the made bytes are let go";
+            }
+        }
+    }
 }
