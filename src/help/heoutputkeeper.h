@@ -15,7 +15,6 @@
 #include <deque>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
 class heOutputKeeper
 {
@@ -51,9 +50,12 @@ public:
     // What a keeper noted, handed on to be deleted when it ends.
     struct NotedAll
     {
-        std::vector<Noted> noted;
+        // Deques: grown in small pieces, which the window's thread mostly
+        // has from what it let go of, where one growing array would need
+        // fresh memory. Their elements never move, nor do the texts the
+        // views show.
+        std::deque<Noted> noted;
         std::unordered_set<std::wstring_view> seen;
-        // Elements of a deque never move, nor do the texts the views show.
         std::deque<wxString> names;
     };
 
