@@ -1,5 +1,7 @@
 #include "app/heprogressdlg.h"
 
+#include "utils/busy.h"
+
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/progdlg.h>
@@ -104,6 +106,10 @@ void heProgressDialog::FitTitle(wxTopLevelWindow* dialog, const wxString& title)
 
 bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what, long now)
 {
+    // Setting the cursor and setting it back cost a pass over every window
+    // each: short work, which never shows a step, goes without.
+    if (!m_busy)
+        m_busy = std::make_unique<qsBusyCursor>();
     // The step stands in the status bar, the dialog's or not, so that the
     // two never tell different steps.
     wxFrame* frame = wxDynamicCast(m_parent, wxFrame);

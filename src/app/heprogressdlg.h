@@ -5,15 +5,19 @@
 // 2000: ...") stands in the status bar, and the windows keep being painted;
 // once the work has taken a second and is not about to end, or two seconds
 // where its steps tell nothing of what is left, or is sure to take longer
-// than two, a dialog shows the step, fills a gauge and offers Cancel. Nothing else can be started meanwhile: what the writer types or
-// clicks waits for the end.
+// than two, a dialog shows the step, fills a gauge and offers Cancel.
+// Nothing else can be started meanwhile: what the writer types or clicks
+// waits for the end. The busy cursor shows from the first step shown to the
+// end: work over before then is too short for it to be seen.
 
 #include "help/heprogress.h"
 
 #include <wx/stopwatch.h>
 
 #include <functional>
+#include <memory>
 
+class qsBusyCursor;
 class wxGenericProgressDialog;
 class wxTopLevelWindow;
 class wxWindow;
@@ -61,6 +65,7 @@ private:
     wxWindow* m_parent;
     wxString m_title;
     wxGenericProgressDialog* m_dialog = nullptr;
+    std::unique_ptr<qsBusyCursor> m_busy;
     wxStopWatch m_clock;
     long m_shownAt = -1;
     long m_updateEvery;

@@ -9,7 +9,6 @@
 #include "help/heoutputkeeper.h"
 #include "help/heproject.h"
 #include "help/hereport.h"
-#include "utils/busy.h"
 
 #include <wx/statusbr.h>
 
@@ -26,7 +25,6 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title, c
         heProgressDialog progress(this, title);
         heReportScope collect(report);
         heProgressScope told(progress);
-        qsBusyCursor busy;
         ok = work();
         cancelled = told.IsCancelled();
         if (cancelled)

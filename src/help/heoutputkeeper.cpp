@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,11 +21,6 @@ heOutputKeeper* s_keeper = nullptr;
 const size_t kDiscardAtOnce = 100;
 
 using heNotedOutputs = heOutputKeeper::NotedAll;
-
-// Room for the names of a few hundred outputs a block: kept below the size
-// the allocator maps afresh from the system, whose every page costs a fault
-// on first use, so that the blocks come from memory the program had already.
-const size_t kBlockChars = 16000;
 
 class heDiscarder
 {
@@ -97,44 +90,37 @@ heOutputKeeper::~heOutputKeeper()
     Discarder().Discard(std::move(m_all));
 }
 
-std::wstring_view heOutputKeeper::Store(const wxString& text)
+std::wstring_view heOutputKeeper::Take(wxString& text)
 {
-    const size_t length = text.length();
-    if (length == 0)
+    if (text.empty())
         return std::wstring_view();
-    if (m_all.blocks.empty() || m_blockSize - m_blockUsed < length)
-    {
-        m_blockSize = std::max(kBlockChars, length);
-        m_all.blocks.emplace_back(new wchar_t[m_blockSize]);
-        m_blockUsed = 0;
-    }
-    wchar_t* at = m_all.blocks.back().get() + m_blockUsed;
-    std::memcpy(at, text.wc_str(), length * sizeof(wchar_t));
-    m_blockUsed += length;
-    return std::wstring_view(at, length);
+    m_all.names.emplace_back();
+    m_all.names.back().swap(text);
+    return View(m_all.names.back());
 }
 
 std::wstring_view heOutputKeeper::See(const wxString& path)
 {
-    const std::wstring_view stored = Store(path);
+    wxString copy(path);
+    const std::wstring_view stored = Take(copy);
     m_all.seen.insert(stored);
     return stored;
 }
 
-void heOutputKeeper::Add(const wxString& path, const wxString& kept)
+void heOutputKeeper::Add(const wxString& path, wxString& kept)
 {
     // A kept copy is named after its file with a tag behind: the file's
-    // name is the start of the kept one and is stored once.
+    // name is the start of the kept one and is not held twice.
     const size_t length = path.length();
     if (kept.length() > length && kept.compare(0, length, path) == 0)
     {
-        const std::wstring_view both = Store(kept);
+        const std::wstring_view both = Take(kept);
         m_all.seen.insert(both.substr(0, length));
         m_all.noted.push_back(Noted{both.substr(0, length), both});
         return;
     }
     const std::wstring_view seen = See(path);
-    m_all.noted.push_back(Noted{seen, Store(kept)});
+    m_all.noted.push_back(Noted{seen, Take(kept)});
 }
 
 void heOutputKeeper::Note(const wxString& path)
@@ -169,11 +155,11 @@ pmWriteResult heOutputKeeper::Write(const wxString& path, const char* data, size
     wxString kept;
     const pmWriteResult result = pmWriteGeneratedFile(path, data, length, &kept);
     if (result == pmWRITE_DONE)
-        NoteWritten(path, kept);
+        NoteWritten(path, std::move(kept));
     return result;
 }
 
-void heOutputKeeper::NoteWritten(const wxString& path, const wxString& kept)
+void heOutputKeeper::NoteWritten(const wxString& path, wxString&& kept)
 {
     if (!m_all.seen.count(View(path)))
         Add(path, kept);

@@ -12,10 +12,9 @@
 
 #include <wx/string.h>
 
-#include <memory>
+#include <deque>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
 class heOutputKeeper
 {
@@ -37,11 +36,12 @@ public:
     // For writes made elsewhere (on a worker thread, by pmWriteGeneratedFile
     // with keptAs): whether path still needs its previous content kept, and,
     // once it was written, where that content went (empty: there was none).
+    // The keeper takes kept's text, which leaves kept empty.
     bool Wants(const wxString& path) const { return m_active && !m_all.seen.count(View(path)); }
-    void NoteWritten(const wxString& path, const wxString& kept);
+    void NoteWritten(const wxString& path, wxString&& kept);
 
     // A noted path and where its previous content is kept (empty: there
-    // was no file), both held in the keeper's blocks of names.
+    // was no file), both held in the keeper's names.
     struct Noted
     {
         std::wstring_view path;
@@ -50,25 +50,29 @@ public:
     // What a keeper noted, handed on to be deleted when it ends.
     struct NotedAll
     {
-        std::vector<Noted> noted;
+        // Deques: grown in small pieces, which the window's thread mostly
+        // has from what it let go of, where one growing array would need
+        // fresh memory. Their elements never move, nor do the texts the
+        // views show.
+        std::deque<Noted> noted;
         std::unordered_set<std::wstring_view> seen;
-        std::vector<std::unique_ptr<wchar_t[]>> blocks;
+        std::deque<wxString> names;
     };
 
 private:
     static std::wstring_view View(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
-    std::wstring_view Store(const wxString& text);
-    // Stores path and notes it as seen.
+    // Takes text over (leaving it empty) and holds it.
+    std::wstring_view Take(wxString& text);
+    // Holds a copy of path and notes it as seen.
     std::wstring_view See(const wxString& path);
-    // Stores and notes path with where its previous content is kept.
-    void Add(const wxString& path, const wxString& kept);
+    // Notes path with where its previous content is kept, taking kept over.
+    void Add(const wxString& path, wxString& kept);
 
-    // The names go one after another into blocks that never move: a
-    // rebuild notes thousands of outputs, and two strings of their own for
-    // each cost the window's thread more than the rest of the noting.
+    // A rebuild notes thousands of outputs on the window's thread, which
+    // hands the pages to the workers and takes their results in turn: the
+    // name of a kept copy, made by whoever wrote the output, is taken over
+    // rather than copied, and holds the output's name at its start.
     NotedAll m_all;
-    size_t m_blockUsed = 0;
-    size_t m_blockSize = 0;
     heOutputKeeper* m_previous;
     bool m_active = true;
 };

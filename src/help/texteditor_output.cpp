@@ -257,7 +257,7 @@ bool heTextEditorDocument::ApplyOutputResult(const hePageJob& job, hePageResult&
     if (job.keep && result.written)
     {
         if (heOutputKeeper* keeper = heCurrentOutputKeeper())
-            keeper->NoteWritten(job.output, result.kept);
+            keeper->NoteWritten(job.output, std::move(result.kept));
     }
     // A page passed over as known current keeps what it knew.
     const bool passedOver = job.source.empty() && result.outcome == hePageResult::Current;

@@ -19,6 +19,7 @@
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <map>
 
@@ -162,6 +163,7 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
         steps.push_back(progress.GetDialog()->GetMessage());
         // The status bar tells the same step as the dialog.
         EXPECT_EQ(StatusLine(), steps.back());
+        EXPECT_TRUE(wxIsBusy());
         if (!pictured && steps.size() == 2)
             pictured = !qsSaveScreenshot(progress.GetDialog(), wxT("generation_progress")).empty();
     });
@@ -171,6 +173,7 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
     ASSERT_FALSE(steps.empty());
     EXPECT_TRUE(steps[0].StartsWith(wxString::Format(wxT("Page 1 of %zu: "), count))) << steps[0];
     EXPECT_TRUE(StatusLine().StartsWith(wxT("Generated the wxHTML help book"))) << StatusLine();
+    EXPECT_FALSE(wxIsBusy());
 
     // Every page changed, then Cancel on the third step: nothing changes.
     for (heTextEditorDocument* page : pages)

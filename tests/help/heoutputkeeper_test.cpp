@@ -161,7 +161,7 @@ TEST(HeOutputKeeper, ManyKeptCopiesAreGoneByTheNextWork)
 
 TEST(HeOutputKeeper, ManyOutputsWithLongNamesComeBackInAFolderWithUmlauts)
 {
-    // Enough long names that the keeper holds them in several blocks; some
+    // Many long names, held by the keeper until it ends; some
     // outputs are new, some replaced, some written twice, some written by
     // a worker and only noted.
     qsTempDir base;
@@ -182,7 +182,7 @@ TEST(HeOutputKeeper, ManyOutputsWithLongNamesComeBackInAFolderWithUmlauts)
                 ASSERT_TRUE(keeper.Wants(name(i)));
                 wxString kept;
                 ASSERT_EQ(pmWriteGeneratedFile(name(i), "new", 3, &kept), pmWRITE_DONE);
-                keeper.NoteWritten(name(i), kept);
+                keeper.NoteWritten(name(i), std::move(kept));
                 EXPECT_FALSE(keeper.Wants(name(i)));
             }
             else
