@@ -2,9 +2,13 @@
 
 #include "utils/busy.h"
 
+#include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/progdlg.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 
 #include <algorithm>
@@ -104,6 +108,35 @@ void heProgressDialog::FitTitle(wxTopLevelWindow* dialog, const wxString& title)
     dialog->CentreOnParent();
 }
 
+namespace
+{
+// The font the dialog's message is drawn in; window may be null.
+wxFont MessageFont(wxWindow* window)
+{
+    return window ? window->GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+}
+} // namespace
+
+int heProgressDialog::MessageWidth(wxWindow* window)
+{
+    wxScreenDC dc;
+    dc.SetFont(MessageFont(window));
+    const int charWidth = dc.GetCharWidth();
+    // Room for a path of some length, yet well inside a small screen.
+    const wxDisplay display = window ? wxDisplay(window) : wxDisplay();
+    return std::max(std::min(60 * charWidth, display.GetClientArea().GetWidth() * 3 / 5), 20 * charWidth);
+}
+
+wxString heProgressDialog::FitStep(wxWindow* window, const wxString& what, int width)
+{
+    // Cut in the middle: a path keeps its start and its file's name. An
+    // ampersand is shown as itself, not taken for a keyboard mnemonic.
+    wxScreenDC dc;
+    dc.SetFont(MessageFont(window));
+    return wxControl::EscapeMnemonics(wxControl::Ellipsize(what, dc, wxELLIPSIZE_MIDDLE, width,
+                                                           wxELLIPSIZE_FLAGS_EXPAND_TABS));
+}
+
 bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what, long now)
 {
     // Setting the cursor and setting it back cost a pass over every window
@@ -125,18 +158,32 @@ bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what,
     }
     if (!m_dialog)
     {
+        // The message keeps one width for every step: a step longer than the
+        // first would otherwise wrap out of sight, and a long path widen the
+        // dialog past the screen.
+        m_messageWidth = MessageWidth(m_parent);
         // Application-modal: the other windows are painted, but take no
         // command until the work is over.
-        m_dialog = new wxGenericProgressDialog(m_title, what, 100, m_parent,
+        m_dialog = new wxGenericProgressDialog(m_title, FitStep(m_parent, what, m_messageWidth), 100, m_parent,
                                                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
         m_range = 100;
+        for (wxWindow* child : m_dialog->GetChildren())
+            if (wxStaticText* text = wxDynamicCast(child, wxStaticText))
+            {
+                text->SetMinSize(wxSize(m_messageWidth, -1));
+                break;
+            }
+        m_dialog->SetMinSize(wxDefaultSize);
+        m_dialog->Fit();
         FitTitle(m_dialog, m_title);
+        m_dialog->CentreOnParent();
     }
+    const wxString shown = FitStep(m_dialog, what, m_messageWidth);
 
     // Updating lets the windows paint and the Cancel button be pressed.
     bool goOn;
     if (total == 0)
-        goOn = m_dialog->Pulse(what);
+        goOn = m_dialog->Pulse(shown);
     else
     {
         const int range = total > size_t(INT_MAX) ? INT_MAX : int(total);
@@ -147,7 +194,7 @@ bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what,
         }
         // The last value would end the dialog and wait for it to be closed.
         const int value = done >= total ? range - 1 : int(done);
-        goOn = m_dialog->Update(value < 0 ? 0 : value, what);
+        goOn = m_dialog->Update(value < 0 ? 0 : value, shown);
     }
     if (!goOn || m_dialog->WasCancelled())
         m_cancelled = true;

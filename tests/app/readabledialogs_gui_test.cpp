@@ -18,6 +18,8 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/progdlg.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
 #include <memory>
@@ -150,6 +152,56 @@ TEST_F(ReadableDialogs, TheProgressDialogShowsItsWholeTitleOverItsWindow)
         EXPECT_GT(dialog->GetSize().x, width + 100) << "the title bar cuts the title";
         ExpectCentred(dialog, frame);
         EXPECT_FALSE(qsSaveScreenPicture(wxT("dialogs_progress")).empty());
+    }
+    heProgressDialog::SetTiming(1000, 200);
+}
+
+TEST_F(ReadableDialogs, TheProgressDialogShowsEachStepWholeOrCutInTheMiddleOnItsWindow)
+{
+    // Steps longer than the first, as a rebuild of a project in a deep
+    // folder shows them: each must stand on the dialog's one line, never
+    // wrapped out of sight nor widening the dialog past the screen.
+    const wxString folder = wxString::FromUTF8("/home/schreiber/Projekte mit Ümlaut/Hilfe „Grüße“ 帮助 ") +
+                            wxString(wxT('x'), 300) + wxT("/seite & anhang.htm");
+    const struct
+    {
+        wxString step;
+        wxString begins, ends; // what a cut step keeps
+    } steps[] = {
+        {wxT("Page 1 of 20400: Page 1"), wxT("Page 1 of"), wxT("Page 1")},
+        {wxT("Page 10730 of 20400: Page 10257 „Einführung“"), wxT("Page 10730"), wxString::FromUTF8("„Einführung“")},
+        {wxT("Writing ") + folder, wxT("Writing /home/"), wxT("seite & anhang.htm")},
+        {wxString::FromUTF8("Tom & Jerry: 中文 Seite"), wxT("Tom & Jerry"), wxString::FromUTF8("中文 Seite")},
+    };
+    heProgressDialog::SetTiming(0, 0);
+    {
+        heProgressDialog progress(frame, wxT("Rebuilding the HTML files"));
+        size_t done = 0;
+        for (const auto& c : steps)
+        {
+            progress.Update(++done, 10, [&c] { return c.step; });
+            wxGenericProgressDialog* dialog = progress.GetDialog();
+            ASSERT_TRUE(dialog);
+            qsLetWindowsSettle(5);
+            wxStaticText* message = nullptr;
+            for (wxWindow* child : dialog->GetChildren())
+                if ((message = wxDynamicCast(child, wxStaticText)) != nullptr)
+                    break;
+            ASSERT_TRUE(message);
+            const wxString shown = message->GetLabelText();
+            EXPECT_TRUE(shown.StartsWith(c.begins)) << shown;
+            EXPECT_TRUE(shown.EndsWith(c.ends)) << shown;
+            int width = 0, height = 0;
+            message->GetTextExtent(shown, &width, &height);
+            EXPECT_LE(width, message->GetSize().x) << shown;
+            EXPECT_LT(message->GetSize().y, 2 * height) << "the step wraps: " << shown;
+            const wxRect inside(wxPoint(), dialog->GetClientSize());
+            EXPECT_TRUE(inside.Contains(message->GetRect())) << shown;
+            EXPECT_LE(dialog->GetSize().x, wxDisplay(dialog).GetClientArea().GetWidth()) << shown;
+            EXPECT_EQ(progress.GetLastStep(), c.step);
+            EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), c.step);
+        }
+        EXPECT_FALSE(qsSaveScreenPicture(wxT("dialogs_progress_long_step")).empty());
     }
     heProgressDialog::SetTiming(1000, 200);
 }
