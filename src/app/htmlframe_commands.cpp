@@ -30,6 +30,7 @@
 
 #include <wx/choicdlg.h>
 #include <wx/cshelp.h>
+#include <wx/evtloop.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -649,12 +650,23 @@ void HtmlEditorFrame::OnGenerateWXHTML(wxCommandEvent&)
     heProject* project = heGetSelectedHelpProject();
     if (!project)
         return;
-    const bool show = App().GetSettings()->m_viewAfterGenerating;
-    RunOutputWork(
+    const bool made = RunOutputWork(
         project, _("Generating the wxHTML help book"),
-        [project, show] { return project->GenerateHelpFile(heFORMAT_WXHTML, show, false, wxEmptyString); },
+        [project] { return project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString); },
         wxString::Format(_("Generated the wxHTML help book %s."), GetOutputFileName(project, heID_SHOW_WXHTML)),
         _("Generating the wxHTML help book failed."));
+    // The viewer reads the whole book before it shows it, seconds for a big
+    // one: after the progress, whose dialog could neither tell of that nor
+    // cancel it.
+    if (made && App().GetSettings()->m_viewAfterGenerating)
+    {
+        qsBusyCursor busy;
+        // The dialog's place is painted over before the long read.
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            loop->YieldFor(wxEVT_CATEGORY_UI);
+        Update();
+        heProject::ShowHelpFile(project->GetBookPath(), true, false);
+    }
 }
 
 void HtmlEditorFrame::OnGenerateMSHTML(wxCommandEvent&)

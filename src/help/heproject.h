@@ -465,6 +465,8 @@ public:
     wxString GetOutputBaseName() const;
     // heBookBaseName of the output base name.
     wxString GetBookBaseName() const;
+    // Where Generate wxHTML Help writes the book.
+    wxString GetBookPath() const;
 
     // The single-file outputs (codes 1 and 4): header, the outputs of every
     // visible page, footer.

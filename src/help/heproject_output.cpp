@@ -650,6 +650,11 @@ void heRetell(const std::vector<heReportItem>& items)
     }
 }
 
+wxString heProject::GetBookPath() const
+{
+    return GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".htb");
+}
+
 bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                                  const wxString& bookName)
 {
@@ -766,7 +771,7 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
     heWorkingDirectoryKeeper keeper;
     wxSetWorkingDirectory(folder);
 
-    wxString bookPath = folder + wxT("/") + base + wxT(".htb");
+    wxString bookPath = GetBookPath();
     if (includeProjectFiles && !bookName.empty())
     {
         // A relative name means the project folder, as it always has.

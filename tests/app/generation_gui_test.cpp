@@ -1,7 +1,8 @@
 // Output work from the window: the result list of what a generation found
 // (a double-click opens the page at the line), the preview's notice of what
 // the preprocessor found, progress with Cancel that keeps the previous
-// outputs, and the status bar line that says what was written where.
+// outputs, the status bar line that says what was written where, and the
+// book shown once the progress is gone.
 
 #include "app/appwindowfixture.h"
 #include "app/hecommandids.h"
@@ -14,6 +15,8 @@
 
 #include <wx/button.h>
 #include <wx/dir.h>
+#include <wx/eventfilter.h>
+#include <wx/html/helpfrm.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/progdlg.h>
@@ -230,4 +233,45 @@ TEST_F(Generation, ProgressSaysWhichPageAndCancelKeepsThePreviousOutputs)
     qsLetWindowsSettle(3);
     EXPECT_EQ(StatusLine(), wxString::Format(wxT("Rebuilt %zu pages in %s."), count, project->GetProjectFolder()));
     EXPECT_FALSE(Outputs() == before);
+}
+
+TEST_F(Generation, TheBookIsShownOnceTheProgressIsGone)
+{
+    // The viewer reads the whole book before it shows it; the progress
+    // dialog, still up, would stand frozen over that saying "Writing".
+    struct Watch : wxEventFilter
+    {
+        int shown = 0;
+        int shownUnderProgress = 0;
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_SHOW && wxDynamicCast(event.GetEventObject(), wxHtmlHelpFrame))
+            {
+                ++shown;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (wxDynamicCast(window, wxGenericProgressDialog))
+                        ++shownUnderProgress;
+            }
+            return Event_Skip;
+        }
+    } watch;
+    wxEvtHandler::AddFilter(&watch);
+    heProgressDialog::SetTiming(0, 0);
+    core->GetSettings()->m_viewAfterGenerating = true;
+    Command(heID_GENERATE_WXHTML);
+    qsLetWindowsSettle(10);
+    core->GetSettings()->m_viewAfterGenerating = false;
+    wxEvtHandler::RemoveFilter(&watch);
+    EXPECT_GE(watch.shown, 1);
+    EXPECT_EQ(watch.shownUnderProgress, 0);
+    EXPECT_TRUE(StatusLine().StartsWith(wxT("Generated the wxHTML help book"))) << StatusLine();
+    wxHtmlHelpFrame* viewer = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (wxHtmlHelpFrame* candidate = wxDynamicCast(window, wxHtmlHelpFrame))
+            viewer = candidate;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->GetTitle(), wxT("Taletracks Help"));
+    EXPECT_FALSE(wxIsBusy());
+    viewer->Close(true);
+    qsLetWindowsSettle(3);
 }
