@@ -115,9 +115,10 @@ wxFont MessageFont(wxWindow* window)
 {
     return window ? window->GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
 }
-} // namespace
 
-int heProgressDialog::MessageWidth(wxWindow* window)
+// The width (pixels) of the dialog's message for the font and screen of
+// window.
+int MessageWidth(wxWindow* window)
 {
     wxScreenDC dc;
     dc.SetFont(MessageFont(window));
@@ -127,7 +128,8 @@ int heProgressDialog::MessageWidth(wxWindow* window)
     return std::max(std::min(60 * charWidth, display.GetClientArea().GetWidth() * 3 / 5), 20 * charWidth);
 }
 
-wxString heProgressDialog::FitStep(wxWindow* window, const wxString& what, int width)
+// A step's words as the message shows them.
+wxString FitStep(wxWindow* window, const wxString& what, int width)
 {
     // Cut in the middle: a path keeps its start and its file's name. An
     // ampersand is shown as itself, not taken for a keyboard mnemonic.
@@ -136,6 +138,7 @@ wxString heProgressDialog::FitStep(wxWindow* window, const wxString& what, int w
     return wxControl::EscapeMnemonics(wxControl::Ellipsize(what, dc, wxELLIPSIZE_MIDDLE, width,
                                                            wxELLIPSIZE_FLAGS_EXPAND_TABS));
 }
+} // namespace
 
 bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what, long now)
 {

@@ -57,10 +57,6 @@ public:
     // Widens a dialog, centred on its parent, until its title bar shows the
     // whole title.
     static void FitTitle(wxTopLevelWindow* dialog, const wxString& title);
-    // The width (pixels) of the dialog's message for the font and screen of
-    // window (null: the defaults), and a step's words as it shows them.
-    static int MessageWidth(wxWindow* window);
-    static wxString FitStep(wxWindow* window, const wxString& what, int width);
 
 private:
     // Shows the step; false: stop the work.
