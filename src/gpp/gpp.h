@@ -45,6 +45,12 @@ struct gppRunSettings
     // Off in tests only: every character then goes through the full step
     // instead of plain text being passed over in runs.
     bool plainRuns = true;
+    // When set, told of every path an include looked at, in order: found
+    // (the file opened and read, or refused) or not there. What the output
+    // depends on besides the input is exactly these files and these misses:
+    // a file that appears where one was missed would be included instead.
+    void (*looked)(void* user, const char* path, bool found) = nullptr;
+    void* lookedUser = nullptr;
 };
 
 // gppMainCached on bytes in memory. When input is not null, the input is its

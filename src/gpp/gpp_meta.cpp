@@ -1,5 +1,6 @@
 // Meta-macros (define, conditionals, include, eval, mode ...) and user macro calls.
 
+#include "gpp/gpp.h"
 #include "gpp/gpp_internal.h"
 
 #include <cstdlib>
@@ -810,6 +811,8 @@ FILE* Engine::OpenInclude(const std::string& name, std::string& path, bool& refu
         if (stop)
             return nullptr;
         FILE* f = std::fopen(p.c_str(), "rb");
+        if (m_settings && m_settings->looked)
+            m_settings->looked(m_settings->lookedUser, p.c_str(), f != nullptr);
         if (f && m_readsKept && !LiesBelowReadRoot(p, f))
         {
             // What the name finds first is what it means: no other folder is

@@ -177,3 +177,63 @@ TEST(GppMemory, IncludesAreReadOnlyFromBelowTheReadRoot)
     // An empty root lets nothing in.
     EXPECT_EQ(RunInMemory(gppPageSyntax(), "#include \"inside.h\"\n", in, nullptr, "").code, 1);
 }
+
+namespace
+{
+void NoteLook(void* user, const char* path, bool found)
+{
+    static_cast<std::vector<std::string>*>(user)->push_back(std::string(found ? "+" : "-") + path);
+}
+} // namespace
+
+// What an output depends on besides its input: every file an include opened
+// and every place it looked first and found nothing, so that a file appearing
+// there later is known to change the output. A run that takes an include from
+// the cache still tells the look that found it.
+TEST(GppMemory, EveryPlaceAnIncludeLookedAtIsTold)
+{
+    qsTempDir dir;
+    ASSERT_TRUE(wxMkdir(dir.File("inc")) && wxMkdir(dir.File("sub")));
+    ASSERT_TRUE(qsWriteBytes(dir.File("inc/a.h"), "#define A from inc\n"));
+    ASSERT_TRUE(qsWriteBytes(dir.File("inc/b.h"), "#define B from inc\n"));
+    ASSERT_TRUE(qsWriteBytes(dir.File("sub/b.h"), "#define B beside\n"));
+    const std::string root = std::string(dir.Path().utf8_str());
+    const std::string inputName = root + "/sub/page.htm";
+    struct Case
+    {
+        const char* what;
+        std::string input;
+        std::vector<std::string> looks;
+    } cases[] = {
+        {"found on the include path after a miss beside the input", "#include \"a.h\"\nA\n",
+         {"-" + root + "/sub/a.h", "+" + root + "/inc/a.h"}},
+        {"found beside the input first", "#include \"b.h\"\nB\n", {"+" + root + "/sub/b.h"}},
+        {"missing everywhere", "#include \"none.h\"\n",
+         {"-" + root + "/sub/none.h", "-" + root + "/inc/none.h"}},
+        {"no include, nothing looked at", "plain text\n", {}},
+    };
+    gppIncludeCache* cache = gppNewIncludeCache();
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            std::vector<std::string> looks;
+            gppRunSettings settings;
+            settings.looked = NoteLook;
+            settings.lookedUser = &looks;
+            std::vector<std::string> all = {"gpp"};
+            for (const std::string& a : gppPageSyntax())
+                all.push_back(a);
+            all.push_back("-I" + root + "/inc");
+            std::vector<char*> argv = Argv(all);
+            std::string out;
+            GppResult r;
+            GppResult* previous = gppSetCollector(&r);
+            gppMainMemory(cache, static_cast<int>(all.size()), argv.data(), c.input.data(), c.input.size(),
+                          inputName.c_str(), &out, nullptr, &settings);
+            gppSetCollector(previous);
+            EXPECT_EQ(looks, c.looks) << c.what << (round ? " (from the cache)" : "");
+        }
+    }
+    gppDeleteIncludeCache(cache);
+}
