@@ -7,10 +7,13 @@
 #include "app/henewprojwizard.h"
 #include "app/heprogressdlg.h"
 #include "framework/pmprojectlock.h"
-#include "help/hegenstate.h"
+#include "generate/hebatch.h"
+#include "generate/hegenerate.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
+#include "generate/heworkers.h"
+#include "generate/hehash.h"
 #include "help/heids.h"
-#include "help/hepagerun.h"
-#include "help/hequickrun.h"
 #include "help/hereport.h"
 #include "pages/attributecontainer.h"
 #include "pages/findreplace.h"
@@ -65,18 +68,11 @@ const int kRecoveryInterval = 5000;
 
 // One line on standard error, named by the program as command-line tools
 // name themselves.
-// What a batch run has said so far, while it is kept for the next run.
-std::string* s_batchSaid = nullptr;
-// While set, what the batch log would write is only kept.
-bool s_batchSayNothing = false;
-
 void Report(const wxString& text)
 {
     const std::string line = "quillstack: " + std::string(text.utf8_str()) + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
-    if (s_batchSaid)
-        *s_batchSaid += line;
 }
 
 // A command line that asks for nothing the program can do: what is wrong,
@@ -151,39 +147,9 @@ void Print(const wxString& text)
     std::fflush(stdout);
 }
 
-// Standard error, and what a batch run says kept byte for byte as written.
-class heBatchLog : public wxLogStderr
-{
-protected:
-    void DoLogText(const wxString& msg) override
-    {
-        if (s_batchSaid)
-        {
-            const wxCharBuffer bytes = PrepareForOutput(msg);
-            s_batchSaid->append(bytes.data(), bytes.length());
-        }
-        if (!s_batchSayNothing)
-            wxLogStderr::DoLogText(msg);
-    }
-};
-
-// Keeps what a batch run says while it lives.
-class heBatchSaidScope
-{
-public:
-    heBatchSaidScope() { s_batchSaid = &m_said; }
-    ~heBatchSaidScope() { s_batchSaid = nullptr; }
-    heBatchSaidScope(const heBatchSaidScope&) = delete;
-    heBatchSaidScope& operator=(const heBatchSaidScope&) = delete;
-    const std::string& Said() const { return m_said; }
-
-private:
-    std::string m_said;
-};
-
 void UseStderrLog()
 {
-    delete wxLog::SetActiveTarget(new heBatchLog);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::DisableTimestamp();
 }
 
@@ -226,22 +192,14 @@ void UseBatchLog()
     delete wxLog::GetActiveTarget()->SetFormatter(new heBatchLogFormatter);
 }
 
-// The bytes a batch run writes for a report item, found by saying it to
-// the log with the writing held back.
-std::string BatchSaidFor(const heReportItem& item)
+// What a batch run says of a step's findings: a line of the log each, as
+// it comes.
+void BatchSay(const heReportItem& item)
 {
-    std::string said;
-    std::string* const was = s_batchSaid;
-    s_batchSaid = &said;
-    s_batchSayNothing = true;
     if (item.level == heReportLevel::Error)
         heReportError(item.page, item.line, item.text);
     else
         heReportWarning(item.page, item.line, item.text);
-    wxLog::FlushActive();
-    s_batchSayNothing = false;
-    s_batchSaid = was;
-    return said;
 }
 
 // Boolean fields of the settings record by key, for the help project's
@@ -602,6 +560,8 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
 {
     m_gui = gui;
     m_exitCode = ExitOk;
+    // The help project's members that generate hand the work on to it.
+    heInstallGeneration();
 
     wxSystemOptions::SetOption(wxT("mac.listctrl.always_use_generic"), 1);
     wxSystemOptions::SetOption(wxT("msw.remap"), 0);
@@ -1023,27 +983,24 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         return false;
     }
 
-    // A run of the book alone that would find everything as the last one
-    // left it says again what that one said, without loading the project;
-    // one that finds only a few pages' sources changed remakes just those.
-    // Another instance that holds the project would be told of.
-    timespec started{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &started);
-    // A rebuild of the book alone leaves what the run of the book after it
-    // would, so that one takes the quick way too: the record is made under
-    // the key that run computes.
-    const bool mayRecord = wxhtml && !chm && pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
-    const bool mayPassOver = !rebuild && mayRecord;
-    const size_t runKey = BatchRunKey(inputFile, m_appDir);
-    std::string said;
-    if (mayPassOver && heQuickRun(inputFile, runKey, BatchSaidFor, started, said))
+    // A run of the book alone whose ledger vouches for what it would make
+    // says again what its steps said, without loading the project; one that
+    // finds only a few pages' files changed remakes just those. Another
+    // instance that holds the project would be told of.
+    heBatchRequest request;
+    request.projectFile = inputFile;
+    request.rebuild = rebuild;
+    request.wxhtml = wxhtml;
+    request.chm = chm;
+    request.runKey = BatchRunKey(inputFile, m_appDir);
+    request.extraInputs = {heGetSettingsFilePath()};
+    request.say = &BatchSay;
+    const bool free = pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
+    if (free && heQuickBatch(request))
     {
-        std::fwrite(said.data(), 1, said.size(), stderr);
-        std::fflush(stderr);
+        wxLog::FlushActive();
         return true;
     }
-    heForgetQuickRun(inputFile);
-    heBatchSaidScope saying;
 
     BatchPrompter prompter;
     heProject* project = nullptr;
@@ -1060,15 +1017,10 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         return false;
     }
 
-    // The pages' part of the record is written as they are made.
-    if (mayRecord)
-        heStartQuickRunRecord(*project);
     bool ok = true;
-    // What the last run learned lets this one pass over what did not change;
-    // a rebuild decides afresh and leaves what it learned for the next.
-    project->SetRepeatOutputReports(true);
-    if (!rebuild)
-        heLoadGenerationState(*project);
+    heGenerationRun run(*project, heFORMAT_WXHTML);
+    run.SetSink(&BatchSay);
+    heBatchBegin(run, request);
     // The pages are still made, with the macro header the folder holds, but a
     // script must learn that the macros it keeps could not be read.
     if (project->GetMacroDb().GetLoadFailed())
@@ -1080,8 +1032,8 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     if (rebuild)
     {
         // The book generated next takes the outputs made here from memory.
-        project->SetCollectBookOutputs(wxhtml);
-        bool done = project->UpdateHTML(true);
+        run.Kept()->collectBookOutputs = wxhtml;
+        bool done = heRebuildPages(run);
         keep.Restore();
         if (!done)
         {
@@ -1091,13 +1043,13 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         else
         {
             // The generation after it need not look at every page again.
-            project->SetPagesJustMade();
+            run.Kept()->pagesJustMadeFormat = heFORMAT_WXHTML;
         }
     }
     // Generation brings the pages up to date itself.
     if (wxhtml)
     {
-        bool done = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
+        bool done = heGenerate(run);
         keep.Restore();
         if (!done)
         {
@@ -1107,7 +1059,8 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     }
     if (chm)
     {
-        bool done = project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString);
+        run.SetFormat(heFORMAT_MSHTML);
+        bool done = heGenerate(run);
         keep.Restore();
         if (!done)
         {
@@ -1115,14 +1068,8 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
             ok = false;
         }
     }
-    if (ok)
-        heSaveGenerationState(*project);
-    if (ok && mayRecord)
-    {
-        wxLog::FlushActive();
-        heRecordQuickRun(*project, runKey, {heGetSettingsFilePath(), wxT("/proc/self/exe")}, saying.Said(),
-                         started, BatchSaidFor);
-    }
+    wxLog::FlushActive();
+    heBatchEnd(run, request, ok && free);
     return ok;
 }
 

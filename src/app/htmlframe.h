@@ -12,6 +12,7 @@
 #include <functional>
 
 class heAppCore;
+class heGenerationRun;
 class heProject;
 class heReportDialog;
 class heAttributeEditorContainer;
@@ -154,7 +155,7 @@ public:
     // (done, or failed when work returned false), and shows what the work
     // found in the result list. Returns work's result (false when cancelled,
     // which wasCancelled then tells).
-    bool RunOutputWork(heProject* project, const wxString& title, const std::function<bool()>& work,
+    bool RunOutputWork(heProject* project, const wxString& title, const std::function<bool(heGenerationRun&)>& work,
                        const wxString& done, const wxString& failed, bool* wasCancelled = nullptr);
     // The result list of the last generation; null before the first one
     // that found something.

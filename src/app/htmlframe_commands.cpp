@@ -1,5 +1,8 @@
 #include "app/hecommandids.h"
 #include "app/htmlframe.h"
+
+#include "generate/hegenerate.h"
+#include "generate/hegenrun.h"
 #include "help/heids.h"
 
 #include "app/heabout.h"
@@ -521,7 +524,7 @@ void HtmlEditorFrame::OnContentNotebookSelected(wxBookCtrlEvent& event)
     if (!page)
         return;
     if (event.GetSelection() == 1 || event.GetSelection() == 2)
-        view->RefreshOutput(true);
+        view->RefreshOutput();
     // The keys go to the tab in front: the editor behind the preview would
     // otherwise take them unseen.
     wxWindow* shown = event.GetSelection() == 1   ? static_cast<wxWindow*>(view->GetHtmlPreviewWindow())
@@ -652,7 +655,10 @@ void HtmlEditorFrame::OnGenerateWXHTML(wxCommandEvent&)
         return;
     const bool made = RunOutputWork(
         project, _("Generating the wxHTML help book"),
-        [project] { return project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString); },
+        [](heGenerationRun& run) {
+            run.SetFormat(heFORMAT_WXHTML);
+            return heGenerate(run);
+        },
         wxString::Format(_("Generated the wxHTML help book %s."), GetOutputFileName(project, heID_SHOW_WXHTML)),
         _("Generating the wxHTML help book failed."));
     // The viewer reads the whole book before it shows it, seconds for a big
@@ -678,7 +684,10 @@ void HtmlEditorFrame::OnGenerateMSHTML(wxCommandEvent&)
     const wxString hhp = project->GetProjectFolder() + wxT("/") + project->GetOutputBaseName() + wxT(".hhp");
     RunOutputWork(
         project, _("Generating the MS HTML Help project"),
-        [project, show] { return project->GenerateHelpFile(heFORMAT_MSHTML, show, false, wxEmptyString); },
+        [show](heGenerationRun& run) {
+            run.SetFormat(heFORMAT_MSHTML);
+            return heGenerate(run, show);
+        },
         wxString::Format(_("Generated the MS HTML Help project %s with its contents, keyword index and headers."),
                          hhp),
         _("Generating the MS HTML Help project failed."));
@@ -699,7 +708,10 @@ void HtmlEditorFrame::GenerateSingleFile(const wxString& message, int format)
     const bool html = format == heFORMAT_SINGLE_HTML;
     RunOutputWork(
         project, html ? _("Generating the HTML file") : _("Generating the PegHelp file"),
-        [project, show, format] { return project->GenerateHelpFile(format, show, false, wxEmptyString); },
+        [show, format](heGenerationRun& run) {
+            run.SetFormat(format);
+            return heGenerate(run, show);
+        },
         wxString::Format(html ? _("Generated the HTML file %s.") : _("Generated the PegHelp file %s."), path),
         html ? _("Generating the HTML file failed.") : _("Generating the PegHelp file failed."));
 }
@@ -722,7 +734,7 @@ void HtmlEditorFrame::OnRebuildHTMLFiles(wxCommandEvent&)
     const size_t pages = heProject::CountPages(project->GetHelpRootNode() ? project->GetHelpRootNode()
                                                                           : project->GetProjectRootNode());
     RunOutputWork(
-        project, _("Rebuilding the HTML files"), [project] { return project->UpdateHTML(true); },
+        project, _("Rebuilding the HTML files"), [](heGenerationRun& run) { return heRebuildPages(run); },
         wxString::Format(pages == 1 ? _("Rebuilt %zu page in %s.") : _("Rebuilt %zu pages in %s."), pages,
                          project->GetProjectFolder()),
         _("Rebuilding the HTML files failed."));
@@ -771,7 +783,10 @@ void HtmlEditorFrame::OnExportTemplate(wxCommandEvent&)
     bool cancelled = false;
     const bool saved = RunOutputWork(
         project, _("Saving the project template"),
-        [project, path] { return project->GenerateHelpFile(heFORMAT_WXHTML, false, true, path); },
+        [path](heGenerationRun& run) {
+            run.SetFormat(heFORMAT_WXHTML);
+            return heGenerate(run, false, true, path);
+        },
         wxString::Format(_("Saved the project template %s."), path),
         _("Saving the project template failed."), &cancelled);
     if (!saved && !cancelled)

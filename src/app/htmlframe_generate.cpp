@@ -6,14 +6,18 @@
 
 #include "app/heprogressdlg.h"
 #include "app/hereportdlg.h"
-#include "help/heoutputkeeper.h"
+#include "generate/hebatch.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
+#include "generate/heoutputkeeper.h"
 #include "help/heproject.h"
 #include "help/hereport.h"
 
 #include <wx/statusbr.h>
 
-bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title, const std::function<bool()>& work,
-                                    const wxString& done, const wxString& failed, bool* wasCancelled)
+bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title,
+                                    const std::function<bool(heGenerationRun&)>& work, const wxString& done,
+                                    const wxString& failed, bool* wasCancelled)
 {
     if (!project)
         return false;
@@ -21,16 +25,30 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title, c
     bool ok = false;
     bool cancelled = false;
     {
+        // What the window kept of the project's generations; the first one
+        // of a session takes the ledger the last one (or the command line)
+        // left in the program's cache.
+        const bool first = !project->GetGenerationMemo();
+        heKeptGeneration& kept = heKeptFor(*project);
+        if (first)
+            heLoadLedger(project->GetFilename(), kept.ledger);
         heOutputKeeper keeper;
         heProgressDialog progress(this, title);
-        heReportScope collect(report);
-        heProgressScope told(progress);
-        ok = work();
-        cancelled = told.IsCancelled();
+        heGenerationRun run(*project, project->GetCurrentHelpFormat(), &kept);
+        run.SetProgress(&progress);
+        run.SetKeeper(&keeper);
+        ok = work(run);
+        report = run.Report();
+        cancelled = run.Cancelled();
         if (cancelled)
         {
             keeper.Restore();
             project->ForgetPageOutputs();
+        }
+        else
+        {
+            kept.ledger.Compact();
+            heSaveLedger(project->GetFilename(), kept.ledger);
         }
     }
 

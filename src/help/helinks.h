@@ -35,6 +35,13 @@ struct heUsedLink
     bool inStyle;       // in style text (a stylesheet, a style element or attribute)
 };
 
+// The links of a page output: the files it uses, and the pages it leads to.
+struct heOutputLinks
+{
+    std::vector<heUsedLink> used;
+    std::vector<wxString> pages;
+};
+
 // Larger pages and stylesheets are not searched for the files they use.
 const size_t heMaxScannedFileBytes = 64 * 1024 * 1024;
 

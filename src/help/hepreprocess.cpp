@@ -341,7 +341,8 @@ bool IsToldOnItsLine(const std::string& message)
 // Included files are read only from below readRoot, when it is given.
 bool RunEngine(std::vector<std::string>& argv, const std::string* readRoot, gppIncludeCache* cache,
                const std::string* input, const std::string& inputName, std::string* output,
-               std::vector<hePreprocessMessage>* messages, wxString* reason, int* reasonLine = nullptr)
+               std::vector<hePreprocessMessage>* messages, wxString* reason, int* reasonLine = nullptr,
+               void (*looked)(void*, const char*, bool) = nullptr, void* lookedUser = nullptr)
 {
     std::vector<char*> cargv;
     cargv.reserve(argv.size() + 1);
@@ -353,6 +354,8 @@ bool RunEngine(std::vector<std::string>& argv, const std::string* readRoot, gppI
     gppRunSettings settings;
     settings.message = OnEngineMessage;
     settings.user = &run;
+    settings.looked = looked;
+    settings.lookedUser = lookedUser;
     const bool whole = gppMainMemory(cache, static_cast<int>(argv.size()), cargv.data(),
                                      input ? input->data() : nullptr, input ? input->size() : 0,
                                      inputName.c_str(), output, readRoot ? readRoot->c_str() : nullptr,
@@ -377,7 +380,8 @@ hePreprocessSetup::hePreprocessSetup(const wxString& includeDir, const wxString&
 
 bool hePreprocessSetup::Run(const std::string& input, const std::string& inputName, std::string& output,
                             const std::vector<std::string>& defines, std::vector<hePreprocessMessage>* messages,
-                            wxString* reason, gppIncludeCache* cache, int* reasonLine) const
+                            wxString* reason, gppIncludeCache* cache, int* reasonLine,
+                            void (*looked)(void*, const char*, bool), void* lookedUser) const
 {
     std::vector<std::string> argv;
     argv.reserve(m_syntax.size() + 2 * defines.size() + m_options.size());
@@ -390,7 +394,7 @@ bool hePreprocessSetup::Run(const std::string& input, const std::string& inputNa
     argv.insert(argv.end(), m_options.begin(), m_options.end());
     output.clear();
     return RunEngine(argv, m_bounded ? &m_readRoot : nullptr, cache, &input, inputName, &output, messages, reason,
-                     reasonLine);
+                     reasonLine, looked, lookedUser);
 }
 
 std::string hePreprocessSetup::DefineArg(const wxString& define)

@@ -62,10 +62,12 @@ public:
                       bool useCStyleComments);
 
     // hePreprocessText with defines already as the engine's arguments and
-    // inputName as the engine's file name.
+    // inputName as the engine's file name. looked, when given, is told of
+    // every place an include looked at, found or not (see gppRunSettings).
     bool Run(const std::string& input, const std::string& inputName, std::string& output,
              const std::vector<std::string>& defines, std::vector<hePreprocessMessage>* messages,
-             wxString* reason, gppIncludeCache* cache, int* reasonLine) const;
+             wxString* reason, gppIncludeCache* cache, int* reasonLine,
+             void (*looked)(void*, const char*, bool) = nullptr, void* lookedUser = nullptr) const;
 
     // A define ("NAME=value") and a path as the engine takes them.
     static std::string DefineArg(const wxString& define);

@@ -1,5 +1,7 @@
 #include "help/heproject.h"
 
+#include "help/heoutputsink.h"
+
 #include "help/heids.h"
 #include "help/hepreprocess.h"
 #include "help/hereport.h"
@@ -182,19 +184,31 @@ wxString heProject::GetMacroFilename() const
     return GetProjectFolder() + wxT("/macros.db");
 }
 
-wxString heProject::GetUsablePreprocessorOptions()
+wxString heProject::GetUsablePreprocessorOptions(heOutputSink* tell)
 {
     const wxString folder = GetProjectFolder();
     const wxString key = folder + wxT('\n') + m_customPreprocessorOptions;
     if (key != m_checkedOptions)
     {
         wxArrayString usable;
+        m_refusedOptions.clear();
         for (const heRefusedOption& refused : heCheckPreprocessorOptions(m_customPreprocessorOptions, folder, &usable))
-            heReportWarning(GetFilename(), 0, heDescribeRefusedOption(refused) + wxT(" ") + _("It is left out."));
+            m_refusedOptions.push_back(heDescribeRefusedOption(refused) + wxT(" ") + _("It is left out."));
         m_usableOptions = heJoinArgs(usable);
         m_checkedOptions = key;
     }
+    // Told to every generation that asks: each says what it leaves out.
+    if (tell)
+        for (const wxString& refused : m_refusedOptions)
+            tell->Warning(GetFilename(), 0, refused);
     return m_usableOptions;
+}
+
+void heProject::TellRefusedOptions()
+{
+    GetUsablePreprocessorOptions();
+    for (const wxString& refused : m_refusedOptions)
+        heReportWarning(GetFilename(), 0, refused);
 }
 
 wxString heProject::GetMacroHeaderFilename() const

@@ -7,10 +7,9 @@
 // special documents "Help Files" and "Resources".
 
 #include "framework/pmproject.h"
-#include "help/hegenstate.h"
 #include "help/heids.h"
 #include "help/heindexfile.h"
-#include "help/henametable.h"
+#include "help/helinks.h"
 #include "help/macrodb.h"
 
 #include <ctime>
@@ -25,17 +24,14 @@
 
 #include <wx/dynarray.h>
 
+class heOutputSink;
+class heProject;
 class heTextEditorDocument;
 class qsFolderBounds;
-struct gppIncludeCache;
 class wxFile;
 class wxSimpleHtmlTag;
 class wxTextFile;
 class wxWindow;
-struct heZipData;
-class heZipPrevious;
-class heFileLooks;
-class heQuickPagesWriter;
 
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
@@ -45,146 +41,12 @@ void heEnsureTopicValid(wxString& topic);
 // commas that separate them, each as written (quotes kept).
 std::vector<wxString> heSplitWindowFields(const wxString& definition);
 
-// Writes a zip archive: entry names[i] holds the file sources[i]. Sources
-// that do not exist are skipped; a file that cannot be added, or a name that
-// would lead out of the archive's folder, makes the result false. With
-// readFrom, a source that lies outside that folder once links are followed
-// is left out and reported as a warning.
 // The name a help book gives its own project, contents and index entries
 // for a project file's base name: folded to ASCII, since the book's viewer
 // reads the names in its project file byte for byte as Latin-1; "book" when
 // nothing is left.
 wxString heBookBaseName(const wxString& base);
 
-bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
-                      const wxArrayString& names, const qsFolderBounds* readFrom = nullptr);
-
-// One entry of an archive: its name and either the file it holds (source)
-// or, when made is set, the bytes made for it.
-struct heArchiveEntry
-{
-    wxString name;
-    wxString source;
-    std::string bytes;
-    bool made = false;
-    // A made entry's bytes compressed already, when they were made ahead.
-    std::shared_ptr<const heZipData> zipped;
-    // A made entry's bytes kept elsewhere for the next book, in place of
-    // bytes: a large index is not copied for each one.
-    std::shared_ptr<const std::string> shared;
-
-    const std::string& Bytes() const { return shared ? *shared : bytes; }
-};
-
-// The same for entries of both kinds, written in their order; a made entry
-// is never left out.
-bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
-                      const qsFolderBounds* readFrom = nullptr);
-
-// The page outputs one generation made or found current, by full path
-// (UTF-8, which takes less room than the wide strings for tens of thousands
-// of pages); the last note of a path counts. The window holds the names
-// between generations, so that noting thousands of pages again in the next
-// takes no fresh memory: a name counts only once noted in this generation.
-class heNotedOutputs
-{
-public:
-    struct Noted
-    {
-        size_t round = 0;
-        // Made: its bytes compressed for the book.
-        std::shared_ptr<const heZipData> data;
-        // Found current and left as it was.
-        bool current = false;
-    };
-
-    void Made(const std::string& path, std::shared_ptr<const heZipData> data);
-    void Current(const std::string& path);
-    // Neither made nor current (a failed page): the book reads the file.
-    void Neither(const std::string& path);
-    // Room for names of count outputs.
-    void Reserve(size_t count) { m_noted.Reserve(count); }
-    // What this generation noted of path; null when nothing.
-    const Noted* Find(const std::string& path) const;
-    // Whether an output was made in this generation, and how many notes
-    // said so.
-    bool AnyMade() const { return m_made != 0; }
-    size_t MadeCount() const { return m_made; }
-    // Lets go of the compressed outputs and starts the next generation's
-    // notes; keep: the names are held for it.
-    void Restart(bool keep);
-
-private:
-    Noted& Note(const std::string& path);
-
-    heNameTable<Noted> m_noted;
-    size_t m_round = 1;
-    size_t m_count = 0;   // notes in this generation
-    size_t m_made = 0;    // of them made
-};
-
-// What one generation knows of the page outputs that go into its book.
-struct heBookOutputs
-{
-    // The outputs it made (compressed) and those it found current.
-    heNotedOutputs outputs;
-    // Files of the book written in this run (the contents) and being
-    // compressed meanwhile on a thread of their own, by full path as above;
-    // null when that failed.
-    std::unordered_map<std::string, std::shared_future<std::shared_ptr<const heZipData>>> coming;
-};
-
-// The time the book's entries carry: the moment of writing, or the one a
-// reproducible build names in SOURCE_DATE_EPOCH.
-time_t heBookEntryTime();
-// The time a book is stamped with (see heTimeAfterWrites in its file): with
-// wait, once the coarse clock moved on, so every file written before is older.
-// since: the time the writes ended, when known (the clock may have moved on
-// from it already); without it, now.
-timespec heTimeAfterWrites(bool wait, const timespec* since = nullptr);
-
-// One look at a file of the book: its stamp, links followed, and the times of
-// the link itself (the file's own when it is none).
-struct heFileLook
-{
-    bool found = false;   // a plain file
-    heFileStamp stamp;
-    timespec linkModified{}, linkChanged{};
-};
-
-// With looks, answered by the window's kept looks where they know the file.
-heFileLook heLookAt(const wxString& path, heFileLooks* looks = nullptr);
-// The same with the path in the file system's bytes.
-heFileLook heLookAt(const char* path, heFileLooks* looks = nullptr);
-
-// Looks at the book's first files.size() entries' files, taken at or after
-// the time taken: the book that trusts them carries that time, so a file
-// changed after its look is newer than the book.
-struct heBookLooks
-{
-    timespec taken{};
-    std::vector<heFileLook> files;
-};
-
-// The help book: the same result as CreateZipArchive with readFrom, but the
-// entries are compressed on jobs threads, the outputs come from outputs when
-// it has them, and what the previous book at archive holds unchanged is
-// copied from it as it stands. When no entry changed, the book is left as
-// it is. previousMadeHere: the book at archive is, by its stamp, the one
-// this program left: its entries are copied on without being checked again,
-// and its time tells which outputs are older than it; any other book's
-// entries are read and compared.
-// looks: the files of the first entries as looked at just before (they are
-// not looked at again); the book carries the time they were taken.
-// keptBook: the previous book as an earlier call left it, taken while it is
-// still the file at archive; the book written is left there for the next call.
-bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries,
-                 const qsFolderBounds& readFrom, const heBookOutputs* outputs, unsigned jobs,
-                 bool previousMadeHere = false, const heBookLooks* looks = nullptr,
-                 heZipPrevious* keptBook = nullptr);
-
-struct heIndexReadAhead;
-struct heReferenceMemory;
 
 // The book's contents entries made ahead (see heProject::UpdateHTML), with
 // the format, root and topics they were made for.
@@ -199,8 +61,27 @@ struct heContentsAhead
     bool Matches(int forCode, const pmDocument* from, const wxArrayString& withTopics,
                  const wxArrayInt& withIds) const;
 };
-// Says items again, in their order, as heReportWarning and heReportError.
-void heRetell(const std::vector<heReportItem>& items);
+// What the window keeps of a project's generations between them (the
+// generation library says what); the project only holds it.
+class heGenerationMemo
+{
+public:
+    virtual ~heGenerationMemo() = default;
+};
+
+// The links of a page's output as a generation knows them; null when it
+// does not (they are read from the output then).
+using heLinksProvider = std::function<std::shared_ptr<const heOutputLinks>(const heTextEditorDocument&)>;
+
+// The generation library's entry points, installed by it: the project's
+// members that generate hand the work on through them.
+struct heGenerationService
+{
+    bool (*generateHelpFile)(heProject& project, int code, bool show, bool includeProjectFiles,
+                             const wxString& bookName) = nullptr;
+    bool (*updatePages)(heProject& project, pmDocument* doc, bool force) = nullptr;
+};
+void heSetGenerationService(const heGenerationService& service);
 
 class heProject : public pmProject
 {
@@ -212,13 +93,10 @@ public:
     class PageWalk
     {
     public:
-        explicit PageWalk(heProject& project) : m_project(project), m_outer(!project.m_inPageWalk)
-        {
-            if (!m_outer)
-                return;
-            project.m_walkIndexDocument = project.GetIndexDocument();
-            project.m_inPageWalk = true;
-        }
+        explicit PageWalk(heProject& project) : PageWalk(project, nullptr, true) {}
+        // The index page found already (the walk over the whole tree picks it
+        // among its pages).
+        PageWalk(heProject& project, heTextEditorDocument* index) : PageWalk(project, index, false) {}
         ~PageWalk()
         {
             if (m_outer)
@@ -228,6 +106,14 @@ public:
         PageWalk& operator=(const PageWalk&) = delete;
 
     private:
+        PageWalk(heProject& project, heTextEditorDocument* index, bool find)
+            : m_project(project), m_outer(!project.m_inPageWalk)
+        {
+            if (!m_outer)
+                return;
+            project.m_walkIndexDocument = find ? project.GetIndexDocument() : index;
+            project.m_inPageWalk = true;
+        }
         heProject& m_project;
         bool m_outer;
     };
@@ -282,125 +168,36 @@ public:
     heTextEditorDocument* GetIndexDocument();
 
     // Brings the output file of every page under the help root (or under
-    // doc) up to date, parent before children.
-    // A progress in place is told of each page and may stop the walk, which
-    // then returns false.
+    // doc) up to date, parent before children, as the generation library
+    // does (it keeps what it learns for the window's next generations).
     bool UpdateHTML(bool force);
     bool UpdateHTML(pmDocument* doc, bool force);
-    // For a batch run, where nothing changes between its steps: every page
-    // was just made whole for the present format, so the next walk over the
-    // whole help tree that only brings them up to date (the generation's,
-    // in that format) passes them over. Any later walk looks again.
-    void SetPagesJustMade() { m_pagesJustMadeFormat = m_currentHelpFormat; }
     // The pages from doc down.
     static size_t CountPages(pmDocument* doc);
-    // What the project-wide steps of each output format were made from and
-    // said last (see heTailMemory), for the generation state.
-    const std::map<int, heTailMemory>& GetTailMemories() const { return m_tails; }
-    void SetTailMemory(int code, heTailMemory&& memory);
-    // The hash of the project file's bytes, read again only
-    // when its stamp changed; false when it cannot be read.
-    bool GetProjectFileHash(size_t& hash);
-    // Whether a generation learned something since the state was last read
-    // or written (a page output made, a project-wide step done).
-    void SetGenerationStateChanged(bool changed = true) { m_generationStateChanged = changed; }
-    bool IsGenerationStateChanged() const { return m_generationStateChanged; }
-    // A batch run, which collects no report, tells again what the
-    // preprocessor found in outputs found current, as a run that made them
-    // would.
-    void SetRepeatOutputReports(bool repeat) { m_repeatOutputReports = repeat; }
-    bool GetRepeatOutputReports() const { return m_repeatOutputReports; }
-    // Every page forgets what it knew of its output: older outputs were put
-    // back in place of those it made.
-    void ForgetPageOutputs();
-    // While UpdateHTML runs, what including the macro header gave the pages
-    // before, so each page starts from that instead of reading it again;
-    // null outside a page walk.
-    gppIncludeCache* GetIncludeCache() const { return m_includeCache.get(); }
-    // While set, the page outputs made or found current are noted for the
-    // book that follows (the -r step before a book, and the book's own run).
-    void SetCollectBookOutputs(bool collect);
-    bool GetCollectBookOutputs() const { return m_collectBookOutputs; }
-    // While set (a batch run that records itself), each page the walks make
-    // is handed to it as it is applied.
-    void SetQuickPagesRecord(std::shared_ptr<heQuickPagesWriter> record) { m_quickPagesRecord = std::move(record); }
-    const std::shared_ptr<heQuickPagesWriter>& GetQuickPagesRecord() const { return m_quickPagesRecord; }
-    // Lets go of what was noted for the book (see heNotedOutputs::Restart).
-    void ForgetBookOutputs();
-    // Notes a page output made (data: compressed for the book) or found current.
-    void NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current);
-    // The same with the output's full path in UTF-8.
-    void NoteBookOutput(const std::string& output, std::shared_ptr<const heZipData> data, bool current);
-    // Notes a file of the book just written with bytes, which are compressed
-    // on a thread of their own while the book's other steps go on.
-    void NoteBookFileWritten(const wxString& output, std::string bytes);
-    // The keyword index file at path read in the index's encoding: parsed
-    // once in a generation while the file stays as it is (the book and the
-    // check of its links read the same file). What failed is told unless
-    // quiet, and the index says it failed.
-    std::shared_ptr<const heIndexFile> ReadKeywordIndexFile(const wxString& path, bool quiet);
-    // Starts reading the keyword index file at path, and making the book's
-    // entry of it, on a thread of its own while the pages are made; the
-    // book's entry list takes it when the file is still the one read.
-    void ReadKeywordIndexAhead(const wxString& path);
-    // The previous book the window keeps between generations; none for a
-    // run that makes one book (the command line).
-    heZipPrevious* KeptBook();
-    // The looks at files the window keeps between generations, told by the
-    // kernel what changed; none for a run that makes one book, nor where
-    // the kernel gives no watch.
-    heFileLooks* FileLooks();
+    // What the window keeps of the project's generations; null.
+    heGenerationMemo* GetGenerationMemo() const { return m_generationMemo.get(); }
+    void SetGenerationMemo(std::unique_ptr<heGenerationMemo> memo) { m_generationMemo = std::move(memo); }
+    // Forgets what was kept: older outputs were put back in place of those
+    // a generation made.
+    void ForgetPageOutputs() { m_generationMemo.reset(); }
     // Whether what a generation learns is kept for the next one: not in a
     // run that only reads its project (the command line), which makes one.
     static bool KeepsForNextRun();
 
-    // The alias and id headers, the keyword index when there is none, the
-    // project and contents files of code; false when the project or the
-    // contents file could not be written, whole false when another could not.
-    bool MakeGeneratedFiles(int code, const wxString& indexFile, bool& whole);
-    // Keys of what the project-wide steps are made from; 0 when it cannot
-    // be known (keywords changed and not saved, a file missing).
-    size_t GeneratedFilesKey(int code);
-    // A key of the settings and the documents' tree as the project file
-    // would hold them now, made in memory; 0 when it cannot be made.
-    size_t SettingsAndTreeKey();
-    // The files key with the stamps the files were left with.
-    static size_t FilesState(size_t filesKey, const std::vector<std::pair<wxString, heFileStamp>>& files);
-    // looks: filled with the looks at the files the key is made of, for the
-    // book that follows.
-    size_t BookKey(size_t filesKey, const wxString& bookPath, bool withIndex, const wxArrayString& pageFiles,
-                   heBookLooks* looks = nullptr);
-    size_t CheckKey(size_t bookKey);
-    // A key of what the files the pages use are found from: every page's
-    // output links and the stamps of the used files that are no page
-    // output (pageFiles, as the book last listed them); 0 when a page's
-    // links are not known.
-    size_t UsedFilesKey(size_t filesKey, const wxArrayString& pageFiles);
-    // Whether every file is as its stamp says it was left.
-    static bool FilesAsLeft(const std::vector<std::pair<wxString, heFileStamp>>& files);
-
-    // Help output; code is one of the heHelpFormat codes.
+    // Help output; code is one of the heHelpFormat codes. Handed on to the
+    // generation library, which says what it finds through the report scope
+    // in place and keeps the outputs it replaces in the output keeper there.
     bool GenerateHelpFile(int code, bool show, bool includeProjectFiles,
                           const wxString& bookName);
-
-    // Tells, through heReportWarning, every reference of the output just
-    // generated with code that leads to nothing the output holds: links and
-    // pictures of the pages, contents entries and keywords. archived: the
-    // entry names of a book (code 2); an existing file outside a book counts.
-    // What it judged is kept for the next check of code, which judges again
-    // only the pages whose links changed while nothing they may lead to did.
-    void CheckReferences(int code, const wxArrayString* archived);
-    // The next check judges every reference afresh, as the first one did.
-    void ForgetReferenceChecks() { m_referenceMemories.clear(); }
 
     // Appends, from doc down, every page with a topic name: its cleaned
     // topic, its relative output name and the next id (which then rises).
     void GenerateTopicMapping(pmDocument* doc, wxArrayString& topics, wxArrayString& files,
                               wxArrayInt& ids, int& nextId);
-    // Writes "<base>_alias.h" and "<base>_ids.h"; false when either could not
-    // be written whole.
+    // Writes "<base>_alias.h" and "<base>_ids.h" through sink; false when
+    // either could not be written whole.
     bool GenerateAliasAndMap(const wxArrayString& topics, const wxArrayString& files,
-                             const wxArrayInt& ids);
+                             const wxArrayInt& ids, heOutputSink& sink);
     // The page whose relative output name (with "/") is name, searched from
     // start (the help root when null).
     heTextEditorDocument* GetDocumentForHtmlFile(const wxString& name, pmDocument* start = nullptr);
@@ -412,7 +209,7 @@ public:
     bool SaveKeywordIndex();
     // Writes an existing keyword index file again when it does not declare
     // the code page of the help language; one that cannot be read stays.
-    bool UpdateKeywordIndexCodePage();
+    bool UpdateKeywordIndexCodePage(heOutputSink& sink);
     // The keyword index (its keywords or its encoding) changed: its file is
     // written with the project's next save, and until then the project
     // counts as changed.
@@ -422,12 +219,16 @@ public:
     void SetKeywordIndexChanged(bool changed) { m_keywordIndexChanged = changed; }
 
     // MS HTML Help project (".hhp") and contents (".hhc") files; codes 2 and 3.
-    bool GenerateHHPFile(int code);
+    bool GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links = nullptr);
     // Text for the MS HTML Help tools in the code page of the help language;
     // a line it cannot hold gets "?" and a warning naming the file (as the
     // writer reads it) and the page the line names.
-    std::string HelpCodePageBytes(const wxString& text, const wxString& file);
-    bool GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids);
+    std::string HelpCodePageBytes(const wxString& text, const wxString& file, heOutputSink& sink);
+    // contentsAhead: the entries made ahead, taken when they are this file's.
+    // bookFile: called with the bytes written for the book (code 2).
+    bool GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids, heOutputSink& sink,
+                         std::shared_ptr<heContentsAhead> contentsAhead = nullptr,
+                         const std::function<void(const wxString& path, std::string bytes)>& bookFile = nullptr);
     // The book's contents entries as GenerateHHCFile makes them, with the
     // topics it numbers; null when a link entry would have to load its file.
     std::shared_ptr<heContentsAhead> MakeContentsAhead();
@@ -437,29 +238,22 @@ public:
                          const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad = true);
 
     // What goes into a help book: page outputs (with the images they show
-    // when scanImages), and for a project template the project's own files.
-    // leftOut, when given, is set when a used file was left out for leading
-    // outside the project folder.
-    bool GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut = nullptr);
+    // when scanImages, found through links, else read from the outputs), and
+    // for a project template the project's own files. leftOut, when given,
+    // is set when a used file was left out for leading outside the project
+    // folder.
+    bool GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut = nullptr,
+                      const heLinksProvider& links = nullptr);
     bool GetProjectFiles(pmDocument* doc, wxArrayString& list);
     // The existing files that only style text of the pages refers to
     // (through stylesheets, style elements and attributes): help compilers
-    // follow the links of pages, not those of styles.
-    void GetFilesOfStyles(wxArrayString& list);
+    // follow the links of pages, not those of styles. Files left out are
+    // told to tell.
+    void GetFilesOfStyles(wxArrayString& list, const heLinksProvider& links, heOutputSink& tell);
     bool GetProjectFiles1(pmDocument* doc, wxArrayString& list);
     // Every page's name and relative output name under the help root.
     bool GetProjectURLs(wxArrayString& titles, wxArrayString& urls);
     bool GetProjectURLs1(pmDocument* doc, wxArrayString& titles, wxArrayString& urls);
-    // The entries of the help book, in order: page outputs and what they
-    // show, the project's own files when asked, the project file, the
-    // contents and, when there is one inside the project folder, the index
-    // as the book holds it (a template's: the index file as it is).
-    // pageFiles: GetHTMLFiles of the help root with images, when known.
-    // Filled in place: the names of the book before are written over where
-    // they stand, without fresh memory for thousands of them.
-    void MakeBookEntries(bool includeProjectFiles, bool withIndex, const wxArrayString* pageFiles,
-                         std::vector<heArchiveEntry>& entries);
-
     // The project file's name without folder and extension; generated files
     // are named after it.
     wxString GetOutputBaseName() const;
@@ -470,8 +264,8 @@ public:
 
     // The single-file outputs (codes 1 and 4): header, the outputs of every
     // visible page, footer.
-    bool GenerateMonolithicHtmlFile(int code, const wxString& target);
-    bool GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int code);
+    bool GenerateMonolithicHtmlFile(int code, const wxString& target, heOutputSink& sink);
+    bool GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int code, heOutputSink& sink);
     bool OutputPegHelpKeywords(wxString& text, const wxString& targetName, pmDocument* doc);
 
     // Imports. The dialogs in front of them belong to the windows, which pass
@@ -591,9 +385,13 @@ public:
     wxString GetQuoteSymbol() const { return m_quoteSymbol; }
     wxString GetCustomPreprocessorOptions() const { return m_customPreprocessorOptions; }
     // The custom options that pass the options check, as the option text
-    // the engine gets. The refused ones are reported, naming the project
-    // and the option, once for each text and project folder.
-    wxString GetUsablePreprocessorOptions();
+    // the engine gets. The refused ones are told to tell, when given, naming
+    // the project and the option.
+    wxString GetUsablePreprocessorOptions(heOutputSink* tell = nullptr);
+    // Tells the refused ones through heReportWarning (an open in the window).
+    void TellRefusedOptions();
+    // What the last check of them refused, in words.
+    const std::vector<wxString>& GetRefusedOptions() const { return m_refusedOptions; }
     const wxString& GetDocumentBaseName() const { return m_documentBaseName; }
 
     // The settings dialog binds its controls to these fields.
@@ -638,14 +436,6 @@ public:
     static wxString GetDefaultPageHeader();
 
 private:
-    // Writes a generated file whole through a temporary file beside it (a
-    // link in its place is replaced, not written through); tells the user
-    // "Sorry, could not open %s" when the file cannot be made there, and
-    // logs a failed write. The previous file stays on failure.
-    // A file outside the project folder once links are followed is not
-    // written, and the refusal is logged like a failed write.
-    bool WriteOutputFile(const wxString& path, const char* data, size_t length);
-
     void LoadSpecialTexts(wxString& helpText, wxString& resourceText);
     // Points the help and resource roots at the root's "Help Files" and
     // "Resources" documents (the project root when missing), then expands
@@ -720,66 +510,12 @@ private:
     // page asks for it, and finding it walks the whole help tree.
     heTextEditorDocument* m_walkIndexDocument = nullptr;
     bool m_inPageWalk = false;
-    int m_pagesJustMadeFormat = -1;   // see SetPagesJustMade; -1: none
-    std::map<int, heTailMemory> m_tails;
-    // What UsedFilesKey sorted out last: the pages' outputs in the tree's
-    // order, the used files it was given and which of those are no page
-    // output. Checked name by name each time, found again when one differs.
-    struct UsedFilesMemo
-    {
-        std::vector<wxString> outputs;
-        wxArrayString pageFiles;
-        std::vector<size_t> others;
-    };
-    UsedFilesMemo m_usedFiles;
-    // What BookKey made of the names it was given last, in the project
-    // folder then: each file's full path in the file system's bytes and the
-    // key of its name. Made again when the folder or a name differs.
-    struct BookKeyMemo
-    {
-        wxString folder;
-        wxArrayString names;
-        std::vector<std::string> paths;
-        std::vector<size_t> nameKeys;
-        std::vector<size_t> keys;
-    };
-    BookKeyMemo m_bookKeyMemo;
-    // The looks BookKey took for the book, filled again where they stand.
-    heBookLooks m_bookLooks;
-    bool m_repeatOutputReports = false;
-    bool m_generationStateChanged = true;
-    // The project file's bytes, hashed, while its stamp stays.
-    heFileStamp m_projectFileStamp;
-    size_t m_projectFileHash = 0;
-    std::shared_ptr<gppIncludeCache> m_includeCache;
-    bool m_collectBookOutputs = false;
-    heBookOutputs m_bookOutputs;
-    std::shared_ptr<heQuickPagesWriter> m_quickPagesRecord;
-    // The last keyword index file parsed in this generation, with what
-    // identified the file then.
-    std::string m_indexFileKey;
-    std::shared_ptr<const heIndexFile> m_indexFileRead;
-    // The keyword index being read on a thread of its own for the book.
-    std::shared_ptr<heIndexReadAhead> m_indexAhead;
-    // The last one read whole, kept in the window for the next book while
-    // the file stays as it was.
-    std::shared_ptr<heIndexReadAhead> m_indexKept;
-    // The last book's entries, filled again for the next one.
-    std::vector<heArchiveEntry> m_bookEntries;
-    // The book last written, its directory known, kept in the window for the
-    // next book while the file stays as it was left.
-    std::shared_ptr<heZipPrevious> m_bookKept;
-    std::shared_ptr<heFileLooks> m_fileLooks;
-    bool m_fileLooksTried = false;
-    // The book's contents entries, made on a thread of their own while a
-    // full rebuild makes the pages, for the generation that follows.
-    std::shared_ptr<heContentsAhead> m_contentsAhead;
-    // What the reference check of each output format judged last.
-    std::map<int, std::shared_ptr<heReferenceMemory>> m_referenceMemories;
+    std::unique_ptr<heGenerationMemo> m_generationMemo;
     // The custom options last checked (with the folder they were checked
     // for) and what of them may be used.
     wxString m_checkedOptions;
     wxString m_usableOptions;
+    std::vector<wxString> m_refusedOptions;
     // While the documents are saved (depth of nested saves), the answer
     // to the question about unheld characters; 0 while none was given.
     int m_documentSaves = 0;

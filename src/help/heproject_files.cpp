@@ -179,8 +179,13 @@ bool heProject::OpenIndex(const wxString& filename)
     }
 
     // Options from a file someone else may have written pass the check that
-    // typed ones pass; what is refused is told now.
-    GetUsablePreprocessorOptions();
+    // typed ones pass; what is refused is told now in the window (a run of
+    // the command line tells it with what its generation says).
+    pmProjectManager* opener = pmGetProjectManager();
+    if (!opener || !opener->GetOpenReadOnly())
+        TellRefusedOptions();
+    else
+        GetUsablePreprocessorOptions();
     FindSpecialDocuments(true);
     return true;
 }

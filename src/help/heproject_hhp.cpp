@@ -7,6 +7,7 @@
 
 #include "utils/checkedcast.h"
 #include "help/heimport_page.h"
+#include "help/heoutputsink.h"
 #include "help/hereport.h"
 #include "help/texteditor.h"
 #include "utils/encodings.h"
@@ -141,7 +142,7 @@ std::vector<wxString> heSplitWindowFields(const wxString& definition)
     return fields;
 }
 
-bool heProject::GenerateHHPFile(int code)
+bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links)
 {
     const wxString base = GetOutputBaseName();
     const wxString path = GetProjectFolder() + wxT("/") + base + wxT(".hhp");
@@ -239,7 +240,7 @@ bool heProject::GenerateHHPFile(int code)
         if (listed.insert(page).second)
             text << HHPValue(page) << wxT("\n");
     wxArrayString styled;
-    GetFilesOfStyles(styled);
+    GetFilesOfStyles(styled, links, sink);
     for (const wxString& name : styled)
     {
         if (listed.insert(name).second)
@@ -268,8 +269,8 @@ bool heProject::GenerateHHPFile(int code)
 
     if (code == heFORMAT_MSHTML)
     {
-        const std::string bytes = HelpCodePageBytes(text, _("the MS HTML Help project file"));
-        return WriteOutputFile(path, bytes.data(), bytes.length());
+        const std::string bytes = HelpCodePageBytes(text, _("the MS HTML Help project file"), sink);
+        return sink.WriteOutput(path, bytes.data(), bytes.length());
     }
 
     // The book's reader takes the project file in the charset its "Charset"
@@ -292,10 +293,10 @@ bool heProject::GenerateHHPFile(int code)
             text = text.Mid(topicAt + 15 + topic.length());
         }
         else
-            heReportWarning(GetFilename(), 0,
-                            wxString::Format(_("The help book's viewer cannot open its start page %s: it reads "
-                                               "the names of files in Latin-1."),
-                                             defaultTopic));
+            sink.Warning(GetFilename(), 0,
+                         wxString::Format(_("The help book's viewer cannot open its start page %s: it reads "
+                                            "the names of files in Latin-1."),
+                                          defaultTopic));
     }
     if (!Encode(text, encoding, part))
     {
@@ -303,10 +304,10 @@ bool heProject::GenerateHHPFile(int code)
         return false;
     }
     bytes.append(part.data(), part.length());
-    return WriteOutputFile(path, bytes.data(), bytes.length());
+    return sink.WriteOutput(path, bytes.data(), bytes.length());
 }
 
-std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& file)
+std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& file, heOutputSink& sink)
 {
     // The MS tools read the project file and the headers it includes in the
     // code page of the help language. A line holding a character the code
@@ -347,10 +348,10 @@ std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& f
         }
         const wxString value = line.Find(wxT('=')) == wxNOT_FOUND ? line : line.AfterFirst(wxT('='));
         const heTextEditorDocument* page = GetDocumentForHtmlFile(value);
-        heReportWarning(page ? page->GetFullPath() : GetFilename(), 0,
-                        wxString::Format(_("The code page of the help language (%s) cannot hold \"%s\"; %s "
-                                           "has \"%s\"."),
-                                         codePage, line, file, written));
+        sink.Warning(page ? page->GetFullPath() : GetFilename(), 0,
+                     wxString::Format(_("The code page of the help language (%s) cannot hold \"%s\"; %s "
+                                        "has \"%s\"."),
+                                      codePage, line, file, written));
     }
     return bytes;
 }
@@ -366,7 +367,9 @@ bool heContentsAhead::Matches(int forCode, const pmDocument* from, const wxArray
     return true;
 }
 
-bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids)
+bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids, heOutputSink& sink,
+                                std::shared_ptr<heContentsAhead> ahead,
+                                const std::function<void(const wxString& path, std::string bytes)>& bookFile)
 {
     const wxString path = GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".hhc");
 
@@ -378,7 +381,6 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
         encoding = GetEffectiveHTMLEncoding();
 
     // Made while the pages were, from the same tree and topics: taken as it is.
-    const std::shared_ptr<heContentsAhead> ahead = std::move(m_contentsAhead);
     const bool madeAhead = ahead && ahead->Matches(code, m_helpRootNode, topics, ids);
     wxString text;
     // About what an entry takes: a large book's contents are megabytes,
@@ -410,7 +412,7 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
     if (code == heFORMAT_MSHTML)
     {
         const std::string bytes = heEncodeWithReferences(text, heDecodingCharsetName(codePage));
-        return WriteOutputFile(path, bytes.data(), bytes.length());
+        return sink.WriteOutput(path, bytes.data(), bytes.length());
     }
     wxCharBuffer bytes;
     if (!Encode(text, encoding, bytes))
@@ -420,10 +422,11 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
         bytes = text.utf8_str();
     }
     wxString().swap(text);
-    if (!WriteOutputFile(path, bytes.data(), bytes.length()))
+    if (!sink.WriteOutput(path, bytes.data(), bytes.length()))
         return false;
     // The book that follows takes it compressed from memory.
-    NoteBookFileWritten(path, std::string(bytes.data(), bytes.length()));
+    if (bookFile)
+        bookFile(path, std::string(bytes.data(), bytes.length()));
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "help/heids.h"
 #include "help/heproject.h"
 
-#include "help/heoutputkeeper.h"
+#include "help/heoutputsink.h"
 #include "help/hereport.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
@@ -69,7 +69,7 @@ bool AppendFileBytes(wxFile& target, const wxString& path)
 }
 } // namespace
 
-bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
+bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target, heOutputSink& sink)
 {
     wxCSConv csconv(GetEffectiveHTMLEncoding());
     const wxMBConv& conv = csconv.IsOk() ? static_cast<const wxMBConv&>(csconv)
@@ -115,14 +115,14 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
     footer.Replace(wxT("%TITLE%"), title);
 
     bool ok = WriteText(file, header, conv);
-    ok = ok && GenerateMonolithicHtmlFile(helpRoot, file, code);
+    ok = ok && GenerateMonolithicHtmlFile(helpRoot, file, code, sink);
     ok = ok && WriteText(file, footer, conv);
     int error = ok ? 0 : (errno ? errno : EIO);
     // A full disk may only show when the buffers go out.
     if (!file.Close() && error == 0)
         error = errno ? errno : EIO;
     if (error == 0)
-        heKeepPreviousOutput(target);
+        sink.KeepPrevious(target);
     if (error == 0 && !pmReplaceFile(temp, target))
         error = errno ? errno : EIO;
     if (error != 0)
@@ -134,7 +134,7 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target)
     return true;
 }
 
-bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int code)
+bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int code, heOutputSink& sink)
 {
     if (!doc)
         return true;
@@ -145,15 +145,15 @@ bool heProject::GenerateMonolithicHtmlFile(pmDocument* doc, wxFile& file, int co
         // A page output left as a link to a file elsewhere (its page could
         // not be made) is not copied in.
         if (!output.empty() && wxFileExists(output) && !qsFolderBounds(GetProjectFolder()).Holds(output))
-            heReportWarning(page->GetFullPath(), 0,
-                            wxString::Format(_("%s lies outside the project folder and is left out."),
-                                             page->GetRelativeOutputHtmlFilename(true)));
+            sink.Warning(page->GetFullPath(), 0,
+                         wxString::Format(_("%s lies outside the project folder and is left out."),
+                                          page->GetRelativeOutputHtmlFilename(true)));
         else if (!output.empty() && wxFileExists(output) && !AppendFileBytes(file, output))
             return false;
     }
     for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
     {
-        if (!GenerateMonolithicHtmlFile(child, file, code))
+        if (!GenerateMonolithicHtmlFile(child, file, code, sink))
             return false;
     }
     return true;

@@ -22,6 +22,11 @@ struct heReportItem
     wxString page;   // the page's source file; empty when the item belongs to no page
     int line = 0;    // line in that file; 0 when none
     wxString text;   // the message, whole, in words
+    bool operator==(const heReportItem& other) const
+    {
+        return level == other.level && line == other.line && page == other.page && text == other.text;
+    }
+    bool operator!=(const heReportItem& other) const { return !(*this == other); }
 };
 
 class heReport

@@ -7,7 +7,6 @@
 
 #include "framework/pmdocview.h"
 #include "help/helinks.h"
-#include "help/hepagerun.h"
 #include "help/hereport.h"
 
 #include <wx/arrstr.h>
@@ -17,9 +16,6 @@
 #include <vector>
 
 class heProject;
-struct hePageJob;
-struct hePageResult;
-struct hePageRunSettings;
 struct hePreprocessMessage;
 
 // The text in UTF-8, without the toolkit's iconv passes over a page of
@@ -113,84 +109,19 @@ public:
     // The same for callers that already know the contents page (or null).
     wxString GetSingleFileTopicName(const heTextEditorDocument* index) const;
 
-    // Brings the output file up to date (always remade with force). The new
-    // output takes the old one's place only when it is whole. False when it
-    // could not be made (no source, an output that would replace the source,
-    // a failed write, a preprocessor run that failed); the log then says
-    // "could not make" with the page's output name and the reason.
-    bool MakeHtmlOutputFile(bool force);
-    // The two ends of making the output on the thread that owns the page:
-    // what a worker needs to make it (job.failure says when it cannot be
-    // made), and taking in what it made: the report told, the links and
-    // the kept copy noted. Once the run was stopped only the kept copy is
-    // noted. False when the output was not made.
-    void PrepareOutputJob(const hePageRunSettings& run, bool force, hePageJob& job);
-    bool ApplyOutputResult(const hePageJob& job, hePageResult& result, bool stopped);
-    // The used links of the output this page made last in this session, so
-    // the help book need not read the output again; null when it made none.
-    const std::vector<heUsedLink>* GetOutputLinks() const;
-    // The links of that output that lead to other pages, likewise.
-    const std::vector<wxString>* GetOutputPageLinks() const;
-    // What the preprocessor found when it made that output (input left
-    // unfinished, a missing include), with the lines of the page source;
-    // null when the output was not made in this session. Making the output
-    // tells these through heReportWarning and heReportError, and an output
-    // found up to date tells them again to a report that collects them.
-    const std::vector<heReportItem>* GetOutputReport() const
-    {
-        return m_outputReportKnown ? &m_outputReport : nullptr;
-    }
-    // Makes the source's and the output's names a walk over the pages
-    // looks at for the project folder, unless they were made for that
-    // folder and the page's present file name: a walk runs for every page
-    // and the names rarely change. On one thread at a time for each page.
-    void KnowWalkNames(const heWalkFolder& folder);
-    // The output's full path in UTF-8 (as the book names it), as
-    // KnowWalkNames made it; empty when it made none.
-    const std::string& GetWalkOutputName() const { return m_walkNames.output; }
-    // Whether the output is known current without looking at its inputs:
-    // it was found current or made by a run of the same project key, the
-    // page is not changed in memory and neither its source nor its output
-    // changed on disk since. Looks at the names KnowWalkNames made (none
-    // made for this folder and file name: not known current).
-    bool OutputUnchangedSince(const hePageRunSettings& run, const heWalkFolder& folder) const;
-    // The key of the project's tree, page settings and project settings
-    // that page outputs are made from (see hePageRunSettings::projectKey).
-    static size_t ProjectOutputKey(heProject& project, const hePageRunSettings& run);
-    // Forgets what is known of the output: an older one was put back.
-    void ForgetOutput();
-    // The stamps of the source and the output when the output was last
-    // known current; false when they are not known.
-    bool GetOutputStamps(heFileStamp& source, heFileStamp& output) const;
-    // A key of the links of the output last made or found current
-    // (GetOutputLinks and GetOutputPageLinks); false when they are not known.
-    bool GetOutputLinksKey(size_t& key) const;
-    // What the page knows of its output, for a later run; false when it
-    // does not know it current with its stamps and links.
-    bool GetOutputMemory(heOutputMemory& memory) const;
-    // Takes that back from an earlier run; the stamps are checked before
-    // the output is trusted.
-    void SetOutputMemory(heOutputMemory&& memory);
     // Appends the page definitions, names and values in parallel.
     void MakeDefines(wxArrayString& names, wxArrayString& values);
 
     // The help project the page belongs to, or null.
     heProject* GetHelpProject() const;
 
+    // The encoding the page source is read in.
+    wxString GetEncoding() const;
+
 private:
     // Gives the body up again after a search or HTML output when the page
     // is not shown.
     void Release(bool wasLoaded);
-    wxString GetEncoding() const;
-    // Tells what the last making found again, to a report that collects.
-    void RepeatOutputReport() const;
-    void UnpackOutputLinks() const;
-    void SetOutputLinks(std::vector<heUsedLink>&& links, std::vector<wxString>&& pageLinks);
-    // Fills defines with the page definitions and returns a key of every
-    // input of the output besides the body and the macro header: the
-    // definitions (neighbours, titles), the frame and the engine options
-    // (those of the run's project).
-    size_t OutputInputsKey(const hePageRunSettings& run, wxArrayString& defines);
 
     wxString m_text;
     wxString m_topicName;
@@ -205,39 +136,6 @@ private:
     bool m_askIfUnheld = false;
     wxString m_contentsAnchor;
     long m_contextId = 0;
-    // Links taken from an earlier run stay packed as it kept them until
-    // they are asked for: a run that changes nothing never needs them.
-    mutable std::vector<heUsedLink> m_outputLinks;
-    mutable std::vector<wxString> m_outputPageLinks;
-    mutable std::string m_outputLinksPacked;
-    mutable bool m_outputLinksPackedOnly = false;
-    bool m_outputLinksKnown = false;
-    // The links' key, kept until the links change: asked for every page at
-    // every Generate, and packing them again for it cost the most of that.
-    mutable bool m_outputLinksKeyKnown = false;
-    mutable size_t m_outputLinksKey = 0;
-    std::vector<heReportItem> m_outputReport;
-    bool m_outputReportKnown = false;
-    size_t m_outputInputsKey = 0;
-    bool m_outputInputsKnown = false;
-    // The project key and the stamps of the source and the output when the
-    // output was last found current or made from the source file.
-    bool m_outputStampsKnown = false;
-    size_t m_outputProjectKey = 0;
-    heFileStamp m_sourceStamp, m_outputStamp;
-    bool m_sourceHashKnown = false;
-    size_t m_sourceHash = 0;
-    // What KnowWalkNames made, beside what it made it from.
-    struct WalkNames
-    {
-        size_t folderKey = 0;              // made from the folder of that key
-        wxString filename;                 // and this file name
-        std::string source;                // the source's full path in the file system's bytes
-        size_t stem = 0;                   // its length without the extension
-        size_t inFolder = 0;               // where its name within the folder starts; 0: it has none
-        std::string output;                // the output's full path in UTF-8
-    };
-    WalkNames m_walkNames;
 };
 
 // A page output as a help reader needs it: output that has neither an <html>

@@ -1,5 +1,7 @@
 #include "pages/texteditorview.h"
 
+#include "generate/hepagewalk.h"
+
 #include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "help/heimport_page.h"
@@ -194,7 +196,7 @@ bool heTextEditorView::Activate()
     // large page would otherwise keep the writer waiting for a preview not
     // asked for. Until then no other page's output stands there.
     if (m_notebook && m_notebook->GetSelection() > 0)
-        RefreshOutput(true);
+        RefreshOutput();
     else
     {
         ShowHtmlOutputFile(page, nullptr, false);
@@ -203,18 +205,16 @@ bool heTextEditorView::Activate()
     return true;
 }
 
-void heTextEditorView::RefreshOutput(bool findOut)
+void heTextEditorView::RefreshOutput()
 {
     heTextEditorDocument* page = GetPage();
     if (!page)
         return;
-    heReport report;
-    {
-        heReportScope collect(report);
-        page->MakeHtmlOutputFile(findOut && !page->GetOutputReport());
-    }
+    // What making it said, or (current) what making it last said.
+    std::vector<heReportItem> said;
+    heMakePageNow(*page, &said);
     ShowHtmlOutputFile(page, nullptr, true);
-    ShowPreviewReport(report.GetItems());
+    ShowPreviewReport(said);
 }
 
 void heTextEditorView::ShowPreviewReport(const std::vector<heReportItem>& items)

@@ -46,9 +46,9 @@ public:
     // true), or empties both; a missing output file leaves them as they are.
     bool ShowHtmlOutputFile(heTextEditorDocument* page, pmContainerWindow* container, bool load);
     // Brings the page's output up to date and shows it, with what making it
-    // found above the preview. With findOut an output made before this
-    // session is made again, so that what it holds is known.
-    void RefreshOutput(bool findOut);
+    // found (or, when it was current, what making it last found) above the
+    // preview.
+    void RefreshOutput();
     // Shows items above the preview; none hides the notice.
     void ShowPreviewReport(const std::vector<heReportItem>& items);
     // The notice above the preview and its text.

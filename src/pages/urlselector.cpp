@@ -1,5 +1,7 @@
 #include "pages/urlselector.h"
 
+#include "generate/hepagewalk.h"
+
 #include "framework/pmlistof.h"
 #include "utils/checkedcast.h"
 #include "framework/pmhtmlparser.h"
@@ -169,7 +171,7 @@ void heURLSelectorDialog::RefreshCombobox()
     heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(m_selectedDocument);
     if (page)
     {
-        page->MakeHtmlOutputFile(false);
+        heMakePageNow(*page);
         wxArrayString anchors;
         if (GetAnchors(page->GetOutputHtmlFilename(), anchors))
         {

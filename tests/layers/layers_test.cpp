@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>>& Layers()
 {
     static const std::map<std::string, std::set<std::string>> layers = {
-        {"app", {"pages", "help", "framework", "workspace", "gpp", "ui", "utils"}},
-        {"pages", {"help", "framework", "workspace", "gpp", "ui", "utils"}},
+        {"app", {"pages", "generate", "help", "framework", "workspace", "gpp", "ui", "utils"}},
+        {"pages", {"generate", "help", "framework", "workspace", "gpp", "ui", "utils"}},
+        {"generate", {"help", "framework", "workspace", "gpp", "ui", "utils"}},
         {"help", {"framework", "workspace", "gpp", "ui", "utils"}},
         {"framework", {"workspace", "ui", "utils"}},
         {"workspace", {"framework", "ui", "utils"}},
@@ -109,6 +110,9 @@ TEST(Layers, TheCheckNamesTheFileAndTheIncludeOfEachForbiddenArrow)
         {"pages/p.cpp", "app/a.h", false},
         {"pages/q.cpp", "help/h.h", true},
         {"help/h.cpp", "pages/p.h", false},
+        {"help/j.cpp", "generate/g.h", false},
+        {"generate/g.cpp", "help/h.h", true},
+        {"pages/t.cpp", "generate/g.h", true},
         {"help/i.cpp", "workspace/w.h", true},
         {"framework/f.cpp", "workspace/w.h", true},
         {"workspace/w.cpp", "framework/f.h", true},

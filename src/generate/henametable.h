@@ -1,5 +1,5 @@
-#ifndef QS_HELP_HENAMETABLE_H
-#define QS_HELP_HENAMETABLE_H
+#ifndef QS_GENERATE_HENAMETABLE_H
+#define QS_GENERATE_HENAMETABLE_H
 
 // Values by name, held side by side in the order their names came and found
 // through a table of indices: a walk over thousands of pages in their order

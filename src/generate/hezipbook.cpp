@@ -1,7 +1,9 @@
 // The help book's zip container: compressing, reading a previous archive's
 // directory, writing in one pass.
 
-#include "help/hezipbook.h"
+#include "generate/hezipbook.h"
+
+#include "generate/heworkers.h"
 
 #include <wx/datetime.h>
 #include <wx/zipstrm.h>
@@ -189,6 +191,7 @@ void heZipPrevious::Close()
     m_positions.clear();
     m_indexed = false;
     m_fromWriter = false;
+    m_timeKnown = false;
 }
 
 void heZipPrevious::Take(int fd, const struct stat& st)
@@ -236,6 +239,9 @@ bool heZipPrevious::Open(const wxString& path)
     const unsigned char* at = reinterpret_cast<const unsigned char*>(directory.data());
     const unsigned char* const last = at + directory.size();
     uint64_t expected = 0;
+    // The time its entries carry, when they all carry one.
+    bool uniform = true;
+    uint16_t dosTime = 0, dosDate = 0;
     for (uint32_t i = 0; ok && i < count; ++i)
     {
         if (size_t(last - at) < kCentralHeader)
@@ -252,6 +258,12 @@ bool heZipPrevious::Open(const wxString& path)
         entry.nameLength = Get16(at + 28);
         entry.headerOffset = Get32(at + 42);
         entry.stored = method == 0;
+        if (i == 0)
+        {
+            dosTime = Get16(at + 12);
+            dosDate = Get16(at + 14);
+        }
+        uniform = uniform && Get16(at + 12) == dosTime && Get16(at + 14) == dosDate;
         std::string name(reinterpret_cast<const char*>(at + kCentralHeader),
                          std::min<size_t>(entry.nameLength, size_t(last - at) - kCentralHeader));
         // Laid out as this writer lays it out: entries one after another
@@ -276,6 +288,9 @@ bool heZipPrevious::Open(const wxString& path)
         return false;
     }
     Take(fd, st);
+    m_timeKnown = uniform && count > 0;
+    m_dosTime = dosTime;
+    m_dosDate = dosDate;
     m_fileSize = fileSize;
     m_directoryOffset = dirOffset;
     m_names.swap(names);
@@ -322,6 +337,7 @@ bool heZipPrevious::Open(const wxString& path, heZipWriter& written)
     m_fromWriter = true;
     m_dosTime = written.m_dosTime;
     m_dosDate = written.m_dosDate;
+    m_timeKnown = true;
     return true;
 }
 
@@ -540,14 +556,32 @@ bool heZipPrevious::SetModified(const timespec& when)
     return true;
 }
 
+wxDateTime heZipEntryDateTime(time_t when)
+{
+    // The fields of the time in UTC, taken by the toolkit's writer as they
+    // stand: a book's bytes do not depend on the zone it was made in.
+    struct tm fields {};
+    gmtime_r(&when, &fields);
+    return wxDateTime(wxDateTime::wxDateTime_t(fields.tm_mday), wxDateTime::Month(fields.tm_mon),
+                      fields.tm_year + 1900, wxDateTime::wxDateTime_t(fields.tm_hour),
+                      wxDateTime::wxDateTime_t(fields.tm_min), wxDateTime::wxDateTime_t(fields.tm_sec));
+}
+
 namespace
 {
-// The toolkit's own conversion, in local time, as its writer makes it.
 void DosStamp(time_t when, uint16_t& time, uint16_t& date)
 {
-    const unsigned long dos = wxDateTime(when).GetAsDOS();
-    time = uint16_t(dos & 0xFFFF);
-    date = uint16_t(dos >> 16);
+    struct tm fields {};
+    gmtime_r(&when, &fields);
+    // The oldest time the format holds is 1980.
+    if (fields.tm_year < 80)
+    {
+        time = 0;
+        date = uint16_t((1 << 5) | 1);
+        return;
+    }
+    time = uint16_t((fields.tm_hour << 11) | (fields.tm_min << 5) | (fields.tm_sec / 2));
+    date = uint16_t(((fields.tm_year - 80) << 9) | ((fields.tm_mon + 1) << 5) | fields.tm_mday);
 }
 } // namespace
 
@@ -555,7 +589,7 @@ bool heZipPrevious::CarriesTime(time_t when) const
 {
     uint16_t time = 0, date = 0;
     DosStamp(when, time, date);
-    return m_fromWriter && time == m_dosTime && date == m_dosDate;
+    return (m_fromWriter || m_timeKnown) && time == m_dosTime && date == m_dosDate;
 }
 
 namespace
@@ -813,203 +847,4 @@ bool heZipWriter::Finish()
         m_finished = true;
     }
     return !m_failed;
-}
-
-namespace
-{
-// Threads kept for the shares of heRunInShares: a generation hands out work
-// in shares several times, and starting and ending a thread for each share
-// cost more than the share itself on a busy machine.
-class ShareWorkers
-{
-public:
-    ShareWorkers() = default;
-    ShareWorkers(const ShareWorkers&) = delete;
-    ShareWorkers& operator=(const ShareWorkers&) = delete;
-
-    ~ShareWorkers()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
-
-    // Runs run(share) for every share, share 0 on the calling thread, and
-    // returns once all are done. False, and nothing run, while the workers
-    // are at work for someone else (another thread, or a share asking for
-    // shares of its own).
-    bool TryRun(size_t shares, const std::function<void(size_t)>& run)
-    {
-        std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
-        if (!busy.owns_lock())
-            return false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            while (m_threads.size() + 1 < shares)
-                m_threads.emplace_back([this] { Work(); });
-            m_run = &run;
-            m_next = 1;
-            m_shares = shares;
-            m_left = shares - 1;
-        }
-        m_wake.notify_all();
-        run(0);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_left == 0; });
-        m_run = nullptr;
-        return true;
-    }
-
-private:
-    void Work()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;)
-        {
-            m_wake.wait(lock, [this] { return m_stop || (m_run && m_next < m_shares); });
-            if (m_stop)
-                return;
-            const size_t share = m_next++;
-            const std::function<void(size_t)>* run = m_run;
-            lock.unlock();
-            (*run)(share);
-            lock.lock();
-            if (--m_left == 0)
-                m_done.notify_all();
-        }
-    }
-
-    std::mutex m_busy;    // held by the one run the workers serve
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
-    std::vector<std::thread> m_threads;
-    const std::function<void(size_t)>* m_run = nullptr;
-    size_t m_next = 0, m_shares = 0, m_left = 0;
-    bool m_stop = false;
-};
-} // namespace
-
-void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)>& work)
-{
-    // A share of at least 64, so that few items stay on the calling thread.
-    const size_t shares = std::min<size_t>(std::max(jobs, 1u), (count + 63) / 64);
-    const std::function<void(size_t)> run = [&](size_t share) {
-        for (size_t i = count * share / shares; i < count * (share + 1) / shares; ++i)
-            work(i);
-    };
-    if (shares <= 1)
-    {
-        if (shares == 1)
-            run(0);
-        return;
-    }
-    static ShareWorkers workers;
-    if (workers.TryRun(shares, run))
-        return;
-    std::vector<std::thread> threads;
-    for (size_t share = 1; share < shares; ++share)
-        threads.emplace_back(run, share);
-    run(0);
-    for (std::thread& thread : threads)
-        thread.join();
-}
-
-void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function<void(size_t)>& work,
-                  const std::function<bool(size_t)>& take)
-{
-    if (jobs <= 1 || count <= 1)
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            work(i);
-            if (!take(i))
-                return;
-        }
-        return;
-    }
-    // Most items of a book need little or no work: the hand-over is kept to
-    // an atomic flag each, and a thread sleeps only when it must wait. The
-    // taker and the workers wait on conditions of their own, and the workers
-    // waiting for room are woken once a stretch of items was taken (or the
-    // taker must wait itself), not for every item: waking every thread for
-    // each of thousands of items cost more than the items.
-    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
-    for (size_t i = 0; i < count; ++i)
-        done[i].store(false, std::memory_order_relaxed);
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> taken{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> workersAsleep{0};
-    std::atomic<bool> takerAsleep{false};
-    std::mutex mutex;
-    std::condition_variable workersWake, takerWake;
-    ahead = std::max<size_t>(ahead, 1);
-    const size_t stretch = std::max<size_t>(ahead / 8, 1);
-    const auto wakeWorkers = [&] {
-        if (workersAsleep.load() > 0)
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            workersWake.notify_all();
-        }
-    };
-    const auto worker = [&] {
-        for (;;)
-        {
-            const size_t i = next.fetch_add(1);
-            if (i >= count)
-                return;
-            const auto room = [&] { return stop.load() || i < taken.load() + ahead; };
-            if (!room())
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                ++workersAsleep;
-                workersWake.wait(lock, room);
-                --workersAsleep;
-            }
-            if (stop.load())
-                return;
-            work(i);
-            done[i].store(true);
-            if (takerAsleep.load())
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                takerWake.notify_one();
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    const size_t workers = std::min<size_t>(jobs, count);
-    threads.reserve(workers);
-    for (size_t t = 0; t < workers; ++t)
-        threads.emplace_back(worker);
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (!done[i].load())
-        {
-            // The worker holding item i may itself wait for room.
-            wakeWorkers();
-            std::unique_lock<std::mutex> lock(mutex);
-            takerAsleep.store(true);
-            takerWake.wait(lock, [&] { return done[i].load(); });
-            takerAsleep.store(false);
-        }
-        const bool more = take(i);
-        taken.store(i + 1);
-        if (!more)
-        {
-            stop.store(true);
-            // Every waiting worker must see the stop.
-            std::lock_guard<std::mutex> lock(mutex);
-            workersWake.notify_all();
-            break;
-        }
-        if ((i + 1) % stretch == 0)
-            wakeWorkers();
-    }
-    for (std::thread& t : threads)
-        t.join();
 }

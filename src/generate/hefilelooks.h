@@ -1,11 +1,11 @@
-#ifndef QS_HELP_HEFILELOOKS_H
-#define QS_HELP_HEFILELOOKS_H
+#ifndef QS_GENERATE_HEFILELOOKS_H
+#define QS_GENERATE_HEFILELOOKS_H
 
 // Looks at files kept between generations in the window, told by the kernel
 // (inotify) which of them changed: a generation after a small change looks
 // again only at what changed, not at every page's source and output.
 
-#include "help/henametable.h"
+#include "generate/henametable.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // The kept table of file looks and what the kernel tells it.
 
-#include "help/hefilelooks.h"
+#include "generate/hefilelooks.h"
 
 #include <sys/inotify.h>
 #include <sys/statfs.h>

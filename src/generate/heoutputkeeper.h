@@ -1,5 +1,5 @@
-#ifndef QS_HELP_HEOUTPUTKEEPER_H
-#define QS_HELP_HEOUTPUTKEEPER_H
+#ifndef QS_GENERATE_HEOUTPUTKEEPER_H
+#define QS_GENERATE_HEOUTPUTKEEPER_H
 
 // A generation the writer may cancel keeps what it replaces until it ends:
 // while a keeper lives, the writers of generated files write through it, or

@@ -1,30 +1,28 @@
-// wxHTML help book: the archive writer and the lists of what goes into a
-// book or a project template.
+// wxHTML help book: the archive writer, the book's entries and the keyword
+// index read while the pages are made.
 
-#include "help/heproject.h"
+#include "generate/hebook.h"
 
-#include "framework/pmprojman.h"
-#include "help/hefilelooks.h"
+#include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
-#include "utils/checkedcast.h"
+#include "generate/hegenrun.h"
+#include "generate/hehash.h"
+#include "generate/hekept.h"
+#include "generate/hepagewalk.h"
+#include "generate/heworkers.h"
+#include "generate/hezipbook.h"
 #include "help/heimport_page.h"
 #include "help/heindexfile.h"
-#include "help/heoutputkeeper.h"
-#include "help/hewalk.h"
-#include "help/heprogress.h"
-#include "help/helinks.h"
-#include "help/hereport.h"
-#include "help/texteditor.h"
-#include "help/hezipbook.h"
+#include "help/heoutputsink.h"
+#include "help/heproject.h"
 #include "utils/fileutils.h"
 
 #include <wx/datetime.h>
-#include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/tokenzr.h>
 #include <wx/stream.h>
+#include <wx/tokenzr.h>
 #include <wx/zipstrm.h>
 
 #include <fcntl.h>
@@ -69,24 +67,6 @@ bool LeavesArchiveRoot(const wxString& name)
     }
     return false;
 }
-
-// A list that takes each name once; what it holds is also kept sorted, since
-// a book of many thousand pages would make a search of the list quadratic.
-class heNameList
-{
-public:
-    explicit heNameList(wxArrayString& list) : m_list(list), m_held(list.begin(), list.end()) {}
-    void AddOnce(const wxString& name)
-    {
-        if (m_held.insert(name).second)
-            m_list.Add(name);
-    }
-    bool Holds(const wxString& name) const { return m_held.count(name) != 0; }
-
-private:
-    wxArrayString& m_list;
-    std::set<wxString> m_held;
-};
 
 // The zip writer goes back to each entry's header to fill in its checksum
 // and sizes once the data is written. This stream keeps the archive's tail in
@@ -210,135 +190,6 @@ private:
     int m_error = 0;
 };
 
-// Where the files a page uses may come from: the project folder, links
-// followed. page's source is named when a file is left out (its path is
-// made only then: these lists walk every page of a large project); tell
-// says whether that is reported here (a later list of the same generation
-// leaves the same files out without telling again).
-struct heUsedFilesOrigin
-{
-    const qsFolderBounds& bounds;
-    const pmDocument* page;
-    bool tell;
-    // Set when a file was left out for leading outside the folder.
-    bool* leftOut = nullptr;
-};
-
-// Whether a used file (relative name) may go into an output: a file there
-// that lies outside the project folder once links are followed may not.
-bool MayUse(const heUsedFilesOrigin& origin, const wxString& name)
-{
-    const wxString path = origin.bounds.GetFolder() + wxT("/") + name;
-    if (origin.bounds.AllowsRead(path))
-        return true;
-    if (origin.leftOut)
-        *origin.leftOut = true;
-    if (origin.tell)
-        heReportWarning(origin.page->GetFullPath(), 0,
-                        wxString::Format(_("%s lies outside the project folder and is left out."), name));
-    return false;
-}
-
-// Adds the files a page output or a stylesheet (relative name with "/")
-// uses: pictures, stylesheets, scripts and what stylesheets refer to; never
-// the pages it leads to, nor anything outside the project folder. known, when
-// given, holds the used links of the page output, which is then not read.
-// viaStyles gathers the existing files that only style text (a stylesheet, a
-// style element or attribute) refers to.
-void AddUsedFiles(const heUsedFilesOrigin& origin, const wxString& relative, const std::vector<heUsedLink>* known,
-                  heNameList& list, std::set<wxString>& scanned, heNameList* viaStyles = nullptr)
-{
-    const wxString& folder = origin.bounds.GetFolder();
-    std::vector<std::pair<wxString, bool>> pending(1, std::make_pair(relative, false));
-    std::vector<heUsedLink> read;
-    while (!pending.empty())
-    {
-        const std::pair<wxString, bool> item = pending.back();
-        pending.pop_back();
-        if (!scanned.insert(item.first).second)
-            continue;
-        const std::vector<heUsedLink>* links = known;
-        known = nullptr;
-        if (!links)
-        {
-            read.clear();
-            heFindUsedLinks(heReadLinkedText(folder + wxT("/") + item.first), item.second, read);
-            links = &read;
-        }
-        for (const heUsedLink& link : *links)
-        {
-            const wxString& value = link.value;
-            wxString path, rest, name;
-            if (!heSplitLocalLink(value, path, rest))
-            {
-                // An absolute path names a file all the same: it is listed as
-                // written, and the archive refuses it aloud.
-                wxString written = heUnescapeSitemapValue(value);
-                written.Trim(true).Trim(false);
-                if (written.StartsWith(wxT("/")) || written.StartsWith(wxT("\\")))
-                    list.AddOnce(written.BeforeFirst(wxT('?')).BeforeFirst(wxT('#')));
-                continue;
-            }
-            if (!heJoinRelativePath(heFolderOf(item.first), path, name))
-            {
-                // So is one that climbs out of the project folder.
-                const wxString folderOfItem = heFolderOf(item.first);
-                list.AddOnce(folderOfItem.empty() ? path : folderOfItem + wxT("/") + path);
-                continue;
-            }
-            if (!list.Holds(name) && !MayUse(origin, name))
-                continue;
-            list.AddOnce(name);
-            if (viaStyles && link.inStyle && wxFileExists(folder + wxT("/") + name))
-                viaStyles->AddOnce(name);
-            if (name.Lower().EndsWith(wxT(".css")))
-                pending.push_back(std::make_pair(name, true));
-        }
-    }
-}
-
-// The ASCII letters a Latin letter with marks is read as: one character per
-// code point from U+00C0 and from U+0100; "*" has no letter.
-const char kLatin1Letters[] = "AAAAAA*CEEEEIIIIDNOOOOO*OUUUUY**"
-                              "aaaaaa*ceeeeiiiidnooooo*ouuuuy*y";
-const char kLatinExtendedLetters[] = "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNnOoOoOo"
-                                     "OoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
-
-struct LetterPair
-{
-    wxUint32 code;
-    const wxChar* letters;
-};
-const LetterPair kLetterPairs[] = {
-    {0xC6, wxT("AE")}, {0xDE, wxT("TH")}, {0xDF, wxT("ss")}, {0xE6, wxT("ae")}, {0xFE, wxT("th")},
-    {0x132, wxT("IJ")}, {0x133, wxT("ij")}, {0x152, wxT("OE")}, {0x153, wxT("oe")},
-};
-
-// A name made of ASCII characters only: letters with marks lose them ("ß"
-// gives "ss", "Æ" "AE"), anything else beyond ASCII is left out.
-wxString FoldToAscii(const wxString& name)
-{
-    wxString folded;
-    for (wxUniChar c : name)
-    {
-        const wxUint32 code = c.GetValue();
-        char letter = '*';
-        const auto pair = std::find_if(std::begin(kLetterPairs), std::end(kLetterPairs),
-                                       [code](const LetterPair& row) { return row.code == code; });
-        if (code < 0x80)
-            folded << c;
-        else if (pair != std::end(kLetterPairs))
-            folded << pair->letters;
-        else if (code >= 0xC0 && code <= 0xFF)
-            letter = kLatin1Letters[code - 0xC0];
-        else if (code >= 0x100 && code <= 0x17F)
-            letter = kLatinExtendedLetters[code - 0x100];
-        if (letter != '*')
-            folded << wxUniChar(letter);
-    }
-    return folded;
-}
-
 // Text for a book entry in the book's encoding; what it cannot hold is
 // written in UTF-8, as the contents are.
 std::string BookBytes(const wxString& text, const wxString& encoding, const wxChar* kind)
@@ -357,10 +208,10 @@ std::string BookBytes(const wxString& text, const wxString& encoding, const wxCh
 
 // Puts the archive made at temp in place of archive when it is whole (the
 // previous one kept for Cancel), or removes it.
-bool PutInPlace(const wxString& temp, const wxString& archive, bool whole)
+bool PutInPlace(const wxString& temp, const wxString& archive, bool whole, heOutputSink* sink)
 {
-    if (whole)
-        heKeepPreviousOutput(archive);
+    if (whole && sink)
+        sink->KeepPrevious(archive);
     if (whole && !pmReplaceFile(temp, archive, false))
     {
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(errno)));
@@ -375,25 +226,29 @@ bool PutInPlace(const wxString& temp, const wxString& archive, bool whole)
 }
 } // namespace
 
-// The time the book's entries carry: the moment of writing, or the one a
-// reproducible build names in SOURCE_DATE_EPOCH (never one still to come),
-// so that two builds of the same sources give the same bytes.
-time_t heBookEntryTime()
+bool heBookEntryTimeFixed(time_t& when)
 {
     const time_t now = time(nullptr);
     const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
     if (!fixed || !*fixed)
-        return now;
+        return false;
     char* end = nullptr;
     errno = 0;
     const long long seconds = std::strtoll(fixed, &end, 10);
     if (*end || errno || seconds < 0 || seconds > static_cast<long long>(now))
-        return now;
-    return static_cast<time_t>(seconds);
+        return false;
+    when = static_cast<time_t>(seconds);
+    return true;
 }
 
-bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
-                      const wxArrayString& names, const qsFolderBounds* readFrom)
+time_t heBookEntryTime()
+{
+    time_t when = 0;
+    return heBookEntryTimeFixed(when) ? when : time(nullptr);
+}
+
+bool CreateZipArchive(const wxString& archive, const wxArrayString& sources, const wxArrayString& names,
+                      const qsFolderBounds* readFrom, heOutputSink* sink)
 {
     std::vector<heArchiveEntry> entries(std::min(sources.GetCount(), names.GetCount()));
     for (size_t i = 0; i < entries.size(); i++)
@@ -401,11 +256,11 @@ bool CreateZipArchive(const wxString& archive, const wxArrayString& sources,
         entries[i].name = names[i];
         entries[i].source = sources[i];
     }
-    return CreateZipArchive(archive, entries, readFrom);
+    return CreateZipArchive(archive, entries, readFrom, sink);
 }
 
 bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
-                      const qsFolderBounds* readFrom)
+                      const qsFolderBounds* readFrom, heOutputSink* sink)
 {
     // Made beside the archive and put in its place whole: a failed write keeps
     // the previous archive, and a link standing there is replaced, not written
@@ -423,12 +278,12 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
         wxZipOutputStream zip(file, -1, wxConvUTF8);
         std::string read;
         const size_t count = entries.size();
-        const time_t entryTime = heBookEntryTime();
-        const wxString step = heProgressWanted() ? wxString::Format(_("Writing %s"), archive) : wxString();
+        const wxDateTime entryTime = heZipEntryDateTime(heBookEntryTime());
+        const wxString step = wxString::Format(_("Writing %s"), archive);
         for (size_t i = 0; i < count; i++)
         {
             // A cancelled book is no book: the previous one stays.
-            if (!heProgressStep(i, count, step))
+            if (sink && !sink->Step(i, count, [&step] { return step; }))
             {
                 whole = false;
                 break;
@@ -442,7 +297,10 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
             }
             if (!entry.made && readFrom && !readFrom->AllowsRead(entry.source))
             {
-                heReportWarning(entry.source, 0, _("It lies outside the project folder and is left out."));
+                if (sink)
+                    sink->Warning(entry.source, 0, _("It lies outside the project folder and is left out."));
+                else
+                    wxLogWarning("%s: %s", entry.source, _("It lies outside the project folder and is left out."));
                 continue;
             }
             if (!entry.made && !heReadFileBytes(entry.source, read))
@@ -457,11 +315,8 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
                 continue;
             }
             const std::string& bytes = entry.made ? entry.Bytes() : read;
-            // Made from the clock's count directly, since the way through
-            // broken-down local time looks at the time zone file again for
-            // every entry.
-            if (!zip.PutNextEntry(entry.name, wxDateTime(entryTime)) ||
-                !zip.WriteAll(bytes.data(), bytes.size()) || !zip.IsOk())
+            if (!zip.PutNextEntry(entry.name, entryTime) || !zip.WriteAll(bytes.data(), bytes.size()) ||
+                !zip.IsOk())
             {
                 wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
                 whole = false;
@@ -478,7 +333,7 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(file.Error())));
         whole = false;
     }
-    return PutInPlace(temp, archive, whole) && result;
+    return PutInPlace(temp, archive, whole, sink) && result;
 }
 
 namespace
@@ -508,12 +363,9 @@ struct BookItem
     bool pageVerified = false;                 // a page output found unchanged by its content, not its times
     bool remade = false;                       // to be copied, but the previous book did not hold it whole
     bool checkFolder = false;                  // a file to be read: whether it lies inside the project folder
+    uint64_t hash = 0;                         // of the bytes the entry holds, for the ledger
+    bool hashKnown = false;
 };
-
-bool Earlier(const timespec& a, const timespec& b)
-{
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
 
 bool Matches(const heZipOldEntry* old, const heZipData& data)
 {
@@ -521,67 +373,10 @@ bool Matches(const heZipOldEntry* old, const heZipData& data)
            old->compressedSize == data.data.size();
 }
 
-// Whether the previous book's time says when its entries were read: it was
-// put in place by this program soon after it was written. A book copied
-// with its time, or given one by hand, is not trusted.
-bool BookTimeTrusted(const heZipPrevious& previous)
-{
-    const timespec& modified = previous.GetModified();
-    const timespec& changed = previous.GetChanged();
-    return !Earlier(changed, modified) && changed.tv_sec - modified.tv_sec <= 3600;
-}
-
-// Whether the file looked at, a page output this run left as it was, still
-// holds what the previous book holds for it: of that size and neither
-// written nor replaced (nor a link to it replaced) since the book's time.
-bool UnchangedSince(const heFileLook& look, const heZipOldEntry& old, const timespec& book)
-{
-    return look.found && Earlier(look.linkChanged, book) && Earlier(look.linkModified, book) &&
-           uint64_t(look.stamp.size) == old.size && Earlier(look.stamp.changed, book) &&
-           Earlier(look.stamp.modified, book);
-}
-
-// Whether the file at path holds, as it is read now, what old holds: read a
-// part at a time, since a large file that did not change (the contents after
-// a small change) is not worth fresh memory of its size.
-bool HoldsAsBefore(const wxString& path, const heZipOldEntry& old)
-{
-    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == old.size;
-    char part[32768];
-    uint64_t total = 0;
-    uint32_t crc = 0;
-    while (same)
-    {
-        const ssize_t n = read(fd, part, sizeof part);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            same = n == 0;
-            break;
-        }
-        crc = heZipCrc(part, size_t(n), crc);
-        total += uint64_t(n);
-        same = total <= old.size;
-    }
-    close(fd);
-    return same && total == old.size && crc == old.crc;
-}
-
 // Reads, compares with the previous book and compresses when it changed:
 // what a worker does with one entry.
 void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 {
-    if (!entry.made && item.old && HoldsAsBefore(entry.source, *item.old))
-    {
-        item.kind = BookItemKind::Copied;
-        item.unchanged = true;
-        return;
-    }
     std::string read;
     if (!entry.made && !heReadFileBytes(entry.source, read))
     {
@@ -590,6 +385,8 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
         return;
     }
     const std::string& bytes = entry.made ? entry.Bytes() : read;
+    item.hash = heHashBytes(bytes);
+    item.hashKnown = true;
     if (item.old && item.old->size == bytes.size() && item.old->crc == heZipCrc(bytes.data(), bytes.size()))
     {
         item.kind = BookItemKind::Copied;
@@ -607,60 +404,14 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 }
 } // namespace
 
-heFileLook heLookAt(const wxString& path, heFileLooks* looks)
-{
-    const wxCharBuffer name = path.fn_str();
-    return heLookAt(name.data() ? name.data() : "", looks);
-}
 
-heFileLook heLookAt(const char* name, heFileLooks* looks)
+bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                 const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes)
 {
-    heFileLook look;
-    // A plain file (most of a book) is looked at once; a link twice.
-    struct stat st;
-    if ((looks ? looks->Look(name, false, st) : lstat(name, &st)) != 0)
-        return look;
-    look.linkModified = st.st_mtim;
-    look.linkChanged = st.st_ctim;
-    if (S_ISLNK(st.st_mode) && (looks ? looks->Look(name, true, st) : stat(name, &st)) != 0)
-        return look;
-    look.found = S_ISREG(st.st_mode);
-    look.stamp.device = st.st_dev;
-    look.stamp.inode = st.st_ino;
-    look.stamp.size = st.st_size;
-    look.stamp.modified = st.st_mtim;
-    look.stamp.changed = st.st_ctim;
-    return look;
-}
-
-// The time of the clock the file system stamps files with (not the finer
-// one: a file changed later could be stamped before that). With wait, once
-// it has moved on from since (or now), so that every file written before is
-// older than it.
-timespec heTimeAfterWrites(bool wait, const timespec* since)
-{
-    timespec first{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &first);
-    timespec now = first;
-    if (since)
-        first = *since;
-    while (wait && !Earlier(first, now))
-    {
-        usleep(500);
-        clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    }
-    return now;
-}
-
-bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& entries, const qsFolderBounds& readFrom,
-                 const heBookOutputs* outputs, unsigned jobs, bool previousMadeHere, const heBookLooks* looks,
-                 heZipPrevious* keptBook)
-{
-    // Files changed from here on are newer than the book: the book carries
-    // this time, so the next run does not take them for unchanged. The
-    // outputs made before are older than it.
-    const timespec start = looks ? looks->taken : heTimeAfterWrites(outputs && outputs->outputs.AnyMade());
-
+    heKeptGeneration& kept = *run.Kept();
+    heLedger& ledger = run.Ledger();
+    const heBookOutputs& outputs = kept.bookOutputs;
+    const unsigned jobs = run.Jobs();
     const size_t count = entries.size();
     std::vector<BookItem> items(count);
 
@@ -668,6 +419,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     // One kept from the run before is taken while it is, by its stamp, the
     // file that run left: its directory is not read again.
     heZipPrevious alone;
+    heZipPrevious* keptBook = kept.Book();
     heZipPrevious& previous = keptBook ? *keptBook : alone;
     const bool inside = readFrom.Holds(archive);
     const bool still = inside && previous.StillAt(archive);
@@ -679,14 +431,32 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         else
             previous.Close();
     }
-    // Only the book this program left says by its time when its entries
-    // were read: a backup copied back gets a fresh time too.
-    const bool timesTrusted = previous.IsOpen() && previousMadeHere && BookTimeTrusted(previous);
+    // The previous book is, by the ledger, the one the last generation wrote:
+    // an entry whose file holds what that book took is copied from it as it
+    // stands. Any other book (a backup copied back) has its entries read and
+    // compared.
+    const std::string bookKey = "book:" + std::string(archive.utf8_str());
+    const heLedgerEntry* made = ledger.Find(bookKey);
+    std::unordered_map<uint32_t, uint64_t> took;
+    bool previousIsOurs = false;
+    if (made && !made->failed && previous.IsOpen())
+    {
+        for (const heLedgerUse& use : made->uses)
+        {
+            if (use.kind == heLedgerUse::Written)
+                previousIsOurs = ledger.Holds(use);
+            else if (use.kind == heLedgerUse::Read)
+                took.emplace(use.file, use.hash);
+        }
+    }
+    std::vector<uint32_t> files(count, UINT32_MAX);
+    for (size_t i = 0; i < count; ++i)
+        if (!entries[i].made)
+            files[i] = ledger.File(entries[i].source, true);
 
-    // Each entry's name, where it comes from and, for an output found
-    // current whose file is as the previous book holds it, that it is copied
-    // from it (its data is read and checked only when the book is written):
-    // on every core, since a look at thousands of entries one after another
+    // Each entry's name, where it comes from and, for a file that holds what
+    // the previous book took from it, that it is copied from that book: on
+    // every core, since a look at thousands of entries one after another
     // costs more than a small change does.
     std::atomic<bool> plain{count < heZipMaxEntries};
     heRunInShares(plain ? count : 0, jobs, [&](size_t i) {
@@ -710,25 +480,28 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             item.kind = BookItemKind::Compressed;
             item.data = entry.zipped;
             item.unchanged = Matches(item.old, *item.data);
+            item.hash = heHashBytes(entry.Bytes());
+            item.hashKnown = true;
             return;
         }
-        // The page outputs of this run were checked against the project
-        // folder when they were made or found current.
-        if (!entry.made && outputs)
+        if (!entry.made)
         {
+            uint64_t now = 0;
+            const bool known = ledger.HashNow(files[i], now);
             const std::string source(entry.source.utf8_str());
-            const heNotedOutputs::Noted* noted = outputs->outputs.Find(source);
+            const heNotedOutputs::Noted* noted = outputs.outputs.Find(source);
             if (noted && noted->data)
             {
                 // Made in this run: its bytes are in memory, compressed.
                 item.kind = BookItemKind::Compressed;
                 item.data = noted->data;
                 item.unchanged = Matches(item.old, *item.data);
-                item.pageVerified = item.unchanged;
+                item.hash = now;
+                item.hashKnown = known;
                 return;
             }
-            const auto coming = outputs->coming.find(source);
-            if (coming != outputs->coming.end())
+            const auto coming = outputs.coming.find(source);
+            if (coming != outputs.coming.end())
             {
                 // Written in this run and compressed meanwhile.
                 std::shared_ptr<const heZipData> data = coming->second.get();
@@ -737,21 +510,18 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                     item.kind = BookItemKind::Compressed;
                     item.data = std::move(data);
                     item.unchanged = Matches(item.old, *item.data);
+                    item.hash = now;
+                    item.hashKnown = known;
                     return;
                 }
             }
-            if (noted && noted->current)
+            const auto was = took.find(files[i]);
+            if (previousIsOurs && item.old && known && was != took.end() && was->second == now)
             {
-                if (timesTrusted && item.old &&
-                    UnchangedSince(looks && i < looks->files.size() ? looks->files[i] : heLookAt(entry.source),
-                                   *item.old, previous.GetModified()))
-                {
-                    item.kind = BookItemKind::Copied;
-                    item.unchanged = true;
-                    return;
-                }
-                item.pageVerified = true;
-                item.work = true;
+                item.kind = BookItemKind::Copied;
+                item.unchanged = true;
+                item.hash = now;
+                item.hashKnown = true;
                 return;
             }
         }
@@ -761,7 +531,13 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     });
 
     if (!plain)
-        return CreateZipArchive(archive, entries, &readFrom);
+    {
+        // Written by the toolkit's writer, which reads every file.
+        const bool written = CreateZipArchive(archive, entries, &readFrom, &run);
+        if (hashes)
+            hashes->assign(count, 0);
+        return written;
+    }
     for (size_t i = 0; i < count; i++)
     {
         if (items[i].checkFolder && !readFrom.AllowsRead(entries[i].source))
@@ -773,7 +549,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     bool result = true;
     bool whole = true;
     bool stopped = false;
-    const wxString step = heProgressWanted() ? wxString::Format(_("Writing %s"), archive) : wxString();
+    const wxString step = run.WantsProgress() ? wxString::Format(_("Writing %s"), archive) : wxString();
     // Few entries to read (most of a book is copied after a small change):
     // they are read first, and the entries are told on this thread alone;
     // handing thousands of entries round costs more than they do.
@@ -797,7 +573,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         },
         [&](size_t i) {
             // A cancelled book is no book: the previous one stays.
-            if (!heProgressStep(i, count, step))
+            if (!run.Step(i, count, step))
             {
                 stopped = true;
                 return false;
@@ -810,7 +586,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
                     result = false;
                     break;
                 case BookItemKind::Outside:
-                    heReportWarning(entry.source, 0, _("It lies outside the project folder and is left out."));
+                    run.Warning(entry.source, 0, _("It lies outside the project folder and is left out."));
                     break;
                 case BookItemKind::Unreadable:
                 case BookItemKind::Failed:
@@ -826,31 +602,37 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         });
     if (stopped || !whole)
         return false;
+    if (hashes)
+    {
+        hashes->assign(count, 0);
+        for (size_t i = 0; i < count; ++i)
+            if (items[i].hashKnown && (items[i].kind == BookItemKind::Copied || items[i].kind == BookItemKind::Compressed))
+                (*hashes)[i] = items[i].hash;
+    }
 
     // Nothing changed: the same entries in the same order, each holding
-    // what it held. The book stays as it is.
-    std::vector<const BookItem*> kept;
-    kept.reserve(count);
-    bool unchanged = previous.IsOpen();
-    bool verified = false;
+    // what it held, carrying the time this book would give them. The book
+    // stays as it is.
+    time_t entryTime = 0;
+    const bool timeFixed = heBookEntryTimeFixed(entryTime);
+    if (!timeFixed)
+        entryTime = time(nullptr);
+    std::vector<const BookItem*> kept2;
+    kept2.reserve(count);
+    // A reproducible build's book carries its time: one of another time is
+    // another book.
+    bool unchanged = previous.IsOpen() && (!timeFixed || previous.CarriesTime(entryTime));
     for (const BookItem& item : items)
     {
         if (item.kind != BookItemKind::Copied && item.kind != BookItemKind::Compressed)
             continue;
-        kept.push_back(&item);
+        kept2.push_back(&item);
         unchanged = unchanged && item.unchanged;
-        verified = verified || item.pageVerified;
     }
-    if (unchanged && kept.size() == previous.GetNames().size() &&
-        std::equal(kept.begin(), kept.end(), previous.GetNames().begin(),
+    if (unchanged && kept2.size() == previous.GetNames().size() &&
+        std::equal(kept2.begin(), kept2.end(), previous.GetNames().begin(),
                    [](const BookItem* item, const std::string& name) { return item->name == name; }))
-    {
-        // Page outputs found unchanged by their content are, as of this
-        // run's start: the book's time says so for the next run.
-        if (verified)
-            previous.SetModified(start);
         return result;
-    }
 
     // What is copied is checked first: a damaged book is not copied on. One
     // this program left and nobody touched since is read only as its
@@ -858,14 +640,13 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     // copies nothing: its many entries are not handed round for nothing.
     const size_t copied = size_t(std::count_if(
         items.begin(), items.end(), [](const BookItem& item) { return item.kind == BookItemKind::Copied; }));
-    // Most of the book copied (a small change): the previous book is mapped
-    // whole, not read an entry at a time.
-    const time_t entryTime = heBookEntryTime();
     // The book this process wrote, still at its stamp: its headers are as
     // its writer wrote them, not read again. When its entries carry this
     // run's time too, they are copied header and all, inside the system.
     const bool fromWriter = copied && still && previous.FromWriter() && previous.StillAt(archive);
     const bool asTheyStand = fromWriter && previous.CarriesTime(entryTime);
+    // Most of the book copied (a small change): the previous book is mapped
+    // whole, not read an entry at a time.
     const bool inArea = !asTheyStand && copied * 2 >= count && previous.MapEntries();
     const bool known = inArea && fromWriter;
     if (known)
@@ -879,9 +660,9 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         if (item.kind != BookItemKind::Copied)
             return;
         if (inArea)
-            item.at = previous.DataIn(*item.old, !previousMadeHere);
-        else if (previousMadeHere ? previous.ReadData(*item.old, item.copied)
-                                  : previous.ReadVerified(*item.old, item.copied))
+            item.at = previous.DataIn(*item.old, !previousIsOurs);
+        else if (previousIsOurs ? previous.ReadData(*item.old, item.copied)
+                                : previous.ReadVerified(*item.old, item.copied))
             item.at = item.copied.data();
         if (!item.at)
         {
@@ -909,15 +690,17 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
             wxLogError(_("Could not add %s to archive."), entries[i].made ? entries[i].name : entries[i].source);
             whole = false;
         }
+        else if (items[i].remade && hashes)
+            (*hashes)[i] = items[i].hashKnown ? items[i].hash : 0;
     }
     if (!whole)
         return false;
 
-    wxFile made;
-    const wxString temp = pmCreateTempFileBeside(archive, made);
+    wxFile file;
+    const wxString temp = pmCreateTempFileBeside(archive, file);
     if (temp.empty())
         return false;
-    const int fd = made.Detach();
+    const int fd = file.Detach();
     int error = 0;
     bool tooLarge = false;
     // The items and the previous book hold every entry's data until the end.
@@ -945,12 +728,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         // 64-bit records, makes it.
         close(fd);
         wxRemoveFile(temp);
-        return CreateZipArchive(archive, entries, &readFrom) && result;
-    }
-    if (whole)
-    {
-        const timespec times[2] = {{0, UTIME_OMIT}, start};
-        futimens(fd, times);
+        return CreateZipArchive(archive, entries, &readFrom, &run) && result;
     }
     if (close(fd) != 0 && whole)
     {
@@ -959,7 +737,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
     }
     if (error)
         wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(error)));
-    const bool placed = PutInPlace(temp, archive, whole);
+    const bool placed = PutInPlace(temp, archive, whole, &run);
     // The book just written is the next run's previous book.
     if (keptBook && placed)
         keptBook->Open(archive, writer);
@@ -1033,49 +811,43 @@ struct heIndexReadAhead
     }
 };
 
-void heProject::ReadKeywordIndexAhead(const wxString& path)
+void heReadKeywordIndexAhead(heGenerationRun& run, const wxString& path)
 {
-    m_indexAhead.reset();
-    const wxString encoding = GetKeywordIndexEncoding();
+    heKeptGeneration& kept = *run.Kept();
+    heProject& project = run.Project();
+    kept.indexAhead.reset();
+    const wxString encoding = project.GetKeywordIndexEncoding();
+    const int charset = project.GetCHMContentsEncoding();
     // Read, converted and compressed for an earlier book: a large index
     // costs more than the pages of a small change.
-    if (m_indexKept && m_indexKept->path == path && m_indexKept->encoding == encoding &&
-        m_indexKept->charsetCode == m_chmContentsEncoding && IndexFileKey(path, encoding) == m_indexKept->key)
+    if (kept.indexKept && kept.indexKept->path == path && kept.indexKept->encoding == encoding &&
+        kept.indexKept->charsetCode == charset && IndexFileKey(path, encoding) == kept.indexKept->key)
     {
-        m_indexAhead = m_indexKept;
+        kept.indexAhead = kept.indexKept;
         return;
     }
-    m_indexKept.reset();
+    kept.indexKept.reset();
     auto ahead = std::make_shared<heIndexReadAhead>();
     ahead->path = path;
     ahead->encoding = encoding;
-    ahead->charsetCode = m_chmContentsEncoding;
+    ahead->charsetCode = charset;
     heIndexReadAhead* work = ahead.get();
     ahead->thread = std::thread([work] { work->Read(); });
-    m_indexAhead = std::move(ahead);
+    kept.indexAhead = std::move(ahead);
 }
 
-bool heProject::KeepsForNextRun()
+std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, const wxString& path, bool quiet)
 {
-    pmProjectManager* manager = pmGetProjectManager();
-    return !manager || !manager->GetOpenReadOnly();
+    return heReadKeywordIndexFile(run, path, run.Project().GetKeywordIndexEncoding(), quiet);
 }
 
-heZipPrevious* heProject::KeptBook()
+std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, const wxString& path,
+                                                          const wxString& encoding, bool quiet)
 {
-    if (!KeepsForNextRun())
-        return nullptr;
-    if (!m_bookKept)
-        m_bookKept = std::make_shared<heZipPrevious>();
-    return m_bookKept.get();
-}
-
-std::shared_ptr<const heIndexFile> heProject::ReadKeywordIndexFile(const wxString& path, bool quiet)
-{
-    const wxString encoding = GetKeywordIndexEncoding();
+    heKeptGeneration& kept = *run.Kept();
     const std::string key = IndexFileKey(path, encoding);
-    if (!key.empty() && key == m_indexFileKey && m_indexFileRead)
-        return m_indexFileRead;
+    if (!key.empty() && key == kept.indexFileKey && kept.indexFileRead)
+        return kept.indexFileRead;
     auto index = std::make_shared<heIndexFile>();
     {
         std::unique_ptr<wxLogNull> silence(quiet ? new wxLogNull : nullptr);
@@ -1086,8 +858,8 @@ std::shared_ptr<const heIndexFile> heProject::ReadKeywordIndexFile(const wxStrin
     // Kept only when the file did not change while it was read.
     if (!key.empty() && IndexFileKey(path, encoding) == key)
     {
-        m_indexFileKey = key;
-        m_indexFileRead = index;
+        kept.indexFileKey = key;
+        kept.indexFileRead = index;
     }
     return index;
 }
@@ -1146,50 +918,14 @@ void heNotedOutputs::Restart(bool keep)
     m_made = 0;
 }
 
-void heProject::ForgetBookOutputs()
-{
-    m_bookOutputs.outputs.Restart(KeepsForNextRun());
-    m_bookOutputs.coming.clear();
-}
 
-void heProject::SetCollectBookOutputs(bool collect)
+void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::string bytes)
 {
-    m_collectBookOutputs = collect;
-    if (!collect)
-    {
-        // Held for one generation only.
-        ForgetBookOutputs();
-        m_indexAhead.reset();
-        m_contentsAhead.reset();
-        m_indexFileKey.clear();
-        m_indexFileRead.reset();
-    }
-}
-
-void heProject::NoteBookOutput(const wxString& output, std::shared_ptr<const heZipData> data, bool current)
-{
-    if (m_collectBookOutputs)
-        NoteBookOutput(std::string(output.utf8_str()), std::move(data), current);
-}
-
-void heProject::NoteBookOutput(const std::string& path, std::shared_ptr<const heZipData> data, bool current)
-{
-    if (!m_collectBookOutputs || path.empty())
-        return;
-    if (data)
-        m_bookOutputs.outputs.Made(path, std::move(data));
-    else if (current)
-        m_bookOutputs.outputs.Current(path);
-    else
-        m_bookOutputs.outputs.Neither(path);
-}
-
-void heProject::NoteBookFileWritten(const wxString& output, std::string bytes)
-{
-    if (!m_collectBookOutputs)
+    heKeptGeneration& kept = *run.Kept();
+    if (!kept.collectBookOutputs)
         return;
     auto held = std::make_shared<const std::string>(std::move(bytes));
-    m_bookOutputs.coming[std::string(output.utf8_str())] =
+    kept.bookOutputs.coming[std::string(output.utf8_str())] =
         std::async(std::launch::async, [held]() -> std::shared_ptr<const heZipData> {
             auto data = std::make_shared<heZipData>();
             if (!heZipCompress(held->data(), held->size(), *data))
@@ -1198,101 +934,10 @@ void heProject::NoteBookFileWritten(const wxString& output, std::string bytes)
         }).share();
 }
 
-bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut)
+namespace
 {
-    const qsFolderBounds bounds(GetProjectFolder());
-    std::set<wxString> scanned;
-    // Reserved: past a few thousand names the toolkit's array grows by a
-    // fixed step, copying every string each time.
-    list.Alloc(list.GetCount() + CountPages(doc));
-    heNameList names(list);
-    heWalkDocuments(doc, [&](pmDocument* current) {
-        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
-        if (!page)
-            return;
-        const wxString output = page->GetRelativeOutputHtmlFilename(true);
-        // An earlier page may have named it already (a "next" link).
-        names.AddOnce(output);
-        // The project file's list, made before the book's in every
-        // generation, has told what is left out.
-        if (scanImages)
-            AddUsedFiles({bounds, page, false, leftOut}, output, page->GetOutputLinks(), names,
-                         scanned);
-    });
-    return true;
-}
-
-void heProject::GetFilesOfStyles(wxArrayString& list)
+void FillEntries(const wxString& folder, const wxArrayString& names, std::vector<heArchiveEntry>& entries)
 {
-    const qsFolderBounds bounds(GetProjectFolder());
-    std::set<wxString> scanned;
-    wxArrayString allFiles;
-    allFiles.Alloc(CountPages(m_helpRootNode));
-    heNameList all(allFiles);
-    heNameList styled(list);
-    heWalkDocuments(m_helpRootNode, [&](pmDocument* current) {
-        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
-            AddUsedFiles({bounds, page, true}, page->GetRelativeOutputHtmlFilename(true),
-                         page->GetOutputLinks(), all, scanned, &styled);
-    });
-}
-
-bool heProject::GetProjectFiles(pmDocument* doc, wxArrayString& list)
-{
-    {
-        heNameList names(list);
-        names.AddOnce(wxFileNameFromPath(GetMacroFilename()));
-        names.AddOnce(wxFileNameFromPath(GetMacroHeaderFilename()));
-        names.AddOnce(wxFileNameFromPath(GetFilename()));
-    }
-    return GetProjectFiles1(doc, list);
-}
-
-bool heProject::GetProjectFiles1(pmDocument* doc, wxArrayString& list)
-{
-    heNameList names(list);
-    heWalkDocuments(doc, [&](pmDocument* current) {
-        if (!current->GetFilename().empty())
-            names.AddOnce(current->GetFilename());
-    });
-    return true;
-}
-
-wxString heProject::GetBookBaseName() const
-{
-    return heBookBaseName(GetOutputBaseName());
-}
-
-wxString heBookBaseName(const wxString& base)
-{
-    if (base.IsAscii())
-        return base;
-    const wxString folded = FoldToAscii(base);
-    for (wxUniChar c : folded)
-    {
-        if (wxIsalnum(c))
-            return folded;
-    }
-    return wxT("book");
-}
-
-void heProject::MakeBookEntries(bool includeProjectFiles, bool withIndex, const wxArrayString* pageFiles,
-                                std::vector<heArchiveEntry>& entries)
-{
-    const wxString folder = GetProjectFolder();
-    const wxString base = GetOutputBaseName();
-    const wxString bookBase = GetBookBaseName();
-    // The list given is taken as it is: thousands of names are not copied.
-    wxArrayString made;
-    if (!pageFiles)
-        GetHTMLFiles(m_helpRootNode, made, true);
-    if (includeProjectFiles)
-    {
-        if (pageFiles)
-            made = *pageFiles;
-        GetProjectFiles(GetProjectRootNode(), made);
-    }
-    const wxArrayString& names = pageFiles && !includeProjectFiles ? *pageFiles : made;
     // Room for the contents, project and index files too.
     entries.reserve(names.GetCount() + 3);
     entries.resize(names.GetCount());
@@ -1308,73 +953,91 @@ void heProject::MakeBookEntries(bool includeProjectFiles, bool withIndex, const 
         entry.zipped.reset();
         entry.shared.reset();
     }
+}
+
+void AddProjectAndContents(const wxString& folder, const wxString& base, const wxString& bookBase,
+                           std::vector<heArchiveEntry>& entries)
+{
     for (const wxChar* extension : {wxT(".hhp"), wxT(".hhc")})
     {
         entries.emplace_back();
         entries.back().name = bookBase + extension;
         entries.back().source = folder + wxT("/") + base + extension;
     }
-    if (!withIndex)
-        return;
+}
+} // namespace
 
+void heMakeBookEntries(heGenerationRun& run, bool withIndex, const wxArrayString& names,
+                       std::vector<heArchiveEntry>& entries)
+{
+    heProject& project = run.Project();
+    heMakeBookEntriesFrom(run, project.GetProjectFolder(), project.GetOutputBaseName(), project.GetBookBaseName(),
+                          names, withIndex ? project.GetKeywordIndexFilename() : wxString(),
+                          project.GetKeywordIndexEncoding(), project.GetCHMContentsEncoding(), entries);
+}
+
+void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& folder, const wxString& base,
+                           const wxString& bookBase, const wxArrayString& names, const wxString& indexPath,
+                           const wxString& encoding, int charset, std::vector<heArchiveEntry>& entries)
+{
+    heKeptGeneration& kept = *run.Kept();
+    FillEntries(folder, names, entries);
+    AddProjectAndContents(folder, base, bookBase, entries);
+    if (indexPath.empty())
+        return;
     heArchiveEntry index;
     index.name = bookBase + wxT(".hhk");
-    index.source = GetKeywordIndexFilename();
-    // A template carries the project's own index file, for the project
-    // made from it.
-    if (includeProjectFiles)
-    {
-        entries.push_back(std::move(index));
-        return;
-    }
+    index.source = indexPath;
     // Read ahead while the contents were written: taken when it read this
     // file as it still is; anything else is done here again, and told.
-    std::shared_ptr<heIndexReadAhead> ahead = std::move(m_indexAhead);
+    std::shared_ptr<heIndexReadAhead> ahead = std::move(kept.indexAhead);
     if (ahead)
     {
         if (ahead->thread.joinable())
             ahead->thread.join();
-        const wxString encoding = GetKeywordIndexEncoding();
         if (ahead->read && ahead->path == index.source && ahead->encoding == encoding &&
-            ahead->charsetCode == m_chmContentsEncoding && IndexFileKey(index.source, encoding) == ahead->key)
+            ahead->charsetCode == charset && IndexFileKey(index.source, encoding) == ahead->key)
         {
-            m_indexFileKey = ahead->key;
-            m_indexFileRead = ahead->index;
+            kept.indexFileKey = ahead->key;
+            kept.indexFileRead = ahead->index;
             if (ahead->converted)
             {
                 index.shared = ahead->bytes;
                 index.zipped = ahead->zipped;
                 index.made = true;
                 entries.push_back(std::move(index));
-                m_indexKept = KeepsForNextRun() ? std::move(ahead) : nullptr;
+                kept.indexKept = kept.KeepsForNext() ? std::move(ahead) : nullptr;
                 return;
             }
         }
     }
-    m_indexKept.reset();
+    kept.indexKept.reset();
     // A file that is no keyword index the program can read goes in as it is.
-    const std::shared_ptr<const heIndexFile> keywords = ReadKeywordIndexFile(index.source, false);
+    const std::shared_ptr<const heIndexFile> keywords = heReadKeywordIndexFile(run, index.source, encoding, false);
     if (!keywords->GetLoadFailed())
     {
-        index.bytes = BookBytes(keywords->GetBookFileText(m_chmContentsEncoding), GetKeywordIndexEncoding(), wxT("HHK"));
+        index.bytes = BookBytes(keywords->GetBookFileText(charset), encoding, wxT("HHK"));
         index.made = true;
     }
     entries.push_back(std::move(index));
 }
 
-bool heProject::GetProjectURLs(wxArrayString& titles, wxArrayString& urls)
+void heMakeTemplateEntries(heGenerationRun& run, bool withIndex, std::vector<heArchiveEntry>& entries)
 {
-    return GetProjectURLs1(m_helpRootNode, titles, urls);
-}
-
-bool heProject::GetProjectURLs1(pmDocument* doc, wxArrayString& titles, wxArrayString& urls)
-{
-    heWalkDocuments(doc, [&](pmDocument* current) {
-        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
-        {
-            titles.Add(page->GetName());
-            urls.Add(page->GetRelativeOutputHtmlFilename(true));
-        }
+    heProject& project = run.Project();
+    wxArrayString names;
+    project.GetHTMLFiles(project.GetHelpRootNode(), names, true, nullptr, [&run](const heTextEditorDocument& page) {
+        return heLinksOf(run, page);
     });
-    return true;
+    project.GetProjectFiles(project.GetProjectRootNode(), names);
+    FillEntries(project.GetProjectFolder(), names, entries);
+    AddProjectAndContents(project.GetProjectFolder(), project.GetOutputBaseName(), project.GetBookBaseName(), entries);
+    if (!withIndex)
+        return;
+    // A template carries the project's own index file, for the project
+    // made from it.
+    heArchiveEntry index;
+    index.name = project.GetBookBaseName() + wxT(".hhk");
+    index.source = project.GetKeywordIndexFilename();
+    entries.push_back(std::move(index));
 }

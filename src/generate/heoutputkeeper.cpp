@@ -1,4 +1,4 @@
-#include "help/heoutputkeeper.h"
+#include "generate/heoutputkeeper.h"
 
 #include <wx/log.h>
 #include <wx/translation.h>

@@ -1,5 +1,5 @@
-#ifndef QS_HELP_HEZIPBOOK_H
-#define QS_HELP_HEZIPBOOK_H
+#ifndef QS_GENERATE_HEZIPBOOK_H
+#define QS_GENERATE_HEZIPBOOK_H
 
 // The help book's zip container, written here rather than by the toolkit's
 // zip stream so that entries can be compressed on several threads and
@@ -8,6 +8,7 @@
 // writes for the same entries at its default level (a test holds the two
 // side by side).
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <sys/stat.h>
@@ -93,8 +94,8 @@ public:
     // Whether its directory was taken from the writer that wrote it: what
     // its entries hold is known byte for byte while StillAt says so.
     bool FromWriter() const { return m_fromWriter; }
-    // Whether it is known from its writer and its entries carry the time
-    // a writer made for when gives them.
+    // Whether its entries all carry the time a writer made for when gives
+    // them (known from its writer, or read from its directory).
     bool CarriesTime(time_t when) const;
     const heZipOldEntry* Find(const std::string& name) const;
     // The same, looked for first at position at: a book made again holds
@@ -162,7 +163,8 @@ struct iovec;
     mutable std::mutex m_indexing;
     const char* m_mapped = nullptr;   // the first m_directoryOffset bytes
     bool m_fromWriter = false;
-    uint16_t m_dosTime = 0, m_dosDate = 0;   // its entries', when known from its writer
+    uint16_t m_dosTime = 0, m_dosDate = 0;   // its entries', when known from its writer or its directory
+    bool m_timeKnown = false;
 };
 
 // Writes the container to a file descriptor it does not own, in one pass:
@@ -251,20 +253,12 @@ private:
 using heZipRangeCopy = ssize_t (*)(int from, off_t* at, int to, size_t size);
 heZipRangeCopy heZipSetRangeCopy(heZipRangeCopy copy);
 
+// The time a book's entries carry as the toolkit's own writer takes it: the
+// fields of when in UTC, whatever zone the program runs in.
+wxDateTime heZipEntryDateTime(time_t when);
+
 // The most entries and bytes the writer takes: a plain zip's limits.
 constexpr size_t heZipMaxEntries = 0xFFFF;
 constexpr uint64_t heZipMaxBytes = 0xFFFFFFFFull;
-
-// Runs work(i) for i from 0 to count - 1 on up to jobs threads and hands each
-// index to take(i) on the calling thread in order, as soon as its work is
-// done. take returning false stops the run: work not begun is not begun.
-// ahead bounds how far the work may run ahead of take.
-void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function<void(size_t)>& work,
-                  const std::function<bool(size_t)>& take);
-
-// Runs work(i) for i from 0 to count - 1 on up to jobs threads, each taking
-// a run of neighbouring indexes, and returns when all are done: for work too
-// short to be handed over one index at a time (a look at a file).
-void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)>& work);
 
 #endif

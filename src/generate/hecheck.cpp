@@ -2,17 +2,21 @@
 // holds is told, with the page (or contents entry, or keyword) it stands in.
 // Deleting a page leaves the links to it behind; nothing else would say so.
 
+#include "generate/hecheck.h"
+
+#include "generate/hebook.h"
+#include "generate/hehash.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
+#include "generate/hepagewalk.h"
+#include "generate/heworkers.h"
 #include "help/heids.h"
-#include "help/heproject.h"
-
-
 #include "help/heimport_page.h"
 #include "help/heindexfile.h"
-#include "help/hepagerun.h"
+#include "help/heproject.h"
 #include "help/helinks.h"
 #include "help/hereport.h"
 #include "help/hewalk.h"
-#include "help/hezipbook.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
@@ -223,22 +227,24 @@ struct heReferenceMemory
     // The keyword index file judged, and what was said of it.
     bool keywordsKnown = false;
     wxString indexPath, indexEncoding;
-    heFileStamp indexStamp;
+    size_t indexHash = 0;
     std::vector<wxString> keywordsSaid;
 };
 
-void heProject::CheckReferences(int code, const wxArrayString* archived)
+void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std::set<wxString>* told)
 {
-    const wxString folder = GetProjectFolder();
+    heProject& project = run.Project();
+    const int code = run.Format();
+    const wxString folder = project.GetProjectFolder();
     const bool single = code == heFORMAT_SINGLE_HTML || code == heFORMAT_PEGHELP;
     // In a single file every page's references are read from the file's folder.
     wxString base = folder;
-    if (single && !GetTargetFilename().empty())
-        base = wxFileName(GetTargetFilename()).GetPath();
+    if (single && !project.GetTargetFilename().empty())
+        base = wxFileName(project.GetTargetFilename()).GetPath();
 
     std::vector<heTextEditorDocument*> pages;
     std::vector<pmURLDocument*> links;
-    pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
+    pmDocument* helpRoot = project.GetHelpRootNode() ? project.GetHelpRootNode() : project.GetProjectRootNode();
     heWalkDocuments(helpRoot, [&](pmDocument* doc) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
             pages.push_back(page);
@@ -248,27 +254,20 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
 
     // A run that only reads its project (the command line) checks once and
     // keeps nothing for a next time.
-    std::shared_ptr<heReferenceMemory> kept;
-    if (!KeepsForNextRun())
+    std::shared_ptr<heReferenceMemory>& kept = run.Kept()->references[code];
+    if (!kept)
         kept = std::make_shared<heReferenceMemory>();
-    else
-    {
-        std::shared_ptr<heReferenceMemory>& entry = m_referenceMemories[code];
-        if (!entry)
-            entry = std::make_shared<heReferenceMemory>();
-        kept = entry;
-    }
     heReferenceMemory& memory = *kept;
     // A page's output name follows from its file name alone.
     bool namesStand = memory.filenames.size() == pages.size();
     for (size_t i = 0; namesStand && i < pages.size(); ++i)
         namesStand = pages[i]->GetFilename() == memory.filenames[i];
     const bool targetsStand = namesStand && memory.output &&
-                              memory.output->MadeFrom(folder, base, GetDeleteList(), archived) &&
+                              memory.output->MadeFrom(folder, base, project.GetDeleteList(), archived) &&
                               memory.output->DiskAsSeen();
     if (!targetsStand)
     {
-        memory.output.reset(new heOutputContents(folder, base, GetDeleteList(), archived));
+        memory.output.reset(new heOutputContents(folder, base, project.GetDeleteList(), archived));
         memory.filenames.clear();
         memory.relatives.clear();
         memory.filenames.reserve(pages.size());
@@ -289,10 +288,12 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
     // the targets changed.
     std::vector<size_t> judge;
     judge.reserve(targetsStand ? 0 : pages.size());
+    std::vector<std::shared_ptr<const heOutputLinks>> known(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
     {
+        known[i] = heLinksOf(run, *pages[i]);
         size_t key = 0;
-        if (targetsStand && pages[i]->GetOutputLinksKey(key) && memory.pages[i].known &&
+        if (targetsStand && heLinksKeyOf(run, *pages[i], key) && memory.pages[i].known &&
             memory.pages[i].linksKey == key)
             continue;
         judge.push_back(i);
@@ -304,21 +305,24 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
     // source. Most pages find everything: handing them over one by one cost
     // more than looking their links up.
     // A few pages are judged on this thread: the workers are not asked for.
-    const unsigned jobs = judge.size() > 64 ? heGenerationJobs() : 1;
+    const unsigned jobs = judge.size() > 64 ? run.Jobs() : 1;
+    std::vector<char> keyed(judge.size(), 0);
+    std::vector<size_t> keys(judge.size(), 0);
+    for (size_t j = 0; j < judge.size(); ++j)
+        keyed[j] = heLinksKeyOf(run, *pages[judge[j]], keys[j]);
     heRunInShares(judge.size(), jobs, [&](size_t j) {
         const size_t i = judge[j];
         heTextEditorDocument* page = pages[i];
         heReferenceMemory::PageJudged& judged = memory.pages[i];
-        // Keyed here, on the worker that reads the links: after a full
-        // rebuild no page has its key yet.
-        judged.known = page->GetOutputLinksKey(judged.linksKey);
+        judged.known = keyed[j] != 0;
+        judged.linksKey = keys[j];
         std::vector<heReferenceMemory::Finding>& found = judged.found;
         found.clear();
         const wxString pageFolder = single ? wxString() : heFolderOf(memory.relatives[i]);
         std::vector<heUsedLink> readUsed;
         std::vector<wxString> readPages;
-        const std::vector<heUsedLink>* used = page->GetOutputLinks();
-        const std::vector<wxString>* toPages = page->GetOutputPageLinks();
+        const std::vector<heUsedLink>* used = known[i] ? &known[i]->used : nullptr;
+        const std::vector<wxString>* toPages = known[i] ? &known[i]->pages : nullptr;
         if (!used || !toPages)
         {
             heFindPageLinks(heReadLinkedText(page->GetOutputHtmlFilename()), readUsed, readPages);
@@ -363,7 +367,9 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
             int line = LineInSource(page, finding.shown);
             if (line == 0 && finding.shown != finding.value)
                 line = LineInSource(page, finding.value);
-            heReportWarning(page->GetFullPath(), line, finding.text);
+            run.Warning(page->GetFullPath(), line, finding.text);
+            if (told)
+                told->insert(page->GetFullPath());
         }
     }
 
@@ -377,25 +383,25 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
         bool outside;
         if (!output.Resolve(wxString(), link->GetURL(), name, outside) || (!outside && output.Holds(name)))
             continue;
-        heReportWarning(link->GetFullPath(), 0,
-                        wxString::Format(_("the contents entry \"%s\" leads nowhere: the output holds no %s"),
-                                         link->GetName(), link->GetURL()));
+        run.Warning(link->GetFullPath(), 0,
+                    wxString::Format(_("the contents entry \"%s\" leads nowhere: the output holds no %s"),
+                                     link->GetName(), link->GetURL()));
     }
 
     // The keyword index as the output carries it.
-    const wxString indexFile = GetKeywordIndexFilename();
+    const wxString indexFile = project.GetKeywordIndexFilename();
     if (!wxFileName::FileExists(indexFile))
         return;
-    // Stamped before it is read: a file changed meanwhile is read again next time.
-    const wxString encoding = GetKeywordIndexEncoding();
-    heFileStamp indexStamp;
-    const bool stamped = heFileStampOf(indexFile, true, indexStamp);
-    if (!(stamped && memory.keywordsKnown && memory.indexStamp == indexStamp && memory.indexPath == indexFile &&
+    // Hashed before it is read: a file changed meanwhile is read again next time.
+    const wxString encoding = project.GetKeywordIndexEncoding();
+    size_t indexHash = 0;
+    const bool hashed = heHashFile(indexFile, indexHash);
+    if (!(hashed && memory.keywordsKnown && memory.indexHash == indexHash && memory.indexPath == indexFile &&
           memory.indexEncoding == encoding))
     {
         memory.keywordsKnown = false;
         memory.keywordsSaid.clear();
-        const std::shared_ptr<const heIndexFile> index = ReadKeywordIndexFile(indexFile, true);
+        const std::shared_ptr<const heIndexFile> index = heReadKeywordIndexFile(run, indexFile, true);
         index->ForEachKeyword([&](const heKeywordDef& keyword) {
             std::set<wxString> told;
             for (const wxString& url : keyword.GetURLs())
@@ -412,12 +418,12 @@ void heProject::CheckReferences(int code, const wxArrayString* archived)
                                      keyword.GetKeyword(), url));
             }
         });
-        memory.keywordsKnown = stamped && !index->GetLoadFailed();
-        memory.indexStamp = indexStamp;
+        memory.keywordsKnown = hashed && !index->GetLoadFailed();
+        memory.indexHash = indexHash;
         memory.indexPath = indexFile;
         memory.indexEncoding = encoding;
     }
     // Told of the index file, whose name the writer knows.
     for (const wxString& said : memory.keywordsSaid)
-        heReportWarning(indexFile, 0, said);
+        run.Warning(indexFile, 0, said);
 }

@@ -1,0 +1,66 @@
+#ifndef QS_GENERATE_HEBATCH_H
+#define QS_GENERATE_HEBATCH_H
+
+// The ledger between runs, and the command line's runs over it. A project's
+// ledger is kept in a file of the program's cache folder, named after the
+// project file's real path; the window reads it for its first generation of
+// the project and both write it back after a generation. A run of the book
+// alone that the ledger vouches for ends without loading the project: it
+// says again what its outputs' makers said and remakes the few pages whose
+// files changed, with the same page maker and book writer as a full run.
+
+#include "generate/hegenrun.h"
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+class heLedger;
+class heProject;
+
+// The program's folder for the ledgers ($XDG_CACHE_HOME, else ~/.cache, then
+// "quillstack/generation"), made when missing; empty, with why set, when it
+// is not the user's own folder that only the user may open and change (one
+// another user owns, others may write, or that is reached through a link).
+wxString heGenerationCacheFolder(wxString* why = nullptr);
+// Where the ledger of the project file at path is kept; empty when the
+// cache folder cannot be used.
+wxString heLedgerPath(const wxString& projectFile, wxString* why = nullptr);
+// Reads it into ledger; false (and ledger left empty) when there is none
+// this program can trust.
+bool heLoadLedger(const wxString& projectFile, heLedger& ledger);
+// Writes it in one step (only ever a cache: false, and nothing said, when it
+// cannot).
+bool heSaveLedger(const wxString& projectFile, const heLedger& ledger);
+
+// What a run of the command line was asked, and what it depends on besides
+// the files it reads.
+struct heBatchRequest
+{
+    wxString projectFile;
+    bool rebuild = false;
+    bool wxhtml = false;
+    bool chm = false;
+    // A key of what the run depends on besides files: its working folder,
+    // its environment (language, time zone, SOURCE_DATE_EPOCH ...).
+    size_t runKey = 0;
+    // Files outside the project the run depends on (its settings file).
+    std::vector<wxString> extraInputs;
+    // What the run says, item by item.
+    heGenerationRun::Sink say;
+};
+
+// Tries the run over the ledger without the project: true when the ledger
+// vouches for every output of the book but a few pages, which were remade
+// as the full run remakes them, and everything was said as the full run
+// says it. False when nothing may be decided so: the full run follows.
+bool heQuickBatch(const heBatchRequest& request);
+
+// The full run's start and end on the opened project: the ledger read
+// (unless the run rebuilds, which decides afresh), then kept with what the
+// run learned and what lets a next run end without the project.
+void heBatchBegin(heGenerationRun& run, const heBatchRequest& request);
+void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok);
+
+#endif

@@ -1,0 +1,159 @@
+#ifndef QS_GENERATE_HEBOOK_H
+#define QS_GENERATE_HEBOOK_H
+
+// The wxHTML help book: its entries (page outputs and what they use, the
+// project and contents files, the keyword index as the book holds it), the
+// archive writer that copies what the previous book holds unchanged, and the
+// keyword index read while the pages are made.
+
+#include "generate/henametable.h"
+#include "generate/hestamp.h"
+#include "help/heindexfile.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+class heGenerationRun;
+class heOutputSink;
+class heProject;
+class heZipPrevious;
+class qsFolderBounds;
+struct heZipData;
+
+// One entry of an archive: its name and either the file it holds (source)
+// or, when made is set, the bytes made for it.
+struct heArchiveEntry
+{
+    wxString name;
+    wxString source;
+    std::string bytes;
+    bool made = false;
+    // A made entry's bytes compressed already, when they were made ahead.
+    std::shared_ptr<const heZipData> zipped;
+    // A made entry's bytes kept elsewhere for the next book, in place of
+    // bytes: a large index is not copied for each one.
+    std::shared_ptr<const std::string> shared;
+
+    const std::string& Bytes() const { return shared ? *shared : bytes; }
+};
+
+// Writes a zip archive: entry names[i] holds the file sources[i]. Sources
+// that do not exist are skipped; a file that cannot be added, or a name that
+// would lead out of the archive's folder, makes the result false. With
+// readFrom, a source that lies outside that folder once links are followed
+// is left out and reported as a warning (to sink, when given). sink also
+// hears of the steps and keeps the archive replaced.
+bool CreateZipArchive(const wxString& archive, const wxArrayString& sources, const wxArrayString& names,
+                      const qsFolderBounds* readFrom = nullptr, heOutputSink* sink = nullptr);
+// The same for entries of both kinds, written in their order; a made entry
+// is never left out.
+bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                      const qsFolderBounds* readFrom = nullptr, heOutputSink* sink = nullptr);
+
+// The page outputs one generation made or found current, by full path
+// (UTF-8, which takes less room than the wide strings for tens of thousands
+// of pages); the last note of a path counts. The window holds the names
+// between generations, so that noting thousands of pages again in the next
+// takes no fresh memory: a name counts only once noted in this generation.
+class heNotedOutputs
+{
+public:
+    struct Noted
+    {
+        size_t round = 0;
+        // Made: its bytes compressed for the book.
+        std::shared_ptr<const heZipData> data;
+        // Found current and left as it was.
+        bool current = false;
+    };
+
+    void Made(const std::string& path, std::shared_ptr<const heZipData> data);
+    void Current(const std::string& path);
+    // Neither made nor current (a failed page): the book reads the file.
+    void Neither(const std::string& path);
+    void Reserve(size_t count) { m_noted.Reserve(count); }
+    // What this generation noted of path; null when nothing.
+    const Noted* Find(const std::string& path) const;
+    bool AnyMade() const { return m_made != 0; }
+    size_t MadeCount() const { return m_made; }
+    // Lets go of the compressed outputs and starts the next generation's
+    // notes; keep: the names are held for it.
+    void Restart(bool keep);
+
+private:
+    Noted& Note(const std::string& path);
+
+    heNameTable<Noted> m_noted;
+    size_t m_round = 1;
+    size_t m_count = 0;   // notes in this generation
+    size_t m_made = 0;    // of them made
+};
+
+// What one generation knows of the page outputs that go into its book.
+struct heBookOutputs
+{
+    heNotedOutputs outputs;
+    // Files of the book written in this run (the contents) and being
+    // compressed meanwhile on a thread of their own, by full path as above;
+    // null when that failed.
+    std::unordered_map<std::string, std::shared_future<std::shared_ptr<const heZipData>>> coming;
+};
+
+// The time the book's entries carry: the one a reproducible build names in
+// SOURCE_DATE_EPOCH (never one still to come), else the moment of writing.
+time_t heBookEntryTime();
+// Whether SOURCE_DATE_EPOCH names it, so that it is known before the book is
+// written (and is an input of the book: a book of another time is another).
+bool heBookEntryTimeFixed(time_t& when);
+
+// The keyword index read, and its book entry made, on a thread of its own.
+struct heIndexReadAhead;
+
+// The help book written from entries: the entries are compressed on the
+// run's workers, the outputs this run made come from memory, and what the
+// previous book at archive holds unchanged is copied from it (checked by its
+// entry's checksum unless hashes says the file holds what it held). When no
+// entry changed, the book is left as it is. hashes: the hash of each entry's
+// bytes as the book took them, filled for the ledger (0: not known).
+bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                 const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes = nullptr);
+
+// The entries of the book, in order: page outputs and what they use (names,
+// GetHTMLFiles of the help root with images), the project file, the contents
+// and, when withIndex, the index as the book holds it. Filled in place.
+void heMakeBookEntries(heGenerationRun& run, bool withIndex, const wxArrayString& names,
+                       std::vector<heArchiveEntry>& entries);
+// The same without the project at hand: the files names in folder, the
+// project and contents files named after base (bookBase in the book), and
+// the keyword index at indexPath (none when empty) as the book holds it,
+// converted to encoding with the contents' charset code.
+void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& folder, const wxString& base,
+                           const wxString& bookBase, const wxArrayString& names, const wxString& indexPath,
+                           const wxString& encoding, int charset, std::vector<heArchiveEntry>& entries);
+// For a project template: the project's own files too, the index as it is.
+void heMakeTemplateEntries(heGenerationRun& run, bool withIndex, std::vector<heArchiveEntry>& entries);
+
+// Starts reading the keyword index file at path, and making the book's entry
+// of it, on a thread of its own while the pages are made.
+void heReadKeywordIndexAhead(heGenerationRun& run, const wxString& path);
+// The keyword index file read in the index's encoding: parsed once in a
+// generation while the file stays as it is.
+std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, const wxString& path, bool quiet);
+std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, const wxString& path,
+                                                          const wxString& encoding, bool quiet);
+
+// A made file of the book, written just now: compressed on a thread of its
+// own while the other steps go on.
+void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::string bytes);
+
+#endif

@@ -1,0 +1,720 @@
+// The steps of a generation, each judged by the ledger: the pages, the
+// contents and project files, the book and the reference check.
+
+#include "generate/hegenerate.h"
+
+#include "framework/pmattributes.h"
+#include "framework/pmlistof.h"
+#include "framework/pmprojman.h"
+#include "generate/hebook.h"
+#include "generate/hebytes.h"
+#include "generate/hecheck.h"
+#include "generate/hegenrun.h"
+#include "generate/hehash.h"
+#include "generate/hekept.h"
+#include "generate/heoutputkeeper.h"
+#include "generate/hepagewalk.h"
+#include "generate/heworkers.h"
+#include "help/heids.h"
+#include "help/heprogress.h"
+#include "help/heproject.h"
+#include "help/hereport.h"
+#include "help/texteditor.h"
+#include "utils/busy.h"
+#include "utils/checkedcast.h"
+#include "utils/fileutils.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <typeinfo>
+
+namespace
+{
+// Every way out of a generation leaves the project in the book format, which
+// is what the page definitions expect between generations.
+class FormatReset
+{
+public:
+    explicit FormatReset(heProject& project) : m_project(project) {}
+    ~FormatReset() { m_project.SetCurrentHelpFormat(heFORMAT_WXHTML); }
+    FormatReset(const FormatReset&) = delete;
+    FormatReset& operator=(const FormatReset&) = delete;
+
+private:
+    heProject& m_project;
+};
+
+// What a generation holds for its length only is let go however it ends.
+class GenerationEnd
+{
+public:
+    explicit GenerationEnd(heKeptGeneration& kept) : m_kept(kept) {}
+    ~GenerationEnd() { m_kept.EndGeneration(); }
+    GenerationEnd(const GenerationEnd&) = delete;
+    GenerationEnd& operator=(const GenerationEnd&) = delete;
+
+private:
+    heKeptGeneration& m_kept;
+};
+
+// Puts the process's working folder back however the book step ends.
+class WorkingFolderKeeper
+{
+public:
+    WorkingFolderKeeper() : m_saved(wxGetCwd()) {}
+    ~WorkingFolderKeeper()
+    {
+        if (!m_saved.empty())
+            wxSetWorkingDirectory(m_saved);
+    }
+    WorkingFolderKeeper(const WorkingFolderKeeper&) = delete;
+    WorkingFolderKeeper& operator=(const WorkingFolderKeeper&) = delete;
+
+private:
+    wxString m_saved;
+};
+
+const std::type_info& TypeOf(const wxVariant& value)
+{
+    const wxVariantData* data = value.GetData();
+    return typeid(*data);
+}
+
+// Folds in attribute values by name, type and value, as the project file
+// tells them apart.
+void HashValues(const pmVariantArray& values, size_t& h)
+{
+    // The kinds of value told by their class, not by the names of their
+    // types, which are made as strings for every value asked.
+    static const std::type_info& longType = TypeOf(wxVariant(0L));
+    static const std::type_info& stringType = TypeOf(wxVariant(wxString()));
+    for (size_t i = 0; i < values.GetCount(); i++)
+    {
+        const wxVariant& value = values[i];
+        h = heHashHeld(h, value.GetName());
+        const wxVariantData* data = value.GetData();
+        if (data && typeid(*data) == longType)
+            h = heHashNumber(h, uint64_t(value.GetLong()));
+        else if (data && typeid(*data) == stringType)
+            h = heHashHeld(h, value.GetString());
+        else
+            h = heHashHeld(h, value.GetType() + wxT(":") + value.MakeString());
+    }
+}
+
+// The documents under doc in the order the project file holds them, each
+// followed by a null where its children end, so that a move between levels
+// tells.
+void ListDocuments(pmDocument* doc, std::vector<pmDocument*>& list)
+{
+    list.push_back(doc);
+    for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
+        ListDocuments(child, list);
+    list.push_back(nullptr);
+}
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+// Notes in entry that a step wrote path and looks at what it holds now: the
+// bytes it just wrote, read back once.
+void NoteWritten(heLedger& ledger, heLedgerEntry& entry, const wxString& path)
+{
+    const uint32_t file = ledger.File(path, false);
+    uint64_t hash = 0;
+    ledger.LookOne(file, nullptr);
+    if (ledger.HashNow(file, hash))
+        entry.uses.push_back({file, heLedgerUse::Written, hash});
+    else
+        entry.failed = true;
+}
+
+// Notes in entry that a step read path (followed by links), or found none.
+void NoteRead(heLedger& ledger, heLedgerEntry& entry, const wxString& path)
+{
+    const uint32_t file = ledger.File(path, true);
+    uint64_t hash = 0;
+    ledger.LookOne(file, nullptr);
+    if (ledger.HashNow(file, hash))
+        entry.uses.push_back({file, heLedgerUse::Read, hash});
+    else if (!ledger.ExistsNow(file))
+        entry.uses.push_back({file, heLedgerUse::Missing, 0});
+    else
+        entry.failed = true;   // there but no plain file: never vouched for
+}
+
+// A key of every page's output name and links, in page order: what the
+// contents, the book's list of files and the reference check are made from
+// besides the project's tree.
+size_t LinksKey(heGenerationRun& run)
+{
+    size_t h = heHashStart;
+    for (heTextEditorDocument* page : heQuickPagesOf(run.Project()))
+    {
+        h = heHashHeld(h, page->GetRelativeOutputHtmlFilename(true));
+        size_t key = 0;
+        h = heHashNumber(h, heLinksKeyOf(run, *page, key) ? key : 1);
+    }
+    return h;
+}
+
+// The settings and tree the contents and project files are made from: in a
+// run that only reads its project (the command line) the project file's
+// bytes, which hold them all and are far quicker to key at ten thousand
+// pages; else the documents as they are in memory, saved or not.
+size_t SettingsKey(heProject& project)
+{
+    pmProjectManager* manager = pmGetProjectManager();
+    size_t key = 0;
+    if (manager && manager->GetOpenReadOnly() && !project.IsModified() && heProjectFileHash(project, key))
+        return heHashNumber(heHashMore(heHashStart, "file", 4), key);
+    key = heSettingsAndTreeKey(project);
+    return key ? heHashNumber(heHashMore(heHashStart, "memory", 6), key) : 0;
+}
+
+// The contents and project files of code, and the keyword index when there
+// is none: made, or said again when the ledger finds them current. names
+// receives the files the book lists (page outputs and what they use).
+bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& leftOut, bool& whole)
+{
+    heProject& project = run.Project();
+    heLedger& ledger = run.Ledger();
+    const int code = run.Format();
+    const wxString indexFile = project.GetKeywordIndexFilename();
+    const std::string key = "files:" + std::to_string(code);
+    // Keywords changed in memory and not saved are not in the index file:
+    // the files are made from memory, and not known current afterwards.
+    const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(project);
+    size_t params = 0;
+    if (settings)
+    {
+        params = heHashNumber(heHashStart, uint64_t(code));
+        params = heHashNumber(params, settings);
+        params = heHashNumber(params, LinksKey(run));
+        for (const wxString& text :
+             {project.GetFilename(), project.GetProjectFolder(), indexFile, project.GetEffectiveHTMLEncoding(),
+              project.GetKeywordIndexEncoding(), project.GetHelpCodePage()})
+            params = heHashMore(params, text);
+    }
+    heLedgerEntry* entry = ledger.Find(key);
+    heVerdict verdict;
+    if (remember && params)
+        verdict = ledger.Judge(entry, params);
+    else
+        verdict.remake = heRemake::Forced;
+    run.Judged(key, verdict);
+    if (verdict.Current())
+    {
+        run.Say(entry->said);
+        heByteReader in(entry->extra, 0, entry->extra.size());
+        names = in.Names();
+        leftOut = in.Flag();
+        if (in.Ok())
+            return true;
+        verdict.remake = heRemake::Failed;
+    }
+
+    std::vector<heReportItem> said;
+    bool written;
+    {
+        heGenerationRun::Collect collect(run, said);
+        written = heMakeGeneratedFiles(run, indexFile, whole);
+    }
+    if (!written)
+    {
+        ledger.Remove(key);
+        return false;
+    }
+    names.Clear();
+    leftOut = false;
+    if (code == heFORMAT_WXHTML)
+        project.GetHTMLFiles(project.GetHelpRootNode(), names, true, &leftOut,
+                             [&run](const heTextEditorDocument& page) { return heLinksOf(run, page); });
+    heLedgerEntry& made = ledger.Start(key);
+    made.params = params;
+    made.said = std::move(said);
+    made.failed = !whole || !params || !remember;
+    const wxString stem = project.GetProjectFolder() + wxT("/") + project.GetOutputBaseName();
+    for (const wxChar* suffix : {wxT("_alias.h"), wxT("_ids.h"), wxT(".hhp"), wxT(".hhc")})
+        NoteWritten(ledger, made, stem + suffix);
+    NoteRead(ledger, made, indexFile);
+    // The files the pages use that are no page output (stylesheets are read
+    // for what they use, and the project file lists what is there), and
+    // those an imported project listed.
+    std::set<wxString> outputs;
+    for (heTextEditorDocument* page : heQuickPagesOf(project))
+        outputs.insert(page->GetRelativeOutputHtmlFilename(true));
+    const wxString folder = project.GetProjectFolder() + wxT("/");
+    for (const wxString& name : names)
+        if (!outputs.count(name))
+            NoteRead(ledger, made, folder + name);
+    for (const wxString& name : project.m_chmFiles)
+        NoteRead(ledger, made, folder + name);
+    hePutNames(made.extra, names);
+    hePutU64(made.extra, leftOut);
+    return true;
+}
+
+// What the reference check of a book is made from besides the pages' links:
+// the book's names, what was deleted, the keyword index, and the sources of
+// the pages it spoke of (their lines are read from them).
+size_t CheckParams(heGenerationRun& run, const wxArrayString& archived, const wxArrayString& spoken)
+{
+    heProject& project = run.Project();
+    heLedger& ledger = run.Ledger();
+    size_t params = heHashNumber(heHashStart, uint64_t(run.Format()));
+    params = heHashNumber(params, LinksKey(run));
+    params = heHashMore(params, project.GetProjectFolder());
+    for (const wxString& name : archived)
+        params = heHashMore(params, name);
+    params = heHashMore(params, "\x2", 1);
+    for (const wxString& deleted : project.GetDeleteList())
+        params = heHashMore(params, deleted);
+    size_t indexHash = 0;
+    params = heHashNumber(params, heHashFile(project.GetKeywordIndexFilename(), indexHash) ? indexHash : 0);
+    params = heHashMore(params, project.GetKeywordIndexEncoding());
+    for (const wxString& source : spoken)
+    {
+        uint64_t hash = 0;
+        const uint32_t file = ledger.File(source, true);
+        ledger.LookOne(file, nullptr);
+        params = heHashNumber(params, ledger.HashNow(file, hash) ? hash : 0);
+    }
+    return params;
+}
+
+// The reference check of the book (or, for MS HTML Help and the single
+// files, of the files on disk, which it looks at each time): said again while
+// what it was made from stands.
+void CheckStep(heGenerationRun& run, const wxArrayString* archived)
+{
+    heProject& project = run.Project();
+    heLedger& ledger = run.Ledger();
+    const std::string key = "check:" + std::to_string(run.Format());
+    heLedgerEntry* entry = ledger.Find(key);
+    heVerdict verdict;
+    verdict.remake = heRemake::Forced;
+    if (archived && entry)
+    {
+        heByteReader in(entry->extra, 0, entry->extra.size());
+        const wxArrayString spoken = in.Names();
+        if (in.Ok())
+            verdict = ledger.Judge(entry, CheckParams(run, *archived, spoken));
+    }
+    // A page changed in memory may have other lines than its source.
+    if (verdict.Current())
+        for (heTextEditorDocument* page : heQuickPagesOf(project))
+            if (page->IsModified())
+                verdict.remake = heRemake::InMemory;
+    run.Judged(key, verdict);
+    if (verdict.Current())
+    {
+        run.Say(entry->said);
+        return;
+    }
+    std::vector<heReportItem> said;
+    std::set<wxString> told;
+    {
+        heGenerationRun::Collect collect(run, said);
+        heCheckReferences(run, archived, &told);
+    }
+    if (!archived)
+    {
+        ledger.Remove(key);
+        return;
+    }
+    wxArrayString spoken;
+    for (const wxString& source : told)
+        spoken.Add(source);
+    heLedgerEntry& kept = ledger.Start(key);
+    kept.params = CheckParams(run, *archived, spoken);
+    kept.said = std::move(said);
+    hePutNames(kept.extra, spoken);
+}
+
+// The book: made from its entries unless the ledger finds it current.
+bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex,
+              wxArrayString& bookNames)
+{
+    heProject& project = run.Project();
+    heLedger& ledger = run.Ledger();
+    const wxString bookPath = project.GetBookPath();
+    const std::string key = "book:" + Utf8(bookPath);
+    time_t entryTime = 0;
+    const bool timeFixed = heBookEntryTimeFixed(entryTime);
+    size_t params = heHashMore(heHashStart, bookPath);
+    params = heHashNumber(params, withIndex);
+    params = heHashNumber(params, timeFixed ? uint64_t(entryTime) + 1 : 0);
+    params = heHashMore(params, project.GetBookBaseName());
+    params = heHashMore(params, project.GetKeywordIndexEncoding());
+    params = heHashNumber(params, uint64_t(project.GetCHMContentsEncoding()));
+    for (const wxString& name : names)
+        params = heHashHeld(params, name);
+    heLedgerEntry* entry = ledger.Find(key);
+    heVerdict verdict = ledger.Judge(entry, params);
+    if (leftOut)
+        verdict.remake = heRemake::Failed;   // a file left out is in no list to look at again
+    run.Judged(key, verdict);
+    if (verdict.Current())
+    {
+        run.Say(entry->said);
+        heByteReader in(entry->extra, 0, entry->extra.size());
+        bookNames = in.Names();
+        if (in.Ok())
+            return true;
+    }
+
+    std::vector<heReportItem> said;
+    bool archived = false;
+    std::vector<heArchiveEntry> alone;
+    heKeptGeneration& kept = *run.Kept();
+    std::vector<heArchiveEntry>& entries = run.KeepsForNext() ? kept.bookEntries : alone;
+    std::vector<uint64_t> hashes;
+    {
+        heGenerationRun::Collect collect(run, said);
+        heMakeBookEntries(run, withIndex, names, entries);
+        const qsFolderBounds bounds(project.GetProjectFolder());
+        archived = project.CheckWritePath(bookPath) && heWriteBook(run, bookPath, entries, bounds, &hashes);
+    }
+    bookNames.Clear();
+    bookNames.Alloc(entries.size());
+    for (const heArchiveEntry& one : entries)
+        bookNames.Add(one.name);
+    if (!archived)
+    {
+        ledger.Remove(key);
+        return false;
+    }
+    // What the command line needs to make the book again without the project.
+    std::string extra;
+    hePutNames(extra, bookNames);
+    hePutText(extra, bookPath);
+    hePutText(extra, project.GetProjectFolder());
+    hePutText(extra, project.GetOutputBaseName());
+    hePutText(extra, project.GetBookBaseName());
+    hePutText(extra, withIndex ? project.GetKeywordIndexFilename() : wxString());
+    hePutText(extra, project.GetKeywordIndexEncoding());
+    hePutU64(extra, uint64_t(project.GetCHMContentsEncoding()));
+    heRecordBook(run, key, params, entries, hashes, bookPath, std::move(said), std::move(extra), leftOut);
+    // What was made for this book only is not held until the next.
+    for (heArchiveEntry& one : entries)
+        if (one.made)
+        {
+            one.bytes = std::string();
+            one.zipped.reset();
+            one.shared.reset();
+        }
+    return true;
+}
+
+bool SingleFile(heGenerationRun& run)
+{
+    heProject& project = run.Project();
+    const int code = run.Format();
+    wxString target = project.GetSingleFileTargetFilename();
+    if (target.empty())
+        target = project.GetProjectFolder() + wxT("/") + project.GetOutputBaseName() +
+                 (code == heFORMAT_PEGHELP ? wxT("_peghelp.htm") : wxT("_monolithic.html"));
+    project.SetTargetFilename(target);
+    // A page that could not be made stops the generation: the single file
+    // would hold an old or no version of it.
+    const bool pagesMade = heUpdatePages(run);
+    const bool written = pagesMade && run.Step(0, 0, wxString::Format(_("Writing %s"), target)) &&
+                         project.GenerateMonolithicHtmlFile(code, target, run);
+    if (written)
+        CheckStep(run, nullptr);
+    if (run.Cancelled())
+        return false;
+    // Back to multi-file form, so the page outputs serve the other formats.
+    run.SetFormat(heFORMAT_WXHTML);
+    project.SetCurrentHelpFormat(heFORMAT_WXHTML);
+    const bool restored = heUpdatePages(run);
+    return written && restored;
+}
+} // namespace
+
+void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
+                  const std::vector<heArchiveEntry>& entries, const std::vector<uint64_t>& hashes,
+                  const wxString& bookPath, std::vector<heReportItem> said, std::string extra, bool failed)
+{
+    heLedger& ledger = run.Ledger();
+    heLedgerEntry& made = ledger.Start(key);
+    made.params = params;
+    made.said = std::move(said);
+    made.failed = failed;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const heArchiveEntry& one = entries[i];
+        // A made entry (the index as the book holds it) reads its file.
+        const uint32_t file = ledger.File(one.source, true);
+        if (!one.made && i < hashes.size() && hashes[i])
+            made.uses.push_back({file, heLedgerUse::Read, hashes[i]});
+        else
+            NoteRead(ledger, made, one.source);
+    }
+    NoteWritten(ledger, made, bookPath);
+    made.extra = std::move(extra);
+}
+
+size_t heSettingsAndTreeKey(heProject& project)
+{
+    pmVariantArray values;
+    project.EnumerateAttributes(values);
+    size_t h = heHashStart;
+    HashValues(values, h);
+    std::vector<pmDocument*> lists[2];
+    pmDocument* roots[2] = {project.GetDataRootNode(), project.GetProjectRootNode()};
+    for (int r = 0; r < 2; ++r)
+        if (roots[r])
+            ListDocuments(roots[r], lists[r]);
+    // Listing a document's values numbers the tree when a parent has no
+    // number yet: done here, before the workers read the documents.
+    bool numbered = true;
+    for (const std::vector<pmDocument*>& list : lists)
+        for (pmDocument* doc : list)
+            if (doc && doc != roots[0] && doc != roots[1] && doc->GetParent() &&
+                doc->GetParent()->GetLinkKey() == 0)
+                numbered = false;
+    if (!numbered)
+        project.AssignLinkKeys();
+    // What the project file would hold of each document, every attribute
+    // but the parent's number, which the nesting says instead. Each document
+    // is hashed on its own, on every core, and the hashes are folded in in
+    // the tree's order.
+    std::vector<const pmDocument*> all;
+    // For each entry that is no document: 2 where a list starts, 1 where a
+    // document's children end.
+    std::vector<long> marks;
+    for (const std::vector<pmDocument*>& list : lists)
+    {
+        all.push_back(nullptr);
+        marks.push_back(2L);
+        for (const pmDocument* doc : list)
+        {
+            all.push_back(doc);
+            marks.push_back(doc ? 0L : 1L);
+        }
+    }
+    std::vector<size_t> keys(all.size());
+    heRunInShares(all.size(), heGenerationJobs(), [&](size_t i) {
+        if (!all[i])
+            return;
+        pmAttributeHash one;
+        all[i]->HashAttributes(one);
+        keys[i] = one.Value();
+    });
+    pmAttributeHash tree;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        if (marks[i])
+            tree.Add(marks[i]);
+        else
+            tree.Add(static_cast<long long>(keys[i]));
+    }
+    h = heHashNumber(h, uint64_t(tree.Value()));
+    return h ? h : 1;
+}
+
+bool heProjectFileHash(heProject& project, size_t& hash)
+{
+    return heHashFile(project.GetFilename(), hash);
+}
+
+bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool& whole)
+{
+    heProject& project = run.Project();
+    const int code = run.Format();
+    wxArrayString topics, files;
+    wxArrayInt ids;
+    int nextId = project.GetTopicIdStart();
+    // Reserved: past a few thousand entries the toolkit's arrays grow by a
+    // fixed step, copying every string each time.
+    const size_t pageCount = heProject::CountPages(project.GetProjectRootNode());
+    topics.Alloc(pageCount);
+    files.Alloc(pageCount);
+    ids.Alloc(pageCount);
+    project.GenerateTopicMapping(project.GetProjectRootNode(), topics, files, ids, nextId);
+    whole = project.GenerateAliasAndMap(topics, files, ids, run);
+
+    // Keywords edited and not yet saved are never replaced by the titles.
+    if (!wxFileExists(indexFile) && !project.IsKeywordIndexChanged())
+    {
+        heIndexFile& index = project.GetKeywordIndex();
+        index.Clear();
+        wxArrayString titles, urls;
+        project.GetProjectURLs(titles, urls);
+        index.AddAllTitles(titles, urls);
+        run.KeepPrevious(indexFile);
+        // Made by the generation, read-only or not, as its other files are.
+        if (!index.SaveFile(indexFile, project.GetHelpCodePage(), project.GetCHMContentsEncoding()))
+            whole = false;
+    }
+    // An index that is a link to a file elsewhere is left out of the project
+    // file (silently there) and of the book.
+    const bool indexInside = qsFolderBounds(wxPathOnly(project.GetFilename())).AllowsRead(indexFile);
+    if (!indexInside)
+        run.Warning(indexFile, 0, _("It lies outside the project folder and is left out."));
+    else if (code == heFORMAT_MSHTML && !project.UpdateKeywordIndexCodePage(run))
+        whole = false;
+
+    heKeptGeneration& kept = *run.Kept();
+    const auto links = [&run](const heTextEditorDocument& page) { return heLinksOf(run, page); };
+    return project.GenerateHHPFile(code, run, links) &&
+           project.GenerateHHCFile(code, topics, ids, run, std::move(kept.contentsAhead),
+                                   [&run](const wxString& path, std::string bytes) {
+                                       heNoteBookFileWritten(run, path, std::move(bytes));
+                                   });
+}
+
+bool heRebuildPages(heGenerationRun& run)
+{
+    const bool forced = run.Forced();
+    run.SetForced(true);
+    const bool made = heUpdatePages(run);
+    run.SetForced(forced);
+    return made;
+}
+
+bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const wxString& bookName)
+{
+    qsBusyCursor busy;
+    heProject& project = run.Project();
+    heKeptGeneration& kept = *run.Kept();
+    FormatReset reset(project);
+    GenerationEnd end(kept);
+    const int code = run.Format();
+    project.SetCurrentHelpFormat(code);
+
+    if (code == heFORMAT_SINGLE_HTML || code == heFORMAT_PEGHELP)
+        return SingleFile(run);
+    if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
+        return false;
+
+    const wxString folder = project.GetProjectFolder();
+    const wxString indexFile = project.GetKeywordIndexFilename();
+    const bool indexInside = qsFolderBounds(wxPathOnly(project.GetFilename())).AllowsRead(indexFile);
+    // A book of the outputs (not a template) takes the pages this run makes
+    // from memory, and its index entry is made while the pages are.
+    const bool forBook = code == heFORMAT_WXHTML && !includeProjectFiles;
+    kept.collectBookOutputs = kept.collectBookOutputs || forBook;
+    if (forBook && !kept.indexAhead && wxFileExists(indexFile) && indexInside)
+        heReadKeywordIndexAhead(run, indexFile);
+
+    // The pages come first: files that list them are not written when one
+    // of them could not be made.
+    if (!heUpdatePages(run) || !run.Step(0, 0, _("Writing the contents and the project files")))
+        return false;
+
+    wxArrayString names;
+    bool leftOut = false;
+    bool whole = true;
+    if (!FilesStep(run, !includeProjectFiles, names, leftOut, whole))
+        return false;
+    if (code == heFORMAT_MSHTML)
+    {
+        CheckStep(run, nullptr);
+        return whole;
+    }
+
+    qsBusyCursor busyBook;
+    WorkingFolderKeeper keeper;
+    wxSetWorkingDirectory(folder);
+    const bool withIndex = wxFileExists(indexFile) && indexInside;
+    if (includeProjectFiles)
+    {
+        // A relative name means the project folder, as it always has.
+        wxString bookPath = project.GetBookPath();
+        if (!bookName.empty())
+        {
+            wxFileName name(bookName);
+            if (name.IsRelative())
+                name.MakeAbsolute(folder);
+            bookPath = name.GetFullPath();
+        }
+        std::vector<heArchiveEntry> entries;
+        heMakeTemplateEntries(run, withIndex, entries);
+        const qsFolderBounds bounds(folder);
+        return CreateZipArchive(bookPath, entries, &bounds, &run) && whole;
+    }
+
+    wxArrayString bookNames;
+    const bool archived = BookStep(run, names, leftOut, withIndex, bookNames);
+    // What the book was made of is let go before the reference check: for a
+    // large project it is most of what is held.
+    kept.bookOutputs.outputs.Restart(run.KeepsForNext());
+    kept.bookOutputs.coming.clear();
+    if (archived)
+        CheckStep(run, &bookNames);
+    const bool ok = archived && whole;
+    if (ok && show)
+        heProject::ShowHelpFile(project.GetBookPath(), true, false);
+    return ok;
+}
+
+namespace
+{
+// The help project's members that generate, for callers that hold no run of
+// their own: what is said goes to the report scope in place (else the log),
+// the progress in place is told, and the output keeper in place keeps.
+class LegacyProgress : public heProgress
+{
+public:
+    bool Update(size_t done, size_t total, const std::function<wxString()>& what) override
+    {
+        return heProgressStep(done, total, what);
+    }
+};
+
+void Bridge(heGenerationRun& run, LegacyProgress& progress)
+{
+    run.SetSink([](const heReportItem& item) {
+        if (item.level == heReportLevel::Error)
+            heReportError(item.page, item.line, item.text);
+        else
+            heReportWarning(item.page, item.line, item.text);
+    });
+    if (heProgressWanted())
+        run.SetProgress(&progress);
+    run.SetKeeper(heCurrentOutputKeeper());
+}
+
+heKeptGeneration* KeptOf(heProject& project)
+{
+    return heProject::KeepsForNextRun() ? &heKeptFor(project) : nullptr;
+}
+
+bool GenerateForProject(heProject& project, int code, bool show, bool includeProjectFiles, const wxString& bookName)
+{
+    heGenerationRun run(project, code, KeptOf(project));
+    LegacyProgress progress;
+    Bridge(run, progress);
+    return heGenerate(run, show, includeProjectFiles, bookName);
+}
+
+bool UpdatePagesForProject(heProject& project, pmDocument* doc, bool force)
+{
+    heGenerationRun run(project, project.GetCurrentHelpFormat(), KeptOf(project));
+    LegacyProgress progress;
+    Bridge(run, progress);
+    run.SetForced(force);
+    return heUpdatePages(run, doc);
+}
+} // namespace
+
+void heInstallGeneration()
+{
+    heGenerationService service;
+    service.generateHelpFile = &GenerateForProject;
+    service.updatePages = &UpdatePagesForProject;
+    heSetGenerationService(service);
+}

@@ -1,0 +1,82 @@
+#ifndef QS_GENERATE_HEKEPT_H
+#define QS_GENERATE_HEKEPT_H
+
+// What one project's generations keep: the ledger, and what spares a
+// generation after a small change the work of finding again what did not
+// change (looks at files told by the kernel, the previous book with its
+// directory known, the keyword index read and converted, the book's entry
+// list, what the reference check judged). The window keeps one for each
+// project it shows, held by the project between generations; a run that
+// keeps nothing for a next one (the command line) has one of its own for
+// its length, and lets go of what only a next run would use.
+
+#include "generate/hebook.h"
+#include "generate/heledger.h"
+#include "help/heproject.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class heFileLooks;
+struct heReferenceMemory;
+
+class heKeptGeneration : public heGenerationMemo
+{
+public:
+    // keepsForNext: kept by the window for its next generations.
+    explicit heKeptGeneration(bool keepsForNext);
+    ~heKeptGeneration() override;
+    heKeptGeneration(const heKeptGeneration&) = delete;
+    heKeptGeneration& operator=(const heKeptGeneration&) = delete;
+
+    bool KeepsForNext() const { return m_keepsForNext; }
+
+    heLedger ledger;
+
+    // The looks at files told by the kernel what changed; null where none
+    // can be had, and for a run that keeps nothing.
+    heFileLooks* Looks();
+
+    // The previous book, its directory known, while it is the file at its
+    // path; null for a run that keeps nothing.
+    heZipPrevious* Book();
+
+    // The page outputs noted for the book in this generation.
+    heBookOutputs bookOutputs;
+    bool collectBookOutputs = false;
+    // The book's entries of the last generation, filled again for the next.
+    std::vector<heArchiveEntry> bookEntries;
+    // The keyword index read ahead for the book, and the last one read whole.
+    std::shared_ptr<heIndexReadAhead> indexAhead, indexKept;
+    // The last keyword index file parsed in this generation, with what
+    // identified the file then.
+    std::string indexFileKey;
+    std::shared_ptr<const heIndexFile> indexFileRead;
+    // The contents entries made while a full rebuild made the pages.
+    std::shared_ptr<heContentsAhead> contentsAhead;
+    // What the reference check of each output format judged last.
+    std::map<int, std::shared_ptr<heReferenceMemory>> references;
+    // The links of page outputs unpacked from the ledger, by output.
+    std::unordered_map<std::string, std::shared_ptr<const heOutputLinks>> links;
+    // Set by a walk that made every page whole for a format just now (a
+    // batch rebuild before its book): the next walk over them passes them
+    // over without looking.
+    int pagesJustMadeFormat = -1;
+
+    // Lets go of what is held for one generation only.
+    void EndGeneration();
+
+private:
+    bool m_keepsForNext;
+    std::unique_ptr<heFileLooks> m_looks;
+    bool m_looksTried = false;
+    std::unique_ptr<heZipPrevious> m_book;
+};
+
+// What the window keeps for project, made when it has none yet.
+heKeptGeneration& heKeptFor(heProject& project);
+
+#endif

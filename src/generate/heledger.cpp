@@ -1,0 +1,434 @@
+// The ledger of what each output was made from, its file layout and the rule
+// that judges an output against it.
+
+#include "generate/heledger.h"
+
+#include "generate/hebytes.h"
+#include "generate/hefilelooks.h"
+#include "generate/hehash.h"
+#include "generate/heworkers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace
+{
+// Changes whenever the layout or what a key covers changes: a ledger of
+// another version is never read.
+const char kMagic[] = "QSLEDGER";
+const uint64_t kVersion = 1;
+
+std::string RowKey(const std::string& path, bool follow)
+{
+    std::string key = path;
+    key += follow ? '\1' : '\0';
+    return key;
+}
+
+// The file at path hashed, and its stamp as it was read; false when it is no
+// plain file or could not be read whole.
+bool HashWithStamp(const char* path, bool follow, heFileStamp& stamp, uint64_t& hash)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return false;
+    struct stat st;
+    size_t h = 0;
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && heHashOpenFile(fd, h);
+    struct stat after;
+    // Changed while it was read: what was read is no state the file had.
+    const bool still = ok && fstat(fd, &after) == 0 && heStampOf(after) == heStampOf(st);
+    close(fd);
+    if (!still)
+        return false;
+    stamp = heStampOf(st);
+    hash = h;
+    return true;
+}
+} // namespace
+
+wxString heDescribeVerdict(const heVerdict& verdict)
+{
+    const wxString file = wxString(verdict.file.c_str(), *wxConvFileName);
+    switch (verdict.remake)
+    {
+        case heRemake::None:
+            return wxT("current");
+        case heRemake::Forced:
+            return wxT("made afresh");
+        case heRemake::NoEntry:
+            return wxT("never made");
+        case heRemake::Failed:
+            return wxT("failed last time");
+        case heRemake::Params:
+            return wxT("settings or definitions changed");
+        case heRemake::OutputMissing:
+            return wxT("output missing: ") + file;
+        case heRemake::OutputChanged:
+            return wxT("output changed: ") + file;
+        case heRemake::InputChanged:
+            return wxT("input changed: ") + file;
+        case heRemake::InputMissing:
+            return wxT("input missing: ") + file;
+        case heRemake::InputAppeared:
+            return wxT("a file appeared where none was: ") + file;
+        case heRemake::InMemory:
+            return wxT("text not saved");
+    }
+    return wxString();
+}
+
+heLedger::heLedger() = default;
+
+uint32_t heLedger::File(const std::string& path, bool follow)
+{
+    const std::string key = RowKey(path, follow);
+    const auto found = m_fileIndex.find(key);
+    if (found != m_fileIndex.end())
+        return found->second;
+    const uint32_t index = uint32_t(m_files.size());
+    FileRow row;
+    row.path = path;
+    row.follow = follow;
+    m_files.push_back(std::move(row));
+    m_now.emplace_back();
+    m_fileIndex.emplace(key, index);
+    return index;
+}
+
+uint32_t heLedger::File(const wxString& path, bool follow)
+{
+    const wxCharBuffer bytes = path.fn_str();
+    return File(std::string(bytes.data() ? bytes.data() : "", bytes.data() ? bytes.length() : 0), follow);
+}
+
+heLedgerEntry* heLedger::Find(const std::string& key)
+{
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? nullptr : &found->second;
+}
+
+const heLedgerEntry* heLedger::Find(const std::string& key) const
+{
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? nullptr : &found->second;
+}
+
+heLedgerEntry& heLedger::Start(const std::string& key)
+{
+    heLedgerEntry& entry = m_entries[key];
+    entry = heLedgerEntry();
+    return entry;
+}
+
+void heLedger::Remove(const std::string& key)
+{
+    m_entries.erase(key);
+}
+
+void heLedger::LookAt(uint32_t file, heFileLooks* looks)
+{
+    FileRow& row = m_files[file];
+    Now& now = m_now[file];
+    now = Now();
+    now.looked = true;
+    struct stat st;
+    const char* path = row.path.c_str();
+    const int looked = looks ? looks->Look(path, row.follow, st) : (row.follow ? stat(path, &st) : lstat(path, &st));
+    if (looked != 0)
+        return;
+    now.exists = true;
+    now.found = S_ISREG(st.st_mode);
+    if (!now.found)
+        return;
+    const heFileStamp stamp = heStampOf(st);
+    if (row.known && row.vouches && stamp == row.stamp)
+    {
+        now.hashed = true;
+        now.hash = row.hash;
+        return;
+    }
+    heFileStamp read;
+    uint64_t hash = 0;
+    if (!HashWithStamp(path, row.follow, read, hash))
+        return;
+    const timespec takenBy = heCoarseNow();
+    row.known = true;
+    row.stamp = read;
+    row.hash = hash;
+    row.vouches = heStampVouches(read, takenBy);
+    now.hashed = true;
+    now.hash = hash;
+}
+
+void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<const heLedgerEntry*>* only)
+{
+    m_now.assign(m_files.size(), Now());
+    if (!only)
+    {
+        heRunInShares(m_files.size(), jobs, [this, looks](size_t i) { LookAt(uint32_t(i), looks); });
+        return;
+    }
+    std::vector<uint32_t> files;
+    for (const heLedgerEntry* entry : *only)
+        for (const heLedgerUse& use : entry->uses)
+            files.push_back(use.file);
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    heRunInShares(files.size(), jobs, [&](size_t i) { LookAt(files[i], looks); });
+}
+
+void heLedger::LookOne(uint32_t file, heFileLooks* looks)
+{
+    if (file >= m_files.size())
+        return;
+    if (m_now.size() < m_files.size())
+        m_now.resize(m_files.size());
+    LookAt(file, looks);
+}
+
+bool heLedger::ExistsNow(uint32_t file) const
+{
+    return file < m_now.size() && m_now[file].exists;
+}
+
+bool heLedger::FoundNow(uint32_t file) const
+{
+    return file < m_now.size() && m_now[file].found;
+}
+
+bool heLedger::HashNow(uint32_t file, uint64_t& hash) const
+{
+    if (file >= m_now.size() || !m_now[file].found || !m_now[file].hashed)
+        return false;
+    hash = m_now[file].hash;
+    return true;
+}
+
+bool heLedger::Holds(const heLedgerUse& use) const
+{
+    if (use.file >= m_now.size() || !m_now[use.file].looked)
+        return false;
+    const Now& now = m_now[use.file];
+    if (use.kind == heLedgerUse::Missing)
+        return !now.exists;
+    return now.found && now.hashed && now.hash == use.hash;
+}
+
+heVerdict heLedger::Judge(const heLedgerEntry* entry, uint64_t paramsNow) const
+{
+    heVerdict verdict;
+    if (!entry)
+        return verdict;
+    if (entry->failed)
+    {
+        verdict.remake = heRemake::Failed;
+        return verdict;
+    }
+    if (entry->fromMemory)
+    {
+        verdict.remake = heRemake::InMemory;
+        return verdict;
+    }
+    if (entry->params != paramsNow)
+    {
+        verdict.remake = heRemake::Params;
+        return verdict;
+    }
+    for (const heLedgerUse& use : entry->uses)
+    {
+        if (Holds(use))
+            continue;
+        const bool found = use.file < m_now.size() && m_now[use.file].found;
+        switch (use.kind)
+        {
+            case heLedgerUse::Written:
+                verdict.remake = found ? heRemake::OutputChanged : heRemake::OutputMissing;
+                break;
+            case heLedgerUse::Read:
+                verdict.remake = found ? heRemake::InputChanged : heRemake::InputMissing;
+                break;
+            case heLedgerUse::Missing:
+                verdict.remake = heRemake::InputAppeared;
+                break;
+        }
+        verdict.file = use.file < m_files.size() ? m_files[use.file].path : std::string();
+        return verdict;
+    }
+    verdict.remake = heRemake::None;
+    return verdict;
+}
+
+void heLedger::Wrote(uint32_t file, const heFileStamp& stamp, uint64_t hash, const timespec& takenBy)
+{
+    Read(file, stamp, hash, takenBy);
+}
+
+void heLedger::Read(uint32_t file, const heFileStamp& stamp, uint64_t hash, const timespec& takenBy)
+{
+    if (file >= m_files.size())
+        return;
+    FileRow& row = m_files[file];
+    row.known = true;
+    row.stamp = stamp;
+    row.hash = hash;
+    row.vouches = heStampVouches(stamp, takenBy);
+    if (m_now.size() < m_files.size())
+        m_now.resize(m_files.size());
+    Now& now = m_now[file];
+    now.looked = true;
+    now.exists = true;
+    now.found = true;
+    now.hashed = true;
+    now.hash = hash;
+}
+
+void heLedger::Gone(uint32_t file)
+{
+    if (file >= m_files.size())
+        return;
+    m_files[file].known = false;
+    if (m_now.size() < m_files.size())
+        m_now.resize(m_files.size());
+    m_now[file] = Now();
+    m_now[file].looked = true;
+}
+
+void heLedger::Compact()
+{
+    std::vector<uint32_t> renumbered(m_files.size(), UINT32_MAX);
+    for (const auto& entry : m_entries)
+        for (const heLedgerUse& use : entry.second.uses)
+            if (use.file < renumbered.size())
+                renumbered[use.file] = 0;
+    std::vector<FileRow> files;
+    std::vector<Now> now;
+    m_fileIndex.clear();
+    for (size_t i = 0; i < m_files.size(); ++i)
+    {
+        if (renumbered[i] == UINT32_MAX)
+            continue;
+        renumbered[i] = uint32_t(files.size());
+        m_fileIndex.emplace(RowKey(m_files[i].path, m_files[i].follow), renumbered[i]);
+        files.push_back(std::move(m_files[i]));
+        now.push_back(i < m_now.size() ? m_now[i] : Now());
+    }
+    m_files.swap(files);
+    m_now.swap(now);
+    for (auto& entry : m_entries)
+        for (heLedgerUse& use : entry.second.uses)
+            use.file = use.file < renumbered.size() ? renumbered[use.file] : 0;
+}
+
+void heLedger::Clear()
+{
+    m_files.clear();
+    m_fileIndex.clear();
+    m_now.clear();
+    m_entries.clear();
+}
+
+std::string heLedger::Encode() const
+{
+    std::string out(kMagic, sizeof kMagic);
+    hePutU64(out, kVersion);
+    hePutU64(out, m_files.size());
+    for (const FileRow& row : m_files)
+    {
+        hePutBytes(out, row.path);
+        hePutU64(out, row.follow);
+        hePutU64(out, row.known);
+        hePutStamp(out, row.stamp);
+        hePutU64(out, row.hash);
+        hePutU64(out, row.vouches);
+    }
+    // In the order of their keys: the same ledger gives the same bytes.
+    std::vector<const std::pair<const std::string, heLedgerEntry>*> entries;
+    entries.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    hePutU64(out, entries.size());
+    for (const auto* entry : entries)
+    {
+        const heLedgerEntry& e = entry->second;
+        hePutBytes(out, entry->first);
+        hePutU64(out, e.params);
+        hePutU64(out, e.quick);
+        hePutU64(out, e.failed);
+        hePutU64(out, e.fromMemory);
+        hePutU64(out, e.uses.size());
+        for (const heLedgerUse& use : e.uses)
+        {
+            hePutU64(out, use.file);
+            hePutU64(out, use.kind);
+            hePutU64(out, use.hash);
+        }
+        hePutItems(out, e.said);
+        hePutBytes(out, e.extra);
+    }
+    hePutU64(out, heHashBytes(out));
+    return out;
+}
+
+bool heLedger::Decode(const std::string& bytes)
+{
+    if (bytes.size() < sizeof kMagic + 16 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
+        return false;
+    const size_t end = bytes.size() - 8;
+    if (heByteReader(bytes, end, bytes.size()).U64() != heHashBytes(bytes.data(), end))
+        return false;
+    heByteReader in(bytes, sizeof kMagic, end);
+    if (in.U64() != kVersion)
+        return false;
+    heLedger read;
+    const size_t files = in.Count(8 * 13);
+    read.m_files.reserve(files);
+    for (size_t i = 0; i < files && in.Ok(); ++i)
+    {
+        FileRow row;
+        row.path = in.Bytes();
+        row.follow = in.Flag();
+        row.known = in.Flag();
+        row.stamp = in.Stamp();
+        row.hash = in.U64();
+        row.vouches = in.Flag();
+        if (!in.Ok() || !read.m_fileIndex.emplace(RowKey(row.path, row.follow), uint32_t(i)).second)
+            return false;
+        read.m_files.push_back(std::move(row));
+    }
+    read.m_now.assign(read.m_files.size(), Now());
+    const size_t entries = in.Count(8 * 8);
+    read.m_entries.reserve(entries);
+    for (size_t i = 0; i < entries && in.Ok(); ++i)
+    {
+        std::string key = in.Bytes();
+        heLedgerEntry entry;
+        entry.params = in.U64();
+        entry.quick = in.U64();
+        entry.failed = in.Flag();
+        entry.fromMemory = in.Flag();
+        entry.uses.resize(in.Count(24));
+        for (heLedgerUse& use : entry.uses)
+        {
+            const uint64_t file = in.U64();
+            const uint64_t kind = in.U64();
+            use.hash = in.U64();
+            if (file >= read.m_files.size() || kind > heLedgerUse::Written)
+                in.Fail();
+            use.file = uint32_t(file);
+            use.kind = heLedgerUse::Kind(kind);
+        }
+        entry.said = in.Items();
+        entry.extra = in.Bytes();
+        if (!in.Ok() || !read.m_entries.emplace(std::move(key), std::move(entry)).second)
+            return false;
+    }
+    if (!in.Ok() || !in.AtEnd())
+        return false;
+    *this = std::move(read);
+    return true;
+}

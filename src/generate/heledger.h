@@ -1,0 +1,198 @@
+#ifndef QS_GENERATE_HELEDGER_H
+#define QS_GENERATE_HELEDGER_H
+
+// The ledger: for each output of a generation, what it was made from, and the
+// one rule that says whether it is still what a generation from scratch would
+// make.
+//
+// What it holds. Every output has an entry: a page's HTML file, the contents
+// and project files of a format, the book, the reference check. The entry
+// names the files the output was made from (its inputs: the page source,
+// every file its preprocessing opened, the keyword index, every file the book
+// holds), each with the hash of the bytes that were read, and every place
+// where a file was looked for and none was found (an include looked there
+// first: a file that appears there later would be read instead). Everything
+// else the output was made from — settings, options, a page's definitions and
+// title, the program itself, the book's entry time — is its params, kept as a
+// key. The files the output wrote are named with the hash of what was
+// written, and what making it said is kept, to be said again in its place.
+// Files are held once, in a table by path, with the stamp they had when last
+// looked at (see hestamp.h) and the hash of their bytes then.
+//
+// The rule (Judge). An output is current when its entry's params key is the
+// one now, every file it wrote still holds what was written, every file it
+// read still holds what was read, and every place it found empty is still
+// empty. A file still holds the bytes of a hash when its stamp is the one the
+// table keeps with that hash and that stamp vouches (it was taken after the
+// clock moved past the file's last change); any other file is read and its
+// hash compared. Content decides, time only spares reading: nothing is
+// current for being newer than something else.
+
+#include "generate/hestamp.h"
+#include "help/hereport.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class heFileLooks;
+
+// Why an output is made again (or None: it is current).
+enum class heRemake
+{
+    None,
+    Forced,          // the run makes everything afresh
+    NoEntry,         // no generation made it that the ledger knows of
+    Failed,          // the last try to make it failed
+    Params,          // a setting, option, definition or the program changed
+    OutputMissing,   // a file it wrote is gone, or no plain file any more
+    OutputChanged,   // a file it wrote holds something else
+    InputChanged,    // a file it read holds something else
+    InputMissing,    // a file it read is gone
+    InputAppeared,   // a file is now where it looked and found none
+    InMemory         // made from text not saved, or to be made from such text
+};
+
+// An output's verdict: current, or why not and which file says so.
+struct heVerdict
+{
+    heRemake remake = heRemake::NoEntry;
+    std::string file;
+    bool Current() const { return remake == heRemake::None; }
+};
+
+// "current", or the reason in words with the file it names.
+wxString heDescribeVerdict(const heVerdict& verdict);
+
+// One use of a file by an entry: what was read from it or written to it.
+struct heLedgerUse
+{
+    enum Kind : uint8_t
+    {
+        Read,      // read whole; hash: of its bytes then
+        Missing,   // looked for and not found
+        Written    // written whole; hash: of the bytes written
+    };
+    uint32_t file = 0;   // in the ledger's table
+    Kind kind = Read;
+    uint64_t hash = 0;
+};
+
+struct heLedgerEntry
+{
+    uint64_t params = 0;
+    // A key of what the params are made from that costs less to make (for a
+    // page: the project's settings and tree): while it is the one now, so
+    // are the params, which are then not made again.
+    uint64_t quick = 0;
+    bool failed = false;       // the last try did not make it whole
+    bool fromMemory = false;   // made from text not saved: no file says what it read
+    std::vector<heLedgerUse> uses;
+    std::vector<heReportItem> said;
+    // What the step that made it keeps beside (a page's links, how a page
+    // is made without the project; the book's entry names): its own bytes.
+    std::string extra;
+};
+
+class heLedger
+{
+public:
+    heLedger();
+
+    // The files the table knows, by path in the file system's bytes;
+    // follow: whether links are followed to look at it (a page source) or
+    // the path itself is the file (an output, which must be no link).
+    uint32_t File(const std::string& path, bool follow);
+    uint32_t File(const wxString& path, bool follow);
+    const std::string& PathOf(uint32_t file) const { return m_files[file].path; }
+    size_t FileCount() const { return m_files.size(); }
+
+    heLedgerEntry* Find(const std::string& key);
+    const heLedgerEntry* Find(const std::string& key) const;
+    // The entry of key, made empty (a remade output's entry starts afresh).
+    heLedgerEntry& Start(const std::string& key);
+    void Remove(const std::string& key);
+    size_t EntryCount() const { return m_entries.size(); }
+    // Calls f(key, entry) for every entry.
+    template <class F>
+    void ForEach(F f) const
+    {
+        for (const auto& entry : m_entries)
+            f(entry.first, entry.second);
+    }
+
+    // Looks at every file of the table as it is now, on jobs threads (with
+    // the window's kept looks when given), reading and hashing those whose
+    // stamp moved or does not vouch. Judge and Holds answer from these looks
+    // until the next call; a file the run writes or reads meanwhile is told
+    // through Wrote and Read.
+    // only: the files of these entries alone (a preview of one page).
+    void LookNow(unsigned jobs, heFileLooks* looks = nullptr,
+                 const std::vector<const heLedgerEntry*>* only = nullptr);
+    // The rule, for an entry (null: none) and the params key of now. Safe on
+    // any number of threads between calls that change the ledger.
+    heVerdict Judge(const heLedgerEntry* entry, uint64_t paramsNow) const;
+    // Looks at one file again now (one the run did not know of at its
+    // start, or wrote meanwhile by other means).
+    void LookOne(uint32_t file, heFileLooks* looks);
+    // Whether anything is there now (a file, a folder, anything).
+    bool ExistsNow(uint32_t file) const;
+    // Whether the file holds the bytes of hash now (or, for a Missing use,
+    // is still not there).
+    bool Holds(const heLedgerUse& use) const;
+    // The file as looked at now: found (a plain file), with the hash of its
+    // bytes when known.
+    bool FoundNow(uint32_t file) const;
+    bool HashNow(uint32_t file, uint64_t& hash) const;
+
+    // The run wrote bytes of that hash to the file, or read them from it,
+    // and then looked at it: stamp, taken before the clock read takenBy.
+    // The table and the looks of now take it in.
+    void Wrote(uint32_t file, const heFileStamp& stamp, uint64_t hash, const timespec& takenBy);
+    void Read(uint32_t file, const heFileStamp& stamp, uint64_t hash, const timespec& takenBy);
+    // The run found no file there now.
+    void Gone(uint32_t file);
+
+    // The ledger as one file's bytes, and back; false (and nothing taken)
+    // when the bytes are not a ledger of this layout, whole.
+    std::string Encode() const;
+    bool Decode(const std::string& bytes);
+
+    // Forgets files no entry uses any more.
+    void Compact();
+    void Clear();
+
+private:
+    struct FileRow
+    {
+        std::string path;
+        bool follow = false;
+        // As the table last knew it: a plain file with that stamp whose
+        // bytes hash to hash.
+        bool known = false;
+        heFileStamp stamp;
+        uint64_t hash = 0;
+        bool vouches = false;
+    };
+    // A file as looked at in this run.
+    struct Now
+    {
+        bool looked = false;
+        bool exists = false;    // anything is there
+        bool found = false;     // a plain file
+        bool hashed = false;
+        uint64_t hash = 0;
+    };
+    void LookAt(uint32_t file, heFileLooks* looks);
+
+    std::vector<FileRow> m_files;
+    std::unordered_map<std::string, uint32_t> m_fileIndex;
+    std::vector<Now> m_now;
+    std::unordered_map<std::string, heLedgerEntry> m_entries;
+};
+
+#endif

@@ -1,0 +1,509 @@
+// Making one page's output from its job: what a worker does, touching no
+// document, window, log or setting.
+
+#include "generate/hepagerun.h"
+
+#include "framework/pmproject.h"
+#include "framework/pmsafesave.h"
+#include "generate/hebytes.h"
+#include "generate/hehash.h"
+#include "generate/hezipbook.h"
+#include "gpp/gpp.h"
+#include "help/heids.h"
+#include "help/heimport_page.h"
+#include "help/heoutputsink.h"
+#include "help/heproject.h"
+#include "help/macrodb.h"
+#include "help/texteditor.h"
+
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace
+{
+int CountLineFeeds(const wxString& text)
+{
+    return int(std::count(text.begin(), text.end(), wxUniChar('\n')));
+}
+
+// Line number line (from 1) of text, without its line feed.
+wxString LineOf(const wxString& text, int line)
+{
+    size_t start = 0;
+    for (int i = 1; i < line && start != wxString::npos; ++i)
+    {
+        start = text.find(wxT('\n'), start);
+        if (start != wxString::npos)
+            ++start;
+    }
+    if (start == wxString::npos)
+        return wxString();
+    const size_t end = text.find(wxT('\n'), start);
+    return text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+}
+
+// The engine's words for a missing include, with the name the line gives.
+wxString MissingIncludeText(const wxString& line, const wxString& engineText)
+{
+    const int at = line.Find(wxT("#include"));
+    if (at == wxNOT_FOUND)
+        return engineText;
+    wxString name = line.Mid(size_t(at) + 8);
+    name.Trim(true).Trim(false);
+    if (name.empty())
+        return engineText;
+    return wxString::Format(_("#include %s: the file was not found"), name);
+}
+
+wxString SystemReason(int error)
+{
+    return wxSysErrorMsgStr(error ? error : EIO);
+}
+
+// What the preprocessor said while making the output from input, whose lines
+// bodyFirst to bodyLast hold the page body and whose footer starts at line
+// footerFirst, in the lines of the page source.
+std::vector<heReportItem> ReportOf(const std::vector<hePreprocessMessage>& messages, const wxString& input,
+                                   const wxString& inputName, const wxString& source, const wxString& folder,
+                                   int bodyFirst, int bodyLast, int footerFirst)
+{
+    std::vector<heReportItem> items;
+    items.reserve(messages.size());
+    for (const hePreprocessMessage& m : messages)
+    {
+        heReportItem item;
+        item.level = m.error ? heReportLevel::Error : heReportLevel::Warning;
+        item.page = source;
+        wxString text = m.text;
+        if (m.file == inputName)
+        {
+            if (m.text == wxT("Requested include file not found"))
+                text = MissingIncludeText(LineOf(input, m.line), m.text);
+            if (m.line >= bodyFirst && m.line <= bodyLast)
+                item.line = m.line - bodyFirst + 1;
+            else if (m.line <= 1)
+                text = wxString::Format(_("the line that includes macros.h: %s"), text);
+            else if (m.line < bodyFirst)
+                text = wxString::Format(_("page header, line %d: %s"), m.line - 1, text);
+            else
+                text = wxString::Format(_("page footer, line %d: %s"), m.line - footerFirst + 1, text);
+        }
+        else
+        {
+            // In a file the page includes (the macro header, most often).
+            wxString file = m.file;
+            if (!folder.empty() && file.StartsWith(folder))
+                file = file.Mid(folder.length());
+            text = wxString::Format(wxT("%s:%d: %s"), file, m.line, text);
+        }
+        item.text = text;
+        items.push_back(item);
+    }
+    return items;
+}
+
+// The links of output bytes, read as the book would read the file, which
+// passes over huge ones.
+void NoteLinks(const std::string& bytes, hePageResult& result)
+{
+    if (bytes.size() <= heMaxScannedFileBytes)
+        heFindPageLinks(heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), wxString()),
+                        result.links, result.pageLinks);
+    result.links.shrink_to_fit();
+    result.pageLinks.shrink_to_fit();
+}
+
+hePageResult Failure(hePageResult& result, const wxString& reason)
+{
+    result.made = false;
+    result.reason = reason;
+    return std::move(result);
+}
+
+// Reads the whole source, with the stamp of what was read: a source changed
+// while it was read has no state that was read, and is not noted.
+bool ReadSource(const wxString& path, std::string& bytes, hePageResult& result)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat before;
+    bool ok = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    if (ok)
+    {
+        bytes.clear();
+        bytes.reserve(size_t(before.st_size));
+        char piece[65536];
+        for (;;)
+        {
+            const ssize_t n = read(fd, piece, sizeof piece);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                ok = false;
+            if (n <= 0)
+                break;
+            bytes.append(piece, size_t(n));
+        }
+    }
+    struct stat after;
+    const bool still = ok && fstat(fd, &after) == 0 && heStampOf(after) == heStampOf(before);
+    close(fd);
+    if (!ok)
+        return false;
+    if (still)
+    {
+        result.sourceRead = true;
+        result.sourceStamp = heStampOf(before);
+        result.sourceHash = heHashBytes(bytes);
+        result.sourceTakenBy = heCoarseNow();
+    }
+    return true;
+}
+
+// What the engine looked at, with the stamp of each file found as it was
+// opened: told by the engine on the worker's thread.
+struct Looks
+{
+    std::vector<hePageLook> looks;
+    static void Note(void* user, const char* path, bool found)
+    {
+        hePageLook look;
+        look.path = path;
+        look.found = found;
+        static_cast<Looks*>(user)->looks.push_back(std::move(look));
+    }
+};
+
+// Each file found is hashed, with its stamp before and after: a file that
+// changed meanwhile may not be what the engine read, and is not known.
+void HashLooks(std::vector<hePageLook>& looks)
+{
+    for (hePageLook& look : looks)
+    {
+        if (!look.found)
+            continue;
+        const int fd = open(look.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat before, after;
+        size_t hash = 0;
+        look.known = fstat(fd, &before) == 0 && heHashOpenFile(fd, hash) && fstat(fd, &after) == 0 &&
+                     heStampOf(before) == heStampOf(after);
+        close(fd);
+        if (!look.known)
+            continue;
+        look.stamp = heStampOf(before);
+        look.hash = hash;
+        look.takenBy = heCoarseNow();
+    }
+}
+
+// The output as the book will hold it, compressed here on the worker so
+// that the book need neither read it back nor compress it on one thread.
+void CompressForBook(const hePageRunSettings& run, const std::string& bytes, hePageResult& result)
+{
+    if (!run.forBook)
+        return;
+    auto data = std::make_shared<heZipData>();
+    if (heZipCompress(bytes.data(), bytes.size(), *data))
+        result.bookData = std::move(data);
+}
+
+// The made text framed as a whole document (unless one file holds every
+// page), written, and noted for the ledger and the book.
+hePageResult Finish(const hePageRunSettings& run, const hePageJob& job, std::string& text, bool outputMissing,
+                    hePageResult& result)
+{
+    if (!run.single)
+        text = heWholeHtmlDocument(text, job.title, run.charset);
+    const pmWriteResult written = pmWriteGeneratedFile(job.output, text.data(), text.size(),
+                                                       job.keep ? &result.kept : nullptr, outputMissing);
+    if (written != pmWRITE_DONE)
+        return Failure(result, SystemReason(errno));
+    result.written = true;
+    result.outputHash = heHashBytes(text);
+    result.outputKnown = heFileStampOf(job.output, false, result.outputStamp);
+    result.outputTakenBy = heCoarseNow();
+    NoteLinks(text, result);
+    CompressForBook(run, text, result);
+    result.made = true;
+    return std::move(result);
+}
+} // namespace
+
+hePageRunSettings::hePageRunSettings(heProject& project, int format, heOutputSink* sink)
+    : folder(project.GetProjectFolder()),
+      folderPrefix(project.GetProjectFolder() + wxT("/")),
+      usePreprocessor(project.GetUsePreprocessor())
+{
+    single = format == heFORMAT_SINGLE_HTML || format == heFORMAT_PEGHELP;
+    encoding = project.GetEffectiveHTMLEncoding();
+    charset = wxCSConv(encoding).IsOk() ? encoding : wxString(wxT("utf-8"));
+    if (project.GetUsePageHeaderFooter())
+    {
+        header = heConvertEntities(single ? project.GetPageHeaderSinglePage() : project.GetPageHeader(), false);
+        footer = heConvertEntities(single ? project.GetPageFooterSinglePage() : project.GetPageFooter(), false);
+    }
+    if (usePreprocessor)
+    {
+        options = project.GetUsablePreprocessorOptions(sink);
+        quote = project.GetQuoteSymbol();
+        cStyle = project.GetUseCStyleComments();
+        preprocess = std::make_shared<const hePreprocessSetup>(project.GetProjectFolder(), options, quote, cStyle);
+    }
+    MakeKey();
+}
+
+hePageRunSettings::hePageRunSettings(const wxString& projectFolder)
+    : folder(projectFolder), folderPrefix(projectFolder + wxT("/"))
+{
+}
+
+void hePageRunSettings::MakeKey()
+{
+    size_t h = heHashNumber(heHashStart, (usePreprocessor ? 1 : 0) | (single ? 2 : 0) | (cStyle ? 4 : 0));
+    for (const wxString* text : {&folderPrefix, &encoding, &charset, &header, &footer, &options, &quote})
+        h = heHashMore(h, *text);
+    key = h;
+}
+
+uint64_t hePageParams(const hePageRunSettings& run, const hePageJob& job)
+{
+    size_t h = heHashNumber(run.key, job.frame ? 1 : 0);
+    h = heHashMore(h, job.source);
+    h = heHashMore(h, job.output);
+    h = heHashMore(h, job.title);
+    h = heHashMore(h, job.sourceEncoding);
+    h = heHashNumber(h, job.defines.size());
+    for (const std::string& define : job.defines)
+        h = heHashMore(h, define);
+    return h;
+}
+
+hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache)
+{
+    hePageResult result;
+    if (!job.failure.empty())
+        return Failure(result, job.failure);
+    struct stat sourceStat, outputLink {};
+    const wxCharBuffer sourceName = job.source.fn_str();
+    const bool sourceThere = stat(sourceName, &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
+    if (!sourceThere && !job.FromMemory())
+        return Failure(result, wxString::Format(_("its source %s is missing"), job.source));
+    // A page source that is a link to a file elsewhere is not read: the
+    // project may come from someone else, the file beside it from the writer.
+    if (sourceThere && !run.folder.Holds(job.source))
+        return Failure(result, wxString::Format(_("its source %s lies outside the project folder"), job.source));
+    const wxCharBuffer outputName = job.output.fn_str();
+    const bool looked = lstat(outputName, &outputLink) == 0;
+    // Nor is an output written through a link to a folder elsewhere.
+    if (!pmProject::AllowsWritePath(job.output, run.folder, looked ? &outputLink : nullptr))
+        return Failure(result, wxString::Format(_("its output %s lies outside the project folder once links "
+                                                  "are followed"),
+                                                job.output));
+    struct stat outputStat = outputLink;
+    const bool outputThere = looked && (!S_ISLNK(outputLink.st_mode) || stat(outputName, &outputStat) == 0);
+    // The same file under two names (a link, "./" in the name) is the same file.
+    if (job.source == job.output || (outputThere && sourceThere && outputStat.st_dev == sourceStat.st_dev &&
+                                     outputStat.st_ino == sourceStat.st_ino))
+        return Failure(result, _("the output would replace the page's own source"));
+
+    if (!run.usePreprocessor)
+    {
+        // The source as the project has it, put in place in one step.
+        std::string copy;
+        if (job.hasBytes)
+            copy = job.bytes;
+        else if (!ReadSource(job.source, copy, result))
+            return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
+        return Finish(run, job, copy, !looked, result);
+    }
+
+    wxString body;
+    if (job.hasText)
+        body = job.text;
+    else
+    {
+        // Read as the page would load it; without the body the old output
+        // is better than an empty one, but the page was not made.
+        std::string bytes;
+        bool read = true;
+        if (job.hasBytes)
+            bytes = job.bytes;
+        else if (sourceThere)
+            read = ReadSource(job.source, bytes, result);
+        if (!read)
+            result.errors.push_back(wxString::Format(_("Could not read %s."), job.source));
+        else if (!heDecodePageSource(bytes, job.sourceEncoding, body))
+            result.errors.push_back(wxString::Format(_("%s could not be loaded using the specified encoding, %s."),
+                                                     job.source, job.sourceEncoding));
+        if (!result.errors.empty())
+            return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
+    }
+
+    wxString text = wxT("#include \"macros.h\"\n");
+    if (job.frame)
+        text += run.header;
+    // Where the body lies among the preprocessor's lines, so that what it
+    // says is told in the lines of the page source.
+    const int linesBefore = CountLineFeeds(text);
+    const int bodyFirst = 1 + linesBefore;
+    const int bodyFeeds = CountLineFeeds(body);
+    const bool bodyEndsLine = !body.empty() && body.Last() == wxT('\n');
+    const int bodyLast = bodyFirst + bodyFeeds - (bodyEndsLine ? 1 : 0);
+    const int footerFirst = bodyEndsLine ? bodyLast + 1 : bodyLast;
+    text += heConvertEntities(body, false);
+    const int pageLines = bodyFeeds + 1;
+    if (job.frame)
+        text += run.footer;
+    wxString().swap(body);
+
+    // What the encoding cannot hold (the entities leave little) becomes a
+    // character reference; an encoding the toolkit does not know, UTF-8.
+    const std::string bytes = heEncodeWithReferences(text, run.encoding);
+
+    // The text goes to the engine in memory, read as if it were the output
+    // file (so includes are looked for beside it), and the result is put in
+    // place whole: the previous output stays until the new one is complete.
+    wxString reason;
+    std::string output;
+    std::vector<hePreprocessMessage> messages;
+    int line = 0;
+    Looks looks;
+    const bool made = run.preprocess->Run(bytes, job.engineName, output, job.defines, &messages, &reason, cache,
+                                          &line, &Looks::Note, &looks);
+    result.looks = std::move(looks.looks);
+    HashLooks(result.looks);
+    result.report =
+        ReportOf(messages, text, job.output, job.source, run.folderPrefix, bodyFirst, bodyLast, footerFirst);
+    if (!made)
+    {
+        // A fault on a line of the page itself is told with that line.
+        const int pageLine = line - linesBefore;
+        if (pageLine > 0 && pageLine <= pageLines)
+            reason = wxString::Format(_("line %d: %s"), pageLine, reason);
+        return Failure(result, reason);
+    }
+    return Finish(run, job, output, !looked, result);
+}
+
+std::string heEncodeOutputLinks(const std::vector<heUsedLink>& links, const std::vector<wxString>& pageLinks)
+{
+    std::string out;
+    hePutU64(out, links.size());
+    for (const heUsedLink& link : links)
+    {
+        hePutText(out, link.value);
+        hePutU64(out, link.inStyle);
+    }
+    hePutU64(out, pageLinks.size());
+    for (const wxString& link : pageLinks)
+        hePutText(out, link);
+    return out;
+}
+
+bool heDecodeOutputLinks(const std::string& bytes, std::vector<heUsedLink>& links, std::vector<wxString>& pageLinks)
+{
+    heByteReader in(bytes, 0, bytes.size());
+    std::vector<heUsedLink> used(in.Count(16));
+    for (heUsedLink& link : used)
+    {
+        link.value = in.Text();
+        link.inStyle = in.Flag();
+    }
+    std::vector<wxString> toPages(in.Count(8));
+    for (wxString& link : toPages)
+        link = in.Text();
+    if (!in.Ok() || !in.AtEnd())
+        return false;
+    links = std::move(used);
+    pageLinks = std::move(toPages);
+    return true;
+}
+
+std::string heEncodePageJob(const hePageJob& job)
+{
+    std::string out;
+    hePutText(out, job.source);
+    hePutText(out, job.output);
+    hePutBytes(out, job.engineName);
+    hePutText(out, job.title);
+    hePutText(out, job.sourceEncoding);
+    hePutU64(out, job.frame);
+    hePutU64(out, job.defines.size());
+    for (const std::string& define : job.defines)
+        hePutBytes(out, define);
+    hePutU64(out, job.params);
+    return out;
+}
+
+bool heDecodePageJob(const std::string& bytes, hePageJob& job)
+{
+    heByteReader in(bytes, 0, bytes.size());
+    hePageJob read;
+    read.source = in.Text();
+    read.output = in.Text();
+    read.engineName = in.Bytes();
+    read.title = in.Text();
+    read.sourceEncoding = in.Text();
+    read.frame = in.Flag();
+    read.defines.resize(in.Count(8));
+    for (std::string& define : read.defines)
+        define = in.Bytes();
+    read.params = in.U64();
+    if (!in.Ok() || !in.AtEnd() || read.source.empty() || read.output.empty())
+        return false;
+    job = std::move(read);
+    return true;
+}
+
+std::string heEncodeRunSettings(const hePageRunSettings& run)
+{
+    std::string out;
+    hePutText(out, run.folder.GetFolder());
+    hePutU64(out, run.usePreprocessor);
+    hePutU64(out, run.single);
+    for (const wxString* text : {&run.encoding, &run.charset, &run.header, &run.footer, &run.options, &run.quote})
+        hePutText(out, *text);
+    hePutU64(out, run.cStyle);
+    hePutU64(out, run.forBook);
+    hePutU64(out, run.key);
+    return out;
+}
+
+bool heDecodeRunSettings(const std::string& bytes, hePageRunSettings& run)
+{
+    heByteReader in(bytes, 0, bytes.size());
+    const wxString folder = in.Text();
+    hePageRunSettings read(folder);
+    read.usePreprocessor = in.Flag();
+    read.single = in.Flag();
+    for (wxString* text : {&read.encoding, &read.charset, &read.header, &read.footer, &read.options, &read.quote})
+        *text = in.Text();
+    read.cStyle = in.Flag();
+    read.forBook = in.Flag();
+    const uint64_t key = in.U64();
+    if (!in.Ok() || !in.AtEnd() || folder.empty())
+        return false;
+    read.MakeKey();
+    // Settings of another program's making are another thing.
+    if (read.key != key)
+        return false;
+    if (read.usePreprocessor)
+    {
+        // What it refused was said by the run that kept it.
+        wxLogNull quiet;
+        read.preprocess =
+            std::make_shared<const hePreprocessSetup>(folder, read.options, read.quote, read.cStyle);
+    }
+    run = std::move(read);
+    return true;
+}

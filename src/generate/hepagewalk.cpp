@@ -1,0 +1,574 @@
+// The walk over the help tree's pages: which outputs the ledger finds
+// current, the jobs for the others, the workers that make them and the
+// results taken in, in page order.
+
+#include "generate/hepagewalk.h"
+
+#include "framework/pmprojman.h"
+#include "generate/hebytes.h"
+#include "generate/hefilelooks.h"
+#include "generate/hegenrun.h"
+#include "generate/hehash.h"
+#include "generate/hekept.h"
+#include "generate/heoutputkeeper.h"
+#include "generate/heworkers.h"
+#include "generate/hezipbook.h"
+#include "gpp/gpp.h"
+#include "help/heids.h"
+#include "help/heproject.h"
+#include "help/hewalk.h"
+#include "help/texteditor.h"
+#include "utils/checkedcast.h"
+
+#include <wx/log.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <future>
+#include <unordered_map>
+#include <unordered_set>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// The index page among pages in the order of the tree: the last default
+// page, else the first whose icon links to it.
+heTextEditorDocument* PickIndexPage(const std::vector<heTextEditorDocument*>& pages, const pmDocument* root)
+{
+    heTextEditorDocument* candidate = nullptr;
+    for (heTextEditorDocument* page : pages)
+    {
+        if (page == root)
+            continue;
+        if (!candidate && page->GetIconLinkedToPage())
+            candidate = page;
+        if (page->IsDefaultPage())
+            candidate = page;
+    }
+    return candidate;
+}
+
+// The program file that runs: another build may make other outputs of the
+// same inputs, so it never takes this one's for current.
+uint64_t ProgramKey()
+{
+    static const uint64_t key = [] {
+        struct stat st;
+        if (stat("/proc/self/exe", &st) != 0)
+            return uint64_t(0);
+        return uint64_t(heHashMore(heHashStart, heStampOf(st)));
+    }();
+    return key;
+}
+
+// Tells which page output could not be made and why.
+void OutputFailed(heGenerationRun& run, const heTextEditorDocument& page, const wxString& reason)
+{
+    wxString name = page.GetRelativeOutputHtmlFilename(true);
+    if (page.GetFilename().empty())
+        name = page.GetName();
+    run.Error(page.GetFullPath(), 0, wxString::Format(_("could not make %s: %s"), name, reason));
+}
+
+// What the walk knows of one page.
+struct PageSlot
+{
+    heTextEditorDocument* page = nullptr;
+    std::string key;
+    heVerdict verdict;
+    bool make = false;        // not current: a job is made
+    bool onThisThread = false;   // its output is an earlier page's too: made when taken
+    hePageJob job;
+    hePageResult result;
+};
+} // namespace
+
+std::vector<heTextEditorDocument*> heQuickPagesOf(heProject& project, pmDocument* doc)
+{
+    if (!doc)
+        doc = project.GetHelpRootNode() ? project.GetHelpRootNode() : project.GetProjectRootNode();
+    std::vector<heTextEditorDocument*> pages;
+    heWalkDocuments(doc, [&pages](pmDocument* current) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
+            pages.push_back(page);
+    });
+    return pages;
+}
+
+std::string hePageKey(const heTextEditorDocument& page)
+{
+    const wxScopedCharBuffer utf8 = page.GetRelativeOutputHtmlFilename(true).utf8_str();
+    return std::string("page:") + std::string(utf8.data(), utf8.length());
+}
+
+uint64_t heTreeKey(heProject& project, const hePageRunSettings& settings, int format)
+{
+    size_t h = heHashNumber(settings.key, uint64_t(format));
+    h = heHashNumber(h, ProgramKey());
+    h = heHashNumber(h, project.GetUsePageHeaderFooter() ? 1 : 0);
+    h = heHashHeld(h, project.GetTargetFilename());
+    h = heHashHeld(h, project.GetEffectiveHTMLEncoding());
+    // The tree by the places of its documents in the walk; numbers and flags
+    // folded in as they are held: formatting them as text cost more than the
+    // rest for each of thousands of documents. Only the places asked for
+    // again are remembered: those of parents and of the two roots.
+    const pmDocument* helpRoot = project.GetHelpRootNode();
+    const pmDocument* projectRoot = project.GetProjectRootNode();
+    std::unordered_map<const pmDocument*, size_t> place;
+    const auto placeOf = [&place](const pmDocument* doc) -> long long {
+        const auto found = place.find(doc);
+        return found == place.end() ? -1 : static_cast<long long>(found->second);
+    };
+    size_t next = 0;
+    heWalkDocuments(project.GetProjectRootNode(), [&](pmDocument* doc) {
+        const size_t at = next++;
+        if (!doc->GetChildren().IsEmpty() || doc == helpRoot || doc == projectRoot)
+            place.emplace(doc, at);
+        const long long places[2] = {static_cast<long long>(at), placeOf(doc->GetParent())};
+        h = heHashMore(h, places, sizeof places);
+        h = heHashHeld(heHashHeld(h, doc->GetName()), doc->GetFilename());
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+        {
+            h = heHashHeld(h, page->GetTopicName());
+            h = heHashHeld(h, page->GetEncoding());
+            const char flags[5] = {char(page->IsFolder()), char(page->GetIconLinkedToPage()),
+                                   char(page->IsDefaultPage()), char(page->GetUseHeaderFooter()),
+                                   char(page->GetPageBreak())};
+            h = heHashMore(h, flags, sizeof flags);
+        }
+        else
+            h = heHashMore(h, "\x1", 1);
+    });
+    const long long roots[2] = {placeOf(helpRoot), placeOf(projectRoot)};
+    return heHashMore(h, roots, sizeof roots);
+}
+
+void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, heTextEditorDocument& page,
+                      hePageJob& job)
+{
+    heProject& project = run.Project();
+    job.source = page.GetFullPath();
+    if (job.source.empty())
+    {
+        job.failure = _("the page has no source file in the project folder");
+        return;
+    }
+    job.output = page.GetOutputHtmlFilename();
+    job.title = page.GetName();
+    if (heOutputKeeper* keeper = run.Keeper())
+        job.keep = keeper->Wants(job.output);
+    // Text not saved yet is the source as the project has it.
+    const std::string* stored = project.FindStoredContent(page.GetFilename());
+    if (!settings.usePreprocessor)
+    {
+        if (stored)
+        {
+            job.hasBytes = true;
+            job.bytes = *stored;
+        }
+        job.params = hePageParams(settings, job);
+        return;
+    }
+    if (page.IsLoaded() && page.IsModified())
+    {
+        if (page.GetView())
+            page.GetView()->TransferDataToDocument(&page);
+        job.hasText = true;
+        job.text = page.GetText();
+    }
+    else if (stored)
+    {
+        job.hasBytes = true;
+        job.bytes = *stored;
+    }
+    else if (page.IsLoaded())
+    {
+        // The loaded text is the file's, as long as nothing changed it since.
+        job.hasText = false;
+    }
+    job.sourceEncoding = page.GetEncoding();
+    job.frame = project.GetUsePageHeaderFooter() && page.GetUseHeaderFooter();
+    wxArrayString names, values;
+    page.MakeDefines(names, values);
+    job.defines.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        job.defines.push_back(hePreprocessSetup::DefineArg(names[i] + wxT("=") + values[i]));
+    job.engineName = hePreprocessSetup::EngineFileName(job.output);
+    job.params = hePageParams(settings, job);
+}
+
+bool heEntryLinks(const heLedgerEntry& entry, std::string& links)
+{
+    heByteReader in(entry.extra, 0, entry.extra.size());
+    links = in.Bytes();
+    return in.Ok();
+}
+
+bool heEntryJob(const heLedgerEntry& entry, hePageJob& job)
+{
+    heByteReader in(entry.extra, 0, entry.extra.size());
+    in.Bytes();
+    const std::string bytes = in.Bytes();
+    return in.Ok() && !bytes.empty() && heDecodePageJob(bytes, job);
+}
+
+std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
+{
+    heKeptGeneration& kept = *run.Kept();
+    const std::string key = hePageKey(page);
+    const heLedgerEntry* entry = run.Ledger().Find(key);
+    if (!entry || entry->failed)
+        return nullptr;
+    auto& held = kept.links[key];
+    if (!held)
+    {
+        auto links = std::make_shared<heOutputLinks>();
+        std::string packed;
+        if (!heEntryLinks(*entry, packed) || !heDecodeOutputLinks(packed, links->used, links->pages))
+            return nullptr;
+        held = std::move(links);
+    }
+    return held;
+}
+
+bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
+                      uint64_t treeKey)
+{
+    heLedger& ledger = run.Ledger();
+    heKeptGeneration& kept = *run.Kept();
+    if (job.keep && result.written)
+    {
+        if (heOutputKeeper* keeper = run.Keeper())
+            keeper->NoteWritten(job.output, std::move(result.kept));
+    }
+    run.Say(result.report);
+    kept.links.erase(key);
+    heLedgerEntry& entry = ledger.Start(key);
+    entry.params = job.params;
+    entry.quick = treeKey;
+    entry.said = std::move(result.report);
+    if (!result.made)
+    {
+        entry.failed = true;
+        if (!job.output.empty())
+            ledger.Gone(ledger.File(job.output, false));
+        if (kept.collectBookOutputs && !job.output.empty())
+            kept.bookOutputs.outputs.Neither(std::string(job.output.utf8_str()));
+        return false;
+    }
+    // Made from text held in memory, or from a source that changed while it
+    // was read: no file says what it was made from, and it is made again.
+    entry.fromMemory = job.FromMemory() || !result.sourceRead;
+    if (!entry.fromMemory)
+    {
+        const uint32_t source = ledger.File(job.source, true);
+        ledger.Read(source, result.sourceStamp, result.sourceHash, result.sourceTakenBy);
+        entry.uses.push_back({source, heLedgerUse::Read, result.sourceHash});
+    }
+    for (const hePageLook& look : result.looks)
+    {
+        const uint32_t file = ledger.File(look.path, true);
+        if (!look.found)
+            entry.uses.push_back({file, heLedgerUse::Missing, 0});
+        else
+        {
+            if (look.known)
+                ledger.Read(file, look.stamp, look.hash, look.takenBy);
+            // One that changed while it was read is never found to hold it.
+            entry.uses.push_back({file, heLedgerUse::Read, look.known ? look.hash : 0});
+        }
+    }
+    const uint32_t output = ledger.File(job.output, false);
+    if (result.outputKnown)
+        ledger.Wrote(output, result.outputStamp, result.outputHash, result.outputTakenBy);
+    else
+        ledger.Gone(output);
+    entry.uses.push_back({output, heLedgerUse::Written, result.outputHash});
+    hePutBytes(entry.extra, heEncodeOutputLinks(result.links, result.pageLinks));
+    // The command line keeps how the page is made, to make it again without
+    // the project while the project stays as it is.
+    hePutBytes(entry.extra, run.KeepsForNext() || entry.fromMemory ? std::string() : heEncodePageJob(job));
+    if (kept.collectBookOutputs)
+        kept.bookOutputs.outputs.Made(std::string(job.output.utf8_str()), std::move(result.bookData));
+    return true;
+}
+
+bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key)
+{
+    const heLedgerEntry* entry = run.Ledger().Find(hePageKey(page));
+    std::string links;
+    if (!entry || entry->failed || !heEntryLinks(*entry, links))
+        return false;
+    key = heHashBytes(links);
+    return true;
+}
+
+namespace
+{
+// Tells which page output could not be made and why, after what making it
+// said before it failed.
+bool ApplyResult(heGenerationRun& run, PageSlot& slot, uint64_t treeKey)
+{
+    for (const wxString& error : slot.result.errors)
+        wxLogError("%s", error);
+    const wxString reason = slot.result.reason;
+    if (heTakePageResult(run, slot.key, slot.job, slot.result, treeKey))
+        return true;
+    OutputFailed(run, *slot.page, reason);
+    return false;
+}
+
+// A page found current: what making it said is said again in its turn.
+void PassOver(heGenerationRun& run, PageSlot& slot, const heLedgerEntry* entry)
+{
+    heKeptGeneration& kept = *run.Kept();
+    if (entry)
+        run.Say(entry->said);
+    if (kept.collectBookOutputs)
+        kept.bookOutputs.outputs.Current(std::string(slot.page->GetOutputHtmlFilename().utf8_str()));
+}
+} // namespace
+
+namespace
+{
+// Judges, makes and takes in the pages given, in their order. wholeTree: they
+// are every page of the help tree, which the index page is picked among.
+bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, bool wholeTree)
+{
+    heProject& project = run.Project();
+    heKeptGeneration& kept = *run.Kept();
+    heProject::PageWalk walk(project, wholeTree && pmGetProjectManager()
+                                          ? PickIndexPage(pages, project.GetHelpRootNode())
+                                          : project.GetIndexDocument());
+    std::vector<PageSlot> slots(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        slots[i].page = pages[i];
+        slots[i].key = hePageKey(*pages[i]);
+    }
+    if (kept.collectBookOutputs)
+        kept.bookOutputs.outputs.Reserve(slots.size());
+
+    hePageRunSettings settings(project, run.Format(), &run);
+    settings.forBook = kept.collectBookOutputs && !settings.single;
+    heLedger& ledger = run.Ledger();
+    const uint64_t treeKey = heTreeKey(project, settings, run.Format());
+    // The files the pages' outputs were made from, looked at once on every
+    // core: sources, outputs and what their preprocessing read.
+    if (!run.Forced())
+    {
+        if (heFileLooks* looks = run.Looks())
+            looks->Catch();
+        if (wholeTree)
+            ledger.LookNow(run.Jobs(), run.Looks());
+        else
+        {
+            std::vector<const heLedgerEntry*> entries;
+            for (const PageSlot& slot : slots)
+                if (const heLedgerEntry* entry = ledger.Find(slot.key))
+                    entries.push_back(entry);
+            ledger.LookNow(run.Jobs(), run.Looks(), &entries);
+        }
+    }
+    // Each page judged on every core where its params need not be made; the
+    // others (the tree or the settings changed) make their params first.
+    std::vector<char> needParams(slots.size(), 0);
+    heRunInShares(slots.size(), run.Jobs(), [&](size_t i) {
+        PageSlot& slot = slots[i];
+        if (run.Forced())
+        {
+            slot.verdict.remake = heRemake::Forced;
+            return;
+        }
+        const heLedgerEntry* entry = ledger.Find(slot.key);
+        if (slot.page->IsModified())
+            slot.verdict.remake = heRemake::InMemory;
+        else if (entry && entry->quick == treeKey)
+            slot.verdict = ledger.Judge(entry, entry->params);
+        else if (entry)
+            needParams[i] = 1;
+        else
+            slot.verdict.remake = heRemake::NoEntry;
+    });
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        PageSlot& slot = slots[i];
+        if (slot.verdict.remake != heRemake::InMemory && project.FindStoredContent(slot.page->GetFilename()))
+        {
+            slot.verdict.remake = heRemake::InMemory;
+            needParams[i] = 0;
+        }
+        if (needParams[i])
+        {
+            // Made here, and kept for the make when it is not current.
+            hePreparePageJob(run, settings, *slot.page, slot.job);
+            slot.verdict = ledger.Judge(ledger.Find(slot.key), slot.job.params);
+            if (slot.verdict.Current())
+            {
+                // Current with the tree as it is now: known so for the next walk.
+                if (heLedgerEntry* entry = ledger.Find(slot.key))
+                    entry->quick = treeKey;
+                slot.job = hePageJob();
+            }
+        }
+        slot.make = !slot.verdict.Current();
+        run.Judged(slot.key, slot.verdict);
+    }
+
+    std::unique_ptr<gppIncludeCache, void (*)(gppIncludeCache*)> mainCache(gppNewIncludeCache(),
+                                                                           gppDeleteIncludeCache);
+    const size_t toMake =
+        size_t(std::count_if(slots.begin(), slots.end(), [](const PageSlot& slot) { return slot.make; }));
+    // One or two pages to make (a page edited in a loaded project) are made
+    // here: starting the workers would cost more than the pages.
+    const unsigned jobs = toMake <= 2 ? 1 : run.Jobs();
+    // Each worker its own copy of the settings and its own include cache.
+    std::vector<std::unique_ptr<hePageRunSettings>> own;
+    std::vector<std::unique_ptr<gppIncludeCache, void (*)(gppIncludeCache*)>> caches;
+    for (unsigned w = 0; w < jobs; ++w)
+    {
+        own.push_back(std::make_unique<hePageRunSettings>(settings));
+        caches.emplace_back(gppNewIncludeCache(), gppDeleteIncludeCache);
+    }
+    std::mutex handOut;
+    std::unordered_map<std::thread::id, size_t> workerOf;
+    const auto mine = [&]() -> size_t {
+        std::lock_guard<std::mutex> lock(handOut);
+        const auto found = workerOf.find(std::this_thread::get_id());
+        if (found != workerOf.end())
+            return found->second;
+        const size_t next = workerOf.size() % jobs;
+        workerOf.emplace(std::this_thread::get_id(), next);
+        return next;
+    };
+
+    // A full rebuild for a book: the book's contents entries are made on a
+    // thread of their own meanwhile, from the tree the pages leave as it is.
+    std::future<std::shared_ptr<heContentsAhead>> contents;
+    kept.contentsAhead.reset();
+    if (run.Forced() && kept.collectBookOutputs && run.Jobs() > 1 && wholeTree)
+        contents = std::async(std::launch::async, [&project] { return project.MakeContentsAhead(); });
+
+    const size_t total = run.WantsProgress() ? slots.size() : 0;
+    const auto words = [&slots, total](size_t i) {
+        return wxString::Format(_("Page %zu of %zu: %s"), i + 1, total, slots[i].page->GetName());
+    };
+    // The outputs of pages prepared but not yet taken: a later page that
+    // writes one of them too is made once that one is taken, so that its
+    // output is the one left, as when the pages are made in turn.
+    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> inFlight;
+    bool ok = true;
+    bool stopped = false;
+    size_t taken = 0;
+    heRunInOrder(
+        slots.size(), jobs, size_t(jobs) * 16,
+        [&](size_t i) {
+            PageSlot& slot = slots[i];
+            if (!slot.make)
+                return false;
+            if (slot.job.output.empty() && slot.job.failure.empty())
+                hePreparePageJob(run, settings, *slot.page, slot.job);
+            if (!slot.job.failure.empty())
+                return false;
+            if (inFlight[slot.job.output]++ > 0)
+            {
+                slot.onThisThread = true;
+                return false;
+            }
+            return true;
+        },
+        [&](size_t i) {
+            const size_t w = mine();
+            slots[i].result = heMakePageOutput(*own[w], slots[i].job, caches[w].get());
+        },
+        [&](size_t i) {
+            PageSlot& slot = slots[i];
+            taken = i + 1;
+            if (!run.Step(i, total, [&words, i] { return words(i); }))
+                stopped = true;
+            if (!slot.make)
+            {
+                if (!stopped)
+                    PassOver(run, slot, ledger.Find(slot.key));
+                return !stopped;
+            }
+            if (slot.onThisThread || !slot.job.failure.empty())
+            {
+                if (heOutputKeeper* keeper = run.Keeper())
+                    slot.job.keep = keeper->Wants(slot.job.output);
+                slot.result = heMakePageOutput(settings, slot.job, mainCache.get());
+            }
+            if (!slot.job.output.empty())
+            {
+                const auto found = inFlight.find(slot.job.output);
+                if (found != inFlight.end() && --found->second == 0)
+                    inFlight.erase(found);
+            }
+            if (stopped)
+                return false;
+            ok = ApplyResult(run, slot, treeKey) && ok;
+            // What the job held is let go once taken.
+            slot.job = hePageJob();
+            slot.result = hePageResult();
+            return true;
+        });
+    // Once stopped, what the workers still wrote is only noted, so that
+    // Cancel can put it back; the ledger learns nothing of it.
+    if (stopped || taken < slots.size())
+    {
+        for (size_t i = taken ? taken - 1 : 0; i < slots.size(); ++i)
+        {
+            PageSlot& slot = slots[i];
+            if (slot.job.keep && slot.result.written)
+                if (heOutputKeeper* keeper = run.Keeper())
+                    keeper->NoteWritten(slot.job.output, std::move(slot.result.kept));
+            if (slot.result.written)
+                ledger.Remove(slot.key);
+        }
+        stopped = true;
+    }
+    if (contents.valid())
+    {
+        std::shared_ptr<heContentsAhead> made = contents.get();
+        if (ok && !stopped)
+            kept.contentsAhead = std::move(made);
+    }
+    return ok && !stopped && !run.Cancelled();
+}
+} // namespace
+
+bool heUpdatePages(heGenerationRun& run, pmDocument* doc)
+{
+    heProject& project = run.Project();
+    heKeptGeneration& kept = *run.Kept();
+    pmDocument* root = project.GetHelpRootNode() ? project.GetHelpRootNode() : project.GetProjectRootNode();
+    if (!doc)
+        doc = root;
+    if (!doc)
+        return true;
+    const bool justMade = !run.Forced() && kept.pagesJustMadeFormat == run.Format() && doc == root;
+    kept.pagesJustMadeFormat = -1;
+    if (justMade)
+        return true;
+    if (run.Cancelled())
+        return false;
+    return UpdatePages(run, heQuickPagesOf(project, doc), doc == root);
+}
+
+bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said)
+{
+    heProject* project = page.GetHelpProject();
+    if (!project)
+        return false;
+    heGenerationRun run(*project, project->GetCurrentHelpFormat(),
+                        heProject::KeepsForNextRun() ? &heKeptFor(*project) : nullptr);
+    run.SetJobs(1);
+    std::vector<heReportItem> items;
+    run.SetSink([&items](const heReportItem& item) { items.push_back(item); });
+    const bool made = UpdatePages(run, {&page}, false);
+    if (said)
+        *said = std::move(items);
+    return made;
+}

@@ -1,0 +1,59 @@
+#ifndef QS_GENERATE_HEPAGEWALK_H
+#define QS_GENERATE_HEPAGEWALK_H
+
+// The walk over a project's pages that brings their outputs up to date: each
+// page asks the ledger whether its output is current; the others are made on
+// the workers and taken in, in page order.
+
+#include "generate/hepagerun.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class heGenerationRun;
+struct heLedgerEntry;
+class heProject;
+class heTextEditorDocument;
+class pmDocument;
+
+// The pages from doc down (the help root when null), in the tree's order.
+std::vector<heTextEditorDocument*> heQuickPagesOf(heProject& project, pmDocument* doc = nullptr);
+
+// Brings the outputs of the pages from doc down (the help root when null)
+// up to date in run. False when a page could not be made or the run was
+// stopped.
+bool heUpdatePages(heGenerationRun& run, pmDocument* doc = nullptr);
+
+// One page for the window (its preview, the anchors of a link to it), in the
+// window's ledger of the project. said, when given, receives what making the
+// output said (or, when it was current, what making it last said).
+bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said = nullptr);
+
+// The ledger's name of a page's output.
+std::string hePageKey(const heTextEditorDocument& page);
+
+// A key of the project's settings and tree, which every page's params are
+// made from (see heLedgerEntry::quick).
+uint64_t heTreeKey(heProject& project, const hePageRunSettings& settings, int format);
+
+// The job that makes page, made on the thread that holds the documents.
+void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, heTextEditorDocument& page,
+                      hePageJob& job);
+
+// The links of a page's output as the ledger knows them; null when unknown.
+std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page);
+// What a page's ledger entry keeps beside: its output's links (packed), and
+// how it was made when the command line made it; false when it has none.
+bool heEntryLinks(const heLedgerEntry& entry, std::string& links);
+bool heEntryJob(const heLedgerEntry& entry, hePageJob& job);
+// Takes in what a job made (the ledger's entry of key, what it said, its
+// kept copy, its output noted for the book); false when it was not made.
+// treeKey: see heLedgerEntry::quick.
+bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
+                      uint64_t treeKey);
+// A key of them; false when they are not known.
+bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key);
+
+#endif
