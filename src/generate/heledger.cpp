@@ -271,30 +271,48 @@ void heLedger::Read(uint32_t file, const heFileStamp& stamp, uint64_t hash, cons
 {
     if (file >= m_files.size())
         return;
-    FileRow& row = m_files[file];
-    row.known = true;
-    row.stamp = stamp;
-    row.hash = hash;
-    row.vouches = heStampVouches(stamp, takenBy);
     if (m_now.size() < m_files.size())
         m_now.resize(m_files.size());
-    Now& now = m_now[file];
-    now.looked = true;
-    now.exists = true;
-    now.found = true;
-    now.hashed = true;
-    now.hash = hash;
+    // The same path looked at with links followed or not: a plain file,
+    // which both see.
+    for (const uint32_t one : {file, Twin(file)})
+    {
+        if (one >= m_files.size())
+            continue;
+        FileRow& row = m_files[one];
+        row.known = true;
+        row.stamp = stamp;
+        row.hash = hash;
+        row.vouches = heStampVouches(stamp, takenBy);
+        Now& now = m_now[one];
+        now.looked = true;
+        now.exists = true;
+        now.found = true;
+        now.hashed = true;
+        now.hash = hash;
+    }
+}
+
+uint32_t heLedger::Twin(uint32_t file) const
+{
+    const auto found = m_fileIndex.find(RowKey(m_files[file].path, !m_files[file].follow));
+    return found == m_fileIndex.end() ? UINT32_MAX : found->second;
 }
 
 void heLedger::Gone(uint32_t file)
 {
     if (file >= m_files.size())
         return;
-    m_files[file].known = false;
     if (m_now.size() < m_files.size())
         m_now.resize(m_files.size());
-    m_now[file] = Now();
-    m_now[file].looked = true;
+    for (const uint32_t one : {file, Twin(file)})
+    {
+        if (one >= m_files.size())
+            continue;
+        m_files[one].known = false;
+        // Not known what is there now: looked at again when asked.
+        m_now[one] = Now();
+    }
 }
 
 void heLedger::Compact()

@@ -188,6 +188,9 @@ private:
         uint64_t hash = 0;
     };
     void LookAt(uint32_t file, heFileLooks* looks);
+    // The row of the same path looked at the other way (links followed or
+    // not); UINT32_MAX when there is none.
+    uint32_t Twin(uint32_t file) const;
 
     std::vector<FileRow> m_files;
     std::unordered_map<std::string, uint32_t> m_fileIndex;

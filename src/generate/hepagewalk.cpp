@@ -99,7 +99,9 @@ std::vector<heTextEditorDocument*> heQuickPagesOf(heProject& project, pmDocument
 
 std::string hePageKey(const heTextEditorDocument& page)
 {
-    const wxScopedCharBuffer utf8 = page.GetRelativeOutputHtmlFilename(true).utf8_str();
+    // Held by name: the buffer of a temporary text does not outlive it.
+    const wxString name = page.GetRelativeOutputHtmlFilename(true);
+    const wxScopedCharBuffer utf8 = name.utf8_str();
     return std::string("page:") + std::string(utf8.data(), utf8.length());
 }
 
