@@ -709,6 +709,24 @@ bool UpdatePagesForProject(heProject& project, pmDocument* doc, bool force)
     run.SetForced(force);
     return heUpdatePages(run, doc);
 }
+bool MakePageForProject(heTextEditorDocument& page, bool force)
+{
+    std::vector<heReportItem> said;
+    bool current = false;
+    const bool made = heMakePageNow(page, &said, force, &current);
+    // An output found current tells its findings again only to a report
+    // that collects them, not to the log a second time.
+    if (current && !heIsReportCollected())
+        return made;
+    for (const heReportItem& item : said)
+    {
+        if (item.level == heReportLevel::Error)
+            heReportError(item.page, item.line, item.text);
+        else
+            heReportWarning(item.page, item.line, item.text);
+    }
+    return made;
+}
 } // namespace
 
 void heInstallGeneration()
@@ -716,5 +734,6 @@ void heInstallGeneration()
     heGenerationService service;
     service.generateHelpFile = &GenerateForProject;
     service.updatePages = &UpdatePagesForProject;
+    service.makePage = &MakePageForProject;
     heSetGenerationService(service);
 }

@@ -559,7 +559,7 @@ bool heUpdatePages(heGenerationRun& run, pmDocument* doc)
     return UpdatePages(run, heQuickPagesOf(project, doc), doc == root);
 }
 
-bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said)
+bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said, bool force, bool* current)
 {
     heProject* project = page.GetHelpProject();
     if (!project)
@@ -567,6 +567,12 @@ bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said)
     heGenerationRun run(*project, project->GetCurrentHelpFormat(),
                         heProject::KeepsForNextRun() ? &heKeptFor(*project) : nullptr);
     run.SetJobs(1);
+    run.SetForced(force);
+    if (current)
+    {
+        *current = false;
+        run.SetListener([current](const std::string&, const heVerdict& verdict) { *current = verdict.Current(); });
+    }
     std::vector<heReportItem> items;
     run.SetSink([&items](const heReportItem& item) { items.push_back(item); });
     const bool made = UpdatePages(run, {&page}, false);

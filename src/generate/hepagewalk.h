@@ -29,7 +29,10 @@ bool heUpdatePages(heGenerationRun& run, pmDocument* doc = nullptr);
 // One page for the window (its preview, the anchors of a link to it), in the
 // window's ledger of the project. said, when given, receives what making the
 // output said (or, when it was current, what making it last said).
-bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said = nullptr);
+// force: made afresh whatever the ledger says. current, when given, says
+// whether the ledger found the output current.
+bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said = nullptr, bool force = false,
+                   bool* current = nullptr);
 
 // The ledger's name of a page's output.
 std::string hePageKey(const heTextEditorDocument& page);

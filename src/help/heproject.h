@@ -80,7 +80,10 @@ struct heGenerationService
     bool (*generateHelpFile)(heProject& project, int code, bool show, bool includeProjectFiles,
                              const wxString& bookName) = nullptr;
     bool (*updatePages)(heProject& project, pmDocument* doc, bool force) = nullptr;
+    bool (*makePage)(heTextEditorDocument& page, bool force) = nullptr;
 };
+// The service installed; its entries are null before.
+const heGenerationService& heGetGenerationService();
 void heSetGenerationService(const heGenerationService& service);
 
 class heProject : public pmProject

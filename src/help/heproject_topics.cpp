@@ -284,6 +284,11 @@ void heSetGenerationService(const heGenerationService& service)
     s_generation = service;
 }
 
+const heGenerationService& heGetGenerationService()
+{
+    return s_generation;
+}
+
 bool heProject::KeepsForNextRun()
 {
     pmProjectManager* manager = pmGetProjectManager();

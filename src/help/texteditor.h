@@ -109,6 +109,11 @@ public:
     // The same for callers that already know the contents page (or null).
     wxString GetSingleFileTopicName(const heTextEditorDocument* index) const;
 
+    // Brings the output file up to date (always remade with force), as the
+    // generation library does, in the window's ledger of the project. False
+    // when it could not be made; the log then says "could not make" with the
+    // page's output name and the reason.
+    bool MakeHtmlOutputFile(bool force);
     // Appends the page definitions, names and values in parallel.
     void MakeDefines(wxArrayString& names, wxArrayString& values);
 

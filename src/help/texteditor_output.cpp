@@ -222,3 +222,9 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
     }
     add(wxT("_HTML_ENCODING"), project->GetEffectiveHTMLEncoding());
 }
+
+bool heTextEditorDocument::MakeHtmlOutputFile(bool force)
+{
+    const heGenerationService& service = heGetGenerationService();
+    return service.makePage && service.makePage(*this, force);
+}

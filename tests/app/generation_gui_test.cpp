@@ -10,7 +10,8 @@
 #include "app/hereportdlg.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
-#include "help/hepagerun.h"
+#include "generate/heworkers.h"
+#include "generate/hepagerun.h"
 #include "help/texteditor.h"
 
 #include <wx/button.h>

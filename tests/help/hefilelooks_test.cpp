@@ -2,7 +2,7 @@
 // whatever was done to the files between two rounds, by this process or
 // another; where the kernel's word cannot be trusted they look every time.
 
-#include "help/hefilelooks.h"
+#include "generate/hefilelooks.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,12 @@
 
 #include "framework/pmdoctemplate.h"
 #include "framework/pmmodule.h"
-#include "help/hepagerun.h"
+#include "generate/heworkers.h"
+#include "generate/hegenrun.h"
+#include "generate/hepagerun.h"
 #include "help/heprojman.h"
 #include "help/heproject.h"
+#include "help/hereport.h"
 #include "help/heservices.h"
 #include "help/texteditor.h"
 #include "support/testenv.h"
@@ -65,6 +68,41 @@ public:
 private:
     unsigned m_jobs;
 };
+
+// A run that the help project's writers write through in a test, telling
+// what they say through the report scope in place (else the log), as the
+// project's own members that generate do.
+class ScopedSink : public heGenerationRun
+{
+public:
+    ScopedSink(heProject& project, int code) : heGenerationRun(project, code)
+    {
+        SetSink([](const heReportItem& item) {
+            if (item.level == heReportLevel::Error)
+                heReportError(item.page, item.line, item.text);
+            else
+                heReportWarning(item.page, item.line, item.text);
+        });
+    }
+};
+
+inline bool GenerateHHP(heProject& project, int code)
+{
+    ScopedSink sink(project, code);
+    return project.GenerateHHPFile(code, sink);
+}
+
+inline bool GenerateHHC(heProject& project, int code, const wxArrayString& topics, const wxArrayInt& ids)
+{
+    ScopedSink sink(project, code);
+    return project.GenerateHHCFile(code, topics, ids, sink);
+}
+
+inline bool GenerateSingle(heProject& project, int code, const wxString& target)
+{
+    ScopedSink sink(project, code);
+    return project.GenerateMonolithicHtmlFile(code, target, sink);
+}
 
 class HelpFixture : public ::testing::Test
 {

@@ -5,7 +5,7 @@
 #include "help/heids.h"
 #include "helpfixture.h"
 
-#include "help/heoutputkeeper.h"
+#include "generate/heoutputkeeper.h"
 #include "help/heprogress.h"
 
 #include <wx/dir.h>

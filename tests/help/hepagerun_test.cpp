@@ -1,9 +1,15 @@
 // Pages made by many workers at once: every output, the book and the report
 // are what one worker makes, in the same order.
 
-#include "help/hegenstate.h"
+#include "generate/hegenerate.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
+#include "generate/hebook.h"
+#include "generate/heledger.h"
+#include "generate/hepagewalk.h"
+#include "generate/heworkers.h"
 #include "help/heids.h"
-#include "help/hepagerun.h"
+#include "generate/hepagerun.h"
 #include "help/heproject.h"
 #include "help/hereport.h"
 #include "help/texteditor.h"
@@ -109,19 +115,26 @@ protected:
     {
         heSetGenerationJobs(jobs);
         RemoveOutputs(keepIndex);
+        project->ForgetPageOutputs();
         if (prepare)
             prepare();
-        project->ForgetPageOutputs();
         Made made;
         heReport report;
         {
             qsLogCapture log;
             heReportScope scope(report);
+            heGenerationRun rebuild(*project, heFORMAT_WXHTML, &heKeptFor(*project));
+            rebuild.SetSink([](const heReportItem& item) {
+                if (item.level == heReportLevel::Error)
+                    heReportError(item.page, item.line, item.text);
+                else
+                    heReportWarning(item.page, item.line, item.text);
+            });
             if (forBook)
-                project->SetCollectBookOutputs(true);
-            made.pagesMade = project->UpdateHTML(true);
+                rebuild.Kept()->collectBookOutputs = true;
+            made.pagesMade = heRebuildPages(rebuild);
             if (forBook && made.pagesMade)
-                project->SetPagesJustMade();
+                rebuild.Kept()->pagesJustMadeFormat = heFORMAT_WXHTML;
             made.generated = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
             wxString text = log.Text();
             wxRegEx(wxT("\\.tmp-[A-Za-z0-9]+")).ReplaceAll(&text, wxT(".tmp"));
@@ -278,88 +291,108 @@ TEST_F(ParallelPages, EightWorkersMakeWhatOneMakesByteForByte)
 TEST_F(ParallelPages, ThePagesKnowTheirLinksAndReportWhateverTheWorkers)
 {
     Make(8);
+    heGenerationRun run(*project, heFORMAT_WXHTML, &heKeptFor(*project));
     std::vector<std::vector<wxString>> made;
     for (heTextEditorDocument* page : pages)
-        made.push_back(*page->GetOutputPageLinks());
-    // Outputs found up to date (as after opening the project again) have
-    // their links read by the workers: the same links.
+    {
+        const std::shared_ptr<const heOutputLinks> links = heLinksOf(run, *page);
+        ASSERT_TRUE(links) << page->GetName();
+        made.push_back(links->pages);
+    }
+    // Made again from nothing known (as in a new session without a ledger)
+    // by the workers: the same links.
     project->ForgetPageOutputs();
     heSetGenerationJobs(8);
     {
         qsLogCapture log;
         EXPECT_TRUE(project->UpdateHTML(false));
     }
+    heGenerationRun again(*project, heFORMAT_WXHTML, &heKeptFor(*project));
     for (size_t i = 0; i < pages.size(); ++i)
     {
-        ASSERT_NE(pages[i]->GetOutputPageLinks(), nullptr) << i;
-        EXPECT_EQ(*pages[i]->GetOutputPageLinks(), made[i]) << i;
-    }
-    Make(8);
-    for (size_t i = 0; i < pages.size(); ++i)
-    {
-        const std::vector<heUsedLink>* links = pages[i]->GetOutputLinks();
-        ASSERT_NE(links, nullptr) << i;
-        ASSERT_NE(pages[i]->GetOutputReport(), nullptr) << i;
-        EXPECT_EQ(pages[i]->GetOutputReport()->empty(), i % 11 != 5) << i;
+        const std::shared_ptr<const heOutputLinks> links = heLinksOf(again, *pages[i]);
+        ASSERT_TRUE(links) << i;
+        EXPECT_EQ(links->pages, made[i]) << i;
+        const heLedgerEntry* entry = again.Ledger().Find(hePageKey(*pages[i]));
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(entry->said.empty(), i % 11 != 5) << i;
         bool toBefore = false;
-        for (const wxString& page : *pages[i]->GetOutputPageLinks())
+        for (const wxString& page : links->pages)
             toBefore = toBefore || page == wxString::Format(wxT("page%zu.htm"), i - 1);
         EXPECT_EQ(toBefore, i > 0) << i;
     }
 }
 
-TEST_F(ParallelPages, AnUnchangedProjectIsLeftAloneByManyWorkers)
+TEST_F(ParallelPages, AnOutputChangedByAnotherProgramIsMadeAgainByManyWorkers)
 {
     Make(8);
     heSetGenerationJobs(8);
     const wxString output = pages[100]->GetOutputHtmlFilename();
     const std::string before = qsReadBytes(output);
+    const std::string untouched = qsReadBytes(pages[99]->GetOutputHtmlFilename());
     ASSERT_TRUE(wxRemoveFile(output));
     ASSERT_TRUE(qsWriteBytes(output, "stale but newer"));
-    // Nothing changed as far as the outputs' times tell: nothing is remade.
-    EXPECT_TRUE(project->UpdateHTML(false));
-    EXPECT_EQ(qsReadBytes(output), "stale but newer");
-    EXPECT_TRUE(project->UpdateHTML(true));
+    // Its bytes are not those the page made: it is made again, the others not.
+    heGenerationRun run(*project, heFORMAT_WXHTML, &heKeptFor(*project));
+    std::map<std::string, heVerdict> judged;
+    run.SetListener([&judged](const std::string& key, const heVerdict& verdict) { judged[key] = verdict; });
+    {
+        qsLogCapture log;
+        EXPECT_TRUE(heUpdatePages(run));
+    }
     EXPECT_EQ(qsReadBytes(output), before);
+    EXPECT_EQ(judged[hePageKey(*pages[100])].remake, heRemake::OutputChanged);
+    EXPECT_TRUE(judged[hePageKey(*pages[99])].Current());
+    EXPECT_EQ(qsReadBytes(pages[99]->GetOutputHtmlFilename()), untouched);
 }
 
-TEST_F(ParallelPages, TheStateKeptForTheNextRunIsTheSameWhateverTheWorkersAndReadsBackWhole)
+namespace
 {
-    // The pages' records are encoded in runs on the workers and joined in
-    // page order: the bytes are those of one worker, and every page gets
-    // back what it knew, in its place.
-    Make(8, false, nullptr, true);
-    std::vector<heOutputMemory> before(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i)
-        ASSERT_TRUE(pages[i]->GetOutputMemory(before[i])) << i;
-    heSetGenerationJobs(1);
-    const std::string one = heEncodeGenerationState(*project);
-    heSetGenerationJobs(8);
-    const std::string eight = heEncodeGenerationState(*project);
-    ASSERT_FALSE(one.empty());
-    EXPECT_EQ(one, eight);
+// What a ledger says of each page, without the stamps of its files (which
+// every new write changes).
+std::map<std::string, std::string> PagesOf(const heLedger& ledger)
+{
+    std::map<std::string, std::string> pages;
+    ledger.ForEach([&](const std::string& key, const heLedgerEntry& entry) {
+        if (key.compare(0, 5, "page:") != 0)
+            return;
+        std::string& held = pages[key];
+        held = std::to_string(entry.params) + " " + std::to_string(entry.failed) + " " + entry.extra;
+        for (const heLedgerUse& use : entry.uses)
+            held += " " + ledger.PathOf(use.file) + ":" + std::to_string(use.kind) + ":" + std::to_string(use.hash);
+        for (const heReportItem& item : entry.said)
+            held += " " + std::string(heFormatReportItem(item).utf8_str());
+    });
+    return pages;
+}
+} // namespace
 
-    project->ForgetPageOutputs();
-    heOutputMemory forgotten;
-    ASSERT_FALSE(pages[0]->GetOutputMemory(forgotten));
-    ASSERT_TRUE(heDecodeGenerationState(*project, eight));
-    for (size_t i = 0; i < pages.size(); ++i)
+TEST_F(ParallelPages, TheLedgerIsTheSameWhateverTheWorkersAndReadsBackWhole)
+{
+    Make(1, false, nullptr, true);
+    const std::map<std::string, std::string> one = PagesOf(heKeptFor(*project).ledger);
+    Make(8, false, nullptr, true);
+    const heLedger& ledger = heKeptFor(*project).ledger;
+    const std::map<std::string, std::string> eight = PagesOf(ledger);
+    ASSERT_EQ(eight.size(), pages.size());
+    EXPECT_TRUE(one == eight);
+
+    const std::string bytes = ledger.Encode();
+    heLedger read;
+    ASSERT_TRUE(read.Decode(bytes));
+    EXPECT_EQ(read.Encode(), bytes);
+    EXPECT_TRUE(PagesOf(read) == eight);
+    // Any byte changed, or the bytes cut short, and nothing of it is taken.
+    for (const size_t at : {size_t(3), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1})
     {
-        heOutputMemory after;
-        ASSERT_TRUE(pages[i]->GetOutputMemory(after)) << i;
-        EXPECT_EQ(after.projectKey, before[i].projectKey) << i;
-        EXPECT_EQ(after.sourceStamp, before[i].sourceStamp) << i;
-        EXPECT_EQ(after.outputStamp, before[i].outputStamp) << i;
-        EXPECT_EQ(after.sourceHashKnown, before[i].sourceHashKnown) << i;
-        EXPECT_EQ(after.sourceHash, before[i].sourceHash) << i;
-        EXPECT_EQ(after.inputsKnown, before[i].inputsKnown) << i;
-        EXPECT_EQ(after.inputsKey, before[i].inputsKey) << i;
-        EXPECT_EQ(after.packedLinks, before[i].packedLinks) << i;
-        EXPECT_EQ(after.reportKnown, before[i].reportKnown) << i;
-        ASSERT_EQ(after.report.size(), before[i].report.size()) << i;
-        for (size_t r = 0; r < after.report.size(); ++r)
-            EXPECT_EQ(after.report[r].text, before[i].report[r].text) << i;
+        std::string changed = bytes;
+        changed[at] = char(changed[at] ^ 0x20);
+        heLedger broken;
+        EXPECT_FALSE(broken.Decode(changed)) << at;
+        EXPECT_EQ(broken.EntryCount(), 0u) << at;
     }
+    heLedger cut;
+    EXPECT_FALSE(cut.Decode(bytes.substr(0, bytes.size() - 9)));
 }
 
 TEST_F(ParallelPages, TheBookCarriesTheKeywordIndexAsItStandsWhenTheBookIsWritten)
@@ -395,8 +428,9 @@ TEST_F(ParallelPages, TheBookCarriesTheKeywordIndexAsItStandsWhenTheBookIsWritte
     {
         ASSERT_TRUE(qsWriteBytes(index, original));
         const Made made = Make(8, true, [&] {
-            project->SetCollectBookOutputs(true);
-            project->ReadKeywordIndexAhead(index);
+            heGenerationRun ahead(*project, heFORMAT_WXHTML, &heKeptFor(*project));
+            ahead.Kept()->collectBookOutputs = true;
+            heReadKeywordIndexAhead(ahead, index);
             if (!c.replacement)
                 return;
             // Most often after it was read: put in place as a new file.
@@ -605,7 +639,7 @@ TEST_F(ParallelPages, AWalkAfterPagesJustMadePassesThemOverOnceAndOnlyInTheirFor
     {
         project->SetCurrentHelpFormat(heFORMAT_WXHTML);
         ASSERT_TRUE(project->UpdateHTML(true)) << c.what;
-        project->SetPagesJustMade();
+        heKeptFor(*project).pagesJustMadeFormat = heFORMAT_WXHTML;
         ASSERT_TRUE(wxRemoveFile(output)) << c.what;
         project->SetCurrentHelpFormat(c.format);
         EXPECT_TRUE(project->UpdateHTML(false)) << c.what;

@@ -3,11 +3,16 @@
 // previous book that cannot be trusted is not used; with nothing changed the
 // book is left as it is.
 
+#include "generate/hebook.h"
+#include "generate/hegenerate.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
+#include "generate/heworkers.h"
 #include "help/heindexfile.h"
-#include "help/hepagerun.h"
+#include "generate/hepagerun.h"
 #include "help/heprogress.h"
 #include "help/heproject.h"
-#include "help/hezipbook.h"
+#include "generate/hezipbook.h"
 #include "help/texteditor.h"
 #include "helpfixture.h"
 
@@ -442,9 +447,10 @@ TEST_F(IncrementalBook, WithNothingChangedTheBookIsLeftAsItIs)
         if (c.rebuildFirst)
         {
             wxMilliSleep(15);
-            project->SetCollectBookOutputs(true);
-            ASSERT_TRUE(project->UpdateHTML(true)) << c.what;
-            project->SetPagesJustMade();
+            heGenerationRun run(*project, heFORMAT_WXHTML, &heKeptFor(*project));
+            run.Kept()->collectBookOutputs = true;
+            ASSERT_TRUE(heRebuildPages(run)) << c.what;
+            run.Kept()->pagesJustMadeFormat = heFORMAT_WXHTML;
             ASSERT_TRUE(Generate(c.jobs)) << c.what;
         }
         const Stamp before = StampOf(book);
@@ -466,13 +472,14 @@ TEST_F(IncrementalBook, WithNothingChangedTheBookIsLeftAsItIs)
     }
 }
 
-TEST_F(IncrementalBook, APageOutputEditedByHandAfterTheBookIsTakenAsItIsNow)
+TEST_F(IncrementalBook, APageOutputEditedByAnotherProgramIsMadeAgainAndTheBookHoldsItAsMade)
 {
     ASSERT_TRUE(Generate(8));
-    // The output rewritten with the same size, its time set back to what it
-    // was: the page takes it for current, and the book must hold it as it is.
     const wxString output = pages[4]->GetOutputHtmlFilename();
-    std::string bytes = qsReadBytes(output);
+    const std::string made = qsReadBytes(output);
+    // The output rewritten with the same size, its time set back to what it
+    // was: its bytes tell it apart from what the page made.
+    std::string bytes = made;
     struct stat st;
     ASSERT_EQ(stat(output.fn_str(), &st), 0);
     const size_t at = bytes.find("Seite 4");
@@ -483,9 +490,10 @@ TEST_F(IncrementalBook, APageOutputEditedByHandAfterTheBookIsTakenAsItIsNow)
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, output.fn_str(), times, 0), 0);
     ASSERT_TRUE(Generate(8));
+    EXPECT_TRUE(qsReadBytes(output) == made);
     const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
     ASSERT_TRUE(entries.count(Output(4)));
-    EXPECT_TRUE(entries.at(Output(4)) == bytes);
+    EXPECT_TRUE(entries.at(Output(4)) == made);
 }
 
 TEST_F(IncrementalBook, ABookFolderOrABookCopiedWithItsTimeIsNotTrusted)
@@ -494,19 +502,19 @@ TEST_F(IncrementalBook, ABookFolderOrABookCopiedWithItsTimeIsNotTrusted)
     qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
     ASSERT_TRUE(Generate(8));
     const std::string first = qsReadBytes(book);
-    // A book restored with a time from before the last change: its entries
-    // are compared by their content, not taken for current by the times.
-    const wxString output = pages[6]->GetOutputHtmlFilename();
-    std::string bytes = qsReadBytes(output);
-    bytes.replace(bytes.find("Seite 6"), 7, "SEITE 6");
-    wxMilliSleep(15);
-    ASSERT_TRUE(qsWriteBytes(output, bytes));
+    // A book given a later time after a page changed: its entries are
+    // compared by their content, not taken for current by the times.
+    heTextEditorDocument* page = pages[6];
+    page->SetText(page->GetText() + wxT("<P>Neu: „Grüße“ 中文</P>\n"));
+    page->SetModified(true);
+    ASSERT_TRUE(page->Save());
     const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 10, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, book.fn_str(), later, 0), 0);
     ASSERT_TRUE(Generate(8));
     const std::map<std::string, std::string> entries = qsZipEntryBytes(book);
     ASSERT_TRUE(entries.count(Output(6)));
-    EXPECT_TRUE(entries.at(Output(6)) == bytes);
+    EXPECT_TRUE(entries.at(Output(6)) == qsReadBytes(page->GetOutputHtmlFilename()));
+    EXPECT_NE(entries.at(Output(6)).find("Gr&#252;&#223;e"), std::string::npos);
 
     // A folder where the book goes: the generation fails and says so, the
     // folder is left.

@@ -1,5 +1,6 @@
 // The book's archive writer: what it writes is read back whole, in order, by
 // the toolkit's zip reader and by unzip, and a failed write keeps the old book.
+#include "generate/hebook.h"
 #include "help/heproject.h"
 
 #include "support/envguard.h"

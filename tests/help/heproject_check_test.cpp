@@ -3,6 +3,11 @@
 // pictures that are not there, entries of the contents and the keyword
 // index that name pages no longer written.
 
+#include "generate/heworkers.h"
+#include "generate/hebytes.h"
+#include "generate/hecheck.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
 #include "help/heids.h"
 #include "bookfixtures.h"
 #include "helpfixture.h"
@@ -253,7 +258,11 @@ protected:
             EXPECT_TRUE(project->GenerateHelpFile(code, false, false, wxEmptyString));
         }
         if (code == heFORMAT_WXHTML)
-            return Lines(project->GetTailMemories().at(code).checkSaid);
+        {
+            const heLedgerEntry* check = heKeptFor(*project).ledger.Find("check:" + std::to_string(code));
+            EXPECT_NE(check, nullptr);
+            return check ? Lines(check->said) : std::vector<wxString>();
+        }
         std::vector<heReportItem> said;
         for (const heReportItem& item : report.GetItems())
             if (item.text.Contains(wxT(" leads nowhere")) || item.text.Contains(wxT(" is missing")))
@@ -264,14 +273,26 @@ protected:
     // The check of the output as it stands, judging everything afresh.
     std::vector<wxString> FromScratch(int code)
     {
-        project->ForgetReferenceChecks();
-        heReport report;
+        // The book's names as the window's last generation left them.
+        wxArrayString names;
+        if (code == heFORMAT_WXHTML)
         {
-            heReportScope collect(report);
-            project->CheckReferences(code,
-                                     code == heFORMAT_WXHTML ? &project->GetTailMemories().at(code).bookNames : nullptr);
+            heKeptGeneration& kept = heKeptFor(*project);
+            kept.ledger.ForEach([&names](const std::string& key, const heLedgerEntry& entry) {
+                if (key.compare(0, 5, "book:") == 0)
+                {
+                    heByteReader in(entry.extra, 0, entry.extra.size());
+                    names = in.Names();
+                }
+            });
         }
-        return Lines(report.GetItems());
+        // A run of its own knows nothing of the pages' links, nor of an
+        // earlier check.
+        heGenerationRun run(*project, code);
+        std::vector<heReportItem> said;
+        run.SetSink([&said](const heReportItem& item) { said.push_back(item); });
+        heCheckReferences(run, code == heFORMAT_WXHTML ? &names : nullptr);
+        return Lines(said);
     }
 
     void Change(size_t page, const wxString& from, const wxString& to)

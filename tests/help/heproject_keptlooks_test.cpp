@@ -4,8 +4,9 @@
 // generation from scratch makes them, also where the kernel is not trusted.
 
 #include "framework/pmlistof.h"
-#include "help/hefilelooks.h"
-#include "help/hepagerun.h"
+#include "generate/heworkers.h"
+#include "generate/hefilelooks.h"
+#include "generate/hepagerun.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
 #include "helpfixture.h"

@@ -2,6 +2,10 @@
 // each change the window can make changes them, putting it back gives the
 // earlier key again, and how many workers made a key does not change it.
 
+#include "generate/hegenerate.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
+#include "generate/heworkers.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
 #include "helpfixture.h"
@@ -61,9 +65,9 @@ protected:
     size_t TreeKey()
     {
         heSetGenerationJobs(1);
-        const size_t one = project->SettingsAndTreeKey();
+        const size_t one = heSettingsAndTreeKey(*project);
         heSetGenerationJobs(8);
-        const size_t eight = project->SettingsAndTreeKey();
+        const size_t eight = heSettingsAndTreeKey(*project);
         EXPECT_EQ(one, eight);
         EXPECT_NE(one, 0u);
         return one;
@@ -133,66 +137,54 @@ TEST_F(ProjectKeys, EveryChangeOfTheTreeOrTheSettingsChangesTheKeyAndUndoingItGi
     ASSERT_EQ(page->GetParent(), pages[10]);
 }
 
-TEST_F(ProjectKeys, TheUsedFilesKeyFollowsTheListAndTheFilesThatAreNoPageOutput)
+TEST_F(ProjectKeys, TheContentsAndProjectFilesStandWhileTheFilesThePagesUseDo)
 {
     ASSERT_TRUE(Generate());
-    const auto tail = project->GetTailMemories().find(heFORMAT_WXHTML);
-    ASSERT_NE(tail, project->GetTailMemories().end());
-    const wxArrayString listed = tail->second.pageFiles;
-    ASSERT_NE(listed.Index(wxT("stil.css")), wxNOT_FOUND);
-    const size_t filesKey = 12345;
-    wxArrayString withoutStyle = listed;
-    withoutStyle.Remove(wxT("stil.css"));
-    wxArrayString withExtra = listed;
-    withExtra.Add(wxT("extra.css"));
-    wxArrayString outputTwice = listed;
-    outputTwice.Add(pages[5]->GetRelativeOutputHtmlFilename(true));
-
-    enum Expect { Same, Changed, AsFirst };
+    // What the window's next Generate finds of the contents and project files.
+    const auto judged = [&]() {
+        heGenerationRun run(*project, heFORMAT_WXHTML, &heKeptFor(*project));
+        heVerdict files;
+        run.SetListener([&files](const std::string& output, const heVerdict& verdict) {
+            if (output == "files:" + std::to_string(heFORMAT_WXHTML))
+                files = verdict;
+        });
+        qsLogCapture log;
+        EXPECT_TRUE(heGenerate(run));
+        return files;
+    };
+    const wxString output = folder + wxT("/") + pages[5]->GetRelativeOutputHtmlFilename(true);
     const struct
     {
         const char* what;
         std::function<void()> change;
-        const wxArrayString* list;
-        Expect expect;
+        heRemake remake;
     } cases[] = {
-        {"nothing changed", [] {}, &listed, Same},
-        {"the stylesheet left out of the list", [] {}, &withoutStyle, Changed},
-        {"the stylesheet listed again", [] {}, &listed, AsFirst},
-        {"a file that is no page output listed", [] {}, &withExtra, Changed},
-        {"that file changed", [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/extra.css"), "p { margin: 1em }\n")); },
-         &withExtra, Changed},
-        {"the list as it was", [] {}, &listed, AsFirst},
-        {"a page output listed twice", [] {}, &outputTwice, AsFirst},
-        {"a page output touched (the output is keyed by its links)",
+        {"nothing changed", [] {}, heRemake::None},
+        {"a stylesheet no page uses changed",
+         [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/extra.css"), "p { margin: 1em }\n")); }, heRemake::None},
+        {"a page output written again as it was", [&] { ASSERT_TRUE(qsWriteBytes(output, qsReadBytes(output))); },
+         heRemake::None},
+        {"a stylesheet the pages use changed",
+         [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/stil.css"), "body { color: maroon; }\n")); },
+         heRemake::InputChanged},
+        {"the contents file edited by another program",
+         [&] { ASSERT_TRUE(qsWriteBytes(folder + wxString::FromUTF8("/Buch 书.hhc"), "<!-- von Hand -->")); },
+         heRemake::OutputChanged},
+        {"a page that uses the stylesheet no more",
          [&] {
-             const wxString output = folder + wxT("/") + pages[5]->GetRelativeOutputHtmlFilename(true);
-             ASSERT_TRUE(qsWriteBytes(output, qsReadBytes(output)));
+             pages[3]->SetText(wxT("<P>ohne Stil</P>\n"));
+             pages[3]->SetModified(true);
+             ASSERT_TRUE(pages[3]->Save());
          },
-         &listed, AsFirst},
-        {"the stylesheet changed",
-         [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/stil.css"), "body { color: maroon; }\n")); }, &listed,
-         Changed},
+         heRemake::Params},
+        {"the stylesheet removed", [&] { ASSERT_TRUE(wxRemoveFile(folder + wxT("/stil.css"))); }, heRemake::InputMissing},
     };
-    const size_t first = project->UsedFilesKey(filesKey, listed);
-    ASSERT_NE(first, 0u);
-    size_t previous = first;
     for (const auto& c : cases)
     {
         c.change();
-        const size_t key = project->UsedFilesKey(filesKey, *c.list);
-        ASSERT_NE(key, 0u) << c.what;
-        if (c.expect == Same)
-            EXPECT_EQ(key, previous) << c.what;
-        else if (c.expect == Changed)
-            EXPECT_NE(key, previous) << c.what;
-        else
-            EXPECT_EQ(key, first) << c.what;
-        // Asked again without a change, the same.
-        EXPECT_EQ(project->UsedFilesKey(filesKey, *c.list), key) << c.what;
-        previous = key;
+        const heVerdict verdict = judged();
+        EXPECT_EQ(verdict.remake, c.remake) << c.what << ": " << heDescribeVerdict(verdict);
+        // Made again or not, the next Generate finds them current.
+        EXPECT_TRUE(judged().Current()) << c.what;
     }
-    // Another files key gives another key.
-    EXPECT_NE(project->UsedFilesKey(filesKey + 1, listed), previous);
-    EXPECT_EQ(project->UsedFilesKey(0, listed), 0u);
 }

@@ -2,6 +2,8 @@
 // topic mapping, what is (not) written, and failures that must not pass as
 // success.
 
+#include "generate/hebook.h"
+#include "generate/hegenerate.h"
 #include "help/heids.h"
 #include "help/hereport.h"
 #include "outputfixture.h"
@@ -160,8 +162,8 @@ TEST_F(HelpOutput, ProjectWithoutPagesWritesEmptyListsAndNoIndexField)
 {
     heProject* empty = NewProject(wxT("empty.qsx"));
     ASSERT_NE(empty, nullptr);
-    ASSERT_TRUE(empty->GenerateHHPFile(heFORMAT_WXHTML));
-    ASSERT_TRUE(empty->GenerateHHCFile(heFORMAT_WXHTML, wxArrayString(), wxArrayInt()));
+    ASSERT_TRUE(GenerateHHP(*empty, heFORMAT_WXHTML));
+    ASSERT_TRUE(GenerateHHC(*empty, heFORMAT_WXHTML, wxArrayString(), wxArrayInt()));
     const std::string hhp = Read("empty.hhp");
     EXPECT_NE(std::string::npos, hhp.find("\nDefault topic=\n")) << hhp;
     EXPECT_NE(std::string::npos, hhp.find("Help=,\"empty.hhc\",,\"\",,,,,,0x2420,")) << hhp;
@@ -189,7 +191,7 @@ TEST_F(HelpOutput, DefaultTopicIsTheContentsPage)
         welcome->SetDefaultPage(c.defaultWelcome);
         grand->SetDefaultPage(c.defaultGrand);
         welcome->SetIconLinkedToPage(c.linkWelcome);
-        ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
+        ASSERT_TRUE(GenerateHHP(*project, heFORMAT_MSHTML));
         const std::string expected = "\nDefault topic=" + Rel(*c.expected) + "\n";
         EXPECT_NE(std::string::npos, Read("guide.hhp").find(expected)) << c.what;
     }
@@ -199,17 +201,17 @@ TEST_F(HelpOutput, DefaultTopicIsTheContentsPage)
         page->SetDefaultPage(false);
         page->SetIconLinkedToPage(false);
     }
-    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
+    ASSERT_TRUE(GenerateHHP(*project, heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nDefault topic=" + Rel(welcome) + "\n"));
 }
 
 TEST_F(HelpOutput, LanguageLineForAnUnknownCodeEndsAfterTheBlank)
 {
     project->SetCHMContentsLannguage(0x7777);
-    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
+    ASSERT_TRUE(GenerateHHP(*project, heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nLanguage=0x7777 \nDefault Font=")) << Read("guide.hhp");
     project->SetCHMContentsLannguage(1033);
-    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
+    ASSERT_TRUE(GenerateHHP(*project, heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nLanguage=0x409 English (United States)\n"));
 }
 
@@ -218,10 +220,10 @@ TEST_F(HelpOutput, ProjectFileEncodingFollowsTheCode)
     project->SetTitle(wxT("Caf\u00e9 \u0416"));
     // The book's project file is in the pages' encoding, the system one included.
     project->SetHTMLEncoding(wxT("utf-8"));
-    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_WXHTML));
+    ASSERT_TRUE(GenerateHHP(*project, heFORMAT_WXHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
     project->SetHTMLEncoding(wxT("<System>"));
-    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_WXHTML));
+    ASSERT_TRUE(GenerateHHP(*project, heFORMAT_WXHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xc3\xa9 \xd0\x96\n"));
     // The MS compiler reads its file in the code page of the language
     // (windows-1252 for English), which cannot hold the Cyrillic letter: it
@@ -229,14 +231,14 @@ TEST_F(HelpOutput, ProjectFileEncodingFollowsTheCode)
     heReport report;
     {
         heReportScope scope(report);
-        ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
+        ASSERT_TRUE(GenerateHHP(*project, heFORMAT_MSHTML));
     }
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xe9 ?\n"));
     ASSERT_EQ(1u, report.GetItems().size());
     EXPECT_EQ(project->GetFilename(), report.GetItems()[0].page);
     EXPECT_NE(wxNOT_FOUND, report.GetItems()[0].text.Find(wxT("Title=Caf\u00e9 \u0416")));
     project->SetTitle(wxT("Caf\u00e9"));
-    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
+    ASSERT_TRUE(GenerateHHP(*project, heFORMAT_MSHTML));
     EXPECT_NE(std::string::npos, Read("guide.hhp").find("\nTitle=Caf\xe9\n"));
 }
 
@@ -593,13 +595,13 @@ TEST_F(HelpOutput, OnlyABookThatWasMadeIsShownAndItsNameNeedsTheProjectFilesFlag
 // the user is told which, and the one already there stays.
 TEST_F(HelpOutput, AFolderThatTakesNoNewFileKeepsTheProjectFileAndSaysSo)
 {
-    ASSERT_TRUE(project->GenerateHHPFile(heFORMAT_MSHTML));
+    ASSERT_TRUE(GenerateHHP(*project, heFORMAT_MSHTML));
     const std::string before = Read("guide.hhp");
     project->SetTitle(wxT("Changed"));
     if (!qsMakeImmutable(dir.Path()))
         GTEST_SKIP() << "this file system has no immutable flag";
     const size_t asked = prompter->Asked().size();
-    const bool made = project->GenerateHHPFile(heFORMAT_MSHTML);
+    const bool made = GenerateHHP(*project, heFORMAT_MSHTML);
     qsMakeImmutable(dir.Path(), false);
     EXPECT_FALSE(made);
     ASSERT_EQ(asked + 1, prompter->Asked().size());
@@ -673,7 +675,7 @@ TEST_F(HelpOutput, BookContentsHoldNamesInTheirCharsetByteForByte)
         project->SetCHMContentsEncoding(c.charset);
         project->SetHTMLEncoding(c.pages);
         chapter->SetName(c.name);
-        ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, wxArrayString(), wxArrayInt()));
+        ASSERT_TRUE(GenerateHHC(*project, heFORMAT_WXHTML, wxArrayString(), wxArrayInt()));
         const std::string hhc = Read("guide.hhc");
         EXPECT_NE(std::string::npos, hhc.find(std::string("<param name=\"Name\" value=\"") + c.bytes + "\">\n"))
             << hhc;
@@ -696,7 +698,7 @@ TEST_F(HelpOutput, ProjectFileHashFollowsItsBytesNotItsTimes)
         bytes[i] = char('a' + i % 26);
     ASSERT_TRUE(qsWriteBytes(path, bytes));
     size_t first = 0;
-    ASSERT_TRUE(project->GetProjectFileHash(first));
+    ASSERT_TRUE(heProjectFileHash(*project, first));
     struct Change
     {
         const char* what;
@@ -720,18 +722,18 @@ TEST_F(HelpOutput, ProjectFileHashFollowsItsBytesNotItsTimes)
         const wxDateTime when = wxDateTime::Now() + wxTimeSpan::Seconds(long(c.at % 1000) + 5);
         SetTime(path, when);
         size_t hash = 0;
-        ASSERT_TRUE(project->GetProjectFileHash(hash));
+        ASSERT_TRUE(heProjectFileHash(*project, hash));
         EXPECT_EQ(c.sameHash, hash == first);
     }
     // One byte more: the hash differs from the same bytes without it.
     ASSERT_TRUE(qsWriteBytes(path, bytes + "a"));
     size_t longer = 0;
-    ASSERT_TRUE(project->GetProjectFileHash(longer));
+    ASSERT_TRUE(heProjectFileHash(*project, longer));
     EXPECT_NE(first, longer);
     // A folder in the file's place has no hash.
     ASSERT_TRUE(wxRemoveFile(path));
     ASSERT_TRUE(wxMkdir(path));
     size_t none = 0;
-    EXPECT_FALSE(project->GetProjectFileHash(none));
+    EXPECT_FALSE(heProjectFileHash(*project, none));
     ASSERT_TRUE(wxRmdir(path));
 }

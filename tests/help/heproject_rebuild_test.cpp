@@ -3,6 +3,8 @@
 // on its own.
 
 #include "help/heids.h"
+#include "generate/hekept.h"
+#include "generate/hepagewalk.h"
 #include "samplefixture.h"
 
 #include "support/logcapture.h"
@@ -206,8 +208,16 @@ TEST_F(GeneratedRebuild, TheBookListsTheSameFilesFromTheRebuildAsFromReadingTheO
 {
     ASSERT_TRUE(project->UpdateHTML(true));
     wxArrayString fromRebuild, stylesFromRebuild;
-    project->GetHTMLFiles(project->GetHelpRootNode(), fromRebuild, true);
-    project->GetFilesOfStyles(stylesFromRebuild);
+    {
+        // The links as the rebuild noted them in the ledger.
+        ScopedSink run(*project, heFORMAT_WXHTML);
+        heGenerationRun kept(*project, heFORMAT_WXHTML, &heKeptFor(*project));
+        const auto links = [&kept](const heTextEditorDocument& page) { return heLinksOf(kept, page); };
+        for (heTextEditorDocument* page : heQuickPagesOf(*project))
+            ASSERT_TRUE(links(*page)) << page->GetName();
+        project->GetHTMLFiles(project->GetHelpRootNode(), fromRebuild, true, nullptr, links);
+        project->GetFilesOfStyles(stylesFromRebuild, links, run);
+    }
     for (const wxChar* used : {wxT("pic.png"), wxT("style.css"), wxT("bg.png"), wxT("img/in-css.png")})
         EXPECT_NE(fromRebuild.Index(used), wxNOT_FOUND) << used;
     EXPECT_EQ(fromRebuild.Index(wxT("other.htm")), wxNOT_FOUND);
@@ -220,7 +230,8 @@ TEST_F(GeneratedRebuild, TheBookListsTheSameFilesFromTheRebuildAsFromReadingTheO
     ASSERT_NE(reopened, nullptr);
     wxArrayString fromOutputs, stylesFromOutputs;
     reopened->GetHTMLFiles(reopened->GetHelpRootNode(), fromOutputs, true);
-    reopened->GetFilesOfStyles(stylesFromOutputs);
+    ScopedSink run(*reopened, heFORMAT_WXHTML);
+    reopened->GetFilesOfStyles(stylesFromOutputs, nullptr, run);
     EXPECT_EQ(fromRebuild, fromOutputs);
     EXPECT_EQ(stylesFromRebuild, stylesFromOutputs);
     EXPECT_NE(stylesFromOutputs.Index(wxT("bg.png")), wxNOT_FOUND);

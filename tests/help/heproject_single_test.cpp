@@ -73,7 +73,7 @@ protected:
         project->SetCurrentHelpFormat(code);
         project->SetTargetFilename(target);
         project->UpdateHTML(true);
-        bool ok = project->GenerateMonolithicHtmlFile(code, target);
+        bool ok = GenerateSingle(*project, code, target);
         project->SetCurrentHelpFormat(heFORMAT_WXHTML);
         return ok;
     }
@@ -158,7 +158,7 @@ TEST_F(SingleFile, HiddenPagesMissingOutputsAndPageNamesInTheKeywords)
     ASSERT_TRUE(project->UpdateHTML(true));
     project->SetCurrentHelpFormat(heFORMAT_WXHTML);
     ASSERT_TRUE(wxRemoveFile(spaced->GetOutputHtmlFilename()));
-    ASSERT_TRUE(project->GenerateMonolithicHtmlFile(heFORMAT_PEGHELP, target));
+    ASSERT_TRUE(GenerateSingle(*project, heFORMAT_PEGHELP, target));
     std::string text = qsReadBytes(target);
 
     EXPECT_EQ(text.find("Start here."), std::string::npos) << text;
@@ -253,7 +253,7 @@ TEST_F(SingleFile, TheFileIsReplacedWholeOrNotAtAll)
         qsLogCapture log;
         qsFileSizeLimit full(64);
         project->SetCurrentHelpFormat(heFORMAT_SINGLE_HTML);
-        EXPECT_FALSE(project->GenerateMonolithicHtmlFile(heFORMAT_SINGLE_HTML, target));
+        EXPECT_FALSE(GenerateSingle(*project, heFORMAT_SINGLE_HTML, target));
         project->SetCurrentHelpFormat(heFORMAT_WXHTML);
         EXPECT_TRUE(log.Contains(wxT("Could not save ") + target));
     }
@@ -324,7 +324,7 @@ TEST_F(SingleFile, APageOutputThatIsALinkOutsideIsLeftOutAndNamed)
     ASSERT_EQ(symlink(outside.utf8_str(), output.utf8_str()), 0);
 
     qsLogCapture log;
-    ASSERT_TRUE(project->GenerateMonolithicHtmlFile(heFORMAT_PEGHELP, target));
+    ASSERT_TRUE(GenerateSingle(*project, heFORMAT_PEGHELP, target));
     const std::string text = qsReadBytes(target);
     EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
     EXPECT_NE(text.find("Welcome."), std::string::npos) << text;

@@ -2,7 +2,8 @@
 // makes, its directory read back only when laid out as it writes it, and the
 // ordered run that hands work done on threads back in order.
 
-#include "help/hezipbook.h"
+#include "generate/heworkers.h"
+#include "generate/hezipbook.h"
 
 #include "support/testenv.h"
 

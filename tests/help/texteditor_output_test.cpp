@@ -208,13 +208,13 @@ TEST_F(PageOutput, AnOutputIsRemadeWhenWhatItIsMadeOfBesidesItsSourceChanges)
         {"outputs of an earlier session, newer than the project file",
          [&] {
              for (heTextEditorDocument* page : all)
-                 page->ForgetOutput();
+                 project->ForgetPageOutputs();
          },
          {}},
         {"outputs of an earlier session, older than the project file",
          [&] {
              for (heTextEditorDocument* page : all)
-                 page->ForgetOutput();
+                 project->ForgetPageOutputs();
              SetTime(projectFile, base + wxTimeSpan::Minutes(5));
          },
          all},
@@ -610,7 +610,6 @@ TEST_F(PageOutput, AnOutputFoundUpToDateTellsItsWarningsAgainOnlyToACollectingRe
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_TRUE(log.messages[0].Contains(child->GetFullPath() + wxT(":1: #ifdef without #endif")))
         << log.messages[0];
-    ASSERT_TRUE(child->GetOutputReport());
     ASSERT_TRUE(child->MakeHtmlOutputFile(false));
     EXPECT_EQ(log.messages.size(), 1u) << "an up-to-date page is not told again to the log";
     heReport report;
@@ -620,8 +619,4 @@ TEST_F(PageOutput, AnOutputFoundUpToDateTellsItsWarningsAgainOnlyToACollectingRe
     }
     ASSERT_EQ(report.GetItems().size(), 1u);
     EXPECT_EQ(report.GetItems()[0].line, 1);
-    // Put back to an older output, the page no longer claims to know.
-    child->ForgetOutput();
-    EXPECT_FALSE(child->GetOutputReport());
-    EXPECT_FALSE(child->GetOutputLinks());
 }

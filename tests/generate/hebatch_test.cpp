@@ -1,0 +1,203 @@
+// The command line's run over its ledger: it ends without the project only
+// while the ledger vouches for every output but a few pages, which it makes
+// again as the full run would, and then says what the full run says.
+
+#include "generate/hebatch.h"
+#include "generate/hegenerate.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
+#include "generate/heledger.h"
+#include "generate/hepagewalk.h"
+#include "help/heids.h"
+#include "help/heproject.h"
+#include "help/hereport.h"
+#include "help/helpfixture.h"
+#include "help/texteditor.h"
+
+#include "support/envguard.h"
+#include "support/logcapture.h"
+#include "support/zipentries.h"
+
+#include <wx/filename.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+void Append(const wxString& path, const std::string& text)
+{
+    ASSERT_TRUE(qsWriteBytes(path, qsReadBytes(path) + text));
+}
+
+std::vector<wxString> Lines(const std::vector<heReportItem>& items)
+{
+    std::vector<wxString> lines;
+    for (const heReportItem& item : items)
+        lines.push_back(heFormatReportItem(item));
+    return lines;
+}
+} // namespace
+
+class BatchRun : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        cacheValue = cache.Path();
+        cacheGuard.reset(new qsEnvGuard(wxT("XDG_CACHE_HOME"), &cacheValue));
+        epochGuard.reset(new qsEnvGuard(wxT("SOURCE_DATE_EPOCH"), &epoch));
+        project = NewProject(wxString::FromUTF8("Hilfe Über/projekt.qsx"));
+        ASSERT_NE(project, nullptr);
+        folder = wxPathOnly(project->GetFilename());
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/bild.png"), "PNG one"));
+        ASSERT_TRUE(wxMkdir(folder + wxT("/inc")));
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/inc/fuss.inc"), "<P>Fuß „eins“</P>\n"));
+        page = AddPage(project->GetHelpRootNode(), wxString::FromUTF8("Kapitel „Eins“"),
+                       wxString::FromUTF8("<P>你好</P>\n<IMG SRC=\"bild.png\">\n<IMG SRC=\"fehlt.png\">\n"));
+        plain = AddPage(project->GetHelpRootNode(), wxString::FromUTF8("Übersicht"),
+                        wxString::FromUTF8("<P>„Grüße“</P>\n#include \"inc/fuss.inc\"\n"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_TRUE(project->Save());
+        settings = dir.File(wxT("einstellungen.conf"));
+        ASSERT_TRUE(qsWriteBytes(settings, "[General]\n"));
+        request.projectFile = project->GetFilename();
+        request.wxhtml = true;
+        request.runKey = 4711;
+        request.extraInputs = {settings};
+        request.say = [this](const heReportItem& item) { said.push_back(item); };
+    }
+
+    // A full run of the book as the command line makes it, on the open
+    // project, with what it said.
+    std::vector<heReportItem> FullRun()
+    {
+        said.clear();
+        heGenerationRun run(*project, heFORMAT_WXHTML);
+        run.SetSink(request.say);
+        heBatchBegin(run, request);
+        qsLogCapture log;
+        EXPECT_TRUE(heGenerate(run)) << log.Text();
+        heBatchEnd(run, request, true);
+        return said;
+    }
+
+    // The run over the ledger alone; false when it leaves the work to a full run.
+    bool QuickRun()
+    {
+        said.clear();
+        qsLogCapture log;
+        return heQuickBatch(request);
+    }
+
+    wxString Book() const { return folder + wxT("/projekt.htb"); }
+
+    qsTempDir cache;
+    wxString cacheValue;
+    wxString epoch = wxT("1700000000");
+    std::unique_ptr<qsEnvGuard> cacheGuard, epochGuard;
+    heProject* project = nullptr;
+    heTextEditorDocument* page = nullptr;
+    heTextEditorDocument* plain = nullptr;
+    wxString folder, settings;
+    heBatchRequest request;
+    std::vector<heReportItem> said;
+};
+
+TEST_F(BatchRun, WithNothingChangedItEndsWithoutTheProjectAndSaysWhatTheFullRunSaid)
+{
+    const std::vector<heReportItem> full = FullRun();
+    ASSERT_FALSE(full.empty());
+    const std::string book = qsReadBytes(Book());
+    ASSERT_TRUE(QuickRun());
+    EXPECT_EQ(Lines(said), Lines(full));
+    EXPECT_TRUE(qsReadBytes(Book()) == book);
+    // Another environment (language, time zone, working folder): another run.
+    request.runKey = 4712;
+    EXPECT_FALSE(QuickRun());
+}
+
+TEST_F(BatchRun, EachChangeIsMadeAsTheFullRunMakesItOrLeftToIt)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool quick;   // the run over the ledger makes it
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"a page no message names", [&] { Append(plain->GetFullPath(), "<P>再见</P>\n"); }, true},
+        {"the file a page includes", [&] { Append(folder + wxT("/inc/fuss.inc"), "<P>mehr</P>\n"); }, true},
+        {"the file a page includes, its size and time kept",
+         [&] {
+             const wxString inc = folder + wxT("/inc/fuss.inc");
+             struct stat was {};
+             ASSERT_EQ(stat(inc.fn_str(), &was), 0);
+             std::string bytes = qsReadBytes(inc);
+             bytes[bytes.find("eins")] = 'E';
+             ASSERT_TRUE(qsWriteBytes(inc, bytes));
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, inc.fn_str(), times, 0), 0);
+         },
+         true},
+        {"a page output changed by another program",
+         [&] { Append(plain->GetOutputHtmlFilename(), "<!-- von Hand -->"); }, true},
+        {"the page the reference check names", [&] { Append(page->GetFullPath(), "<P>mehr</P>\n"); }, false},
+        {"a page whose links changed", [&] { Append(plain->GetFullPath(), "<A HREF=\"weg.htm\">weg</A>\n"); }, false},
+        // Every page includes it, the one the check names among them.
+        {"the macro header", [&] { Append(project->GetMacroHeaderFilename(), "#define NEU 2\n"); }, false},
+        {"a picture the page shows", [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/bild.png"), "PNG two")); },
+         true},
+        {"the keyword index", [&] { Append(project->GetKeywordIndexFilename(), "<!-- von Hand -->\n"); }, false},
+        {"the book deleted", [&] { ASSERT_TRUE(wxRemoveFile(Book())); }, true},
+        {"the program's settings", [&] { Append(settings, "Jobs=2\n"); }, false},
+        {"the project file rewritten, its size and time as they were",
+         [&] {
+             const wxString file = project->GetFilename();
+             struct stat was {};
+             ASSERT_EQ(stat(file.fn_str(), &was), 0);
+             std::string bytes = qsReadBytes(file);
+             const size_t at = bytes.rfind('>');
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = '<';
+             ASSERT_TRUE(qsWriteBytes(file, bytes));
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, file.fn_str(), times, 0), 0);
+         },
+         false},
+        {"the ledger cut short",
+         [&] {
+             const wxString ledger = heLedgerPath(project->GetFilename());
+             ASSERT_EQ(truncate(ledger.fn_str(), off_t(wxFileName::GetSize(ledger).GetValue() / 2)), 0);
+         },
+         false},
+        {"the ledger written over",
+         [&] { ASSERT_TRUE(qsWriteBytes(heLedgerPath(project->GetFilename()), std::string(512, 'x'))); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        // The project file as the full run finds it: written back as it is.
+        const std::string projectBytes = qsReadBytes(project->GetFilename());
+        FullRun();
+        c.change();
+        const bool quick = QuickRun();
+        EXPECT_EQ(quick, c.quick) << c.what;
+        const std::vector<heReportItem> quickSaid = said;
+        const std::string quickBook = qsReadBytes(Book());
+        if (!quick)
+            continue;
+        // What a full run makes of the same files: the same book, the same words.
+        ASSERT_TRUE(qsWriteBytes(project->GetFilename(), projectBytes));
+        heKeptFor(*project).ledger.Clear();
+        ASSERT_TRUE(wxRemoveFile(heLedgerPath(project->GetFilename())));
+        const std::vector<heReportItem> full = FullRun();
+        EXPECT_EQ(Lines(quickSaid), Lines(full)) << c.what;
+        EXPECT_TRUE(qsReadBytes(Book()) == quickBook) << c.what;
+    }
+}
