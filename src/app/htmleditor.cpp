@@ -196,10 +196,7 @@ void UseBatchLog()
 // it comes.
 void BatchSay(const heReportItem& item)
 {
-    if (item.level == heReportLevel::Error)
-        heReportError(item.page, item.line, item.text);
-    else
-        heReportWarning(item.page, item.line, item.text);
+    heReportSay(item);
 }
 
 // Boolean fields of the settings record by key, for the help project's

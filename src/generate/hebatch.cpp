@@ -372,8 +372,19 @@ bool heQuickBatch(const heBatchRequest& request)
         const heLedgerEntry* entry = ledger.Find(kept.pages[i]);
         said.insert(said.end(), entry->said.begin(), entry->said.end());
     }
-    run.Judged("files:2", ledger.Judge(files, files->params));
-    if (!ledger.Judge(files, files->params).Current())
+    // A step that left a file out for leading outside the folder, or failed,
+    // is for the full run to make again.
+    if (files->failed || book->failed)
+        return false;
+    {
+        heByteReader in(files->extra, 0, files->extra.size());
+        in.Names();
+        if (in.Flag() || !in.Ok())
+            return false;
+    }
+    const heVerdict filesVerdict = ledger.Judge(files, files->params);
+    run.Judged("files:" + std::to_string(heFORMAT_WXHTML), filesVerdict);
+    if (!filesVerdict.Current())
         return false;
     said.insert(said.end(), files->said.begin(), files->said.end());
 
@@ -419,12 +430,21 @@ bool heQuickBatch(const heBatchRequest& request)
     }
     said.insert(said.end(), book->said.begin(), book->said.end());
     // The check stands while the links, the names and the sources it spoke
-    // of do: none of the remade pages is one of them.
+    // of do (none of the remade pages is one of them), and the files it
+    // looked for are there or not as they were.
+    const heVerdict checkVerdict = ledger.Judge(check, check->params);
+    run.Judged("check:" + std::to_string(heFORMAT_WXHTML), checkVerdict);
+    if (!checkVerdict.Current())
+        return false;
     said.insert(said.end(), check->said.begin(), check->said.end());
 
     for (const heReportItem& item : said)
         request.say(item);
-    ledger.Compact();
-    heSaveLedger(request.projectFile, ledger);
+    // A run that changed nothing leaves the ledger as it found it.
+    if (!remade.empty() || !bookVerdict.Current())
+    {
+        ledger.Compact();
+        heSaveLedger(request.projectFile, ledger);
+    }
     return true;
 }

@@ -621,7 +621,7 @@ bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vecto
     kept2.reserve(count);
     // A reproducible build's book carries its time: one of another time is
     // another book.
-    bool unchanged = previous.IsOpen() && (!timeFixed || previous.CarriesTime(entryTime));
+    bool unchanged = previous.IsOpen() && (!timeFixed || previous.HoldsTime(entryTime));
     for (const BookItem& item : items)
     {
         if (item.kind != BookItemKind::Copied && item.kind != BookItemKind::Compressed)

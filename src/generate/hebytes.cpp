@@ -70,7 +70,7 @@ void hePutItems(std::string& out, const std::vector<heReportItem>& items)
     hePutU64(out, items.size());
     for (const heReportItem& item : items)
     {
-        hePutU64(out, item.level == heReportLevel::Error);
+        hePutU64(out, (item.level == heReportLevel::Error ? 1 : 0) | (item.named ? 2 : 0));
         hePutText(out, item.page);
         hePutU64(out, uint64_t(int64_t(item.line)));
         hePutText(out, item.text);

@@ -106,7 +106,10 @@ public:
         std::vector<heReportItem> items(Count(32));
         for (heReportItem& item : items)
         {
-            item.level = Flag() ? heReportLevel::Error : heReportLevel::Warning;
+            const uint64_t flags = U64();
+            m_ok = m_ok && flags <= 3;
+            item.level = (flags & 1) ? heReportLevel::Error : heReportLevel::Warning;
+            item.named = (flags & 2) != 0;
             item.page = Text();
             const int64_t line = int64_t(U64());
             item.line = line < 0 || line > INT_MAX ? 0 : int(line);

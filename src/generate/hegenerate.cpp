@@ -153,6 +153,20 @@ void NoteRead(heLedger& ledger, heLedgerEntry& entry, const wxString& path)
         entry.failed = true;   // there but no plain file: never vouched for
 }
 
+// Notes in entry that a step looked for path: read for what it says (a
+// stylesheet, read for the files it names), or only found there or not.
+void NoteThere(heLedger& ledger, heLedgerEntry& entry, const wxString& path, bool read)
+{
+    if (read)
+    {
+        NoteRead(ledger, entry, path);
+        return;
+    }
+    const uint32_t file = ledger.File(path, true);
+    ledger.LookOne(file, nullptr);
+    entry.uses.push_back({file, ledger.ExistsNow(file) ? heLedgerUse::Present : heLedgerUse::Missing, 0});
+}
+
 // A key of every page's output name and links, in page order: what the
 // contents, the book's list of files and the reference check are made from
 // besides the project's tree.
@@ -212,16 +226,21 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
         verdict = ledger.Judge(entry, params);
     else
         verdict.remake = heRemake::Forced;
+    if (verdict.Current())
+    {
+        heByteReader in(entry->extra, 0, entry->extra.size());
+        names = in.Names();
+        leftOut = in.Flag();
+        // A file left out for leading outside the folder is in no list to
+        // look at again: the files are made afresh while one is.
+        if (!in.Ok() || leftOut)
+            verdict.remake = heRemake::Failed;
+    }
     run.Judged(key, verdict);
     if (verdict.Current())
     {
         run.Say(entry->said);
-        heByteReader in(entry->extra, 0, entry->extra.size());
-        names = in.Names();
-        leftOut = in.Flag();
-        if (in.Ok())
-            return true;
-        verdict.remake = heRemake::Failed;
+        return true;
     }
 
     std::vector<heReportItem> said;
@@ -257,9 +276,9 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
     const wxString folder = project.GetProjectFolder() + wxT("/");
     for (const wxString& name : names)
         if (!outputs.count(name))
-            NoteRead(ledger, made, folder + name);
+            NoteThere(ledger, made, folder + name, name.Lower().EndsWith(wxT(".css")));
     for (const wxString& name : project.m_chmFiles)
-        NoteRead(ledger, made, folder + name);
+        NoteThere(ledger, made, folder + name, false);
     hePutNames(made.extra, names);
     hePutU64(made.extra, leftOut);
     return true;
@@ -340,6 +359,15 @@ void CheckStep(heGenerationRun& run, const wxArrayString* archived)
     kept.params = CheckParams(run, *archived, spoken);
     kept.said = std::move(said);
     hePutNames(kept.extra, spoken);
+    // What the book names besides the pages is looked for on disk: a file
+    // that appears or goes changes what the check finds.
+    std::set<wxString> outputs;
+    for (heTextEditorDocument* page : heQuickPagesOf(project))
+        outputs.insert(page->GetRelativeOutputHtmlFilename(true));
+    const wxString folder = project.GetProjectFolder() + wxT("/");
+    for (const wxString& name : *archived)
+        if (!outputs.count(name))
+            NoteThere(ledger, kept, folder + name, false);
 }
 
 // The book: made from its entries unless the ledger finds it current.
@@ -678,10 +706,7 @@ public:
 void Bridge(heGenerationRun& run, LegacyProgress& progress)
 {
     run.SetSink([](const heReportItem& item) {
-        if (item.level == heReportLevel::Error)
-            heReportError(item.page, item.line, item.text);
-        else
-            heReportWarning(item.page, item.line, item.text);
+        heReportSay(item);
     });
     if (heProgressWanted())
         run.SetProgress(&progress);
@@ -720,10 +745,7 @@ bool MakePageForProject(heTextEditorDocument& page, bool force)
         return made;
     for (const heReportItem& item : said)
     {
-        if (item.level == heReportLevel::Error)
-            heReportError(item.page, item.line, item.text);
-        else
-            heReportWarning(item.page, item.line, item.text);
+        heReportSay(item);
     }
     return made;
 }

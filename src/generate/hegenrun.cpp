@@ -84,7 +84,7 @@ void heGenerationRun::Say(const heReportItem& item)
     if (m_sink)
         m_sink(item);
     else
-        m_report.Add(item.level, item.page, item.line, item.text);
+        m_report.Add(item);
 }
 
 void heGenerationRun::Say(const std::vector<heReportItem>& items)
@@ -140,6 +140,9 @@ void heGenerationRun::KeepPrevious(const wxString& path)
 {
     if (m_keeper)
         m_keeper->Note(path);
+    // Whoever keeps it is about to change it.
+    const wxCharBuffer name = path.fn_str();
+    Ledger().Changed(std::string(name.data() ? name.data() : "", name.data() ? name.length() : 0));
 }
 
 bool heGenerationRun::WriteOutput(const wxString& path, const char* data, size_t length)
@@ -151,6 +154,8 @@ bool heGenerationRun::WriteOutput(const wxString& path, const char* data, size_t
     if (HoldsAlready(path, data, length))
         return true;
     KeepPrevious(path);
+    const wxCharBuffer name = path.fn_str();
+    Ledger().Changed(std::string(name.data() ? name.data() : "", name.data() ? name.length() : 0));
     switch (heWriteGeneratedFile(path, data, length))
     {
         case heWRITE_DONE:

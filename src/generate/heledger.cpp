@@ -188,6 +188,19 @@ void heLedger::LookOne(uint32_t file, heFileLooks* looks)
     if (m_now.size() < m_files.size())
         m_now.resize(m_files.size());
     LookAt(file, looks);
+    const uint32_t twin = Twin(file);
+    if (twin < m_files.size())
+        LookAt(twin, looks);
+}
+
+void heLedger::Changed(const std::string& path)
+{
+    for (const bool follow : {false, true})
+    {
+        const auto found = m_fileIndex.find(RowKey(path, follow));
+        if (found != m_fileIndex.end() && found->second < m_now.size())
+            m_now[found->second] = Now();
+    }
 }
 
 bool heLedger::ExistsNow(uint32_t file) const
@@ -215,6 +228,8 @@ bool heLedger::Holds(const heLedgerUse& use) const
     const Now& now = m_now[use.file];
     if (use.kind == heLedgerUse::Missing)
         return !now.exists;
+    if (use.kind == heLedgerUse::Present)
+        return now.exists;
     return now.found && now.hashed && now.hash == use.hash;
 }
 
@@ -253,6 +268,9 @@ heVerdict heLedger::Judge(const heLedgerEntry* entry, uint64_t paramsNow) const
                 break;
             case heLedgerUse::Missing:
                 verdict.remake = heRemake::InputAppeared;
+                break;
+            case heLedgerUse::Present:
+                verdict.remake = heRemake::InputMissing;
                 break;
         }
         verdict.file = use.file < m_files.size() ? m_files[use.file].path : std::string();
@@ -435,7 +453,7 @@ bool heLedger::Decode(const std::string& bytes)
             const uint64_t file = in.U64();
             const uint64_t kind = in.U64();
             use.hash = in.U64();
-            if (file >= read.m_files.size() || kind > heLedgerUse::Written)
+            if (file >= read.m_files.size() || kind > heLedgerUse::Present)
                 in.Fail();
             use.file = uint32_t(file);
             use.kind = heLedgerUse::Kind(kind);

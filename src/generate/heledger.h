@@ -75,7 +75,8 @@ struct heLedgerUse
     {
         Read,      // read whole; hash: of its bytes then
         Missing,   // looked for and not found
-        Written    // written whole; hash: of the bytes written
+        Written,   // written whole; hash: of the bytes written
+        Present    // looked for and found, whatever it holds
     };
     uint32_t file = 0;   // in the ledger's table
     Kind kind = Read;
@@ -139,6 +140,9 @@ public:
     // Looks at one file again now (one the run did not know of at its
     // start, or wrote meanwhile by other means).
     void LookOne(uint32_t file, heFileLooks* looks);
+    // The run changed the file at path by other means: what was looked at
+    // of it is looked at again when next asked.
+    void Changed(const std::string& path);
     // Whether anything is there now (a file, a folder, anything).
     bool ExistsNow(uint32_t file) const;
     // Whether the file holds the bytes of hash now (or, for a Missing use,

@@ -69,7 +69,12 @@ void OutputFailed(heGenerationRun& run, const heTextEditorDocument& page, const 
     wxString name = page.GetRelativeOutputHtmlFilename(true);
     if (page.GetFilename().empty())
         name = page.GetName();
-    run.Error(page.GetFullPath(), 0, wxString::Format(_("could not make %s: %s"), name, reason));
+    heReportItem item;
+    item.level = heReportLevel::Error;
+    item.page = page.GetFullPath();
+    item.text = wxString::Format(_("could not make %s: %s"), name, reason);
+    item.named = true;
+    run.Say(item);
 }
 
 // What the walk knows of one page.
@@ -173,6 +178,9 @@ void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, h
         job.params = hePageParams(settings, job);
         return;
     }
+    // Text changed and not saved is what the writer sees; otherwise the file
+    // is the page, as a generation from scratch finds it (also when another
+    // program changed it under a loaded page).
     if (page.IsLoaded() && page.IsModified())
     {
         if (page.GetView())
@@ -184,11 +192,6 @@ void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, h
     {
         job.hasBytes = true;
         job.bytes = *stored;
-    }
-    else if (page.IsLoaded())
-    {
-        // The loaded text is the file's, as long as nothing changed it since.
-        job.hasText = false;
     }
     job.sourceEncoding = page.GetEncoding();
     job.frame = project.GetUsePageHeaderFooter() && page.GetUseHeaderFooter();

@@ -589,7 +589,14 @@ bool heZipPrevious::CarriesTime(time_t when) const
 {
     uint16_t time = 0, date = 0;
     DosStamp(when, time, date);
-    return (m_fromWriter || m_timeKnown) && time == m_dosTime && date == m_dosDate;
+    return m_fromWriter && time == m_dosTime && date == m_dosDate;
+}
+
+bool heZipPrevious::HoldsTime(time_t when) const
+{
+    uint16_t time = 0, date = 0;
+    DosStamp(when, time, date);
+    return m_timeKnown && time == m_dosTime && date == m_dosDate;
 }
 
 namespace

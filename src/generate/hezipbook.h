@@ -94,9 +94,12 @@ public:
     // Whether its directory was taken from the writer that wrote it: what
     // its entries hold is known byte for byte while StillAt says so.
     bool FromWriter() const { return m_fromWriter; }
-    // Whether its entries all carry the time a writer made for when gives
-    // them (known from its writer, or read from its directory).
+    // Whether it is known from its writer and its entries carry the time
+    // a writer made for when gives them.
     bool CarriesTime(time_t when) const;
+    // Whether its entries all carry that time, known from its writer or
+    // read from its directory.
+    bool HoldsTime(time_t when) const;
     const heZipOldEntry* Find(const std::string& name) const;
     // The same, looked for first at position at: a book made again holds
     // most names where it held them.

@@ -25,6 +25,26 @@ void Say(heReportLevel level, const wxString& page, int line, const wxString& te
 }
 } // namespace
 
+void heReport::Add(const heReportItem& item)
+{
+    m_items.push_back(item);
+    if (m_items.back().line < 0)
+        m_items.back().line = 0;
+}
+
+void heReportSay(const heReportItem& item)
+{
+    if (s_current)
+    {
+        s_current->Add(item);
+        return;
+    }
+    if (item.level == heReportLevel::Error)
+        wxLogError("%s", heFormatReportItem(item));
+    else
+        wxLogWarning("%s", heFormatReportItem(item));
+}
+
 void heReport::Add(heReportLevel level, const wxString& page, int line, const wxString& text)
 {
     heReportItem item;
@@ -71,7 +91,7 @@ bool heIsReportCollected()
 
 wxString heFormatReportItem(const heReportItem& item)
 {
-    if (item.page.empty())
+    if (item.page.empty() || item.named)
         return item.text;
     if (item.line > 0)
         return wxString::Format("%s:%d: %s", item.page, item.line, item.text);

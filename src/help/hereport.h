@@ -22,9 +22,13 @@ struct heReportItem
     wxString page;   // the page's source file; empty when the item belongs to no page
     int line = 0;    // line in that file; 0 when none
     wxString text;   // the message, whole, in words
+    // The text names what it is about itself ("could not make page.htm"):
+    // a log line shows it without the page.
+    bool named = false;
     bool operator==(const heReportItem& other) const
     {
-        return level == other.level && line == other.line && page == other.page && text == other.text;
+        return level == other.level && line == other.line && page == other.page && text == other.text &&
+               named == other.named;
     }
     bool operator!=(const heReportItem& other) const { return !(*this == other); }
 };
@@ -33,6 +37,7 @@ class heReport
 {
 public:
     void Add(heReportLevel level, const wxString& page, int line, const wxString& text);
+    void Add(const heReportItem& item);
     const std::vector<heReportItem>& GetItems() const { return m_items; }
     bool IsEmpty() const { return m_items.empty(); }
     size_t GetCount(heReportLevel level) const;
@@ -61,6 +66,8 @@ private:
 void heReportWarning(const wxString& page, int line, const wxString& text);
 void heReportError(const wxString& page, int line, const wxString& text);
 
+// Says item whole: to the scope in place, else to the log as one line.
+void heReportSay(const heReportItem& item);
 // True while some scope collects.
 bool heIsReportCollected();
 

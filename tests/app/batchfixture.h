@@ -49,11 +49,13 @@ struct ProgramRun
 // unless keepDisplay is set; allXdg points every XDG_* home folder of the
 // desktop below home too.
 inline ProgramRun RunProgram(const std::vector<std::string>& args, const wxString& cwd,
-                             const wxString& home, bool keepDisplay = false, bool allXdg = false)
+                             const wxString& home, bool keepDisplay = false, bool allXdg = false,
+                             const std::vector<std::string>& env = {})
 {
     std::vector<std::string> argv = {"env", "-u", "QUILLSTACKDIR", "-C", Utf8(cwd)};
     if (!keepDisplay)
         argv.insert(argv.end(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+    argv.insert(argv.end(), env.begin(), env.end());
     argv.insert(argv.end(), {"HOME=" + Utf8(home), "XDG_CONFIG_HOME=" + Utf8(home) + "/.config"});
     if (allXdg)
         argv.insert(argv.end(), {"XDG_DATA_HOME=" + Utf8(home) + "/.local/share",

@@ -3,6 +3,7 @@
 // scratch of a copy leaves and says, whatever became of the cache.
 
 #include "app/batchfixture.h"
+#include "generate/heledger.h"
 #include "support/envguard.h"
 #include "support/zipentries.h"
 
@@ -117,11 +118,13 @@ protected:
     void ExpectSameAsFromScratch(const std::string& what, const std::function<void()>& change, bool stateLost,
                                  bool quick = false, bool failing = false)
     {
-        struct stat stateBefore {};
-        const bool stateThere = stat(StateFile().c_str(), &stateBefore) == 0;
         change();
         const wxString project = wxString::FromUTF8(projectFile.string());
-        ProgramRun run = RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true);
+        // With the run's reasons, which are then taken out of what it says.
+        ProgramRun run =
+            RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true, {"WXTRACE=generate"});
+        const bool ranOnLedger = run.err.find("(generate) run: current") != std::string::npos;
+        run.err = WithoutReasons(run.err);
         EXPECT_EQ(run.status != 0, failing) << what << "\n" << run.All();
         if (failing)
         {
@@ -131,14 +134,7 @@ protected:
         }
         if (quick)
         {
-            struct stat stateAfter {};
-            fs::path amendments = StateFile();
-            amendments += ".amend";
-            EXPECT_TRUE(stateThere && stat(StateFile().c_str(), &stateAfter) == 0 &&
-                        stateAfter.st_ino == stateBefore.st_ino &&
-                        stateAfter.st_mtim.tv_nsec == stateBefore.st_mtim.tv_nsec &&
-                        stateAfter.st_mtim.tv_sec == stateBefore.st_mtim.tv_sec && fs::exists(amendments))
-                << what << ": the pages alone were remade";
+            EXPECT_TRUE(ranOnLedger) << what << ": the pages alone were remade, without the project";
         }
 
         const fs::path copy = fs::path(std::string(scratch.Path().utf8_str())) / ("run " + std::to_string(++copies)) /
@@ -179,15 +175,27 @@ protected:
         }
     }
 
+    // The project's ledger in the program's cache.
     fs::path StateFile() const
     {
         const fs::path cache = fs::path(std::string(home.Path().utf8_str())) / ".cache/quillstack/generation";
         if (!fs::is_directory(cache))
             return fs::path();
         for (const auto& entry : fs::directory_iterator(cache))
-            if (entry.is_regular_file() && !entry.path().has_extension())
+            if (entry.is_regular_file() && entry.path().extension() == ".ledger")
                 return entry.path();
         return fs::path();
+    }
+
+    // What a run said without the lines of its reasons.
+    static std::string WithoutReasons(const std::string& said)
+    {
+        std::istringstream lines(said);
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("(generate) ") == std::string::npos)
+                kept += line + "\n";
+        return kept;
     }
 
     fs::path folder, projectFile;
@@ -212,12 +220,6 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
         struct stat st {};
         stat(file.c_str(), &st);
         return st.st_mtim.tv_sec;
-    };
-    // What a run of the book alone keeps to pass over a run that would change nothing.
-    const auto runRecord = [&] {
-        fs::path record = StateFile();
-        record += ".run";
-        return record;
     };
     const struct
     {
@@ -335,21 +337,6 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
              Replace(text, "Offen", "Offen, halb");
              ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "projekt.hhk").string()), text));
          }},
-        {"a page's text, with how the pages are made cut short",
-         [&] {
-             fs::path pages = StateFile();
-             pages += ".pages";
-             ASSERT_TRUE(fs::exists(pages));
-             fs::resize_file(pages, fs::file_size(pages) - 3);
-             AppendTo(sources[1], "<P>kurz</P>\n");
-         }},
-        {"a page's text, with how the pages are made gone",
-         [&] {
-             fs::path pages = StateFile();
-             pages += ".pages";
-             ASSERT_TRUE(fs::remove(pages));
-             AppendTo(sources[1], "<P>fort</P>\n");
-         }},
         {"a page's text twice in a row", [&] { AppendTo(sources[3], "<P>一</P>\n"); }, false, true},
         {"and again", [&] { AppendTo(sources[3], "<P>二</P>\n"); }, false, true},
         {"a page rewritten with the text it had, its time put back, after a quick run",
@@ -367,25 +354,12 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
              Replace(text, "Offen", "Wieder offen");
              ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8((folder / "projekt.hhk").string()), text));
          }},
-        {"a page's text, with the state's amendments cut short and a title changed",
+        {"the ledger cut short, nothing else changed",
          [&] {
-             AppendTo(sources[1], "<P>halb</P>\n");
-             const wxString project = wxString::FromUTF8(projectFile.string());
-             ASSERT_EQ(RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true).status, 0);
-             fs::path amendments = StateFile();
-             amendments += ".amend";
-             ASSERT_TRUE(fs::exists(amendments));
-             fs::resize_file(amendments, fs::file_size(amendments) / 2);
-             std::string text = qsReadBytes(wxString::FromUTF8(projectFile.string()));
-             Replace(text, "Offen", "Halboffen");
-             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(projectFile.string()), text));
+             ASSERT_TRUE(fs::exists(StateFile()));
+             fs::resize_file(StateFile(), fs::file_size(StateFile()) / 2);
          },
          true},
-        {"the run's record cut short, nothing else changed",
-         [&] {
-             ASSERT_TRUE(fs::exists(runRecord()));
-             fs::resize_file(runRecord(), fs::file_size(runRecord()) / 2);
-         }},
         {"the state cut short, with a page changed",
          [&] {
              fs::resize_file(StateFile(), fs::file_size(StateFile()) / 2);
@@ -411,6 +385,15 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
              const fs::path otherState = fs::directory_iterator(otherCache)->path();
              fs::copy_file(otherState, StateFile(), fs::copy_options::overwrite_existing);
              AppendTo(sources[0], "<P>anders</P>\n");
+         },
+         true},
+        {"a ledger whose page records were made by another program's version",
+         [&] {
+             std::string bytes = qsReadBytes(wxString::FromUTF8(StateFile().string()));
+             // The version follows the magic and its terminator.
+             bytes[9] = char(bytes[9] + 1);
+             ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(StateFile().string()), bytes));
+             AppendTo(sources[1], "<P>andere Fassung</P>\n");
          },
          true},
         {"a cache folder that cannot be made",
@@ -446,11 +429,15 @@ protected:
         ASSERT_EQ(RunProgram({"-w", projectFile.string()}, dir.Path(), home.Path(), false, true).status, 0);
     }
 
-    fs::path Record() const
+    fs::path Record() const { return StateFile(); }
+
+    // Whether the ledger holds what lets a run of the book end without the
+    // project: the record of the run that made it.
+    bool HasRunRecord() const
     {
-        fs::path record = StateFile();
-        record += ".run";
-        return record;
+        heLedger ledger;
+        return !StateFile().empty() && ledger.Decode(qsReadBytes(wxString::FromUTF8(StateFile().string()))) &&
+               ledger.Find("run") != nullptr;
     }
 
     const wxString epoch = wxT("1700000000");
@@ -506,14 +493,14 @@ TEST_F(QuickRunAfterRebuild, TheRunAfterARebuildOfTheBookIsQuickAndSaysAndWrites
         const bool failed = rebuild.err.find("could not make") != std::string::npos;
         ASSERT_EQ(rebuild.status != 0, failed) << rebuild.All();
         struct stat recorded {};
-        const bool haveRecord = stat(Record().c_str(), &recorded) == 0;
-        ASSERT_EQ(haveRecord, c.way != NoRecord) << "a record for the run after the rebuild";
+        stat(Record().c_str(), &recorded);
+        ASSERT_EQ(HasRunRecord(), c.way != NoRecord) << "a record for the run after the rebuild";
         // Nothing half written is left beside it, whether the run made a record or not.
         const fs::path cache = fs::path(std::string(home.Path().utf8_str())) / ".cache/quillstack/generation";
         for (const auto& entry : fs::directory_iterator(cache))
         {
             const std::string ext = entry.path().extension().string();
-            EXPECT_TRUE(ext.empty() || ext == ".run" || ext == ".pages" || ext == ".amend") << entry.path();
+            EXPECT_EQ(ext, ".ledger") << entry.path();
         }
 
         // The run, and a rebuild from scratch of a copy: the same outputs, the same words.
@@ -531,7 +518,13 @@ TEST_F(QuickRunAfterRebuild, TheRunAfterARebuildOfTheBookIsQuickAndSaysAndWrites
         // it, with no record to go by, says the same and changes nothing.
         const std::map<std::string, std::string> made = Made(folder);
         const ProgramRun quick = RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true);
-        fs::remove(Record());
+        // The ledger kept, without the run's record: the pages judged in the project.
+        {
+            heLedger ledger;
+            ASSERT_TRUE(ledger.Decode(qsReadBytes(wxString::FromUTF8(Record().string()))));
+            ledger.Remove("run");
+            ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(Record().string()), ledger.Encode()));
+        }
         const ProgramRun full = RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true);
         EXPECT_EQ(quick.status, 0) << quick.All();
         EXPECT_EQ(full.status, 0) << full.All();

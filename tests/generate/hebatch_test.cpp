@@ -43,7 +43,7 @@ std::vector<wxString> Lines(const std::vector<heReportItem>& items)
 }
 } // namespace
 
-class BatchRun : public HelpFixture
+class LedgerRun : public HelpFixture
 {
 protected:
     void SetUp() override
@@ -93,7 +93,9 @@ protected:
     {
         said.clear();
         qsLogCapture log;
-        return heQuickBatch(request);
+        const bool quick = heQuickBatch(request);
+        reasons = log.Text();
+        return quick;
     }
 
     wxString Book() const { return folder + wxT("/projekt.htb"); }
@@ -108,9 +110,10 @@ protected:
     wxString folder, settings;
     heBatchRequest request;
     std::vector<heReportItem> said;
+    wxString reasons;   // what the run's trace said of each output
 };
 
-TEST_F(BatchRun, WithNothingChangedItEndsWithoutTheProjectAndSaysWhatTheFullRunSaid)
+TEST_F(LedgerRun, WithNothingChangedItEndsWithoutTheProjectAndSaysWhatTheFullRunSaid)
 {
     const std::vector<heReportItem> full = FullRun();
     ASSERT_FALSE(full.empty());
@@ -123,7 +126,7 @@ TEST_F(BatchRun, WithNothingChangedItEndsWithoutTheProjectAndSaysWhatTheFullRunS
     EXPECT_FALSE(QuickRun());
 }
 
-TEST_F(BatchRun, EachChangeIsMadeAsTheFullRunMakesItOrLeftToIt)
+TEST_F(LedgerRun, EachChangeIsMadeAsTheFullRunMakesItOrLeftToIt)
 {
     const struct
     {
@@ -187,7 +190,7 @@ TEST_F(BatchRun, EachChangeIsMadeAsTheFullRunMakesItOrLeftToIt)
         FullRun();
         c.change();
         const bool quick = QuickRun();
-        EXPECT_EQ(quick, c.quick) << c.what;
+        EXPECT_EQ(quick, c.quick) << c.what << "\n" << reasons;
         const std::vector<heReportItem> quickSaid = said;
         const std::string quickBook = qsReadBytes(Book());
         if (!quick)

@@ -78,10 +78,7 @@ public:
     ScopedSink(heProject& project, int code) : heGenerationRun(project, code)
     {
         SetSink([](const heReportItem& item) {
-            if (item.level == heReportLevel::Error)
-                heReportError(item.page, item.line, item.text);
-            else
-                heReportWarning(item.page, item.line, item.text);
+            heReportSay(item);
         });
     }
 };

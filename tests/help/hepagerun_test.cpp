@@ -125,10 +125,7 @@ protected:
             heReportScope scope(report);
             heGenerationRun rebuild(*project, heFORMAT_WXHTML, &heKeptFor(*project));
             rebuild.SetSink([](const heReportItem& item) {
-                if (item.level == heReportLevel::Error)
-                    heReportError(item.page, item.line, item.text);
-                else
-                    heReportWarning(item.page, item.line, item.text);
+                heReportSay(item);
             });
             if (forBook)
                 rebuild.Kept()->collectBookOutputs = true;
@@ -883,6 +880,9 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
             EXPECT_TRUE(found->second == file.second) << c.what << ": " << file.first;
         }
         EXPECT_TRUE(incremental.book == scratch.book) << c.what;
+        for (const auto& entry : scratch.book)
+            if (!incremental.book.count(entry.first) || incremental.book.at(entry.first) != entry.second)
+                ADD_FAILURE() << c.what << ": the book's " << entry.first;
         EXPECT_EQ(incremental.bookNames, scratch.bookNames) << c.what;
     }
     delete added;

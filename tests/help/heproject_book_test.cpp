@@ -115,7 +115,8 @@ TEST(BookArchive, EveryEntryReadsBackWholeInItsOrder)
         names.Add(wxString::FromUTF8(expected[i].name));
     }
 
-    // Entry times are local time; a zone far from UTC shows one taken as the other.
+    // Entry times hold the fields of the time in UTC, whatever the zone the
+    // book was made in; a zone far from UTC shows one taken as the other.
     const wxString zone = wxT("IST-5:30");
     qsEnvGuard tz(wxT("TZ"), &zone);
     tzset();
@@ -137,8 +138,9 @@ TEST(BookArchive, EveryEntryReadsBackWholeInItsOrder)
         EXPECT_FALSE(read[i].sizesAfter);
         // Zip times count in steps of two seconds.
         ASSERT_TRUE(read[i].time.IsValid());
-        EXPECT_GE(read[i].time.GetTicks(), before - 2);
-        EXPECT_LE(read[i].time.GetTicks(), after + 2);
+        const wxDateTime utc = read[i].time.FromTimezone(wxDateTime::UTC);
+        EXPECT_GE(utc.GetTicks(), before - 2);
+        EXPECT_LE(utc.GetTicks(), after + 2);
     }
     tzset();
 

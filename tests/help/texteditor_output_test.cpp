@@ -2,6 +2,9 @@
 // through the real preprocessor.
 
 #include "help/heids.h"
+#include "generate/hegenrun.h"
+#include "generate/hekept.h"
+#include "generate/hepagewalk.h"
 #include "helpfixture.h"
 
 #include "support/logcapture.h"
@@ -124,124 +127,101 @@ TEST_F(PageOutput, UpdateHTMLMakesEveryPageWithItsDefinitions)
     EXPECT_EQ(last.find("UP="), std::string::npos);
 }
 
-TEST_F(PageOutput, OutputsAreRemadeOnlyWhenOutOfDate)
-{
-    ASSERT_TRUE(project->UpdateHTML(true));
-    const wxDateTime base = wxDateTime::Now() - wxTimeSpan::Hours(1);
-    wxString header = project->GetMacroHeaderFilename();
-    auto settle = [&] {
-        SetTime(header, base);
-        for (heTextEditorDocument* page : {contents, folder, child, hidden})
-        {
-            SetTime(page->GetFullPath(), base);
-            ASSERT_TRUE(qsWriteBytes(page->GetOutputHtmlFilename(), "stale"));
-            SetTime(page->GetOutputHtmlFilename(), base + wxTimeSpan::Minutes(1));
-        }
-    };
-
-    settle();
-    EXPECT_TRUE(project->UpdateHTML(false));
-    EXPECT_EQ(Output(contents), "stale");
-    EXPECT_EQ(Output(child), "stale");
-
-    // A newer source, a modified page.
-    SetTime(child->GetFullPath(), base + wxTimeSpan::Minutes(2));
-    hidden->SetModified(true);
-    EXPECT_TRUE(project->UpdateHTML(false));
-    EXPECT_EQ(Output(contents), "stale");
-    EXPECT_NE(Output(child), "stale");
-    EXPECT_NE(Output(hidden), "stale");
-    hidden->SetModified(false);
-
-    // A newer macro header makes every page out of date.
-    settle();
-    SetTime(header, base + wxTimeSpan::Minutes(2));
-    EXPECT_TRUE(project->UpdateHTML(false));
-    for (heTextEditorDocument* page : {contents, folder, child, hidden})
-        EXPECT_NE(Output(page), "stale") << page->GetName();
-
-    // Without a macro header only the source counts; force remakes anyway,
-    // but the page includes the header: that run fails and keeps the output.
-    settle();
-    const std::string macros = qsReadBytes(header);
-    ASSERT_TRUE(wxRemoveFile(header));
-    EXPECT_TRUE(contents->MakeHtmlOutputFile(false));
-    EXPECT_EQ(Output(contents), "stale");
-    {
-        qsLogCapture log;
-        EXPECT_FALSE(contents->MakeHtmlOutputFile(true));
-        EXPECT_TRUE(log.Contains(wxT("could not make ") + contents->GetRelativeOutputHtmlFilename(true) +
-                                 wxT(": Requested include file not found")))
-            << log.Text();
-    }
-    EXPECT_EQ(Output(contents), "stale");
-    ASSERT_TRUE(qsWriteBytes(header, macros));
-    EXPECT_TRUE(contents->MakeHtmlOutputFile(true));
-    EXPECT_NE(Output(contents), "stale");
-}
-
-TEST_F(PageOutput, AnOutputIsRemadeWhenWhatItIsMadeOfBesidesItsSourceChanges)
+TEST_F(PageOutput, AnOutputIsMadeAgainExactlyWhenWhatItIsMadeOfHoldsOtherBytes)
 {
     ASSERT_TRUE(project->UpdateHTML(true));
     const std::vector<heTextEditorDocument*> all = {contents, folder, child, hidden};
-    const wxDateTime base = wxDateTime::Now() - wxTimeSpan::Hours(1);
-    const wxString projectFile = project->GetFilename();
-    if (!wxFileExists(projectFile))
-    {
-        ASSERT_TRUE(project->Save());
-    }
-    SetTime(projectFile, base);
-    SetTime(project->GetMacroHeaderFilename(), base);
+    const wxString header = project->GetMacroHeaderFilename();
+    const wxDateTime later = wxDateTime::Now() + wxTimeSpan::Hours(1);
     const struct
     {
         const char* what;
         std::function<void()> change;
         std::vector<heTextEditorDocument*> remade;
+        heRemake why;   // of the first page remade
     } cases[] = {
-        {"nothing", [] {}, {}},
+        {"nothing", [] {}, {}, heRemake::None},
+        // Times alone say nothing of what a file holds.
+        {"a source's time set later", [&] { SetTime(child->GetFullPath(), later); }, {}, heRemake::None},
+        {"the macro header's time set later", [&] { SetTime(header, later); }, {}, heRemake::None},
+        {"a source written again as it was",
+         [&] { ASSERT_TRUE(qsWriteBytes(child->GetFullPath(), qsReadBytes(child->GetFullPath()))); }, {},
+         heRemake::None},
+        {"a source changed on disk",
+         [&] { ASSERT_TRUE(qsWriteBytes(child->GetFullPath(), "<P>Kind „neu“</P>\n")); }, {child},
+         heRemake::InputChanged},
+        {"a page changed in memory",
+         [&] {
+             hidden->SetText(hidden->GetText() + wxT("<P>mehr</P>\n"));
+             hidden->SetModified(true);
+         },
+         {hidden}, heRemake::InMemory},
+        {"an output written over by another program",
+         [&] { ASSERT_TRUE(qsWriteBytes(folder->GetOutputHtmlFilename(), "stale")); }, {folder},
+         heRemake::OutputChanged},
+        {"an output removed", [&] { ASSERT_TRUE(wxRemoveFile(contents->GetOutputHtmlFilename())); }, {contents},
+         heRemake::OutputMissing},
+        {"the macro header changed", [&] { ASSERT_TRUE(qsWriteBytes(header, qsReadBytes(header) + "\n")); }, all,
+         heRemake::InputChanged},
         // Its neighbours' titles are theirs, and its own is in it.
-        {"a page renamed", [&] { child->SetName(wxT("Kid")); }, {folder, child, hidden}},
-        {"the page header", [&] { project->m_pageHeader += wxT("<HR>\n"); }, all},
-        {"the help format", [&] { project->SetCurrentHelpFormat(heFORMAT_MSHTML); }, all},
-        // After a restart nothing is known of the outputs: a project file
-        // saved after them may hold a move or new settings.
-        {"outputs of an earlier session, newer than the project file",
-         [&] {
-             for (heTextEditorDocument* page : all)
-                 project->ForgetPageOutputs();
-         },
-         {}},
-        {"outputs of an earlier session, older than the project file",
-         [&] {
-             for (heTextEditorDocument* page : all)
-                 project->ForgetPageOutputs();
-             SetTime(projectFile, base + wxTimeSpan::Minutes(5));
-         },
-         all},
+        {"a page renamed", [&] { child->SetName(wxT("Kid")); }, {folder, child, hidden}, heRemake::Params},
+        {"the page header", [&] { project->m_pageHeader += wxT("<HR>\n"); }, all, heRemake::Params},
+        {"the help format", [&] { project->SetCurrentHelpFormat(heFORMAT_MSHTML); }, all, heRemake::Params},
         // Last: the page before the deleted one has a new next page.
         {"a page deleted", [&] { ASSERT_TRUE(hidden->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES)); },
-         {child}},
+         {child}, heRemake::Params},
     };
     for (const auto& c : cases)
     {
-        std::vector<heTextEditorDocument*> pages;
-        for (heTextEditorDocument* page : all)
-            if (page != hidden || std::string(c.what) != "a page deleted")
-                pages.push_back(page);
-        for (heTextEditorDocument* page : pages)
-        {
-            SetTime(page->GetFullPath(), base);
-            ASSERT_TRUE(qsWriteBytes(page->GetOutputHtmlFilename(), "stale"));
-            SetTime(page->GetOutputHtmlFilename(), base + wxTimeSpan::Minutes(1));
-        }
         c.change();
-        EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
-        for (heTextEditorDocument* page : pages)
+        heGenerationRun run(*project, project->GetCurrentHelpFormat(), &heKeptFor(*project));
+        std::map<std::string, heVerdict> judged;
+        run.SetListener([&judged](const std::string& key, const heVerdict& verdict) { judged[key] = verdict; });
+        EXPECT_TRUE(heUpdatePages(run)) << c.what;
+        bool first = true;
+        for (heTextEditorDocument* page : all)
         {
+            if (page == hidden && std::string(c.what) == "a page deleted")
+                continue;
+            const heVerdict verdict = judged[hePageKey(*page)];
             const bool remade = std::find(c.remade.begin(), c.remade.end(), page) != c.remade.end();
-            EXPECT_EQ(Output(page) != "stale", remade) << c.what << ": " << page->GetName();
+            EXPECT_EQ(!verdict.Current(), remade) << c.what << ": " << page->GetName() << ": "
+                                                  << heDescribeVerdict(verdict);
+            if (remade && first)
+            {
+                EXPECT_EQ(verdict.remake, c.why) << c.what << ": " << heDescribeVerdict(verdict);
+            }
+            first = first && !remade;
         }
+        // Settled before the next case: the text saved, what it left made.
+        if (hidden->IsModified())
+        {
+            ASSERT_TRUE(hidden->Save());
+            ASSERT_TRUE(project->Save());
+        }
+        EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
     }
+}
+
+TEST_F(PageOutput, WithoutItsMacroHeaderAPageIsNotMadeAndKeepsItsOutput)
+{
+    ASSERT_TRUE(project->UpdateHTML(true));
+    const wxString header = project->GetMacroHeaderFilename();
+    const std::string before = Output(contents);
+    const std::string macros = qsReadBytes(header);
+    ASSERT_TRUE(wxRemoveFile(header));
+    for (const bool force : {false, true})
+    {
+        qsLogCapture log;
+        EXPECT_FALSE(contents->MakeHtmlOutputFile(force)) << force;
+        EXPECT_TRUE(log.Contains(wxT("could not make ") + contents->GetRelativeOutputHtmlFilename(true) +
+                                 wxT(": Requested include file not found")))
+            << log.Text();
+        EXPECT_EQ(Output(contents), before) << force;
+    }
+    ASSERT_TRUE(qsWriteBytes(header, macros));
+    EXPECT_TRUE(contents->MakeHtmlOutputFile(false));
+    EXPECT_EQ(Output(contents), before);
 }
 
 TEST_F(PageOutput, DefinitionsFollowTheHelpFormat)
@@ -581,6 +561,7 @@ TEST_F(PageOutput, WhatThePreprocessorFindsUnfinishedIsToldInThePagesOwnLines)
     {
         project->m_pageFooter = c.footer;
         child->SetText(c.body);
+        child->SetModified(true);
         heReport report;
         {
             heReportScope collect(report);
