@@ -328,7 +328,24 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
     }
 
     wxString body;
-    if (job.hasText)
+    // A loaded page not changed since is its file as it is now (another
+    // program may have written it), unless the file no longer reads in the
+    // page's encoding (one changed and not saved yet): then its text.
+    if (job.hasText && job.textIsFile && sourceThere)
+    {
+        std::string bytes;
+        hePageResult read;
+        if (ReadSource(job.source, bytes, read) && heDecodePageSource(bytes, job.sourceEncoding, body))
+        {
+            result.sourceRead = read.sourceRead;
+            result.sourceStamp = read.sourceStamp;
+            result.sourceHash = read.sourceHash;
+            result.sourceTakenBy = read.sourceTakenBy;
+        }
+        else
+            body = job.text;
+    }
+    else if (job.hasText)
         body = job.text;
     else
     {

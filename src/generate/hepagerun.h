@@ -72,13 +72,16 @@ struct hePageJob
     // the page's loaded text, or its bytes not saved yet.
     bool hasText = false;
     wxString text;
+    // The text is the page as loaded, not changed since: it stands for the
+    // source file (read in the encoding it was written in).
+    bool textIsFile = false;
     bool hasBytes = false;
     std::string bytes;
     bool keep = false;        // keep the previous output for Cancel
     // The key of everything the output is made from besides the files it
     // reads (see heledger.h).
     uint64_t params = 0;
-    bool FromMemory() const { return hasText || hasBytes; }
+    bool FromMemory() const { return (hasText && !textIsFile) || hasBytes; }
 };
 
 // A file a page's preprocessing looked at: found and read (with its stamp

@@ -178,15 +178,15 @@ void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, h
         job.params = hePageParams(settings, job);
         return;
     }
-    // Text changed and not saved is what the writer sees; otherwise the file
-    // is the page, as a generation from scratch finds it (also when another
-    // program changed it under a loaded page).
-    if (page.IsLoaded() && page.IsModified())
+    // A loaded page is its text: changed and not saved, what the writer sees;
+    // else the source file as it was read, in the encoding it was written in.
+    if (page.IsLoaded())
     {
-        if (page.GetView())
+        if (page.IsModified() && page.GetView())
             page.GetView()->TransferDataToDocument(&page);
         job.hasText = true;
         job.text = page.GetText();
+        job.textIsFile = !page.IsModified() && !stored;
     }
     else if (stored)
     {
@@ -265,12 +265,21 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
     }
     // Made from text held in memory, or from a source that changed while it
     // was read: no file says what it was made from, and it is made again.
-    entry.fromMemory = job.FromMemory() || !result.sourceRead;
+    entry.fromMemory = job.FromMemory() || (!result.sourceRead && !job.textIsFile);
     if (!entry.fromMemory)
     {
         const uint32_t source = ledger.File(job.source, true);
-        ledger.Read(source, result.sourceStamp, result.sourceHash, result.sourceTakenBy);
-        entry.uses.push_back({source, heLedgerUse::Read, result.sourceHash});
+        uint64_t hash = result.sourceHash;
+        if (result.sourceRead)
+            ledger.Read(source, result.sourceStamp, result.sourceHash, result.sourceTakenBy);
+        else
+        {
+            // The loaded text stands for the file as it is now.
+            ledger.LookOne(source, nullptr);
+            if (!ledger.HashNow(source, hash))
+                entry.fromMemory = true;
+        }
+        entry.uses.push_back({source, heLedgerUse::Read, hash});
     }
     for (const hePageLook& look : result.looks)
     {

@@ -863,13 +863,15 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
         wxMilliSleep(5);
         c.change();
         Made incremental;
+        wxString said;
         {
             qsLogCapture log;
             incremental.generated = project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString);
+            said = log.Text();
         }
         Collect(incremental);
         const Made scratch = Make(4, true);
-        EXPECT_TRUE(incremental.generated) << c.what;
+        EXPECT_TRUE(incremental.generated) << c.what << "\n" << said;
         EXPECT_EQ(incremental.generated, scratch.generated) << c.what;
         // An output a removed page left behind may stay; every file made from
         // scratch is there with the same bytes.
