@@ -1,0 +1,205 @@
+// The command line's "-w" after each edit of the differential table leaves
+// and says what "-r -w" of a fresh copy leaves and says; and after each of a
+// seeded sequence of edits.
+
+#include "app/incrementalfixture.h"
+
+#include <cstdlib>
+
+using namespace incremental;
+
+namespace
+{
+// Rows whose "-w" today leaves or says something other than the run from
+// scratch: faults being mended. A row that stops differing must come off.
+const std::set<std::string> kBatchRowsKnownToFail = {
+    "include_larger",
+    "include_smaller",
+    "include_same_size",
+    "include_same_size_time_back",
+    "include_removed",
+    "include_found_earlier_beside_the_page",
+    "include_found_earlier_on_the_search_path",
+    "output_rewritten_size_and_time_kept",
+    "output_edited",
+    "epoch_changed",
+    "time_zone",
+};
+
+// Edits of the project as a writer's script makes them between runs: the
+// project opened, changed through the model, saved and closed again, so the
+// program finds it as a writer leaves it.
+class ScriptEditor : public Editor
+{
+public:
+    ScriptEditor(heProjectManager& manager, pmDocumentTemplate* pages) : m_manager(manager), m_pages(pages) {}
+
+    void Rename(heTextEditorDocument* page, const wxString& title) override
+    {
+        page->SetName(title, true);
+        page->SetModified(true);
+        project->SetModified(true);
+    }
+    void SetHeaderAndFooter(const wxString& header, const wxString& footer) override
+    {
+        project->m_pageHeader = header;
+        project->m_pageFooter = footer;
+        project->SetModified(true);
+    }
+    void SetOptions(const wxString& options) override
+    {
+        project->m_customPreprocessorOptions = options;
+        project->SetModified(true);
+    }
+    void SetMacroBody(const wxString& name, const wxString& body) override
+    {
+        heMacroDef* def = project->GetMacroDb().FindMacro(name);
+        ASSERT_TRUE(def) << name;
+        def->SetBody(body);
+        project->GetMacroDb().SetModified(true);
+        EXPECT_TRUE(project->SaveMacros(true));
+    }
+    void RenameKeyword(const wxString& keyword, const wxString& renamed) override
+    {
+        heIndexFile& index = project->GetKeywordIndex();
+        for (heKeywordDefList::compatibility_iterator node = index.GetKeywords().GetFirst(); node;
+             node = node->GetNext())
+            if (node->GetData()->GetKeyword() == keyword)
+                node->GetData()->SetKeyword(renamed);
+        project->KeywordIndexChanged();
+    }
+    heProjectManager& Manager() override { return m_manager; }
+    pmDocumentTemplate* PageTemplate() override { return m_pages; }
+
+private:
+    heProjectManager& m_manager;
+    pmDocumentTemplate* m_pages;
+};
+
+class IncrementalBatch : public HelpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        folder = fs::path(Utf8(dir.Path())) / kFolder;
+        heProject* project = BuildProject(*manager, pageTemplate, folder);
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(project->Close());
+        editor.reset(new ScriptEditor(*manager, pageTemplate));
+        editor->folder = folder;
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        HelpFixture::TearDown();
+    }
+
+    // "-w" in the project folder, as a writer's script runs it.
+    Outcome Run()
+    {
+        const ProgramRun run = RunProgram({"-w", (folder / kProjectFile).string()}, U8(folder.string()), home.Path(),
+                                          false, true);
+        Outcome outcome;
+        outcome.status = run.status;
+        outcome.said = run.err;
+        outcome.outputs = qsCollectGeneratedOutputs(folder);
+        return outcome;
+    }
+
+    // The first run, which leaves the outputs and the cache the edits find.
+    void RunFirst()
+    {
+        const Outcome first = Run();
+        ASSERT_EQ(first.status, 0) << first.said;
+        editor->olderBook = qsFileBytes(folder / kBook);
+        editor->olderBookTime = ModifiedTime(folder / kBook);
+        LetTheClockMoveOn();
+    }
+
+    // Makes an edit; the project is open for one of the project.
+    void Edit(const std::function<void(Editor&)>& edit, Row::Kind kind)
+    {
+        ++editor->step;
+        if (kind == Row::FileEdit)
+        {
+            editor->project = nullptr;
+            edit(*editor);
+            return;
+        }
+        heProject* project = pmCheckedCast<heProject>(manager->Open(U8((folder / kProjectFile).string()), true));
+        ASSERT_TRUE(project);
+        editor->project = project;
+        edit(*editor);
+        editor->project = nullptr;
+        EXPECT_TRUE(project->Save());
+        EXPECT_TRUE(project->Close());
+    }
+
+    fs::path folder;
+    qsTempDir home, scratch;
+    std::unique_ptr<ScriptEditor> editor;
+};
+
+class IncrementalBatchRow : public IncrementalBatch, public ::testing::WithParamInterface<Row>
+{
+};
+} // namespace
+
+TEST_P(IncrementalBatchRow, GivesWhatARunFromScratchGives)
+{
+    const Row& row = GetParam();
+    EnvSetting epoch("SOURCE_DATE_EPOCH", kEpoch);
+    std::unique_ptr<EnvSetting> zone(row.zone ? new EnvSetting("TZ", row.zone) : nullptr);
+    RunFirst();
+    if (row.prepare)
+    {
+        Edit(row.prepare, Row::ProjectEdit);
+        LetTheClockMoveOn();
+        const Outcome prepared = Run();
+        ASSERT_EQ(prepared.status, 0) << prepared.said;
+        LetTheClockMoveOn();
+    }
+    Edit(row.edit, row.kind);
+    std::unique_ptr<EnvSetting> later(row.epochAfter ? new EnvSetting("SOURCE_DATE_EPOCH", row.epochAfter) : nullptr);
+    const Outcome run = Run();
+    const Outcome fresh = FromScratch(folder, fs::path(Utf8(scratch.Path())), row.epochAfter ? row.epochAfter : kEpoch);
+    ExpectRemade(row, folder);
+    Judge(row, Differences(run, fresh), kBatchRowsKnownToFail, "kBatchRowsKnownToFail");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IncrementalBatchRow, ::testing::ValuesIn(RowsFor(false)), RowName);
+
+TEST_F(IncrementalBatch, ASeededSequenceOfEditsGivesWhatRunsFromScratchGive)
+{
+    const unsigned seed = SequenceSeed(60601);
+    std::mt19937 random(seed);
+    const std::vector<Row> rows = SequenceRows(false, kBatchRowsKnownToFail);
+    ASSERT_FALSE(rows.empty());
+    std::string epoch = kEpoch;
+    std::unique_ptr<EnvSetting> epochSetting(new EnvSetting("SOURCE_DATE_EPOCH", epoch));
+    RunFirst();
+    editor->random = &random;
+    std::string steps;
+    for (int step = 1; step <= 12; ++step)
+    {
+        const Row& row = rows[std::uniform_int_distribution<size_t>(0, rows.size() - 1)(random)];
+        steps += std::string(steps.empty() ? "" : ", ") + row.id;
+        Edit(row.edit, row.kind);
+        if (row.epochAfter)
+        {
+            epoch = epoch == kEpoch ? kLaterEpoch : kEpoch;
+            epochSetting.reset(new EnvSetting("SOURCE_DATE_EPOCH", epoch));
+        }
+        const Outcome run = Run();
+        const Outcome fresh = FromScratch(folder, fs::path(Utf8(scratch.Path())), epoch);
+        const std::vector<std::string> differences = Differences(run, fresh);
+        std::string told;
+        for (const std::string& d : differences)
+            told += "\n  " + d;
+        ASSERT_TRUE(differences.empty()) << "seed " << seed << " (QS_INCREMENTAL_SEED repeats it), after " << steps
+                                         << ":" << told;
+        LetTheClockMoveOn();
+    }
+}
