@@ -13,6 +13,7 @@ namespace
 // Rows whose "-w" today leaves or says something other than the run from
 // scratch: faults being mended. A row that stops differing must come off.
 const std::set<std::string> kBatchRowsKnownToFail = {
+    // What a page's preprocessing read is never looked at again.
     "include_larger",
     "include_smaller",
     "include_same_size",
@@ -20,8 +21,11 @@ const std::set<std::string> kBatchRowsKnownToFail = {
     "include_removed",
     "include_found_earlier_beside_the_page",
     "include_found_earlier_on_the_search_path",
+    // An output another program changed is trusted by its stamp or its time.
     "output_rewritten_size_and_time_kept",
     "output_edited",
+    // The book keeps its entry times when SOURCE_DATE_EPOCH changes, and
+    // takes them in local time.
     "epoch_changed",
     "time_zone",
 };
@@ -202,4 +206,5 @@ TEST_F(IncrementalBatch, ASeededSequenceOfEditsGivesWhatRunsFromScratchGive)
                                          << ":" << told;
         LetTheClockMoveOn();
     }
+    std::cout << "[ SEQUENCE ] seed " << seed << ": " << steps << std::endl;
 }

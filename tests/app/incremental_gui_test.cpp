@@ -11,6 +11,8 @@
 #include "app/settingsdlg.h"
 #include "help/hereport.h"
 #include "help/heutils.h"
+#include "pages/texteditorctrl.h"
+#include "pages/texteditorview.h"
 #include "support/dialogdriver.h"
 
 #include <wx/bookctrl.h>
@@ -24,6 +26,7 @@ namespace
 // Rows whose Generate today leaves or says something other than the run from
 // scratch: faults being mended. A row that stops differing must come off.
 const std::set<std::string> kWindowRowsKnownToFail = {
+    // What a page's preprocessing read is never looked at again.
     "include_larger",
     "include_smaller",
     "include_same_size",
@@ -31,12 +34,25 @@ const std::set<std::string> kWindowRowsKnownToFail = {
     "include_removed",
     "include_found_earlier_beside_the_page",
     "include_found_earlier_on_the_search_path",
+    // An output another program changed is trusted by its stamp or its time.
     "output_rewritten_size_and_time_kept",
     "output_edited",
+    // The book keeps its entry times when SOURCE_DATE_EPOCH changes, and
+    // takes them in local time.
     "epoch_changed",
     "time_zone",
+    // Outputs of unknown inputs are judged by the project file's time.
     "header_unsaved_over_an_earlier_session",
     "options_unsaved_over_an_earlier_session",
+    // A page the window holds loaded is generated from its copy, not from
+    // the file another program rewrote since.
+    "source_rewritten_after_an_edit",
+};
+
+// Rows a sequence leaves out while a known fault makes them fail after
+// other rows: a page edited in the window earlier stays loaded there.
+const std::set<std::string> kWindowRowsKeptOutOfSequences = {
+    "source_rewritten_and_dated_back",
 };
 
 // Drives a page of the settings dialog and closes it with OK.
@@ -59,9 +75,36 @@ class WindowEditor : public Editor
 {
 public:
     WindowEditor(heProjectManager& manager, pmDocumentTemplate* pages, qsScriptedPrompter& prompter,
-                 SettingsDriver settings)
-        : m_manager(manager), m_pages(pages), m_prompter(prompter), m_settings(std::move(settings))
+                 SettingsDriver settings, std::function<void(int)> command, std::function<pmDocument*()> shown)
+        : m_manager(manager), m_pages(pages), m_prompter(prompter), m_settings(std::move(settings)),
+          m_command(std::move(command)), m_shown(std::move(shown))
     {
+    }
+
+    // Typed into the page's editor at its end.
+    void Type(heTextEditorDocument* page, const std::string& text) override
+    {
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(m_manager.ShowDocument(page, true, nullptr));
+        qsLetWindowsSettle(1);
+        heTextEditorView* view = pmCheckedCast<heTextEditorView>(page->GetView());
+        ASSERT_TRUE(view && view->GetTextCtrl());
+        view->GetTextCtrl()->DocumentEnd();
+        view->GetTextCtrl()->AddText(U8(text));
+        qsLetWindowsSettle(1);
+        EXPECT_TRUE(page->IsModified());
+    }
+    // New Page with the parent shown (it lands where the window's rule puts
+    // it), named through the rename question, its text typed.
+    void NewPage(pmDocument* parent, const wxString& title, const std::string& text) override
+    {
+        ASSERT_TRUE(m_manager.ShowDocument(parent, true, nullptr));
+        qsLetWindowsSettle(1);
+        m_command(heID_NEW_HTML_PAGE);
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(m_shown());
+        ASSERT_TRUE(page && page != parent);
+        Rename(page, title);
+        Type(page, text);
     }
 
     // The Page page's header and footer of the multipage formats.
@@ -114,6 +157,8 @@ private:
     pmDocumentTemplate* m_pages;
     qsScriptedPrompter& m_prompter;
     SettingsDriver m_settings;
+    std::function<void(int)> m_command;
+    std::function<pmDocument*()> m_shown;
 };
 
 class IncrementalWindow : public AppWindowFixture
@@ -137,7 +182,8 @@ protected:
         editor.reset(new WindowEditor(*manager(), pages, *prompter,
                                       [this](const wxString& page, const std::function<void(wxWindow*)>& drive) {
                                           Settings(page, drive);
-                                      }));
+                                      },
+                                      [this](int id) { Command(id); }, [this] { return Shown(); }));
         editor->folder = folder;
     }
 
@@ -180,10 +226,16 @@ protected:
         log->errors.resize(errors);
         heReportDialog* results = frame->GetReportDialog();
         if (results && results->IsShown())
-            for (const heReportItem& item : results->GetItems())
+            for (heReportItem item : results->GetItems())
+            {
+                // The list names the page a failure belongs to, so a double
+                // click can open it; the command line names the output.
+                if (item.level == heReportLevel::Error && item.text.StartsWith(wxT("could not make ")))
+                    item.page.clear();
                 outcome.said += std::string(item.level == heReportLevel::Warning ? "quillstack: warning: "
                                                                                    : "quillstack: ") +
                                 Utf8(heFormatReportItem(item)) + "\n";
+            }
         if (outcome.status != 0)
             outcome.said += kGenerationFailed;
         outcome.outputs = qsCollectGeneratedOutputs(folder);
@@ -295,7 +347,9 @@ TEST_F(IncrementalWindow, ASeededSequenceOfEditsGivesWhatRunsFromScratchGive)
 {
     const unsigned seed = SequenceSeed(60602);
     std::mt19937 random(seed);
-    const std::vector<Row> rows = SequenceRows(true, kWindowRowsKnownToFail);
+    std::set<std::string> left = kWindowRowsKnownToFail;
+    left.insert(kWindowRowsKeptOutOfSequences.begin(), kWindowRowsKeptOutOfSequences.end());
+    const std::vector<Row> rows = SequenceRows(true, left);
     ASSERT_FALSE(rows.empty());
     std::string epoch = kEpoch;
     std::unique_ptr<EnvSetting> epochSetting(new EnvSetting("SOURCE_DATE_EPOCH", epoch));
@@ -322,4 +376,5 @@ TEST_F(IncrementalWindow, ASeededSequenceOfEditsGivesWhatRunsFromScratchGive)
                                          << ":" << told;
         LetTheClockMoveOn();
     }
+    std::cout << "[ SEQUENCE ] seed " << seed << ": " << steps << std::endl;
 }

@@ -2,14 +2,20 @@
 #define QS_TESTS_APP_INCREMENTALFIXTURE_H
 
 // The differential test of incremental generation. A small project (pages in
-// folders, titles and file names in German and Chinese with typographic
-// quotes, a page that includes a file of the project, macros, a keyword
-// index, page header and footer, a picture) is generated, edited as a row of
-// the table says, and generated again: what the incremental run leaves and
-// says must be what a run from scratch ("-r -w" on a fresh copy of the
-// folder, with a fresh cache) leaves and says, byte for byte. The command
-// line's "-w" and the window's Generate take the same table; each names the
-// rows it is known to fail today.
+// folders, titles in German and Chinese with typographic quotes, a folder
+// path with both, a page that includes a file of the project, macros, a
+// keyword index, page header and footer, a picture) is generated, edited as
+// a row of the table says, and generated again: what the incremental run
+// leaves and says must be what a run from scratch ("-r -w" on a fresh copy
+// of the folder, with a fresh cache) leaves and says, byte for byte. The
+// command line's "-w" and the window's Generate take the same table; each
+// names the rows it is known to fail today.
+//
+// A row is an edit, made through an Editor so that the window makes it its
+// own way and a writer's script through the project model; the builder
+// methods of Row say when it runs (after an edit of its own, under another
+// SOURCE_DATE_EPOCH or time zone, in the window only, over outputs of an
+// earlier run) and which outputs it should make the run remake.
 
 #include "app/batchfixture.h"
 #include "framework/pmlistof.h"
@@ -24,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -413,12 +420,19 @@ public:
         page->SetModified(true);
         EXPECT_TRUE(page->Save());
     }
-    void AppendToPage(heTextEditorDocument* page, const std::string& text)
+    // Types text at the end of a page (the window in its editor).
+    virtual void Type(heTextEditorDocument* page, const std::string& text)
     {
         ASSERT_TRUE(page);
         if (!page->IsLoaded())
             page->Load();
         SetPageText(page, page->GetText() + U8(text));
+    }
+    // A new page as the last child of parent (the window through its New
+    // Page command and the rename question).
+    virtual void NewPage(pmDocument* parent, const wxString& title, const std::string& text)
+    {
+        EXPECT_TRUE(AddPage(Manager(), PageTemplate(), parent, title, U8(text)));
     }
 };
 
@@ -452,8 +466,8 @@ struct Row
     // The window opens outputs an earlier run of the program made, instead
     // of generating them itself first.
     bool earlierSession = false;
-    // Whether a seeded sequence may take the edit: it leaves a project that
-    // generates, and needs no run of its own before it.
+    // Whether a seeded sequence may take the edit (without what the row
+    // prepares: the edits before it do): it leaves a project that generates.
     bool inSequence = true;
     // Hook for the reasons: the outputs (relative paths) the edit should
     // make the run remake, every other output being kept; checked once the
@@ -464,7 +478,6 @@ struct Row
     {
         Row row = *this;
         row.prepare = std::move(first);
-        row.inSequence = false;
         return row;
     }
     Row EpochAfter(const char* epoch) const
@@ -596,7 +609,7 @@ inline const std::vector<Row>& Rows()
                 e.Write(kBook, e.olderBook);
                 SetModifiedTime(e.Path(kBook), e.olderBookTime);
             })
-            .After([](Editor& e) { e.AppendToPage(e.Page(kEnd), "<P>Später „mehr“.</P>\n"); }),
+            .After([](Editor& e) { e.Type(e.Page(kEnd), "<P>Später „mehr“.</P>\n"); }),
         Row("source_time_set_back", "a page source's time set back before its output", Row::FileEdit,
             [](Editor& e) {
                 const std::string source = e.PickFile(kChineseSource);
@@ -613,12 +626,20 @@ inline const std::vector<Row>& Rows()
                 e.Append(source, e.Numbered("<P>改写 ") + "</P>\n");
                 SetModifiedTime(e.Path(source), {was.tv_sec - 60, was.tv_nsec});
             }),
+        Row("source_rewritten_after_an_edit", "a page source rewritten by another program after the page was edited",
+            Row::FileEdit,
+            [](Editor& e) {
+                const std::string source = e.PickFile(kChineseSource);
+                if (!source.empty())
+                    e.Append(source, e.Numbered("<P>又改写 ") + "</P>\n");
+            })
+            .After([](Editor& e) { e.Type(e.Page(kChinese), "<P>先写</P>\n"); }),
 
         // Times.
         Row("epoch_changed", "SOURCE_DATE_EPOCH changed, no page changed", Row::FileEdit, [](Editor&) {}).EpochAfter(
             kLaterEpoch),
         Row("time_zone", "a page edited, every run but the one from scratch in another time zone", Row::ProjectEdit,
-            [](Editor& e) { e.AppendToPage(e.Page(kEnd), "<P>Zeit „zone“</P>\n"); })
+            [](Editor& e) { e.Type(e.Page(kEnd), "<P>Zeit „zone“</P>\n"); })
             .InZone("Pacific/Auckland"),
 
         // The window's project changed and generated before it is saved.
@@ -642,7 +663,7 @@ inline const std::vector<Row>& Rows()
 
         // Edits of the project.
         Row("page_edited", "a page's text edited", Row::ProjectEdit,
-            [](Editor& e) { e.AppendToPage(e.PickPage(kChinese), e.Numbered("<P>又一段 ") + "</P>\n"); })
+            [](Editor& e) { e.Type(e.PickPage(kChinese), e.Numbered("<P>又一段 ") + "</P>\n"); })
             .Remakes({kChineseOutput, kBook}),
         Row("page_added", "a page added", Row::ProjectEdit,
             [](Editor& e) {
@@ -654,8 +675,7 @@ inline const std::vector<Row>& Rows()
                     parent = at == pages.size() ? e.project->GetHelpRootNode() : pages[at];
                 }
                 ASSERT_TRUE(parent);
-                EXPECT_TRUE(AddPage(e.Manager(), e.PageTemplate(), parent, U8(e.Numbered("Neue „Seite“ ")),
-                                    U8("<P>Neu: _HELP_TITLE, GRUSS</P>\n")));
+                e.NewPage(parent, U8(e.Numbered("Neue „Seite“ ")), "<P>Neu: _HELP_TITLE, GRUSS</P>\n");
             }),
         Row("page_removed", "a page removed", Row::ProjectEdit,
             [](Editor& e) {
