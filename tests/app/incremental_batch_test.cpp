@@ -156,16 +156,16 @@ TEST_P(IncrementalBatchRow, GivesWhatARunFromScratchGives)
     const Row& row = GetParam();
     EnvSetting epoch("SOURCE_DATE_EPOCH", kEpoch);
     std::unique_ptr<EnvSetting> zone(row.zone ? new EnvSetting("TZ", row.zone) : nullptr);
-    RunFirst();
+    ASSERT_NO_FATAL_FAILURE(RunFirst());
     if (row.prepare)
     {
-        Edit(row.prepare, Row::ProjectEdit);
+        ASSERT_NO_FATAL_FAILURE(Edit(row.prepare, Row::ProjectEdit));
         LetTheClockMoveOn();
         const Outcome prepared = Run();
         ASSERT_EQ(prepared.status, 0) << prepared.said;
         LetTheClockMoveOn();
     }
-    Edit(row.edit, row.kind);
+    ASSERT_NO_FATAL_FAILURE(Edit(row.edit, row.kind));
     std::unique_ptr<EnvSetting> later(row.epochAfter ? new EnvSetting("SOURCE_DATE_EPOCH", row.epochAfter) : nullptr);
     const Outcome run = Run();
     const Outcome fresh = FromScratch(folder, fs::path(Utf8(scratch.Path())), row.epochAfter ? row.epochAfter : kEpoch);
@@ -183,14 +183,14 @@ TEST_F(IncrementalBatch, ASeededSequenceOfEditsGivesWhatRunsFromScratchGive)
     ASSERT_FALSE(rows.empty());
     std::string epoch = kEpoch;
     std::unique_ptr<EnvSetting> epochSetting(new EnvSetting("SOURCE_DATE_EPOCH", epoch));
-    RunFirst();
+    ASSERT_NO_FATAL_FAILURE(RunFirst());
     editor->random = &random;
     std::string steps;
     for (int step = 1; step <= 12; ++step)
     {
         const Row& row = rows[std::uniform_int_distribution<size_t>(0, rows.size() - 1)(random)];
         steps += std::string(steps.empty() ? "" : ", ") + row.id;
-        Edit(row.edit, row.kind);
+        ASSERT_NO_FATAL_FAILURE(Edit(row.edit, row.kind)) << "seed " << seed << ", after " << steps;
         if (row.epochAfter)
         {
             epoch = epoch == kEpoch ? kLaterEpoch : kEpoch;

@@ -280,11 +280,11 @@ protected:
             const ProgramRun first = RunProgram({"-w", (folder / kProjectFile).string()}, U8(folder.string()),
                                                 programHome.Path(), false, true);
             ASSERT_EQ(first.status, 0) << first.All();
-            Open();
+            ASSERT_NO_FATAL_FAILURE(Open());
         }
         else
         {
-            Open();
+            ASSERT_NO_FATAL_FAILURE(Open());
             const Outcome first = Generate();
             ASSERT_EQ(first.status, 0) << first.said;
         }
@@ -321,16 +321,16 @@ TEST_P(IncrementalWindowRow, GivesWhatARunFromScratchGives)
     const Row& row = GetParam();
     EnvSetting epoch("SOURCE_DATE_EPOCH", kEpoch);
     std::unique_ptr<EnvSetting> zone(row.zone ? new EnvSetting("TZ", row.zone) : nullptr);
-    GenerateFirst(row.earlierSession);
+    ASSERT_NO_FATAL_FAILURE(GenerateFirst(row.earlierSession));
     if (row.prepare)
     {
-        Edit(row.prepare, Row::ProjectEdit);
+        ASSERT_NO_FATAL_FAILURE(Edit(row.prepare, Row::ProjectEdit));
         LetTheClockMoveOn();
         const Outcome prepared = Generate();
         ASSERT_EQ(prepared.status, 0) << prepared.said;
         LetTheClockMoveOn();
     }
-    Edit(row.edit, row.kind);
+    ASSERT_NO_FATAL_FAILURE(Edit(row.edit, row.kind));
     std::unique_ptr<EnvSetting> later(row.epochAfter ? new EnvSetting("SOURCE_DATE_EPOCH", row.epochAfter) : nullptr);
     const Outcome run = Generate();
     // The copy holds the project as the window held it.
@@ -353,14 +353,14 @@ TEST_F(IncrementalWindow, ASeededSequenceOfEditsGivesWhatRunsFromScratchGive)
     ASSERT_FALSE(rows.empty());
     std::string epoch = kEpoch;
     std::unique_ptr<EnvSetting> epochSetting(new EnvSetting("SOURCE_DATE_EPOCH", epoch));
-    GenerateFirst(false);
+    ASSERT_NO_FATAL_FAILURE(GenerateFirst(false));
     editor->random = &random;
     std::string steps;
     for (int step = 1; step <= 10; ++step)
     {
         const Row& row = rows[std::uniform_int_distribution<size_t>(0, rows.size() - 1)(random)];
         steps += std::string(steps.empty() ? "" : ", ") + row.id;
-        Edit(row.edit, row.kind);
+        ASSERT_NO_FATAL_FAILURE(Edit(row.edit, row.kind)) << "seed " << seed << ", after " << steps;
         if (row.epochAfter)
         {
             epoch = epoch == kEpoch ? kLaterEpoch : kEpoch;

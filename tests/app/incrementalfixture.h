@@ -665,6 +665,9 @@ inline const std::vector<Row>& Rows()
         Row("page_edited", "a page's text edited", Row::ProjectEdit,
             [](Editor& e) { e.Type(e.PickPage(kChinese), e.Numbered("<P>又一段 ") + "</P>\n"); })
             .Remakes({kChineseOutput, kBook}),
+        Row("warning_said_again", "a page that makes the preprocessor warn, and another page edited",
+            Row::ProjectEdit, [](Editor& e) { e.Type(e.PickPage(kChinese), e.Numbered("<P>再一段 ") + "</P>\n"); })
+            .After([](Editor& e) { e.Type(e.Page(kEnd), "#ifdef NIRGENDS\n<P>nirgends</P>\n"); }),
         Row("page_added", "a page added", Row::ProjectEdit,
             [](Editor& e) {
                 pmDocument* parent = e.Page(kChapterTwo);
