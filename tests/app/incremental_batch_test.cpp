@@ -4,7 +4,11 @@
 
 #include "app/incrementalfixture.h"
 
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
 #include <cstdlib>
+#include <cstring>
 
 using namespace incremental;
 
@@ -207,4 +211,70 @@ TEST_F(IncrementalBatch, ASeededSequenceOfEditsGivesWhatRunsFromScratchGive)
         LetTheClockMoveOn();
     }
     std::cout << "[ SEQUENCE ] seed " << seed << ": " << steps << std::endl;
+}
+
+// The comparison itself: each kind of difference is found and named.
+TEST(GeneratedOutputComparison, NamesEachFileAndBookEntryThatDiffersAndHow)
+{
+    qsTempDir dir;
+    const fs::path a = fs::path(Utf8(dir.Path())) / "a", b = fs::path(Utf8(dir.Path())) / "b";
+    struct Entry
+    {
+        const char* name;
+        const char* bytes;
+        int hour;
+    };
+    const auto book = [](const fs::path& path, const std::vector<Entry>& entries, const char* comment) {
+        fs::create_directories(path.parent_path());
+        wxFFileOutputStream file(U8(path.string()));
+        wxZipOutputStream zip(file);
+        zip.SetComment(comment);
+        for (const Entry& e : entries)
+        {
+            zip.PutNextEntry(new wxZipEntry(U8(e.name), wxDateTime(14, wxDateTime::Nov, 2023, e.hour, 13, 20)));
+            zip.Write(e.bytes, std::strlen(e.bytes));
+        }
+        ASSERT_TRUE(zip.Close());
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Entry> first, second;
+        std::vector<std::string> files;   // extra files of the second run, name and bytes
+        std::vector<std::string> said;    // the start of each line said
+        const char* comment = "";         // the second book's
+    } cases[] = {
+        {"the same", {{"a.htm", "A", 1}, {"ü.htm", "B", 1}}, {{"a.htm", "A", 1}, {"ü.htm", "B", 1}}, {}, {}},
+        {"bytes", {{"a.htm", "Alt", 1}}, {{"a.htm", "Neu", 1}}, {},
+         {"projekt.htb entry a.htm: bytes differ, 3 vs 3 bytes, first difference at byte 0: \"Alt\" vs \"Neu\""}},
+        {"time", {{"a.htm", "A", 1}}, {{"a.htm", "A", 3}}, {},
+         {"projekt.htb entry a.htm: time 2023-11-14 01:13:20 vs 2023-11-14 03:13:20"}},
+        {"order", {{"a.htm", "A", 1}, {"b.htm", "B", 1}}, {{"b.htm", "B", 1}, {"a.htm", "A", 1}}, {},
+         {"projekt.htb: the same entries in another order"}},
+        {"an entry missing", {{"a.htm", "A", 1}}, {{"a.htm", "A", 1}, {"章节.htm", "B", 1}}, {},
+         {"projekt.htb entry 章节.htm: only in the book of the run from scratch"}},
+        {"a file left over", {{"a.htm", "A", 1}}, {{"a.htm", "A", 1}}, {"seiten/x.htm", "X"},
+         {"seiten/x.htm: left only by the run from scratch"}},
+        {"the archive alone", {{"a.htm", "A", 1}}, {{"a.htm", "A", 1}}, {},
+         {"projekt.htb: the entries are the same but the archive's bytes are not, 109 vs 110 bytes, first "
+          "difference at byte 107"},
+         "x"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(a);
+        fs::remove_all(b);
+        book(a / kBook, c.first, "");
+        book(b / kBook, c.second, c.comment);
+        if (!c.files.empty())
+        {
+            ASSERT_TRUE(WriteFile(b / c.files[0], c.files[1]));
+        }
+        const std::vector<std::string> said =
+            qsCompareGeneratedOutputs(qsCollectGeneratedOutputs(a), qsCollectGeneratedOutputs(b));
+        ASSERT_EQ(said.size(), c.said.size()) << (said.empty() ? std::string() : said[0]);
+        for (size_t i = 0; i < said.size(); ++i)
+            EXPECT_EQ(said[i].substr(0, c.said[i].size()), c.said[i]);
+    }
 }
