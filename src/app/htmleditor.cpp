@@ -1032,7 +1032,13 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     // A rebuild of the book alone leaves what the run of the book after it
     // would, so that one takes the quick way too: the record is made under
     // the key that run computes.
-    const bool mayRecord = wxhtml && !chm && pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
+    // What another user could have put in the cache is never read: without
+    // a cache of this user's own, everything is made afresh.
+    wxString cacheProblem;
+    const bool useCache = heCheckGenerationCache(cacheProblem);
+    if (!cacheProblem.empty())
+        heReportWarning(wxEmptyString, 0, cacheProblem);
+    const bool mayRecord = useCache && wxhtml && !chm && pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
     const bool mayPassOver = !rebuild && mayRecord;
     const size_t runKey = BatchRunKey(inputFile, m_appDir);
     std::string said;
@@ -1042,7 +1048,8 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         std::fflush(stderr);
         return true;
     }
-    heForgetQuickRun(inputFile);
+    if (useCache)
+        heForgetQuickRun(inputFile);
     heBatchSaidScope saying;
 
     BatchPrompter prompter;
@@ -1067,7 +1074,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     // What the last run learned lets this one pass over what did not change;
     // a rebuild decides afresh and leaves what it learned for the next.
     project->SetRepeatOutputReports(true);
-    if (!rebuild)
+    if (!rebuild && useCache)
         heLoadGenerationState(*project);
     // The pages are still made, with the macro header the folder holds, but a
     // script must learn that the macros it keeps could not be read.
@@ -1115,7 +1122,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
             ok = false;
         }
     }
-    if (ok)
+    if (ok && useCache)
         heSaveGenerationState(*project);
     if (ok && mayRecord)
     {

@@ -13,9 +13,11 @@
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
+#include "utils/privatefolder.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <fcntl.h>
@@ -351,13 +353,53 @@ bool heDecodeOutputLinks(const std::string& bytes, std::vector<heUsedLink>& link
     return true;
 }
 
-wxString heGenerationStatePath(const wxString& projectFile)
+namespace
+{
+// The user's cache folder, which is not the program's to judge.
+wxString UserCacheFolder()
 {
     wxString cache;
     if (!wxGetEnv(wxT("XDG_CACHE_HOME"), &cache) || !wxIsAbsolutePath(cache))
         cache = wxGetHomeDir() + wxT("/.cache");
+    return cache;
+}
+} // namespace
+
+wxString heGenerationCacheFolder()
+{
+    return UserCacheFolder() + wxT("/quillstack/generation");
+}
+
+bool heCheckGenerationCache(wxString& problem)
+{
+    problem.clear();
+    // Each folder the program makes there, outermost first: one that another
+    // user can change lets them change everything below it.
+    const wxString program = UserCacheFolder() + wxT("/quillstack");
+    for (const wxString& folder : {program, heGenerationCacheFolder()})
+    {
+        wxString why;
+        const qsPrivateFolder found = qsCheckPrivateFolder(folder, true, qsPrivateFolderReaders::Refuse, why);
+        // One that cannot be made is no cache, and nothing to tell: nothing
+        // of another user's is there.
+        if (found == qsPrivateFolder::Missing)
+            return false;
+        if (found == qsPrivateFolder::Refused)
+        {
+            problem = wxString::Format(_("The generation cache folder %s is not used: %s Everything is "
+                                         "generated afresh, and nothing is kept for the next run, until "
+                                         "this is mended."),
+                                       folder, why);
+            return false;
+        }
+    }
+    return true;
+}
+
+wxString heGenerationStatePath(const wxString& projectFile)
+{
     const size_t hash = heHashMore(heHashStart, heRealPath(projectFile));
-    return wxString::Format(wxT("%s/quillstack/generation/%016llx"), cache, static_cast<unsigned long long>(hash));
+    return wxString::Format(wxT("%s/%016llx"), heGenerationCacheFolder(), static_cast<unsigned long long>(hash));
 }
 
 std::string heEncodeGenerationState(heProject& project)
@@ -565,7 +607,7 @@ bool heSaveGenerationState(heProject& project)
         return false;
     if (!wxFileName::Mkdir(wxPathOnly(path), 0700, wxPATH_MKDIR_FULL))
         return false;
-    if (pmWriteFileThroughTemp(path, bytes.data(), bytes.size(), false) != pmWRITE_DONE)
+    if (!qsWritePrivateFile(path, bytes.data(), bytes.size(), true))
         return false;
     // It holds what they said now.
     unlink(heStateAmendmentPath(path).fn_str());

@@ -181,9 +181,20 @@ private:
 // The path with its links followed; the path as given when it has none.
 wxString heRealPath(const wxString& path);
 
-// Where a batch run keeps the state of the project file at path: the
-// program's cache folder ($XDG_CACHE_HOME, else ~/.cache), one file per
-// project named after the hash of its real path.
+// The folder of the program's cache that generation keeps its files in:
+// "quillstack/generation" in $XDG_CACHE_HOME, else in ~/.cache.
+wxString heGenerationCacheFolder();
+
+// Whether that folder may be used: it and the program's folder above it
+// are this user's own, 0700 and no links (made so when missing). Otherwise
+// nothing is read from it or written to it; problem then says why in words
+// naming the folder, to be said once a run (empty when it is only missing
+// and cannot be made).
+bool heCheckGenerationCache(wxString& problem);
+
+// Where a batch run keeps the state of the project file at path: in the
+// generation cache folder, one file per project named after the hash of its
+// real path. Its files are written private (0600).
 wxString heGenerationStatePath(const wxString& projectFile);
 
 // The state file's bytes for project as its pages and tails know it now,

@@ -11,6 +11,7 @@
 #include "help/hezipbook.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
+#include "utils/privatefolder.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -126,7 +127,7 @@ bool heWriteCacheFile(const wxString& path, const std::string& bytes)
     wxLogNull quiet;
     if (!wxFileName::Mkdir(wxPathOnly(path), 0700, wxPATH_MKDIR_FULL))
         return false;
-    return pmWriteGeneratedFile(path, bytes.data(), bytes.size()) == pmWRITE_DONE;
+    return qsWritePrivateFile(path, bytes.data(), bytes.size(), false);
 }
 
 std::vector<heTextEditorDocument*> heQuickPagesOf(heProject& project)
