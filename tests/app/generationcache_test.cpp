@@ -87,6 +87,9 @@ bool ForgeRecord(const fs::path& record)
         in.U64();
         const size_t at = in.At();
         in.Stamp();
+        // The program itself, as the program sees it, has not changed.
+        if (path.compare(0, 6, "/proc/") == 0)
+            continue;
         heFileStamp now;
         if (!heFileStampAt(path.c_str(), follow, now))
             now = heFileStamp();
@@ -130,10 +133,23 @@ protected:
 
     fs::path Record() const
     {
-        for (const auto& entry : fs::directory_iterator(generation))
-            if (entry.path().extension() == ".run")
-                return entry.path();
+        if (fs::is_directory(generation))
+            for (const auto& entry : fs::directory_iterator(generation))
+                if (entry.path().extension() == ".run")
+                    return entry.path();
         return fs::path();
+    }
+
+    // Runs "-w" until a run is recorded: a run that finds files changed
+    // while it ran (the project the fixture has just made) records nothing.
+    void RunUntilRecorded()
+    {
+        for (int run = 0; run < 3 && Record().empty(); ++run)
+        {
+            ProgramRun made = Run({"-w"});
+            ASSERT_EQ(made.status, 0) << made.All();
+        }
+        ASSERT_FALSE(Record().empty());
     }
 
     // What a run from scratch of a fresh copy of the project makes.
@@ -207,8 +223,7 @@ TEST_F(GenerationCache, ItsFilesAreTheUsersAloneWhateverTheyWereBefore)
     };
     // A creation mask that would let everyone read what is made.
     const mode_t mask = umask(022);
-    ProgramRun first = Run({"-w"});
-    ASSERT_EQ(first.status, 0) << first.All();
+    RunUntilRecorded();
     // The state, the quick-run record and how its pages are made.
     EXPECT_EQ(privateFiles("after the first run"), "[][.pages][.run]");
 
@@ -230,8 +245,7 @@ TEST_F(GenerationCache, ItsFilesAreTheUsersAloneWhateverTheyWereBefore)
 
 TEST_F(GenerationCache, ARecordAnotherUserRewroteNoLongerMakesTheNextRunDoNothing)
 {
-    ProgramRun first = Run({"-w"});
-    ASSERT_EQ(first.status, 0) << first.All();
+    RunUntilRecorded();
     const std::map<std::string, std::string> old = Outputs(folder);
 
     // Forged in the user's own folder (which only the user could do), the
@@ -297,9 +311,7 @@ TEST_F(GenerationCache, AFolderSomeoneElseCouldHaveChangedIsNeitherReadNorWritte
     {
         SCOPED_TRACE(c.what);
         fs::remove_all(cache);
-        ProgramRun first = Run({"-w"});
-        ASSERT_EQ(first.status, 0) << first.All();
-        ASSERT_FALSE(Record().empty());
+        RunUntilRecorded();
         // An edit, and a record forged to hold for it: read, it would make
         // the run keep the old outputs.
         Edit("<P>\u00c4nderung \u201e" + std::to_string(++n) + "\u201c 你好</P>\n");

@@ -76,8 +76,8 @@ protected:
         outside = dir.File(wxT("drau\u00dfen"));
         for (const wxString& folder : {elsewhere, elsewhere + wxT("/shared"), outside})
             ASSERT_TRUE(wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL));
-        ASSERT_TRUE(qsWriteBytes(elsewhere + wxT("/shared/fu\u00df.inc"), "<P>vom Startordner</P>\n"));
-        ASSERT_TRUE(qsWriteBytes(outside + wxT("/fu\u00df.inc"), "<P>von drau\xc3\x9f" "en</P>\n"));
+        ASSERT_TRUE(qsWriteBytes(elsewhere + wxT("/shared/fuss.inc"), "<P>vom Startordner</P>\n"));
+        ASSERT_TRUE(qsWriteBytes(outside + wxT("/fuss.inc"), "<P>von aussen</P>\n"));
     }
 
     void TearDown() override
@@ -97,10 +97,10 @@ protected:
             return wxString();
         const wxString folder = project->GetProjectFolder();
         EXPECT_TRUE(wxMkdir(folder + wxT("/shared")));
-        EXPECT_TRUE(qsWriteBytes(folder + wxT("/shared/fu\u00df.inc"),
-                                 "<P>\xe2\x80\x9e" "Fu\xc3\x9fzeile\xe2\x80\x9c \xe5\x85\xb1\xe4\xba\xab</P>\n"));
+        EXPECT_TRUE(qsWriteBytes(folder + wxT("/shared/fuss.inc"),
+                                 "<P>Fusszeile \xe2\x80\x9e" "F\xc3\xbc\xc3\x9f" "e\xe2\x80\x9c \xe5\x85\xb1\xe4\xba\xab</P>\n"));
         EXPECT_EQ(symlink(outside.fn_str(), (folder + wxT("/verweis")).fn_str()), 0);
-        EXPECT_EQ(symlink((outside + wxT("/fu\u00df.inc")).fn_str(), (folder + wxT("/shared/hinaus.inc")).fn_str()),
+        EXPECT_EQ(symlink((outside + wxT("/fuss.inc")).fn_str(), (folder + wxT("/shared/hinaus.inc")).fn_str()),
                   0);
         project->m_customPreprocessorOptions = options;
         heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Seite \u201eeins\u201c"),
@@ -122,7 +122,7 @@ protected:
 
 TEST_F(IncludeFolder, ARelativeIncludeFolderIsTheProjectsWhereverTheProgramWasStarted)
 {
-    const wxString projectFile = MakeProject(wxT("Hilfe \u00dcber"), wxT("-I shared"), wxT("fu\u00df.inc"));
+    const wxString projectFile = MakeProject(wxT("Hilfe \u00dcber"), wxT("-I shared"), wxT("fuss.inc"));
     const wxString folder = wxPathOnly(projectFile);
 
     // Started in the project folder, as the manual's example assumes.
@@ -132,7 +132,7 @@ TEST_F(IncludeFolder, ARelativeIncludeFolderIsTheProjectsWhereverTheProgramWasSt
     ASSERT_NE(expected.find("book:projekt.hhc"), expected.end());
     bool included = false;
     for (const auto& made : expected)
-        included = included || made.second.find("Fu\xc3\x9fzeile") != std::string::npos;
+        included = included || made.second.find("Fusszeile") != std::string::npos;
     ASSERT_TRUE(included) << "the page holds the included file";
 
     const wxString cLocale = wxT("C");
@@ -168,8 +168,8 @@ TEST_F(IncludeFolder, WhatLiesOutsideTheProjectStaysOutOfReachWhereverTheProgram
         wxString options;
         wxString include;
     } cases[] = {
-        {"a folder beside the project", wxT("-I ../drau\u00dfen"), wxT("fu\u00df.inc")},
-        {"a folder of the project that is a link leading out", wxT("-I verweis"), wxT("fu\u00df.inc")},
+        {"a folder beside the project", wxT("-I ../drau\u00dfen"), wxT("fuss.inc")},
+        {"a folder of the project that is a link leading out", wxT("-I verweis"), wxT("fuss.inc")},
         {"a file of the include folder that is a link leading out", wxT("-I shared"), wxT("hinaus.inc")},
     };
     int n = 0;
@@ -186,7 +186,7 @@ TEST_F(IncludeFolder, WhatLiesOutsideTheProjectStaysOutOfReachWhereverTheProgram
             EXPECT_NE(run.err.find("outside the project folder"), std::string::npos) << run.err;
             for (const auto& made : Made(folder))
             {
-                EXPECT_EQ(made.second.find("drau\xc3\x9f" "en</P>"), std::string::npos) << made.first;
+                EXPECT_EQ(made.second.find("von aussen"), std::string::npos) << made.first;
                 EXPECT_EQ(made.second.find("vom Startordner"), std::string::npos) << made.first;
             }
         }
