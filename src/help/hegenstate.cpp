@@ -379,11 +379,12 @@ bool heCheckGenerationCache(wxString& problem)
     for (const wxString& folder : {program, heGenerationCacheFolder()})
     {
         wxString why;
-        const qsPrivateFolder found = qsCheckPrivateFolder(folder, true, qsPrivateFolderReaders::Refuse, why);
-        // One that cannot be made is no cache, and nothing to tell: nothing
-        // of another user's is there.
+        const qsPrivateFolder found = qsCheckPrivateFolder(folder, false, qsPrivateFolderReaders::Refuse, why);
+        // Nothing there yet: nothing to read, and what the run keeps is
+        // made 0700 by the run itself. A folder that cannot be looked at
+        // is not used, and nothing of another user's is read.
         if (found == qsPrivateFolder::Missing)
-            return false;
+            return why.empty();
         if (found == qsPrivateFolder::Refused)
         {
             problem = wxString::Format(_("The generation cache folder %s is not used: %s Everything is "

@@ -186,10 +186,10 @@ wxString heRealPath(const wxString& path);
 wxString heGenerationCacheFolder();
 
 // Whether that folder may be used: it and the program's folder above it
-// are this user's own, 0700 and no links (made so when missing). Otherwise
-// nothing is read from it or written to it; problem then says why in words
-// naming the folder, to be said once a run (empty when it is only missing
-// and cannot be made).
+// are this user's own, 0700 and no links, or not there yet (then made so
+// when something is kept). Otherwise nothing is read from it or written to
+// it, and problem says why in words naming the folder, to be said once a
+// run.
 bool heCheckGenerationCache(wxString& problem);
 
 // Where a batch run keeps the state of the project file at path: in the
