@@ -608,7 +608,7 @@ bool heSaveGenerationState(heProject& project)
         return false;
     if (!wxFileName::Mkdir(wxPathOnly(path), 0700, wxPATH_MKDIR_FULL))
         return false;
-    if (!qsWritePrivateFile(path, bytes.data(), bytes.size(), true))
+    if (!qsWritePrivateFile(path, bytes.data(), bytes.size(), false))
         return false;
     // It holds what they said now.
     unlink(heStateAmendmentPath(path).fn_str());
