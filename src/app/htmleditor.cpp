@@ -983,12 +983,19 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     // A run of the book alone whose ledger vouches for what it would make
     // says again what its steps said, without loading the project; one that
     // finds only a few pages' files changed remakes just those. Another
-    // instance that holds the project would be told of.
+    // instance that holds the project would be told of. What another user
+    // could have put in the cache is never read: without a cache folder of
+    // this user's own, everything is made afresh and nothing kept.
+    wxString cacheProblem;
+    const bool useCache = heCheckGenerationCache(cacheProblem);
+    if (!cacheProblem.empty())
+        heReportWarning(wxEmptyString, 0, cacheProblem);
     heBatchRequest request;
     request.projectFile = inputFile;
     request.rebuild = rebuild;
     request.wxhtml = wxhtml;
     request.chm = chm;
+    request.useCache = useCache;
     request.runKey = BatchRunKey(inputFile, m_appDir);
     request.extraInputs = {heGetSettingsFilePath()};
     request.say = &BatchSay;

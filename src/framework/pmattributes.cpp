@@ -35,6 +35,28 @@ wxString pmValueTooLongMessage()
     return wxString::Format(_("It holds a value longer than %d MB."), int(pmMaxValueBytes >> 20));
 }
 
+bool pmIndexHolds(wxUniChar c)
+{
+    const wxUint32 v = c.GetValue();
+    if (v < 0x20)
+        return v == 0x09 || v == 0x0A || v == 0x0D;
+    if (v >= 0xD800 && v <= 0xDFFF)
+        return false;
+    return v != 0xFFFE && v != 0xFFFF && v <= 0x10FFFF;
+}
+
+wxString pmIndexText(const wxString& text)
+{
+    if (std::all_of(text.begin(), text.end(), pmIndexHolds))
+        return text;
+    wxString kept;
+    kept.reserve(text.length());
+    for (wxUniChar c : text)
+        if (pmIndexHolds(c))
+            kept += c;
+    return kept;
+}
+
 bool pmAppendUTF8(wxString& text, const char* bytes, size_t length)
 {
     const size_t before = text.length();

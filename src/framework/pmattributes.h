@@ -28,6 +28,16 @@ const size_t pmMaxValueBytes = 16 * 1024 * 1024;
 // "It holds a value longer than 16 MB."
 wxString pmValueTooLongMessage();
 
+// Whether the project index can hold the character: what XML 1.0 holds
+// (tab, line feed and carriage return among the control characters).
+bool pmIndexHolds(wxUniChar c);
+
+// The text without what the project index cannot hold (pasted control
+// characters: form feed, bell, escape). Titles and names hold this from the
+// moment they are set, so that what is made from them before a save is what
+// the project makes once reopened.
+wxString pmIndexText(const wxString& text);
+
 // Appends the UTF-8 bytes to text as they are decoded, with no wide copy of
 // them made first: a long value is made once. False, with text as it was,
 // when the bytes are not UTF-8.

@@ -129,7 +129,7 @@ int pmCompareVariants(wxVariant** a, wxVariant** b)
 pmDocument::pmDocument(const wxString& title)
     : m_modified(false),
       m_loaded(false),
-      m_title(title),
+      m_title(pmIndexText(title)),
       m_view(nullptr),
       m_parent(nullptr),
       m_project(nullptr),
@@ -162,10 +162,12 @@ void pmDocument::SetName(const wxString& name, bool force)
 
 void pmDocument::InternalSetName(const wxString& name, bool force)
 {
+    // Every way a title comes in (the tree, the dialogs, imports, the
+    // index) ends here.
     if (force || !GetUseFileNameAsTitle() || m_filename.empty())
-        m_title = name;
+        m_title = pmIndexText(name);
     else
-        m_title = wxFileNameFromPath(m_filename);
+        m_title = pmIndexText(wxFileNameFromPath(m_filename));
 }
 
 void pmDocument::SetFilename(const wxString& filename)

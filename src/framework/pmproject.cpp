@@ -467,7 +467,10 @@ bool pmProject::RecogniseAttribute(const wxVariant& value)
     else if (name == wxT("html_path"))
         pmGetVariantString(value, m_htmlPath);
     else if (name == wxT("title"))
+    {
         pmGetVariantString(value, m_title);
+        m_title = pmIndexText(m_title);
+    }
     else if (name == wxT("author"))
         pmGetVariantString(value, m_author);
     else if (name == wxT("description"))

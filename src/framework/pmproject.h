@@ -177,7 +177,7 @@ public:
 
     virtual void SetFilename(const wxString& filename) { m_filename = filename; }
     virtual wxString GetFilename() const { return m_filename; }
-    virtual void SetTitle(const wxString& title) { m_title = title; }
+    virtual void SetTitle(const wxString& title) { m_title = pmIndexText(title); }
     virtual wxString GetTitle() const { return m_title; }
     virtual void SetAuthor(const wxString& author) { m_author = author; }
     virtual wxString GetAuthor() const { return m_author; }

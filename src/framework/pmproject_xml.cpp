@@ -28,17 +28,6 @@ namespace
 {
 const char kNamespace[] = "https://quillstack.org/xml/project";
 
-// Characters XML 1.0 cannot hold at all.
-bool IsXmlChar(wxUniChar c)
-{
-    wxUint32 v = c.GetValue();
-    if (v < 0x20)
-        return v == 0x09 || v == 0x0A || v == 0x0D;
-    if (v >= 0xD800 && v <= 0xDFFF)
-        return false;
-    return v != 0xFFFE && v != 0xFFFF && v <= 0x10FFFF;
-}
-
 // Writes the text in the conversion; false when it cannot be represented.
 bool OutputString(wxOutputStream& stream, const wxString& text, const wxMBConv* conv)
 {
@@ -83,7 +72,7 @@ bool OutputStringEnt(wxOutputStream& stream, const wxString& text, const wxMBCon
             entity("&gt;");
         else if (c == wxT('\r'))
             entity("&#13;");
-        else if (IsXmlChar(c))
+        else if (pmIndexHolds(c))
             plain += c;
     }
     flush();

@@ -7,6 +7,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "utils/fileutils.h"
+#include "utils/privatefolder.h"
 
 #include <wx/config.h>
 #include <wx/dir.h>
@@ -901,36 +902,13 @@ bool pmRecoveryKeeper::UseFolder(bool create) const
 {
     if (!IsEnabled())
         return false;
-    const wxCharBuffer name = m_folder.fn_str();
-    struct stat st;
-    if (create && lstat(name, &st) != 0 && errno == ENOENT)
-    {
-        wxLogNull quiet;
-        wxFileName::Mkdir(m_folder, 0700, wxPATH_MKDIR_FULL);
-    }
+    // Others may not even read what was unsaved: a folder they can read is
+    // made private.
     wxString problem;
-    if (lstat(name, &st) != 0)
-    {
-        // Nothing to read; nothing could be written either.
-        if (!create && errno == ENOENT)
-            return false;
-        problem = wxString::Format(_("It cannot be made (%s)."), wxSysErrorMsgStr());
-    }
-    else if (S_ISLNK(st.st_mode))
-        problem = _("It is a link.");
-    else if (!S_ISDIR(st.st_mode))
-        problem = _("It is not a folder.");
-    else if (st.st_uid != geteuid())
-        problem = _("It belongs to another user.");
-    else if (st.st_mode & (S_IWGRP | S_IWOTH))
-        problem = _("Other users can write to it.");
-    else
-    {
-        // Others may not even read what was unsaved.
-        if (st.st_mode & 077)
-            chmod(name, 0700);
+    if (qsCheckPrivateFolder(m_folder, create, qsPrivateFolderReaders::Mend, problem) == qsPrivateFolder::Usable)
         return true;
-    }
+    if (problem.empty())
+        return false;
     if (!m_folderTold)
     {
         m_folderTold = true;

@@ -16,6 +16,7 @@
 #include "help/heproject.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
+#include "utils/privatefolder.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -36,26 +37,13 @@ const size_t kMostPages = 64;
 // The record of the run itself in the ledger.
 const char kRunKey[] = "run";
 
-// The folder is the user's own, only theirs to open and change, and no link.
-bool OwnPrivateFolder(const wxString& path, wxString& why)
+// The user's cache folder, which is not the program's to judge.
+wxString UserCacheFolder()
 {
-    struct stat st;
-    if (lstat(path.fn_str(), &st) != 0)
-    {
-        why = wxString::Format(_("%s cannot be looked at"), path);
-        return false;
-    }
-    if (S_ISLNK(st.st_mode))
-        why = wxString::Format(_("%s is a link"), path);
-    else if (!S_ISDIR(st.st_mode))
-        why = wxString::Format(_("%s is no folder"), path);
-    else if (st.st_uid != geteuid())
-        why = wxString::Format(_("%s belongs to another user"), path);
-    else if ((st.st_mode & 0077) != 0)
-        why = wxString::Format(_("others may open or change %s"), path);
-    else
-        return true;
-    return false;
+    wxString cache;
+    if (!wxGetEnv(wxT("XDG_CACHE_HOME"), &cache) || !wxIsAbsolutePath(cache))
+        cache = wxGetHomeDir() + wxT("/.cache");
+    return cache;
 }
 
 std::string Utf8(const wxString& text)
@@ -125,45 +113,51 @@ std::set<std::string> Told(const heLedger& ledger)
 }
 } // namespace
 
-wxString heGenerationCacheFolder(wxString* why)
+wxString heGenerationCacheFolder()
 {
-    wxString cache;
-    if (!wxGetEnv(wxT("XDG_CACHE_HOME"), &cache) || !wxIsAbsolutePath(cache))
-        cache = wxGetHomeDir() + wxT("/.cache");
-    const wxString folder = cache + wxT("/quillstack/generation");
-    {
-        wxLogNull quiet;
-        // The program's own folders are made private; the user's cache
-        // folder is theirs to keep as they like.
-        wxFileName::Mkdir(cache, 0700, wxPATH_MKDIR_FULL);
-        wxFileName::Mkdir(cache + wxT("/quillstack"), 0700, 0);
-        wxFileName::Mkdir(folder, 0700, 0);
-    }
-    wxString problem;
-    if (!OwnPrivateFolder(cache + wxT("/quillstack"), problem) || !OwnPrivateFolder(folder, problem))
-    {
-        if (why)
-            *why = problem;
-        return wxString();
-    }
-    return folder;
+    return UserCacheFolder() + wxT("/quillstack/generation");
 }
 
-wxString heLedgerPath(const wxString& projectFile, wxString* why)
+bool heCheckGenerationCache(wxString& problem)
 {
-    const wxString folder = heGenerationCacheFolder(why);
-    if (folder.empty())
-        return folder;
+    problem.clear();
+    // Each folder the program makes there, outermost first: one that another
+    // user can change lets them change everything below it.
+    const wxString program = UserCacheFolder() + wxT("/quillstack");
+    for (const wxString& folder : {program, heGenerationCacheFolder()})
+    {
+        wxString why;
+        const qsPrivateFolder found = qsCheckPrivateFolder(folder, false, qsPrivateFolderReaders::Refuse, why);
+        // Nothing there yet: nothing to read, and what the run keeps is made
+        // 0700 by the run itself. A folder that cannot be looked at is not
+        // used, and nothing of another user's is read.
+        if (found == qsPrivateFolder::Missing)
+            return why.empty();
+        if (found == qsPrivateFolder::Refused)
+        {
+            problem = wxString::Format(_("The generation cache folder %s is not used: %s Everything is "
+                                         "generated afresh, and nothing is kept for the next run, until "
+                                         "this is mended."),
+                                       folder, why);
+            return false;
+        }
+    }
+    return true;
+}
+
+wxString heLedgerPath(const wxString& projectFile)
+{
     const size_t hash = heHashMore(heHashStart, heRealPath(projectFile));
-    return wxString::Format(wxT("%s/%016llx.ledger"), folder, static_cast<unsigned long long>(hash));
+    return wxString::Format(wxT("%s/%016llx.ledger"), heGenerationCacheFolder(), static_cast<unsigned long long>(hash));
 }
 
 bool heLoadLedger(const wxString& projectFile, heLedger& ledger)
 {
     ledger.Clear();
-    const wxString path = heLedgerPath(projectFile);
-    if (path.empty())
+    wxString problem;
+    if (!heCheckGenerationCache(problem))
         return false;
+    const wxString path = heLedgerPath(projectFile);
     const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
@@ -193,40 +187,22 @@ bool heLoadLedger(const wxString& projectFile, heLedger& ledger)
 
 bool heSaveLedger(const wxString& projectFile, const heLedger& ledger)
 {
-    const wxString path = heLedgerPath(projectFile);
-    if (path.empty())
+    wxString problem;
+    if (!heCheckGenerationCache(problem))
+        return false;
+    wxString why;
+    if (qsCheckPrivateFolder(heGenerationCacheFolder(), true, qsPrivateFolderReaders::Refuse, why) !=
+        qsPrivateFolder::Usable)
         return false;
     const std::string bytes = ledger.Encode();
-    const std::string target(path.fn_str());
-    const std::string temp = target + ".new" + std::to_string(getpid());
-    unlink(temp.c_str());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    const bool whole = close(fd) == 0 && done == bytes.size();
-    if (!whole || rename(temp.c_str(), target.c_str()) != 0)
-    {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return qsWritePrivateFile(heLedgerPath(projectFile), bytes.data(), bytes.size(), false);
 }
 
 void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)
 {
     heLedger& ledger = run.Ledger();
     // A rebuild decides afresh: it only leaves what it learned.
-    if (request.rebuild || !heLoadLedger(request.projectFile, ledger))
+    if (request.rebuild || !request.useCache || !heLoadLedger(request.projectFile, ledger))
         ledger.Clear();
     // Made by another program, or in another environment: nothing of it holds.
     const heLedgerEntry* record = ledger.Find(kRunKey);
@@ -271,12 +247,13 @@ void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)
         }
     }
     ledger.Compact();
-    heSaveLedger(request.projectFile, ledger);
+    if (request.useCache)
+        heSaveLedger(request.projectFile, ledger);
 }
 
 bool heQuickBatch(const heBatchRequest& request)
 {
-    if (request.rebuild || !request.wxhtml || request.chm)
+    if (request.rebuild || !request.wxhtml || request.chm || !request.useCache)
         return false;
     heGenerationRun run(heFORMAT_WXHTML);
     heLedger& ledger = run.Ledger();

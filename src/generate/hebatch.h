@@ -19,14 +19,16 @@
 class heLedger;
 class heProject;
 
-// The program's folder for the ledgers ($XDG_CACHE_HOME, else ~/.cache, then
-// "quillstack/generation"), made when missing; empty, with why set, when it
-// is not the user's own folder that only the user may open and change (one
-// another user owns, others may write, or that is reached through a link).
-wxString heGenerationCacheFolder(wxString* why = nullptr);
-// Where the ledger of the project file at path is kept; empty when the
-// cache folder cannot be used.
-wxString heLedgerPath(const wxString& projectFile, wxString* why = nullptr);
+// The program's folder for the ledgers: "quillstack/generation" in
+// $XDG_CACHE_HOME, else in ~/.cache.
+wxString heGenerationCacheFolder();
+// Whether that folder may be used: it and the program's folder above it are
+// this user's own, 0700 and no links, or not there yet (then made so when a
+// ledger is kept). Otherwise nothing is read from it or written to it, and
+// problem says why in words naming the folder, to be said once a run.
+bool heCheckGenerationCache(wxString& problem);
+// Where the ledger of the project file at path is kept.
+wxString heLedgerPath(const wxString& projectFile);
 // Reads it into ledger; false (and ledger left empty) when there is none
 // this program can trust.
 bool heLoadLedger(const wxString& projectFile, heLedger& ledger);
@@ -42,6 +44,9 @@ struct heBatchRequest
     bool rebuild = false;
     bool wxhtml = false;
     bool chm = false;
+    // The cache folder may be used (heCheckGenerationCache): else nothing is
+    // read from it or kept there.
+    bool useCache = true;
     // A key of what the run depends on besides files: its working folder,
     // its environment (language, time zone, SOURCE_DATE_EPOCH ...).
     size_t runKey = 0;

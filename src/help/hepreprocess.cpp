@@ -183,11 +183,29 @@ wxArrayString heConvertStringToArgs(const wxChar* text, bool keepLeadingBackslas
     return args;
 }
 
-std::vector<heRefusedOption> heCheckPreprocessorOptions(const wxString& options, const wxString& projectFolder,
-                                                        wxArrayString* usable)
+namespace
+{
+// An include folder of the options as a path from the project folder: a
+// relative one means the same wherever the program was started.
+wxFileName IncludeFolderIn(const wxString& dir, const wxFileName& project)
+{
+    wxFileName folder = wxFileName::DirName(dir);
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, project.GetPath());
+    return folder;
+}
+
+wxFileName ProjectFolderName(const wxString& projectFolder)
 {
     wxFileName project = wxFileName::DirName(projectFolder);
     project.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return project;
+}
+} // namespace
+
+std::vector<heRefusedOption> heCheckPreprocessorOptions(const wxString& options, const wxString& projectFolder,
+                                                        wxArrayString* usable)
+{
+    const wxFileName project = ProjectFolderName(projectFolder);
     const wxString inside = project.GetPathWithSep();
     std::unique_ptr<qsFolderBounds> bounds;
 
@@ -222,8 +240,7 @@ std::vector<heRefusedOption> heCheckPreprocessorOptions(const wxString& options,
         if (a.StartsWith("-I"))
         {
             const wxString dir = a.length() > 2 ? a.Mid(2) : (i + 1 < parts.size() ? parts[i + 1] : wxString());
-            wxFileName folder = wxFileName::DirName(dir);
-            folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, project.GetPath());
+            const wxFileName folder = IncludeFolderIn(dir, project);
             bool outside = !dir.empty() && !folder.GetPathWithSep().StartsWith(inside);
             if (!dir.empty() && !outside)
             {
@@ -317,8 +334,25 @@ std::vector<std::string> OptionArgs(const wxString& includeDir, const wxString& 
         for (const heRefusedOption& r : heCheckPreprocessorOptions(options, includeDir, &usable))
             wxLogError(r.word ? _("Preprocessor argument %s ignored: %s.") : _("Preprocessor option %s ignored: %s."),
                        r.option, r.why);
-        for (const wxString& a : usable)
-            argv.push_back(ToSingleByte(a));
+        // The engine takes a relative include folder from the working
+        // folder; the options mean the project folder.
+        const wxFileName project = ProjectFolderName(includeDir);
+        for (size_t i = 0; i < usable.size(); ++i)
+        {
+            const wxString& a = usable[i];
+            const bool joined = a.length() > 2 && a.StartsWith(wxT("-I"));
+            if (!includeDir.empty() && (joined || (a == wxT("-I") && i + 1 < usable.size())))
+            {
+                const wxString dir = joined ? a.Mid(2) : usable[++i];
+                argv.push_back("-I" + ToFileName(IncludeFolderIn(dir, project).GetPath()));
+                continue;
+            }
+            // An option's own arguments are taken as they stand ("-D -Ix").
+            const size_t last = std::min(i + size_t(OptionArity(a)), usable.size() - 1);
+            for (size_t k = i; k <= last; ++k)
+                argv.push_back(ToSingleByte(usable[k]));
+            i = last;
+        }
     }
     if (!includeDir.empty())
         argv.push_back("-I" + ToFileName(includeDir));

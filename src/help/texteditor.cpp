@@ -363,7 +363,7 @@ bool heTextEditorDocument::RecogniseAttribute(const wxVariant& value)
     const wxString& name = value.GetName();
     if (IsName(name, wxT("topic-name")))
     {
-        m_topicName = value.MakeString();
+        m_topicName = pmIndexText(value.MakeString());
         return true;
     }
     if (IsName(name, wxT("contents-anchor")))

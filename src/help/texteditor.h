@@ -72,7 +72,7 @@ public:
     // holding what the page had.
     void SwapText(wxString& text) { m_text.swap(text); }
     const wxString& GetTopicName() const { return m_topicName; }
-    void SetTopicName(const wxString& name) { m_topicName = name; }
+    void SetTopicName(const wxString& name) { m_topicName = pmIndexText(name); }
     bool GetIconLinkedToPage() const { return m_linkIconToPage; }
     void SetIconLinkedToPage(bool linked) { m_linkIconToPage = linked; }
     bool IsVisibleInContents() const { return m_visibleInContents; }

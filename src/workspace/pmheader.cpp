@@ -320,8 +320,10 @@ void pmHeaderWindow::HideEditCtrl()
     pmView* view = ViewOfHeader(this);
     if (view)
     {
+        // The title as the document took it: what the index cannot hold
+        // (a pasted control character) is not shown as if it were kept.
         if (view->OnChangeTitle(title))
-            m_text = title;
+            m_text = view->GetDocument() ? view->GetDocument()->GetEffectiveName() : title;
         view->SetFocus();
     }
     Refresh();

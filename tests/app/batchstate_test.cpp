@@ -114,9 +114,10 @@ protected:
     // the reference check's findings all of it.
     // quick: only pages changed, so the run remakes them without loading the
     // project: it leaves the state as it was and amends it. failing: a page
-    // cannot be made, and the run says so and fails.
+    // cannot be made, and the run says so and fails. ownLine: what the one
+    // line the run says besides (of its cache) holds.
     void ExpectSameAsFromScratch(const std::string& what, const std::function<void()>& change, bool stateLost,
-                                 bool quick = false, bool failing = false)
+                                 bool quick = false, bool failing = false, const char* ownLine = nullptr)
     {
         change();
         const wxString project = wxString::FromUTF8(projectFile.string());
@@ -126,6 +127,15 @@ protected:
         const bool ranOnLedger = run.err.find("(generate) run: current") != std::string::npos;
         run.err = WithoutReasons(run.err);
         EXPECT_EQ(run.status != 0, failing) << what << "\n" << run.All();
+        if (ownLine)
+        {
+            const size_t at = run.err.find(ownLine);
+            ASSERT_NE(at, std::string::npos) << what << "\n" << run.err;
+            EXPECT_EQ(run.err.find(ownLine, at + 1), std::string::npos) << what << ": said once\n" << run.err;
+            const size_t start = run.err.rfind('\n', at);
+            const size_t from = start == std::string::npos ? 0 : start + 1;
+            run.err.erase(from, run.err.find('\n', at) + 1 - from);
+        }
         if (failing)
         {
             // Nothing is generated: the previous outputs stay.
@@ -228,6 +238,7 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
         bool stateLost = false;
         bool quick = false;
         bool failing = false;
+        const char* ownLine = nullptr;
     } cases[] = {
         {"nothing changed", [] {}},
         {"the keyword index edited by hand",
@@ -403,10 +414,10 @@ TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
              ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(cache.string()), "a file, not a folder"));
              AppendTo(sources[2], "<P>再见</P>\n");
          },
-         true},
+         true, false, false, "quillstack: warning: The generation cache folder"},
     };
     for (const auto& c : cases)
-        ExpectSameAsFromScratch(c.what, c.change, c.stateLost, c.quick, c.failing);
+        ExpectSameAsFromScratch(c.what, c.change, c.stateLost, c.quick, c.failing, c.ownLine);
 }
 
 // A writer's script that rebuilds in full now and then and runs "-w" in

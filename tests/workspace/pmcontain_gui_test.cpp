@@ -491,6 +491,9 @@ TEST_F(TitleHeader, EnterAndLeavingTheFieldRenameEscapeKeepsTheTitle)
         const char* title;
     };
     const std::vector<Row> rows = {
+        // Pasted control characters are not kept, nor shown as kept.
+        {Enter, "Er\xc3\xb6" "ffnung \f\xe2\x80\x9e" "eins\a\xe2\x80\x9c \x1b[1m\xe6\xa0\x87\xe9\xa2\x98",
+         "Er\xc3\xb6" "ffnung \xe2\x80\x9e" "eins\xe2\x80\x9c [1m\xe6\xa0\x87\xe9\xa2\x98"},
         {Enter, "Opening", "Opening"},
         {FocusLoss, "Prologue", "Prologue"},
         {Escape, "Never", "Prologue"},
@@ -525,6 +528,8 @@ TEST_F(TitleHeader, EnterAndLeavingTheFieldRenameEscapeKeepsTheTitle)
         EXPECT_EQ(first->GetName(), wxString::FromUTF8(row.title));
         EXPECT_EQ(header->GetText(), wxString::FromUTF8(row.title));
         EXPECT_EQ(tree->GetItemText(first->GetTreeItem()), wxString::FromUTF8(row.title));
+        if (&row == &rows.front())
+            qsSaveScreenshot(frame, wxT("workspace_header_pasted_title"));
     }
     EXPECT_EQ(frame->GetTitle(), wxT("Quillstack - [Prologue*]"));  // renamed, not saved
     EXPECT_TRUE(project->IsModified());
