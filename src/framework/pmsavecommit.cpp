@@ -633,7 +633,7 @@ wxString UnfinishedMessage(const wxString& indexFile, const wxString& record)
 
 // The writer is told what was refused and where the record went; a record
 // left where it is (no open for editing) is only said.
-pmRecordOutcome Refuse(const wxString& indexFile, bool carryOut, const wxString& why)
+pmRecordOutcome Refuse(const wxString& indexFile, bool carryOut, const wxString& why, bool read = false)
 {
     const wxString record = pmSaveCommit::GetRecordName(indexFile);
     pmRecordOutcome outcome;
@@ -653,9 +653,10 @@ pmRecordOutcome Refuse(const wxString& indexFile, bool carryOut, const wxString&
                       : wxString::Format(_("It is kept as %s."), aside);
     outcome.message =
         wxString::Format(_("The record of an unfinished save of %s is refused, and nothing it lists was done: "
-                           "%s.\n\n%s The files it names stay as they are; remove it once you have looked at "
-                           "them."),
-                         indexFile, why, where);
+                           "%s.\n\n%s %s"),
+                         indexFile, why, where,
+                         read ? _("The files it names stay as they are; remove it once you have looked at them.")
+                              : _("Remove it once you have looked at it."));
     return outcome;
 }
 } // namespace
@@ -995,7 +996,7 @@ pmRecordOutcome pmSaveCommit::FinishInterrupted(const wxString& indexFile, bool 
     }
     if (!why.empty())
     {
-        outcome = Refuse(indexFile, true, why);
+        outcome = Refuse(indexFile, true, why, true);
         close(fd);
         return outcome;
     }
