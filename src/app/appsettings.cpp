@@ -14,6 +14,9 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -239,6 +242,9 @@ std::unique_ptr<wxFileConfig> heOpenSettingsStore()
         kStoreName, kVendorName, heGetSettingsFilePath(), wxEmptyString,
         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
     config->SetExpandEnvVars(false);
+    // A new store is the writer's alone; one that is there keeps its mode
+    // through every write (the toolkit's temporary file takes it over).
+    config->SetUmask(0077);
     return config;
 }
 
@@ -279,11 +285,15 @@ namespace
 wxString MoveFileVerified(const wxString& from, const wxString& to)
 {
     std::string bytes;
+    mode_t mode = 0600;
     {
         wxFile in;
         wxLogNull quiet;
         if (!in.Open(from) || in.Length() < 0)
             return wxSysErrorMsgStr();
+        struct stat st;
+        if (fstat(in.fd(), &st) == 0)
+            mode = st.st_mode & 0777;
         bytes.resize(static_cast<size_t>(in.Length()));
         if (!bytes.empty() && in.Read(&bytes[0], bytes.size()) != static_cast<ssize_t>(bytes.size()))
             return wxSysErrorMsgStr();
@@ -292,8 +302,24 @@ wxString MoveFileVerified(const wxString& from, const wxString& to)
     if (!wxFileName::DirExists(folder) &&
         !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return wxSysErrorMsgStr();
-    if (pmWriteFileThroughTemp(to, bytes.data(), bytes.size(), false) != pmWRITE_DONE)
-        return wxSysErrorMsgStr();
+    // The copy has the old file's mode before it holds a byte: settings
+    // kept private stay private at their new place.
+    {
+        wxFile out;
+        wxLogNull quiet;
+        const wxString temp = pmCreateTempFileBeside(to, out);
+        if (temp.empty())
+            return wxSysErrorMsgStr();
+        if (fchmod(out.fd(), mode) != 0 || !pmWriteAllAndClose(out, bytes.data(), bytes.size(), true) ||
+            !pmReplaceFile(temp, to))
+        {
+            const int error = errno;
+            if (out.IsOpened())
+                out.Close();
+            unlink(temp.fn_str());
+            return wxSysErrorMsgStr(error);
+        }
+    }
     std::string copy;
     {
         wxFile in;

@@ -218,6 +218,11 @@ bool pmProject::SaveIndex(const wxString& filename)
 {
     if (!PrepareSave(filename))
         return false;
+    // What a save of the project's own index that did not end left is
+    // dealt with before this one stages anything; never another's.
+    const bool own = IsProjectNamed() && filename == GetFilename();
+    const bool carryOut = own && !m_readOnly && (m_lock.HoldsFor(filename) || m_newLock.HoldsFor(filename));
+    HandleCommitRecord(filename, carryOut);
     pmProjectManager* manager = pmGetProjectManager();
     // Questions asked meanwhile let timers run: nothing else may change
     // what is being written.
@@ -234,6 +239,7 @@ bool pmProject::SaveIndex(const wxString& filename)
         // first and take their names only once the index is in place (see
         // pmsavecommit.cpp): a save that does not end changes nothing.
         pmSaveCommit commit(filename);
+        commit.SetRecordHandling(carryOut, NamesFile(filename));
         std::vector<wxString> staged;
         if (!StageStoredContent(folder, commit, staged) || !StageProjectFiles(filename, commit))
             return false;
@@ -953,6 +959,10 @@ void VisitTree(pmDocument* doc, const Visit& visit)
 
 void pmProject::RemoveLeftovers(const wxString& filename)
 {
+    // The temporaries of a save that did not end hold what its index
+    // names, and those of a refused record what the writer may want back.
+    if (pmSaveCommit::HasRecord(filename))
+        return;
     // The names the program writes under a temporary one: the documents'
     // files, files of the kinds documents have (a new one whose save was
     // killed is in no index yet), the index and its commit record, the

@@ -7,6 +7,7 @@
 #include "framework/pmattributes.h"
 #include "framework/pmprojectlock.h"
 #include "framework/pmsafesave.h"
+#include "framework/pmsavecommit.h"
 
 #include <wx/arrstr.h>
 #include <wx/list.h>
@@ -139,8 +140,16 @@ public:
     // cancels the save.
     virtual bool StageProjectFiles(const wxString& /*filename*/, pmSaveCommit& /*commit*/) { return true; }
     // Removes what saves killed before their end left beside the index of
-    // filename and the documents' files (see pmRemoveLeftoverTempsIn).
+    // filename and the documents' files (see pmRemoveLeftoverTempsIn);
+    // nothing while the record of an unfinished save lies there.
     void RemoveLeftovers(const wxString& filename);
+    // Finishes or undoes a save of filename that did not end, when
+    // carryOut (open for editing here, under the project's lock); otherwise
+    // only says that there is one. What the writer must know is said.
+    void HandleCommitRecord(const wxString& filename, bool carryOut);
+    // Whether the project as read or as it stands names a file (a full
+    // path): a document's file, or one the project keeps beside filename.
+    pmNamedByIndex NamesFile(const wxString& filename) const;
 
     virtual bool Clean(const wxArrayString& keepExtensions, wxWindow* parent);
     virtual bool Clean(wxWindow* parent);
@@ -348,7 +357,12 @@ public:
     // editing: its own files (index, pages, notes, macros, keyword index)
     // are never saved from here; Save As makes a project of its own.
     bool IsReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // why: the reason when it is not another instance's hold.
+    void SetReadOnly(bool readOnly, const wxString& why = wxString())
+    {
+        m_readOnly = readOnly;
+        m_readOnlyWhy = readOnly ? why : wxString();
+    }
     // Takes over a lock taken for the project's index file (a lock not
     // held changes nothing).
     void AdoptLock(pmProjectLock& lock);
@@ -358,8 +372,10 @@ public:
     // read-only; false when the project is not to be opened (the user
     // said so, or this process has it open under another name). Runs that
     // only read their projects (see pmProjectManager::SetOpenReadOnly) take
-    // no lock and open read-only.
-    static bool LockForOpening(const wxString& filename, pmProjectLock& lock, bool& readOnly);
+    // no lock and open read-only. A lock file that cannot be used (a folder
+    // in its place) opens the project read-only too, why saying so.
+    static bool LockForOpening(const wxString& filename, pmProjectLock& lock, bool& readOnly,
+                               wxString* why = nullptr);
     // Notes what the index file holds now, after it was read or written.
     void RememberIndexOnDisk(const wxString& filename) { m_indexStamp.Take(filename); }
     // The first step of every save to filename, before anything is written:
@@ -413,6 +429,7 @@ protected:
     // Taken by a save to a name not held yet (a first save, Save As).
     pmProjectLock m_newLock;
     bool m_readOnly = false;
+    wxString m_readOnlyWhy;
     pmIndexStamp m_indexStamp;
 };
 

@@ -23,7 +23,10 @@
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -74,10 +77,17 @@ bool pmProject::CheckIndexFile(const wxString& filename, wxString* reason, bool*
             *invalid = true;
         return fail(why);
     };
-    if (wxDirExists(filename))
+    // What stands there is named: a pipe or a device is never opened, since
+    // reading it would wait or never end.
+    struct stat st;
+    if (stat(filename.fn_str(), &st) != 0)
+        return fail(errno == ENOENT || errno == ENOTDIR
+                        ? _("It does not exist.")
+                        : wxString::Format(_("It cannot be read (%s)."), wxSysErrorMsgStr()));
+    if (S_ISDIR(st.st_mode))
         return fail(_("It is a folder."));
-    if (!wxFileExists(filename))
-        return fail(_("It does not exist."));
+    if (!S_ISREG(st.st_mode))
+        return fail(wxString::Format(_("It is %s, not a file."), pmDescribeFileKind(st.st_mode)));
     int subKind = 0;
     switch (DetectFileType(filename, &subKind))
     {
@@ -146,9 +156,6 @@ bool pmProject::OpenIndex(const wxString& filename)
 
     qsBusyCursor busy;
     SetIndexProblem(wxEmptyString);
-    // A save of this index that was killed is finished or undone first, so
-    // the index read below and the files it names belong together.
-    pmSaveCommit::FinishInterrupted(filename);
     // A project never saved keeps the form new projects are saved in.
     const bool fileless = OpensFromRecoveryAlone(filename);
     wxString reason;
@@ -264,6 +271,10 @@ bool pmProject::OpenIndex(const wxString& filename)
         return false;
     }
 
+    // A save of this index that was killed is finished or undone before
+    // any file it names is read, so the index and those files belong
+    // together; what the index names is known now, and never removed.
+    HandleCommitRecord(filename, !m_readOnly && m_lock.HoldsFor(filename));
     SetProjectNamed(true);
     SetFilename(filename);
     m_hold.Hold(wxPathOnly(filename));

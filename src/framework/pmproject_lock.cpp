@@ -32,10 +32,12 @@ int Say(const wxString& message, long style)
 }
 } // namespace
 
-bool pmProject::LockForOpening(const wxString& filename, pmProjectLock& lock, bool& readOnly)
+bool pmProject::LockForOpening(const wxString& filename, pmProjectLock& lock, bool& readOnly, wxString* why)
 {
     pmProjectManager* manager = pmGetProjectManager();
     readOnly = false;
+    if (why)
+        why->clear();
     pmLockHolder holder;
     if (manager && manager->GetOpenReadOnly())
     {
@@ -49,7 +51,8 @@ bool pmProject::LockForOpening(const wxString& filename, pmProjectLock& lock, bo
                 wxOK | wxICON_INFORMATION);
         return true;
     }
-    switch (lock.Acquire(filename, ProgramName(), &holder))
+    wxString problem;
+    switch (lock.Acquire(filename, ProgramName(), &holder, &problem))
     {
         case pmLOCK_HELD_HERE:
             Say(_("Sorry, this project is already in use.\nPlease choose another project."),
@@ -64,9 +67,23 @@ bool pmProject::LockForOpening(const wxString& filename, pmProjectLock& lock, bo
                 return false;
             readOnly = true;
             return true;
-        default:
+        case pmLOCK_UNAVAILABLE:
+            // Something else in the lock file's place: editing without the
+            // lock would let a second instance edit too.
+            if (!problem.empty())
+            {
+                readOnly = true;
+                if (why)
+                    *why = problem;
+                Say(wxString::Format(_("%s is opened read-only, since its lock file cannot be used: %s.\n"
+                                       "Remove that, then open the project again to edit it."),
+                                     filename, problem),
+                    wxOK | wxICON_EXCLAMATION);
+            }
             // Without a lock file (a read-only folder) the project opens as
             // before; the check before every save still guards the index.
+            return true;
+        default:
             return true;
     }
 }
@@ -82,17 +99,23 @@ bool pmProject::PrepareSave(const wxString& filename)
     const bool own = IsProjectNamed() && filename == GetFilename();
     if (own && m_readOnly)
     {
-        Say(wxString::Format(_("Sorry, %s was opened read-only, since another instance of the "
-                               "program held it for editing: nothing is saved into it.\nSave As "
-                               "keeps the changes as a project of their own."),
-                             filename),
+        Say(m_readOnlyWhy.empty()
+                ? wxString::Format(_("Sorry, %s was opened read-only, since another instance of the "
+                                     "program held it for editing: nothing is saved into it.\nSave As "
+                                     "keeps the changes as a project of their own."),
+                                   filename)
+                : wxString::Format(_("Sorry, %s was opened read-only, since its lock file cannot be used: "
+                                     "%s. Nothing is saved into it.\nSave As keeps the changes as a project "
+                                     "of their own."),
+                                   filename, m_readOnlyWhy),
             wxOK | wxICON_EXCLAMATION);
         return false;
     }
     if (!m_lock.HoldsFor(filename) && !m_newLock.HoldsFor(filename))
     {
         pmLockHolder holder;
-        switch (m_newLock.Acquire(filename, ProgramName(), &holder))
+        wxString problem;
+        switch (m_newLock.Acquire(filename, ProgramName(), &holder, &problem))
         {
             case pmLOCK_HELD_ELSEWHERE:
                 Say(wxString::Format(_("Sorry, %s is open for editing in %s, and is not replaced.\n"
@@ -104,6 +127,14 @@ bool pmProject::PrepareSave(const wxString& filename)
                 Say(wxString::Format(_("Sorry, %s is the project file of another open project, "
                                      "and is not replaced.\nPlease choose another filename."),
                                      filename),
+                    wxOK | wxICON_EXCLAMATION);
+                return false;
+            case pmLOCK_UNAVAILABLE:
+                if (problem.empty())
+                    break;
+                Say(wxString::Format(_("Sorry, %s is not saved, since its lock file cannot be used: %s.\n"
+                                       "Remove that, or save under another name."),
+                                     filename, problem),
                     wxOK | wxICON_EXCLAMATION);
                 return false;
             default:

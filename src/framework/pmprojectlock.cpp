@@ -1,8 +1,11 @@
 #include "framework/pmprojectlock.h"
 
+#include "framework/pmsavecommit.h"
+
 #include <wx/filename.h>
 #include <wx/arrstr.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <fcntl.h>
@@ -165,32 +168,60 @@ bool pmProjectLock::HoldsFor(const wxString& indexFile) const
 }
 
 pmLockResult pmProjectLock::Acquire(const wxString& indexFile, const wxString& program,
-                                    pmLockHolder* holder)
+                                    pmLockHolder* holder, wxString* problem)
 {
     const std::string path = LockPath(indexFile);
+    if (problem)
+        problem->clear();
     if (m_fd >= 0 && m_path == path)
         return pmLOCK_TAKEN;
     Release();
     if (HeldHere().count(path))
         return pmLOCK_HELD_HERE;
+    auto refuse = [&](const wxString& why) {
+        if (problem)
+            *problem = why;
+        return pmLOCK_UNAVAILABLE;
+    };
+    const wxString shown = wxString(path.c_str(), *wxConvFileName);
     for (int attempt = 0; attempt < 50; ++attempt)
     {
+        // Looked at before it is opened: a pipe or a device is never opened.
+        struct stat found;
+        if (lstat(path.c_str(), &found) == 0)
+        {
+            if (S_ISLNK(found.st_mode))
+            {
+                // No lock file of ours is ever a link: only the link goes.
+                if (unlink(path.c_str()) != 0 && errno != ENOENT)
+                    return refuse(wxString::Format(_("%s is a symbolic link that cannot be removed (%s)"), shown,
+                                                   wxSysErrorMsgStr()));
+                continue;
+            }
+            if (!S_ISREG(found.st_mode))
+                return refuse(wxString::Format(_("%s is %s, not a lock file"), shown,
+                                               pmDescribeFileKind(found.st_mode)));
+        }
+        else if (errno != ENOENT)
+            return pmLOCK_UNAVAILABLE;
         bool writable = true;
-        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
         // Someone else's lock file in a shared folder: a read-only
         // descriptor locks as well.
         if (fd < 0 && errno == EACCES)
         {
             writable = false;
-            fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+            fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         }
+        if (fd < 0 && errno == ELOOP)
+            continue;   // a link put there since it was looked at
         if (fd < 0)
             return pmLOCK_UNAVAILABLE;
         struct stat opened;
         if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
         {
             close(fd);
-            return pmLOCK_UNAVAILABLE;
+            continue;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         {
@@ -221,6 +252,20 @@ pmLockResult pmProjectLock::Acquire(const wxString& indexFile, const wxString& p
             close(fd);
             continue;
         }
+        // A second name elsewhere (a hard link): what is written here would
+        // land there too. Nobody holds it, since this lock is taken: this
+        // name goes, the other keeps its content, and a file of its own is
+        // made.
+        if (now.st_nlink != 1)
+        {
+            const bool gone = unlink(path.c_str()) == 0;
+            const int error = errno;
+            close(fd);
+            if (!gone)
+                return refuse(wxString::Format(_("%s has a second name elsewhere and cannot be replaced (%s)"),
+                                               shown, wxSysErrorMsgStr(error)));
+            continue;
+        }
         if (writable)
             WriteHolder(fd, program);
         m_fd = fd;
@@ -228,7 +273,7 @@ pmLockResult pmProjectLock::Acquire(const wxString& indexFile, const wxString& p
         HeldHere().insert(path);
         return pmLOCK_TAKEN;
     }
-    return pmLOCK_UNAVAILABLE;
+    return refuse(wxString::Format(_("%s kept changing while the lock was taken"), shown));
 }
 
 void pmProjectLock::Release()
@@ -251,11 +296,14 @@ pmLockResult pmProjectLock::Probe(const wxString& indexFile, pmLockHolder* holde
     const std::string path = LockPath(indexFile);
     if (HeldHere().count(path))
         return pmLOCK_HELD_HERE;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? pmLOCK_FREE : pmLOCK_UNAVAILABLE;
     pmLockResult result = pmLOCK_FREE;
-    if (flock(fd, LOCK_SH | LOCK_NB) == 0)
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        result = pmLOCK_UNAVAILABLE;
+    else if (flock(fd, LOCK_SH | LOCK_NB) == 0)
         flock(fd, LOCK_UN);
     else if (errno == EWOULDBLOCK)
     {

@@ -29,7 +29,7 @@ enum pmLockResult : int
     pmLOCK_FREE,            // nobody holds it (only from Probe)
     pmLOCK_HELD_HERE,       // another project object of this process holds it
     pmLOCK_HELD_ELSEWHERE,  // another process holds it
-    pmLOCK_UNAVAILABLE      // no lock file can be had (a read-only folder, a link in its place)
+    pmLOCK_UNAVAILABLE      // no lock file can be had (a read-only folder, a folder in its place)
 };
 
 // The lock of one project index file: a lock file beside the index, locked
@@ -47,9 +47,14 @@ public:
 
     // Takes the lock of indexFile, letting go of any lock held before;
     // program names this program in the lock file. holder, when given, is
-    // filled for pmLOCK_HELD_ELSEWHERE.
+    // filled for pmLOCK_HELD_ELSEWHERE. The lock file is only ever a plain
+    // file of one name: a link in its place, or a file with a second name
+    // elsewhere, loses that name (what it leads to is never touched) and a
+    // lock file of its own is made. For pmLOCK_UNAVAILABLE problem, when
+    // given, says why when something else stands there (a folder, a pipe);
+    // it stays empty when the folder merely cannot be written.
     pmLockResult Acquire(const wxString& indexFile, const wxString& program,
-                         pmLockHolder* holder = nullptr);
+                         pmLockHolder* holder = nullptr, wxString* problem = nullptr);
     void Release();
     bool IsHeld() const { return m_fd >= 0; }
     // Whether this object holds the lock of indexFile.

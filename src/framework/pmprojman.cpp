@@ -304,7 +304,8 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     // Asked before anything is closed: another instance may hold it.
     pmProjectLock lock;
     bool readOnly = false;
-    if (!pmProject::LockForOpening(filename, lock, readOnly))
+    wxString readOnlyWhy;
+    if (!pmProject::LockForOpening(filename, lock, readOnly, &readOnlyWhy))
         return nullptr;
     if (closeOthers)
     {
@@ -327,7 +328,7 @@ pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
     if (!project)
         return nullptr;
     project->SetFilename(filename);
-    project->SetReadOnly(readOnly);
+    project->SetReadOnly(readOnly, readOnlyWhy);
     project->AdoptLock(lock);
     if (recover)
         project->SetRecoveredState(&recovered.data);

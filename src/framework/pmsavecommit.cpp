@@ -9,7 +9,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/tokenzr.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,7 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <map>
+#include <set>
 
 // How a save commits (the order every step below keeps):
 //
@@ -26,8 +25,8 @@
 //      temporary name beside it ("name.htd.tmp-XXXXXX"); nothing the saved
 //      index names is touched. The index is written to its own temporary.
 //   2. Record: "<index>.commit" lists every temporary with the name it is
-//      to take, the files to remove, and the size and hash of the new
-//      index. It is locked while this process commits.
+//      to take, the files to remove, the size and hash of each, and those
+//      of the new index. It is locked while this process commits.
 //   3. One flush of each file system written to (syncfs) makes the staged
 //      files, the new index and the record durable together, instead of
 //      one wait for the disk per file.
@@ -45,10 +44,24 @@
 // index is old, or an index naming a file that is still a temporary once
 // the project is open again. A failure before step 4 (a full disk) removes
 // the temporaries at once.
+//
+// The record is finished or undone only by an open for editing under the
+// project's lock; anyone may have written it (a project unpacked from an
+// archive, a shared folder), so it is read like any outside input and
+// carried out whole or not at all.
 
 namespace
 {
-const char kRecordHeader[] = "quillstack-commit 1";
+// The record's first line. The first layout gave no size and hash of the
+// files it names; such a record is still read, but trusted with less.
+const char kRecordHeader[] = "quillstack-commit 2";
+const char kOldRecordHeader[] = "quillstack-commit 1";
+// Far more than a save of the largest project lists: anything larger is no
+// record of ours, and is never read into memory.
+const long long kMaxRecordBytes = 64LL * 1024 * 1024;
+// Refused records are set aside under the record's name with this suffix
+// (and a number when one is there already).
+const int kRefusedNames = 9;
 
 std::string Utf8(const wxString& text)
 {
@@ -64,29 +77,33 @@ wxString RelativeTo(const wxString& folder, const wxString& name)
     return name.StartsWith(prefix) ? name.Mid(prefix.length()) : wxString();
 }
 
-// Whether temp is a temporary name the program makes beside target.
-bool IsTemporaryOf(const wxString& temp, const wxString& target)
+// Whether text holds six letters or digits from from to its end.
+bool IsTag(const wxString& text, size_t from)
 {
-    const wxString prefix = target + wxT(".tmp-");
-    if (temp.length() != prefix.length() + 6 || !temp.StartsWith(prefix))
+    if (text.length() != from + 6)
         return false;
-    for (size_t i = prefix.length(); i < temp.length(); ++i)
+    for (size_t i = from; i < text.length(); ++i)
     {
-        const wxUniChar c = temp[i];
+        const wxUniChar c = text[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     }
     return true;
 }
 
-bool IsPlainFile(const wxString& path, struct stat* out = nullptr)
+// Whether temp is a temporary name the program makes beside target: the
+// target's name with ".tmp-" and six letters or digits, or the short form
+// ".qs-XXXXXX.tmp" in the same folder, made for a name at the length limit.
+bool IsTemporaryOf(const wxString& temp, const wxString& target)
 {
-    struct stat st;
-    if (lstat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (out)
-        *out = st;
-    return true;
+    const wxString prefix = target + wxT(".tmp-");
+    if (temp.StartsWith(prefix))
+        return IsTag(temp, prefix.length());
+    const size_t slash = target.rfind(wxT('/'));
+    const wxString folder = slash == wxString::npos ? wxString() : target.Left(slash + 1);
+    const wxString shortPrefix = folder + wxT(".qs-");
+    return temp.StartsWith(shortPrefix) && temp.EndsWith(wxT(".tmp")) &&
+           IsTag(temp.Left(temp.length() - 4), shortPrefix.length());
 }
 
 void SyncFolder(const wxString& folder, bool wholeFileSystem)
@@ -101,9 +118,495 @@ void SyncFolder(const wxString& folder, bool wholeFileSystem)
     close(fd);
 }
 
-bool ReadAll(int fd, std::string& bytes)
+// FNV-1a, 64 bits, fed in pieces: enough to tell one content from another,
+// not a seal.
+class ContentHash
+{
+public:
+    void Add(const char* data, size_t length)
+    {
+        unsigned long long hash = m_hash;
+        for (size_t i = 0; i < length; ++i)
+        {
+            hash ^= static_cast<unsigned char>(data[i]);
+            hash *= 1099511628211ULL;
+        }
+        m_hash = hash;
+    }
+    std::string Text() const
+    {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", m_hash);
+        return text;
+    }
+
+private:
+    unsigned long long m_hash = 14695981039346656037ULL;
+};
+
+// The size and hash of what the plain file at path holds, read without
+// following a link and without waiting on a pipe; false when it is no plain
+// file, cannot be read, or holds more than most bytes.
+bool StampOfFile(const wxString& path, unsigned long long& size, std::string& hash,
+                 unsigned long long most = ~0ULL)
+{
+    size = 0;
+    hash.clear();
+    const int fd = open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) <= most;
+    ContentHash content;
+    char buffer[65536];
+    while (ok)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            ok = n == 0;
+            break;
+        }
+        size += static_cast<unsigned long long>(n);
+        ok = size <= most;
+        content.Add(buffer, size_t(n));
+    }
+    close(fd);
+    hash = content.Text();
+    return ok;
+}
+
+// The same for what a symbolic link says.
+bool StampOfLink(const wxString& path, unsigned long long& size, std::string& hash)
+{
+    char text[4096];
+    const ssize_t n = readlink(path.fn_str(), text, sizeof text);
+    if (n < 0 || size_t(n) == sizeof text)
+        return false;
+    ContentHash content;
+    content.Add(text, size_t(n));
+    size = static_cast<unsigned long long>(n);
+    hash = content.Text();
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+wxString RefusedName(const wxString& record, int n)
+{
+    return record + (n == 1 ? wxString(wxT(".refused")) : wxString::Format(wxT(".refused-%d"), n));
+}
+
+// Sets a refused record aside under a name nothing else uses, never over
+// something already there. The name it took; empty when none could be had.
+wxString SetAside(const wxString& record)
+{
+    for (int n = 1; n <= kRefusedNames; ++n)
+    {
+        const wxString name = RefusedName(record, n);
+        if (renameat2(AT_FDCWD, record.fn_str(), AT_FDCWD, name.fn_str(), RENAME_NOREPLACE) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return wxString();
+        // A file system that cannot refuse to replace: looked at first.
+        struct stat st;
+        if (lstat(name.fn_str(), &st) == 0)
+            continue;
+        return std::rename(record.fn_str(), name.fn_str()) == 0 ? name : wxString();
+    }
+    return wxString();
+}
+
+// A number of the record: digits only, no sign, no room for overflow.
+bool ParseSize(const wxString& text, unsigned long long& size)
+{
+    if (text.empty() || text.length() > 18)
+        return false;
+    size = 0;
+    for (wxUniChar c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        size = size * 10 + static_cast<unsigned long long>(c.GetValue() - '0');
+    }
+    return true;
+}
+
+bool IsHash(const wxString& text)
+{
+    if (text.length() != 16)
+        return false;
+    for (wxUniChar c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// What a record lists, read and checked whole before anything of it is done.
+struct RecordPlan
+{
+    struct Move
+    {
+        wxString temp; // canonical, relative to the index's folder
+        wxString target;
+        bool stamped = false; // the size and hash below were given
+        unsigned long long size = 0;
+        std::string hash;
+        bool rename = false; // still to be renamed (else done already)
+    };
+    struct Drop
+    {
+        wxString target;
+        bool stamped = false;
+        bool link = false;
+        unsigned long long size = 0;
+        std::string hash;
+        bool remove = false; // still to be removed (else gone already)
+    };
+    bool oldLayout = false;
+    bool ended = false;
+    unsigned long long indexSize = 0;
+    std::string indexHash;
+    std::vector<Move> moves;
+    std::vector<Drop> drops;
+};
+
+// The checks of a record of the index indexFile. Every refusal is a
+// sentence part that names what was found.
+class RecordCheck
+{
+public:
+    RecordCheck(const wxString& indexFile, const pmNamedByIndex& named) : m_indexFile(indexFile), m_named(named)
+    {
+        m_folder = wxPathOnly(indexFile);
+        if (m_folder.empty())
+            m_folder = wxT(".");
+        const wxString indexName = wxFileNameFromPath(indexFile);
+        const wxString record = wxFileNameFromPath(pmSaveCommit::GetRecordName(indexFile));
+        m_reserved = {indexName, indexName + wxT(".bak"), record, wxT(".") + indexName + wxT(".lock")};
+        for (int n = 1; n <= kRefusedNames; ++n)
+            m_reserved.push_back(RefusedName(record, n));
+        for (const wxString& name : m_reserved)
+        {
+            struct stat st;
+            if (lstat(Path(name).fn_str(), &st) == 0)
+                m_reservedFiles.push_back(st);
+        }
+    }
+
+    wxString Path(const wxString& canonical) const { return m_folder + wxT("/") + canonical; }
+
+    // Reads the record's bytes into plan; false with why set when they are
+    // none the program writes.
+    bool Parse(const std::string& bytes, RecordPlan& plan, wxString& why) const
+    {
+        const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+        const wxArrayString lines = wxSplit(text, wxT('\n'), wxT('\0'));
+        if ((!bytes.empty() && text.empty()) || lines.GetCount() < 2 ||
+            (lines[0] != wxString::FromUTF8(kRecordHeader) && lines[0] != wxString::FromUTF8(kOldRecordHeader)))
+        {
+            why = _("it does not begin as a record the program writes");
+            return false;
+        }
+        plan.oldLayout = lines[0] == wxString::FromUTF8(kOldRecordHeader);
+        // A record is made whole under another name before it takes its
+        // own; one that breaks off lost its end when the system stopped
+        // before the disk had it, so no index was put in place after it.
+        // Its last line may be cut.
+        size_t count = lines.GetCount();
+        for (size_t i = 0; i < count; ++i)
+            if (lines[i] == wxT("end"))
+            {
+                if (i + 2 != count || !lines[i + 1].empty())
+                {
+                    why = _("it goes on after its end");
+                    return false;
+                }
+                plan.ended = true;
+                count = i;
+                break;
+            }
+        if (!plan.ended)
+            --count;
+        for (size_t i = 1; i < count; ++i)
+        {
+            if (!ParseLine(i, wxSplit(lines[i], wxT('\t'), wxT('\0')), plan, why))
+            {
+                if (why.empty())
+                    why = wxString::Format(_("its line %zu is not one a record holds"), i + 1);
+                return false;
+            }
+        }
+        if (plan.ended && plan.indexHash.empty())
+        {
+            why = _("it does not say which project file it was written for");
+            return false;
+        }
+        // Each file once: a save stages a file once and removes only what
+        // it does not write.
+        std::set<wxString> names;
+        auto once = [&](const wxString& name) {
+            if (names.insert(name).second)
+                return true;
+            why = wxString::Format(_("it names %s more than once"), name);
+            return false;
+        };
+        for (const RecordPlan::Move& move : plan.moves)
+            if (!once(move.temp) || !once(move.target))
+                return false;
+        for (const RecordPlan::Drop& drop : plan.drops)
+            if (!once(drop.target))
+                return false;
+        return true;
+    }
+
+    // Whether the index on disk is the one the record was written for.
+    bool Committed(const RecordPlan& plan) const
+    {
+        if (!plan.ended || plan.indexHash.empty())
+            return false;
+        unsigned long long size = 0;
+        std::string hash;
+        return StampOfFile(m_indexFile, size, hash, plan.indexSize) && size == plan.indexSize &&
+               hash == plan.indexHash;
+    }
+
+    // Looks at every file the plan names as the disk holds it now; false
+    // with why set when any of it cannot be the save's own.
+    bool Check(RecordPlan& plan, bool committed, wxString& why) const
+    {
+        if (committed && plan.oldLayout && !(plan.moves.empty() && plan.drops.empty()))
+        {
+            why = _("it was written by an earlier version of the program and gives no size and hash of the "
+                    "files it names, so they cannot be checked");
+            return false;
+        }
+        for (RecordPlan::Move& move : plan.moves)
+            if (!CheckMove(move, committed, why))
+                return false;
+        for (RecordPlan::Drop& drop : plan.drops)
+            if (!CheckDrop(drop, committed, why))
+                return false;
+        return true;
+    }
+
+private:
+    bool ParseLine(size_t i, const wxArrayString& fields, RecordPlan& plan, wxString& why) const
+    {
+        const size_t n = fields.GetCount();
+        if (n == 0)
+            return false;
+        if (i == 1)
+        {
+            const wxArrayString parts = wxSplit(fields[0], wxT(' '), wxT('\0'));
+            if (n != 1 || parts.GetCount() != 3 || parts[0] != wxT("index") ||
+                !ParseSize(parts[1], plan.indexSize) || !IsHash(parts[2]))
+                return false;
+            plan.indexHash = Utf8(parts[2]);
+            return true;
+        }
+        if (fields[0] == wxT("rename") && n == (plan.oldLayout ? 3u : 5u))
+        {
+            RecordPlan::Move move;
+            if (!Name(fields[1], move.temp, why) || !Name(fields[2], move.target, why))
+                return false;
+            if (!IsTemporaryOf(move.temp, move.target))
+            {
+                why = wxString::Format(_("%s is not a temporary file the program makes for %s"), move.temp,
+                                       move.target);
+                return false;
+            }
+            if (!plan.oldLayout)
+            {
+                if (!ParseSize(fields[3], move.size) || !IsHash(fields[4]))
+                    return false;
+                move.hash = Utf8(fields[4]);
+                move.stamped = true;
+            }
+            plan.moves.push_back(move);
+            return true;
+        }
+        if (fields[0] == wxT("remove") && n == (plan.oldLayout ? 2u : 5u))
+        {
+            RecordPlan::Drop drop;
+            if (!Name(fields[1], drop.target, why))
+                return false;
+            const wxString leaf = wxFileNameFromPath(drop.target);
+            if (leaf == wxT("macros.db") || leaf == wxT("macros.h"))
+            {
+                why = wxString::Format(_("it would remove %s, which the project keeps"), drop.target);
+                return false;
+            }
+            if (!plan.oldLayout)
+            {
+                if ((fields[2] != wxT("file") && fields[2] != wxT("link")) || !ParseSize(fields[3], drop.size) ||
+                    !IsHash(fields[4]))
+                    return false;
+                drop.link = fields[2] == wxT("link");
+                drop.hash = Utf8(fields[4]);
+                drop.stamped = true;
+            }
+            plan.drops.push_back(drop);
+            return true;
+        }
+        return false;
+    }
+
+    // A name of the record made canonical (no "." or empty parts) and
+    // checked: inside the folder, no "..", none of the index's own files.
+    bool Name(const wxString& given, wxString& canonical, wxString& why) const
+    {
+        canonical.clear();
+        bool outside = given.empty() || given.StartsWith(wxT("/")) || pmProject::HasControlCharacters(given);
+        for (const wxString& part : wxSplit(given, wxT('/'), wxT('\0')))
+        {
+            if (outside || part.empty() || part == wxT("."))
+                continue;
+            if (part == wxT(".."))
+                outside = true;
+            else
+                canonical += (canonical.empty() ? wxString() : wxString(wxT("/"))) + part;
+        }
+        if (outside || canonical.empty())
+        {
+            why = wxString::Format(_("it names \"%s\", which is no file inside the project folder"), given);
+            return false;
+        }
+        for (const wxString& name : m_reserved)
+            if (canonical == name)
+            {
+                why = wxString::Format(_("it names %s (as \"%s\"), a file the project keeps for itself"), name,
+                                       given);
+                return false;
+            }
+        return true;
+    }
+
+    // Looks at what stands at a canonical name, every folder on the way a
+    // folder of its own and no link: false with why set when one is not, or
+    // when the name is one of the index's own files under another name.
+    bool Look(const wxString& canonical, bool& there, struct stat& st, wxString& why) const
+    {
+        there = false;
+        wxString at = m_folder;
+        const wxArrayString parts = wxSplit(canonical, wxT('/'), wxT('\0'));
+        for (size_t i = 0; i + 1 < parts.GetCount(); ++i)
+        {
+            at += wxT("/") + parts[i];
+            if (lstat(at.fn_str(), &st) != 0 && errno == ENOENT)
+                return true;
+            if (!S_ISDIR(st.st_mode))
+            {
+                why = wxString::Format(_("the way to %s leads through %s, which is no folder of the project"),
+                                       canonical, parts[i]);
+                return false;
+            }
+        }
+        there = lstat(Path(canonical).fn_str(), &st) == 0;
+        for (const struct stat& reserved : m_reservedFiles)
+            if (there && SameFile(st, reserved))
+            {
+                why = wxString::Format(_("%s is a file the project keeps for itself, under another name"),
+                                       canonical);
+                return false;
+            }
+        return true;
+    }
+
+    bool Holds(const wxString& canonical, unsigned long long size, const std::string& hash) const
+    {
+        unsigned long long found = 0;
+        std::string content;
+        return StampOfFile(Path(canonical), found, content, size) && found == size && content == hash;
+    }
+
+    bool CheckMove(RecordPlan::Move& move, bool committed, wxString& why) const
+    {
+        bool tempThere = false, targetThere = false;
+        struct stat temp, target;
+        if (!Look(move.temp, tempThere, temp, why) || !Look(move.target, targetThere, target, why))
+            return false;
+        if (targetThere && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode))
+        {
+            why = wxString::Format(_("%s is %s, which no file of a save replaces"), move.target,
+                                   pmDescribeFileKind(target.st_mode));
+            return false;
+        }
+        if (tempThere)
+        {
+            // Only what the save itself wrote there, untouched since.
+            if (!S_ISREG(temp.st_mode) || temp.st_nlink != 1 ||
+                (move.stamped && !Holds(move.temp, move.size, move.hash)))
+            {
+                why = wxString::Format(_("%s is not the file the save wrote"), move.temp);
+                return false;
+            }
+            move.rename = true;
+            return true;
+        }
+        // Gone, and the index is the new one: renamed already, when the
+        // target holds what the save wrote.
+        if (committed && !(move.stamped && targetThere && Holds(move.target, move.size, move.hash)))
+        {
+            why = wxString::Format(_("neither %s nor %s holds what the save wrote"), move.temp, move.target);
+            return false;
+        }
+        return true;
+    }
+
+    bool CheckDrop(RecordPlan::Drop& drop, bool committed, wxString& why) const
+    {
+        bool there = false;
+        struct stat st;
+        if (!Look(drop.target, there, st, why))
+            return false;
+        if (!there || !committed)
+            return true;
+        if (m_named && m_named(Path(drop.target)))
+        {
+            why = wxString::Format(_("it would remove %s, which the project names"), drop.target);
+            return false;
+        }
+        unsigned long long size = 0;
+        std::string hash;
+        const bool same =
+            drop.stamped &&
+            (drop.link ? S_ISLNK(st.st_mode) && StampOfLink(Path(drop.target), size, hash)
+                       : S_ISREG(st.st_mode) && StampOfFile(Path(drop.target), size, hash, drop.size)) &&
+            size == drop.size && hash == drop.hash;
+        if (!same)
+        {
+            why = drop.stamped ? wxString::Format(_("%s is not the file the save was to remove"), drop.target)
+                               : wxString::Format(_("it would remove %s without saying what it holds"),
+                                                  drop.target);
+            return false;
+        }
+        drop.remove = true;
+        return true;
+    }
+
+    wxString m_indexFile;
+    wxString m_folder;
+    std::vector<wxString> m_reserved;
+    std::vector<struct stat> m_reservedFiles;
+    const pmNamedByIndex& m_named;
+};
+
+// Reads the record open at fd, whose size fstat gave: never more than the
+// bound, so a file that grows meanwhile is cut off and refused.
+bool ReadRecord(int fd, long long size, std::string& bytes)
 {
     bytes.clear();
+    if (size < 0 || size > kMaxRecordBytes)
+        return false;
+    bytes.reserve(size_t(size));
     char buffer[65536];
     for (;;)
     {
@@ -114,29 +617,72 @@ bool ReadAll(int fd, std::string& bytes)
             return false;
         if (n == 0)
             return true;
+        if (static_cast<long long>(bytes.size()) + n > kMaxRecordBytes)
+            return false;
         bytes.append(buffer, size_t(n));
     }
 }
 
-// The index's size and hash as the record holds them.
-std::string IndexStamp(const std::string& bytes)
+wxString UnfinishedMessage(const wxString& indexFile, const wxString& record)
 {
-    return std::to_string(bytes.size()) + " " + pmContentHash(bytes);
+    return wxString::Format(_("%s has a save that did not end: its record %s is left as it is, and the save is "
+                              "finished when the project is next opened for editing. Until then some of its "
+                              "files may be as they were before that save."),
+                            indexFile, record);
+}
+
+// The writer is told what was refused and where the record went; a record
+// left where it is (no open for editing) is only said.
+pmRecordOutcome Refuse(const wxString& indexFile, bool carryOut, const wxString& why, bool read = false)
+{
+    const wxString record = pmSaveCommit::GetRecordName(indexFile);
+    pmRecordOutcome outcome;
+    if (!carryOut)
+    {
+        outcome.kind = pmRecordOutcome::LEFT;
+        outcome.message = wxString::Format(_("%s stands where the record of an unfinished save of %s belongs, "
+                                             "but it is none the program can use: %s. It is left as it is."),
+                                           record, indexFile, why);
+        return outcome;
+    }
+    outcome.kind = pmRecordOutcome::REFUSED;
+    const wxString aside = SetAside(record);
+    const wxString where =
+        aside.empty() ? wxString::Format(_("It could not be set aside (%s) and stays as %s."), wxSysErrorMsgStr(),
+                                         record)
+                      : wxString::Format(_("It is kept as %s."), aside);
+    outcome.message =
+        wxString::Format(_("The record of an unfinished save of %s is refused, and nothing it lists was done: "
+                           "%s.\n\n%s %s"),
+                         indexFile, why, where,
+                         read ? _("The files it names stay as they are; remove it once you have looked at them.")
+                              : _("Remove it once you have looked at it."));
+    return outcome;
 }
 } // namespace
 
+wxString pmDescribeFileKind(unsigned int mode)
+{
+    if (S_ISDIR(mode))
+        return _("a folder");
+    if (S_ISFIFO(mode))
+        return _("a named pipe (FIFO)");
+    if (S_ISLNK(mode))
+        return _("a symbolic link");
+    if (S_ISSOCK(mode))
+        return _("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return _("a device");
+    if (S_ISREG(mode))
+        return _("a file");
+    return _("no plain file");
+}
+
 std::string pmContentHash(const std::string& bytes)
 {
-    // FNV-1a, 64 bits: enough to tell one index from another, not a seal.
-    unsigned long long hash = 14695981039346656037ULL;
-    for (unsigned char c : bytes)
-    {
-        hash ^= c;
-        hash *= 1099511628211ULL;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", hash);
-    return text;
+    ContentHash hash;
+    hash.Add(bytes.data(), bytes.size());
+    return hash.Text();
 }
 
 pmSaveCommit::pmSaveCommit(const wxString& indexFile)
@@ -152,6 +698,18 @@ pmSaveCommit::~pmSaveCommit()
 wxString pmSaveCommit::GetRecordName(const wxString& indexFile)
 {
     return indexFile + wxT(".commit");
+}
+
+bool pmSaveCommit::HasRecord(const wxString& indexFile)
+{
+    const wxString record = GetRecordName(indexFile);
+    struct stat st;
+    if (lstat(record.fn_str(), &st) == 0)
+        return true;
+    for (int n = 1; n <= kRefusedNames; ++n)
+        if (lstat(RefusedName(record, n).fn_str(), &st) == 0)
+            return true;
+    return false;
 }
 
 bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length)
@@ -189,7 +747,10 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
         errno = error;
         return false;
     }
-    m_renames.push_back({temp, target});
+    // What an open that finishes this save checks the temporary against.
+    ContentHash hash;
+    hash.Add(data, length);
+    m_renames.push_back({temp, target, length, hash.Text()});
     if (known)
     {
         bool seen = false;
@@ -212,28 +773,47 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
     // A record left by a save cut short is dealt with first; one another
     // process is committing now means two saves at once, and this one stops.
     struct stat st;
-    if (lstat(record.fn_str(), &st) == 0 && !FinishInterrupted(m_indexFile) && lstat(record.fn_str(), &st) == 0 &&
-        S_ISREG(st.st_mode))
+    if (lstat(record.fn_str(), &st) == 0)
     {
-        errno = EBUSY;
-        return false;
+        const pmRecordOutcome found = FinishInterrupted(m_indexFile, m_carryOut, m_named);
+        if (!found.message.empty())
+            wxLogError(wxT("%s"), found.message);
+        if (lstat(record.fn_str(), &st) == 0)
+        {
+            errno = EBUSY;
+            return false;
+        }
     }
-    std::string index;
-    if (!pmReadFileBytes(indexTemp, index))
+    unsigned long long indexSize = 0;
+    std::string indexHash;
+    if (!StampOfFile(indexTemp, indexSize, indexHash))
         return false;
-    std::string text = std::string(kRecordHeader) + "\nindex " + IndexStamp(index) + "\n";
+    std::string text = std::string(kRecordHeader) + "\nindex " + std::to_string(indexSize) + " " + indexHash + "\n";
+    // A name the record cannot hold on one line is left out: an open
+    // could not finish that file, but nor could a record that breaks.
+    auto fits = [](const wxString& name) { return !name.empty() && !pmProject::HasControlCharacters(name); };
     for (const Rename& rename : m_renames)
     {
         const wxString temp = RelativeTo(m_folder, rename.temp);
         const wxString target = RelativeTo(m_folder, rename.target);
-        if (!temp.empty() && !target.empty())
-            text += "rename\t" + Utf8(temp) + "\t" + Utf8(target) + "\n";
+        if (fits(temp) && fits(target))
+            text += "rename\t" + Utf8(temp) + "\t" + Utf8(target) + "\t" + std::to_string(rename.size) + "\t" +
+                    rename.hash + "\n";
     }
     for (const wxString& removal : m_removals)
     {
         const wxString target = RelativeTo(m_folder, removal);
-        if (!target.empty())
-            text += "remove\t" + Utf8(target) + "\n";
+        struct stat there;
+        unsigned long long size = 0;
+        std::string hash;
+        if (!fits(target) || lstat(removal.fn_str(), &there) != 0)
+            continue;
+        // What it holds now: an open finishing the save removes it only
+        // while it still holds that.
+        if (S_ISREG(there.st_mode) && StampOfFile(removal, size, hash))
+            text += "remove\t" + Utf8(target) + "\tfile\t" + std::to_string(size) + "\t" + hash + "\n";
+        else if (S_ISLNK(there.st_mode) && StampOfLink(removal, size, hash))
+            text += "remove\t" + Utf8(target) + "\tlink\t" + std::to_string(size) + "\t" + hash + "\n";
     }
     text += "end\n";
 
@@ -360,84 +940,98 @@ void pmSaveCommit::Abandon()
     RemoveRecord();
 }
 
-bool pmSaveCommit::FinishInterrupted(const wxString& indexFile)
+pmRecordOutcome pmSaveCommit::FinishInterrupted(const wxString& indexFile, bool carryOut,
+                                                const pmNamedByIndex& named)
 {
+    pmRecordOutcome outcome;
     const wxString record = GetRecordName(indexFile);
-    const int fd = open(record.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat seen;
+    if (lstat(record.fn_str(), &seen) != 0)
+        return outcome;
+    // Looked at before it is opened: a pipe would keep the open waiting, a
+    // device could be read without end.
+    if (!S_ISREG(seen.st_mode))
+        return Refuse(indexFile, carryOut,
+                      wxString::Format(_("it is %s, not a file"), pmDescribeFileKind(seen.st_mode)));
+    if (seen.st_size > kMaxRecordBytes)
+        return Refuse(indexFile, carryOut,
+                      wxString::Format(_("it is larger than any record the program writes (%s bytes)"),
+                                       wxString::Format(wxT("%lld"), static_cast<long long>(seen.st_size))));
+    const int fd = open(record.fn_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return false;
-    struct stat held, named;
+    {
+        if (errno == ENOENT)
+            return outcome;
+        return Refuse(indexFile, carryOut, wxString::Format(_("it cannot be read (%s)"), wxSysErrorMsgStr()));
+    }
     // Another process committing holds the lock; the record it has since
     // replaced or removed is none to act on.
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-        lstat(record.fn_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev)
+    struct stat held, now;
+    if (fstat(fd, &held) != 0 || !SameFile(held, seen) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        lstat(record.fn_str(), &now) != 0 || !SameFile(now, held))
     {
         close(fd);
-        return false;
+        outcome.kind = lstat(record.fn_str(), &now) == 0 ? pmRecordOutcome::BUSY : pmRecordOutcome::NONE;
+        return outcome;
     }
-    std::string text;
-    const bool read = ReadAll(fd, text);
+    if (!carryOut)
+    {
+        close(fd);
+        outcome.kind = pmRecordOutcome::LEFT;
+        outcome.message = UnfinishedMessage(indexFile, record);
+        return outcome;
+    }
 
-    const wxString folder = wxPathOnly(indexFile);
-    const wxString indexName = wxFileNameFromPath(indexFile);
-    const qsFolderBounds bounds(folder);
-    wxArrayString lines = wxStringTokenize(wxString::FromUTF8(text.data(), text.size()), wxT("\n"),
-                                           wxTOKEN_RET_EMPTY_ALL);
-    const bool ours = read && lines.GetCount() >= 2 && lines[0] == wxString::FromUTF8(kRecordHeader);
-    bool ended = false;
-    for (const wxString& line : lines)
-        ended = ended || line == wxT("end");
-    // A record cut short was never followed by the index's rename.
-    const bool complete = ours && ended;
-
+    std::string bytes;
+    RecordCheck check(indexFile, named);
+    RecordPlan plan;
+    wxString why;
     bool committed = false;
-    if (complete && lines[1].StartsWith(wxT("index ")))
+    if (!ReadRecord(fd, held.st_size, bytes))
+        why = wxString::Format(_("it cannot be read whole (%s)"), wxSysErrorMsgStr());
+    else if (check.Parse(bytes, plan, why))
     {
-        std::string index;
-        committed = IsPlainFile(indexFile) && pmReadFileBytes(indexFile, index) &&
-                    Utf8(lines[1].Mid(6)) == IndexStamp(index);
+        committed = check.Committed(plan);
+        check.Check(plan, committed, why);
+    }
+    if (!why.empty())
+    {
+        outcome = Refuse(indexFile, true, why, true);
+        close(fd);
+        return outcome;
     }
 
-    // Every name is checked as a save's own would be: inside the folder with
-    // links followed, never the index or its backup, a temporary only of
-    // the program's own pattern and only a plain file.
-    auto usable = [&](const wxString& name, wxString& path) {
-        if (!pmProject::IsSafeRelativeName(name) || name == indexName || name == indexName + wxT(".bak"))
-            return false;
-        path = pmProject::JoinPath(folder, name);
-        return bounds.AllowsWrite(path);
-    };
-    bool whole = true;
-    for (size_t i = 2; ours && i < lines.GetCount(); ++i)
+    // Everything checked: the save is finished (its index is in place) or
+    // undone (its temporaries go).
+    wxString failed;
+    for (const RecordPlan::Move& move : plan.moves)
     {
-        const wxArrayString fields = wxSplit(lines[i], wxT('\t'), 0);
-        wxString temp, target;
-        if (fields.GetCount() == 3 && fields[0] == wxT("rename"))
-        {
-            if (!IsTemporaryOf(fields[1], fields[2]) || !usable(fields[1], temp) || !usable(fields[2], target) ||
-                !IsPlainFile(temp))
-                continue;
-            if (!committed)
-                unlink(temp.fn_str());
-            // A file that cannot take its name now keeps its content for
-            // the next open, with the record.
-            else if (std::rename(temp.fn_str(), target.fn_str()) != 0)
-                whole = false;
-        }
-        else if (fields.GetCount() == 2 && fields[0] == wxT("remove") && committed)
-        {
-            const wxString leaf = wxFileNameFromPath(fields[1]);
-            if (leaf == wxT("macros.db") || leaf == wxT("macros.h") || !usable(fields[1], target))
-                continue;
-            struct stat st;
-            if (lstat(target.fn_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-                unlink(target.fn_str());
-        }
+        if (!move.rename)
+            continue;
+        const wxString temp = check.Path(move.temp);
+        if (!committed)
+            unlink(temp.fn_str());
+        // A file that cannot take its name now keeps its content for the
+        // next open, with the record.
+        else if (std::rename(temp.fn_str(), check.Path(move.target).fn_str()) != 0)
+            failed += wxT("\n") + wxString::Format(_("Could not put %s in place; its new content is kept as %s."),
+                                                   check.Path(move.target), temp);
     }
+    for (const RecordPlan::Drop& drop : plan.drops)
+        if (committed && drop.remove)
+            unlink(check.Path(drop.target).fn_str());
     if (committed)
-        SyncFolder(folder, false);
-    if (whole)
+        SyncFolder(wxPathOnly(check.Path(wxT("x"))), false);
+    if (failed.empty())
+    {
         unlink(record.fn_str());
+        outcome.kind = pmRecordOutcome::FINISHED;
+    }
+    else
+    {
+        outcome.kind = pmRecordOutcome::PARTIAL;
+        outcome.message = failed.Mid(1);
+    }
     close(fd);
-    return true;
+    return outcome;
 }

@@ -10,10 +10,32 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class wxWindow;
+
+// Whether the project's saved index names a file (a full path): such a file
+// is never removed on a record's word.
+using pmNamedByIndex = std::function<bool(const wxString& path)>;
+
+// What became of a commit record found beside an index.
+struct pmRecordOutcome
+{
+    enum Kind
+    {
+        NONE,     // there is none
+        BUSY,     // another process is committing that save now
+        FINISHED, // the save it records was finished or undone
+        PARTIAL,  // finished but for files that could not take their names; the record stays
+        REFUSED,  // refused whole and set aside: nothing in it was done
+        LEFT      // not carried out here: left as it is for an open for editing
+    };
+    Kind kind = NONE;
+    // What the writer is told; empty when there is nothing to tell.
+    wxString message;
+};
 
 class pmSaveCommit
 {
@@ -35,6 +57,14 @@ public:
     // commits.
     void StageRemoval(const wxString& target);
     size_t GetStagedCount() const { return m_renames.size(); }
+    // How a record that an earlier save left is dealt with when this save
+    // finds one (see FinishInterrupted); by default it is left, and this
+    // save does not commit.
+    void SetRecordHandling(bool carryOut, const pmNamedByIndex& named)
+    {
+        m_carryOut = carryOut;
+        m_named = named;
+    }
 
     // Puts the index written whole to indexTemp in place (its previous form
     // kept as backup when keepBackup), then every staged file. False when
@@ -49,17 +79,28 @@ public:
 
     // The record of a commit in progress beside the index.
     static wxString GetRecordName(const wxString& indexFile);
-    // Run before a project is opened: a save of indexFile that was cut short
-    // is finished when its index was put in place, else its files are
-    // removed. Nothing is done while another process is committing it.
-    // Returns whether a record was found and handled.
-    static bool FinishInterrupted(const wxString& indexFile);
+    // Run when a project opens and before it is saved: a save of indexFile
+    // that was cut short is finished when its index was put in place, else
+    // its temporary files are removed. Only with carryOut (the project is
+    // open for editing here, under its lock); otherwise a record is left as
+    // it is and said. The record is read like any outside input: only a
+    // plain file of bounded size, names made canonical, nothing the index
+    // names removed, nothing but the save's own temporaries (of the size and
+    // content the record gives) renamed. A record that fails any check is
+    // refused whole and set aside under a name of its own.
+    static pmRecordOutcome FinishInterrupted(const wxString& indexFile, bool carryOut,
+                                             const pmNamedByIndex& named);
+    // Whether a record of an unfinished save, or one set aside as refused,
+    // lies beside indexFile: the temporary files it names are not leftovers.
+    static bool HasRecord(const wxString& indexFile);
 
 private:
     struct Rename
     {
         wxString temp;
         wxString target;
+        unsigned long long size = 0;
+        std::string hash;
     };
     bool WriteRecord(const wxString& indexTemp);
     void RemoveRecord();
@@ -70,7 +111,13 @@ private:
     std::vector<wxString> m_removals;
     std::vector<unsigned long long> m_devices;
     int m_recordFd = -1;
+    bool m_carryOut = false;
+    pmNamedByIndex m_named;
 };
+
+// What stands at a name whose status gave mode, for a message: "a folder",
+// "a named pipe (FIFO)", "a device" …
+wxString pmDescribeFileKind(unsigned int mode);
 
 // A hash of bytes for the commit record: it tells whether the index on disk
 // is the one a record was written for.

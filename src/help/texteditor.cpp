@@ -358,9 +358,12 @@ bool IsName(const wxString& name, const wchar_t (&literal)[N])
 
 bool heTextEditorDocument::RecogniseAttribute(const wxVariant& value)
 {
-    if (pmDocument::RecogniseAttribute(value))
-        return true;
     const wxString& name = value.GetName();
+    if (pmDocument::RecogniseAttribute(value))
+    {
+        m_iconRead = m_iconRead || IsName(name, wxT("icon-name"));
+        return true;
+    }
     if (IsName(name, wxT("topic-name")))
     {
         m_topicName = pmIndexText(value.MakeString());
@@ -394,7 +397,7 @@ bool heTextEditorDocument::RecogniseAttribute(const wxVariant& value)
         return false;
     long number = 0;
     *flag = value.Convert(&number) && number != 0;
-    if (flag == &m_isFolder)
+    if (flag == &m_isFolder && !m_iconRead)
         SetFolder(m_isFolder);
     return true;
 }

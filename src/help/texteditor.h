@@ -139,6 +139,9 @@ private:
     // Set while Save hands the text over: only then is the writer asked
     // about characters the project's encoding cannot hold.
     bool m_askIfUnheld = false;
+    // The index gave the icon: the folder flag read with it does not
+    // replace it, so a save writes back what was read.
+    bool m_iconRead = false;
     wxString m_contentsAnchor;
     long m_contextId = 0;
 };

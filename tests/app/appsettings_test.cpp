@@ -13,6 +13,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -695,4 +697,51 @@ TEST_F(OldSettings, AFileThatCannotBeMovedStaysAndIsNamed)
     EXPECT_NE(said.Find(oldStore), wxNOT_FOUND) << said;
     EXPECT_NE(said.Find(StorePath()), wxNOT_FOUND) << said;
     EXPECT_EQ(qsReadBytes(oldStore), "[Misc]\nSaveAsXML=1\n");
+}
+
+namespace
+{
+unsigned ModeOf(const wxString& path)
+{
+    struct stat st;
+    return stat(path.fn_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+}
+} // namespace
+
+// Settings may hold what only the writer is to read: the mode they were
+// given holds through the move and every write after, and a new store is
+// the writer's alone.
+TEST_F(OldSettings, TheStoreAndTheCatalogKeepTheirModeThroughTheMoveAndEveryWrite)
+{
+    const unsigned modes[] = {0600, 0640, 0644};
+    for (unsigned mode : modes)
+    {
+        SCOPED_TRACE(mode);
+        RemoveStore();
+        WriteOld(oldStore, "[Misc]\nSaveAsXML=1\n");
+        WriteOld(oldCatalog, "catalog");
+        ASSERT_EQ(chmod(oldStore.fn_str(), mode), 0);
+        ASSERT_EQ(chmod(oldCatalog.fn_str(), mode), 0);
+        EXPECT_EQ(heMoveOldSettings(), wxT(""));
+        EXPECT_EQ(qsReadBytes(StorePath()), "[Misc]\nSaveAsXML=1\n");
+        EXPECT_EQ(ModeOf(StorePath()), mode);
+        EXPECT_EQ(ModeOf(heGetUserTagDbPath()), mode);
+
+        // Writes that replace the whole file keep it.
+        heSettings settings;
+        ASSERT_TRUE(settings.LoadConfig(true));
+        settings.m_wordWrap = !settings.m_wordWrap;
+        ASSERT_TRUE(settings.SaveConfig());
+        EXPECT_EQ(ModeOf(StorePath()), mode);
+        Clean();
+    }
+
+    // A store made new is made private, whatever the creation mask.
+    RemoveStore();
+    const mode_t mask = umask(022);
+    heSettings settings;
+    ASSERT_TRUE(settings.SaveConfig());
+    umask(mask);
+    ASSERT_TRUE(wxFileExists(StorePath()));
+    EXPECT_EQ(ModeOf(StorePath()), 0600u);
 }

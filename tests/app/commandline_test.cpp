@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ---- switches that end before any project is touched ----
@@ -270,6 +271,35 @@ TEST_F(BatchRun, MissingInputFileFailsWithAMessage)
     // Said once, on one line.
     EXPECT_EQ(run.err, "quillstack: Sorry, cannot open this project file. " +
                            Utf8(dir.File(wxT("missing.qsx"))) + ": It does not exist.\n");
+    EXPECT_EQ(Listing(home.Path()), "");
+}
+
+// A pipe or a device given as the project is named for what it is and never
+// read: reading would wait for a writer, or never end.
+TEST_F(BatchRun, APipeOrADeviceGivenAsTheProjectIsNamedAndNeverRead)
+{
+    ASSERT_EQ(mkfifo(dir.File(wxT("Röhre „neu“.qsx")).utf8_str(), 0644), 0);
+    const struct
+    {
+        wxString file;
+        const char* said;
+    } cases[] = {
+        {dir.File(wxT("Röhre „neu“.qsx")), "It is a named pipe (FIFO), not a file."},
+        {wxT("/dev/zero"), "It is a device, not a file."},
+    };
+    for (const auto& c : cases)
+    {
+        ProgramRun run;
+        // Bounded, so that a run that waits fails instead of hanging the tests.
+        run.status = qsRunProgram({"timeout", "60", "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                   "QUILLSTACKDIR", "-C", Utf8(dir.Path()), "HOME=" + Utf8(home.Path()),
+                                   "XDG_CONFIG_HOME=" + Utf8(home.Path()) + "/.config", ProgramPath(), "-r", "-w",
+                                   Utf8(c.file)},
+                                  &run.out, &run.err);
+        EXPECT_EQ(run.status, 1) << run.All();
+        EXPECT_EQ(run.err, "quillstack: Sorry, cannot open this project file. " + Utf8(c.file) + ": " + c.said +
+                               "\n");
+    }
     EXPECT_EQ(Listing(home.Path()), "");
 }
 

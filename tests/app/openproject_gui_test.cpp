@@ -10,6 +10,8 @@
 #include <wx/dir.h>
 #include <wx/html/htmlwin.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 class OpenProject : public AppWindowFixture
@@ -44,6 +46,7 @@ struct NotAProject
     size_t length;
     const char* headline;
     const char* reason;
+    bool pipe = false; // a named pipe of that name, which is never opened
 };
 
 const char* const kCannotOpen = "Sorry, cannot open this project file.";
@@ -56,6 +59,7 @@ const NotAProject kNotProjects[] = {
      "an XML file, but not a project index"},
     {"binary.qsx", "\x01\x00\x00\x00garbage", 11, kNotValid, "does not begin as a project index does"},
     {"folder.qsx", nullptr, 0, kCannotOpen, "It is a folder."},
+    {"pipe.qsx", nullptr, 0, kCannotOpen, "It is a named pipe (FIFO), not a file.", true},
 };
 } // namespace
 
@@ -68,7 +72,9 @@ TEST_F(OpenProject, SomethingThatIsNoProjectChangesNothing)
         SCOPED_TRACE(c.name);
         qsTempDir where;
         const wxString path = where.File(wxString::FromUTF8(c.name));
-        if (c.bytes)
+        if (c.pipe)
+            ASSERT_EQ(mkfifo(path.utf8_str(), 0644), 0);
+        else if (c.bytes)
             ASSERT_TRUE(qsWriteBytes(path, std::string(c.bytes, c.length)));
         else
             ASSERT_TRUE(wxFileName::Mkdir(path));

@@ -11,6 +11,9 @@
 
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 class LockFixture : public DocFixture
@@ -255,4 +258,60 @@ TEST_F(LockFixture, ARunThatOnlyReadsOpensReadOnlyWithoutAQuestionOrALock)
     EXPECT_EQ(prompter->Asked().size(), asked);
     EXPECT_FALSE(project->HoldsLock());
     EXPECT_EQ(pmProjectLock::Probe(file), pmLOCK_FREE);
+}
+
+// A lock file that is a link or a second name of a file elsewhere is
+// replaced and the project opens for editing, the file elsewhere untouched;
+// one that cannot be replaced (a folder) opens the project read-only and
+// says why, and a save names it again.
+TEST_F(LockFixture, AnUnusableLockFileOpensTheProjectReadOnlyAndSaysWhy)
+{
+    const wxString file = SavedProject(wxString::FromUTF8("Hilfe „entpackt“/work.qsx"));
+    const wxString lockFile = pmProjectLock::LockFileFor(file);
+    const wxString outside = dir.File(wxT("fremde Datei.txt"));
+    const struct
+    {
+        const char* what;
+        int (*make)(const char* outside, const char* lock);
+        bool readOnly;
+    } cases[] = {
+        {"a second name of a file elsewhere", [](const char* o, const char* l) { return link(o, l); }, false},
+        {"a link to a file elsewhere", [](const char* o, const char* l) { return symlink(o, l); }, false},
+        {"a folder", [](const char*, const char* l) { return mkdir(l, 0755); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(qsWriteBytes(outside, "program=Evil\npid=1\n"));
+        ASSERT_EQ(c.make(outside.utf8_str(), lockFile.utf8_str()), 0);
+        const size_t asked = prompter->Asked().size();
+        pmProject* project = manager->Open(file, true);
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(qsReadBytes(outside), "program=Evil\npid=1\n");
+        EXPECT_EQ(project->IsReadOnly(), c.readOnly);
+        EXPECT_EQ(project->HoldsLock(), !c.readOnly);
+        if (c.readOnly)
+        {
+            ASSERT_EQ(prompter->Asked().size(), asked + 1);
+            EXPECT_NE(LastQuestion().Find(wxT("read-only")), wxNOT_FOUND) << LastQuestion();
+            EXPECT_NE(LastQuestion().Find(lockFile), wxNOT_FOUND) << LastQuestion();
+            EXPECT_NE(LastQuestion().Find(wxT("a folder")), wxNOT_FOUND) << LastQuestion();
+            project->SetModified(true);
+            EXPECT_FALSE(project->Save());
+            EXPECT_NE(LastQuestion().Find(wxT("its lock file cannot be used")), wxNOT_FOUND) << LastQuestion();
+        }
+        else
+        {
+            EXPECT_EQ(prompter->Asked().size(), asked);
+            struct stat st;
+            ASSERT_EQ(lstat(lockFile.utf8_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+        }
+        project->SetModified(false);
+        ASSERT_TRUE(project->Close());
+        // Whatever it is now.
+        if (rmdir(lockFile.fn_str()) != 0)
+            unlink(lockFile.fn_str());
+    }
 }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -92,32 +93,68 @@ TEST(ProjectLock, TheLockFileIsHiddenBesideTheIndexNamesThisProcessAndGoesWithTh
     EXPECT_EQ(pmProjectLock::Probe(index), pmLOCK_FREE);
 }
 
-TEST(ProjectLock, ALockFileThatCannotBeHadIsSaidSoAndWhatStandsThereIsLeftAlone)
+// The lock file is only ever a plain file of one name: a link or a second
+// name elsewhere loses its name here and a lock file of its own is made,
+// never written through; what cannot be replaced (a folder, a pipe) is
+// left alone and named.
+TEST(ProjectLock, OnlyAPlainLockFileOfOneNameIsUsedAndNothingElseIsWrittenThrough)
 {
     qsTempDir dir;
     const wxString index = MakeIndex(dir);
     const wxString lockFile = pmProjectLock::LockFileFor(index);
-    const wxString elsewhere = dir.File(wxT("elsewhere.txt"));
-    ASSERT_TRUE(qsWriteBytes(elsewhere, "not ours"));
+    const wxString elsewhere = dir.File(wxT("anderswo „fremd“.txt"));
     const struct
     {
         const char* what;
-        bool folder;
-    } cases[] = {{"a folder in its place", true}, {"a link in its place", false}};
+        std::function<void()> make;
+        pmLockResult result;
+        const char* said; // for pmLOCK_UNAVAILABLE
+    } cases[] = {
+        {"a link to a file elsewhere",
+         [&] { ASSERT_EQ(symlink(elsewhere.fn_str(), lockFile.fn_str()), 0); }, pmLOCK_TAKEN, ""},
+        {"a link to nothing", [&] { ASSERT_EQ(symlink("/nowhere/lock", lockFile.fn_str()), 0); }, pmLOCK_TAKEN,
+         ""},
+        {"a second name of a file elsewhere", [&] { ASSERT_EQ(link(elsewhere.fn_str(), lockFile.fn_str()), 0); },
+         pmLOCK_TAKEN, ""},
+        {"a folder", [&] { ASSERT_TRUE(wxMkdir(lockFile)); }, pmLOCK_UNAVAILABLE, "a folder"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(lockFile.fn_str(), 0644), 0); }, pmLOCK_UNAVAILABLE,
+         "a named pipe (FIFO)"},
+    };
     for (const auto& c : cases)
     {
-        if (c.folder)
-            ASSERT_TRUE(wxMkdir(lockFile));
-        else
-            ASSERT_EQ(symlink(elsewhere.fn_str(), lockFile.fn_str()), 0);
-        pmProjectLock lock;
-        EXPECT_EQ(lock.Acquire(index, wxT("Quillstack")), pmLOCK_UNAVAILABLE) << c.what;
-        EXPECT_FALSE(lock.IsHeld());
-        EXPECT_EQ(qsReadBytes(elsewhere), "not ours");
-        if (c.folder)
-            wxRmdir(lockFile);
-        else
-            wxRemoveFile(lockFile);
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(qsWriteBytes(elsewhere, "not ours"));
+        c.make();
+        {
+            pmProjectLock lock;
+            wxString problem;
+            EXPECT_EQ(lock.Acquire(index, wxT("Quillstack"), nullptr, &problem), c.result);
+            EXPECT_EQ(qsReadBytes(elsewhere), "not ours");
+            struct stat st;
+            ASSERT_EQ(lstat(elsewhere.fn_str(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 1u);
+            if (c.result == pmLOCK_TAKEN)
+            {
+                EXPECT_TRUE(lock.HoldsFor(index));
+                EXPECT_TRUE(problem.empty()) << problem;
+                ASSERT_EQ(lstat(lockFile.fn_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_nlink, 1u);
+                EXPECT_NE(qsReadBytes(lockFile).find("program=Quillstack\n"), std::string::npos);
+            }
+            else
+            {
+                EXPECT_FALSE(lock.IsHeld());
+                EXPECT_NE(problem.Find(lockFile), wxNOT_FOUND) << problem;
+                EXPECT_NE(problem.Find(wxString::FromUTF8(c.said)), wxNOT_FOUND) << problem;
+                // Left as it was.
+                ASSERT_EQ(lstat(lockFile.fn_str(), &st), 0);
+                EXPECT_FALSE(S_ISREG(st.st_mode));
+            }
+        }
+        // Whatever it is now.
+        if (rmdir(lockFile.fn_str()) != 0)
+            unlink(lockFile.fn_str());
     }
 }
 

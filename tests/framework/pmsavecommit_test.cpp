@@ -4,6 +4,7 @@
 // open or save, and only the program's own temporary files ever go.
 
 #include "docfixture.h"
+#include "lockholder.h"
 
 #include "framework/pmencoding.h"
 #include "framework/pmlistof.h"
@@ -12,7 +13,9 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <signal.h>
 #include <sys/stat.h>
@@ -149,64 +152,360 @@ TEST_F(SaveCommit, AKilledSaveLeavesOneWholeVersionOnceOpenedAgain)
     }
 }
 
-TEST_F(SaveCommit, AnOpenFinishesOrUndoesARecordedSaveAndTrustsNoNameInIt)
+namespace
 {
-    pmProject* project = SavedProject(2, wxT("alt"));
-    const wxString a = Child(project->GetProjectRootNode(), 0)->GetFilename();
-    const wxString b = Child(project->GetProjectRootNode(), 1)->GetFilename();
-    project->SetModified(false);
-    ASSERT_TRUE(project->Close());
-    const std::string index = qsReadBytes(Index());
-    ASSERT_TRUE(wxMkdir(dir.File(wxT("draußen"))));
-    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("draußen/fremd.txt")), "fremd"));
-    ASSERT_EQ(symlink("../draußen", (Folder() + wxT("/link")).utf8_str()), 0);
-    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("draußen/fremd.txt.tmp-Abc123")), "über den Link"));
+// Lines of a commit record as a save writes them.
+std::string Stamp(const std::string& bytes)
+{
+    return std::to_string(bytes.size()) + "\t" + pmContentHash(bytes);
+}
+std::string RenameLine(const std::string& temp, const std::string& target, const std::string& content)
+{
+    return "rename\t" + temp + "\t" + target + "\t" + Stamp(content) + "\n";
+}
+std::string RemoveLine(const std::string& target, const std::string& content)
+{
+    return "remove\t" + target + "\tfile\t" + Stamp(content) + "\n";
+}
+std::string Record(const std::string& index, const std::string& lines, const char* header = "quillstack-commit 2")
+{
+    return std::string(header) + "\nindex " + std::to_string(index.size()) + " " + pmContentHash(index) + "\n" +
+           lines + "end\n";
+}
 
-    // The index the record was written for (matching or another one), and
-    // what becomes of each file it names.
+// A project of two notes, closed, with a record beside it: what any open
+// of it may find after a save was killed, or in a folder someone else
+// filled.
+class CommitRecord : public SaveCommit
+{
+protected:
+    void SetUp() override
+    {
+        SaveCommit::SetUp();
+        pmProject* project = SavedProject(2, wxT("alt"));
+        a = Utf8(Child(project->GetProjectRootNode(), 0)->GetFilename());
+        b = Utf8(Child(project->GetProjectRootNode(), 1)->GetFilename());
+        project->SetModified(false);
+        project->Close();
+        // A second save, so that there is a backup.
+        project = manager->Open(Index(), false);
+        ASSERT_TRUE(project);
+        project->SetModified(true);
+        ASSERT_TRUE(project->Save());
+        project->SetModified(false);
+        project->Close();
+        index = qsReadBytes(Index());
+        backup = qsReadBytes(Index() + wxT(".bak"));
+        ASSERT_FALSE(backup.empty());
+        aTemp = a + ".tmp-Q1w2E3";
+        ASSERT_TRUE(wxMkdir(dir.File(wxT("draußen"))));
+        ASSERT_TRUE(qsWriteBytes(dir.File(wxT("draußen/fremd.txt")), "fremd"));
+        ASSERT_TRUE(qsWriteBytes(dir.File(wxT("draußen/fremd.txt.tmp-Abc123")), "über den Link"));
+        ASSERT_EQ(symlink("../draußen", File("link").utf8_str()), 0);
+    }
+
+    static std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+    wxString File(const std::string& name) const { return Folder() + wxT("/") + wxString::FromUTF8(name); }
+    wxString RecordFile() const { return pmSaveCommit::GetRecordName(Index()); }
+    wxString Refused() const { return RecordFile() + wxT(".refused"); }
+
+    // Everything in the project folder and the folder beside it.
+    std::map<wxString, std::string> Everything() const
+    {
+        auto files = qsFilesUnder(Folder());
+        for (const auto& file : qsFilesUnder(dir.File(wxT("draußen"))))
+            files.insert(file);
+        // Whoever holds the project has its lock file there.
+        files.erase(pmProjectLock::LockFileFor(Index()));
+        return files;
+    }
+
+public:
+    // The two notes' files, a's temporary, the index and its backup as saved.
+    std::string a, b, aTemp, index, backup;
+};
+} // namespace
+
+// Only a record whose every name is canonical, inside the folder and none
+// of the project's own files, whose temporaries are the program's and hold
+// what it says, and whose removals the index no longer names, is carried
+// out; any other is refused whole, set aside and said, and changes nothing.
+TEST_F(CommitRecord, ARecordIsCarriedOutWholeOrRefusedWholeAndSaid)
+{
+    enum Outcome
+    {
+        FINISHED, // a holds the new text, gone.txt is removed
+        UNDONE,   // a as before, its temporary gone
+        REFUSED   // nothing changed; the record is set aside
+    };
     const struct
     {
         const char* what;
-        bool matches;
-        std::string aAfter;        // a's content afterwards
-        bool bRemoved;             // b, listed for removal
+        std::function<std::string(CommitRecord&)> lines;
+        bool indexInPlace;
+        Outcome outcome;
+        const char* said; // part of the reason given
+        const char* header;
     } cases[] = {
-        {"the index was put in place", true, "neu", true},
-        {"the index was not put in place", false, "alt 0", false},
+        {"a save whose index was put in place",
+         [](CommitRecord& t) { return RenameLine(t.aTemp, t.a, "neu") + RemoveLine("gone.txt", "weg"); }, true,
+         FINISHED, "", "quillstack-commit 2"},
+        {"a save whose index was not put in place",
+         [](CommitRecord& t) { return RenameLine(t.aTemp, t.a, "neu") + RemoveLine("gone.txt", "weg"); }, false,
+         UNDONE, "", "quillstack-commit 2"},
+        {"names spelt otherwise are the same names",
+         [](CommitRecord& t) { return RenameLine("./" + t.aTemp, ".//" + t.a, "neu") + RemoveLine("gone.txt/", "weg"); },
+         true, FINISHED, "", "quillstack-commit 2"},
+        {"it removes a note the index names",
+         [](CommitRecord& t) { return RenameLine(t.aTemp, t.a, "neu") + RemoveLine(t.b, "alt 1"); }, true, REFUSED,
+         "which the project names", "quillstack-commit 2"},
+        {"it removes the index as ./werk.qsx", [](CommitRecord& t) { return RemoveLine("./werk.qsx", t.index); },
+         true, REFUSED, "werk.qsx", "quillstack-commit 2"},
+        {"it replaces the index as werk.qsx/",
+         [](CommitRecord&) { return RenameLine("werk.qsx.tmp-Zz9Yy8", "werk.qsx/", "kein Index"); }, true,
+         REFUSED, "werk.qsx", "quillstack-commit 2"},
+        {"it removes the backup as .//werk.qsx.bak",
+         [](CommitRecord& t) { return RemoveLine(".//werk.qsx.bak", t.backup); }, true, REFUSED, "werk.qsx.bak",
+         "quillstack-commit 2"},
+        {"its temporary holds other text than it says",
+         [](CommitRecord& t) { return RenameLine(t.aTemp, t.a, "was die Sicherung schrieb"); }, true, REFUSED,
+         "is not the file the save wrote", "quillstack-commit 2"},
+        {"it renames a file the program never makes",
+         [](CommitRecord& t) { return RenameLine("untergeschoben.txt", t.a, "neu"); }, true, REFUSED,
+         "is not a temporary file the program makes", "quillstack-commit 2"},
+        {"it writes through a link",
+         [](CommitRecord&) {
+             return RenameLine("link/fremd.txt.tmp-Abc123", "link/fremd.txt", "über den Link");
+         },
+         true, REFUSED, "link", "quillstack-commit 2"},
+        {"it removes a file outside", [](CommitRecord&) { return RemoveLine("../draußen/fremd.txt", "fremd"); },
+         true, REFUSED, "no file inside the project folder", "quillstack-commit 2"},
+        {"it removes the writer's file that changed since",
+         [](CommitRecord&) { return RemoveLine("eigen.txt", "eine alte Fassung"); }, true, REFUSED,
+         "eigen.txt is not the file the save was to remove", "quillstack-commit 2"},
+        {"it removes the macros", [](CommitRecord&) { return RemoveLine("macros.db", "Makros"); }, true, REFUSED,
+         "macros.db", "quillstack-commit 2"},
+        {"it names a file twice",
+         [](CommitRecord& t) { return RenameLine(t.aTemp, t.a, "neu") + RemoveLine("./" + t.a, "alt 0"); }, true,
+         REFUSED, "more than once", "quillstack-commit 2"},
+        {"it goes on after its end",
+         [](CommitRecord& t) { return RenameLine(t.aTemp, t.a, "neu") + "end\n" + RemoveLine(t.b, "alt 1"); },
+         true, REFUSED, "after its end", "quillstack-commit 2"},
+        {"an earlier layout, its index in place",
+         [](CommitRecord& t) { return "rename\t" + t.aTemp + "\t" + t.a + "\n"; }, true, REFUSED,
+         "earlier version", "quillstack-commit 1"},
+        {"an earlier layout, its index not in place",
+         [](CommitRecord& t) { return "rename\t" + t.aTemp + "\t" + t.a + "\n"; }, false, UNDONE, "",
+         "quillstack-commit 1"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string stamp = c.matches ? index : index + "x";
-        ASSERT_TRUE(qsWriteBytes(Folder() + wxT("/") + a + wxT(".tmp-Q1w2E3"), "neu"));
-        ASSERT_TRUE(qsWriteBytes(Folder() + wxT("/werk.qsx.tmp-Zz9Yy8"), "kein Index"));
-        ASSERT_TRUE(qsWriteBytes(Folder() + wxT("/werk.qsx.bak.tmp-Zz9Yy8"), "kein Backup"));
-        const std::string record =
-            "quillstack-commit 1\nindex " + std::to_string(stamp.size()) + " " + pmContentHash(stamp) + "\n" +
-            "rename\t" + std::string(a.utf8_str()) + ".tmp-Q1w2E3\t" + std::string(a.utf8_str()) + "\n" +
-            // Never the index, its backup, a name through a link or outside.
-            "rename\twerk.qsx.tmp-Zz9Yy8\twerk.qsx\n" + "rename\twerk.qsx.bak.tmp-Zz9Yy8\twerk.qsx.bak\n" +
-            "rename\tlink/fremd.txt.tmp-Abc123\tlink/fremd.txt\n" + "remove\tlink/fremd.txt\n" +
-            "remove\t../draußen/fremd.txt\n" + "remove\twerk.qsx\n" + "remove\tmacros.db\n" + "remove\t" +
-            std::string(b.utf8_str()) + "\nend\n";
-        ASSERT_TRUE(qsWriteBytes(pmSaveCommit::GetRecordName(Index()), record));
-        ASSERT_TRUE(qsWriteBytes(Folder() + wxT("/macros.db"), "Makros"));
+        ASSERT_TRUE(qsWriteBytes(File(aTemp), "neu"));
+        ASSERT_TRUE(qsWriteBytes(File("werk.qsx.tmp-Zz9Yy8"), "kein Index"));
+        ASSERT_TRUE(qsWriteBytes(File("untergeschoben.txt"), "neu"));
+        ASSERT_TRUE(qsWriteBytes(File("gone.txt"), "weg"));
+        ASSERT_TRUE(qsWriteBytes(File("eigen.txt"), "mein"));
+        ASSERT_TRUE(qsWriteBytes(File("macros.db"), "Makros"));
+        const std::string record = Record(c.indexInPlace ? index : index + "x", c.lines(*this), c.header);
+        ASSERT_TRUE(qsWriteBytes(RecordFile(), record));
+        auto before = Everything();
+        const size_t asked = prompter->Asked().size();
 
         pmProject* opened = manager->Open(Index(), false);
         ASSERT_TRUE(opened);
-        EXPECT_EQ(qsReadBytes(Folder() + wxT("/") + a), c.aAfter);
-        EXPECT_EQ(wxFileExists(Folder() + wxT("/") + b), !c.bRemoved);
         EXPECT_EQ(qsReadBytes(Index()), index);
-        EXPECT_EQ(qsReadBytes(Folder() + wxT("/macros.db")), "Makros");
+        EXPECT_EQ(qsReadBytes(Index() + wxT(".bak")), backup);
         EXPECT_EQ(qsReadBytes(dir.File(wxT("draußen/fremd.txt"))), "fremd");
-        EXPECT_EQ(qsReadBytes(dir.File(wxT("draußen/fremd.txt.tmp-Abc123"))), "über den Link");
-        EXPECT_FALSE(wxFileExists(pmSaveCommit::GetRecordName(Index())));
-        EXPECT_FALSE(wxFileExists(Folder() + wxT("/") + a + wxT(".tmp-Q1w2E3")));
+        EXPECT_EQ(qsReadBytes(File(b)), "alt 1");
+        EXPECT_EQ(qsReadBytes(File("eigen.txt")), "mein");
+        EXPECT_EQ(qsReadBytes(File("macros.db")), "Makros");
+        EXPECT_FALSE(wxFileExists(RecordFile()));
+        switch (c.outcome)
+        {
+            case FINISHED:
+                EXPECT_EQ(qsReadBytes(File(a)), "neu");
+                EXPECT_FALSE(wxFileExists(File("gone.txt")));
+                EXPECT_FALSE(wxFileExists(File(aTemp)));
+                EXPECT_EQ(prompter->Asked().size(), asked);
+                break;
+            case UNDONE:
+                EXPECT_EQ(qsReadBytes(File(a)), "alt 0");
+                EXPECT_TRUE(wxFileExists(File("gone.txt")));
+                EXPECT_FALSE(wxFileExists(File(aTemp)));
+                EXPECT_EQ(prompter->Asked().size(), asked);
+                break;
+            case REFUSED:
+            {
+                // Not a file touched, the record kept beside under a name
+                // of its own, its temporaries kept too.
+                before.erase(RecordFile());
+                before[Refused()] = record;
+                EXPECT_EQ(Everything(), before);
+                ASSERT_EQ(prompter->Asked().size(), asked + 1);
+                const wxString said = prompter->Asked().back().message;
+                EXPECT_NE(said.Find(wxT("is refused")), wxNOT_FOUND) << said;
+                EXPECT_NE(said.Find(wxString::FromUTF8(c.said)), wxNOT_FOUND) << said;
+                EXPECT_NE(said.Find(Refused()), wxNOT_FOUND) << said;
+                // Saves go on, and keep what the refused record names.
+                opened->SetModified(true);
+                EXPECT_TRUE(opened->Save());
+                EXPECT_TRUE(wxFileExists(File(aTemp)));
+                break;
+            }
+        }
         opened->SetModified(false);
         ASSERT_TRUE(opened->Close());
         // The next round starts from the saved state again.
-        ASSERT_TRUE(qsWriteBytes(Folder() + wxT("/") + a, "alt 0"));
-        ASSERT_TRUE(qsWriteBytes(Folder() + wxT("/") + b, "alt 1"));
+        for (const std::string& name : {std::string("gone.txt"), std::string("untergeschoben.txt"),
+                                        std::string("werk.qsx.tmp-Zz9Yy8"), aTemp})
+            unlink(File(name).utf8_str());
+        unlink(Refused().utf8_str());
+        ASSERT_TRUE(qsWriteBytes(File(a), "alt 0"));
+        ASSERT_TRUE(qsWriteBytes(Index(), index));
+        ASSERT_TRUE(qsWriteBytes(Index() + wxT(".bak"), backup));
+    }
+}
+
+// A temporary with a second name elsewhere is no temporary of a save: its
+// content would change there too.
+TEST_F(CommitRecord, ATemporaryWithASecondNameIsRefused)
+{
+    ASSERT_TRUE(qsWriteBytes(File(aTemp), "neu"));
+    ASSERT_EQ(link(File(aTemp).utf8_str(), dir.File(wxT("draußen/zweiter Name")).utf8_str()), 0);
+    ASSERT_TRUE(qsWriteBytes(RecordFile(), Record(index, RenameLine(aTemp, a, "neu"))));
+    pmProject* opened = manager->Open(Index(), false);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(qsReadBytes(File(a)), "alt 0");
+    EXPECT_EQ(qsReadBytes(dir.File(wxT("draußen/zweiter Name"))), "neu");
+    EXPECT_TRUE(wxFileExists(Refused()));
+    opened->SetModified(false);
+    ASSERT_TRUE(opened->Close());
+}
+
+// A build script and a second instance that opens the project read-only
+// leave a save that did not end to the open for editing, and say so.
+TEST_F(CommitRecord, OnlyAnOpenForEditingUnderTheLockFinishesASave)
+{
+    const std::string record = Record(index, RenameLine(aTemp, a, "neu") + RemoveLine("gone.txt", "weg"));
+    ASSERT_TRUE(qsWriteBytes(File(aTemp), "neu"));
+    ASSERT_TRUE(qsWriteBytes(File("gone.txt"), "weg"));
+    ASSERT_TRUE(qsWriteBytes(RecordFile(), record));
+    const auto before = Everything();
+    for (const char* how : {"a run that only reads", "another instance holds it"})
+    {
+        SCOPED_TRACE(how);
+        const bool batch = std::string(how) == "a run that only reads";
+        std::unique_ptr<qsLockHolder> other;
+        if (batch)
+            manager->SetOpenReadOnly(true);
+        else
+        {
+            other.reset(new qsLockHolder(Index()));
+            ASSERT_TRUE(other->Holding());
+            prompter->Answer(wxYES);
+        }
+        const size_t asked = prompter->Asked().size();
+        pmProject* opened = manager->Open(Index(), false);
+        manager->SetOpenReadOnly(false);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(opened->IsReadOnly());
+        EXPECT_EQ(Everything(), before);
+        ASSERT_GT(prompter->Asked().size(), asked);
+        const wxString said = prompter->Asked().back().message;
+        EXPECT_NE(said.Find(wxT("has a save that did not end")), wxNOT_FOUND) << said;
+        EXPECT_NE(said.Find(RecordFile()), wxNOT_FOUND) << said;
+        opened->SetModified(false);
+        ASSERT_TRUE(opened->Close());
+    }
+    pmProject* opened = manager->Open(Index(), false);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(qsReadBytes(File(a)), "neu");
+    EXPECT_FALSE(wxFileExists(File("gone.txt")));
+    EXPECT_FALSE(wxFileExists(RecordFile()));
+    opened->SetModified(false);
+    ASSERT_TRUE(opened->Close());
+}
+
+// Only a plain file is read as a record, and only one of bounded size:
+// whatever else stands in its place is named, never read (a pipe would
+// keep every open waiting, a huge file fill the memory), and set aside by
+// an open for editing, so that saves go on.
+TEST_F(CommitRecord, WhatIsNoRecordFileIsNamedAndNeverRead)
+{
+    const std::string valid = Record(index, RenameLine(aTemp, a, "neu"));
+    const struct
+    {
+        const char* what;
+        std::function<void(const wxString&)> make;
+        const char* said;
+    } cases[] = {
+        {"a folder",
+         [](const wxString& path) {
+             ASSERT_TRUE(wxMkdir(path));
+             ASSERT_TRUE(qsWriteBytes(path + wxT("/darin.txt"), "x"));
+         },
+         "a folder"},
+        {"a pipe", [](const wxString& path) { ASSERT_EQ(mkfifo(path.utf8_str(), 0644), 0); },
+         "a named pipe (FIFO)"},
+        {"a sparse file of 3 GB",
+         [](const wxString& path) {
+             ASSERT_TRUE(qsWriteBytes(path, ""));
+             ASSERT_EQ(truncate(path.utf8_str(), 3LL << 30), 0);
+         },
+         "larger than any record"},
+        {"a link to a record elsewhere",
+         [&](const wxString& path) {
+             ASSERT_TRUE(qsWriteBytes(dir.File(wxT("draußen/record")), valid));
+             ASSERT_EQ(symlink("../draußen/record", path.utf8_str()), 0);
+         },
+         "a symbolic link"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(qsWriteBytes(File(aTemp), "neu"));
+        c.make(RecordFile());
+        struct stat made;
+        ASSERT_EQ(lstat(RecordFile().utf8_str(), &made), 0);
+        for (bool editing : {false, true})
+        {
+            SCOPED_TRACE(editing ? "opened for editing" : "opened by a run that only reads");
+            manager->SetOpenReadOnly(!editing);
+            const size_t asked = prompter->Asked().size();
+            pmProject* opened = manager->Open(Index(), false);
+            manager->SetOpenReadOnly(false);
+            ASSERT_TRUE(opened);
+            ASSERT_EQ(prompter->Asked().size(), asked + 1);
+            const wxString said = prompter->Asked().back().message;
+            EXPECT_NE(said.Find(RecordFile()), wxNOT_FOUND) << said;
+            EXPECT_NE(said.Find(wxString::FromUTF8(c.said)), wxNOT_FOUND) << said;
+            EXPECT_EQ(qsReadBytes(File(a)), "alt 0");
+            EXPECT_EQ(qsReadBytes(File(aTemp)), "neu");
+            // Set aside as it is, by an open for editing alone.
+            struct stat now;
+            const wxString where = editing ? Refused() : RecordFile();
+            ASSERT_EQ(lstat(where.utf8_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, made.st_ino);
+            EXPECT_EQ(lstat(RecordFile().utf8_str(), &now) == 0, !editing);
+            if (editing)
+            {
+                AddNote(opened->GetProjectRootNode(), wxT("Neu"), wxT("neu gespeichert"));
+                EXPECT_TRUE(opened->Save());
+                EXPECT_EQ(prompter->Asked().size(), asked + 1) << prompter->Asked().back().message;
+                EXPECT_FALSE(opened->IsModified());
+            }
+            opened->SetModified(false);
+            ASSERT_TRUE(opened->Close());
+        }
+        if (wxFileExists(dir.File(wxT("draußen/record"))))
+        {
+            EXPECT_EQ(qsReadBytes(dir.File(wxT("draußen/record"))), valid);
+        }
+        if (wxDirExists(Refused()))
+            wxFileName::Rmdir(Refused(), wxPATH_RMDIR_RECURSIVE);
+        unlink(Refused().utf8_str());
+        unlink(File(aTemp).utf8_str());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "helpfixture.h"
 
 #include "framework/pmencoding.h"
+#include "framework/pmlistof.h"
 #include "support/logcapture.h"
 #include "utils/checkedcast.h"
 
@@ -110,6 +111,66 @@ TEST_F(HelpPage, AttributesRoundTripAndMissingOnesKeepTheirDefaults)
     EXPECT_EQ(copy.GetTopicName(), wxT("intro_topic"));
     EXPECT_FALSE(copy.GetUseHeaderFooter());
     EXPECT_FALSE(copy.GetPageBreak());
+}
+
+// A hand-edited index may give a page an icon its folder flag does not
+// imply, or no flag at all: what was read is what every later save writes,
+// not an icon the flag makes up when the project is opened again.
+TEST_F(HelpPage, APageKeepsTheIconItsIndexGaveThroughSavesAndOpens)
+{
+    const struct
+    {
+        const char* icon; // null: none given
+        const char* folder; // null: no flag given
+        const char* kept;
+    } cases[] = {
+        {"htmlfolder", nullptr, "htmlfolder"},
+        {"folder", nullptr, "folder"},
+        {"folder", "0", "folder"},
+        {"htmldoc", "1", "htmldoc"},
+        {"htmlfolder", "1", "htmlfolder"},
+        {nullptr, "1", "htmlfolder"},
+        {nullptr, nullptr, "htmldoc"},
+    };
+    const std::string sample =
+        qsReadBytes(wxString::FromUTF8(QS_SOURCE_DIR "/resources/Samples/Taletracks/taletracks.qsx"));
+    const std::string filename = "<string name=\"filename\">\"getting-started.htd\"</string>";
+    const std::string icon = "<string name=\"icon-name\">\"htmlfolder\"</string>";
+    const std::string folder = "<long name=\"is-folder\">1</long>";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.icon ? c.icon : "-") + " " + (c.folder ? c.folder : "-"));
+        // The page "Getting Started" with no file name, the icon and flag of the case.
+        std::string index = sample;
+        const size_t page = index.find("\"Getting Started\"");
+        ASSERT_NE(page, std::string::npos);
+        index.erase(index.find(filename, page), filename.size());
+        index.replace(index.find(icon, page), icon.size(),
+                      c.icon ? "<string name=\"icon-name\">\"" + std::string(c.icon) + "\"</string>" : "");
+        index.replace(index.find(folder, page), folder.size(),
+                      c.folder ? "<long name=\"is-folder\">" + std::string(c.folder) + "</long>" : "");
+        qsTempDir where;
+        const wxString file = where.File(wxString::FromUTF8("Hilfe „neu“.qsx"));
+        ASSERT_TRUE(qsWriteBytes(file, index));
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            heProject* project = pmCheckedCast<heProject>(manager->Open(file, false));
+            ASSERT_NE(project, nullptr);
+            pmDocument* found = nullptr;
+            for (pmDocument* doc : pmListOf<pmDocument>(project->GetHelpRootNode()->GetChildren()))
+                if (doc->GetName() == wxT("Getting Started"))
+                    found = doc;
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->GetIconName(), wxString::FromUTF8(c.kept));
+            EXPECT_TRUE(found->GetFilename().empty());
+            EXPECT_EQ(found->IsFolder(), c.folder && std::string(c.folder) == "1");
+            project->SetModified(true);
+            ASSERT_TRUE(project->Save());
+            project->SetModified(false);
+            ASSERT_TRUE(project->Close());
+        }
+    }
 }
 
 TEST_F(HelpPage, OutputNamesAndEffectiveTopicName)
