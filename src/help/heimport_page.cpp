@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cwchar>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -415,6 +416,54 @@ const std::set<wxString>& hePageDefinitionNames()
     return names;
 }
 
+heHeldEncoder::heHeldEncoder(const wxString& encoding)
+{
+    wxLogNull quiet;
+    m_writer.reset(new wxCSConv(encoding));
+    m_reader.reset(new wxCSConv(heDecodingCharsetName(encoding)));
+    if (!m_reader->IsOk())
+        m_reader.reset(new wxCSConv(encoding));
+}
+
+heHeldEncoder::~heHeldEncoder() = default;
+
+bool heHeldEncoder::IsOk() const
+{
+    return m_writer->IsOk() && m_reader->IsOk();
+}
+
+bool heHeldEncoder::EncodeWhole(const wxString& text, std::string& bytes)
+{
+    if (!IsOk())
+        return false;
+    wxLogNull quiet;
+    size_t length = 0;
+    const wxCharBuffer written = m_writer->cWC2MB(text.wc_str(), text.length(), &length);
+    if (!written.data() || length == wxCONV_FAILED)
+        return false;
+    size_t readLength = 0;
+    const wxWCharBuffer read = m_reader->cMB2WC(written.data(), length, &readLength);
+    if (!read.data() || readLength != text.length() ||
+        std::wmemcmp(read.data(), text.wc_str(), readLength) != 0)
+        return false;
+    bytes.assign(written.data(), length);
+    return true;
+}
+
+bool heHeldEncoder::EncodeCharacter(wxUint32 code, std::string& bytes)
+{
+    auto found = m_asked.find(code);
+    if (found == m_asked.end())
+    {
+        std::string held;
+        if (!EncodeWhole(wxString(wxUniChar(code)), held))
+            held.clear();
+        found = m_asked.emplace(code, std::move(held)).first;
+    }
+    bytes = found->second;
+    return !bytes.empty();
+}
+
 std::string heEncodeWithReferences(const wxString& text, const wxString& encoding,
                                    wxUint32* firstUnheld)
 {
@@ -459,36 +508,26 @@ std::string heEncodeWithReferences(const wxString& text, const wxString& encodin
     }
     else
     {
-        wxLogNull quiet;
-        wxCSConv conv(encoding);
-        size_t length = 0;
-        const wxCharBuffer whole =
-            conv.IsOk() ? conv.cWC2MB(text.wc_str(), text.length(), &length) : wxCharBuffer();
-        if (!conv.IsOk())
+        heHeldEncoder held(encoding);
+        if (!held.IsOk())
         {
             const wxScopedCharBuffer utf8 = text.utf8_str();
             out.assign(utf8.data(), utf8.length());
         }
-        else if (whole.data() && length != wxCONV_FAILED)
-            out.assign(whole.data(), length);
-        else
+        else if (!held.EncodeWhole(text, out))
         {
             // Character by character: only what the encoding cannot hold
             // becomes a reference.
+            out.clear();
             out.reserve(text.length());
+            std::string bytes;
             for (wxUniChar c : text)
             {
                 const wxUint32 code = c.GetValue();
                 if (code < 0x80)
-                {
                     out += char(code);
-                    continue;
-                }
-                const wxString one(c);
-                size_t got = 0;
-                const wxCharBuffer bytes = conv.cWC2MB(one.wc_str(), one.length(), &got);
-                if (bytes.data() && got != wxCONV_FAILED && got > 0)
-                    out.append(bytes.data(), got);
+                else if (held.EncodeCharacter(code, bytes))
+                    out += bytes;
                 else
                     reference(out, code);
             }

@@ -5,6 +5,7 @@
 #include "framework/pmlistof.h"
 #include "help/hefilelooks.h"
 #include "help/heids.h"
+#include "help/heimport_page.h"
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
@@ -147,6 +148,26 @@ wxString heProject::GetOutputBaseName() const
     return base;
 }
 
+wxString heProject::GetMSHelpBaseName() const
+{
+    const wxString base = GetOutputBaseName();
+    std::string bytes;
+    if (base.IsAscii() || heHeldEncoder(heDecodingCharsetName(GetHelpCodePage())).EncodeWhole(base, bytes))
+        return base;
+    return heBookBaseName(base);
+}
+
+bool heProject::IsProjectOwnFile(const wxString& name) const
+{
+    if (pmProject::IsProjectOwnFile(name))
+        return true;
+    const wxString base = GetMSHelpBaseName();
+    for (const wxChar* made : {wxT(".hhc"), wxT(".hhk"), wxT(".chm"), wxT("_alias.h"), wxT("_ids.h")})
+        if (name.IsSameAs(base + made, false))
+            return true;
+    return false;
+}
+
 void heEnsureTopicValid(wxString& topic)
 {
     topic.Replace(wxT(" "), wxT("_"));
@@ -188,7 +209,7 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
                                     const wxArrayInt& ids)
 {
     const wxString folder = GetProjectFolder();
-    const wxString base = GetOutputBaseName();
+    const wxString base = GetMSHelpBaseName();
 
     wxString aliasText, idText;
     for (size_t i = 0; i < topics.GetCount(); i++)
@@ -276,6 +297,14 @@ bool heProject::MakeGeneratedFiles(int code, const wxString& indexFile, bool& wh
         heReportWarning(indexFile, 0, _("It lies outside the project folder and is left out."));
     else if (code == heFORMAT_MSHTML && !UpdateKeywordIndexCodePage())
         whole = false;
+    // The MS tools find the index by the name the project file gives it.
+    const wxString named = GetProjectFolder() + wxT("/") + GetMSHelpBaseName() + wxT(".hhk");
+    if (code == heFORMAT_MSHTML && indexInside && named != indexFile && wxFileExists(indexFile))
+    {
+        std::string bytes;
+        if (!heReadFileBytes(indexFile, bytes) || !WriteOutputFile(named, bytes.data(), bytes.size()))
+            whole = false;
+    }
 
     return GenerateHHPFile(code) && GenerateHHCFile(code, topics, ids);
 }
@@ -748,11 +777,13 @@ bool heProject::GenerateHelpFile(int code, bool show, bool includeProjectFiles,
         if (!written)
             return false;
         const wxString stem = GetProjectFolder() + wxT("/") + GetOutputBaseName();
-        for (const wxChar* suffix : {wxT("_alias.h"), wxT("_ids.h"), wxT(".hhp"), wxT(".hhc")})
+        const wxString msStem = GetProjectFolder() + wxT("/") + GetMSHelpBaseName();
+        for (const wxString& made : {msStem + wxT("_alias.h"), msStem + wxT("_ids.h"), stem + wxT(".hhp"),
+                                     (code == heFORMAT_MSHTML ? msStem : stem) + wxT(".hhc")})
         {
             heFileStamp stamp;
-            if (heFileStampOf(stem + suffix, false, stamp))
-                now.files.emplace_back(stem + suffix, stamp);
+            if (heFileStampOf(made, false, stamp))
+                now.files.emplace_back(made, stamp);
         }
     }
     bool ok = filesWhole;
