@@ -15,7 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cwchar>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -283,6 +283,16 @@ wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, si
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
     size_t used = 0;
+    // What the converter holds back (cp1258 a letter a combining mark may
+    // follow) is given up before a replacement and at the end.
+    auto flush = [&conv, &out, &used] {
+        if (out.size() - used < 8)
+            out.resize(out.size() + 16);
+        char* to = reinterpret_cast<char*>(out.data() + used);
+        size_t outLeft = (out.size() - used) * sizeof(wchar_t);
+        iconv(conv, nullptr, nullptr, &to, &outLeft);
+        used = out.size() - outLeft / sizeof(wchar_t);
+    };
     while (inLeft > 0)
     {
         char* to = reinterpret_cast<char*>(out.data() + used);
@@ -298,14 +308,15 @@ wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, si
         }
         // A byte the charset does not explain, or a character cut off at
         // the end: one replacement character, and on after that byte.
+        flush();
         if (used == out.size())
             out.resize(out.size() * 2);
         out[used++] = wchar_t(0xFFFD);
         bad++;
         in++;
         inLeft--;
-        iconv(conv, nullptr, nullptr, nullptr, nullptr);
     }
+    flush();
     iconv_close(conv);
     return wxString(out.data(), used);
 }
@@ -416,20 +427,75 @@ const std::set<wxString>& hePageDefinitionNames()
     return names;
 }
 
-heHeldEncoder::heHeldEncoder(const wxString& encoding)
+namespace
+{
+// One whole conversion, from the converter's first state to its last: a
+// converter that holds a character back (cp1258 waits for a combining mark
+// to follow) gives it up at the end.
+bool ConvertWhole(iconv_t conv, const char* data, size_t length, std::string& out)
+{
+    iconv(conv, nullptr, nullptr, nullptr, nullptr);
+    out.assign(length * 2 + 16, '\0');
+    char* in = const_cast<char*>(data);
+    size_t inLeft = length;
+    size_t used = 0;
+    bool flushing = false;
+    for (;;)
+    {
+        char* to = &out[used];
+        size_t outLeft = out.size() - used;
+        const size_t done =
+            flushing ? iconv(conv, nullptr, nullptr, &to, &outLeft) : iconv(conv, &in, &inLeft, &to, &outLeft);
+        used = out.size() - outLeft;
+        if (done == size_t(-1))
+        {
+            if (errno != E2BIG)
+                return false;
+            out.resize(out.size() * 2);
+            continue;
+        }
+        if (flushing)
+            break;
+        flushing = true;
+    }
+    out.resize(used);
+    return true;
+}
+} // namespace
+
+struct heHeldEncoder::Converters
+{
+    std::unique_ptr<wxCSConv> writer;
+    iconv_t reader = iconv_t(-1);
+    // Where the system's converter does not know the name: the toolkit's own.
+    std::unique_ptr<wxCSConv> readerOfToolkit;
+
+    ~Converters()
+    {
+        if (reader != iconv_t(-1))
+            iconv_close(reader);
+    }
+};
+
+heHeldEncoder::heHeldEncoder(const wxString& encoding) : m_converters(new Converters)
 {
     wxLogNull quiet;
-    m_writer.reset(new wxCSConv(encoding));
-    m_reader.reset(new wxCSConv(heDecodingCharsetName(encoding)));
-    if (!m_reader->IsOk())
-        m_reader.reset(new wxCSConv(encoding));
+    m_converters->writer.reset(new wxCSConv(encoding));
+    for (const wxString& name : {heDecodingCharsetName(encoding), encoding})
+    {
+        if (m_converters->reader == iconv_t(-1) && !name.empty())
+            m_converters->reader = iconv_open("WCHAR_T", name.utf8_str());
+    }
+    if (m_converters->reader == iconv_t(-1))
+        m_converters->readerOfToolkit.reset(new wxCSConv(encoding));
 }
 
 heHeldEncoder::~heHeldEncoder() = default;
 
 bool heHeldEncoder::IsOk() const
 {
-    return m_writer->IsOk() && m_reader->IsOk();
+    return m_converters->writer->IsOk() &&
+           (m_converters->reader != iconv_t(-1) || m_converters->readerOfToolkit->IsOk());
 }
 
 bool heHeldEncoder::EncodeWhole(const wxString& text, std::string& bytes)
@@ -438,13 +504,18 @@ bool heHeldEncoder::EncodeWhole(const wxString& text, std::string& bytes)
         return false;
     wxLogNull quiet;
     size_t length = 0;
-    const wxCharBuffer written = m_writer->cWC2MB(text.wc_str(), text.length(), &length);
+    const wxCharBuffer written = m_converters->writer->cWC2MB(text.wc_str(), text.length(), &length);
     if (!written.data() || length == wxCONV_FAILED)
         return false;
-    size_t readLength = 0;
-    const wxWCharBuffer read = m_reader->cMB2WC(written.data(), length, &readLength);
-    if (!read.data() || readLength != text.length() ||
-        std::wmemcmp(read.data(), text.wc_str(), readLength) != 0)
+    if (m_converters->reader != iconv_t(-1))
+    {
+        std::string read;
+        if (!ConvertWhole(m_converters->reader, written.data(), length, read) ||
+            read.size() != text.length() * sizeof(wchar_t) ||
+            std::memcmp(read.data(), text.wc_str(), read.size()) != 0)
+            return false;
+    }
+    else if (wxString(written.data(), *m_converters->readerOfToolkit, length) != text)
         return false;
     bytes.assign(written.data(), length);
     return true;

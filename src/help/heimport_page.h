@@ -12,8 +12,6 @@
 #include <string>
 #include <unordered_map>
 
-class wxCSConv;
-
 // A charset name as the project stores it ("cp1252" becomes "windows-1252",
 // "utf8" "utf-8"); empty when the toolkit cannot convert it.
 wxString heNormaliseCharsetName(const wxString& name);
@@ -71,8 +69,8 @@ public:
     bool EncodeCharacter(wxUint32 code, std::string& bytes);
 
 private:
-    std::unique_ptr<wxCSConv> m_writer;
-    std::unique_ptr<wxCSConv> m_reader;
+    struct Converters;
+    std::unique_ptr<Converters> m_converters;
     // Characters asked already: their bytes, empty when not held.
     std::unordered_map<wxUint32, std::string> m_asked;
 };

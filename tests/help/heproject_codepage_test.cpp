@@ -175,7 +175,7 @@ namespace
 {
 // Every code page the MS HTML Help files are written in: that of each
 // language the program offers, with the first such language.
-std::map<wxString, int> HelpCodePages()
+std::map<wxString, int> WrittenCodePages()
 {
     std::map<wxString, int> pages;
     for (size_t i = 0; i < wxEncodingEnumerator::GetWindowsLanguageCount(); ++i)
@@ -197,7 +197,7 @@ TEST_F(HelpCodePages, ACharacterIsWrittenInTheCodePageOnlyWhereItReadsBackAsItse
         L"\u00e9",  L"\u00df", L"\u20ac", L"\u201e", L"\u0416", L"\u03a9", L"\u05d0", L"\u0627", L"\u0e01",
         L"\u0111",  L"\u65e5", L"\u5e2e", L"\ud55c", L"\u8aaa", L"\u30d8",
     };
-    const std::map<wxString, int> codePages = HelpCodePages();
+    const std::map<wxString, int> codePages = WrittenCodePages();
     EXPECT_GE(codePages.size(), 14u);
     for (const auto& codePage : codePages)
     {
@@ -205,6 +205,13 @@ TEST_F(HelpCodePages, ACharacterIsWrittenInTheCodePageOnlyWhereItReadsBackAsItse
         project->SetCHMContentsLannguage(codePage.second);
         ASSERT_EQ(project->GetHelpCodePage(), codePage.first);
         const wxString name = heDecodingCharsetName(codePage.first);
+        // As the program reads the code page, every byte explained.
+        auto readBack = [&name](const std::string& bytes) {
+            size_t bad = 0;
+            const wxString text = heDecodeLeniently(bytes, name, bad);
+            EXPECT_EQ(0u, bad);
+            return text;
+        };
         size_t written = 0;
         for (const wchar_t* character : characters)
         {
@@ -214,7 +221,7 @@ TEST_F(HelpCodePages, ACharacterIsWrittenInTheCodePageOnlyWhereItReadsBackAsItse
             // The contents and the index: the character itself, or its reference.
             const std::string bytes = heEncodeWithReferences(text, name);
             const std::string reference = "a&#" + std::to_string(c[0].GetValue()) + ";b";
-            EXPECT_EQ(text, Decode(bytes, name.utf8_str()));
+            EXPECT_EQ(text, heUnescapeSitemapValue(readBack(bytes)));
             if (bytes != reference)
                 written++;
 
@@ -225,8 +232,7 @@ TEST_F(HelpCodePages, ACharacterIsWrittenInTheCodePageOnlyWhereItReadsBackAsItse
                 heReportScope scope(report);
                 line = project->HelpCodePageBytes(wxT("Title=") + text, wxT("the project file"));
             }
-            wxLogNull quiet;
-            const wxString read(line.data(), wxCSConv(name), line.size());
+            const wxString read = readBack(line);
             if (report.GetItems().empty())
                 EXPECT_EQ(wxT("Title=") + text, read);
             else
