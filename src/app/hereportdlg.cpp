@@ -49,6 +49,45 @@ std::unordered_map<wxString, pmDocument*, wxStringHash, wxStringEqual> Documents
     }
     return found;
 }
+// The lines text takes in a column width wide, as the list draws it: broken
+// between words, a word wider than the column between its characters.
+std::vector<wxString> WrapText(const wxWindow& window, const wxString& text, int width)
+{
+    std::vector<wxString> lines;
+    for (const wxString& paragraph : wxSplit(text, wxT('\n'), 0))
+    {
+        if (width <= 0 || window.GetTextExtent(paragraph).x <= width)
+        {
+            lines.push_back(paragraph);
+            continue;
+        }
+        wxString line;
+        auto fits = [&window, width](const wxString& candidate) { return window.GetTextExtent(candidate).x <= width; };
+        for (const wxString& word : wxSplit(paragraph, wxT(' '), 0))
+        {
+            const wxString joined = line.empty() ? word : line + wxT(" ") + word;
+            if (fits(joined))
+            {
+                line = joined;
+                continue;
+            }
+            if (!line.empty())
+                lines.push_back(line);
+            line.clear();
+            for (wxUniChar c : word)
+            {
+                if (!line.empty() && !fits(line + c))
+                {
+                    lines.push_back(line);
+                    line.clear();
+                }
+                line << c;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
 } // namespace
 
 pmDocument* heFindDocumentByPath(const wxString& path)
@@ -132,6 +171,8 @@ void heReportDialog::FitColumns()
                      m_list->GetColumnWidth(2);
     if (rest > 100)
         m_list->SetColumnWidth(3, rest);
+    if (m_list->GetColumnWidth(3) != m_wrappedAt)
+        FillRows();
     const int width = GetClientSize().x - 16;
     if (width > 100)
     {
@@ -141,40 +182,80 @@ void heReportDialog::FitColumns()
     }
 }
 
+void heReportDialog::FillRows()
+{
+    // Room the list keeps beside the text in a cell.
+    const int width = m_list->GetColumnWidth(3) - 16;
+    m_wrappedAt = m_list->GetColumnWidth(3);
+    const long selected = GetItemOfRow(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+    m_list->Freeze();
+    m_list->DeleteAllItems();
+    m_rowItems.clear();
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
+        const heReportItem& item = m_items[i];
+        const std::vector<wxString> lines = WrapText(*m_list, item.text, width);
+        for (size_t k = 0; k < lines.size(); ++k)
+        {
+            const long row = long(m_rowItems.size());
+            m_rowItems.push_back(i);
+            if (k == 0)
+            {
+                m_list->InsertItem(row, item.level == heReportLevel::Error ? _("Error") : _("Warning"));
+                m_list->SetItem(row, 1, m_pages[i]);
+                m_list->SetItem(row, 2, item.line > 0 ? wxString::Format(wxT("%d"), item.line) : wxString());
+            }
+            else
+                m_list->InsertItem(row, wxString());
+            m_list->SetItem(row, 3, lines[k]);
+        }
+    }
+    m_list->Thaw();
+    if (selected >= 0)
+    {
+        const auto first = std::find(m_rowItems.begin(), m_rowItems.end(), size_t(selected));
+        const long row = long(first - m_rowItems.begin());
+        m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+}
+
+long heReportDialog::GetItemOfRow(long row) const
+{
+    return row >= 0 && size_t(row) < m_rowItems.size() ? long(m_rowItems[size_t(row)]) : -1;
+}
+
 void heReportDialog::ShowReport(const wxString& heading, const heReport& report)
 {
     m_items = report.GetItems();
     m_headingText = heading;
-    m_list->Freeze();
-    m_list->DeleteAllItems();
+    m_pages.clear();
     const auto documents = DocumentsByPath();
-    for (size_t i = 0; i < m_items.size(); ++i)
+    for (const heReportItem& item : m_items)
     {
-        const heReportItem& item = m_items[i];
-        wxString page;
         const auto found = documents.find(item.page);
         if (found != documents.end())
-            page = found->second->GetName();
+            m_pages.push_back(found->second->GetName());
         else if (!item.page.empty())
-            page = wxFileName(item.page).GetFullName();
-        const long row = m_list->InsertItem(long(i), item.level == heReportLevel::Error ? _("Error") : _("Warning"));
-        m_list->SetItem(row, 1, page);
-        m_list->SetItem(row, 2, item.line > 0 ? wxString::Format(wxT("%d"), item.line) : wxString());
-        m_list->SetItem(row, 3, item.text);
+            m_pages.push_back(wxFileName(item.page).GetFullName());
+        else
+            m_pages.emplace_back();
     }
-    m_list->Thaw();
     // Page names are short: their column is as wide as the longest (within
     // bounds), and the messages get the rest.
     int pageWidth = m_list->GetTextExtent(_("Page")).x, messageWidth = 0;
     for (size_t i = 0; i < m_items.size() && i < 500; ++i)
     {
-        pageWidth = std::max(pageWidth, m_list->GetTextExtent(m_list->GetItemText(long(i), 1)).x);
+        pageWidth = std::max(pageWidth, m_list->GetTextExtent(m_pages[i]).x);
         messageWidth = std::max(messageWidth, m_list->GetTextExtent(m_items[i].text).x);
     }
     m_list->SetColumnWidth(1, std::min(pageWidth + 24, 240));
     if (!m_placed)
         m_wantedWidth = GetSize().x - m_list->GetClientSize().x + m_list->GetColumnWidth(0) +
                         m_list->GetColumnWidth(1) + m_list->GetColumnWidth(2) + messageWidth + 24;
+    m_list->DeleteAllItems();
+    m_rowItems.clear();
+    FillRows();
     if (!m_items.empty())
         m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
@@ -202,7 +283,7 @@ bool heReportDialog::OpenItem(long i)
 
 void heReportDialog::OnActivated(wxListEvent& event)
 {
-    OpenItem(event.GetIndex());
+    OpenItem(GetItemOfRow(event.GetIndex()));
 }
 
 void heReportDialog::OnCloseButton(wxCommandEvent&)

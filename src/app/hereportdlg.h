@@ -27,6 +27,9 @@ public:
 
     wxListCtrl* GetList() const { return m_list; }
     const std::vector<heReportItem>& GetItems() const { return m_items; }
+    // The item a row of the list shows: a message longer than its column
+    // goes on over the rows below its first, which name nothing else.
+    long GetItemOfRow(long row) const;
     // Shows the page of item i, at its line when it has one; false when the
     // item names no document that is open.
     bool OpenItem(long i);
@@ -35,6 +38,8 @@ private:
     void OnActivated(wxListEvent& event);
     void OnCloseButton(wxCommandEvent& event);
     void FitColumns();
+    // Fills the list, each message wrapped to the width of its column.
+    void FillRows();
 
     wxStaticText* m_heading;
     wxString m_headingText;
@@ -42,6 +47,9 @@ private:
     int m_wantedWidth = 0;   // the width its messages want, until it is shown once
     wxListCtrl* m_list;
     std::vector<heReportItem> m_items;
+    std::vector<wxString> m_pages;    // the page column of each item
+    std::vector<size_t> m_rowItems;   // the item of each row
+    int m_wrappedAt = 0;              // the message width the rows were made for
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -179,7 +179,7 @@ void heTemplateDialog::OnHelp(wxCommandEvent&)
 wxString heTemplateDialog::GenerateBlankHtml()
 {
     return wxString(wxT("<H3>Template browser</H3>\n")) +
-           wxT("Please select a template group, and a template.") +
+           wxT("Please select a template group, and a template.\n") +
            wxT("The <b>General</b> group contains files in the Templates folder,\n") +
            wxT("and any folders under Templates are shown as further groups.<p>\n") +
            wxT("The <b>Custom location</b> group allows you to choose templates\n") +

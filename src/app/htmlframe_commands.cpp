@@ -642,6 +642,8 @@ wxString HtmlEditorFrame::GetOutputFileName(pmProject* project, int commandId)
         return help->GetSingleFileTargetFilename();
     wxString base = wxFileName(project->GetFilename()).GetFullName();
     FileUtilities::StripExtension(base, wxEmptyString);
+    if (commandId == heID_SHOW_MSHTML && help)
+        base = help->GetMSHelpBaseName();
     const wxChar* ending = commandId == heID_SHOW_MSHTML ? wxT(".chm")
                            : commandId == heID_SHOW_WXHTML ? wxT(".htb")
                                                : wxT("_monolithic.html");
@@ -723,7 +725,7 @@ void HtmlEditorFrame::OnGenerateHTML(wxCommandEvent&)
 
 void HtmlEditorFrame::OnGenerateHTP(wxCommandEvent&)
 {
-    GenerateSingleFile(_("Choose an WinCE filename"), heFORMAT_PEGHELP);
+    GenerateSingleFile(_("Choose a WinCE Help filename"), heFORMAT_PEGHELP);
 }
 
 void HtmlEditorFrame::OnRebuildHTMLFiles(wxCommandEvent&)

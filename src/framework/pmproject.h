@@ -301,7 +301,7 @@ public:
 
     // Whether a file name of the project folder is one the program keeps
     // there itself (the index and its backup, macros, generated help files).
-    bool IsProjectOwnFile(const wxString& name) const;
+    virtual bool IsProjectOwnFile(const wxString& name) const;
 
     // Numbers the data root subtree, then the project root subtree, in
     // pre-order from 1: the link keys of the next index written.

@@ -16,6 +16,7 @@
 #include "generate/hepagewalk.h"
 #include "generate/heworkers.h"
 #include "help/heids.h"
+#include "help/heimport_page.h"
 #include "help/heprogress.h"
 #include "help/heproject.h"
 #include "help/hereport.h"
@@ -264,8 +265,13 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
     made.said = std::move(said);
     made.failed = !whole || !params || !remember;
     const wxString stem = project.GetProjectFolder() + wxT("/") + project.GetOutputBaseName();
-    for (const wxChar* suffix : {wxT("_alias.h"), wxT("_ids.h"), wxT(".hhp"), wxT(".hhc")})
-        NoteWritten(ledger, made, stem + suffix);
+    const wxString msStem = project.GetProjectFolder() + wxT("/") + project.GetMSHelpBaseName();
+    for (const wxString& file : {msStem + wxT("_alias.h"), msStem + wxT("_ids.h"), stem + wxT(".hhp"),
+                                 (code == heFORMAT_MSHTML ? msStem : stem) + wxT(".hhc")})
+        NoteWritten(ledger, made, file);
+    // The index under the name the MS tools find it by, when that is another.
+    if (code == heFORMAT_MSHTML && msStem != stem && wxFileExists(indexFile))
+        NoteWritten(ledger, made, msStem + wxT(".hhk"));
     NoteRead(ledger, made, indexFile);
     // The files the pages use that are no page output (stylesheets are read
     // for what they use, and the project file lists what is there), and
@@ -594,6 +600,14 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
         run.Warning(indexFile, 0, _("It lies outside the project folder and is left out."));
     else if (code == heFORMAT_MSHTML && !project.UpdateKeywordIndexCodePage(run))
         whole = false;
+    // The MS tools find the index by the name the project file gives it.
+    const wxString named = project.GetProjectFolder() + wxT("/") + project.GetMSHelpBaseName() + wxT(".hhk");
+    if (code == heFORMAT_MSHTML && indexInside && named != indexFile && wxFileExists(indexFile))
+    {
+        std::string bytes;
+        if (!heReadFileBytes(indexFile, bytes) || !run.WriteOutput(named, bytes.data(), bytes.size()))
+            whole = false;
+    }
 
     heKeptGeneration& kept = *run.Kept();
     const auto links = [&run](const heTextEditorDocument& page) { return heLinksOf(run, page); };

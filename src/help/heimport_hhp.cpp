@@ -1525,6 +1525,8 @@ void heProject::CopyHHPResources()
     for (const wxChar* made : {wxT(".hhp"), wxT(".hhc"), wxT(".hhk"), wxT(".htb"), wxT(".chm"), wxT("_alias.h"),
                                wxT("_ids.h"), wxT("_monolithic.html"), wxT("_peghelp.htm")})
         taken.insert(base + made);
+    for (const wxChar* made : {wxT(".hhc"), wxT(".hhk"), wxT(".chm"), wxT("_alias.h"), wxT("_ids.h")})
+        taken.insert(GetMSHelpBaseName() + made);
     for (heTextEditorDocument* page : state.pages)
     {
         taken.insert(page->GetFilename());

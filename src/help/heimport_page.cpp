@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -282,6 +283,16 @@ wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, si
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
     size_t used = 0;
+    // What the converter holds back (cp1258 a letter a combining mark may
+    // follow) is given up before a replacement and at the end.
+    auto flush = [&conv, &out, &used] {
+        if (out.size() - used < 8)
+            out.resize(out.size() + 16);
+        char* to = reinterpret_cast<char*>(out.data() + used);
+        size_t outLeft = (out.size() - used) * sizeof(wchar_t);
+        iconv(conv, nullptr, nullptr, &to, &outLeft);
+        used = out.size() - outLeft / sizeof(wchar_t);
+    };
     while (inLeft > 0)
     {
         char* to = reinterpret_cast<char*>(out.data() + used);
@@ -297,14 +308,15 @@ wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, si
         }
         // A byte the charset does not explain, or a character cut off at
         // the end: one replacement character, and on after that byte.
+        flush();
         if (used == out.size())
             out.resize(out.size() * 2);
         out[used++] = wchar_t(0xFFFD);
         bad++;
         in++;
         inLeft--;
-        iconv(conv, nullptr, nullptr, nullptr, nullptr);
     }
+    flush();
     iconv_close(conv);
     return wxString(out.data(), used);
 }
@@ -415,6 +427,114 @@ const std::set<wxString>& hePageDefinitionNames()
     return names;
 }
 
+namespace
+{
+// One whole conversion, from the converter's first state to its last: a
+// converter that holds a character back (cp1258 waits for a combining mark
+// to follow) gives it up at the end.
+bool ConvertWhole(iconv_t conv, const char* data, size_t length, std::string& out)
+{
+    iconv(conv, nullptr, nullptr, nullptr, nullptr);
+    out.assign(length * 2 + 16, '\0');
+    char* in = const_cast<char*>(data);
+    size_t inLeft = length;
+    size_t used = 0;
+    bool flushing = false;
+    for (;;)
+    {
+        char* to = &out[used];
+        size_t outLeft = out.size() - used;
+        const size_t done =
+            flushing ? iconv(conv, nullptr, nullptr, &to, &outLeft) : iconv(conv, &in, &inLeft, &to, &outLeft);
+        used = out.size() - outLeft;
+        if (done == size_t(-1))
+        {
+            if (errno != E2BIG)
+                return false;
+            out.resize(out.size() * 2);
+            continue;
+        }
+        if (flushing)
+            break;
+        flushing = true;
+    }
+    out.resize(used);
+    return true;
+}
+} // namespace
+
+struct heHeldEncoder::Converters
+{
+    std::unique_ptr<wxCSConv> writer;
+    iconv_t reader = iconv_t(-1);
+    // Where the system's converter does not know the name: the toolkit's own.
+    std::unique_ptr<wxCSConv> readerOfToolkit;
+
+    ~Converters()
+    {
+        if (reader != iconv_t(-1))
+            iconv_close(reader);
+    }
+};
+
+heHeldEncoder::heHeldEncoder(const wxString& encoding) : m_converters(new Converters)
+{
+    wxLogNull quiet;
+    m_converters->writer.reset(new wxCSConv(encoding));
+    for (const wxString& name : {heDecodingCharsetName(encoding), encoding})
+    {
+        if (m_converters->reader == iconv_t(-1) && !name.empty())
+            m_converters->reader = iconv_open("WCHAR_T", name.utf8_str());
+    }
+    if (m_converters->reader == iconv_t(-1))
+        m_converters->readerOfToolkit.reset(new wxCSConv(encoding));
+}
+
+heHeldEncoder::~heHeldEncoder() = default;
+
+bool heHeldEncoder::IsOk() const
+{
+    return m_converters->writer->IsOk() &&
+           (m_converters->reader != iconv_t(-1) || m_converters->readerOfToolkit->IsOk());
+}
+
+bool heHeldEncoder::EncodeWhole(const wxString& text, std::string& bytes)
+{
+    if (!IsOk())
+        return false;
+    wxLogNull quiet;
+    size_t length = 0;
+    const wxCharBuffer written = m_converters->writer->cWC2MB(text.wc_str(), text.length(), &length);
+    if (!written.data() || length == wxCONV_FAILED)
+        return false;
+    if (m_converters->reader != iconv_t(-1))
+    {
+        std::string read;
+        if (!ConvertWhole(m_converters->reader, written.data(), length, read) ||
+            read.size() != text.length() * sizeof(wchar_t) ||
+            std::memcmp(read.data(), text.wc_str(), read.size()) != 0)
+            return false;
+    }
+    else if (wxString(written.data(), *m_converters->readerOfToolkit, length) != text)
+        return false;
+    bytes.assign(written.data(), length);
+    return true;
+}
+
+bool heHeldEncoder::EncodeCharacter(wxUint32 code, std::string& bytes)
+{
+    auto found = m_asked.find(code);
+    if (found == m_asked.end())
+    {
+        std::string held;
+        if (!EncodeWhole(wxString(wxUniChar(code)), held))
+            held.clear();
+        found = m_asked.emplace(code, std::move(held)).first;
+    }
+    bytes = found->second;
+    return !bytes.empty();
+}
+
 std::string heEncodeWithReferences(const wxString& text, const wxString& encoding,
                                    wxUint32* firstUnheld)
 {
@@ -459,36 +579,26 @@ std::string heEncodeWithReferences(const wxString& text, const wxString& encodin
     }
     else
     {
-        wxLogNull quiet;
-        wxCSConv conv(encoding);
-        size_t length = 0;
-        const wxCharBuffer whole =
-            conv.IsOk() ? conv.cWC2MB(text.wc_str(), text.length(), &length) : wxCharBuffer();
-        if (!conv.IsOk())
+        heHeldEncoder held(encoding);
+        if (!held.IsOk())
         {
             const wxScopedCharBuffer utf8 = text.utf8_str();
             out.assign(utf8.data(), utf8.length());
         }
-        else if (whole.data() && length != wxCONV_FAILED)
-            out.assign(whole.data(), length);
-        else
+        else if (!held.EncodeWhole(text, out))
         {
             // Character by character: only what the encoding cannot hold
             // becomes a reference.
+            out.clear();
             out.reserve(text.length());
+            std::string bytes;
             for (wxUniChar c : text)
             {
                 const wxUint32 code = c.GetValue();
                 if (code < 0x80)
-                {
                     out += char(code);
-                    continue;
-                }
-                const wxString one(c);
-                size_t got = 0;
-                const wxCharBuffer bytes = conv.cWC2MB(one.wc_str(), one.length(), &got);
-                if (bytes.data() && got != wxCONV_FAILED && got > 0)
-                    out.append(bytes.data(), got);
+                else if (held.EncodeCharacter(code, bytes))
+                    out += bytes;
                 else
                     reference(out, code);
             }

@@ -7,8 +7,10 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 // A charset name as the project stores it ("cp1252" becomes "windows-1252",
 // "utf8" "utf-8"); empty when the toolkit cannot convert it.
@@ -50,9 +52,33 @@ wxString heProtectFromPreprocessor(const wxString& text, wxChar quote, bool cCom
 // own macros: the page definitions and the built-in macro.
 const std::set<wxString>& hePageDefinitionNames();
 
+// Text in an encoding, a character written only where its bytes read back
+// as that character: the converter writes some characters a code page lacks
+// as look-alikes (cp932 the yen sign as a backslash, the wave dash as the
+// full-width tilde), which would change the text unseen. Read back as the
+// program reads the encoding (heDecodingCharsetName).
+class heHeldEncoder
+{
+public:
+    explicit heHeldEncoder(const wxString& encoding);
+    ~heHeldEncoder();
+    bool IsOk() const;
+    // The bytes of the whole text; false when a character of it is not held.
+    bool EncodeWhole(const wxString& text, std::string& bytes);
+    // The bytes of one character; false when the encoding cannot hold it.
+    bool EncodeCharacter(wxUint32 code, std::string& bytes);
+
+private:
+    struct Converters;
+    std::unique_ptr<Converters> m_converters;
+    // Characters asked already: their bytes, empty when not held.
+    std::unordered_map<wxUint32, std::string> m_asked;
+};
+
 // The text in the named encoding; a character the encoding cannot hold is
 // written as its numeric character reference (one for the code point, also
-// beyond the Basic Multilingual Plane). firstUnheld, when given, gets the
+// beyond the Basic Multilingual Plane), as is one it holds only as a
+// look-alike (heHeldEncoder). firstUnheld, when given, gets the
 // first character so written, 0 when there was none.
 std::string heEncodeWithReferences(const wxString& text, const wxString& encoding,
                                    wxUint32* firstUnheld = nullptr);

@@ -144,6 +144,8 @@ public:
     bool CreateSpecialDocuments() override;
     // Pages under "Help Files", text notes under "Resources".
     wxString GetPreferredChildType(pmDocument* parent) const override;
+    // Also the MS HTML Help files named after GetMSHelpBaseName.
+    bool IsProjectOwnFile(const wxString& name) const override;
 
     // "macros.db" and "macros.h" in the project folder. A database that
     // could not be read completely is replaced only when byUser says the user
@@ -262,6 +264,11 @@ public:
     wxString GetOutputBaseName() const;
     // heBookBaseName of the output base name.
     wxString GetBookBaseName() const;
+    // The name of the files the MS HTML Help project names (contents, index,
+    // compiled file, headers): the output base name where the code page of
+    // the help language holds it, else folded as the book's is. The MS tools
+    // take the names in that code page; one it cannot hold names no file.
+    wxString GetMSHelpBaseName() const;
     // Where Generate wxHTML Help writes the book.
     wxString GetBookPath() const;
 

@@ -161,7 +161,8 @@ bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvi
                            qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(GetKeywordIndexFilename());
     const wxString window = HHPWindowName(m_defaultWindow);
     // The name the contents and index files have where the project file is read.
-    const wxString named = code == heFORMAT_WXHTML ? GetBookBaseName() : base;
+    const wxString msBase = GetMSHelpBaseName();
+    const wxString named = code == heFORMAT_WXHTML ? GetBookBaseName() : msBase;
 
     // An imported project's own values of the options the writer has
     // defaults for, and its further options after the writer's.
@@ -185,7 +186,7 @@ bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvi
          << wxT("Compatibility=") << HHPValue(option(wxT("compatibility"), wxT("1.1"))) << wxT("\n")
          << wxT("Full-text search=") << HHPValue(option(wxT("full-text search"), wxT("Yes"))) << wxT("\n")
          << wxT("Contents file=") << named << wxT(".hhc\n")
-         << wxT("Compiled file=") << HHPValue(option(wxT("compiled file"), base + wxT(".chm"))) << wxT("\n")
+         << wxT("Compiled file=") << HHPValue(option(wxT("compiled file"), msBase + wxT(".chm"))) << wxT("\n")
          << wxT("Default Window=") << window << wxT("\n")
          << wxT("Default topic=") << HHPValue(defaultTopic) << wxT("\n");
     if (code == heFORMAT_MSHTML)
@@ -261,9 +262,9 @@ bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvi
             text << HHPValue(name) << wxT("\n");
     }
     text << wxT("\n[ALIAS]\n")
-         << wxT("#include \"") << base << wxT("_alias.h\"\n")
+         << wxT("#include \"") << msBase << wxT("_alias.h\"\n")
          << wxT("\n[MAP]\n")
-         << wxT("#include \"") << base << wxT("_ids.h\"\n");
+         << wxT("#include \"") << msBase << wxT("_ids.h\"\n");
     for (const wxString& line : m_chmMapIds)
         text << HHPValue(line) << wxT("\n");
 
@@ -314,36 +315,31 @@ std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& f
     // page cannot hold is written with "?" in its place and told, with the
     // page it names.
     const wxString codePage = GetHelpCodePage();
-    wxLogNull quiet;
-    wxCSConv conv(heDecodingCharsetName(codePage));
-    size_t length = 0;
-    const wxCharBuffer whole = conv.cWC2MB(text.wc_str(), text.length(), &length);
-    if (whole.data() && length != wxCONV_FAILED)
-        return std::string(whole.data(), length);
-
+    heHeldEncoder held(heDecodingCharsetName(codePage));
     std::string bytes;
+    if (held.EncodeWhole(text, bytes))
+        return bytes;
+
     bool first = true;
+    std::string converted;
     for (const wxString& line : wxSplit(text, wxT('\n'), 0))
     {
         if (!first)
             bytes += '\n';
         first = false;
-        const wxCharBuffer converted = conv.cWC2MB(line.wc_str(), line.length(), &length);
-        if (converted.data() && length != wxCONV_FAILED)
+        if (held.EncodeWhole(line, converted))
         {
-            bytes.append(converted.data(), length);
+            bytes += converted;
             continue;
         }
         wxString written;
         for (wxUniChar c : line)
         {
-            const wxString one(c);
-            const wxCharBuffer held = conv.cWC2MB(one.wc_str(), one.length(), &length);
-            const bool holds = c.IsAscii() || (held.data() && length != wxCONV_FAILED && length > 0);
-            if (holds)
-                bytes.append(c.IsAscii() ? std::string(1, char(c.GetValue())) : std::string(held.data(), length));
+            const bool holds = c.IsAscii() || held.EncodeCharacter(c.GetValue(), converted);
+            if (c.IsAscii())
+                bytes += char(c.GetValue());
             else
-                bytes += '?';
+                bytes += holds ? converted : std::string("?");
             written << (holds ? c : wxUniChar(wxT('?')));
         }
         const wxString value = line.Find(wxT('=')) == wxNOT_FOUND ? line : line.AfterFirst(wxT('='));
@@ -351,7 +347,10 @@ std::string heProject::HelpCodePageBytes(const wxString& text, const wxString& f
         sink.Warning(page ? page->GetFullPath() : GetFilename(), 0,
                      wxString::Format(_("The code page of the help language (%s) cannot hold \"%s\"; %s "
                                         "has \"%s\"."),
-                                      codePage, line, file, written));
+                                      codePage, line, file, written) +
+                         wxT(" ") +
+                         _("Choose a CHM contents file language whose code page holds it (Settings, Project, "
+                           "Edit Encodings...), or change the text."));
     }
     return bytes;
 }
@@ -371,7 +370,8 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
                                 std::shared_ptr<heContentsAhead> ahead,
                                 const std::function<void(const wxString& path, std::string bytes)>& bookFile)
 {
-    const wxString path = GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".hhc");
+    const wxString path = GetProjectFolder() + wxT("/") +
+                          (code == heFORMAT_MSHTML ? GetMSHelpBaseName() : GetOutputBaseName()) + wxT(".hhc");
 
     // The MS tools read the contents in the code page of the help language;
     // the book's reader in the charset its project file names.

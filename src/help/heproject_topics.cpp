@@ -9,6 +9,7 @@
 #include "framework/pmlistof.h"
 #include "framework/pmprojman.h"
 #include "help/heids.h"
+#include "help/heimport_page.h"
 #include "help/heoutputsink.h"
 #include "help/heservices.h"
 #include "help/hewalk.h"
@@ -105,6 +106,26 @@ wxString heProject::GetOutputBaseName() const
     return base;
 }
 
+wxString heProject::GetMSHelpBaseName() const
+{
+    const wxString base = GetOutputBaseName();
+    std::string bytes;
+    if (base.IsAscii() || heHeldEncoder(heDecodingCharsetName(GetHelpCodePage())).EncodeWhole(base, bytes))
+        return base;
+    return heBookBaseName(base);
+}
+
+bool heProject::IsProjectOwnFile(const wxString& name) const
+{
+    if (pmProject::IsProjectOwnFile(name))
+        return true;
+    const wxString base = GetMSHelpBaseName();
+    for (const wxChar* made : {wxT(".hhc"), wxT(".hhk"), wxT(".chm"), wxT("_alias.h"), wxT("_ids.h")})
+        if (name.IsSameAs(base + made, false))
+            return true;
+    return false;
+}
+
 void heEnsureTopicValid(wxString& topic)
 {
     topic.Replace(wxT(" "), wxT("_"));
@@ -146,7 +167,7 @@ bool heProject::GenerateAliasAndMap(const wxArrayString& topics, const wxArraySt
                                     const wxArrayInt& ids, heOutputSink& sink)
 {
     const wxString folder = GetProjectFolder();
-    const wxString base = GetOutputBaseName();
+    const wxString base = GetMSHelpBaseName();
 
     wxString aliasText, idText;
     for (size_t i = 0; i < topics.GetCount(); i++)

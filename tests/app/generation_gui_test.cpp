@@ -131,6 +131,71 @@ TEST_F(Generation, TheResultListNamesPageAndLineAndADoubleClickOpensThePageThere
                                 wxT("/taletracks.htb."));
 }
 
+TEST_F(Generation, TheResultListShowsEachMessageWholeOverAsManyRowsAsItTakes)
+{
+    // A link with a long name, and a title the Western code page cannot hold whole.
+    heTextEditorDocument* page = pages[1];
+    const wxString missing = wxT("kapitel-über-das-brauen-mit-hopfen-aus-der-hallertau-und-malz-aus-franken-")
+                             wxT("für-gäste-die-zum-ersten-mal-kommen-und-alles-wissen-wollen.htm");
+    Write(page, wxT("<P>Text</P>\n<P><A HREF=\"") + missing + wxT("\">weiter</A></P>\n"));
+    project->SetCHMContentsLannguage(0x407);
+    project->SetTitle(wxT("Hilfe Grüße 手册 – Handbuch für Brauer, Wirte und Gäste im ganzen Land, ")
+                      wxT("mit Rezepten, Zeittafeln und einem Verzeichnis der Brauereien"));
+    Command(heID_GENERATE_MSHTML);
+    qsLetWindowsSettle(3);
+    heReportDialog* results = frame->GetReportDialog();
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(results->IsShown());
+    qsSaveScreenshot(results, wxT("generation_result_list_wrapped"));
+    wxListCtrl* list = results->GetList();
+    const std::vector<heReportItem>& items = results->GetItems();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_GT(list->GetItemCount(), int(items.size()));
+
+    // Each message is its rows' texts (the blanks where they break aside),
+    // each row within its column.
+    const int column = list->GetColumnWidth(3);
+    std::vector<wxString> shown(items.size());
+    long linkRow = -1;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+    {
+        const long item = results->GetItemOfRow(row);
+        ASSERT_GE(item, 0);
+        const wxString text = list->GetItemText(row, 3);
+        EXPECT_LE(list->GetTextExtent(text).x, column) << text;
+        const bool first = row == 0 || results->GetItemOfRow(row - 1) != item;
+        EXPECT_EQ(first, !list->GetItemText(row, 0).empty()) << row;
+        shown[size_t(item)] << text;
+        if (!first && items[size_t(item)].page == page->GetFullPath())
+            linkRow = row;
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        wxString whole = items[i].text;
+        whole.Replace(wxT(" "), wxEmptyString);
+        shown[i].Replace(wxT(" "), wxEmptyString);
+        EXPECT_EQ(shown[i], whole);
+    }
+
+    // A double-click on a row that goes on with a message opens its page.
+    ASSERT_GE(linkRow, 0);
+    manager()->ShowDocument(pages[0], true, nullptr);
+    qsLetWindowsSettle(3);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+    activated.SetIndex(linkRow);
+    activated.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(activated);
+    qsLetWindowsSettle(3);
+    EXPECT_EQ(Shown(), page);
+
+    // Narrower, the messages take more rows and stay whole.
+    const int rows = list->GetItemCount();
+    results->SetSize(results->GetSize().x / 2, results->GetSize().y);
+    qsLetWindowsSettle(3);
+    EXPECT_GT(list->GetItemCount(), rows);
+    EXPECT_LE(list->GetColumnWidth(3), column);
+}
+
 TEST_F(Generation, ThePreviewShowsWhatThePreprocessorFoundAboveThePage)
 {
     heTextEditorDocument* page = pages[0];

@@ -9,6 +9,7 @@
 #include <wx/dirdlg.h>
 #include <wx/html/htmlwin.h>
 #include <wx/notebook.h>
+#include <wx/regex.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -88,6 +89,10 @@ TEST(TemplatePreviewText, DescriptionLinesAndKinds)
     for (const Case& c : cases)
         EXPECT_EQ(heTemplateDialog::GenerateHtml(c.path, c.description, c.kind), c.expected);
     EXPECT_TRUE(heTemplateDialog::GenerateBlankHtml().StartsWith(wxT("<H3>Template browser</H3>\n")));
+    // As the preview shows it, tags gone: no sentence runs into the next.
+    wxString shown = heTemplateDialog::GenerateBlankHtml();
+    wxRegEx(wxT("<[^>]*>")).ReplaceAll(&shown, wxT(" "));
+    EXPECT_FALSE(wxRegEx(wxT("[a-z][.,;:][A-Z]")).Matches(shown)) << shown;
 }
 
 TEST(TemplatePreviewText, PageTemplateBytesFollowTheProjectEncoding)

@@ -226,6 +226,57 @@ TEST_F(Install, TheMimeDatabaseKnowsProjectFilesByNameRootElementAndSignature)
         << sniff.All();
 }
 
+TEST_F(Install, AnXmlProjectUnderAnotherNameIsAProjectBesideTheSystemsTypesNotHtml)
+{
+    // Installed for one user, as a desktop does it, beside the system's own
+    // types: HTML's magic knows "<head", which the XML form's "<header"
+    // element starts with.
+    std::string gio;
+    if (qsRunProgram({"sh", "-c", "command -v gio && test -d /usr/share/mime/packages"}, &gio) != 0)
+        GTEST_SKIP() << "gio or the system's MIME database is not installed";
+    const wxString data = dir->File(wxT("user data"));
+    std::filesystem::remove_all(Utf8(data));
+    ASSERT_TRUE(wxFileName::Mkdir(data + wxT("/mime/packages"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    std::filesystem::copy_file(Utf8(Installed("share/mime/packages/quillstack.xml")),
+                               Utf8(data + wxT("/mime/packages/quillstack.xml")));
+    const std::string system = "XDG_DATA_DIRS=/usr/local/share:/usr/share";
+    ProgramRun update;
+    update.status = qsRunProgram({"env", "XDG_DATA_HOME=" + Utf8(data), system, "update-mime-database",
+                                  Utf8(data + wxT("/mime"))},
+                                 &update.out, &update.err);
+    ASSERT_EQ(update.status, 0) << update.All();
+
+    const wxString folder = dir->File(wxT("typed/Hilfe Grüße 手册"));
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const std::string project = ReadText(Installed("share/quillstack/Samples/Taletracks/taletracks.qsx"));
+    ASSERT_EQ(project.compare(0, 5, "<?xml"), 0) << "the sample is saved in the XML form";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* type;
+    } cases[] = {
+        {"Projekt Sicherung", project, "application/x-quillstack-project"},
+        {"taletracks (Kopie vom 3. März)", project, "application/x-quillstack-project"},
+        // HTML stays HTML.
+        {"Seite ohne Endung", "<html>\n<head><title>Gr\xc3\xbc\xc3\x9f" "e</title></head>\n<body></body></html>\n",
+         "text/html"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString file = folder + wxT("/") + wxString::FromUTF8(c.name);
+        ASSERT_TRUE(qsWriteBytes(file, c.bytes));
+        ProgramRun sniff;
+        sniff.status = qsRunProgram({"env", "XDG_DATA_HOME=" + Utf8(data), system, "gio", "info", "-a",
+                                     "standard::content-type", Utf8(file)},
+                                    &sniff.out, &sniff.err);
+        EXPECT_EQ(sniff.status, 0) << sniff.All();
+        EXPECT_NE(sniff.out.find(std::string("standard::content-type: ") + c.type + "\n"), std::string::npos)
+            << sniff.All();
+    }
+}
+
 TEST_F(Install, TheInstalledProgramRunsFromItsPrefixAlsoThroughALink)
 {
     ASSERT_TRUE(wxFileName::Mkdir(dir->File(wxT("home")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));

@@ -4,11 +4,16 @@
 
 #include "generatedbook.h"
 #include "help/heids.h"
+#include "help/heimport_page.h"
 #include "help/hereport.h"
 #include "outputfixture.h"
+#include "utils/encodings.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+
+#include <map>
 
 namespace
 {
@@ -64,6 +69,12 @@ TEST_F(HelpCodePages, ProjectContentsAndIndexAreWrittenInTheCodePageOfTheLanguag
         // the index, a "?" in the project file, and a warning.
         {"Chinese in a German book", 0x407, "cp1252", "windows-1252", "Hilfe \xe5\xb8\xae\xe5\x8a\xa9",
          "Seite \xe9\xa1\xb5", "Bier \xe5\x95\xa4\xe9\x85\x92", "Hilfe ??"},
+        // Nor what it holds only as a look-alike: the yen sign would be a
+        // backslash, the overline a tilde, the wave dash a full-width tilde.
+        {"Look-alikes in a Japanese book", 0x411, "cp932", "shift_jis",
+         "\xe4\xbe\xa1\xe6\xa0\xbc \xc2\xa5" "500 \xe3\x80\x9c \xe2\x80\xbe",
+         "\xe3\x83\x9a\xe3\x83\xbc\xe3\x82\xb8 \xc2\xa5", "\xc2\xa5" "100 \xe3\x80\x9c \xe2\x80\x96",
+         "\xe4\xbe\xa1\xe6\xa0\xbc ?500 ? ?"},
     };
     const bool compile = HaveChmTools();
     project->SetHTMLEncoding(wxT("utf-8"));
@@ -158,4 +169,182 @@ TEST_F(HelpCodePages, AnIndexWrittenBeforeItDeclaredACodePageIsWrittenAgainForTh
     // Written once: the next generation finds it as it should be.
     ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
     EXPECT_EQ(now, Read("guide.hhk"));
+}
+
+namespace
+{
+// Every code page the MS HTML Help files are written in: that of each
+// language the program offers, with the first such language.
+std::map<wxString, int> WrittenCodePages()
+{
+    std::map<wxString, int> pages;
+    for (size_t i = 0; i < wxEncodingEnumerator::GetWindowsLanguageCount(); ++i)
+    {
+        const int lcid = wxEncodingEnumerator::GetWindowsLanguageCode(i);
+        pages.emplace(wxEncodingEnumerator::GetCodePageOfLanguage(lcid), lcid);
+    }
+    return pages;
+}
+} // namespace
+
+TEST_F(HelpCodePages, ACharacterIsWrittenInTheCodePageOnlyWhereItReadsBackAsItself)
+{
+    // Characters a converter writes as look-alikes in one code page or
+    // another ("best fit"), beside characters that code pages hold.
+    const wchar_t* characters[] = {
+        L"\u00a5",  L"\u203e", L"\u301c", L"\u2016", L"\u2212", L"\u00a2", L"\u00a3", L"\u00ac", L"\u2014",
+        L"\u2225",  L"\uff5e", L"\uffe0", L"\uffe1", L"\uffe2", L"\u0340", L"\u0341", L"\u1fee", L"\u20a9",
+        L"\u00e9",  L"\u00df", L"\u20ac", L"\u201e", L"\u0416", L"\u03a9", L"\u05d0", L"\u0627", L"\u0e01",
+        L"\u0111",  L"\u65e5", L"\u5e2e", L"\ud55c", L"\u8aaa", L"\u30d8",
+    };
+    const std::map<wxString, int> codePages = WrittenCodePages();
+    EXPECT_GE(codePages.size(), 14u);
+    for (const auto& codePage : codePages)
+    {
+        SCOPED_TRACE(codePage.first.utf8_string());
+        project->SetCHMContentsLannguage(codePage.second);
+        ASSERT_EQ(project->GetHelpCodePage(), codePage.first);
+        const wxString name = heDecodingCharsetName(codePage.first);
+        // As the program reads the code page, every byte explained.
+        auto readBack = [&name](const std::string& bytes) {
+            size_t bad = 0;
+            const wxString text = heDecodeLeniently(bytes, name, bad);
+            EXPECT_EQ(0u, bad);
+            return text;
+        };
+        size_t written = 0;
+        for (const wchar_t* character : characters)
+        {
+            const wxString c(character);
+            SCOPED_TRACE(wxString::Format(wxT("U+%04X"), unsigned(c[0].GetValue())).utf8_string());
+            const wxString text = wxT("a") + c + wxT("b");
+            // The contents and the index: the character itself, or its reference.
+            const std::string bytes = heEncodeWithReferences(text, name);
+            const std::string reference = "a&#" + std::to_string(c[0].GetValue()) + ";b";
+            EXPECT_EQ(text, heUnescapeSitemapValue(readBack(bytes)));
+            if (bytes != reference)
+                written++;
+
+            // The project file: the character itself, or "?" and a warning.
+            heReport report;
+            std::string line;
+            {
+                heReportScope scope(report);
+                line = project->HelpCodePageBytes(wxT("Title=") + text, wxT("the project file"));
+            }
+            const wxString read = readBack(line);
+            if (report.GetItems().empty())
+                EXPECT_EQ(wxT("Title=") + text, read);
+            else
+            {
+                EXPECT_EQ(wxT("Title=a?b"), read);
+                EXPECT_EQ(1u, report.GetItems().size());
+                EXPECT_EQ(bytes, reference);
+            }
+        }
+        // Each holds some of them.
+        EXPECT_GE(written, 2u);
+    }
+
+    // The look-alikes a Japanese book met.
+    project->SetCHMContentsLannguage(0x411);
+    for (const wchar_t* character : {L"\u00a5", L"\u203e", L"\u301c"})
+    {
+        const wxString c(character);
+        EXPECT_EQ(heEncodeWithReferences(c, wxT("CP932")), "&#" + std::to_string(c[0].GetValue()) + ";");
+        heReport report;
+        heReportScope scope(report);
+        EXPECT_EQ(project->HelpCodePageBytes(c, wxT("x")), "?");
+    }
+}
+
+class HelpFileNames : public HelpFixture
+{
+};
+
+TEST_F(HelpFileNames, TheFilesTheProjectFileNamesTakeANameItsCodePageHolds)
+{
+    const struct
+    {
+        const char* what;
+        const char* file;   // the project file, in a folder of its own
+        int lcid;
+        const char* named;  // the name of the contents, index, compiled file and headers
+    } cases[] = {
+        {"Chinese in a Western book's name", "hilfe-gr\xc3\xbc\xc3\x9f" "e-\xe6\x89\x8b\xe5\x86\x8c.qsx", 0x407,
+         "hilfe-grusse-"},
+        {"nothing but Chinese in a Western book's name", "\xe6\x89\x8b\xe5\x86\x8c.qsx", 0x409, "book"},
+        {"a name the code page holds", "Gr\xc3\xbc\xc3\x9f" "e.qsx", 0x407, "Gr\xc3\xbc\xc3\x9f" "e"},
+        {"Japanese in a Japanese book", "\xe3\x83\x98\xe3\x83\xab\xe3\x83\x97.qsx", 0x411,
+         "\xe3\x83\x98\xe3\x83\xab\xe3\x83\x97"},
+        {"a yen sign the code page holds only as a backslash", "Preise \xc2\xa5.qsx", 0x411, "Preise "},
+    };
+    const bool compile = HaveChmTools();
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const wxString within = wxString::Format(wxT("Projekt %d"), ++n);
+        const wxString folder = dir.File(within);
+        ASSERT_TRUE(wxFileName::Mkdir(folder));
+        const wxString file = wxString::FromUTF8(c.file);
+        heProject* project = NewProject(within + wxT("/") + file);
+        ASSERT_TRUE(project);
+        const wxString base = file.BeforeLast(wxT('.'));
+        const wxString named = wxString::FromUTF8(c.named);
+        project->SetCHMContentsLannguage(c.lcid);
+        project->SetTitle(base);
+        heTextEditorDocument* page = AddPage(project->GetHelpRootNode(), wxT("Willkommen"), wxT("<P>Hallo</P>\n"));
+        ASSERT_TRUE(page);
+        page->SetTopicName(wxT("Start"));
+        heKeywordDef* def = new heKeywordDef(wxT("Gruss"));
+        def->AddURL(page->GetName(), page->GetRelativeOutputHtmlFilename(true));
+        project->GetKeywordIndex().AddKeyword(def);
+        ASSERT_TRUE(project->SaveKeywordIndex());
+        EXPECT_EQ(named, project->GetMSHelpBaseName());
+
+        heReport report;
+        {
+            heReportScope scope(report);
+            ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_MSHTML, false, false, wxEmptyString));
+        }
+        // The project file keeps the project's name; what it names is there.
+        const std::string hhp = qsReadBytes(folder + wxT("/") + base + wxT(".hhp"));
+        ASSERT_FALSE(hhp.empty());
+        wxLogNull quiet;
+        const wxString text(hhp.data(), wxCSConv(heDecodingCharsetName(project->GetHelpCodePage())), hhp.size());
+        for (const wxString& line : {wxT("Contents file=") + named + wxT(".hhc"), wxT("Index file=") + named + wxT(".hhk"),
+                                     wxT("Compiled file=") + named + wxT(".chm"),
+                                     wxT("#include \"") + named + wxT("_alias.h\""),
+                                     wxT("#include \"") + named + wxT("_ids.h\"")})
+            EXPECT_NE(wxNOT_FOUND, text.Find(wxT("\n") + line + wxT("\n"))) << line << "\n" << text;
+        // Made by the program: a clean-up offers none of them as orphans.
+        for (const wxChar* made : {wxT(".hhc"), wxT(".hhk"), wxT("_alias.h"), wxT("_ids.h")})
+        {
+            EXPECT_TRUE(wxFileExists(folder + wxT("/") + named + made)) << made;
+            EXPECT_TRUE(project->IsProjectOwnFile(named + made)) << made;
+        }
+        EXPECT_NE(std::string::npos, qsReadBytes(folder + wxT("/") + named + wxT(".hhk")).find("Gruss"));
+        // Only the title can be told of: no name of a file is cut.
+        for (const heReportItem& item : report.GetItems())
+            EXPECT_TRUE(item.text.StartsWith(wxT("The code page of the help language"))) << item.text;
+        for (const heReportItem& item : report.GetItems())
+            EXPECT_NE(wxNOT_FOUND, item.text.Find(wxT("\"Title="))) << item.text;
+
+        // chmcmd takes the names as bytes, which on this system name files
+        // in UTF-8: it finds those that are plain ASCII.
+        if (compile && named.IsAscii())
+        {
+            const wxString extracted = dir.File(wxString::Format(wxT("extracted %d"), n));
+            std::string output;
+            ASSERT_TRUE(CompileAndExtract(folder, extracted, output, base + wxT(".hhp"))) << output;
+            EXPECT_EQ(std::string::npos, output.find("Can't find")) << output;
+            EXPECT_TRUE(wxFileExists(folder + wxT("/") + named + wxT(".chm")));
+            EXPECT_NE(std::string::npos, qsReadBytes(extracted + wxT("/") + named + wxT(".hhc")).find("Willkommen"));
+            EXPECT_NE(std::string::npos, qsReadBytes(extracted + wxT("/") + named + wxT(".hhk")).find("Gruss"));
+        }
+        ASSERT_TRUE(manager->Close(true));
+    }
+    if (!compile)
+        GTEST_SKIP() << "chmcmd or extract_chmLib is not installed";
 }
