@@ -30,13 +30,18 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title,
         // left in the program's cache.
         const bool first = !project->GetGenerationMemo();
         heKeptGeneration& kept = heKeptFor(*project);
-        if (first)
+        wxString cacheProblem;
+        const bool useCache = heCheckGenerationCache(cacheProblem);
+        if (first && useCache)
             heLoadLedger(project->GetFilename(), kept.ledger);
         heOutputKeeper keeper;
         heProgressDialog progress(this, title);
         heGenerationRun run(*project, project->GetCurrentHelpFormat(), &kept);
         run.SetProgress(&progress);
         run.SetKeeper(&keeper);
+        // Said once a session for the project, with what the first work finds.
+        if (first && !cacheProblem.empty())
+            run.Warning(wxEmptyString, 0, cacheProblem);
         ok = work(run);
         report = run.Report();
         cancelled = run.Cancelled();
@@ -45,7 +50,7 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title,
             keeper.Restore();
             project->ForgetPageOutputs();
         }
-        else
+        else if (useCache)
         {
             kept.ledger.Compact();
             heSaveLedger(project->GetFilename(), kept.ledger);
