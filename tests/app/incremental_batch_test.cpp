@@ -16,23 +16,9 @@ namespace
 {
 // Rows whose "-w" today leaves or says something other than the run from
 // scratch: faults being mended. A row that stops differing must come off.
-const std::set<std::string> kBatchRowsKnownToFail = {
-    // What a page's preprocessing read is never looked at again.
-    "include_larger",
-    "include_smaller",
-    "include_same_size",
-    "include_same_size_time_back",
-    "include_removed",
-    "include_found_earlier_beside_the_page",
-    "include_found_earlier_on_the_search_path",
-    // An output another program changed is trusted by its stamp or its time.
-    "output_rewritten_size_and_time_kept",
-    "output_edited",
-    // The book keeps its entry times when SOURCE_DATE_EPOCH changes, and
-    // takes them in local time.
-    "epoch_changed",
-    "time_zone",
-};
+// Rows that differ from a run from scratch today: none. A row that comes
+// to differ is a fault to mend, not one to list here.
+const std::set<std::string> kBatchRowsKnownToFail = {};
 
 // Edits of the project as a writer's script makes them between runs: the
 // project opened, changed through the model, saved and closed again, so the

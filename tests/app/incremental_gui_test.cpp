@@ -23,37 +23,13 @@ using namespace incremental;
 
 namespace
 {
-// Rows whose Generate today leaves or says something other than the run from
-// scratch: faults being mended. A row that stops differing must come off.
-const std::set<std::string> kWindowRowsKnownToFail = {
-    // What a page's preprocessing read is never looked at again.
-    "include_larger",
-    "include_smaller",
-    "include_same_size",
-    "include_same_size_time_back",
-    "include_removed",
-    "include_found_earlier_beside_the_page",
-    "include_found_earlier_on_the_search_path",
-    // An output another program changed is trusted by its stamp or its time.
-    "output_rewritten_size_and_time_kept",
-    "output_edited",
-    // The book keeps its entry times when SOURCE_DATE_EPOCH changes, and
-    // takes them in local time.
-    "epoch_changed",
-    "time_zone",
-    // Outputs of unknown inputs are judged by the project file's time.
-    "header_unsaved_over_an_earlier_session",
-    "options_unsaved_over_an_earlier_session",
-    // A page the window holds loaded is generated from its copy, not from
-    // the file another program rewrote since.
-    "source_rewritten_after_an_edit",
-};
+// Rows that differ from a run from scratch today: none. A row that comes
+// to differ is a fault to mend, not one to list here.
+const std::set<std::string> kWindowRowsKnownToFail = {};
 
 // Rows a sequence leaves out while a known fault makes them fail after
-// other rows: a page edited in the window earlier stays loaded there.
-const std::set<std::string> kWindowRowsKeptOutOfSequences = {
-    "source_rewritten_and_dated_back",
-};
+// other rows: none.
+const std::set<std::string> kWindowRowsKeptOutOfSequences = {};
 
 // Drives a page of the settings dialog and closes it with OK.
 using SettingsDriver = std::function<void(const wxString& page, const std::function<void(wxWindow*)>& drive)>;

@@ -230,7 +230,8 @@ TEST_F(HelpCodePages, ACharacterIsWrittenInTheCodePageOnlyWhereItReadsBackAsItse
             std::string line;
             {
                 heReportScope scope(report);
-                line = project->HelpCodePageBytes(wxT("Title=") + text, wxT("the project file"));
+                ScopedSink sink(*project, heFORMAT_MSHTML);
+                line = project->HelpCodePageBytes(wxT("Title=") + text, wxT("the project file"), sink);
             }
             const wxString read = readBack(line);
             if (report.GetItems().empty())
@@ -254,7 +255,8 @@ TEST_F(HelpCodePages, ACharacterIsWrittenInTheCodePageOnlyWhereItReadsBackAsItse
         EXPECT_EQ(heEncodeWithReferences(c, wxT("CP932")), "&#" + std::to_string(c[0].GetValue()) + ";");
         heReport report;
         heReportScope scope(report);
-        EXPECT_EQ(project->HelpCodePageBytes(c, wxT("x")), "?");
+        ScopedSink sink(*project, heFORMAT_MSHTML);
+        EXPECT_EQ(project->HelpCodePageBytes(c, wxT("x"), sink), "?");
     }
 }
 
