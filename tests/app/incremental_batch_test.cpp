@@ -14,8 +14,6 @@ using namespace incremental;
 
 namespace
 {
-// Rows whose "-w" today leaves or says something other than the run from
-// scratch: faults being mended. A row that stops differing must come off.
 // Rows that differ from a run from scratch today: none. A row that comes
 // to differ is a fault to mend, not one to list here.
 const std::set<std::string> kBatchRowsKnownToFail = {};
