@@ -10,6 +10,7 @@
 #include "pages/findreplace.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
+#include "support/windowmanager.h"
 #include "utils/checkedcast.h"
 
 #include <wx/button.h>
@@ -17,6 +18,7 @@
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <vector>
 
@@ -53,6 +55,7 @@ protected:
 
     void SetUp() override
     {
+        wm.reset(new qsWindowManager);
         AppWindowFixture::SetUp();
         heProgressDialog::SetTiming(0, 0);
         const wxString folder = dir.File(U("Große Hilfe"));
@@ -88,12 +91,19 @@ protected:
         heProgressDialog::SetTiming(1000, 200);
         heProgressDialog::SetObserver(nullptr);
         heFindReplaceDialog::sm_findData.SetFindString(wxEmptyString);
+        CloseFindDialog();
+        AppWindowFixture::TearDown();
+        wm.reset();
+    }
+
+    void CloseFindDialog()
+    {
         if (wxDialog* dialog = frame ? frame->GetFindReplaceDialog() : nullptr)
         {
             frame->SetFindReplaceDialog(nullptr);
             dialog->Destroy();
+            qsLetWindowsSettle(3);
         }
-        AppWindowFixture::TearDown();
     }
 
     // The page's text as the project holds it (what its file holds once saved).
@@ -142,6 +152,7 @@ protected:
         qsLetWindowsSettle(3);
     }
 
+    std::unique_ptr<qsWindowManager> wm;
     heProject* project = nullptr;
     std::vector<heTextEditorDocument*> pages;
 };
@@ -149,14 +160,11 @@ protected:
 
 TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
 {
-    heTextEditorCtrl* first = Show(pages[0]);
-    heTextEditorCtrl* last = Show(pages[kPages - 1]);
-    ASSERT_TRUE(last);
+    ASSERT_TRUE(Show(pages[0]));
+    ASSERT_TRUE(Show(pages[kPages - 1]));
     const bool tabs = GetParam();
     // With tabs both pages stay shown; without, only the last one.
     ASSERT_EQ(pages[0]->GetView() != nullptr, tabs);
-    if (!tabs)
-        first = nullptr;
     const size_t views = pmView::GetViews().GetCount();
 
     std::vector<wxString> steps;
@@ -184,23 +192,79 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
     }
     EXPECT_TRUE(project->IsModified());
 
-    // One undo in a shown page takes both of its replacements back.
-    wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
-    last->GetEventHandler()->ProcessEvent(undo);
-    EXPECT_EQ(last->GetValue(), Before(kPages - 1));
-    if (first)
-    {
-        EXPECT_EQ(first->GetValue(), After(0));
-    }
+    // Undo on a page the Replace All found closed takes every page back in
+    // one step, the shown ones and the closed ones, and leaves nothing to save.
+    CloseFindDialog();
+    heTextEditorCtrl* other = Show(pages[7]);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->GetValue(), After(7));
+    EXPECT_FALSE(other->CanUndo()) << "the page's own history is empty";
+    EXPECT_TRUE(Enabled(wxID_UNDO));
+    frame->Raise();
+    other->SetFocus();
+    qsLetWindowsSettle(3);
+    if (wxWindow::FindFocus() != other)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    wxUIActionSimulator keys;
+    keys.Char('z', wxMOD_CONTROL);
+    qsLetWindowsSettle(5);
+    for (size_t n = 0; n < kPages; ++n)
+        EXPECT_EQ(Held(pages[n]), Before(n)) << n;
+    EXPECT_FALSE(project->IsModified());
+    for (heTextEditorDocument* page : pages)
+        EXPECT_FALSE(page->IsModified()) << page->GetName();
+    EXPECT_FALSE(Enabled(wxID_UNDO)) << "nothing is left to undo";
+    EXPECT_FALSE(other->CanUndo()) << "undone the page's text cannot be replaced again on its own";
 
-    // The save writes every replaced page, and the one taken back as it was.
+    // Redo right after puts every replacement back; Undo takes them again.
+    EXPECT_TRUE(Enabled(wxID_REDO));
+    Command(wxID_REDO);
+    for (size_t n = 0; n < kPages; ++n)
+        EXPECT_EQ(Held(pages[n]), After(n)) << n;
+    Command(wxID_UNDO);
+    for (size_t n = 0; n < kPages; ++n)
+        EXPECT_EQ(Held(pages[n]), Before(n)) << n;
+    Command(wxID_REDO);
+
+    // The save writes every page as replaced.
     Command(wxID_SAVE);
     qsLetWindowsSettle(2);
     EXPECT_FALSE(project->IsModified());
     for (size_t n = 0; n < kPages; ++n)
-        EXPECT_EQ(wxString::FromUTF8(qsReadBytes(pages[n]->GetFullPath()).c_str()),
-                  n == kPages - 1 ? Before(n) : After(n))
-            << n;
+        EXPECT_EQ(wxString::FromUTF8(qsReadBytes(pages[n]->GetFullPath()).c_str()), After(n)) << n;
+}
+
+TEST_P(ReplaceAll, AnyLaterEditLeavesUndoToThatEditAlone)
+{
+    heTextEditorCtrl* shown = Show(pages[1]);
+    ASSERT_TRUE(shown);
+    prompter->SetDefaultAnswer(wxOK);
+    PressReplaceAll(wxT("alter Text"), U("neuer \u201eText\u201c"));
+    ASSERT_TRUE(Enabled(wxID_UNDO));
+    CloseFindDialog();
+    // Showing other pages and coming back is no edit.
+    Show(pages[2]);
+    shown = Show(pages[1]);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(Enabled(wxID_UNDO));
+
+    // A word typed in another page is the last change now: Undo takes only
+    // that word back, and the Replace All stays.
+    heTextEditorCtrl* typed = Show(pages[4]);
+    ASSERT_TRUE(typed);
+    typed->GotoPos(0);
+    typed->AddText(U("Grüße "));
+    frame->Raise();
+    typed->SetFocus();
+    qsLetWindowsSettle(3);
+    if (wxWindow::FindFocus() != typed)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    Command(wxID_UNDO);
+    EXPECT_EQ(typed->GetValue(), After(4));
+    Command(wxID_UNDO);
+    for (size_t n = 0; n < kPages; ++n)
+        EXPECT_EQ(Held(pages[n]), After(n)) << n;
+    EXPECT_FALSE(Enabled(wxID_UNDO));
 }
 
 TEST_P(ReplaceAll, CancelMidwayLeavesEveryPageAsItWas)
