@@ -155,14 +155,28 @@ TEST_F(PreviewKeys, TypingWithThePreviewInFrontNeverReachesTheHiddenSource)
     EXPECT_EQ(view->GetTextCtrl()->GetValue(), U8("Grüße 你好"));
     EXPECT_EQ(view->GetNotebook()->GetSelection(), 1);
 
-    // Keys that still reach the editor behind the preview bring it forward
-    // before they change anything.
-    if (!Focus(view->GetTextCtrl()))
-        GTEST_SKIP() << "the hidden editor takes no focus here";
-    keys.Text("xy");
-    qsLetWindowsSettle(5);
+    // Keys that still reach the editor behind the preview (GTK delivers
+    // them where the focus was left) bring it forward before they change
+    // anything.
+    heTextEditorCtrl* editor = view->GetTextCtrl();
+    for (wxChar c : wxString(wxT("xy")))
+    {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = wxToupper(c);
+        down.m_uniChar = c;
+        down.SetEventObject(editor);
+        if (editor->GetEventHandler()->ProcessEvent(down))
+            continue;
+        wxKeyEvent typed(wxEVT_CHAR);
+        typed.m_keyCode = c;
+        typed.m_uniChar = c;
+        typed.SetEventObject(editor);
+        editor->GetEventHandler()->ProcessEvent(typed);
+        EXPECT_EQ(view->GetNotebook()->GetSelection(), 0);
+    }
+    qsLetWindowsSettle(3);
     EXPECT_EQ(view->GetNotebook()->GetSelection(), 0);
-    EXPECT_EQ(view->GetTextCtrl()->GetValue(), U8("xyGrüße 你好"));
+    EXPECT_EQ(editor->GetValue(), U8("xyGrüße 你好"));
 }
 
 TEST_F(PreviewKeys, ANewPageComesUpOnItsEditTabAndTakesTheTyping)

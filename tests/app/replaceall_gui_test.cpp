@@ -1,7 +1,9 @@
 // Replace All over a project of a few hundred pages, with documents shown in
 // tabs and without: the pages no view shows are changed without opening one,
-// the shown ones through their editor in one undo step, Cancel changes
-// nothing, and the save writes what was replaced.
+// the shown ones through their editor; Undo right after it, on any page,
+// takes every page back in one step and Redo does it again, until another
+// edit comes between; Cancel changes nothing, and the save writes what was
+// replaced.
 
 #include "app/appwindowfixture.h"
 #include "app/hecommandids.h"
@@ -214,6 +216,7 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
     for (heTextEditorDocument* page : pages)
         EXPECT_FALSE(page->IsModified()) << page->GetName();
     EXPECT_FALSE(Enabled(wxID_UNDO)) << "nothing is left to undo";
+    qsSaveScreenshot(frame, wxString::Format(wxT("replaceall_undone_%s"), tabs ? wxT("tabs") : wxT("single")));
     EXPECT_FALSE(other->CanUndo()) << "undone the page's text cannot be replaced again on its own";
 
     // Redo right after puts every replacement back; Undo takes them again.

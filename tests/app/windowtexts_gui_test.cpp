@@ -101,6 +101,7 @@ TEST_F(WindowTexts, AStepOfLongWorkLeavesTheStatusBarWithTheWork)
     ASSERT_FALSE(steps.empty());
     EXPECT_TRUE(steps.back().StartsWith(wxT("Replace All: document"))) << steps.back();
     EXPECT_FALSE(StatusLine().StartsWith(wxT("Replace All"))) << StatusLine();
+    qsSaveScreenshot(frame, wxT("windowtexts_after_replace_all"));
 }
 
 TEST_F(WindowTexts, SaveAsTakesTheUnsavedMarkAway)
@@ -121,25 +122,52 @@ TEST_F(WindowTexts, SaveAsTakesTheUnsavedMarkAway)
     EXPECT_FALSE(frame->GetTitle().Contains(wxT("*"))) << frame->GetTitle();
 }
 
-TEST_F(WindowTextsInTabs, AfterSaveTheTitleNamesThePageInFront)
+namespace
+{
+// What the window's title said at each step of the work it watches.
+class TitleRecorder : public heProgress
+{
+public:
+    explicit TitleRecorder(wxFrame* frame) : m_frame(frame) {}
+    bool Update(size_t, size_t, const std::function<wxString()>&) override
+    {
+        titles.push_back(m_frame->GetTitle());
+        return true;
+    }
+    std::vector<wxString> titles;
+
+private:
+    wxFrame* m_frame;
+};
+} // namespace
+
+TEST_F(WindowTextsInTabs, ThroughoutASaveTheTitleNamesThePageInFrontAndItsMark)
 {
     heProject* project = OpenSample();
     ASSERT_TRUE(project);
     const std::vector<heTextEditorDocument*> pages = Pages(project);
     ASSERT_GE(pages.size(), 3u);
-    // Three pages changed in their tabs, the middle one in front.
-    ASSERT_TRUE(ShowAndType(pages[0], wxT("<P>eins</P>")));
+    // Three pages changed in their tabs, the first one in front.
     ASSERT_TRUE(ShowAndType(pages[2], wxT("<P>drei</P>")));
-    ASSERT_TRUE(ShowAndType(pages[1], U8("<P>zwei „2“</P>")));
-    ASSERT_EQ(Shown(), pages[1]);
-    EXPECT_TRUE(frame->GetTitle().Contains(pages[1]->GetName() + wxT("*"))) << frame->GetTitle();
+    ASSERT_TRUE(ShowAndType(pages[1], wxT("<P>zwei</P>")));
+    ASSERT_TRUE(ShowAndType(pages[0], U8("<P>eins „1“</P>")));
+    ASSERT_EQ(Shown(), pages[0]);
+    const wxString marked = wxT("[") + pages[0]->GetName() + wxT("*]");
+    EXPECT_TRUE(frame->GetTitle().EndsWith(marked)) << frame->GetTitle();
 
-    Command(wxID_SAVE);
+    // The save tells each file it writes; the title is read at each.
+    TitleRecorder recorder(frame);
+    {
+        heProgressScope told(recorder);
+        Command(wxID_SAVE);
+    }
     qsLetWindowsSettle(3);
+    ASSERT_GE(recorder.titles.size(), 3u);
+    for (const wxString& title : recorder.titles)
+        EXPECT_TRUE(title.EndsWith(marked)) << title;
     EXPECT_FALSE(project->IsModified());
-    EXPECT_EQ(Shown(), pages[1]);
-    EXPECT_TRUE(frame->GetTitle().Contains(wxT("[") + pages[1]->GetName() + wxT("]"))) << frame->GetTitle();
-    EXPECT_FALSE(frame->GetTitle().Contains(wxT("*"))) << frame->GetTitle();
+    EXPECT_EQ(Shown(), pages[0]);
+    EXPECT_TRUE(frame->GetTitle().EndsWith(wxT("[") + pages[0]->GetName() + wxT("]"))) << frame->GetTitle();
 }
 
 TEST_F(WindowTexts, TheQuestionBeforeClosingANewProjectListsNoRootFolders)
