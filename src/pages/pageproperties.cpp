@@ -424,11 +424,14 @@ void OfferLinkUpdates(heTextEditorDocument* renamed, const wxString& oldOutput, 
     int answer;
     {
         qsButtonWords words(_("Update Links"), _("Leave Them"));
-        answer = manager->MsgBox(question + wxT("\n\n") + list + wxT("\n") +
-                                     wxString::Format(_("Update the links to %s? Each page's change can be "
-                                                        "undone on its own."),
-                                                      newOutput),
-                                 _("Links to a Renamed Page"), wxYES_NO | wxICON_QUESTION, parent, -1, -1);
+        // Only a page's change is an undo step of its editor.
+        const wxString ask = linking.empty()
+                                 ? wxString::Format(_("Update the links to %s?"), newOutput)
+                                 : wxString::Format(_("Update the links to %s? Each page's change can be "
+                                                      "undone on its own."),
+                                                    newOutput);
+        answer = manager->MsgBox(question + wxT("\n\n") + list + wxT("\n") + ask, _("Links to a Renamed Page"),
+                                 wxYES_NO | wxICON_QUESTION, parent, -1, -1);
     }
     if (answer != wxYES)
         return;

@@ -81,8 +81,12 @@ void ForgetIfAsFile(pmDocument* doc)
         return;
     std::string file;
     const wxString path = doc->GetFullPath();
-    if (wxFileName::FileExists(path) && pmReadFileBytes(path, file) && file == *stored)
-        project->ForgetStoredContent(doc->GetFilename());
+    if (!wxFileName::FileExists(path) || !pmReadFileBytes(path, file) || file != *stored)
+        return;
+    project->ForgetStoredContent(doc->GetFilename());
+    // The title's unsaved mark goes with it.
+    if (doc->GetView())
+        doc->GetView()->RefreshTitle();
 }
 
 bool Apply(bool undo)

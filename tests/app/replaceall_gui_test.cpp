@@ -215,6 +215,7 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
     EXPECT_FALSE(project->IsModified());
     for (heTextEditorDocument* page : pages)
         EXPECT_FALSE(page->IsModified()) << page->GetName();
+    EXPECT_TRUE(frame->GetTitle().EndsWith(wxT("[") + pages[7]->GetName() + wxT("]"))) << frame->GetTitle();
     EXPECT_FALSE(Enabled(wxID_UNDO)) << "nothing is left to undo";
     qsSaveScreenshot(frame, wxString::Format(wxT("replaceall_undone_%s"), tabs ? wxT("tabs") : wxT("single")));
     EXPECT_FALSE(other->CanUndo()) << "undone the page's text cannot be replaced again on its own";
