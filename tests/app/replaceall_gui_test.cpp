@@ -9,6 +9,7 @@
 #include "app/hecommandids.h"
 #include "app/heprogressdlg.h"
 #include "help/texteditor.h"
+#include "pages/docedits.h"
 #include "pages/findreplace.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
@@ -84,8 +85,21 @@ protected:
             ASSERT_TRUE(page->Save());
             pages.push_back(page);
         }
+        // A note of the project holds the phrase too.
+        note = manager()->CreateNewDocument(U("Notiz „Entwurf“"), manager()->FindTemplateByType(wxT("text-document")),
+                                            project->GetHelpRootNode(), nullptr, wxEmptyString);
+        ASSERT_TRUE(note);
+        wxString noteText = U("Ein alter Text als Notiz. 笔记");
+        ASSERT_TRUE(note->TakeReplaceableText(noteText));
         ASSERT_TRUE(project->Save());
         ASSERT_FALSE(project->IsModified());
+    }
+
+    wxString NoteText()
+    {
+        wxString text;
+        heReadDocumentText(note, text);
+        return text;
     }
 
     void TearDown() override
@@ -155,6 +169,7 @@ protected:
     }
 
     std::unique_ptr<qsWindowManager> wm;
+    pmDocument* note = nullptr;
     heProject* project = nullptr;
     std::vector<heTextEditorDocument*> pages;
 };
@@ -179,7 +194,7 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
     const size_t asked = prompter->Asked().size();
     PressReplaceAll(wxT("alter Text"), U("neuer \u201eText\u201c"));
 
-    size_t expected = 0;
+    size_t expected = 1;
     for (size_t n = 0; n < kPages; ++n)
         expected += n % 7 == 3 ? 0 : 2;
     ASSERT_GT(prompter->Asked().size(), asked);
@@ -193,6 +208,7 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
         EXPECT_EQ(pages[n]->GetView() != nullptr, shown) << n;
     }
     EXPECT_TRUE(project->IsModified());
+    EXPECT_EQ(NoteText(), U("Ein neuer \u201eText\u201c als Notiz. 笔记"));
 
     // Undo on a page the Replace All found closed takes every page back in
     // one step, the shown ones and the closed ones, and leaves nothing to save.
@@ -212,6 +228,7 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
     qsLetWindowsSettle(5);
     for (size_t n = 0; n < kPages; ++n)
         EXPECT_EQ(Held(pages[n]), Before(n)) << n;
+    EXPECT_EQ(NoteText(), U("Ein alter Text als Notiz. 笔记"));
     EXPECT_FALSE(project->IsModified());
     for (heTextEditorDocument* page : pages)
         EXPECT_FALSE(page->IsModified()) << page->GetName();
