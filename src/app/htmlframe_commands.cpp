@@ -359,20 +359,19 @@ bool HtmlEditorFrame::ProcessEvent(wxEvent& event)
 {
     const int id = event.GetId();
     const wxEventType type = event.GetEventType();
-    if ((id == wxID_UNDO || id == wxID_REDO) && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI) &&
-        !FocusInOwnTextField(this))
+    if ((id == wxID_UNDO || id == wxID_REDO) && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI))
     {
         const bool undo = id == wxID_UNDO;
-        if (type == wxEVT_UPDATE_UI)
+        if ((undo ? heReplaceAllUndo::CanUndo() : heReplaceAllUndo::CanRedo()) && !FocusInOwnTextField(this))
         {
-            if (undo ? heReplaceAllUndo::CanUndo() : heReplaceAllUndo::CanRedo())
+            if (type == wxEVT_UPDATE_UI)
             {
                 static_cast<wxUpdateUIEvent&>(event).Enable(true);
                 return true;
             }
+            if (undo ? heReplaceAllUndo::Undo() : heReplaceAllUndo::Redo())
+                return true;
         }
-        else if (undo ? heReplaceAllUndo::Undo() : heReplaceAllUndo::Redo())
-            return true;
     }
     return pmFrame::ProcessEvent(event);
 }

@@ -680,6 +680,9 @@ int heFindReplaceDialog::ReplaceAll(const wxString& text, const wxString& replac
         edits.reserve(undo.starts.size());
         for (size_t start : undo.starts)
             edits.push_back({start, text.length(), replacement});
+        // The page in the main window shows its changed source.
+        if (doc == heGetPageHost().GetFrameDocument(heGetPageHost().GetTopFrame()))
+            heGetPageHost().SelectEditorTab();
         if (!heChangeDocumentText(doc, edits))
             continue;
         undo.editor = pmCheckedCast<heTextEditorCtrl>(GetViewTextCtrl(doc->GetView()));

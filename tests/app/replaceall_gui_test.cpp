@@ -18,6 +18,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/notebook.h>
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -192,7 +193,12 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
     });
     prompter->SetDefaultAnswer(wxOK);
     const size_t asked = prompter->Asked().size();
+    // The page in the window shows its preview meanwhile.
+    Command(heID_SHOW_PREVIEW_TAB);
+    wxNotebook* notebook = pmCheckedCast<heTextEditorView>(pages[kPages - 1]->GetView())->GetNotebook();
+    ASSERT_EQ(notebook->GetSelection(), 1);
     PressReplaceAll(wxT("alter Text"), U("neuer \u201eText\u201c"));
+    EXPECT_EQ(notebook->GetSelection(), 0) << "the changed source is in front";
 
     size_t expected = 1;
     for (size_t n = 0; n < kPages; ++n)
