@@ -100,9 +100,9 @@ bool Apply(bool undo)
     pmDocument* root = record->project->GetProjectRootNode();
     for (pmDocument* doc = root; doc; doc = manager->FindNextDocument(doc, root))
         live.insert(doc);
-    // Every document is checked before any is changed: all or nothing.
-    std::vector<wxString> texts;
-    texts.reserve(record->documents.size());
+    // Every document is checked before any is changed: all or nothing. The
+    // texts are read again to be changed, so that no more than one at a
+    // time is held.
     for (const heReplaceAllUndo::Document& document : record->documents)
     {
         wxString text;
@@ -112,7 +112,6 @@ bool Apply(bool undo)
             sRecord.reset();
             return false;
         }
-        texts.push_back(std::move(text));
     }
 
     qsBusyCursor busy;
@@ -152,7 +151,9 @@ bool Apply(bool undo)
                 ForgetIfAsFile(doc);
             continue;
         }
-        const wxString& text = texts[d];
+        wxString text;
+        if (!heReadDocumentText(doc, text))
+            continue;
         wxString changed;
         changed.reserve(text.length());
         size_t at = 0;
