@@ -46,6 +46,12 @@ heProgressDialog::heProgressDialog(wxWindow* parent, const wxString& title)
 heProgressDialog::~heProgressDialog()
 {
     delete m_dialog;
+    // The step is over with the work: it leaves the status bar, unless
+    // what the work ended with stands there by now.
+    wxFrame* frame = wxDynamicCast(m_parent, wxFrame);
+    wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    if (bar && !m_lastStep.empty() && bar->GetStatusText() == m_lastStep)
+        bar->SetStatusText(wxEmptyString);
 }
 
 bool heProgressDialog::WantsDialog(size_t done, size_t total, long now, long showAfter)

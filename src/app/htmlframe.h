@@ -41,6 +41,9 @@ public:
 
     bool CreateMainFrameWindows();
     void LayoutWindows() override;
+    // Undo and Redo right after Replace All act on every document it changed,
+    // before the focused editor's own history.
+    bool ProcessEvent(wxEvent& event) override;
     void InitToolBar(wxToolBar* toolBar);
     void InitFormattingToolBar();
     // After the element catalog changed: the Insert menu and the formatting
@@ -48,6 +51,8 @@ public:
     // exists and new elements are offered at once.
     void RebuildCatalogCommands();
     void ShowSearchTab(bool select);
+    // The new page just shown comes up on its Edit tab.
+    void ShowNewPageEditor();
 
     pmDocument* GetFrameDocument();
     // The page view shown in this frame, its notebook and its preview and

@@ -18,6 +18,8 @@
 #include "help/heutils.h"
 #include "help/texteditor.h"
 #include "pages/attributecontainer.h"
+#include "pages/findreplace.h"
+#include "pages/replaceundo.h"
 #include "pages/hehtmlwindow.h"
 #include "pages/tagdb.h"
 #include "pages/tagtree.h"
@@ -179,7 +181,16 @@ void HtmlEditorFrame::OnNewDocument(wxCommandEvent&)
         return;
     // Over the window whose menu or key asked for it: the active window can
     // be none at that moment, and the dialog would open anywhere.
-    App().GetProjectManager()->NewDocument(this, GetMultiDocumentContainerWindow());
+    if (App().GetProjectManager()->NewDocument(this, GetMultiDocumentContainerWindow()))
+        ShowNewPageEditor();
+}
+
+void HtmlEditorFrame::ShowNewPageEditor()
+{
+    // A new page has nothing to preview yet: the writer made it to write in,
+    // and types into its source, which is in front.
+    if (heTextEditorView* view = GetFramePageView())
+        view->ShowEditTab();
 }
 
 void HtmlEditorFrame::OnNewNoteAny(wxCommandEvent& event)
@@ -200,6 +211,8 @@ void HtmlEditorFrame::OnNewNoteAny(wxCommandEvent& event)
     }
     pmDocument* doc = App().GetProjectManager()->NewDocument(
         info, GetMultiDocumentContainerWindow(), typeName, 0);
+    if (doc && doc == GetFrameDocument())
+        ShowNewPageEditor();
     if (doc && App().GetSettings()->m_showDocumentCreationDialog && doc->GetView() &&
         doc->GetView()->CanShowProperties())
         doc->GetView()->ShowProperties(this);
@@ -326,6 +339,45 @@ void HtmlEditorFrame::OnImportHtmlFiles(wxCommandEvent&)
 }
 
 // ---- Editing and insertion ----
+
+namespace
+{
+// A text field of the window's own (a title, an attribute, a search) keeps
+// its Undo for what is typed in it; a document's text is no such field.
+bool FocusInOwnTextField(wxWindow* frame)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    wxTextEntryBase* entry = dynamic_cast<wxTextEntryBase*>(focus);
+    if (!entry || !entry->IsEditable() || wxGetTopLevelParent(focus) != frame)
+        return false;
+    wxList& views = pmView::GetViews();
+    for (wxList::compatibility_iterator node = views.GetFirst(); node; node = node->GetNext())
+        if (heFindReplaceDialog::GetViewTextCtrl(static_cast<pmView*>(node->GetData())) == focus)
+            return false;
+    return true;
+}
+} // namespace
+
+bool HtmlEditorFrame::ProcessEvent(wxEvent& event)
+{
+    const int id = event.GetId();
+    const wxEventType type = event.GetEventType();
+    if ((id == wxID_UNDO || id == wxID_REDO) && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI))
+    {
+        const bool undo = id == wxID_UNDO;
+        if ((undo ? heReplaceAllUndo::CanUndo() : heReplaceAllUndo::CanRedo()) && !FocusInOwnTextField(this))
+        {
+            if (type == wxEVT_UPDATE_UI)
+            {
+                static_cast<wxUpdateUIEvent&>(event).Enable(true);
+                return true;
+            }
+            if (undo ? heReplaceAllUndo::Undo() : heReplaceAllUndo::Redo())
+                return true;
+        }
+    }
+    return pmFrame::ProcessEvent(event);
+}
 
 void HtmlEditorFrame::OnWordWrap(wxCommandEvent&)
 {

@@ -230,10 +230,15 @@ void pmDocument::SetStoredFilename(const wxString& filename)
                  m_title, shown);
 }
 
+unsigned long pmDocument::sm_editSequence = 0;
+
 void pmDocument::SetModified(bool modified)
 {
     if (modified)
+    {
         ++m_editCount;
+        ++sm_editSequence;
+    }
     if (modified != m_modified)
         InternalSetModified(modified);
 }
@@ -1186,16 +1191,19 @@ void pmView::RefreshTitle()
     const wxString caption = manager->GetFrameTitle(m_document);
     if (m_docked)
     {
-        if (autoTitle)
+        wxFrame* frame = m_containerWindow->FindFrame();
+        pmMultiDocumentContainerWindow* where =
+            frame ? manager->GetMultiDocumentContainerWindowForFrame(frame) : nullptr;
+        // Of the documents in tabs, only the one in front names the window.
+        const bool inFront = !where || !where->GetMultipleDocumentMode() || !where->GetCurrentContainer() ||
+                             where->GetCurrentContainer() == m_containerWindow;
+        if (autoTitle && inFront)
         {
             if (wxTopLevelWindow* top = pmCheckedCast<wxTopLevelWindow>(manager->GetMainFrame()))
                 top->SetTitle(caption);
+            if (frame)
+                frame->SetTitle(caption);
         }
-        wxFrame* frame = m_containerWindow->FindFrame();
-        if (frame && autoTitle)
-            frame->SetTitle(caption);
-        pmMultiDocumentContainerWindow* where =
-            frame ? manager->GetMultiDocumentContainerWindowForFrame(frame) : nullptr;
         if (where && where->GetMultipleDocumentMode() && where->GetNavigationBar())
         {
             int index = where->GetContainerWindowIndex(m_containerWindow);

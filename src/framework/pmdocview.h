@@ -163,6 +163,9 @@ public:
     const wxString& GetRefusedFilename() const { return m_refusedFilename; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified);
+    // Grows with every edit of any document (each SetModified(true)), so
+    // that a command can tell whether it is still the last change made.
+    static unsigned long GetEditSequence() { return sm_editSequence; }
     bool IsLoaded() const { return m_loaded; }
     void SetLoaded(bool loaded) { m_loaded = loaded; }
 
@@ -277,6 +280,7 @@ protected:
     // Edits made (every SetModified(true)) and the count at the last hand-over.
     unsigned long m_editCount = 0;
     unsigned long m_storedEditCount = 0;
+    static unsigned long sm_editSequence;
     wxString m_title;
     wxString m_typeName;
     wxString m_iconName;

@@ -1490,7 +1490,9 @@ wxString pmProject::DescribeUnsavedChanges()
         const wxString name = wxT("\"") + owner->second->GetName() + wxT("\"");
         if (wxFileName::Exists(GetFullPath(entry.first)))
             edited.Add(name);
-        else
+        // The project's own locked documents (its root folders) are no
+        // documents the writer made.
+        else if (!owner->second->GetLocked())
             made.Add(name);
     }
     wxString lines;

@@ -459,7 +459,12 @@ bool pmProjectManager::SaveModifiedAll()
 bool pmProjectManager::SaveAs()
 {
     pmProject* project = GetSelectedProject();
-    return project ? project->SaveAs() : false;
+    if (!project)
+        return false;
+    const bool saved = project->SaveAs();
+    // The titles' modified marks follow what is now saved, as after Save.
+    RefreshTitles();
+    return saved;
 }
 
 bool pmProjectManager::Close(bool)

@@ -774,7 +774,7 @@ wxString heAttributeEditorContainer::PickPageLink(wxWindow* parent, heProject* p
 
 bool heAttributeEditorContainer::InsertLink(pmFrame* frame, heProject* project)
 {
-    heTextEditorView* view = GetPageView(frame);
+    heTextEditorView* view = GetPageViewToEdit(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
     if (!editor)
         return false;
@@ -788,7 +788,7 @@ bool heAttributeEditorContainer::InsertLink(pmFrame* frame, heProject* project)
 
 bool heAttributeEditorContainer::InsertImageElement(pmFrame* frame, heProject* project)
 {
-    if (!GetPageView(frame))
+    if (!GetPageViewToEdit(frame))
         return false;
     const wxString image = InsertImage(frame, project, wxEmptyString);
     return !image.empty() && InsertText(heImageMarkup(image), frame);
@@ -852,7 +852,7 @@ heTagDef* CatalogTagFor(const heTagDb& db, const wxString& name, const wxString&
 
 bool heAttributeEditorContainer::UpdateTagAtCaret(pmFrame* frame)
 {
-    heTextEditorView* view = GetPageView(frame);
+    heTextEditorView* view = GetPageViewToEdit(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
     heTagDef* tag = FindTagForSelection();
     if (!editor || !tag || tag->IsEntity())
@@ -913,14 +913,17 @@ pmView* heAttributeEditorContainer::GetCurrentTextEditorView(pmFrame* frame)
     return container ? container->GetView() : nullptr;
 }
 
-heTextEditorView* heAttributeEditorContainer::GetPageView(pmFrame* frame)
+heTextEditorView* heAttributeEditorContainer::GetPageViewToEdit(pmFrame* frame)
 {
-    return pmCheckedCast<heTextEditorView>(GetCurrentTextEditorView(frame));
+    heTextEditorView* view = pmCheckedCast<heTextEditorView>(GetCurrentTextEditorView(frame));
+    if (view)
+        view->ShowEditTab();
+    return view;
 }
 
 bool heAttributeEditorContainer::InsertTag(heTagDef* tag, bool useGrid, pmFrame* frame)
 {
-    heTextEditorView* view = GetPageView(frame);
+    heTextEditorView* view = GetPageViewToEdit(frame);
     if (!view)
         return false;
     heTagDef* selected = FindTagForSelection();
@@ -937,7 +940,7 @@ bool heAttributeEditorContainer::InsertTag(heTagDef* tag, bool useGrid, pmFrame*
 bool heAttributeEditorContainer::InsertMacro(heMacroDef* macro, bool useGrid,
                                              pmFrame* frame)
 {
-    heTextEditorView* view = GetPageView(frame);
+    heTextEditorView* view = GetPageViewToEdit(frame);
     if (!view)
         return false;
     heMacroDef* selected = FindMacroForSelection();
@@ -954,7 +957,7 @@ bool heAttributeEditorContainer::InsertMacro(heMacroDef* macro, bool useGrid,
 
 bool heAttributeEditorContainer::InsertText(const wxString& text, pmFrame* frame)
 {
-    heTextEditorView* view = GetPageView(frame);
+    heTextEditorView* view = GetPageViewToEdit(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
     if (!editor)
         return false;
@@ -969,7 +972,7 @@ bool heAttributeEditorContainer::InsertText(const wxString& text, pmFrame* frame
 
 bool heAttributeEditorContainer::AutoComplete(pmFrame* frame)
 {
-    heTextEditorView* view = GetPageView(frame);
+    heTextEditorView* view = GetPageViewToEdit(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
     if (!editor)
         return true;
@@ -1041,7 +1044,7 @@ bool heAttributeEditorContainer::ShowAutoCompleteMenu(const wxArrayString& names
     const size_t shown = std::min(names.GetCount(), size_t(heID_AUTOCOMPLETE_LAST - heID_AUTOCOMPLETE_FIRST + 1));
     for (size_t i = 0; i < shown; i++)
         m_autoCompleteMenu->Append(heID_AUTOCOMPLETE_FIRST + int(i), names[i]);
-    heTextEditorView* view = GetPageView(frame);
+    heTextEditorView* view = GetPageViewToEdit(frame);
     heTextEditorCtrl* editor = view ? view->GetTextCtrl() : nullptr;
     if (editor)
     {

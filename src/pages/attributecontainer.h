@@ -166,7 +166,9 @@ public:
     void OnUpdateInsertTag(wxUpdateUIEvent& event);
 
 private:
-    heTextEditorView* GetPageView(pmFrame* frame);
+    // The frame's page view, its Edit tab brought to the front: everything
+    // that asks for it is about to change the page's text there.
+    heTextEditorView* GetPageViewToEdit(pmFrame* frame);
     void ShowDescription(const wxString& body);
     void ShowTagDescription(const heTagDef* tag);
     // The combo's selected entry; empty without a selection.

@@ -25,7 +25,7 @@ bool heReadDocumentText(pmDocument* doc, wxString& text)
     return !doc->GetView() && doc->ReadReplaceableText(text);
 }
 
-bool heChangeDocumentText(pmDocument* doc, const std::vector<heTextChange>& changes)
+bool heChangeDocumentText(pmDocument* doc, const std::vector<heTextChange>& changes, bool undoable)
 {
     if (!doc)
         return false;
@@ -48,13 +48,23 @@ bool heChangeDocumentText(pmDocument* doc, const std::vector<heTextChange>& chan
             bytes += length;
             at = change.start + change.length;
         }
-        editor->BeginUndoAction();
+        if (undoable)
+            editor->BeginUndoAction();
+        else
+            editor->SetUndoCollection(false);
         for (size_t i = changes.size(); i-- > 0;)
         {
             editor->SetTargetRange(places[i].first, places[i].second);
             editor->ReplaceTarget(changes[i].text);
         }
-        editor->EndUndoAction();
+        if (undoable)
+            editor->EndUndoAction();
+        else
+        {
+            editor->SetUndoCollection(true);
+            // Steps kept from before would now undo at the wrong places.
+            editor->EmptyUndoBuffer();
+        }
         doc->SetModified(true);
         return true;
     }

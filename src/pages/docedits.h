@@ -26,7 +26,8 @@ bool heReadDocumentText(pmDocument* doc, wxString& text);
 
 // Applies changes, ascending and not overlapping, to the text
 // heReadDocumentText gave. False when the document's text could not be
-// changed.
-bool heChangeDocumentText(pmDocument* doc, const std::vector<heTextChange>& changes);
+// changed. Without undoable, a shown page's editor keeps no undo step for
+// them (the caller keeps its own).
+bool heChangeDocumentText(pmDocument* doc, const std::vector<heTextChange>& changes, bool undoable = true);
 
 #endif

@@ -4,7 +4,9 @@
 #include "framework/pmprojman.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
+#include "pages/docedits.h"
 #include "pages/pagehost.h"
+#include "pages/replaceundo.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
@@ -120,8 +122,6 @@ public:
     virtual void Highlight(long from, long to) = 0;
     // Where the inserted text ends.
     virtual long Replace(long from, long to, const wxString& text) = 0;
-    virtual void BeginChanges() {}
-    virtual void EndChanges() {}
 };
 
 class EditorTarget : public FindTarget
@@ -174,8 +174,6 @@ public:
         m_ctrl->ReplaceTarget(text);
         return m_ctrl->GetTargetEnd();
     }
-    void BeginChanges() override { m_ctrl->BeginUndoAction(); }
-    void EndChanges() override { m_ctrl->EndUndoAction(); }
 
 private:
     bool IsWordAt(int from, int to) const
@@ -557,9 +555,10 @@ namespace
 {
 // Every match of text in haystack replaced by replacement, as the find
 // finds them (left to right, a match never overlapping the one before);
-// the number of replacements.
+// the number of replacements. Where each match began and what it held are
+// added to undo.
 int ReplaceInText(const wxString& haystack, const wxString& text, const wxString& replacement,
-                  bool matchCase, bool wholeWord, wxString& result)
+                  bool matchCase, bool wholeWord, wxString& result, heReplaceAllUndo::Document& undo)
 {
     int count = 0;
     long from = 0;
@@ -583,6 +582,8 @@ int ReplaceInText(const wxString& haystack, const wxString& text, const wxString
             result.reserve(haystack.length());
         result.append(haystack, copied, p - copied);
         result.append(replacement);
+        undo.starts.push_back(p);
+        undo.found.append(haystack, p, text.length());
         copied = p + text.length();
         from = long(copied);
         ++count;
@@ -614,9 +615,9 @@ int heFindReplaceDialog::ReplaceAll(const wxString& text, const wxString& replac
     // are changed through the view, in one undo step each.
     struct Change
     {
-        pmDocument* doc;
         wxString text;
         int count;
+        heReplaceAllUndo::Document undo;
     };
     std::vector<Change> changes;
     std::vector<pmDocument*> shown;
@@ -646,36 +647,50 @@ int heFindReplaceDialog::ReplaceAll(const wxString& text, const wxString& replac
             wxString before;
             if (!doc->ReadReplaceableText(before))
                 continue;
-            Change change{doc, wxString(), 0};
-            change.count = ReplaceInText(before, text, replacement, matchCase, wholeWord, change.text);
+            Change change{wxString(), 0, {}};
+            change.undo.doc = doc;
+            change.count = ReplaceInText(before, text, replacement, matchCase, wholeWord, change.text, change.undo);
             if (change.count)
                 changes.push_back(std::move(change));
         }
     }
 
+    // What was changed is kept, so that Undo right after this takes it all back.
+    std::vector<heReplaceAllUndo::Document> done;
     int count = 0;
     for (Change& change : changes)
     {
-        if (change.doc->TakeReplaceableText(change.text))
+        if (change.undo.doc->TakeReplaceableText(change.text))
+        {
             count += change.count;
+            done.push_back(std::move(change.undo));
+        }
     }
     for (pmDocument* doc : shown)
     {
-        std::unique_ptr<FindTarget> target = MakeTarget(GetViewTextCtrl(doc->GetView()));
-        if (!target)
+        wxString before, after;
+        if (!heReadDocumentText(doc, before))
             continue;
-        int here = 0;
-        long pos = 0, from = 0, to = 0;
-        target->BeginChanges();
-        while (target->Find(pos, text, matchCase, wholeWord, from, to))
-        {
-            pos = target->Replace(from, to, replacement);
-            here++;
-        }
-        target->EndChanges();
-        if (here)
-            doc->SetModified(true);
+        heReplaceAllUndo::Document undo;
+        undo.doc = doc;
+        const int here = ReplaceInText(before, text, replacement, matchCase, wholeWord, after, undo);
+        if (!here)
+            continue;
+        std::vector<heTextChange> edits;
+        edits.reserve(undo.starts.size());
+        for (size_t start : undo.starts)
+            edits.push_back({start, text.length(), replacement});
+        // The page in the main window shows its changed source.
+        if (doc == heGetPageHost().GetFrameDocument(heGetPageHost().GetTopFrame()))
+            heGetPageHost().SelectEditorTab();
+        if (!heChangeDocumentText(doc, edits))
+            continue;
+        undo.editor = pmCheckedCast<heTextEditorCtrl>(GetViewTextCtrl(doc->GetView()));
         count += here;
+        done.push_back(std::move(undo));
     }
+    // A Replace All that changed nothing leaves the one before it the last change.
+    if (!done.empty())
+        heReplaceAllUndo::Record(project, text.length(), replacement, std::move(done));
     return count;
 }

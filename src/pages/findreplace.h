@@ -32,7 +32,8 @@ public:
     // Replaces every match in every document of the selected project,
     // with the page host's progress: documents no view shows are changed
     // without opening one, shown ones through their view in one undo step
-    // each. The number of replacements; cancelled (when given) tells that
+    // each; Undo right after it takes back all of them (heReplaceAllUndo).
+    // The number of replacements; cancelled (when given) tells that
     // the writer stopped it, and then nothing was changed.
     static int ReplaceAll(const wxString& text, const wxString& replacement, bool matchCase,
                           bool wholeWord, bool* cancelled = nullptr);

@@ -3,6 +3,7 @@
 #include "utils/checkedcast.h"
 #include "framework/pmprojman.h"
 #include "framework/pmrecovery.h"
+#include "help/heindexfile.h"
 #include "help/helinks.h"
 #include "help/heproject.h"
 #include "help/texteditor.h"
@@ -12,6 +13,8 @@
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
 #include "pages/hepageids.h"
+#include "workspace/pmurl.h"
+#include "workspace/pmurlview.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -277,8 +280,88 @@ bool RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* 
     return true;
 }
 
-// The pages whose links name a page's output by its old name are listed
-// at once, and their links follow the new name only when the writer says so.
+// A link document's address: what its view shows while it is shown.
+wxString LinkAddress(pmURLDocument* link)
+{
+    pmURLView* view = pmCheckedCast<pmURLView>(link->GetView());
+    if (view && view->GetURLPanel() && view->GetURLPanel()->GetURLTextCtrl())
+        return view->GetURLPanel()->GetURLTextCtrl()->GetValue();
+    return link->GetURL();
+}
+
+// Gives a link document another address, through its view while shown,
+// else handed to the project as any edit.
+bool SetLinkAddress(pmURLDocument* link, const wxString& address)
+{
+    pmURLView* view = pmCheckedCast<pmURLView>(link->GetView());
+    if (view && view->GetURLPanel() && view->GetURLPanel()->GetURLTextCtrl())
+    {
+        view->GetURLPanel()->GetURLTextCtrl()->SetValue(address);
+        return true;
+    }
+    if (!link->IsLoaded() && !link->Load())
+        return false;
+    link->SetURL(address);
+    link->SetModified(true);
+    return link->Save();
+}
+
+// A link value as the keyword index or a link document holds it (no
+// markup), for the page now named newPath when it names oldPath; all three
+// relative to the project folder. False when it names something else.
+bool RenamedValue(const wxString& value, const wxString& oldPath, const wxString& newPath, wxString& renamed)
+{
+    wxString path, rest, joined;
+    if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(wxString(), path, joined) ||
+        !joined.IsSameAs(oldPath, false))
+        return false;
+    renamed = heRelativeLink(wxString(), newPath);
+    if (value.Find(wxT('%')) != wxNOT_FOUND)
+        renamed.Replace(wxT(" "), wxT("%20"));
+    renamed += rest;
+    return true;
+}
+
+// The values of the keyword index that lead to oldPath: the pages of its
+// entries and "See Also" references that name a file rather than a keyword.
+std::vector<wxString*> IndexValuesNaming(heIndexFile& index, const wxString& oldPath)
+{
+    std::vector<wxString*> found;
+    wxString unused;
+    index.ForEachKeyword([&](heKeywordDef& keyword) {
+        for (wxString& url : keyword.GetURLs())
+            if (RenamedValue(url, oldPath, oldPath, unused))
+                found.push_back(&url);
+        for (wxString& other : keyword.GetSeeAlso())
+            if (RenamedValue(other, oldPath, oldPath, unused))
+                found.push_back(&other);
+    });
+    return found;
+}
+
+// The link documents of the contents whose address is a page's old name.
+std::vector<pmURLDocument*> LinksNaming(heProject* project, const wxString& oldPath)
+{
+    std::vector<pmURLDocument*> found;
+    pmProjectManager* manager = pmGetProjectManager();
+    pmDocument* root = project->GetProjectRootNode();
+    wxString unused;
+    for (pmDocument* doc = root; manager && doc; doc = manager->FindNextDocument(doc, root))
+    {
+        pmURLDocument* link = pmCheckedCast<pmURLDocument>(doc);
+        if (!link)
+            continue;
+        if (!link->IsLoaded() && !link->GetView())
+            link->Load();
+        if (RenamedValue(LinkAddress(link), oldPath, oldPath, unused))
+            found.push_back(link);
+    }
+    return found;
+}
+
+// What reaches a page by its old output name (links of other pages, the
+// keyword index, link documents of the contents) is listed at once, and
+// follows the new name only when the writer says so.
 void OfferLinkUpdates(heTextEditorDocument* renamed, const wxString& oldOutput, wxWindow* parent)
 {
     heProject* project = renamed->GetHelpProject();
@@ -306,7 +389,9 @@ void OfferLinkUpdates(heTextEditorDocument* renamed, const wxString& oldOutput, 
             entry.changes.push_back({rename.start, rename.length, rename.value});
         linking.push_back(std::move(entry));
     });
-    if (linking.empty())
+    const std::vector<wxString*> indexValues = IndexValuesNaming(project->GetKeywordIndex(), oldOutput);
+    const std::vector<pmURLDocument*> links = LinksNaming(project, oldOutput);
+    if (linking.empty() && indexValues.empty() && links.empty())
         return;
     const size_t kListed = 15;
     wxString list;
@@ -317,18 +402,36 @@ void OfferLinkUpdates(heTextEditorDocument* renamed, const wxString& oldOutput, 
              << wxT("\n");
     if (linking.size() > kListed)
         list << wxString::Format(_("... and %zu more pages"), linking.size() - kListed) << wxT("\n");
-    const wxString question = wxString::Format(
-        wxPLURAL("This page links to %s, the old name of \"%s\":", "These pages link to %s, the old name of \"%s\":",
-                 linking.size()),
-        oldOutput, renamed->GetName());
+    if (!indexValues.empty())
+        list << wxT("\u2022 ")
+             << wxString::Format(wxPLURAL("the keyword index (%zu entry)", "the keyword index (%zu entries)",
+                                          indexValues.size()),
+                                 indexValues.size())
+             << wxT("\n");
+    for (size_t i = 0; i < links.size() && i < kListed; ++i)
+        list << wxT("\u2022 ") << wxString::Format(_("the contents entry \"%s\""), links[i]->GetName()) << wxT("\n");
+    if (links.size() > kListed)
+        list << wxString::Format(_("... and %zu more contents entries"), links.size() - kListed) << wxT("\n");
+    const size_t listed = linking.size() + (indexValues.empty() ? 0 : 1) + links.size();
+    const wxString question =
+        indexValues.empty() && links.empty()
+            ? wxString::Format(wxPLURAL("This page links to %s, the old name of \"%s\":",
+                                        "These pages link to %s, the old name of \"%s\":", linking.size()),
+                               oldOutput, renamed->GetName())
+            : wxString::Format(wxPLURAL("This leads to %s, the old name of \"%s\":",
+                                        "These lead to %s, the old name of \"%s\":", listed),
+                               oldOutput, renamed->GetName());
     int answer;
     {
         qsButtonWords words(_("Update Links"), _("Leave Them"));
-        answer = manager->MsgBox(question + wxT("\n\n") + list + wxT("\n") +
-                                     wxString::Format(_("Update the links to %s? Each page's change can be "
-                                                        "undone on its own."),
-                                                      newOutput),
-                                 _("Links to a Renamed Page"), wxYES_NO | wxICON_QUESTION, parent, -1, -1);
+        // Only a page's change is an undo step of its editor.
+        const wxString ask = linking.empty()
+                                 ? wxString::Format(_("Update the links to %s?"), newOutput)
+                                 : wxString::Format(_("Update the links to %s? Each page's change can be "
+                                                      "undone on its own."),
+                                                    newOutput);
+        answer = manager->MsgBox(question + wxT("\n\n") + list + wxT("\n") + ask, _("Links to a Renamed Page"),
+                                 wxYES_NO | wxICON_QUESTION, parent, -1, -1);
     }
     if (answer != wxYES)
         return;
@@ -337,6 +440,23 @@ void OfferLinkUpdates(heTextEditorDocument* renamed, const wxString& oldOutput, 
     {
         if (!heChangeDocumentText(entry.page, entry.changes))
             failed.Add(wxT("\"") + entry.page->GetName() + wxT("\""));
+    }
+    if (!indexValues.empty())
+    {
+        for (wxString* value : indexValues)
+        {
+            wxString now;
+            if (RenamedValue(*value, oldOutput, newOutput, now))
+                *value = now;
+        }
+        project->KeywordIndexChanged();
+    }
+    for (pmURLDocument* link : links)
+    {
+        wxString address;
+        RenamedValue(LinkAddress(link), oldOutput, newOutput, address);
+        if (!SetLinkAddress(link, address))
+            failed.Add(wxT("\"") + link->GetName() + wxT("\""));
     }
     if (!failed.IsEmpty())
         manager->MsgBox(wxString::Format(_("Sorry, the links of these pages could not be updated: %s."),

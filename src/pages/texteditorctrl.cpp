@@ -9,6 +9,7 @@
 #include "pages/texteditorview.h"
 
 #include <wx/intl.h>
+#include <wx/notebook.h>
 #include <wx/settings.h>
 
 wxIMPLEMENT_CLASS(heTextEditorCtrl, wxStyledTextCtrl);
@@ -224,20 +225,33 @@ void heTextEditorCtrl::OnSavePointReached(wxStyledTextEvent& event)
     event.Skip();
 }
 
+void heTextEditorCtrl::ComeForward()
+{
+    wxNotebook* tabs = m_view ? m_view->GetNotebook() : nullptr;
+    if (tabs && tabs->GetSelection() != 0)
+        m_view->ShowEditTab();
+}
+
 void heTextEditorCtrl::OnChar(wxKeyEvent& event)
 {
     // A typed character reaches the page through OnModified, which also
     // sees changes made without a key.
+    ComeForward();
     event.Skip();
 }
 
 void heTextEditorCtrl::OnKeyDown(wxKeyEvent& event)
 {
+    const int key = event.GetKeyCode();
+    if (key != WXK_SHIFT && key != WXK_CONTROL && key != WXK_ALT && key != WXK_RAW_CONTROL &&
+        key != WXK_WINDOWS_LEFT && key != WXK_WINDOWS_RIGHT)
+        ComeForward();
     event.Skip();
 }
 
 void heTextEditorCtrl::OnCut(wxCommandEvent&)
 {
+    ComeForward();
     if (CanCut())
     {
         Cut();
@@ -247,6 +261,7 @@ void heTextEditorCtrl::OnCut(wxCommandEvent&)
 
 void heTextEditorCtrl::OnPaste(wxCommandEvent&)
 {
+    ComeForward();
     if (CanPaste())
     {
         Paste();
@@ -261,11 +276,13 @@ void heTextEditorCtrl::OnCopy(wxCommandEvent&)
 
 void heTextEditorCtrl::OnUndo(wxCommandEvent&)
 {
+    ComeForward();
     Undo();
 }
 
 void heTextEditorCtrl::OnRedo(wxCommandEvent&)
 {
+    ComeForward();
     Redo();
 }
 

@@ -69,6 +69,10 @@ public:
     void OnSavePointReached(wxStyledTextEvent& event);
 
 private:
+    // Keys and commands that reach the editor while another tab of its page
+    // is in front bring it forward first: nothing changes the text unseen.
+    void ComeForward();
+
     heTextEditorView* m_view;
     // Set while the program itself replaces the text, which is not an edit.
     bool m_settingText;

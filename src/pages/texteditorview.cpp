@@ -292,9 +292,19 @@ void heTextEditorView::SetSavePoint()
 
 bool heTextEditorView::SetFocus()
 {
-    if (m_editor)
-        m_editor->SetFocus();
+    // The keys go to the tab in front: the editor behind the preview would
+    // take them unseen.
+    const int tab = m_notebook ? m_notebook->GetSelection() : 0;
+    wxWindow* shown = tab == 1 ? static_cast<wxWindow*>(m_preview) : tab == 2 ? static_cast<wxWindow*>(m_raw) : m_editor;
+    if (shown)
+        shown->SetFocus();
     return true;
+}
+
+void heTextEditorView::ShowEditTab()
+{
+    if (m_notebook && m_notebook->GetSelection() != 0)
+        m_notebook->SetSelection(0);
 }
 
 bool heTextEditorView::OnChangeTitle(const wxString& title)
@@ -350,6 +360,7 @@ bool heTextEditorView::InsertTag(heTagDef* tag)
 {
     if (!m_editor || !tag)
         return true;
+    ShowEditTab();
     long from = 0, to = 0;
     m_editor->GetSelection(&from, &to);
     const wxString end = tag->GetNeedsTerminator() ? tag->GetTagEnd() : wxString();
@@ -361,6 +372,7 @@ bool heTextEditorView::InsertMacro(heMacroDef* macro, wxArrayString& params)
 {
     if (!m_editor || !macro)
         return true;
+    ShowEditTab();
     long from = 0, to = 0;
     m_editor->GetSelection(&from, &to);
     ApplyInsertion(m_editor, heMacroInsertion(from, to, macro->GetName(), params));
@@ -397,6 +409,7 @@ bool heTextEditorView::Import(wxWindow* parent)
         return false;
     heProject* project = page->GetHelpProject();
     const wxString encoding = project ? project->GetHTMLEncoding() : wxString();
+    ShowEditTab();
     if (!m_editor->LoadFile(path, encoding))
     {
         // Nothing was inserted, so the page is left as it was.

@@ -54,6 +54,9 @@ public:
     // The notice above the preview and its text.
     wxPanel* GetPreviewNotice() const { return m_notice; }
     wxStaticText* GetPreviewNoticeText() const { return m_noticeText; }
+    // Brings the Edit tab to the front: what changes the page's text is seen
+    // where it lands.
+    void ShowEditTab();
     bool InsertTag(heTagDef* tag);
     bool InsertMacro(heMacroDef* macro, wxArrayString& params);
     void UpdateFont();

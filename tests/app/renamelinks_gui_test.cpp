@@ -1,10 +1,13 @@
 // A page's file renamed in its Properties: the pages that link to its old
-// output name are listed at once, and their links follow the new name only
-// when the writer says so, in pages shown and not shown, one undo step each.
+// output name, the keyword index entries and the contents entries that lead
+// to it are listed at once, and follow the new name only when the writer
+// says so; pages shown and not shown, one undo step each.
 
 #include "app/appwindowfixture.h"
 #include "app/hecommandids.h"
+#include "app/hereportdlg.h"
 #include "framework/pmlistof.h"
+#include "help/heindexfile.h"
 #include "help/helinks.h"
 #include "help/texteditor.h"
 #include "pages/hepageids.h"
@@ -13,6 +16,7 @@
 #include "pages/texteditorview.h"
 #include "support/dialogdriver.h"
 #include "utils/checkedcast.h"
+#include "workspace/pmurl.h"
 
 namespace
 {
@@ -84,6 +88,8 @@ protected:
     {
         wxTEST_DIALOG(Command(heID_PROPERTIES),
                       qsExpectDriven<heTextEditorPropertiesDialog>([&](heTextEditorPropertiesDialog* dialog) {
+                          // As showing it does: the fields hold the page's properties.
+                          dialog->TransferDataToWindow();
                           qsType(dialog, heID_PAGE_FILENAME, name);
                           dialog->TransferDataFromWindow();
                           return wxID_OK;
@@ -149,4 +155,65 @@ TEST_F(RenameLinks, NoChangesNothing)
     EXPECT_EQ(Text(shown), shownText);
     EXPECT_FALSE(shown->IsModified());
     EXPECT_FALSE(closed->GetView());
+}
+
+TEST_F(RenameLinks, YesAlsoUpdatesTheKeywordIndexAndTheContentsAndGenerationFindsThem)
+{
+    // Keywords that lead to the page (one with an anchor, a sub-keyword, a
+    // "See Also" that names the file), one that names a keyword only, and a
+    // link document of the contents.
+    heIndexFile& index = project->GetKeywordIndex();
+    auto* keyword = new heKeywordDef(U8("Umbenennung „neu“"));
+    keyword->AddTarget(U8("Seite"), oldOutput + wxT("#teil"));
+    auto* sub = new heKeywordDef(U8("重命名"));
+    sub->AddTarget(U8("Seite"), oldOutput);
+    keyword->AddSubKeyword(sub);
+    keyword->GetSeeAlso().Add(oldOutput);
+    keyword->GetSeeAlso().Add(wxT("chapters"));
+    index.AddKeyword(keyword);
+    project->KeywordIndexChanged();
+    auto* link = pmCheckedCast<pmURLDocument>(manager()->CreateNewDocument(
+        U8("Zur Seite „alt“"), manager()->FindTemplateByType(wxT("url-document")), project->GetHelpRootNode(),
+        nullptr, wxEmptyString));
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->Load());
+    link->SetURL(oldOutput + wxT("#oben"));
+    link->SetModified(true);
+    ASSERT_TRUE(link->Save());
+    ASSERT_TRUE(project->Save());
+
+    prompter->Answer(wxYES);
+    RenameThroughProperties(U8("neue Seite.htd"));
+    const wxString newOutput = renamed->GetRelativeOutputHtmlFilename(true);
+    ASSERT_NE(newOutput, oldOutput);
+    const wxString question = prompter->Asked().back().message;
+    EXPECT_NE(question.Find(wxT("the keyword index (3 entries)")), wxNOT_FOUND) << question.utf8_str();
+    EXPECT_NE(question.Find(U8("the contents entry \"Zur Seite „alt“\"")), wxNOT_FOUND) << question.utf8_str();
+
+    EXPECT_EQ(keyword->GetURLs()[0], newOutput + wxT("#teil"));
+    EXPECT_EQ(sub->GetURLs()[0], newOutput);
+    EXPECT_EQ(keyword->GetSeeAlso()[0], newOutput);
+    EXPECT_EQ(keyword->GetSeeAlso()[1], wxT("chapters"));
+    EXPECT_EQ(link->GetURL(), newOutput + wxT("#oben"));
+    EXPECT_TRUE(project->IsKeywordIndexChanged());
+
+    // Saved, the index file holds the new name, and the generation finds
+    // every keyword and contents entry in its output (the fixture's link to
+    // a page that never was stays told).
+    ASSERT_TRUE(project->Save());
+    heIndexFile saved;
+    saved.LoadFile(project->GetKeywordIndexFilename(), project->GetKeywordIndexEncoding());
+    const heKeywordDef* reread = saved.FindKeyword(U8("Umbenennung „neu“"));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->GetURLs()[0], newOutput + wxT("#teil"));
+    Command(heID_GENERATE_MSHTML);
+    qsLetWindowsSettle(3);
+    if (heReportDialog* results = frame->GetReportDialog())
+    {
+        for (const heReportItem& item : results->GetItems())
+        {
+            EXPECT_EQ(item.text.Find(oldOutput), wxNOT_FOUND) << item.text.utf8_str();
+            EXPECT_EQ(item.text.Find(U8("Zur Seite")), wxNOT_FOUND) << item.text.utf8_str();
+        }
+    }
 }

@@ -1,22 +1,28 @@
 // Replace All over a project of a few hundred pages, with documents shown in
 // tabs and without: the pages no view shows are changed without opening one,
-// the shown ones through their editor in one undo step, Cancel changes
-// nothing, and the save writes what was replaced.
+// the shown ones through their editor; Undo right after it, on any page,
+// takes every page back in one step and Redo does it again, until another
+// edit comes between; Cancel changes nothing, and the save writes what was
+// replaced.
 
 #include "app/appwindowfixture.h"
 #include "app/hecommandids.h"
 #include "app/heprogressdlg.h"
 #include "help/texteditor.h"
+#include "pages/docedits.h"
 #include "pages/findreplace.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
+#include "support/windowmanager.h"
 #include "utils/checkedcast.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/notebook.h>
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <vector>
 
@@ -53,6 +59,7 @@ protected:
 
     void SetUp() override
     {
+        wm.reset(new qsWindowManager);
         AppWindowFixture::SetUp();
         heProgressDialog::SetTiming(0, 0);
         const wxString folder = dir.File(U("Große Hilfe"));
@@ -79,8 +86,21 @@ protected:
             ASSERT_TRUE(page->Save());
             pages.push_back(page);
         }
+        // A note of the project holds the phrase too.
+        note = manager()->CreateNewDocument(U("Notiz „Entwurf“"), manager()->FindTemplateByType(wxT("text-document")),
+                                            project->GetHelpRootNode(), nullptr, wxEmptyString);
+        ASSERT_TRUE(note);
+        wxString noteText = U("Ein alter Text als Notiz. 笔记");
+        ASSERT_TRUE(note->TakeReplaceableText(noteText));
         ASSERT_TRUE(project->Save());
         ASSERT_FALSE(project->IsModified());
+    }
+
+    wxString NoteText()
+    {
+        wxString text;
+        heReadDocumentText(note, text);
+        return text;
     }
 
     void TearDown() override
@@ -88,12 +108,19 @@ protected:
         heProgressDialog::SetTiming(1000, 200);
         heProgressDialog::SetObserver(nullptr);
         heFindReplaceDialog::sm_findData.SetFindString(wxEmptyString);
+        CloseFindDialog();
+        AppWindowFixture::TearDown();
+        wm.reset();
+    }
+
+    void CloseFindDialog()
+    {
         if (wxDialog* dialog = frame ? frame->GetFindReplaceDialog() : nullptr)
         {
             frame->SetFindReplaceDialog(nullptr);
             dialog->Destroy();
+            qsLetWindowsSettle(3);
         }
-        AppWindowFixture::TearDown();
     }
 
     // The page's text as the project holds it (what its file holds once saved).
@@ -142,6 +169,8 @@ protected:
         qsLetWindowsSettle(3);
     }
 
+    std::unique_ptr<qsWindowManager> wm;
+    pmDocument* note = nullptr;
     heProject* project = nullptr;
     std::vector<heTextEditorDocument*> pages;
 };
@@ -149,14 +178,11 @@ protected:
 
 TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
 {
-    heTextEditorCtrl* first = Show(pages[0]);
-    heTextEditorCtrl* last = Show(pages[kPages - 1]);
-    ASSERT_TRUE(last);
+    ASSERT_TRUE(Show(pages[0]));
+    ASSERT_TRUE(Show(pages[kPages - 1]));
     const bool tabs = GetParam();
     // With tabs both pages stay shown; without, only the last one.
     ASSERT_EQ(pages[0]->GetView() != nullptr, tabs);
-    if (!tabs)
-        first = nullptr;
     const size_t views = pmView::GetViews().GetCount();
 
     std::vector<wxString> steps;
@@ -167,9 +193,14 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
     });
     prompter->SetDefaultAnswer(wxOK);
     const size_t asked = prompter->Asked().size();
+    // The page in the window shows its preview meanwhile.
+    Command(heID_SHOW_PREVIEW_TAB);
+    wxNotebook* notebook = pmCheckedCast<heTextEditorView>(pages[kPages - 1]->GetView())->GetNotebook();
+    ASSERT_EQ(notebook->GetSelection(), 1);
     PressReplaceAll(wxT("alter Text"), U("neuer \u201eText\u201c"));
+    EXPECT_EQ(notebook->GetSelection(), 0) << "the changed source is in front";
 
-    size_t expected = 0;
+    size_t expected = 1;
     for (size_t n = 0; n < kPages; ++n)
         expected += n % 7 == 3 ? 0 : 2;
     ASSERT_GT(prompter->Asked().size(), asked);
@@ -183,24 +214,84 @@ TEST_P(ReplaceAll, ChangesEveryPageWithoutOpeningViewsAndUndoesInOneStep)
         EXPECT_EQ(pages[n]->GetView() != nullptr, shown) << n;
     }
     EXPECT_TRUE(project->IsModified());
+    EXPECT_EQ(NoteText(), U("Ein neuer \u201eText\u201c als Notiz. 笔记"));
 
-    // One undo in a shown page takes both of its replacements back.
-    wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
-    last->GetEventHandler()->ProcessEvent(undo);
-    EXPECT_EQ(last->GetValue(), Before(kPages - 1));
-    if (first)
-    {
-        EXPECT_EQ(first->GetValue(), After(0));
-    }
+    // Undo on a page the Replace All found closed takes every page back in
+    // one step, the shown ones and the closed ones, and leaves nothing to save.
+    CloseFindDialog();
+    heTextEditorCtrl* other = Show(pages[7]);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->GetValue(), After(7));
+    EXPECT_FALSE(other->CanUndo()) << "the page's own history is empty";
+    EXPECT_TRUE(Enabled(wxID_UNDO));
+    frame->Raise();
+    other->SetFocus();
+    qsLetWindowsSettle(3);
+    if (wxWindow::FindFocus() != other)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    wxUIActionSimulator keys;
+    keys.Char('z', wxMOD_CONTROL);
+    qsLetWindowsSettle(5);
+    for (size_t n = 0; n < kPages; ++n)
+        EXPECT_EQ(Held(pages[n]), Before(n)) << n;
+    EXPECT_EQ(NoteText(), U("Ein alter Text als Notiz. 笔记"));
+    EXPECT_FALSE(project->IsModified());
+    for (heTextEditorDocument* page : pages)
+        EXPECT_FALSE(page->IsModified()) << page->GetName();
+    EXPECT_TRUE(frame->GetTitle().EndsWith(wxT("[") + pages[7]->GetName() + wxT("]"))) << frame->GetTitle();
+    EXPECT_FALSE(Enabled(wxID_UNDO)) << "nothing is left to undo";
+    qsSaveScreenshot(frame, wxString::Format(wxT("replaceall_undone_%s"), tabs ? wxT("tabs") : wxT("single")));
+    EXPECT_FALSE(other->CanUndo()) << "undone the page's text cannot be replaced again on its own";
 
-    // The save writes every replaced page, and the one taken back as it was.
+    // Redo right after puts every replacement back; Undo takes them again.
+    EXPECT_TRUE(Enabled(wxID_REDO));
+    Command(wxID_REDO);
+    for (size_t n = 0; n < kPages; ++n)
+        EXPECT_EQ(Held(pages[n]), After(n)) << n;
+    Command(wxID_UNDO);
+    for (size_t n = 0; n < kPages; ++n)
+        EXPECT_EQ(Held(pages[n]), Before(n)) << n;
+    Command(wxID_REDO);
+
+    // The save writes every page as replaced.
     Command(wxID_SAVE);
     qsLetWindowsSettle(2);
     EXPECT_FALSE(project->IsModified());
     for (size_t n = 0; n < kPages; ++n)
-        EXPECT_EQ(wxString::FromUTF8(qsReadBytes(pages[n]->GetFullPath()).c_str()),
-                  n == kPages - 1 ? Before(n) : After(n))
-            << n;
+        EXPECT_EQ(wxString::FromUTF8(qsReadBytes(pages[n]->GetFullPath()).c_str()), After(n)) << n;
+}
+
+TEST_P(ReplaceAll, AnyLaterEditLeavesUndoToThatEditAlone)
+{
+    heTextEditorCtrl* shown = Show(pages[1]);
+    ASSERT_TRUE(shown);
+    prompter->SetDefaultAnswer(wxOK);
+    PressReplaceAll(wxT("alter Text"), U("neuer \u201eText\u201c"));
+    ASSERT_TRUE(Enabled(wxID_UNDO));
+    CloseFindDialog();
+    // Showing other pages and coming back is no edit.
+    Show(pages[2]);
+    shown = Show(pages[1]);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(Enabled(wxID_UNDO));
+
+    // A word typed in another page is the last change now: Undo takes only
+    // that word back, and the Replace All stays.
+    heTextEditorCtrl* typed = Show(pages[4]);
+    ASSERT_TRUE(typed);
+    typed->GotoPos(0);
+    typed->AddText(U("Grüße "));
+    frame->Raise();
+    typed->SetFocus();
+    qsLetWindowsSettle(3);
+    if (wxWindow::FindFocus() != typed)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    Command(wxID_UNDO);
+    EXPECT_EQ(typed->GetValue(), After(4));
+    Command(wxID_UNDO);
+    for (size_t n = 0; n < kPages; ++n)
+        EXPECT_EQ(Held(pages[n]), After(n)) << n;
+    EXPECT_FALSE(Enabled(wxID_UNDO));
 }
 
 TEST_P(ReplaceAll, CancelMidwayLeavesEveryPageAsItWas)
