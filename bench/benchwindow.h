@@ -7,6 +7,7 @@
 
 #include "app/appsettings.h"
 #include "app/htmleditor.h"
+#include "generate/hegenerate.h"
 #include "app/htmlframe.h"
 #include "framework/pmroot.h"
 #include "help/heproject.h"
@@ -28,6 +29,7 @@ public:
     qsBenchCore(bool gui, const wxString& resources)
     {
         m_gui = gui;
+        heInstallGeneration();
         wxFileSystem::AddHandler(new wxArchiveFSHandler);
         wxImage::AddHandler(new wxXPMHandler);
         wxImage::AddHandler(new wxPNGHandler);
