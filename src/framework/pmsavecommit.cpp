@@ -89,18 +89,6 @@ bool IsPlainFile(const wxString& path, struct stat* out = nullptr)
     return true;
 }
 
-void SyncFolder(const wxString& folder, bool wholeFileSystem)
-{
-    const int fd = open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (wholeFileSystem)
-        syncfs(fd);
-    else
-        fsync(fd);
-    close(fd);
-}
-
 bool ReadAll(int fd, std::string& bytes)
 {
     bytes.clear();
@@ -140,13 +128,16 @@ std::string pmContentHash(const std::string& bytes)
 }
 
 pmSaveCommit::pmSaveCommit(const wxString& indexFile)
-    : m_indexFile(indexFile), m_folder(wxPathOnly(indexFile))
+    : m_indexFile(indexFile), m_folder(wxPathOnly(indexFile)), m_writeRoot(wxPathOnly(indexFile))
 {
+    m_root.Open(m_folder);
 }
 
 pmSaveCommit::~pmSaveCommit()
 {
     Abandon();
+    for (const HeldSubfolder& held : m_held)
+        close(held.fd);
 }
 
 wxString pmSaveCommit::GetRecordName(const wxString& indexFile)
@@ -154,12 +145,46 @@ wxString pmSaveCommit::GetRecordName(const wxString& indexFile)
     return indexFile + wxT(".commit");
 }
 
+bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& name)
+{
+    std::string relative;
+    if (!m_root.IsOpen())
+        return false;
+    if (!m_root.RelativeName(target, relative))
+    {
+        errno = EXDEV;
+        return false;
+    }
+    const size_t slash = relative.rfind('/');
+    const std::string within = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    for (size_t i = 0; i < m_held.size(); ++i)
+        if (m_held[i].name == within)
+        {
+            folder = i;
+            return true;
+        }
+    // Opened once and kept to the end: a folder renamed meanwhile, or
+    // swapped for a link, is still the one written to.
+    const int fd = m_root.OpenFolder(within);
+    if (fd < 0)
+        return false;
+    m_held.push_back(HeldSubfolder{within, fd});
+    folder = m_held.size() - 1;
+    return true;
+}
+
 bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length)
 {
+    size_t folder = 0;
+    std::string name;
+    if (!Place(target, folder, name))
+        return false;
+    const int dir = m_held[folder].fd;
     // A folder, pipe or device in the file's place would refuse the rename
     // only after the index is in place: it is refused now.
     struct stat st;
-    const bool there = lstat(target.fn_str(), &st) == 0;
+    const bool there = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
     {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
@@ -170,50 +195,65 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     // nothing, tells.
     if (there && S_ISREG(st.st_mode))
     {
-        const int fd = open(target.fn_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        const int fd = openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 && errno == EPERM)
             return false;
         if (fd >= 0)
             close(fd);
     }
     wxFile file;
-    const wxString temp = pmCreateTempFileBeside(target, file);
-    if (temp.empty())
+    std::string tempName;
+    if (!pmCreateTempFileIn(dir, name, tempName, file))
         return false;
-    struct stat made;
-    const bool known = fstat(file.fd(), &made) == 0;
     if (!pmWriteAllAndClose(file, data, length, false))
     {
         const int error = errno;
-        unlink(temp.fn_str());
+        unlinkat(dir, tempName.c_str(), 0);
         errno = error;
         return false;
     }
-    m_renames.push_back({temp, target});
-    if (known)
-    {
-        bool seen = false;
-        for (unsigned long long device : m_devices)
-            seen = seen || device == made.st_dev;
-        if (!seen)
-            m_devices.push_back(made.st_dev);
-    }
+    const wxString within = wxPathOnly(target);
+    const wxString temp = (within.empty() ? wxString() : within + wxT("/")) + wxString(tempName.c_str(), *wxConvFileName);
+    m_renames.push_back({temp, target, folder, tempName, name});
     return true;
 }
 
-void pmSaveCommit::StageRemoval(const wxString& target)
+bool pmSaveCommit::Look(const wxString& target, struct stat& st)
 {
-    m_removals.push_back(target);
+    size_t folder = 0;
+    std::string name;
+    return Place(target, folder, name) && fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool pmSaveCommit::GetCommitted(const wxString& target, struct stat& st) const
+{
+    auto found = m_committed.find(target);
+    if (found == m_committed.end())
+        return false;
+    st = found->second;
+    return true;
+}
+
+bool pmSaveCommit::StageRemoval(const wxString& target)
+{
+    size_t folder = 0;
+    std::string name;
+    if (!Place(target, folder, name))
+        return false;
+    m_removals.push_back({target, folder, name});
+    return true;
 }
 
 bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
 {
     const wxString record = GetRecordName(m_indexFile);
+    const std::string recordName(wxFileNameFromPath(record).fn_str());
+    const int root = m_root.GetFd();
     // A record left by a save cut short is dealt with first; one another
     // process is committing now means two saves at once, and this one stops.
     struct stat st;
-    if (lstat(record.fn_str(), &st) == 0 && !FinishInterrupted(m_indexFile) && lstat(record.fn_str(), &st) == 0 &&
-        S_ISREG(st.st_mode))
+    if (fstatat(root, recordName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !FinishInterrupted(m_indexFile) &&
+        fstatat(root, recordName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
     {
         errno = EBUSY;
         return false;
@@ -229,9 +269,9 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
         if (!temp.empty() && !target.empty())
             text += "rename\t" + Utf8(temp) + "\t" + Utf8(target) + "\n";
     }
-    for (const wxString& removal : m_removals)
+    for (const Removal& removal : m_removals)
     {
-        const wxString target = RelativeTo(m_folder, removal);
+        const wxString target = RelativeTo(m_folder, removal.target);
         if (!target.empty())
             text += "remove\t" + Utf8(target) + "\n";
     }
@@ -240,20 +280,20 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
     // Made under a temporary name and locked before it takes its own, so
     // whoever opens the record finds it locked until this commit ends.
     wxFile file;
-    const wxString temp = pmCreateTempFileBeside(record, file);
-    if (temp.empty())
+    std::string temp;
+    if (!pmCreateTempFileIn(root, recordName, temp, file))
         return false;
     const int fd = dup(file.fd());
     if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
         !pmWriteAllAndClose(file, text.data(), text.size(), false) ||
-        rename(temp.fn_str(), record.fn_str()) != 0)
+        renameat(root, temp.c_str(), root, recordName.c_str()) != 0)
     {
         const int error = errno;
         if (fd >= 0)
             close(fd);
         if (file.IsOpened())
             file.Close();
-        unlink(temp.fn_str());
+        unlinkat(root, temp.c_str(), 0);
         errno = error;
         return false;
     }
@@ -265,9 +305,31 @@ void pmSaveCommit::RemoveRecord()
 {
     if (m_recordFd < 0)
         return;
-    unlink(GetRecordName(m_indexFile).fn_str());
+    const std::string recordName(wxFileNameFromPath(GetRecordName(m_indexFile)).fn_str());
+    unlinkat(m_root.GetFd(), recordName.c_str(), 0);
     close(m_recordFd);
     m_recordFd = -1;
+}
+
+void pmSaveCommit::SyncHeld()
+{
+    // One flush for everything written so far, on each file system: every
+    // staged file lies in a held folder, the index and the record in the
+    // index's own.
+    std::vector<unsigned long long> done;
+    auto sync = [&](int fd) {
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0)
+            return;
+        for (unsigned long long device : done)
+            if (device == st.st_dev)
+                return;
+        done.push_back(st.st_dev);
+        syncfs(fd);
+    };
+    sync(m_root.GetFd());
+    for (const HeldSubfolder& held : m_held)
+        sync(held.fd);
 }
 
 bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, bool keepBackup,
@@ -276,37 +338,14 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
     // The index alone changes in one step by itself.
     if (m_renames.empty() && m_removals.empty())
         return pmSafelyCopyFile(indexTemp, m_indexFile, backup, keepBackup, parent);
-    if (!WriteRecord(indexTemp))
+    if (!m_root.IsOpen() || !WriteRecord(indexTemp))
     {
-        const int error = errno;
+        const int error = m_root.IsOpen() ? errno : ENOENT;
         Abandon();
         errno = error;
         return false;
     }
-    // One flush for everything written so far, on each file system.
-    struct stat st;
-    if (stat(m_folder.fn_str(), &st) == 0)
-    {
-        bool seen = false;
-        for (unsigned long long device : m_devices)
-            seen = seen || device == st.st_dev;
-        if (!seen)
-            m_devices.push_back(st.st_dev);
-    }
-    for (unsigned long long device : m_devices)
-    {
-        wxString folder = m_folder;
-        for (const Rename& rename : m_renames)
-        {
-            struct stat there;
-            if (stat(rename.temp.fn_str(), &there) == 0 && there.st_dev == device)
-            {
-                folder = wxPathOnly(rename.temp);
-                break;
-            }
-        }
-        SyncFolder(folder, true);
-    }
+    SyncHeld();
 
     // The moment of the save.
     if (!pmSafelyCopyFile(indexTemp, m_indexFile, backup, keepBackup, parent))
@@ -316,16 +355,22 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
         errno = error;
         return false;
     }
-    SyncFolder(m_folder, false);
+    fsync(m_root.GetFd());
 
     bool whole = true;
     for (const Rename& rename : m_renames)
     {
-        if (std::rename(rename.temp.fn_str(), rename.target.fn_str()) == 0)
+        const int dir = m_held[rename.folder].fd;
+        struct stat now;
+        if (renameat(dir, rename.tempName.c_str(), dir, rename.name.c_str()) == 0)
+        {
+            if (fstatat(dir, rename.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0)
+                m_committed[rename.target] = now;
             continue;
+        }
         if (pmCopyFileIntoPlace(rename.temp, rename.target))
         {
-            unlink(rename.temp.fn_str());
+            unlinkat(dir, rename.tempName.c_str(), 0);
             continue;
         }
         // The saved index names it: it stays, and the next open puts it in place.
@@ -334,11 +379,12 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
         whole = false;
     }
     m_renames.clear();
-    for (const wxString& removal : m_removals)
+    for (const Removal& removal : m_removals)
     {
+        const int dir = m_held[removal.folder].fd;
         struct stat gone;
-        if (lstat(removal.fn_str(), &gone) == 0 && !S_ISDIR(gone.st_mode))
-            unlink(removal.fn_str());
+        if (fstatat(dir, removal.name.c_str(), &gone, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(gone.st_mode))
+            unlinkat(dir, removal.name.c_str(), 0);
     }
     m_removals.clear();
     if (whole)
@@ -354,7 +400,7 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
 void pmSaveCommit::Abandon()
 {
     for (const Rename& rename : m_renames)
-        unlink(rename.temp.fn_str());
+        unlinkat(m_held[rename.folder].fd, rename.tempName.c_str(), 0);
     m_renames.clear();
     m_removals.clear();
     RemoveRecord();
@@ -381,6 +427,16 @@ bool pmSaveCommit::FinishInterrupted(const wxString& indexFile)
     const wxString folder = wxPathOnly(indexFile);
     const wxString indexName = wxFileNameFromPath(indexFile);
     const qsFolderBounds bounds(folder);
+    // Every step is taken in the folder held open, with no link followed.
+    const qsHeldFolder root(folder);
+    auto name = [&root](const wxString& path) {
+        std::string relative;
+        return root.RelativeName(path, relative) ? relative : std::string("/");
+    };
+    auto plain = [&](const wxString& path) {
+        struct stat st;
+        return root.Stat(name(path), st) && S_ISREG(st.st_mode);
+    };
     wxArrayString lines = wxStringTokenize(wxString::FromUTF8(text.data(), text.size()), wxT("\n"),
                                            wxTOKEN_RET_EMPTY_ALL);
     const bool ours = read && lines.GetCount() >= 2 && lines[0] == wxString::FromUTF8(kRecordHeader);
@@ -415,13 +471,13 @@ bool pmSaveCommit::FinishInterrupted(const wxString& indexFile)
         if (fields.GetCount() == 3 && fields[0] == wxT("rename"))
         {
             if (!IsTemporaryOf(fields[1], fields[2]) || !usable(fields[1], temp) || !usable(fields[2], target) ||
-                !IsPlainFile(temp))
+                !plain(temp))
                 continue;
             if (!committed)
-                unlink(temp.fn_str());
+                root.Unlink(name(temp));
             // A file that cannot take its name now keeps its content for
             // the next open, with the record.
-            else if (std::rename(temp.fn_str(), target.fn_str()) != 0)
+            else if (!root.Rename(name(temp), name(target)))
                 whole = false;
         }
         else if (fields.GetCount() == 2 && fields[0] == wxT("remove") && committed)
@@ -430,14 +486,14 @@ bool pmSaveCommit::FinishInterrupted(const wxString& indexFile)
             if (leaf == wxT("macros.db") || leaf == wxT("macros.h") || !usable(fields[1], target))
                 continue;
             struct stat st;
-            if (lstat(target.fn_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-                unlink(target.fn_str());
+            if (root.Stat(name(target), st) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+                root.Unlink(name(target));
         }
     }
-    if (committed)
-        SyncFolder(folder, false);
+    if (committed && root.IsOpen())
+        fsync(root.GetFd());
     if (whole)
-        unlink(record.fn_str());
+        root.Unlink(name(record));
     close(fd);
     return true;
 }

@@ -8,8 +8,13 @@
 // at any step leaves the project as at its last save or as at this one; the
 // steps are described where they are taken (pmsavecommit.cpp).
 
+#include "utils/heldfolder.h"
+
 #include <wx/string.h>
 
+#include <sys/stat.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,12 +34,24 @@ public:
     // Writes target's next content under a temporary name beside it;
     // target itself is not touched. False, errno set, when that failed or
     // when something other than a file stands in target's place (a folder,
-    // a device), which the new content could not replace.
+    // a device), which the new content could not replace. Target's folder
+    // is reached from the index's folder held open without following any
+    // link (a link on the way: ELOOP) and stays open until the commit, so
+    // the file takes its name in the folder its temporary was made in,
+    // whatever is renamed meanwhile.
     bool Stage(const wxString& target, const char* data, size_t length);
     // target (a file the saved index names no more) goes when the save
-    // commits.
-    void StageRemoval(const wxString& target);
+    // commits; its folder is held as for Stage. False, errno set, when it
+    // cannot be reached that way.
+    bool StageRemoval(const wxString& target);
     size_t GetStagedCount() const { return m_renames.size(); }
+    // What is at target now (a link as the link), looked at in its folder
+    // held as for Stage; false, errno set, when nothing is there or it
+    // cannot be reached.
+    bool Look(const wxString& target, struct stat& st);
+    // The status of target right after the commit gave it its staged
+    // content; false when it did not.
+    bool GetCommitted(const wxString& target, struct stat& st) const;
 
     // Puts the index written whole to indexTemp in place (its previous form
     // kept as backup when keepBackup), then every staged file. False when
@@ -56,19 +73,44 @@ public:
     static bool FinishInterrupted(const wxString& indexFile);
 
 private:
+    // A staged file: its temporary and final paths, and its folder (an
+    // index into m_held) with its two names there.
     struct Rename
     {
         wxString temp;
         wxString target;
+        size_t folder = 0;
+        std::string tempName;
+        std::string name;
+    };
+    struct Removal
+    {
+        wxString target;
+        size_t folder = 0;
+        std::string name;
+    };
+    struct HeldSubfolder
+    {
+        std::string name;
+        int fd = -1;
     };
     bool WriteRecord(const wxString& indexTemp);
     void RemoveRecord();
+    // The folder of target, held open, and target's name in it; false,
+    // errno set, when target lies outside the index's folder or a link
+    // stands on the way.
+    bool Place(const wxString& target, size_t& folder, std::string& name);
+    void SyncHeld();
 
     wxString m_indexFile;
     wxString m_folder;
+    // Every path below the index's folder is written through it held open.
+    qsWriteRoot m_writeRoot;
+    qsHeldFolder m_root;
+    std::vector<HeldSubfolder> m_held;
     std::vector<Rename> m_renames;
-    std::vector<wxString> m_removals;
-    std::vector<unsigned long long> m_devices;
+    std::vector<Removal> m_removals;
+    std::map<wxString, struct stat> m_committed;
     int m_recordFd = -1;
 };
 

@@ -17,6 +17,7 @@
 #include "help/texteditor.h"
 #include "help/hezipbook.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 
 #include <wx/datetime.h>
 #include <wx/ffile.h>
@@ -367,10 +368,7 @@ bool PutInPlace(const wxString& temp, const wxString& archive, bool whole)
         whole = false;
     }
     if (!whole)
-    {
-        wxLogNull quiet;
-        wxRemoveFile(temp);
-    }
+        qsRemoveFile(temp);
     return whole;
 }
 } // namespace
@@ -944,7 +942,7 @@ bool heWriteBook(const wxString& archive, const std::vector<heArchiveEntry>& ent
         // Beyond a plain zip's 4 GB: the toolkit's writer, which writes the
         // 64-bit records, makes it.
         close(fd);
-        wxRemoveFile(temp);
+        qsRemoveFile(temp);
         return CreateZipArchive(archive, entries, &readFrom) && result;
     }
     if (whole)

@@ -15,6 +15,7 @@
 #include "help/hezipbook.h"
 #include "help/texteditor.h"
 #include "utils/checkedcast.h"
+#include "utils/heldfolder.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>
@@ -380,7 +381,7 @@ bool RemakeBook(const wxString& archive, const std::vector<Remade>& remade, heFi
     wxLogNull quiet;
     if (!whole || !pmReplaceFile(temp, archive, false))
     {
-        wxRemoveFile(temp);
+        qsRemoveFile(temp);
         return false;
     }
     return heFileStampOf(archive, false, stamp);

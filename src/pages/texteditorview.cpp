@@ -178,6 +178,7 @@ bool heTextEditorView::Activate()
     m_window->Show();
     if (pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window))
         panel->ShowHeader(page->GetEffectiveName());
+    m_editor->SetReadOnly(false);
     m_editor->SetValue(wxEmptyString);
     // Edits that could not be saved stay in memory, and are shown again
     // instead of the file.
@@ -254,7 +255,10 @@ bool heTextEditorView::Deactivate(bool hide)
     if (page && page->IsModified() && page->IsLoaded())
         page->Save();
     if (m_editor)
+    {
+        m_editor->SetReadOnly(false);
         m_editor->SetValue(wxEmptyString);
+    }
     if (hide && m_window)
         m_window->Hide();
     return true;
@@ -276,10 +280,14 @@ bool heTextEditorView::TransferDataToView(pmDocument* doc)
     heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
     if (page && m_editor)
     {
+        m_editor->SetReadOnly(false);
         m_editor->SetValue(page->GetText());
         m_editor->SetInsertionPoint(0);
         if (!page->IsModified())
             m_editor->MarkSavePoint();
+        // A page whose file cannot be read is no empty page that takes
+        // typing: a save would put the typing over that file.
+        m_editor->SetReadOnly(!page->IsLoaded() && !page->GetUnreadableReason().empty());
     }
     return true;
 }
