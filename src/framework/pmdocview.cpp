@@ -25,12 +25,17 @@
 #include <wx/txtstrm.h>
 #include <wx/wfstream.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "framework/pmmodule.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmreportctrl.h"
 #include "utils/checkedcast.h"
+#include "utils/heldfolder.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(pmDocument, wxObject);
 wxIMPLEMENT_ABSTRACT_CLASS(pmView, wxEvtHandler);
@@ -574,8 +579,7 @@ bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
     // A file kept in a subfolder (images/…) needs that folder in the new place.
     const wxString destFolder =
         HasFileInProject() ? wxPathOnly(pmProject::JoinPath(newFolder, m_filename)) : wxString();
-    if (!destFolder.empty() && !wxDirExists(destFolder) &&
-        !wxFileName::Mkdir(destFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    if (!destFolder.empty() && !wxDirExists(destFolder) && !qsMakeFolders(destFolder, wxS_DIR_DEFAULT))
         return false;
     if (IsLoaded())
     {
@@ -592,12 +596,19 @@ bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
     // A file that is there but cannot be read (a folder in its place) is not
     // copied; the document is not shown as an empty one in the new place.
     struct stat st;
-    if (!dest.empty() && source != dest && stat(source.fn_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-        m_project)
+    int unreadable = 0;
+    if (!dest.empty() && source != dest && stat(source.fn_str(), &st) == 0)
+    {
+        const int fd = S_ISREG(st.st_mode) ? open(source.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        unreadable = S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : fd < 0 ? errno : 0;
+        if (fd >= 0)
+            close(fd);
+    }
+    if (unreadable && m_project)
     {
         const wxString why = wxString::Format(_("when the project was saved under another name, its file %s "
                                                 "could not be copied: %s"),
-                                              source, pmDescribeReadError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+                                              source, pmDescribeReadError(unreadable));
         m_project->NoteUnreadableFile(m_filename, why);
         wxLogWarning(_("\"%s\" is saved without its file: %s."), GetName(), why);
         return true;

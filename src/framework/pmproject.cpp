@@ -257,20 +257,16 @@ bool pmProject::SaveIndex(const wxString& filename)
                 continue;
             }
             // A file elsewhere is never the project's to remove, nor one
-            // behind a link: the save stops whole and says why.
-            wxString problem;
-            if (ResolveWritePath(path, nullptr, &problem, folder).empty())
-            {
-                TellSaveStopped(problem);
-                return false;
-            }
+            // behind a link: the save stops whole and says why. A link in
+            // the file's own place is what goes, never what it leads to.
             struct stat st;
             errno = 0;
-            const bool there = qsStatFile(path, st);
-            if ((!there && errno != ENOENT && errno != ENOTDIR) ||
+            const bool inside = FileUtilities::IsInsideFolder(folder, path);
+            const bool there = inside && commit.Look(path, st);
+            if (!inside || (!there && errno != ENOENT && errno != ENOTDIR) ||
                 (there && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !commit.StageRemoval(path)))
             {
-                TellSaveStopped(DescribeWriteRefusal(path, nullptr, folder, errno));
+                TellSaveStopped(DescribeWriteRefusal(path, nullptr, folder, inside ? errno : EXDEV));
                 return false;
             }
         }
@@ -409,7 +405,7 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
         if (!temp.empty())
         {
             wxLogNull quiet;
-            wxRemoveFile(temp);
+            qsRemoveFile(temp);
         }
         return false;
     }
@@ -736,7 +732,7 @@ bool pmProject::InitNewProject(const wxString& filename)
                              : wxNO;
         if (answer != wxYES)
             return false;
-        wxRemoveFile(filename);
+        qsRemoveFile(filename);
     }
     SetFilename(filename);
     SetProjectNamed(true);
@@ -1616,39 +1612,42 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
             ++m_changeCount;
             continue;
         }
-        wxString problem;
-        const wxString path = ResolveWritePath(it->first, owner->second, &problem, folder);
-        // A file through a link (which may lead elsewhere) is not written,
-        // and the save stops whole: its content and every other change stay
-        // unsaved (and in the recovery copy).
-        if (path.empty())
+        // The file's folder is reached from the index's folder held open and
+        // stays held to the commit. A file through a link (which may lead
+        // elsewhere) is not written, and the save stops whole: its content
+        // and every other change stay unsaved (and in the recovery copy).
+        const wxString path = JoinPath(folder, it->first);
+        struct stat now;
+        errno = 0;
+        const bool there = commit.Look(path, now);
+        int error = there ? 0 : errno;
+        // A link in the file's own place is replaced, never written through;
+        // it counts only when it leads inside, as everywhere.
+        if (there && S_ISLNK(now.st_mode) && !qsFolderBounds(folder).AllowsWrite(path))
+            error = EXDEV;
+        if (error == ELOOP || error == EXDEV)
         {
-            TellSaveStopped(problem);
+            TellSaveStopped(DescribeWriteRefusal(path, owner->second, folder, error));
             return false;
         }
         // A file another program changed since it was read or saved here is
         // never replaced without asking.
+        if (there || error == ENOENT)
         {
-            struct stat now;
-            errno = 0;
-            const bool there = commit.Look(path, now);
-            if (there || errno == ENOENT)
+            const pmChangedFileAnswer answer = CheckChangedOnDisk(owner->second, path, there ? &now : nullptr);
+            if (answer == pmCHANGED_CANCEL)
+                return false;
+            if (answer == pmCHANGED_RELOAD)
             {
-                const pmChangedFileAnswer answer = CheckChangedOnDisk(owner->second, path, there ? &now : nullptr);
-                if (answer == pmCHANGED_CANCEL)
-                    return false;
-                if (answer == pmCHANGED_RELOAD)
-                {
-                    it = m_storedContent.erase(it);
-                    ++m_changeCount;
-                    owner->second->ReloadFromFile();
-                    continue;
-                }
+                it = m_storedContent.erase(it);
+                ++m_changeCount;
+                owner->second->ReloadFromFile();
+                continue;
             }
         }
         // A file marked read-only is replaced only when the writer says so,
         // as a read-only project is opened only then.
-        if (pmIsReadOnly(path))
+        if (there && pmIsReadOnly(path))
         {
             pmNotifyReadOnly(this, path);
             if (pmIsReadOnly(path))
@@ -1672,11 +1671,13 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
         for (;;)
         {
             bool done;
-            int error = 0;
             {
                 wxLogNull quiet;
                 errno = 0;
-                done = MakeParentFolder(path) && commit.Stage(path, it->second.data(), it->second.size());
+                done = commit.Stage(path, it->second.data(), it->second.size());
+                // A new file's folders are made first, in the held folder.
+                if (!done && errno == ENOENT)
+                    done = MakeParentFolder(path) && commit.Stage(path, it->second.data(), it->second.size());
                 error = errno;
             }
             if (done)
