@@ -1647,10 +1647,10 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
         }
         // A file marked read-only is replaced only when the writer says so,
         // as a read-only project is opened only then.
-        if (there && pmIsReadOnly(path))
+        if (there && commit.IsReadOnly(path))
         {
             pmNotifyReadOnly(this, path);
-            if (pmIsReadOnly(path))
+            if (commit.IsReadOnly(path))
             {
                 const int answer =
                     manager ? manager->MsgBox(wxString::Format(_("The file %s of \"%s\" is read-only. Do you "

@@ -211,7 +211,7 @@ bool StatAt(const At& at, struct stat& st)
 // Gets the data on disk before the rename makes it the real file.
 void SyncAt(const At& at)
 {
-    const int fd = openat(at.dir, at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openat(at.dir, at.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
         SyncDescriptor(fd);
 }
@@ -275,7 +275,9 @@ wxString TempPath(const wxString& path, const std::string& name, const wxString&
 // a link); a source the user names may be reached through one.
 bool CopyIntoPlace(const At& src, const At& dst, bool followSource = false)
 {
-    const int in = openat(src.dir, src.name.c_str(), O_RDONLY | O_CLOEXEC | (followSource ? 0 : O_NOFOLLOW));
+    // Opened without waiting: a pipe in its place must not hang the save.
+    const int in =
+        openat(src.dir, src.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followSource ? 0 : O_NOFOLLOW));
     if (in < 0)
         return false;
     struct stat st;
@@ -724,7 +726,14 @@ wxString KeepCopyAt(const At& at, const wxString& path)
         if (errno == EEXIST)
             continue;
         // No links here: a copy of the bytes.
-        const int in = openat(at.dir, at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int in = openat(at.dir, at.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (in >= 0 && (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)))
+        {
+            close(in);
+            errno = EINVAL;
+            return wxString();
+        }
         if (in < 0)
             return wxString();
         const int out = openat(at.dir, kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

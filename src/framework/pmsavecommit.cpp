@@ -225,6 +225,19 @@ bool pmSaveCommit::Look(const wxString& target, struct stat& st)
     return Place(target, folder, name) && fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool pmSaveCommit::IsReadOnly(const wxString& target)
+{
+    size_t folder = 0;
+    std::string name;
+    struct stat st;
+    if (!Place(target, folder, name) || fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return false;
+    // A file nobody may write is read-only also for the administrator,
+    // whom the system lets write it anyway: its owner marked it so.
+    return (st.st_mode & 0222) == 0 || faccessat(m_held[folder].fd, name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 bool pmSaveCommit::GetCommitted(const wxString& target, struct stat& st) const
 {
     auto found = m_committed.find(target);

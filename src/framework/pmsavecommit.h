@@ -49,6 +49,9 @@ public:
     // held as for Stage; false, errno set, when nothing is there or it
     // cannot be reached.
     bool Look(const wxString& target, struct stat& st);
+    // Whether the regular file target, looked at in its held folder, is
+    // marked read-only: no write bit, or no write permission here.
+    bool IsReadOnly(const wxString& target);
     // The status of target right after the commit gave it its staged
     // content; false when it did not.
     bool GetCommitted(const wxString& target, struct stat& st) const;

@@ -162,7 +162,11 @@ bool Write(const hePageJob& job, const std::string& bytes, bool outputMissing, h
                                                        job.keep ? &result.kept : nullptr, outputMissing);
     if (written != pmWRITE_DONE)
     {
-        result.reason = SystemReason(errno);
+        // A link met on the way below the project folder is never written through.
+        result.reason = errno == ELOOP ? wxString::Format(_("its output %s is reached through a link, and is not "
+                                                            "written through one"),
+                                                          job.output)
+                                       : SystemReason(errno);
         return false;
     }
     result.written = true;

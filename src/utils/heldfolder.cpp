@@ -158,6 +158,20 @@ bool UseKernel(int dir)
     return known == 1;
 }
 
+// One step down to the folder part of dir, never through a link: a link
+// there fails with ELOOP, as openat2 says it (openat calls it ENOTDIR).
+int OpenStep(int dir, const char* part)
+{
+    const int fd = openat(dir, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOTDIR || errno == ELOOP))
+    {
+        struct stat st;
+        const int error = errno;
+        errno = fstatat(dir, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) ? ELOOP : error;
+    }
+    return fd;
+}
+
 // The folder of parts[0 .. count) below dir, one openat with O_NOFOLLOW per
 // step; always a new descriptor.
 int WalkFolders(int dir, const std::vector<std::string>& parts, size_t count)
@@ -165,7 +179,7 @@ int WalkFolders(int dir, const std::vector<std::string>& parts, size_t count)
     int current = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (size_t i = 0; i < count && current >= 0; ++i)
     {
-        const int next = openat(current, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = OpenStep(current, parts[i].c_str());
         const int error = errno;
         close(current);
         errno = error;
@@ -398,10 +412,9 @@ bool qsHeldFolder::MakeFolders(const std::string& name, mode_t mode) const
     int current = openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (size_t i = 0; i < parts.size() && current >= 0; ++i)
     {
-        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        int next = openat(current, parts[i].c_str(), flags);
+        int next = OpenStep(current, parts[i].c_str());
         if (next < 0 && errno == ENOENT && (mkdirat(current, parts[i].c_str(), mode) == 0 || errno == EEXIST))
-            next = openat(current, parts[i].c_str(), flags);
+            next = OpenStep(current, parts[i].c_str());
         const int error = errno;
         close(current);
         errno = error;

@@ -173,6 +173,7 @@ TEST_F(FolderSwapRace, TheCommandLineWritesNoOutputOutsideAndSaysWhenItFails)
     const auto outside = qsFilesUnder(elsewhere);
     const wxString home = dir.File(wxT("home"));
     ASSERT_TRUE(wxMkdir(home));
+    int whole = 0, failed = 0;
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
@@ -186,6 +187,7 @@ TEST_F(FolderSwapRace, TheCommandLineWritesNoOutputOutsideAndSaysWhenItFails)
         // Whole, or said.
         if (run.status == 0)
         {
+            ++whole;
             for (int n = 0; n < kPages; n += 97)
             {
                 const std::string output =
@@ -195,8 +197,10 @@ TEST_F(FolderSwapRace, TheCommandLineWritesNoOutputOutsideAndSaysWhenItFails)
         }
         else
         {
+            ++failed;
             EXPECT_EQ(run.status, 1);
             EXPECT_NE(run.err.find("quillstack:"), std::string::npos) << run.err;
         }
     }
+    std::printf("runs that stood: %d, failed and said so: %d\n", whole, failed);
 }
