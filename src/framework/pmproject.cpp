@@ -1483,15 +1483,16 @@ pmChangedFileAnswer pmProject::CheckChangedOnDisk(pmDocument* doc, const wxStrin
         return pmCHANGED_REPLACE;
     }
     pmProjectManager* manager = pmGetProjectManager();
-    const wxString what = !now ? _("The file %s of \"%s\" was removed from the disk since it was opened or last "
-                                   "saved here, by another program.")
-                               : _("The file %s of \"%s\" was changed on disk since it was opened or last saved "
-                                   "here, by another program.");
+    // Each path on a line of its own: a message box does not wrap them.
+    const wxString what = !now ? _("The file\n%s\nof \"%s\" was removed from the disk since it was opened or last "
+                                   "saved here,\nby another program.")
+                               : _("The file\n%s\nof \"%s\" was changed on disk since it was opened or last "
+                                   "saved here,\nby another program.");
     const wxString question =
         wxString::Format(what, path, doc->GetName()) + wxT("\n\n") +
-        wxString::Format(_("Keep the File shows \"%s\" as the file is on disk now and gives up the changes "
-                           "made here; Replace It puts the text here in the file's place; Cancel stops the save, "
-                           "and nothing is saved."),
+        wxString::Format(_("Keep the File: show \"%s\" as the file is now, giving up the changes made here.\n"
+                           "Replace It: put the text here in the file's place.\n"
+                           "Cancel: stop the save; nothing is saved, and the changes here stay open."),
                          doc->GetName());
     qsButtonWords words(_("Keep the File"), _("Replace It"));
     const int answer = manager ? manager->MsgBox(question, manager->GetAppTitle(),

@@ -286,8 +286,19 @@ bool heTextEditorView::TransferDataToView(pmDocument* doc)
         if (!page->IsModified())
             m_editor->MarkSavePoint();
         // A page whose file cannot be read is no empty page that takes
-        // typing: a save would put the typing over that file.
-        m_editor->SetReadOnly(!page->IsLoaded() && !page->GetUnreadableReason().empty());
+        // typing: a save would put the typing over that file. Why stands
+        // where the text would, outside the text itself.
+        const bool unreadable = !page->IsLoaded() && !page->GetUnreadableReason().empty();
+        m_editor->AnnotationClearAll();
+        if (unreadable)
+        {
+            m_editor->AnnotationSetText(0, wxString::Format(_("The file of this page cannot be read:\n%s\n%s.\n"
+                                                              "The page is not shown and takes no typing, so that "
+                                                              "nothing is saved over its file."),
+                                                            page->GetFullPath(), page->GetUnreadableReason()));
+            m_editor->AnnotationSetVisible(wxSTC_ANNOTATION_BOXED);
+        }
+        m_editor->SetReadOnly(unreadable);
     }
     return true;
 }

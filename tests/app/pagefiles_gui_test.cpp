@@ -12,6 +12,7 @@
 #include "help/texteditor.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
+#include "utils/promptwords.h"
 
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -97,7 +98,11 @@ TEST_F(PageFilesWindow, AnotherProgramWroteAnOpenPageAndTheSaveAsksFirst)
     EXPECT_NE(question.message.Find(path), wxNOT_FOUND) << question.message;
     EXPECT_NE(question.message.Find(wxT("\"") + title + wxT("\"")), wxNOT_FOUND) << question.message;
     EXPECT_NE(question.message.Find(wxT("changed on disk")), wxNOT_FOUND) << question.message;
-    qsSaveMessageScreenshot(frame, question.message, question.caption, question.style, wxT("page_changed_on_disk"));
+    {
+        qsButtonWords words(question.yes, question.no);
+        qsSaveMessageScreenshot(frame, question.message, question.caption, question.style,
+                                wxT("page_changed_on_disk"));
+    }
     EXPECT_EQ(qsReadBytes(path), "<p>Aus dem Editor nebenan: „Grüße“</p>");
     EXPECT_EQ(editor->GetValue(), wxString::FromUTF8("<p>Aus dem Editor nebenan: „Grüße“</p>"));
     EXPECT_FALSE(page->IsModified());
