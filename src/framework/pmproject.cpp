@@ -234,6 +234,9 @@ bool pmProject::SaveIndex(const wxString& filename)
         explicit Saving(bool& f) : flag(f) { flag = true; }
         ~Saving() { flag = false; }
     } saving(m_saving);
+    // Everything the save writes and removes beside the index, also before
+    // the project takes the new name, goes through the folder held open.
+    const qsWriteRoot writing(wxPathOnly(filename));
     const wxString folder = GetProjectFolderFor(filename);
     for (;;)
     {
@@ -1484,10 +1487,10 @@ pmChangedFileAnswer pmProject::CheckChangedOnDisk(pmDocument* doc, const wxStrin
     }
     pmProjectManager* manager = pmGetProjectManager();
     // Each path on a line of its own: a message box does not wrap them.
-    const wxString what = !now ? _("The file\n%s\nof \"%s\" was removed from the disk since it was opened or last "
-                                   "saved here,\nby another program.")
-                               : _("The file\n%s\nof \"%s\" was changed on disk since it was opened or last "
-                                   "saved here,\nby another program.");
+    const wxString what = !now ? _("The file\n%s\nof \"%s\" was removed by another program since it was opened or "
+                                   "last saved here.")
+                               : _("The file\n%s\nof \"%s\" was changed on disk by another program since it was "
+                                   "opened or last saved here.");
     const wxString question =
         wxString::Format(what, path, doc->GetName()) + wxT("\n\n") +
         wxString::Format(_("Keep the File: show \"%s\" as the file is now, giving up the changes made here.\n"

@@ -407,7 +407,7 @@ void heTextEditorView::UpdateWordWrap()
 bool heTextEditorView::Import(wxWindow* parent)
 {
     heTextEditorDocument* page = GetPage();
-    if (!page || !m_editor)
+    if (!page || !m_editor || m_editor->GetReadOnly())
         return false;
     const wxString path = qsAskFileName(
         _("Import text file"), wxEmptyString,

@@ -9,6 +9,7 @@
 
 #include "framework/pmlistof.h"
 #include "framework/pmsavecommit.h"
+#include "utils/heldfolder.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -123,6 +124,9 @@ TEST_F(FolderSwapRace, ASaveStandsWholeOrIsRefusedWholeAndNothingOutsideChanges)
     int saved = 0, refused = 0;
     for (int round = 0; round < 4; ++round)
     {
+        // The kernel's way and the step-by-step way take turns.
+        qsHeldFolder::SetKernelResolution(round % 2 == 0);
+        SCOPED_TRACE(round % 2 == 0 ? "openat2" : "openat");
         SCOPED_TRACE(round);
         const wxString next = wxString::Format(wxT("neu %d"), round);
         Edit(next);
@@ -159,6 +163,7 @@ TEST_F(FolderSwapRace, ASaveStandsWholeOrIsRefusedWholeAndNothingOutsideChanges)
             EXPECT_EQ(project->GetStoredContent().size(), size_t(kPages));
         }
     }
+    qsHeldFolder::SetKernelResolution(true);
     std::printf("saves that stood: %d, refused: %d\n", saved, refused);
     // Once the swapping stops the save goes through.
     ASSERT_TRUE(project->Save());

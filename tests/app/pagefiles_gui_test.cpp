@@ -14,6 +14,8 @@
 #include "pages/texteditorview.h"
 #include "utils/promptwords.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
@@ -140,6 +142,16 @@ TEST_F(PageFilesWindow, APageWhoseFileIsAFolderIsSaidAtOpeningAndTakesNoTyping)
         EXPECT_TRUE(editor->GetReadOnly());
         EXPECT_TRUE(editor->GetValue().empty());
         Type(editor, wxT("Getippt"));
+        // Nor does a paste or an insertion into it mark the page changed.
+        if (wxTheClipboard->Open())
+        {
+            wxTheClipboard->SetData(new wxTextDataObject(wxT("Eingefügt „hier“")));
+            wxTheClipboard->Close();
+        }
+        editor->SetFocus();
+        Command(wxID_PASTE);
+        editor->MarkModified();
+        qsLetWindowsSettle(3);
         EXPECT_TRUE(editor->GetValue().empty());
         EXPECT_FALSE(page->IsModified());
         EXPECT_FALSE(page->HasUnsavedChanges());

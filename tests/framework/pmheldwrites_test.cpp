@@ -26,13 +26,15 @@ std::string U8(const wxString& text)
     return std::string(text.utf8_str());
 }
 
-class HeldWrites : public ::testing::Test
+// Each test runs with openat2 and step by step.
+class HeldWrites : public ::testing::TestWithParam<bool>
 {
 protected:
     // "Projekt „Ü“" with the project's index and kapitel/seite.htd, and a
     // link raus to a folder elsewhere that holds a file of the same name.
     void SetUp() override
     {
+        qsHeldFolder::SetKernelResolution(GetParam());
         project = dir.File(wxT("Projekt „Ü“"));
         elsewhere = dir.File(wxT("anderswo"));
         ASSERT_TRUE(wxFileName::Mkdir(project + wxT("/kapitel"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
@@ -44,13 +46,15 @@ protected:
         prompter.SetDefaultAnswer(wxNO);
     }
 
+    void TearDown() override { qsHeldFolder::SetKernelResolution(true); }
+
     qsScriptedPrompter prompter;
     qsTempDir dir;
     wxString project, elsewhere;
 };
 } // namespace
 
-TEST_F(HeldWrites, NoSafeSaveFunctionWritesThroughALinkBelowAWriteRoot)
+TEST_P(HeldWrites, NoSafeSaveFunctionWritesThroughALinkBelowAWriteRoot)
 {
     const wxString target = project + wxT("/raus/seite.htd");
     const wxString inside = project + wxT("/kapitel/seite.htd");
@@ -103,7 +107,7 @@ TEST_F(HeldWrites, NoSafeSaveFunctionWritesThroughALinkBelowAWriteRoot)
     EXPECT_EQ(qsReadBytes(inside), "neu");
 }
 
-TEST_F(HeldWrites, AStagedFileTakesItsNameInTheFolderItWasStagedIn)
+TEST_P(HeldWrites, AStagedFileTakesItsNameInTheFolderItWasStagedIn)
 {
     const auto outside = qsFilesUnder(elsewhere);
     pmSaveCommit commit(project + wxT("/hilfe.qsx"));
@@ -128,3 +132,8 @@ TEST_F(HeldWrites, AStagedFileTakesItsNameInTheFolderItWasStagedIn)
     EXPECT_EQ(qsReadBytes(project + wxT("/hilfe.qsx")), "index neu");
     EXPECT_FALSE(wxFileExists(pmSaveCommit::GetRecordName(project + wxT("/hilfe.qsx"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(KernelAndStepByStep, HeldWrites, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("openat2") : std::string("openat");
+                         });
