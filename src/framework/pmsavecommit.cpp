@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,16 @@ bool ReadAll(int fd, std::string& bytes)
     }
 }
 
+// Lets this process hold open as many files as the system allows it.
+bool RaiseOpenFileLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return false;
+    limit.rlim_cur = limit.rlim_max;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 // The index's size and hash as the record holds them.
 std::string IndexStamp(const std::string& bytes)
 {
@@ -158,19 +169,23 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
     const size_t slash = relative.rfind('/');
     const std::string within = slash == std::string::npos ? std::string() : relative.substr(0, slash);
     name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    for (size_t i = 0; i < m_held.size(); ++i)
-        if (m_held[i].name == within)
-        {
-            folder = i;
-            return true;
-        }
+    auto known = m_heldByName.find(within);
+    if (known != m_heldByName.end())
+    {
+        folder = known->second;
+        return true;
+    }
     // Opened once and kept to the end: a folder renamed meanwhile, or
-    // swapped for a link, is still the one written to.
-    const int fd = m_root.OpenFolder(within);
+    // swapped for a link, is still the one written to. A project of more
+    // folders than a process may hold open by default may hold more.
+    int fd = m_root.OpenFolder(within);
+    if (fd < 0 && errno == EMFILE && RaiseOpenFileLimit())
+        fd = m_root.OpenFolder(within);
     if (fd < 0)
         return false;
     m_held.push_back(HeldSubfolder{within, fd});
     folder = m_held.size() - 1;
+    m_heldByName.emplace(within, folder);
     return true;
 }
 

@@ -111,6 +111,7 @@ private:
     qsWriteRoot m_writeRoot;
     qsHeldFolder m_root;
     std::vector<HeldSubfolder> m_held;
+    std::map<std::string, size_t> m_heldByName;
     std::vector<Rename> m_renames;
     std::vector<Removal> m_removals;
     std::map<wxString, struct stat> m_committed;
