@@ -25,12 +25,17 @@
 #include <wx/txtstrm.h>
 #include <wx/wfstream.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "framework/pmmodule.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmreportctrl.h"
 #include "utils/checkedcast.h"
+#include "utils/heldfolder.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(pmDocument, wxObject);
 wxIMPLEMENT_ABSTRACT_CLASS(pmView, wxEvtHandler);
@@ -581,8 +586,7 @@ bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
     // A file kept in a subfolder (images/…) needs that folder in the new place.
     const wxString destFolder =
         HasFileInProject() ? wxPathOnly(pmProject::JoinPath(newFolder, m_filename)) : wxString();
-    if (!destFolder.empty() && !wxDirExists(destFolder) &&
-        !wxFileName::Mkdir(destFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    if (!destFolder.empty() && !wxDirExists(destFolder) && !qsMakeFolders(destFolder, wxS_DIR_DEFAULT))
         return false;
     if (IsLoaded())
     {
@@ -596,6 +600,26 @@ bool pmDocument::SaveAs(const wxString& oldFolder, const wxString& newFolder)
         return true;
     wxString source = pmProject::JoinPath(oldFolder, m_filename);
     wxString dest = pmProject::JoinPath(newFolder, m_filename);
+    // A file that is there but cannot be read (a folder in its place) is not
+    // copied; the document is not shown as an empty one in the new place.
+    struct stat st;
+    int unreadable = 0;
+    if (!dest.empty() && source != dest && stat(source.fn_str(), &st) == 0)
+    {
+        const int fd = S_ISREG(st.st_mode) ? open(source.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        unreadable = S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : fd < 0 ? errno : 0;
+        if (fd >= 0)
+            close(fd);
+    }
+    if (unreadable && m_project)
+    {
+        const wxString why = wxString::Format(_("when the project was saved under another name, its file %s "
+                                                "could not be copied: %s"),
+                                              source, pmDescribeReadError(unreadable));
+        m_project->NoteUnreadableFile(m_filename, why);
+        wxLogWarning(_("\"%s\" is saved without its file: %s."), GetName(), why);
+        return true;
+    }
     if (!dest.empty() && source != dest && wxFileExists(source))
     {
         wxString problem;
@@ -897,6 +921,27 @@ bool pmDocument::CopyOriginalFile()
         Load();
     }
     return true;
+}
+
+void pmDocument::ReloadFromFile()
+{
+    if (m_project)
+        m_project->ForgetStoredContent(m_filename);
+    // Only what is in memory or shown is read again; the rest is read when
+    // it is next needed.
+    if (IsLoaded() || m_view)
+    {
+        SetLoaded(false);
+        Load();
+    }
+    SetModified(false);
+    m_storedEditCount = m_editCount;
+    if (m_view)
+    {
+        m_view->TransferDataToView(this);
+        m_view->SetSavePoint();
+        m_view->RefreshTitle();
+    }
 }
 
 bool pmDocument::ReadCopySource(std::string& bytes)
@@ -1337,7 +1382,13 @@ bool pmDocument::LoadFromProject(const LoadSteps& steps)
     if (!steps.loadedWithoutFile && GetFullPath().empty())
         return false;
     std::string bytes;
-    const pmContentRead read = ReadContent(bytes);
+    m_unreadable.clear();
+    const pmContentRead read =
+        m_project ? m_project->ReadContent(m_filename, bytes, &m_unreadable) : ReadContent(bytes);
+    if (read != pmCONTENT_UNREADABLE)
+        m_unreadable.clear();
+    else if (m_unreadable.empty())
+        m_unreadable = pmDescribeReadError(0);
     if (read == pmCONTENT_MISSING)
     {
         steps.clear();

@@ -168,6 +168,13 @@ public:
     static unsigned long GetEditSequence() { return sm_editSequence; }
     bool IsLoaded() const { return m_loaded; }
     void SetLoaded(bool loaded) { m_loaded = loaded; }
+    // Why the document's file could not be read when it was last loaded (a
+    // folder in its place, permission denied); empty when it could. Such a
+    // document is not shown as an empty one that takes edits.
+    const wxString& GetUnreadableReason() const { return m_unreadable; }
+    // Reads the document's file again, giving up what was changed here: the
+    // writer chose the file as another program left it.
+    void ReloadFromFile();
 
     // Tree.
     wxList& GetChildren() { return m_children; }
@@ -257,7 +264,8 @@ protected:
         // Takes the bytes as the content; false when they cannot be decoded.
         std::function<bool(const std::string&)> take;
         // What a failed read (decoding false) or decode does besides
-        // answering false; null leaves content and flags as they are.
+        // answering false; null leaves content and flags as they are. A
+        // failed read has its reason in GetUnreadableReason.
         std::function<void(bool decoding)> failed;
     };
     bool LoadFromProject(const LoadSteps& steps);
@@ -287,6 +295,7 @@ protected:
     wxString m_filename;
     wxString m_copySourcePath;
     wxString m_refusedFilename;
+    wxString m_unreadable;
     pmView* m_view;
     wxTreeItemId m_treeItem;
     wxList m_children;

@@ -368,6 +368,11 @@ bool pmViewHTMLFile(const wxString& fileName)
 
 bool pmReadFileBytes(const wxString& path, std::string& bytes)
 {
+    return pmReadFileBytes(path, bytes, nullptr);
+}
+
+bool pmReadFileBytes(const wxString& path, std::string& bytes, struct stat* status)
+{
     // One open and one status of the open file: a rebuild reads every page
     // this way. A folder opens like a file but is no source of bytes.
     bytes.clear();
@@ -376,6 +381,9 @@ bool pmReadFileBytes(const wxString& path, std::string& bytes)
         return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    int error = ok ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (status)
+        *status = st;
     if (ok)
     {
         // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
@@ -392,6 +400,7 @@ bool pmReadFileBytes(const wxString& path, std::string& bytes)
             if (n <= 0)
             {
                 ok = n == 0;
+                error = ok ? 0 : errno;
                 break;
             }
             got += size_t(n);
@@ -406,5 +415,6 @@ bool pmReadFileBytes(const wxString& path, std::string& bytes)
     close(fd);
     if (!ok)
         bytes.clear();
+    errno = error;
     return ok;
 }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+struct stat;
+
 class wxTextOutputStream;
 class pmProject;
 
@@ -23,9 +25,11 @@ bool pmDoEncodingConversion(char* data, int size, const wxString& encoding, wxSt
 // text unchanged and nothing logged, when the file cannot be read.
 bool pmReadText(const wxString& fileName, wxString& text, const wxString& encoding, int quiet);
 
-// Reads a whole regular file; false (bytes empty) for anything else or when
-// it cannot be read.
+// Reads a whole regular file; false (bytes empty, errno set: EISDIR for a
+// folder) for anything else or when it cannot be read.
 bool pmReadFileBytes(const wxString& path, std::string& bytes);
+// The same, with the status of the file read in status.
+bool pmReadFileBytes(const wxString& path, std::string& bytes, struct stat* status);
 
 // Writes plain text as HTML: "&", "<" and ">" escaped, a tab as eight
 // non-breaking spaces, one line feed as "<BR>", two as "<P>".

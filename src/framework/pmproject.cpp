@@ -13,6 +13,8 @@
 #include "framework/pmdoctemplate.h"
 #include "utils/busy.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
+#include "utils/promptwords.h"
 #include "workspace/pmtreectrl.h"
 
 #include <wx/datstrm.h>
@@ -23,10 +25,15 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <cerrno>
 
 wxIMPLEMENT_ABSTRACT_CLASS(pmProject, wxObject);
@@ -232,12 +239,17 @@ bool pmProject::SaveIndex(const wxString& filename)
         explicit Saving(bool& f) : flag(f) { flag = true; }
         ~Saving() { flag = false; }
     } saving(m_saving);
+    // Everything the save writes and removes beside the index, also before
+    // the project takes the new name, goes through the folder held open.
+    const qsWriteRoot writing(wxPathOnly(filename));
     const wxString folder = GetProjectFolderFor(filename);
     for (;;)
     {
         // The documents' content and the project's own files are staged
         // first and take their names only once the index is in place (see
-        // pmsavecommit.cpp): a save that does not end changes nothing.
+        // pmsavecommit.cpp): a save that does not end changes nothing. Every
+        // file is written, renamed and removed through the index's folder
+        // held open, never through a link.
         pmSaveCommit commit(filename);
         commit.SetRecordHandling(carryOut, NamesFile(filename));
         std::vector<wxString> staged;
@@ -248,20 +260,24 @@ bool pmProject::SaveIndex(const wxString& filename)
         wxArrayString kept;
         for (const wxString& path : m_deleteList)
         {
-            wxString problem;
             if (manager && manager->ClipboardHoldsFile(this, path))
-                kept.Add(path);
-            else if (ResolveWritePath(path, nullptr, &problem, folder).empty())
             {
-                // Said once; a file elsewhere is never the project's to remove.
-                if (manager)
-                    manager->MsgBox(problem, manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION,
-                                    manager->GetMainFrame(), -1, -1);
-                else
-                    wxLogError(wxT("%s"), problem);
+                kept.Add(path);
+                continue;
             }
-            else if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_SYMLINK))
-                commit.StageRemoval(path);
+            // A file elsewhere is never the project's to remove, nor one
+            // behind a link: the save stops whole and says why. A link in
+            // the file's own place is what goes, never what it leads to.
+            struct stat st;
+            errno = 0;
+            const bool inside = FileUtilities::IsInsideFolder(folder, path);
+            const bool there = inside && commit.Look(path, st);
+            if (!inside || (!there && errno != ENOENT && errno != ENOTDIR) ||
+                (there && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !commit.StageRemoval(path)))
+            {
+                TellSaveStopped(DescribeWriteRefusal(path, nullptr, folder, inside ? errno : EXDEV));
+                return false;
+            }
         }
         bool ok;
         int error = 0;
@@ -273,6 +289,17 @@ bool pmProject::SaveIndex(const wxString& filename)
         }
         if (ok)
         {
+            // What each file holds now is what was read from it: another
+            // program's later change is told apart from this save.
+            for (const wxString& name : staged)
+            {
+                struct stat st;
+                auto content = m_storedContent.find(name);
+                if (content != m_storedContent.end() && commit.GetCommitted(JoinPath(folder, name), st))
+                    m_fileStamps[name] = pmFileStamp::Of(st, content->second);
+                else
+                    m_fileStamps.erase(name);
+            }
             for (const wxString& name : staged)
                 m_storedContent.erase(name);
             if (!staged.empty())
@@ -347,12 +374,19 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
     bool written = false;
     if (m_fileFormat == 2)
     {
+        // Written through the descriptor the temporary file was made with,
+        // never opened by its name again.
+        wxFile made;
         if (temp.empty())
-        {
-            wxFile made;
             temp = pmCreateTempFileBeside(filename, made);
+        else
+            made.Open(temp, wxFile::write);
+        if (!temp.empty() && made.IsOpened())
+        {
+            wxFileOutputStream out(made);
+            written = SaveIndexXML(out);
+            written = made.Close() && written;
         }
-        written = !temp.empty() && SaveIndexXML(temp);
     }
     else
     {
@@ -380,7 +414,7 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
         if (!temp.empty())
         {
             wxLogNull quiet;
-            wxRemoveFile(temp);
+            qsRemoveFile(temp);
         }
         return false;
     }
@@ -566,6 +600,10 @@ bool pmProject::SaveAs()
     // The project goes whole to the new place; the old one stays as it was
     // at its last save, less the files made since then for the new one.
     const wxArrayString added = m_addList;
+    // What was read in the old place says nothing of the files in the new.
+    const std::map<wxString, pmFileStamp> stamps = m_fileStamps;
+    const std::map<wxString, wxString> unreadable = m_unreadableFiles;
+    m_fileStamps.clear();
     bool ok = SaveDocumentsAs(m_projectRoot, oldFolder, newFolder);
     if (ok)
     {
@@ -581,11 +619,16 @@ bool pmProject::SaveAs()
             {
                 if (FileUtilities::IsInsideFolder(oldFolder, file) && wxFileExists(file) &&
                     !ResolveWritePath(file, nullptr, nullptr, oldFolder).empty())
-                    wxRemoveFile(file);
+                    qsRemoveFile(file);
             }
         }
         else
             m_deleteList = deleted;
+    }
+    if (!ok)
+    {
+        m_fileStamps = stamps;
+        m_unreadableFiles = unreadable;
     }
     RefreshProjectTitle();
     if (ok)
@@ -701,7 +744,7 @@ bool pmProject::InitNewProject(const wxString& filename)
                              : wxNO;
         if (answer != wxYES)
             return false;
-        wxRemoveFile(filename);
+        qsRemoveFile(filename);
     }
     SetFilename(filename);
     SetProjectNamed(true);
@@ -841,27 +884,100 @@ bool pmProject::IsSafeRelativeName(const wxString& name)
     return namesSomething;
 }
 
+namespace
+{
+// Whether the file path, found by name below the held folder, may be written:
+// no link stands on its way, as far as it exists; a link in its own place
+// is replaced by a write, and counts only when it leads inside within.
+bool HeldWriteAllowed(const wxString& path, const wxString& within, int& error)
+{
+    const qsHeldFolder root(within);
+    std::string name;
+    error = EXDEV;
+    if (!root.IsOpen() || !root.RelativeName(path, name))
+        return false;
+    std::string leaf;
+    const int dir = root.OpenParent(name, leaf);
+    if (dir < 0)
+    {
+        error = errno;
+        if (error != ENOENT)
+            return false;
+        // Folders not made yet: the nearest one there has no link on its way.
+        for (size_t cut = name.rfind('/'); cut != std::string::npos && cut > 0; cut = name.rfind('/', cut - 1))
+        {
+            const int found = root.OpenFolder(name.substr(0, cut));
+            if (found >= 0)
+            {
+                close(found);
+                return true;
+            }
+            error = errno;
+            if (error != ENOENT)
+                return false;
+        }
+        return true;
+    }
+    struct stat st;
+    const bool linked = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    close(dir);
+    if (linked && !qsFolderBounds(within).AllowsWrite(path))
+    {
+        error = EXDEV;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+wxString pmProject::DescribeWriteRefusal(const wxString& path, const pmDocument* doc, const wxString& within,
+                                         int error)
+{
+    // Each path on a line of its own: a message box does not wrap them.
+    if (error == ELOOP)
+        return doc ? wxString::Format(_("The file of \"%s\" is not changed:\n%s\nis reached through a link, and no "
+                                        "file of a project is written through one, since it may lead outside the "
+                                        "project folder\n%s"),
+                                      doc->GetName(), path, within)
+                   : wxString::Format(_("This file is not changed:\n%s\nis reached through a link, and no file of a "
+                                        "project is written through one, since it may lead outside the project "
+                                        "folder\n%s"),
+                                      path, within);
+    if (error == EXDEV || error == 0)
+        return doc ? wxString::Format(_("The file of \"%s\" is not changed:\n%s\nlies outside the project "
+                                        "folder\n%s\nonce links are followed."),
+                                      doc->GetName(), path, within)
+                   : wxString::Format(_("This file is not changed:\n%s\nlies outside the project folder\n%s\n"
+                                        "once links are followed."),
+                                      path, within);
+    return doc ? wxString::Format(_("The file of \"%s\" is not changed:\n%s\n%s."), doc->GetName(), path,
+                                  pmDescribeWriteError(error))
+               : wxString::Format(_("This file is not changed:\n%s\n%s."), path, pmDescribeWriteError(error));
+}
+
+void pmProject::TellSaveStopped(const wxString& problem)
+{
+    const wxString text = problem + wxT("\n\n") + _("Nothing is saved: every change stays here, unsaved.");
+    pmProjectManager* manager = pmGetProjectManager();
+    if (manager)
+        manager->MsgBox(text, manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION, manager->GetMainFrame(), -1, -1);
+    else
+        wxLogError(wxT("%s"), text);
+}
+
 wxString pmProject::ResolveWritePath(const wxString& name, const pmDocument* doc, wxString* problem,
                                     const wxString& folder) const
 {
     const bool full = wxIsAbsolutePath(name);
     const wxString within = !folder.empty() ? folder : full ? wxPathOnly(m_filename) : GetProjectFolder();
     const wxString path = full ? name : JoinPath(within, name);
+    int error = EXDEV;
     const bool allowed = !name.empty() && !HasControlCharacters(name) && (full || IsSafeRelativeName(name)) &&
-                         qsFolderBounds(within).AllowsWrite(path);
+                         HeldWriteAllowed(path, within, error);
     if (allowed)
         return path;
     if (problem)
-    {
-        const wxString shown = path.empty() ? name : path;
-        // Each path on a line of its own: a message box does not wrap them.
-        *problem = doc ? wxString::Format(_("The file of \"%s\" is not changed:\n%s\nlies outside the project "
-                                            "folder\n%s\nonce links are followed."),
-                                          doc->GetName(), shown, within)
-                       : wxString::Format(_("This file is not changed:\n%s\nlies outside the project folder\n%s\n"
-                                            "once links are followed."),
-                                          shown, within);
-    }
+        *problem = DescribeWriteRefusal(path.empty() ? name : path, doc, within, error);
     return wxString();
 }
 
@@ -921,7 +1037,7 @@ void pmProject::RemoveAddedFiles()
     {
         if (FileUtilities::IsInsideFolder(GetProjectFolder(), m_addList[i]) && wxFileExists(m_addList[i]) &&
             CheckWritePath(m_addList[i]))
-            wxRemoveFile(m_addList[i]);
+            qsRemoveFile(m_addList[i]);
     }
     m_addList.Clear();
 }
@@ -939,7 +1055,7 @@ void pmProject::RemoveDeletedFiles()
             continue;
         }
         if (FileUtilities::IsInsideFolder(GetProjectFolder(), path) && wxFileExists(path) && CheckWritePath(path))
-            wxRemoveFile(path);
+            qsRemoveFile(path);
     }
     m_deleteList = kept;
 }
@@ -1276,7 +1392,7 @@ void pmProject::DiscardStoredContent()
     ++m_changeCount;
 }
 
-pmContentRead pmProject::ReadContent(const wxString& filename, std::string& bytes) const
+pmContentRead pmProject::ReadContent(const wxString& filename, std::string& bytes, wxString* why) const
 {
     bytes.clear();
     if (const std::string* stored = FindStoredContent(filename))
@@ -1286,9 +1402,122 @@ pmContentRead pmProject::ReadContent(const wxString& filename, std::string& byte
     }
     const wxString path = GetFullPath(filename);
     if (path.empty() || !wxFileName::Exists(path))
+    {
+        // Not copied when the project was saved under this name: no empty
+        // document stands in for it.
+        auto lost = m_unreadableFiles.find(filename);
+        if (!path.empty() && lost != m_unreadableFiles.end())
+        {
+            if (why)
+                *why = lost->second;
+            return pmCONTENT_UNREADABLE;
+        }
+        if (!path.empty())
+            NoteFileStamp(filename, pmFileStamp());
         return pmCONTENT_MISSING;
+    }
     // A folder or another non-file in its place cannot be read as content.
-    return pmReadFileBytes(path, bytes) ? pmCONTENT_READ : pmCONTENT_UNREADABLE;
+    struct stat st;
+    errno = 0;
+    if (!pmReadFileBytes(path, bytes, &st))
+    {
+        if (why)
+            *why = pmDescribeReadError(errno ? errno : EIO);
+        return pmCONTENT_UNREADABLE;
+    }
+    NoteFileStamp(filename, pmFileStamp::Of(st, bytes));
+    return pmCONTENT_READ;
+}
+
+// ---------------------------------------------------------------------------
+// Files another program changes
+
+size_t pmFileStamp::HashOf(const std::string& bytes)
+{
+    return std::hash<std::string_view>()(std::string_view(bytes));
+}
+
+pmFileStamp pmFileStamp::Of(const struct stat& st, const std::string& bytes)
+{
+    pmFileStamp stamp;
+    stamp.there = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    stamp.hash = HashOf(bytes);
+    return stamp;
+}
+
+bool pmFileStamp::Matches(const struct stat& st) const
+{
+    return there && S_ISREG(st.st_mode) && device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+           modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec &&
+           changed.tv_sec == st.st_ctim.tv_sec && changed.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+const pmFileStamp* pmProject::FindFileStamp(const wxString& filename) const
+{
+    auto found = m_fileStamps.find(filename);
+    return found == m_fileStamps.end() ? nullptr : &found->second;
+}
+
+void pmProject::NoteFileStamp(const wxString& filename, const pmFileStamp& stamp) const
+{
+    m_fileStamps[filename] = stamp;
+}
+
+void pmProject::NoteUnreadableFile(const wxString& filename, const wxString& why)
+{
+    m_unreadableFiles[filename] = why;
+}
+
+pmChangedFileAnswer pmProject::CheckChangedOnDisk(pmDocument* doc, const wxString& path, const struct stat* now)
+{
+    auto known = m_fileStamps.find(doc->GetFilename());
+    if (known == m_fileStamps.end())
+        return pmCHANGED_REPLACE;
+    pmFileStamp& stamp = known->second;
+    // A link in the file's place was read as what it leads to.
+    struct stat followed;
+    if (now && S_ISLNK(now->st_mode) && stat(path.fn_str(), &followed) == 0)
+        now = &followed;
+    if (!now ? !stamp.there : stamp.Matches(*now))
+        return pmCHANGED_REPLACE;
+    // Something else than a file stands there: the save's own checks say so.
+    if (now && !S_ISREG(now->st_mode) && !S_ISLNK(now->st_mode))
+        return pmCHANGED_REPLACE;
+    // Content decides: a file written again with the same bytes (a checkout
+    // of the same version) changed nothing the writer would lose.
+    std::string bytes;
+    struct stat read;
+    if (now && stamp.there && S_ISREG(now->st_mode) && now->st_size == stamp.size &&
+        pmReadFileBytes(path, bytes, &read) && pmFileStamp::HashOf(bytes) == stamp.hash)
+    {
+        stamp = pmFileStamp::Of(*now, bytes);
+        return pmCHANGED_REPLACE;
+    }
+    pmProjectManager* manager = pmGetProjectManager();
+    // Each path on a line of its own: a message box does not wrap them.
+    const wxString what = !now ? _("The file\n%s\nof \"%s\" was removed by another program since it was opened or "
+                                   "last saved here.")
+                               : _("The file\n%s\nof \"%s\" was changed on disk by another program since it was "
+                                   "opened or last saved here.");
+    const wxString question =
+        wxString::Format(what, path, doc->GetName()) + wxT("\n\n") +
+        wxString::Format(_("Keep the File: show \"%s\" as the file is now, giving up the changes made here.\n"
+                           "Replace It: put the text here in the file's place.\n"
+                           "Cancel: stop the save; nothing is saved, and the changes here stay open."),
+                         doc->GetName());
+    qsButtonWords words(_("Keep the File"), _("Replace It"));
+    const int answer = manager ? manager->MsgBox(question, manager->GetAppTitle(),
+                                                 wxYES_NO | wxCANCEL | wxICON_EXCLAMATION,
+                                                 manager->GetMainFrame(), -1, -1)
+                               : wxCANCEL;
+    if (answer == wxYES)
+        return pmCHANGED_RELOAD;
+    return answer == wxNO ? pmCHANGED_REPLACE : pmCHANGED_CANCEL;
 }
 
 bool pmProject::ContentExists(const wxString& filename) const
@@ -1313,6 +1542,8 @@ bool pmProject::IsNameTaken(const wxString& filename) const
 
 bool pmProject::RenameDocumentFile(const wxString& from, const wxString& to)
 {
+    // The file the new name gets was read by no one here.
+    m_fileStamps.erase(to);
     const wxString oldPath = GetFullPath(from);
     const wxString newPath = GetFullPath(to);
     if (oldPath.empty() || newPath.empty())
@@ -1322,7 +1553,8 @@ bool pmProject::RenameDocumentFile(const wxString& from, const wxString& to)
     {
         // Made since the last save: no saved index names it.
         if (wxFileExists(oldPath) &&
-            (!CheckWritePath(oldPath) || !CheckWritePath(newPath) || !wxRenameFile(oldPath, newPath, false)))
+            (!CheckWritePath(oldPath) || !CheckWritePath(newPath) || wxFileExists(newPath) ||
+             !qsRenameFile(oldPath, newPath)))
             return false;
         m_addList[added] = newPath;
     }
@@ -1359,15 +1591,12 @@ void CollectByFilename(pmDocument* doc, std::map<wxString, pmDocument*>& out)
         CollectByFilename(child, out);
 }
 
-// Creates the folders a document's file lies in, inside the project folder.
-void MakeParentFolder(const wxString& path)
+// Creates the folders a document's file lies in, inside the project folder
+// (held open, no link followed); false, errno set, when that failed.
+bool MakeParentFolder(const wxString& path)
 {
     const wxString folder = wxPathOnly(path);
-    if (!folder.empty() && !wxDirExists(folder))
-    {
-        wxLogNull quiet;
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
+    return folder.empty() || qsMakeFolders(folder, wxS_DIR_DEFAULT);
 }
 } // namespace
 
@@ -1400,25 +1629,45 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
             ++m_changeCount;
             continue;
         }
-        wxString problem;
-        const wxString path = ResolveWritePath(it->first, owner->second, &problem, folder);
-        // A file through a link to elsewhere is not written; its content
-        // stays unsaved (and in the recovery copy).
-        if (path.empty())
+        // The file's folder is reached from the index's folder held open and
+        // stays held to the commit. A file through a link (which may lead
+        // elsewhere) is not written, and the save stops whole: its content
+        // and every other change stay unsaved (and in the recovery copy).
+        const wxString path = JoinPath(folder, it->first);
+        struct stat now;
+        errno = 0;
+        const bool there = commit.Look(path, now);
+        int error = there ? 0 : errno;
+        // A link in the file's own place is replaced, never written through;
+        // it counts only when it leads inside, as everywhere.
+        if (there && S_ISLNK(now.st_mode) && !qsFolderBounds(folder).AllowsWrite(path))
+            error = EXDEV;
+        if (error == ELOOP || error == EXDEV)
         {
-            if (manager)
-                manager->MsgBox(problem, manager->GetAppTitle(), wxOK | wxICON_EXCLAMATION, parent, -1, -1);
-            else
-                wxLogError(wxT("%s"), problem);
-            ++it;
-            continue;
+            TellSaveStopped(DescribeWriteRefusal(path, owner->second, folder, error));
+            return false;
+        }
+        // A file another program changed since it was read or saved here is
+        // never replaced without asking.
+        if (there || error == ENOENT)
+        {
+            const pmChangedFileAnswer answer = CheckChangedOnDisk(owner->second, path, there ? &now : nullptr);
+            if (answer == pmCHANGED_CANCEL)
+                return false;
+            if (answer == pmCHANGED_RELOAD)
+            {
+                it = m_storedContent.erase(it);
+                ++m_changeCount;
+                owner->second->ReloadFromFile();
+                continue;
+            }
         }
         // A file marked read-only is replaced only when the writer says so,
         // as a read-only project is opened only then.
-        if (pmIsReadOnly(path))
+        if (there && commit.IsReadOnly(path))
         {
             pmNotifyReadOnly(this, path);
-            if (pmIsReadOnly(path))
+            if (commit.IsReadOnly(path))
             {
                 const int answer =
                     manager ? manager->MsgBox(wxString::Format(_("The file %s of \"%s\" is read-only. Do you "
@@ -1436,21 +1685,28 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
                 }
             }
         }
-        MakeParentFolder(path);
         for (;;)
         {
             bool done;
-            int error = 0;
             {
                 wxLogNull quiet;
                 errno = 0;
                 done = commit.Stage(path, it->second.data(), it->second.size());
+                // A new file's folders are made first, in the held folder.
+                if (!done && errno == ENOENT)
+                    done = MakeParentFolder(path) && commit.Stage(path, it->second.data(), it->second.size());
                 error = errno;
             }
             if (done)
             {
                 staged.push_back(it->first);
                 break;
+            }
+            // A link that appeared on the way meanwhile: never written through.
+            if (error == ELOOP || error == EXDEV)
+            {
+                TellSaveStopped(DescribeWriteRefusal(path, owner->second, folder, error));
+                return false;
             }
             int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path, error) : pmSAVE_CANCEL;
             if (answer == pmSAVE_CANCEL)

@@ -8,12 +8,18 @@
 #include "framework/pmprojectlock.h"
 #include "framework/pmsafesave.h"
 #include "framework/pmsavecommit.h"
+#include "utils/heldfolder.h"
 
 #include <wx/arrstr.h>
+#include <wx/filefn.h>
 #include <wx/list.h>
 #include <wx/object.h>
 #include <wx/string.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +32,7 @@ class pmDataInputStream;
 struct pmRecoveryData;
 class wxConfigBase;
 class wxDataOutputStream;
+class wxFileOutputStream;
 class wxInputStream;
 class wxMBConv;
 class wxOutputStream;
@@ -38,6 +45,34 @@ enum pmContentRead : int
     pmCONTENT_READ,
     pmCONTENT_MISSING,    // neither unsaved content nor a file
     pmCONTENT_UNREADABLE  // something is there that cannot be read
+};
+
+// What a document's file was when its content was last read from it or
+// written to it here: its stamp (device, inode, size, modification and
+// change time) and a hash of its bytes. A file that was not there has a
+// stamp too, so that one made meanwhile counts as a change.
+struct pmFileStamp
+{
+    bool there = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    size_t hash = 0;
+
+    static pmFileStamp Of(const struct stat& st, const std::string& bytes);
+    static size_t HashOf(const std::string& bytes);
+    // Whether st is the status of the same file, unchanged.
+    bool Matches(const struct stat& st) const;
+};
+
+// What the writer chose about a file another program changed.
+enum pmChangedFileAnswer : int
+{
+    pmCHANGED_REPLACE,  // replace it with the content here
+    pmCHANGED_RELOAD,   // keep it, and read the document again from it
+    pmCHANGED_CANCEL    // stop the save
 };
 
 class pmProjectClientData : public wxObject
@@ -103,6 +138,8 @@ public:
     // The XML form read from a stream (a project template's entry).
     bool OpenIndexXML(wxInputStream& stream);
     virtual bool SaveIndexXML(const wxString& filename);
+    // The same to a file already open (closed at the end when the stream owns it).
+    bool SaveIndexXML(wxFileOutputStream& file);
     virtual int GetFileType(const wxString& filename, int* subKind);
     // The index form of a file: 1 binary, 2 XML (subKind 2 the project's
     // own form, 1 the older configuration form), 0 neither, 4 unreadable.
@@ -184,7 +221,13 @@ public:
     virtual void AssignUniqueIdentifiers();
     virtual long AssignUniqueIdentifiers(pmDocument* doc, long counter);
 
-    virtual void SetFilename(const wxString& filename) { m_filename = filename; }
+    // The index's folder becomes a write root (see utils/heldfolder.h): the
+    // project's files are written through it held open.
+    virtual void SetFilename(const wxString& filename)
+    {
+        m_filename = filename;
+        m_writeRoot.Set(wxIsAbsolutePath(filename) ? wxPathOnly(filename) : wxString());
+    }
     virtual wxString GetFilename() const { return m_filename; }
     virtual void SetTitle(const wxString& title) { m_title = pmIndexText(title); }
     virtual wxString GetTitle() const { return m_title; }
@@ -269,13 +312,22 @@ public:
     // ---- where the program may write ----
     // The one place where a file the program writes, renames or deletes for
     // the project is resolved and checked. name is a document's file name
-    // relative to folder (the project folder when empty) or a full path; with
-    // links followed as far as it exists it must lie below folder (a full
-    // path: below the index's folder, which holds the project folder).
+    // relative to folder (the project folder when empty) or a full path; it
+    // must lie below folder by name (a full path: below the index's folder,
+    // which holds the project folder), with no link on its way below folder
+    // as far as it exists (writes never follow one); a link in the file's
+    // own place counts only when it leads inside.
     // Returns the full path; empty when it may not be written, with problem
     // set to a sentence naming the document (when given) and the file.
     wxString ResolveWritePath(const wxString& name, const pmDocument* doc = nullptr,
                               wxString* problem = nullptr, const wxString& folder = wxString()) const;
+    // The sentence that says why the file path (of doc, when given) below
+    // within is not written: error ELOOP for a link on its way, EXDEV for a
+    // path outside, anything else as a write's failure.
+    static wxString DescribeWriteRefusal(const wxString& path, const pmDocument* doc, const wxString& within,
+                                         int error);
+    // Tells the writer that a save stopped whole, for the reason given.
+    static void TellSaveStopped(const wxString& problem);
     // ResolveWritePath for a full path, the refusal told to the user
     // (logged as an error); true when path may be written.
     bool CheckWritePath(const wxString& path, const pmDocument* doc = nullptr) const;
@@ -318,8 +370,9 @@ public:
     void ForgetStoredContent(const wxString& filename);
     void DiscardStoredContent();
     // The content a document's file has for the project: the unsaved content
-    // when there is, else the file's bytes.
-    pmContentRead ReadContent(const wxString& filename, std::string& bytes) const;
+    // when there is, else the file's bytes (their stamp noted, see
+    // FindFileStamp). For content that cannot be read, why says why.
+    pmContentRead ReadContent(const wxString& filename, std::string& bytes, wxString* why = nullptr) const;
     bool ContentExists(const wxString& filename) const;
     // Whether a document file name is in use: by unsaved content, or by a
     // file that stays at the next save.
@@ -330,6 +383,22 @@ public:
     bool RenameDocumentFile(const wxString& from, const wxString& to);
     // The documents of both trees by file name.
     std::map<wxString, pmDocument*> MapDocumentsByFilename() const;
+    // ---- files another program changes ----
+    // The stamp of a document's file as its content was last read or saved
+    // here; null when it was neither.
+    const pmFileStamp* FindFileStamp(const wxString& filename) const;
+    void NoteFileStamp(const wxString& filename, const pmFileStamp& stamp) const;
+    void ForgetFileStamps() { m_fileStamps.clear(); }
+    // Before a save replaces the file of doc at path (whose status now is
+    // now, null when nothing is there): when the file changed since it was
+    // read or saved here, asks the writer whether to keep it and read doc
+    // again from it, replace it, or cancel the save.
+    pmChangedFileAnswer CheckChangedOnDisk(pmDocument* doc, const wxString& path, const struct stat* now);
+    // A document whose file could not be read when the project was saved
+    // under another name: it is not shown as an empty one there. why says
+    // what stood in the way.
+    void NoteUnreadableFile(const wxString& filename, const wxString& why);
+
     // Lists what is not saved, one line each, for the question before closing.
     wxString DescribeUnsavedChanges();
     // The names of the documents whose changed content is not saved (a save
@@ -424,6 +493,7 @@ protected:
     // Tells other instances that this one has the project open, so that
     // none sweeps temporary files of a save in progress here.
     pmFolderHold m_hold;
+    qsWriteRoot m_writeRoot;
     // Tells other instances that this one edits the project.
     pmProjectLock m_lock;
     // Taken by a save to a name not held yet (a first save, Save As).
@@ -431,6 +501,9 @@ protected:
     bool m_readOnly = false;
     wxString m_readOnlyWhy;
     pmIndexStamp m_indexStamp;
+    // Kept by reads, which do not change the project otherwise.
+    mutable std::map<wxString, pmFileStamp> m_fileStamps;
+    std::map<wxString, wxString> m_unreadableFiles;
 };
 
 #endif

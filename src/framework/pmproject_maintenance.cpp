@@ -7,6 +7,7 @@
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 #include "utils/busy.h"
+#include "utils/heldfolder.h"
 #include "workspace/pmtextfolder.h"
 #include "workspace/pmtreectrl.h"
 
@@ -124,7 +125,7 @@ bool pmProject::Clean(const wxArrayString& keepExtensions, wxWindow* parent)
         for (size_t i = 0; i < chosen.GetCount(); i++)
         {
             wxString path = folder + wxT("/") + chosen[i];
-            if (!CheckWritePath(path) || !wxRemoveFile(path))
+            if (!CheckWritePath(path) || !qsRemoveFile(path))
                 failed << chosen[i] << wxT("\n");
         }
         if (!failed.empty())

@@ -156,8 +156,11 @@ bool pmProject::WriteXMLDocuments(wxOutputStream& stream, const wxMBConv* conv, 
 bool pmProject::SaveIndexXML(const wxString& filename)
 {
     wxFileOutputStream file(filename);
-    if (!file.IsOk())
-        return false;
+    return file.IsOk() && SaveIndexXML(file);
+}
+
+bool pmProject::SaveIndexXML(wxFileOutputStream& file)
+{
 
     wxString encodingName = wxT("UTF-8");
     std::unique_ptr<wxCSConv> made;

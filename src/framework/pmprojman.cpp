@@ -414,6 +414,8 @@ bool pmProjectManager::Save(bool noQuestions)
     // "Saved." would stand beside the questions the opening asks.
     if (m_projects.IsEmpty())
         return true;
+    // What an earlier save said does not stand beside a save that fails.
+    SetStatusMessage(wxEmptyString);
     qsBusyCursor busy;
     bool saved = true;
     wxArrayString unsaved;

@@ -1,5 +1,6 @@
 #include "framework/pmsafesave.h"
 
+#include "utils/heldfolder.h"
 #include "utils/prompt.h"
 
 #include <wx/defs.h>
@@ -47,8 +48,35 @@ wxString pmDescribeWriteError(int error)
         return _("its folder does not exist");
     case ENAMETOOLONG:
         return _("its name is too long");
+    case ELOOP:
+        return _("a link stands on its way, and no file of a project is written through one");
     case EIO:
         return _("the disk could not be written");
+    case 0:
+        return _("the reason is unknown");
+    default:
+        return wxSysErrorMsgStr(unsigned(error));
+    }
+}
+
+wxString pmDescribeReadError(int error)
+{
+    switch (error)
+    {
+    case EISDIR:
+        return _("a folder is in its place");
+    case EINVAL:
+        return _("something that is not a file is in its place");
+    case EACCES:
+    case EPERM:
+        return _("permission denied");
+    case ENOENT:
+    case ENOTDIR:
+        return _("it does not exist");
+    case ELOOP:
+        return _("it is a link that leads nowhere or in a circle");
+    case EIO:
+        return _("the disk could not be read");
     case 0:
         return _("the reason is unknown");
     default:
@@ -115,20 +143,6 @@ wxString DefaultOpenCaption()
     return _("File Saving Problem");
 }
 
-bool IsRegularFile(const wxString& path)
-{
-    struct stat st;
-    return stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A link is not followed: a temporary file that turned into a link must not
-// put the link (and what it names) in the destination's place.
-bool IsPlainFile(const wxString& path)
-{
-    struct stat st;
-    return lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // A device, pipe or socket: no file to replace.
 bool IsSpecialFile(const struct stat& st)
 {
@@ -173,99 +187,188 @@ void SyncDescriptor(int fd)
     close(fd);
 }
 
-// Gets the data on disk before the rename makes it the real file.
-void SyncFile(const wxString& path)
+// Every step below is taken at a name in a folder held open (see
+// qsFilePlace): the folder is reached once, below a project's folder without
+// following any link, and each file in it is then made, renamed or removed
+// relative to it, never through its path again.
+struct At
 {
-    int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    int dir;
+    std::string name;
+};
+
+At AtOf(const qsFilePlace& place)
+{
+    return At{place.GetDir(), place.GetLeaf()};
+}
+
+// What is at the name, a link as the link.
+bool StatAt(const At& at, struct stat& st)
+{
+    return at.dir >= 0 && fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Gets the data on disk before the rename makes it the real file.
+void SyncAt(const At& at)
+{
+    const int fd = openat(at.dir, at.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
         SyncDescriptor(fd);
 }
 
-// Copies src next to dst under a unique name and renames that over dst, so
-// dst changes in one step or not at all, also when src lies on another file
-// system. The copy takes src's permission bits, as a rename would.
-// A temporary file is taken only as what it is (never through a link); a
-// source the user names may be reached through one.
-bool CopyIntoPlace(const wxString& src, const wxString& dst, bool followSource = false)
+void UnlinkAt(const At& at)
 {
-    struct stat st;
-    const int got = followSource ? stat(src.fn_str(), &st) : lstat(src.fn_str(), &st);
-    if (got != 0 || !S_ISREG(st.st_mode))
-        return false;
+    const int error = errno;
+    unlinkat(at.dir, at.name.c_str(), 0);
+    errno = error;
+}
 
-    wxFileName target(dst);
-    target.MakeAbsolute();
-    wxFile out;
-    wxString temp = wxFileName::CreateTempFileName(target.GetFullPath(), &out);
-    if (temp.empty())
-        return false;
-
-    bool ok = out.IsOpened();
-    wxFile in;
-    if (ok)
-        ok = in.Open(src, wxFile::read);
-    std::vector<char> buffer(64 * 1024);
-    while (ok)
+// A new file in target's folder, named after target with ".tmp-" and six
+// random letters and digits (".qs-XXXXXX.tmp" where that name would be too
+// long), made with O_EXCL and O_NOFOLLOW so that nothing already there is
+// opened. Its name in the folder and its descriptor; an empty name, errno
+// set, when none could be made.
+std::string CreateTempAt(const At& target, mode_t createMode, int& fd, wxString* tag = nullptr)
+{
+    fd = -1;
+    for (int attempt = 0; attempt < 100; ++attempt)
     {
-        ssize_t n = in.Read(buffer.data(), buffer.size());
-        if (n == wxInvalidOffset)
+        const wxString made = RandomTag();
+        const std::string letters(made.ToAscii().data());
+        std::string name = target.name + ".tmp-" + letters;
+        fd = openat(target.dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        if (fd < 0 && errno == ENAMETOOLONG)
         {
-            ok = false;
+            // A name at the length limit leaves no room for the suffix.
+            name = ".qs-" + letters + ".tmp";
+            fd = openat(target.dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        }
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return std::string();
+        }
+        if (tag)
+            *tag = made;
+        return name;
+    }
+    errno = EEXIST;
+    return std::string();
+}
+
+// The full path of the temporary file name made beside the file path.
+wxString TempPath(const wxString& path, const std::string& name, const wxString& tag)
+{
+    if (name.compare(0, 4, ".qs-") == 0)
+    {
+        const wxString folder = wxPathOnly(path);
+        return (folder.empty() ? wxString() : folder + wxT("/")) + wxT(".qs-") + tag + wxT(".tmp");
+    }
+    return path + wxT(".tmp-") + tag;
+}
+
+// Copies the regular file at src next to dst under a unique name and renames
+// that over dst, so dst changes in one step or not at all, also when src
+// lies on another file system. The copy takes src's permission bits, as a
+// rename would. A temporary file is taken only as what it is (never through
+// a link); a source the user names may be reached through one.
+bool CopyIntoPlace(const At& src, const At& dst, bool followSource = false)
+{
+    // Opened without waiting: a pipe in its place must not hang the save.
+    const int in =
+        openat(src.dir, src.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followSource ? 0 : O_NOFOLLOW));
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(in);
+        errno = EINVAL;
+        return false;
+    }
+    int out = -1;
+    const std::string temp = CreateTempAt(dst, 0600, out);
+    if (temp.empty())
+    {
+        const int error = errno;
+        close(in);
+        errno = error;
+        return false;
+    }
+    int error = 0;
+    std::vector<char> buffer(64 * 1024);
+    for (;;)
+    {
+        const ssize_t n = read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            error = errno;
             break;
         }
         if (n == 0)
             break;
         size_t done = 0;
-        while (ok && done < static_cast<size_t>(n))
+        while (error == 0 && done < size_t(n))
         {
-            size_t written = out.Write(buffer.data() + done, static_cast<size_t>(n) - done);
-            if (written == 0)
-                ok = false;
-            done += written;
+            const ssize_t written = write(out, buffer.data() + done, size_t(n) - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                error = written < 0 ? errno : ENOSPC;
+            else
+                done += size_t(written);
         }
+        if (error)
+            break;
     }
-    if (ok && fchmod(out.fd(), st.st_mode & 07777) != 0)
-        ok = false;
-    if (ok && !out.Flush())
-        ok = false;
-    if (!out.Close())
+    close(in);
+    if (error == 0 && fchmod(out, st.st_mode & 07777) != 0)
+        error = errno;
+    if (close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && renameat(dst.dir, temp.c_str(), dst.dir, dst.name.c_str()) != 0)
+        error = errno;
+    if (error != 0)
     {
-        out.Detach();
-        ok = false;
+        unlinkat(dst.dir, temp.c_str(), 0);
+        errno = error;
+        return false;
     }
-    if (ok && std::rename(temp.fn_str(), target.GetFullPath().fn_str()) != 0)
-        ok = false;
-    if (!ok)
-        wxRemoveFile(temp);
-    return ok;
+    return true;
 }
 
 // A hard link costs nothing and keeps the destination where it is; a copy
 // serves where links are not possible.
-bool MakeBackup(const wxString& destFile, const wxString& backupFile)
+bool MakeBackup(const At& dest, const At& backup)
 {
-    if (link(destFile.fn_str(), backupFile.fn_str()) == 0)
+    if (linkat(dest.dir, dest.name.c_str(), backup.dir, backup.name.c_str(), 0) == 0)
         return true;
-    return CopyIntoPlace(destFile, backupFile);
+    return CopyIntoPlace(dest, backup);
 }
 
-// pmSafelyCopyFile; without ask a failed copy is not offered again.
-bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxString& backupFile,
-                bool keepBackup, wxWindow* parent, bool ask, bool sync = true)
+// pmSafelyCopyFile at places already open; without ask a failed copy is not
+// offered again. destPath names the destination in the question.
+bool PutInPlaceAt(const At& temp, const At& dest, const At* backup, bool keepBackup, const wxString& destPath,
+                  wxWindow* parent, bool ask, bool sync)
 {
-    if (!backupFile.empty() && wxFileExists(backupFile))
-        wxRemoveFile(backupFile);
+    struct stat st;
+    if (backup && StatAt(*backup, st) && !S_ISDIR(st.st_mode))
+        unlinkat(backup->dir, backup->name.c_str(), 0);
 
     // The destination stays in place until the new content replaces it. When
     // no backup can be made the save still goes ahead: the user asked for the
     // new content, and the destination is never left empty.
-    if (keepBackup && !backupFile.empty() && IsRegularFile(destFile))
-        MakeBackup(destFile, backupFile);
+    struct stat destStat;
+    const bool destThere = StatAt(dest, destStat);
+    if (keepBackup && backup && destThere && S_ISREG(destStat.st_mode))
+        MakeBackup(dest, *backup);
 
     // A device, pipe or socket under the destination's name is no file to
     // replace; a regular file or a link is.
-    struct stat destStat;
-    if (lstat(destFile.fn_str(), &destStat) == 0 && IsSpecialFile(destStat))
+    if (destThere && IsSpecialFile(destStat))
     {
         errno = EEXIST;
         return false;
@@ -274,24 +377,24 @@ bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxStri
     // Only a regular file may become the destination (never a folder, a link
     // or a device given by mistake).
     int error = EINVAL;
-    if (IsPlainFile(tempFile))
+    if (StatAt(temp, st) && S_ISREG(st.st_mode))
     {
         if (sync)
-            SyncFile(tempFile);
-        if (std::rename(tempFile.fn_str(), destFile.fn_str()) == 0)
+            SyncAt(temp);
+        if (renameat(temp.dir, temp.name.c_str(), dest.dir, dest.name.c_str()) == 0)
             return true;
         error = errno;
     }
 
     for (;;)
     {
-        if (CopyIntoPlace(tempFile, destFile))
+        if (CopyIntoPlace(temp, dest))
         {
-            wxRemoveFile(tempFile);
+            UnlinkAt(temp);
             return true;
         }
         if (!ask || !AskToRetry(wxEmptyString, _("Sorry, could not write to %s.\nTry again?"),
-                                wxEmptyString, _("File Saving"), destFile, parent))
+                                wxEmptyString, _("File Saving"), destPath, parent))
         {
             // Why the first attempt failed, for the caller's message.
             errno = error;
@@ -300,6 +403,71 @@ bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxStri
     }
 }
 
+// pmSafelyCopyFile for paths: each is given its place first.
+bool PutInPlace(const wxString& tempFile, const wxString& destFile, const wxString& backupFile,
+                bool keepBackup, wxWindow* parent, bool ask, bool sync = true)
+{
+    qsFilePlace temp, dest, backup;
+    if (!temp.Open(tempFile) || !dest.Open(destFile))
+        return false;
+    const bool backed = !backupFile.empty() && backup.Open(backupFile);
+    const At backupAt = backed ? AtOf(backup) : At{-1, std::string()};
+    return PutInPlaceAt(AtOf(temp), AtOf(dest), backed ? &backupAt : nullptr, keepBackup, destFile, parent, ask,
+                        sync);
+}
+
+// A temporary file made beside target: its full path and its name in
+// target's folder.
+struct Temp
+{
+    wxString path;
+    std::string name;
+};
+
+// pmCreateTempFileBeside with target's place open and its lstat already
+// taken: targetStat is null when target is no regular file. A file replacing
+// a regular one is made private and then given that file's bits before
+// anything is written to it; any other gets 0666 less the creation mask from
+// the kernel itself, so the mask is never asked for (and a mask changed
+// meanwhile still counts).
+Temp CreateTempBesideAt(const qsFilePlace& target, const struct stat* targetStat, wxFile& file)
+{
+    int fd = -1;
+    wxString tag;
+    const At at = AtOf(target);
+    const std::string name = CreateTempAt(at, targetStat ? 0600 : 0666, fd, &tag);
+    if (name.empty())
+        return Temp();
+    if (targetStat && fchmod(fd, targetStat->st_mode & 07777) != 0)
+    {
+        const int error = errno;
+        close(fd);
+        unlinkat(at.dir, name.c_str(), 0);
+        errno = error;
+        return Temp();
+    }
+    file.Attach(fd);
+    return Temp{TempPath(target.GetPath(), name, tag), name};
+}
+
+// Target's status when it is a regular file, else null.
+const struct stat* RegularFileStat(const qsFilePlace& target, struct stat& st)
+{
+    return StatAt(AtOf(target), st) && S_ISREG(st.st_mode) ? &st : nullptr;
+}
+
+Temp CreateTempBeside(const wxString& target, qsFilePlace& place, wxFile& file)
+{
+    if (target.empty())
+    {
+        errno = ENOENT;
+        return Temp();
+    }
+    if (!place.Open(target))
+        return Temp();
+    struct stat st;
+    return CreateTempBesideAt(place, RegularFileStat(place, st), file);
+}
 } // namespace
 
 wxString pmCreateTempFileName(const wxString& prefix, const wxString& likeFile)
@@ -322,65 +490,32 @@ wxString pmCreateTempFileName(const wxString& prefix, const wxString& likeFile)
     return name;
 }
 
-namespace
-{
-// pmCreateTempFileBeside with target's lstat already taken: targetStat is
-// null when target is no regular file. A file replacing a regular one is made
-// private and then given that file's bits before anything is written to it;
-// any other gets 0666 less the creation mask from the kernel itself, so the
-// mask is never asked for (and a mask changed meanwhile still counts).
-wxString CreateTempBeside(const wxString& target, const struct stat* targetStat, wxFile& file)
-{
-    if (target.empty())
-    {
-        errno = ENOENT;
-        return wxString();
-    }
-    const mode_t createMode = targetStat ? 0600 : 0666;
-    const wxString folder = wxPathOnly(target);
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        wxString name = target + wxT(".tmp-") + RandomTag();
-        int fd = open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
-        if (fd < 0 && errno == ENAMETOOLONG)
-        {
-            // A name at the length limit leaves no room for the suffix.
-            name = (folder.empty() ? wxString() : folder + wxT("/")) + wxT(".qs-") + RandomTag() +
-                   wxT(".tmp");
-            fd = open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
-        }
-        if (fd < 0)
-        {
-            if (errno == EEXIST)
-                continue;
-            return wxString();
-        }
-        if (targetStat && fchmod(fd, targetStat->st_mode & 07777) != 0)
-        {
-            const int error = errno;
-            close(fd);
-            unlink(name.fn_str());
-            errno = error;
-            return wxString();
-        }
-        file.Attach(fd);
-        return name;
-    }
-    errno = EEXIST;
-    return wxString();
-}
-
-// Target's status when it is a regular file, else null.
-const struct stat* RegularFileStat(const wxString& target, struct stat& st)
-{
-    return !target.empty() && lstat(target.fn_str(), &st) == 0 && S_ISREG(st.st_mode) ? &st : nullptr;
-}
-} // namespace
-
 wxString pmCreateTempFileBeside(const wxString& target, wxFile& file)
 {
+    qsFilePlace place;
+    return CreateTempBeside(target, place, file).path;
+}
+
+bool pmCreateTempFileIn(int folder, const std::string& name, std::string& tempName, wxFile& file)
+{
+    const At at{folder, name};
     struct stat st;
-    return CreateTempBeside(target, RegularFileStat(target, st), file);
+    const bool regular = StatAt(at, st) && S_ISREG(st.st_mode);
+    int fd = -1;
+    tempName = CreateTempAt(at, regular ? 0600 : 0666, fd);
+    if (tempName.empty())
+        return false;
+    if (regular && fchmod(fd, st.st_mode & 07777) != 0)
+    {
+        const int error = errno;
+        close(fd);
+        unlinkat(folder, tempName.c_str(), 0);
+        tempName.clear();
+        errno = error;
+        return false;
+    }
+    file.Attach(fd);
+    return true;
 }
 
 bool pmSafelyCreateTempOutputStream(wxFileOutputStream** stream, wxString& tempName,
@@ -405,8 +540,11 @@ bool pmSafelyCreateTempOutputStream(wxFileOutputStream** stream, wxString& tempN
     }
 }
 
-bool pmSafelyCreateTempFile(wxFile** file, wxString& tempName, const wxString& target,
-                            wxWindow* parent, const wxString& message, const wxString& caption)
+namespace
+{
+// pmSafelyCreateTempFile keeping the place the file was made in.
+bool SafelyCreateTemp(wxFile** file, Temp& temp, qsFilePlace& place, const wxString& target, wxWindow* parent,
+                      const wxString& message, const wxString& caption)
 {
     if (!file)
         return false;
@@ -414,8 +552,8 @@ bool pmSafelyCreateTempFile(wxFile** file, wxString& tempName, const wxString& t
     for (;;)
     {
         wxFile* made = new wxFile;
-        tempName = pmCreateTempFileBeside(target, *made);
-        if (!tempName.empty())
+        temp = CreateTempBeside(target, place, *made);
+        if (!temp.path.empty())
         {
             *file = made;
             return true;
@@ -430,6 +568,17 @@ bool pmSafelyCreateTempFile(wxFile** file, wxString& tempName, const wxString& t
             return false;
         }
     }
+}
+} // namespace
+
+bool pmSafelyCreateTempFile(wxFile** file, wxString& tempName, const wxString& target,
+                            wxWindow* parent, const wxString& message, const wxString& caption)
+{
+    Temp temp;
+    qsFilePlace place;
+    const bool made = SafelyCreateTemp(file, temp, place, target, parent, message, caption);
+    tempName = temp.path;
+    return made;
 }
 
 pmSyncLater::pmSyncLater()
@@ -480,43 +629,25 @@ bool pmWriteAllAndClose(wxFile& file, const char* data, size_t length, bool sync
     return error == 0;
 }
 
-namespace
-{
-// Writes the data to the new temporary file (taking the file), gets it to the
-// disk and renames it over target; the temporary goes again on failure.
-pmWriteResult WriteAndPutInPlace(wxFile* file, const wxString& temp, const wxString& target,
-                                 const char* data, size_t length, wxWindow* parent, bool ask)
-{
-    int error = pmWriteAllAndClose(*file, data, length, true) ? 0 : errno;
-    delete file;
-    if (error == 0 && !PutInPlace(temp, target, wxEmptyString, false, parent, ask))
-        error = errno ? errno : EIO;
-    if (error != 0)
-    {
-        unlink(temp.fn_str());
-        errno = error;
-        return pmWRITE_FAILED;
-    }
-    return pmWRITE_DONE;
-}
-} // namespace
-
 pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, size_t length,
                                      bool askToRetry, wxWindow* parent, const wxString& message,
                                      const wxString& caption)
 {
+    // The temporary file is made, written and renamed in one folder held
+    // open: what happens to the path meanwhile cannot move the write.
     wxFile* file = nullptr;
-    wxString temp;
+    Temp temp;
+    qsFilePlace place;
     if (askToRetry)
     {
-        if (!pmSafelyCreateTempFile(&file, temp, target, parent, message, caption))
+        if (!SafelyCreateTemp(&file, temp, place, target, parent, message, caption))
             return pmWRITE_NOT_CREATED;
     }
     else
     {
         file = new wxFile;
-        temp = pmCreateTempFileBeside(target, *file);
-        if (temp.empty())
+        temp = CreateTempBeside(target, place, *file);
+        if (temp.path.empty())
         {
             const int error = errno;
             delete file;
@@ -525,7 +656,19 @@ pmWriteResult pmWriteFileThroughTemp(const wxString& target, const char* data, s
         }
     }
 
-    return WriteAndPutInPlace(file, temp, target, data, length, parent, askToRetry);
+    const At tempAt{place.GetDir(), temp.name};
+    int error = pmWriteAllAndClose(*file, data, length, true) ? 0 : errno;
+    delete file;
+    if (error == 0 &&
+        !PutInPlaceAt(tempAt, AtOf(place), nullptr, false, target, parent, askToRetry, true))
+        error = errno ? errno : EIO;
+    if (error != 0)
+    {
+        unlinkat(tempAt.dir, tempAt.name.c_str(), 0);
+        errno = error;
+        return pmWRITE_FAILED;
+    }
+    return pmWRITE_DONE;
 }
 
 namespace
@@ -534,12 +677,10 @@ namespace
 // named once whole: the folder changes once, as for a plain creation,
 // instead of for a temporary file and again for its rename. False, nothing
 // left behind, where the file system cannot or the name was taken meanwhile.
-bool PutNewFile(const wxString& target, const char* data, size_t length)
+bool PutNewFile(const At& target, const char* data, size_t length)
 {
 #ifdef O_TMPFILE
-    const wxString folder = wxPathOnly(target);
-    const int fd = open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()),
-                        O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = openat(target.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     size_t done = 0;
@@ -556,12 +697,11 @@ bool PutNewFile(const wxString& target, const char* data, size_t length)
     // descriptor itself needs a privilege.
     char self[40];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    const wxCharBuffer name = target.fn_str();
-    bool named = done == length && linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+    bool named = done == length && linkat(AT_FDCWD, self, target.dir, target.name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     // A close that fails may mean bytes that never arrived: the name goes again.
     if (close(fd) != 0 && named)
     {
-        unlink(name);
+        unlinkat(target.dir, target.name.c_str(), 0);
         named = false;
     }
     return named;
@@ -572,6 +712,67 @@ bool PutNewFile(const wxString& target, const char* data, size_t length)
     return false;
 #endif
 }
+
+// pmKeepCopyBeside at a place already open.
+wxString KeepCopyAt(const At& at, const wxString& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const wxString tag = RandomTag();
+        const std::string kept = at.name + ".tmp-" + std::string(tag.ToAscii().data());
+        // A hard link keeps the content under the new name at no cost.
+        if (linkat(at.dir, at.name.c_str(), at.dir, kept.c_str(), 0) == 0)
+            return path + wxT(".tmp-") + tag;
+        if (errno == EEXIST)
+            continue;
+        // No links here: a copy of the bytes.
+        const int in = openat(at.dir, at.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (in >= 0 && (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)))
+        {
+            close(in);
+            errno = EINVAL;
+            return wxString();
+        }
+        if (in < 0)
+            return wxString();
+        const int out = openat(at.dir, kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int error = out < 0 ? errno : 0;
+        char buffer[65536];
+        while (error == 0)
+        {
+            const ssize_t n = read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                error = n < 0 ? errno : 0;
+                break;
+            }
+            for (ssize_t done = 0; error == 0 && done < n;)
+            {
+                const ssize_t written = write(out, buffer + done, size_t(n - done));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    error = written < 0 ? errno : ENOSPC;
+                else
+                    done += written;
+            }
+        }
+        close(in);
+        if (out >= 0 && close(out) != 0 && error == 0)
+            error = errno;
+        if (error == 0)
+            return path + wxT(".tmp-") + tag;
+        if (out >= 0)
+            unlinkat(at.dir, kept.c_str(), 0);
+        errno = error;
+        return wxString();
+    }
+    errno = EEXIST;
+    return wxString();
+}
 } // namespace
 
 pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, size_t length, wxString* keptAs,
@@ -580,17 +781,27 @@ pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, siz
     // Thousands of these run in a row, so each step is taken once: one look
     // at the target gives both its bits and whether it may be replaced, and
     // the temporary file, new and made without following links, is renamed
-    // without another look.
+    // without another look. Every step is taken in the target's folder held
+    // open.
     if (keptAs)
         keptAs->clear();
-    struct stat st;
-    bool exists = !target.empty() && !foundMissing && lstat(target.fn_str(), &st) == 0;
-    if (!target.empty() && !exists && (foundMissing || errno == ENOENT))
+    if (target.empty())
     {
-        if (PutNewFile(target, data, length))
+        errno = ENOENT;
+        return pmWRITE_NOT_CREATED;
+    }
+    qsFilePlace place;
+    if (!place.Open(target))
+        return pmWRITE_NOT_CREATED;
+    const At at = AtOf(place);
+    struct stat st;
+    bool exists = !foundMissing && StatAt(at, st);
+    if (!exists && (foundMissing || errno == ENOENT))
+    {
+        if (PutNewFile(at, data, length))
             return pmWRITE_DONE;
         // Maybe made by someone else meanwhile.
-        exists = lstat(target.fn_str(), &st) == 0;
+        exists = StatAt(at, st);
     }
     if (exists && IsSpecialFile(st))
     {
@@ -601,41 +812,42 @@ pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, siz
     // A link is replaced, not written through: the link itself is kept.
     const bool keep = keptAs && (plain || (exists && S_ISLNK(st.st_mode)));
     wxFile file;
-    const wxString temp = CreateTempBeside(target, plain ? &st : nullptr, file);
-    if (temp.empty())
+    const Temp temp = CreateTempBesideAt(place, plain ? &st : nullptr, file);
+    if (temp.path.empty())
         return pmWRITE_NOT_CREATED;
+    const At tempAt{at.dir, temp.name};
     int error = pmWriteAllAndClose(file, data, length, false) ? 0 : errno;
     if (error == 0 && keep)
     {
         // Swapping the two names keeps the previous content at no cost: the
         // temporary name now holds it.
-        if (renameat2(AT_FDCWD, temp.fn_str(), AT_FDCWD, target.fn_str(), RENAME_EXCHANGE) == 0)
+        if (renameat2(at.dir, temp.name.c_str(), at.dir, at.name.c_str(), RENAME_EXCHANGE) == 0)
         {
-            *keptAs = temp;
+            *keptAs = temp.path;
             return pmWRITE_DONE;
         }
         // Where the file system cannot swap, a link or a copy keeps it.
         if (errno != ENOENT)
         {
-            *keptAs = pmKeepCopyBeside(target);
+            *keptAs = KeepCopyAt(at, target);
             if (keptAs->empty())
                 error = errno ? errno : EIO;
         }
     }
     if (error == 0)
     {
-        if (std::rename(temp.fn_str(), target.fn_str()) == 0)
+        if (renameat(at.dir, temp.name.c_str(), at.dir, at.name.c_str()) == 0)
             return pmWRITE_DONE;
         // Where a rename cannot do it, the same steps as any other save.
         error = errno;
-        if (CopyIntoPlace(temp, target))
+        if (CopyIntoPlace(tempAt, at))
             error = 0;
     }
-    unlink(temp.fn_str());
+    unlinkat(at.dir, temp.name.c_str(), 0);
     if (error != 0 && keptAs && !keptAs->empty())
     {
         // The target was not replaced: its copy is not needed.
-        unlink(keptAs->fn_str());
+        unlinkat(at.dir, (at.name + keptAs->Mid(target.length()).ToStdString()).c_str(), 0);
         keptAs->clear();
     }
     errno = error;
@@ -644,60 +856,64 @@ pmWriteResult pmWriteGeneratedFile(const wxString& target, const char* data, siz
 
 wxString pmKeepCopyBeside(const wxString& path)
 {
-    const std::string name(path.fn_str());
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const wxString kept = path + wxT(".tmp-") + RandomTag();
-        const std::string keptName(kept.fn_str());
-        // A hard link keeps the content under the new name at no cost.
-        if (link(name.c_str(), keptName.c_str()) == 0)
-            return kept;
-        if (errno == EEXIST)
-            continue;
-        // No links here: a copy of the bytes.
-        FILE* in = std::fopen(name.c_str(), "rb");
-        if (!in)
-            return wxString();
-        FILE* out = std::fopen(keptName.c_str(), "wxb");
-        bool ok = out != nullptr;
-        char buffer[65536];
-        size_t n;
-        while (ok && (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
-            ok = std::fwrite(buffer, 1, n, out) == n;
-        ok = ok && !std::ferror(in);
-        const int error = errno;
-        std::fclose(in);
-        if (out && std::fclose(out) != 0)
-            ok = false;
-        if (ok)
-            return kept;
-        if (out)
-            std::remove(keptName.c_str());
-        errno = error ? error : EIO;
+    qsFilePlace place;
+    if (!place.Open(path))
         return wxString();
-    }
-    errno = EEXIST;
-    return wxString();
+    return KeepCopyAt(AtOf(place), path);
 }
 
 namespace
 {
+// A file to write opened by name: below a write root in its folder held
+// open, and never through a link there; elsewhere as the path stands.
+int OpenForWritingAt(const wxString& fileName, bool& held)
+{
+    qsFilePlace place;
+    held = false;
+    if (!place.Open(fileName))
+    {
+        held = place.IsHeld();
+        return -1;
+    }
+    held = place.IsHeld();
+    if (!held)
+        return -1;
+    return openat(place.GetDir(), place.GetName(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 // What the opening and closing functions do differently for each kind of
 // file object; the retry loop and the checks around the close are shared.
 wxFileOutputStream* OpenForWriting(const wxString& fileName, wxFileOutputStream*)
 {
     wxLogNull noLog;
-    return new pmCheckedFileOutputStream(fileName);
+    bool held;
+    const int fd = OpenForWritingAt(fileName, held);
+    if (fd >= 0)
+        return new pmCheckedFileOutputStream(fd);
+    return held ? new pmCheckedFileOutputStream(wxString()) : new pmCheckedFileOutputStream(fileName);
 }
 
 wxFile* OpenForWriting(const wxString& fileName, wxFile*)
 {
-    return new wxFile(fileName, wxFile::write);
+    bool held;
+    const int fd = OpenForWritingAt(fileName, held);
+    if (fd >= 0)
+        return new wxFile(fd);
+    return held ? new wxFile : new wxFile(fileName, wxFile::write);
 }
 
 wxFFile* OpenForWriting(const wxString& fileName, wxFFile*)
 {
-    return new wxFFile(fileName, wxT("w"));
+    bool held;
+    const int fd = OpenForWritingAt(fileName, held);
+    if (fd >= 0)
+    {
+        FILE* stream = fdopen(fd, "w");
+        if (!stream)
+            close(fd);
+        return stream ? new wxFFile(stream) : new wxFFile;
+    }
+    return held ? new wxFFile : new wxFFile(fileName, wxT("w"));
 }
 
 bool IsOpen(const wxFileOutputStream& stream)
@@ -822,7 +1038,12 @@ bool pmReplaceFile(const wxString& tempFile, const wxString& destFile, bool sync
 
 bool pmCopyFileIntoPlace(const wxString& source, const wxString& destFile)
 {
-    return CopyIntoPlace(source, destFile, true);
+    // The source is read as the user named it; the copy is made and renamed
+    // in the destination's folder held open.
+    qsFilePlace dest;
+    if (source.empty() || !dest.Open(destFile))
+        return false;
+    return CopyIntoPlace(At{AT_FDCWD, std::string(source.fn_str())}, AtOf(dest), true);
 }
 
 // ---- holds and leftovers ----
@@ -956,10 +1177,16 @@ int pmRemoveLeftoverTempsIn(const wxString& lockFolder, const wxArrayString& fol
     {
         for (const wxString& folder : folders)
         {
-            wxArrayString found;
+            // Read and cleared in the folder held open: below a project's
+            // folder it is reached without following a link.
+            qsFilePlace place;
+            if (!place.OpenFolder(folder))
+                continue;
+            std::vector<std::string> found;
             // Read with the names as bytes: a project folder holds thousands
             // of files, and only the few with ".tmp" in their names matter.
-            if (DIR* dir = opendir(folder.fn_str()))
+            const int listed = dup(place.GetDir());
+            if (DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr)
             {
                 while (const dirent* item = readdir(dir))
                 {
@@ -968,15 +1195,17 @@ int pmRemoveLeftoverTempsIn(const wxString& lockFolder, const wxArrayString& fol
                     const wxString entry(item->d_name, *wxConvFileName);
                     const wxString base = LeftoverBase(entry);
                     if (!base.empty() && ours(folder, base))
-                        found.Add(entry);
+                        found.push_back(item->d_name);
                 }
                 closedir(dir);
             }
-            for (const wxString& entry : found)
+            else if (listed >= 0)
+                close(listed);
+            for (const std::string& entry : found)
             {
-                const wxString path = folder + wxT("/") + entry;
                 struct stat st;
-                if (lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.fn_str()) == 0)
+                if (fstatat(place.GetDir(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                    unlinkat(place.GetDir(), entry.c_str(), 0) == 0)
                     ++removed;
             }
         }

@@ -3,7 +3,10 @@
 
 // Safe saving: a file that matters is written to a temporary file first and
 // only then put in place of the real one, so a failed save never costs the
-// previous content.
+// previous content. Each write's steps are taken in the file's folder held
+// open; below a project's folder (a write root, see utils/heldfolder.h) that
+// folder is reached without following any link, so a link on the way fails
+// the write (ELOOP) instead of carrying it elsewhere.
 //
 // A writer's sequence:
 //   1. make the temporary file beside the destination with
@@ -27,6 +30,8 @@ class wxWindow;
 // Why a write ended with the system error error, in the writer's words
 // ("a folder is in its place", "permission denied", "the disk is full").
 wxString pmDescribeWriteError(int error);
+// The same for a read ("a folder is in its place", "permission denied").
+wxString pmDescribeReadError(int error);
 
 // Creates an empty file with a unique name, starting with prefix, in the
 // system's temporary folder and returns its path (empty on failure). The file
@@ -42,6 +47,10 @@ wxString pmCreateTempFileName(const wxString& prefix, const wxString& likeFile);
 // bits when target is a regular file, else 0666 less the creation mask.
 // Returns its path; empty, with errno set, when it cannot be made.
 wxString pmCreateTempFileBeside(const wxString& target, wxFile& file);
+// The same for the file name in a folder held open (a descriptor): the new
+// file's name in that folder in tempName. False, errno set, when none could
+// be made.
+bool pmCreateTempFileIn(int folder, const std::string& name, std::string& tempName, wxFile& file);
 
 // pmCreateTempFileBeside with the retry question of the opening functions
 // below (formatted with target). On success tempName holds the new file's

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,18 +105,6 @@ bool IsTemporaryOf(const wxString& temp, const wxString& target)
     const wxString shortPrefix = folder + wxT(".qs-");
     return temp.StartsWith(shortPrefix) && temp.EndsWith(wxT(".tmp")) &&
            IsTag(temp.Left(temp.length() - 4), shortPrefix.length());
-}
-
-void SyncFolder(const wxString& folder, bool wholeFileSystem)
-{
-    const int fd = open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (wholeFileSystem)
-        syncfs(fd);
-    else
-        fsync(fd);
-    close(fd);
 }
 
 // FNV-1a, 64 bits, fed in pieces: enough to tell one content from another,
@@ -302,6 +291,7 @@ public:
     }
 
     wxString Path(const wxString& canonical) const { return m_folder + wxT("/") + canonical; }
+    const wxString& Folder() const { return m_folder; }
 
     // Reads the record's bytes into plan; false with why set when they are
     // none the program writes.
@@ -623,6 +613,16 @@ bool ReadRecord(int fd, long long size, std::string& bytes)
     }
 }
 
+// Lets this process hold open as many files as the system allows it.
+bool RaiseOpenFileLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return false;
+    limit.rlim_cur = limit.rlim_max;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 wxString UnfinishedMessage(const wxString& indexFile, const wxString& record)
 {
     return wxString::Format(_("%s has a save that did not end: its record %s is left as it is, and the save is "
@@ -686,13 +686,16 @@ std::string pmContentHash(const std::string& bytes)
 }
 
 pmSaveCommit::pmSaveCommit(const wxString& indexFile)
-    : m_indexFile(indexFile), m_folder(wxPathOnly(indexFile))
+    : m_indexFile(indexFile), m_folder(wxPathOnly(indexFile)), m_writeRoot(wxPathOnly(indexFile))
 {
+    m_root.Open(m_folder);
 }
 
 pmSaveCommit::~pmSaveCommit()
 {
     Abandon();
+    for (const HeldSubfolder& held : m_held)
+        close(held.fd);
 }
 
 wxString pmSaveCommit::GetRecordName(const wxString& indexFile)
@@ -712,12 +715,50 @@ bool pmSaveCommit::HasRecord(const wxString& indexFile)
     return false;
 }
 
+bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& name)
+{
+    std::string relative;
+    if (!m_root.IsOpen())
+        return false;
+    if (!m_root.RelativeName(target, relative))
+    {
+        errno = EXDEV;
+        return false;
+    }
+    const size_t slash = relative.rfind('/');
+    const std::string within = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    auto known = m_heldByName.find(within);
+    if (known != m_heldByName.end())
+    {
+        folder = known->second;
+        return true;
+    }
+    // Opened once and kept to the end: a folder renamed meanwhile, or
+    // swapped for a link, is still the one written to. A project of more
+    // folders than a process may hold open by default may hold more.
+    int fd = m_root.OpenFolder(within);
+    if (fd < 0 && errno == EMFILE && RaiseOpenFileLimit())
+        fd = m_root.OpenFolder(within);
+    if (fd < 0)
+        return false;
+    m_held.push_back(HeldSubfolder{within, fd});
+    folder = m_held.size() - 1;
+    m_heldByName.emplace(within, folder);
+    return true;
+}
+
 bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length)
 {
+    size_t folder = 0;
+    std::string name;
+    if (!Place(target, folder, name))
+        return false;
+    const int dir = m_held[folder].fd;
     // A folder, pipe or device in the file's place would refuse the rename
     // only after the index is in place: it is refused now.
     struct stat st;
-    const bool there = lstat(target.fn_str(), &st) == 0;
+    const bool there = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
     {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
@@ -728,57 +769,86 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     // nothing, tells.
     if (there && S_ISREG(st.st_mode))
     {
-        const int fd = open(target.fn_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        const int fd = openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 && errno == EPERM)
             return false;
         if (fd >= 0)
             close(fd);
     }
     wxFile file;
-    const wxString temp = pmCreateTempFileBeside(target, file);
-    if (temp.empty())
+    std::string tempName;
+    if (!pmCreateTempFileIn(dir, name, tempName, file))
         return false;
-    struct stat made;
-    const bool known = fstat(file.fd(), &made) == 0;
     if (!pmWriteAllAndClose(file, data, length, false))
     {
         const int error = errno;
-        unlink(temp.fn_str());
+        unlinkat(dir, tempName.c_str(), 0);
         errno = error;
         return false;
     }
+    const wxString within = wxPathOnly(target);
+    const wxString temp =
+        (within.empty() ? wxString() : within + wxT("/")) + wxString(tempName.c_str(), *wxConvFileName);
     // What an open that finishes this save checks the temporary against.
     ContentHash hash;
     hash.Add(data, length);
-    m_renames.push_back({temp, target, length, hash.Text()});
-    if (known)
-    {
-        bool seen = false;
-        for (unsigned long long device : m_devices)
-            seen = seen || device == made.st_dev;
-        if (!seen)
-            m_devices.push_back(made.st_dev);
-    }
+    m_renames.push_back({temp, target, length, hash.Text(), folder, tempName, name});
     return true;
 }
 
-void pmSaveCommit::StageRemoval(const wxString& target)
+bool pmSaveCommit::Look(const wxString& target, struct stat& st)
 {
-    m_removals.push_back(target);
+    size_t folder = 0;
+    std::string name;
+    return Place(target, folder, name) && fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool pmSaveCommit::IsReadOnly(const wxString& target)
+{
+    size_t folder = 0;
+    std::string name;
+    struct stat st;
+    if (!Place(target, folder, name) || fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return false;
+    // A file nobody may write is read-only also for the administrator,
+    // whom the system lets write it anyway: its owner marked it so.
+    return (st.st_mode & 0222) == 0 || faccessat(m_held[folder].fd, name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+bool pmSaveCommit::GetCommitted(const wxString& target, struct stat& st) const
+{
+    auto found = m_committed.find(target);
+    if (found == m_committed.end())
+        return false;
+    st = found->second;
+    return true;
+}
+
+bool pmSaveCommit::StageRemoval(const wxString& target)
+{
+    size_t folder = 0;
+    std::string name;
+    if (!Place(target, folder, name))
+        return false;
+    m_removals.push_back({target, folder, name});
+    return true;
 }
 
 bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
 {
     const wxString record = GetRecordName(m_indexFile);
+    const std::string recordName(wxFileNameFromPath(record).fn_str());
+    const int root = m_root.GetFd();
     // A record left by a save cut short is dealt with first; one another
     // process is committing now means two saves at once, and this one stops.
     struct stat st;
-    if (lstat(record.fn_str(), &st) == 0)
+    if (fstatat(root, recordName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
     {
         const pmRecordOutcome found = FinishInterrupted(m_indexFile, m_carryOut, m_named);
         if (!found.message.empty())
             wxLogError(wxT("%s"), found.message);
-        if (lstat(record.fn_str(), &st) == 0)
+        if (fstatat(root, recordName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         {
             errno = EBUSY;
             return false;
@@ -800,19 +870,19 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
             text += "rename\t" + Utf8(temp) + "\t" + Utf8(target) + "\t" + std::to_string(rename.size) + "\t" +
                     rename.hash + "\n";
     }
-    for (const wxString& removal : m_removals)
+    for (const Removal& removal : m_removals)
     {
-        const wxString target = RelativeTo(m_folder, removal);
+        const wxString target = RelativeTo(m_folder, removal.target);
         struct stat there;
         unsigned long long size = 0;
         std::string hash;
-        if (!fits(target) || lstat(removal.fn_str(), &there) != 0)
+        if (!fits(target) || fstatat(m_held[removal.folder].fd, removal.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         // What it holds now: an open finishing the save removes it only
         // while it still holds that.
-        if (S_ISREG(there.st_mode) && StampOfFile(removal, size, hash))
+        if (S_ISREG(there.st_mode) && StampOfFile(removal.target, size, hash))
             text += "remove\t" + Utf8(target) + "\tfile\t" + std::to_string(size) + "\t" + hash + "\n";
-        else if (S_ISLNK(there.st_mode) && StampOfLink(removal, size, hash))
+        else if (S_ISLNK(there.st_mode) && StampOfLink(removal.target, size, hash))
             text += "remove\t" + Utf8(target) + "\tlink\t" + std::to_string(size) + "\t" + hash + "\n";
     }
     text += "end\n";
@@ -820,20 +890,20 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
     // Made under a temporary name and locked before it takes its own, so
     // whoever opens the record finds it locked until this commit ends.
     wxFile file;
-    const wxString temp = pmCreateTempFileBeside(record, file);
-    if (temp.empty())
+    std::string temp;
+    if (!pmCreateTempFileIn(root, recordName, temp, file))
         return false;
     const int fd = dup(file.fd());
     if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
         !pmWriteAllAndClose(file, text.data(), text.size(), false) ||
-        rename(temp.fn_str(), record.fn_str()) != 0)
+        renameat(root, temp.c_str(), root, recordName.c_str()) != 0)
     {
         const int error = errno;
         if (fd >= 0)
             close(fd);
         if (file.IsOpened())
             file.Close();
-        unlink(temp.fn_str());
+        unlinkat(root, temp.c_str(), 0);
         errno = error;
         return false;
     }
@@ -845,9 +915,31 @@ void pmSaveCommit::RemoveRecord()
 {
     if (m_recordFd < 0)
         return;
-    unlink(GetRecordName(m_indexFile).fn_str());
+    const std::string recordName(wxFileNameFromPath(GetRecordName(m_indexFile)).fn_str());
+    unlinkat(m_root.GetFd(), recordName.c_str(), 0);
     close(m_recordFd);
     m_recordFd = -1;
+}
+
+void pmSaveCommit::SyncHeld()
+{
+    // One flush for everything written so far, on each file system: every
+    // staged file lies in a held folder, the index and the record in the
+    // index's own.
+    std::vector<unsigned long long> done;
+    auto sync = [&](int fd) {
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0)
+            return;
+        for (unsigned long long device : done)
+            if (device == st.st_dev)
+                return;
+        done.push_back(st.st_dev);
+        syncfs(fd);
+    };
+    sync(m_root.GetFd());
+    for (const HeldSubfolder& held : m_held)
+        sync(held.fd);
 }
 
 bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, bool keepBackup,
@@ -856,37 +948,14 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
     // The index alone changes in one step by itself.
     if (m_renames.empty() && m_removals.empty())
         return pmSafelyCopyFile(indexTemp, m_indexFile, backup, keepBackup, parent);
-    if (!WriteRecord(indexTemp))
+    if (!m_root.IsOpen() || !WriteRecord(indexTemp))
     {
-        const int error = errno;
+        const int error = m_root.IsOpen() ? errno : ENOENT;
         Abandon();
         errno = error;
         return false;
     }
-    // One flush for everything written so far, on each file system.
-    struct stat st;
-    if (stat(m_folder.fn_str(), &st) == 0)
-    {
-        bool seen = false;
-        for (unsigned long long device : m_devices)
-            seen = seen || device == st.st_dev;
-        if (!seen)
-            m_devices.push_back(st.st_dev);
-    }
-    for (unsigned long long device : m_devices)
-    {
-        wxString folder = m_folder;
-        for (const Rename& rename : m_renames)
-        {
-            struct stat there;
-            if (stat(rename.temp.fn_str(), &there) == 0 && there.st_dev == device)
-            {
-                folder = wxPathOnly(rename.temp);
-                break;
-            }
-        }
-        SyncFolder(folder, true);
-    }
+    SyncHeld();
 
     // The moment of the save.
     if (!pmSafelyCopyFile(indexTemp, m_indexFile, backup, keepBackup, parent))
@@ -896,16 +965,22 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
         errno = error;
         return false;
     }
-    SyncFolder(m_folder, false);
+    fsync(m_root.GetFd());
 
     bool whole = true;
     for (const Rename& rename : m_renames)
     {
-        if (std::rename(rename.temp.fn_str(), rename.target.fn_str()) == 0)
+        const int dir = m_held[rename.folder].fd;
+        struct stat now;
+        if (renameat(dir, rename.tempName.c_str(), dir, rename.name.c_str()) == 0)
+        {
+            if (fstatat(dir, rename.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0)
+                m_committed[rename.target] = now;
             continue;
+        }
         if (pmCopyFileIntoPlace(rename.temp, rename.target))
         {
-            unlink(rename.temp.fn_str());
+            unlinkat(dir, rename.tempName.c_str(), 0);
             continue;
         }
         // The saved index names it: it stays, and the next open puts it in place.
@@ -914,11 +989,12 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
         whole = false;
     }
     m_renames.clear();
-    for (const wxString& removal : m_removals)
+    for (const Removal& removal : m_removals)
     {
+        const int dir = m_held[removal.folder].fd;
         struct stat gone;
-        if (lstat(removal.fn_str(), &gone) == 0 && !S_ISDIR(gone.st_mode))
-            unlink(removal.fn_str());
+        if (fstatat(dir, removal.name.c_str(), &gone, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(gone.st_mode))
+            unlinkat(dir, removal.name.c_str(), 0);
     }
     m_removals.clear();
     if (whole)
@@ -934,7 +1010,7 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
 void pmSaveCommit::Abandon()
 {
     for (const Rename& rename : m_renames)
-        unlink(rename.temp.fn_str());
+        unlinkat(m_held[rename.folder].fd, rename.tempName.c_str(), 0);
     m_renames.clear();
     m_removals.clear();
     RemoveRecord();
@@ -1002,29 +1078,31 @@ pmRecordOutcome pmSaveCommit::FinishInterrupted(const wxString& indexFile, bool 
     }
 
     // Everything checked: the save is finished (its index is in place) or
-    // undone (its temporaries go).
+    // undone (its temporaries go), each step in the folder held open with no
+    // link followed, whatever was swapped in since the checks.
+    const qsHeldFolder root(check.Folder());
     wxString failed;
     for (const RecordPlan::Move& move : plan.moves)
     {
         if (!move.rename)
             continue;
-        const wxString temp = check.Path(move.temp);
+        const std::string temp(move.temp.fn_str());
         if (!committed)
-            unlink(temp.fn_str());
+            root.Unlink(temp);
         // A file that cannot take its name now keeps its content for the
         // next open, with the record.
-        else if (std::rename(temp.fn_str(), check.Path(move.target).fn_str()) != 0)
+        else if (!root.Rename(temp, std::string(move.target.fn_str())))
             failed += wxT("\n") + wxString::Format(_("Could not put %s in place; its new content is kept as %s."),
-                                                   check.Path(move.target), temp);
+                                                   check.Path(move.target), check.Path(move.temp));
     }
     for (const RecordPlan::Drop& drop : plan.drops)
         if (committed && drop.remove)
-            unlink(check.Path(drop.target).fn_str());
-    if (committed)
-        SyncFolder(wxPathOnly(check.Path(wxT("x"))), false);
+            root.Unlink(std::string(drop.target.fn_str()));
+    if (committed && root.IsOpen())
+        fsync(root.GetFd());
     if (failed.empty())
     {
-        unlink(record.fn_str());
+        root.Unlink(std::string(wxFileNameFromPath(record).fn_str()));
         outcome.kind = pmRecordOutcome::FINISHED;
     }
     else

@@ -8,9 +8,14 @@
 // at any step leaves the project as at its last save or as at this one; the
 // steps are described where they are taken (pmsavecommit.cpp).
 
+#include "utils/heldfolder.h"
+
 #include <wx/string.h>
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,11 +56,16 @@ public:
     // Writes target's next content under a temporary name beside it;
     // target itself is not touched. False, errno set, when that failed or
     // when something other than a file stands in target's place (a folder,
-    // a device), which the new content could not replace.
+    // a device), which the new content could not replace. Target's folder
+    // is reached from the index's folder held open without following any
+    // link (a link on the way: ELOOP) and stays open until the commit, so
+    // the file takes its name in the folder its temporary was made in,
+    // whatever is renamed meanwhile.
     bool Stage(const wxString& target, const char* data, size_t length);
     // target (a file the saved index names no more) goes when the save
-    // commits.
-    void StageRemoval(const wxString& target);
+    // commits; its folder is held as for Stage. False, errno set, when it
+    // cannot be reached that way.
+    bool StageRemoval(const wxString& target);
     size_t GetStagedCount() const { return m_renames.size(); }
     // How a record that an earlier save left is dealt with when this save
     // finds one (see FinishInterrupted); by default it is left, and this
@@ -65,6 +75,16 @@ public:
         m_carryOut = carryOut;
         m_named = named;
     }
+    // What is at target now (a link as the link), looked at in its folder
+    // held as for Stage; false, errno set, when nothing is there or it
+    // cannot be reached.
+    bool Look(const wxString& target, struct stat& st);
+    // Whether the regular file target, looked at in its held folder, is
+    // marked read-only: no write bit, or no write permission here.
+    bool IsReadOnly(const wxString& target);
+    // The status of target right after the commit gave it its staged
+    // content; false when it did not.
+    bool GetCommitted(const wxString& target, struct stat& st) const;
 
     // Puts the index written whole to indexTemp in place (its previous form
     // kept as backup when keepBackup), then every staged file. False when
@@ -95,21 +115,47 @@ public:
     static bool HasRecord(const wxString& indexFile);
 
 private:
+    // A staged file: its temporary and final paths, and its folder (an
+    // index into m_held) with its two names there.
     struct Rename
     {
         wxString temp;
         wxString target;
         unsigned long long size = 0;
         std::string hash;
+        size_t folder = 0;
+        std::string tempName;
+        std::string name;
+    };
+    struct Removal
+    {
+        wxString target;
+        size_t folder = 0;
+        std::string name;
+    };
+    struct HeldSubfolder
+    {
+        std::string name;
+        int fd = -1;
     };
     bool WriteRecord(const wxString& indexTemp);
     void RemoveRecord();
+    // The folder of target, held open, and target's name in it; false,
+    // errno set, when target lies outside the index's folder or a link
+    // stands on the way.
+    bool Place(const wxString& target, size_t& folder, std::string& name);
+    void SyncHeld();
 
     wxString m_indexFile;
     wxString m_folder;
+    // Every path below the index's folder is written through it held open.
+    qsWriteRoot m_writeRoot;
+    qsHeldFolder m_root;
+    std::vector<HeldSubfolder> m_held;
+    std::map<std::string, size_t> m_heldByName;
     std::vector<Rename> m_renames;
-    std::vector<wxString> m_removals;
-    std::vector<unsigned long long> m_devices;
+    std::vector<Removal> m_removals;
+    std::map<wxString, struct stat> m_committed;
     int m_recordFd = -1;
     bool m_carryOut = false;
     pmNamedByIndex m_named;

@@ -16,6 +16,7 @@
 #include "help/heoutputsink.h"
 #include "help/heproject.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 
 #include <wx/datetime.h>
 #include <wx/file.h>
@@ -218,10 +219,7 @@ bool PutInPlace(const wxString& temp, const wxString& archive, bool whole, heOut
         whole = false;
     }
     if (!whole)
-    {
-        wxLogNull quiet;
-        wxRemoveFile(temp);
-    }
+        qsRemoveFile(temp);
     return whole;
 }
 } // namespace
@@ -727,7 +725,7 @@ bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vecto
         // Beyond a plain zip's 4 GB: the toolkit's writer, which writes the
         // 64-bit records, makes it.
         close(fd);
-        wxRemoveFile(temp);
+        qsRemoveFile(temp);
         return CreateZipArchive(archive, entries, &readFrom, &run) && result;
     }
     if (close(fd) != 0 && whole)

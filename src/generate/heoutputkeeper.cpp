@@ -1,5 +1,7 @@
 #include "generate/heoutputkeeper.h"
 
+#include "utils/heldfolder.h"
+
 #include <wx/log.h>
 #include <wx/translation.h>
 
@@ -61,7 +63,7 @@ private:
     {
         for (const auto& one : noted.noted)
             if (!one.kept.empty())
-                unlink(wxString(one.kept.data(), one.kept.size()).fn_str());
+                qsRemoveFile(wxString(one.kept.data(), one.kept.size()));
     }
 
     heNotedOutputs m_pending;   // the thread's, until it is joined
@@ -172,15 +174,14 @@ bool heOutputKeeper::Restore()
     for (auto it = m_all.noted.rbegin(); it != m_all.noted.rend(); ++it)
     {
         const wxString name(it->path.data(), it->path.size());
-        const std::string path(name.fn_str());
         if (it->kept.empty())
         {
-            if (unlink(path.c_str()) != 0 && errno != ENOENT)
+            if (!qsRemoveFile(name) && errno != ENOENT)
                 all = false;
             continue;
         }
         const wxString kept(it->kept.data(), it->kept.size());
-        if (rename(std::string(kept.fn_str()).c_str(), path.c_str()) != 0)
+        if (!qsRenameFile(kept, name))
         {
             // Never lost: it stays where it was kept.
             wxLogError(_("Could not put back the previous %s; it is kept as %s."), name, kept);

@@ -226,8 +226,12 @@ hePageResult Finish(const hePageRunSettings& run, const hePageJob& job, std::str
         text = heWholeHtmlDocument(text, job.title, run.charset);
     const pmWriteResult written = pmWriteGeneratedFile(job.output, text.data(), text.size(),
                                                        job.keep ? &result.kept : nullptr, outputMissing);
+    // A link met on the way below the project folder is never written through.
     if (written != pmWRITE_DONE)
-        return Failure(result, SystemReason(errno));
+        return Failure(result, errno == ELOOP ? wxString::Format(_("its output %s is reached through a link, and is "
+                                                                   "not written through one"),
+                                                                 job.output)
+                                              : SystemReason(errno));
     result.written = true;
     result.outputHash = heHashBytes(text);
     result.outputKnown = heFileStampOf(job.output, false, result.outputStamp);

@@ -18,6 +18,7 @@
 #include "help/macrodb.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
 #include "workspace/pmhtmlfolder.h"
@@ -219,7 +220,7 @@ void MakeFolderFor(const wxString& target, std::vector<wxString>& made)
         return;
     {
         wxLogNull quiet;
-        wxFileName::Mkdir(wxPathOnly(target), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        qsMakeFolders(wxPathOnly(target), wxS_DIR_DEFAULT);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
     {
@@ -234,8 +235,8 @@ bool CopyOneFile(const wxString& source, const wxString& target, std::vector<wxS
     bool copied;
     {
         wxLogNull quiet;
-        copied = FileUtilities::CopyFile(source, target, FileUtilities::CopyFile_Overwrite |
-                                                             FileUtilities::CopyFile_IgnorePermissions);
+        // Made beside the target and renamed in its folder held open.
+        copied = pmCopyFileIntoPlace(source, target);
     }
     if (!copied)
         wxLogError(_("Could not copy %s to %s"), source, target);

@@ -3,6 +3,7 @@
 #include "help/heproject.h"
 
 #include "framework/pmprojman.h"
+#include "framework/pmsafesave.h"
 #include "utils/fileutils.h"
 #include "workspace/pmimage.h"
 
@@ -62,8 +63,7 @@ bool heProject::ImportImage(const wxString& path, wxString* storedPath)
         bool ok;
         {
             wxLogNull quiet;
-            ok = FileUtilities::CopyFile(source.GetFullPath(), target.GetFullPath(),
-                                         FileUtilities::CopyFile_IgnorePermissions);
+            ok = pmCopyFileIntoPlace(source.GetFullPath(), target.GetFullPath());
         }
         if (!ok)
         {

@@ -12,6 +12,7 @@
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
 #include "framework/pmsafesave.h"
+#include "utils/heldfolder.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -127,7 +128,7 @@ bool heProject::GenerateMonolithicHtmlFile(int code, const wxString& target, heO
         error = errno ? errno : EIO;
     if (error != 0)
     {
-        wxRemoveFile(temp);
+        qsRemoveFile(temp);
         wxLogError(_("Could not save %s (%s)."), target, wxString(wxSysErrorMsgStr(error)));
         return false;
     }

@@ -13,6 +13,7 @@
 #include "help/heutils.h"
 #include "utils/archiveutils.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 #include "utils/prompt.h"
 #include "workspace/pmhtmldoc.h"
 
@@ -97,7 +98,7 @@ EntryResult CopyEntry(wxZipInputStream& zip, wxZipEntry& entry, const wxString& 
             result = kEntryUnwritable;
     }
     if (result != kEntryDone)
-        wxRemoveFile(path);
+        qsRemoveFile(path);
     return result;
 }
 
@@ -318,7 +319,7 @@ bool heProject::LoadFromTemplate(const wxString& templatePath)
         }
         // Pages may sit in sub-folders of the project folder.
         const wxString path = wxPathOnly(target);
-        if (!wxFileName::DirExists(path) && !FileUtilities::MkDirRecursively(path))
+        if (!wxFileName::DirExists(path) && !qsMakeFolders(path))
         {
             wxLogWarning(_("Could not extract %s from %s."), name, templatePath);
             continue;

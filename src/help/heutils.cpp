@@ -3,6 +3,7 @@
 #include "framework/pmapppath.h"
 #include "framework/pmsafesave.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 #include "utils/launcher.h"
 
 #include <wx/bookctrl.h>
@@ -80,7 +81,12 @@ int heCreateNoFollow(const wxString& path)
 #ifdef O_CLOEXEC
     flags |= O_CLOEXEC;
 #endif
-    return ::open(path.fn_str(), flags, 0666);
+    // In its folder held open: below a project's folder no link on the way
+    // is followed either.
+    qsFilePlace place;
+    if (!place.Open(path))
+        return -1;
+    return ::openat(place.GetDir(), place.GetName(), flags, 0666);
 }
 
 bool heCopyFromZip(const wxString& location, const wxString& target)

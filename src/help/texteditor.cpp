@@ -286,7 +286,9 @@ bool heTextEditorDocument::Load()
             wxLogError(_("%s could not be loaded using the specified encoding, %s."),
                        GetFullPath(), GetEncoding());
         else
-            wxLogError(_("Could not read %s."), GetFullPath());
+            wxLogError(_("The page \"%s\" cannot be shown: its file %s cannot be read (%s). It is not opened as "
+                         "an empty page, and nothing is saved over its file."),
+                       GetName(), GetFullPath(), GetUnreadableReason());
     };
     return LoadFromProject(steps);
 }

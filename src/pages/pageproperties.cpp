@@ -9,6 +9,7 @@
 #include "help/texteditor.h"
 #include "pages/docedits.h"
 #include "pages/pagehost.h"
+#include "utils/heldfolder.h"
 #include "utils/promptwords.h"
 #include "pages/texteditorview.h"
 #include "ui/uiutils.h"
@@ -276,7 +277,7 @@ bool RenamePageFile(heTextEditorDocument* page, const wxString& name, wxWindow* 
     page->SetFilename(name);
     project->SetModified(true);
     if (wxFileExists(page->GetOutputHtmlFilename()) && project->CheckWritePath(page->GetOutputHtmlFilename(), page))
-        wxRemoveFile(page->GetOutputHtmlFilename());
+        qsRemoveFile(page->GetOutputHtmlFilename());
     return true;
 }
 

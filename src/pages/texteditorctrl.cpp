@@ -203,8 +203,9 @@ bool heTextEditorCtrl::LoadFile(const wxString& path, const wxString& encoding)
 
 void heTextEditorCtrl::MarkModified()
 {
+    // A read-only page (its file cannot be read) took nothing.
     pmDocument* doc = m_view ? m_view->GetDocument() : nullptr;
-    if (doc)
+    if (doc && !GetReadOnly())
         doc->SetModified(true);
 }
 

@@ -180,6 +180,7 @@ bool heTextEditorView::Activate()
     m_window->Show();
     if (pmViewContainerWindow* panel = pmCheckedCast<pmViewContainerWindow>(m_window))
         panel->ShowHeader(page->GetEffectiveName());
+    m_editor->SetReadOnly(false);
     m_editor->SetValue(wxEmptyString);
     // Edits that could not be saved stay in memory, and are shown again
     // instead of the file.
@@ -254,7 +255,10 @@ bool heTextEditorView::Deactivate(bool hide)
     if (page && page->IsModified() && page->IsLoaded())
         page->Save();
     if (m_editor)
+    {
+        m_editor->SetReadOnly(false);
         m_editor->SetValue(wxEmptyString);
+    }
     if (hide && m_window)
         m_window->Hide();
     return true;
@@ -276,10 +280,25 @@ bool heTextEditorView::TransferDataToView(pmDocument* doc)
     heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc);
     if (page && m_editor)
     {
+        m_editor->SetReadOnly(false);
         m_editor->SetValue(page->GetText());
         m_editor->SetInsertionPoint(0);
         if (!page->IsModified())
             m_editor->MarkSavePoint();
+        // A page whose file cannot be read is no empty page that takes
+        // typing: a save would put the typing over that file. Why stands
+        // where the text would, outside the text itself.
+        const bool unreadable = !page->IsLoaded() && !page->GetUnreadableReason().empty();
+        m_editor->AnnotationClearAll();
+        if (unreadable)
+        {
+            m_editor->AnnotationSetText(0, wxString::Format(_("The file of this page cannot be read:\n%s\n%s.\n"
+                                                              "The page is not shown and takes no typing, so that "
+                                                              "nothing is saved over its file."),
+                                                            page->GetFullPath(), page->GetUnreadableReason()));
+            m_editor->AnnotationSetVisible(wxSTC_ANNOTATION_BOXED);
+        }
+        m_editor->SetReadOnly(unreadable);
     }
     return true;
 }
@@ -400,7 +419,7 @@ void heTextEditorView::UpdateWordWrap()
 bool heTextEditorView::Import(wxWindow* parent)
 {
     heTextEditorDocument* page = GetPage();
-    if (!page || !m_editor)
+    if (!page || !m_editor || m_editor->GetReadOnly())
         return false;
     const wxString path = qsAskFileName(
         _("Import text file"), wxEmptyString,

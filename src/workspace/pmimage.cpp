@@ -10,6 +10,7 @@
 #include "utils/busy.h"
 #include "utils/checkedcast.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 #include "workspace/pmimageprops.h"
 
 #include <wx/app.h>
@@ -643,7 +644,7 @@ pmImagePropertiesResult pmApplyImageProperties(pmImageNoteDocument& doc, pmProje
             }
             rename = !steps.confirmOverwrite || steps.confirmOverwrite(newPath);
             if (rename)
-                wxRemoveFile(newPath);
+                qsRemoveFile(newPath);
         }
         if (rename)
         {
@@ -660,13 +661,13 @@ pmImagePropertiesResult pmApplyImageProperties(pmImageNoteDocument& doc, pmProje
                 const wxString preview = doc.GetPreviewFilename();
                 // A refused rename stops here: a conversion would write under
                 // the name that was refused.
-                if (!wxRenameFile(doc.GetFullPath(), newPath, true))
+                if (!qsRenameFile(doc.GetFullPath(), newPath))
                 {
                     result.outcome = pmImagePropertiesOutcome::RenameFailed;
                     return result;
                 }
                 if (!preview.empty() && wxFileExists(preview) && project.CheckWritePath(preview, &doc))
-                    wxRemoveFile(preview);
+                    qsRemoveFile(preview);
                 doc.SetFilename(newData.m_filename);
             }
             project.SetModified(true);

@@ -8,6 +8,7 @@
 #include "framework/pmsafesave.h"
 #include "ui/besttoolbar.h"
 #include "utils/busy.h"
+#include "utils/heldfolder.h"
 #include "utils/prompt.h"
 #include "workspace/pmframe.h"
 #include "workspace/pmheader.h"
@@ -659,7 +660,7 @@ bool pmImageNoteView::ImportImage(wxWindow* parent, const wxString& path)
         if (ok)
         {
             wxLogNull quiet;
-            ok = wxCopyFile(path, target, true);
+            ok = pmCopyFileIntoPlace(path, target);
         }
         if (!ok)
         {
@@ -814,7 +815,7 @@ bool pmImageNoteView::OnChangeTitle(const wxString& title)
         return false;
     if (!oldPreview.empty() && oldPreview != doc->GetPreviewFilename() && wxFileExists(oldPreview) &&
         (!project || project->CheckWritePath(oldPreview, doc)))
-        wxRemoveFile(oldPreview);
+        qsRemoveFile(oldPreview);
     TransferDataToView(doc);
     return true;
 }

@@ -1,10 +1,13 @@
 // The window's Save never writes a page through a link in the project
-// folder to a folder elsewhere, and tells the writer which page it left.
+// folder to a folder elsewhere, tells the writer which page it left, and
+// says nothing is saved.
 
 #include "appwindowfixture.h"
 
 #include "framework/pmlistof.h"
 #include "help/texteditor.h"
+
+#include <wx/statusbr.h>
 
 #include <unistd.h>
 
@@ -50,6 +53,8 @@ TEST_F(SaveBoundsWindow, SaveLeavesAPageBehindAFolderLinkUnwrittenAndSaysWhichOn
 
     project = pmCheckedCast<heProject>(manager()->Open(index, true));
     ASSERT_TRUE(project);
+    Command(wxID_SAVE);
+    ASSERT_EQ(frame->GetStatusBar()->GetStatusText(0), wxT("Saved."));
     page = pmCheckedCast<heTextEditorDocument>(project->FindDocumentForFilename(file));
     ASSERT_TRUE(page);
     page->Load();
@@ -61,6 +66,8 @@ TEST_F(SaveBoundsWindow, SaveLeavesAPageBehindAFolderLinkUnwrittenAndSaysWhichOn
     Command(wxID_SAVE);
 
     EXPECT_EQ(qsReadBytes(elsewhere + wxT("/") + wxFileNameFromPath(file)), before);
+    // Nothing said saved, not even what the save before said.
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0), wxT("Saved."));
     ASSERT_EQ(prompter->Asked().size(), asked + 1);
     const wxString message = prompter->Asked().back().message;
     EXPECT_NE(message.Find(folder + wxT("/") + file), wxNOT_FOUND) << message;

@@ -1,7 +1,7 @@
 // A project folder holding a link to a folder elsewhere: saving, a
 // picture's properties, its preview and the project template never write,
 // make, rename or remove a file through it, and say which document and which
-// file they left alone.
+// file they left alone; a save that meets the link stands not at all.
 
 #include "helpfixture.h"
 
@@ -85,14 +85,15 @@ protected:
 TEST_F(WriteBounds, SavingNeverWritesMakesRenamesOrRemovesThroughAFolderLink)
 {
     // What the writer did before saving, the file the refusal names, and
-    // whether the project keeps changes it could not save.
+    // whether the save met the link (and then stood not at all, every change
+    // kept unsaved).
     const struct
     {
         const char* what;
         std::function<void()> act;
         const char* named;
         const char* document;
-        bool unsaved;
+        bool refused;
     } actions[] = {
         {"write", [this]() {
              heTextEditorDocument* page = Page(wxT("sub/page.htd"));
@@ -115,9 +116,9 @@ TEST_F(WriteBounds, SavingNeverWritesMakesRenamesOrRemovesThroughAFolderLink)
              ASSERT_TRUE(project->RenameDocumentFile(page->GetFilename(), wxT("sub/renamed.htd")));
              page->SetFilename(wxT("sub/renamed.htd"));
          }, "sub/renamed.htd", "Seite old", true},
-        {"delete", [this]() { Page(wxT("sub/gone.htd"))->Delete(); }, "sub/gone.htd", nullptr, false},
+        {"delete", [this]() { Page(wxT("sub/gone.htd"))->Delete(); }, "sub/gone.htd", nullptr, true},
         // The picture and the preview beside it stay where the link leads.
-        {"delete a picture", [this]() { Picture()->Delete(); }, "sub/bild.png", nullptr, false},
+        {"delete a picture", [this]() { Picture()->Delete(); }, "sub/bild.png", nullptr, true},
         {"rename a picture in its properties", [this]() {
              pmImageNoteDocument* picture = Picture();
              const pmImageData old = pmImageData::FromDocument(*picture);
@@ -166,7 +167,7 @@ TEST_F(WriteBounds, SavingNeverWritesMakesRenamesOrRemovesThroughAFolderLink)
             qsLogCapture log;
             a.act();
             prompter->SetDefaultAnswer(wxOK);
-            EXPECT_TRUE(project->Save());
+            EXPECT_EQ(project->Save(), !a.refused);
             prompter->SetDefaultAnswer(wxNO);
 
             EXPECT_EQ(qsFilesUnder(elsewhere), before);
@@ -182,9 +183,10 @@ TEST_F(WriteBounds, SavingNeverWritesMakesRenamesOrRemovesThroughAFolderLink)
                 EXPECT_NE(told.Find(wxString::FromUTF8(a.document)), wxNOT_FOUND) << told;
             }
             // What could not be written stays unsaved, nothing is lost.
-            if (a.unsaved)
+            if (a.refused)
             {
                 EXPECT_TRUE(project->IsModified());
+                EXPECT_NE(told.Find(wxT("Nothing is saved")), wxNOT_FOUND) << told;
             }
             EXPECT_FALSE(wxFileExists(pmSaveCommit::GetRecordName(project->GetFilename())));
 
