@@ -178,6 +178,7 @@ struct heHHPImportState
     heBookFolder book;
     wxString charset;                                 // the .hhp's "Charset", else its language's
     wxString contentsCharset;                         // what the contents was read in
+    std::vector<wxString> pageCharsets;               // for pages that are not in the charset they declare
     std::vector<wxString> listedFiles;                // [FILES] entries that are no pages
     std::vector<heTextEditorDocument*> pages;         // in the order they were made
     std::map<heTextEditorDocument*, wxString> sources; // page -> book file ("" when it has none)
@@ -786,7 +787,7 @@ heTextEditorDocument* heProject::AddHiddenHHPPage(pmDocument* parent, const wxSt
     std::string bytes;
     state.book.Read(source, bytes);
     wxString title = heHtmlTitleOfText(
-        heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), state.charset));
+        heDecodePageBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), state.pageCharsets));
     if (title.empty())
         title = _("Untitled");
     heTextEditorDocument* page = AddHHPPage(parent, title, source, WithoutExtension(source) + wxT(".htd"));
@@ -934,6 +935,9 @@ bool heProject::ImportFromHHP(const wxString& path)
     };
     const bool languageOnly = !charsetNamed;
     state.contentsCharset = SitemapCharset(contentsBytes, bookCharset, languageOnly, declaredByPages);
+    // A page whose bytes are not what it declares (a theme that writes one
+    // charset into the pages of every language) is in the book's own code page.
+    state.pageCharsets = {bookCharset, state.contentsCharset};
     wxSimpleHtmlParser parser;
     {
         size_t bad = 0;
@@ -1073,6 +1077,12 @@ bool heProject::ImportFromHHP(const wxString& path)
             for (wxString& url : def.GetURLs())
                 url = RenamedHHPLink(indexFolder, wxString(), url, false);
         });
+        SaveKeywordIndex();
+    }
+    else if (!keywordFileExisted && !KeywordIndex().GetLoadFailed())
+    {
+        // A book without keywords keeps an empty index: without its file
+        // the generation would make one of the page titles.
         SaveKeywordIndex();
     }
 
@@ -1406,8 +1416,8 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
         if (!state.book.Read(source, bytes))
             continue;
         const bool css = IsCssFile(source) && !state.pageOf.count(source);
-        const wxString text = heDecodeHtmlBytes(
-            bytes, css ? wxString() : FileUtilities::FindHtmlEncoding(state.book.Full(source)), state.charset);
+        const wxString text = heDecodePageBytes(
+            bytes, css ? wxString() : FileUtilities::FindHtmlEncodingInBytes(bytes), state.pageCharsets);
         std::vector<heLinkSpan> links;
         if (css)
             heFindCssLinks(text, 0, text.length(), links);
@@ -1465,6 +1475,9 @@ void heProject::WriteHHPPageSources()
     heHHPImportState& state = GetHHPImportState();
     const wxString projectFolder = GetProjectFolder();
 
+    // Pages read in another charset than they declare, by the declared one
+    // and the one they were read in.
+    std::map<std::pair<wxString, wxString>, std::vector<wxString>> readOtherwise;
     const size_t total = state.pages.size();
     size_t done = 0;
     for (heTextEditorDocument* page : state.pages)
@@ -1479,7 +1492,15 @@ void heProject::WriteHHPPageSources()
         wxString text;
         if (!source.empty() && state.book.Read(source, bytes))
         {
-            text = heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(state.book.Full(source)), state.charset);
+            const wxString declared = FileUtilities::FindHtmlEncodingInBytes(bytes);
+            hePageDecoding how;
+            text = heDecodePageBytes(bytes, declared, state.pageCharsets, &how);
+            if (!how.asDeclared)
+                readOtherwise[std::make_pair(heNormaliseCharsetName(declared), how.charset)].push_back(source);
+            if (how.unexplained > 0)
+                wxLogWarning(_("The page %s holds %zu bytes that no charset it was tried in explains (it was read "
+                               "as %s); each is shown as \"%s\"."),
+                             source, how.unexplained, how.charset, wxString(wxUniChar(0xFFFD)));
             // Links follow the renamed pages, resolved from the page's own folder.
             std::vector<heLinkSpan> links;
             heFindHtmlLinks(text, links);
@@ -1510,6 +1531,21 @@ void heProject::WriteHHPPageSources()
             wxLogError(_("Could not copy %s to %s"), source.empty() ? page->GetName() : state.book.Full(source),
                        target);
         AppendToAddList(target);
+    }
+    for (const auto& [charsets, sources] : readOtherwise)
+    {
+        // Named, though not all of a big book's.
+        const size_t kNamed = 20;
+        wxString names;
+        for (size_t i = 0; i < sources.size() && i < kNamed; i++)
+            names << (i ? wxT(", ") : wxT("")) << sources[i];
+        if (sources.size() > kNamed)
+            names << wxString::Format(_(" and %zu more"), sources.size() - kNamed);
+        wxLogWarning(sources.size() == 1 ? _("The page %s declares the charset %s but is not written in it; it was "
+                                             "read as %s.")
+                                         : _("The pages %s declare the charset %s but are not written in it; they "
+                                             "were read as %s."),
+                     names, charsets.first, charsets.second);
     }
 }
 

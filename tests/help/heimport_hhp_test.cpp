@@ -286,7 +286,9 @@ TEST_F(HHPImport, MissingContentsKeyUsesTheProjectNameAndMissingFilesSectionAdds
     ASSERT_TRUE(project->ImportFromHHP(source + wxT("/manual.hhp")));
     EXPECT_EQ(Outline(project->GetHelpRootNode()), wxT("Start [start.htd] D\n"));
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("start.htd"))), "<title>S</title>start");
-    EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
+    // A book without keywords keeps an empty index.
+    EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
+    EXPECT_EQ(project->GetKeywordIndex().GetKeywordCount(), 0u);
 }
 
 TEST_F(HHPImport, FailuresSayWhyAndMakeNoDocuments)
