@@ -1321,6 +1321,18 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
             if (!KeywordIndex().GetLoadFailed())
                 break;
         }
+        // No list read is no keyword: the project's own index starts empty.
+        if (KeywordIndex().GetLoadFailed())
+        {
+            std::string bytes;
+            heReadFileBytes(indexPath, bytes);
+            std::transform(bytes.begin(), bytes.end(), bytes.begin(), [](char c) { return char(std::tolower(c)); });
+            if (bytes.find("<li") != std::string::npos)
+                wxLogWarning(_("The index file %s could not be read; the project's keyword index starts empty."),
+                             indexPath);
+            KeywordIndex().Clear();
+            KeywordIndex().MarkSaved();
+        }
         KeywordIndex().SetModified(false);
     }
 
