@@ -13,6 +13,7 @@
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
 #include "help/heprogress.h"
+#include "help/hesitemapnodes.h"
 #include "help/helinks.h"
 #include "help/heutils.h"
 #include "help/macrodb.h"
@@ -169,6 +170,13 @@ struct heContentsId
     pmDocument* doc;
     long id;
 };
+
+// What a link to a book file becomes in the project.
+struct heRenamedLink
+{
+    bool changed = false;
+    wxString link; // when changed, without its anchor or query
+};
 } // namespace
 
 struct heHHPImportState
@@ -183,6 +191,8 @@ struct heHHPImportState
     std::vector<heTextEditorDocument*> pages;         // in the order they were made
     std::map<heTextEditorDocument*, wxString> sources; // page -> book file ("" when it has none)
     std::map<wxString, heTextEditorDocument*> pageOf; // book file -> its page
+    // Renamed links by folder, new folder and path; valid while pageOf stays.
+    std::unordered_map<wxString, heRenamedLink, wxStringHash, wxStringEqual> renamedLinks;
     std::set<wxString> pageFiles;                     // page file names given so far
     std::set<wxString> resources;                     // book files the pages use
     std::set<wxString> copied;                        // book files already in the project
@@ -327,16 +337,21 @@ wxString KeptParam(const wxString& name, const wxString& value)
 }
 
 // The parameters of the contents' own properties object, which stands
-// among the nodes before the list.
-wxArrayString ContentsProperties(wxSimpleHtmlTag* node, wxSimpleHtmlTag* list)
+// among the nodes before the list; the nodes are left at the list.
+wxArrayString ContentsProperties(heSitemapNodes& nodes)
 {
     wxArrayString kept;
-    for (; node && node != list; node = node->GetNext())
+    bool read = false;
+    for (wxSimpleHtmlTag* node = nodes.Get(); node && !node->NameIs(wxT("UL")); node = nodes.Get())
     {
-        if (!node->IsOpen() || !node->NameIs(wxT("OBJECT")) ||
+        if (read || !node->IsOpen() || !node->NameIs(wxT("OBJECT")) ||
             !node->HasAttribute(wxT("TYPE"), wxT("text/site properties")))
+        {
+            nodes.Next();
             continue;
-        for (node = node->GetNext(); node && node != list; node = node->GetNext())
+        }
+        read = true;
+        for (node = nodes.Next(); node && !node->NameIs(wxT("UL")); node = nodes.Next())
         {
             if (node->NameIs(wxT("TEXT")))
                 continue;
@@ -347,7 +362,6 @@ wxArrayString ContentsProperties(wxSimpleHtmlTag* node, wxSimpleHtmlTag* list)
             if (!param.empty())
                 kept.Add(param);
         }
-        break;
     }
     return kept;
 }
@@ -778,6 +792,7 @@ heTextEditorDocument* heProject::AddHHPPage(pmDocument* parent, const wxString& 
     state.sources[page] = source;
     if (!source.empty())
         state.pageOf[source] = page;
+    state.renamedLinks.clear();
     return page;
 }
 
@@ -938,31 +953,32 @@ bool heProject::ImportFromHHP(const wxString& path)
     // A page whose bytes are not what it declares (a theme that writes one
     // charset into the pages of every language) is in the book's own code page.
     state.pageCharsets = {bookCharset, state.contentsCharset};
-    wxSimpleHtmlParser parser;
-    {
-        size_t bad = 0;
-        wxString text = heDecodeLeniently(contentsBytes, state.contentsCharset, bad);
-        state.entriesTotal = CountListItems(contentsBytes);
-        contentsBytes.clear();
-        text.Replace(wxT("\r\n"), wxT("\n"));
-        text.Replace(wxT("\r"), wxT("\n"));
-        parser.ParseString(text);
-    }
-
     pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     const bool newProject = !helpRoot || helpRoot->GetChildren().IsEmpty();
     wxArrayString oldNames;
     wxArrayString newNames;
-    wxSimpleHtmlTag* top = parser.GetTopLevelTag();
-    wxSimpleHtmlTag* node = top ? top->GetChildren() : nullptr;
-    // A contents file may start with its list, without any head.
-    wxSimpleHtmlTag* list = nullptr;
-    if (node)
-        list = node->NameIs(wxT("UL")) ? node : node->FindTag(wxT("UL"), wxEmptyString);
-    if (list)
-        ParseHHCList(list->GetNext(), helpRoot, oldNames, newNames);
-    m_chmContentsProperties = ContentsProperties(node, list);
-    parser.Clear();
+    {
+        // Its nodes are taken as they are read: a big book's contents is
+        // never held as a list of nodes.
+        wxSimpleHtmlParser parser;
+        {
+            size_t bad = 0;
+            wxString text = heDecodeLeniently(contentsBytes, state.contentsCharset, bad);
+            state.entriesTotal = CountListItems(contentsBytes);
+            std::string().swap(contentsBytes);
+            text.Replace(wxT("\r\n"), wxT("\n"));
+            text.Replace(wxT("\r"), wxT("\n"));
+            parser.BeginText(text);
+        }
+        heSitemapNodes nodes(parser);
+        // A contents file may start with its list, without any head.
+        m_chmContentsProperties = ContentsProperties(nodes);
+        if (nodes.Get())
+        {
+            nodes.Next();
+            ParseHHCList(nodes, helpRoot, oldNames, newNames);
+        }
+    }
     if (cancelled())
         return false;
     // The picture of the contents' own icons comes along with them.
@@ -1121,31 +1137,28 @@ bool heProject::ImportFromHHP(const wxString& path)
     return true;
 }
 
-wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* parent,
-                                         wxArrayString& oldNames, wxArrayString& newNames)
+bool heProject::ParseHHCList(heSitemapNodes& nodes, pmDocument* parent, wxArrayString& oldNames,
+                             wxArrayString& newNames)
 {
     heHHPImportState& state = GetHHPImportState();
     pmDocument* current = nullptr;
     size_t flattened = 0;
-    while (node)
+    while (wxSimpleHtmlTag* node = nodes.SkipText())
     {
-        heIndexFile::EatText(node);
-        if (!node)
-            break;
         if (node->NameIs(wxT("LI")))
         {
             if (!heProgressStep(state.entriesDone, state.entriesTotal, [&state] {
                     return wxString::Format(_("Contents entry %zu of %zu"), state.entriesDone + 1,
                                             std::max(state.entriesTotal, state.entriesDone + 1));
                 }))
-                return nullptr;
+                return false;
             ++state.entriesDone;
-            node = node->GetNext();
-            heIndexFile::EatText(node);
+            nodes.Next();
+            node = nodes.SkipText();
             if (node && node->IsOpen() && node->NameIs(wxT("OBJECT")))
             {
-                node = node->GetNext();
-                heIndexFile::EatText(node);
+                nodes.Next();
+                node = nodes.SkipText();
             }
             wxString local;
             wxString title;
@@ -1178,8 +1191,8 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
                     hasId = value.ToLong(&id) || (value.Lower().StartsWith(wxT("0x")) && value.Mid(2).ToLong(&id, 16));
                 else if (!KeptParam(paramName, value).empty())
                     kept.Add(KeptParam(paramName, value));
-                node = node->GetNext();
-                heIndexFile::EatText(node);
+                nodes.Next();
+                node = nodes.SkipText();
             }
             // A web address without a "Local" is the entry's target.
             if (!hasLocal && !url.empty())
@@ -1198,17 +1211,20 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
         if (node->NameIs(wxT("UL")))
         {
             if (node->IsClose() && flattened == 0)
-                return node->GetNext();
+            {
+                nodes.Next();
+                return true;
+            }
             if (node->IsClose())
             {
                 flattened--;
-                node = node->GetNext();
+                nodes.Next();
                 continue;
             }
             if (node->IsOpen())
             {
-                node = node->GetNext();
-                heIndexFile::EatText(node);
+                nodes.Next();
+                nodes.SkipText();
                 pmDocument* nestedParent = current ? current : parent;
                 // Past the bound the nested entries join this level, and so
                 // does the rest of the level after their list.
@@ -1218,15 +1234,17 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
                     continue;
                 }
                 ++state.depth;
-                node = ParseHHCList(node, nestedParent, oldNames, newNames);
+                const bool goOn = ParseHHCList(nodes, nestedParent, oldNames, newNames);
                 --state.depth;
+                if (!goOn)
+                    return false;
                 current = nestedParent;
                 continue;
             }
         }
-        node = node->GetNext();
+        nodes.Next();
     }
-    return nullptr;
+    return true;
 }
 
 pmDocument* heProject::AddHHCEntry(pmDocument* parent, const wxString& title, const wxString& local,
@@ -1287,6 +1305,7 @@ pmDocument* heProject::AddHHCEntry(pmDocument* parent, const wxString& title, co
                      normal);
         // A second entry for the same missing file leads to this page.
         state.pageOf[source] = page;
+        state.renamedLinks.clear();
     }
     const wxString newName = WithoutExtension(page->GetFilename()) + wxT(".htm");
     if (oldName != newName)
@@ -1462,24 +1481,42 @@ wxString heProject::RenamedHHPLink(const wxString& folder, const wxString& newFo
                                    bool html)
 {
     heHHPImportState& state = GetHHPImportState();
-    wxString path, rest, joined, target;
-    if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, joined) ||
-        !state.book.Find(joined, target))
+    wxString path, rest;
+    if (!heSplitLocalLink(value, path, rest))
         return value;
-    auto page = state.pageOf.find(target);
-    const wxString output = page != state.pageOf.end() ? page->second->GetRelativeOutputHtmlFilename(true) : target;
-    // A link to a file that keeps its name and letter case stays as written.
-    if (output == joined && folder == newFolder)
-        return value;
-    wxString link = heRelativeLink(newFolder, output);
-    if (value.Find(wxT('%')) != wxNOT_FOUND)
-        link.Replace(wxT(" "), wxT("%20"));
-    if (html)
+    // A book links the same files from many places (every keyword of a
+    // page, every page its neighbours): each is renamed once.
+    const bool escaped = value.Find(wxT('%')) != wxNOT_FOUND;
+    wxString key = folder;
+    key << wxT('\n') << newFolder << wxT('\n') << path << wxT('\n') << (escaped ? wxT('%') : wxT(' '))
+        << (html ? wxT('h') : wxT(' '));
+    auto known = state.renamedLinks.find(key);
+    if (known == state.renamedLinks.end())
     {
-        link.Replace(wxT("&"), wxT("&amp;"));
-        link.Replace(wxT("\""), wxT("&quot;"));
+        wxString joined, target;
+        heRenamedLink renamed;
+        if (heJoinRelativePath(folder, path, joined) && state.book.Find(joined, target))
+        {
+            auto page = state.pageOf.find(target);
+            const wxString output =
+                page != state.pageOf.end() ? page->second->GetRelativeOutputHtmlFilename(true) : target;
+            // A link to a file that keeps its name and letter case stays as written.
+            if (output != joined || folder != newFolder)
+            {
+                renamed.changed = true;
+                renamed.link = heRelativeLink(newFolder, output);
+                if (escaped)
+                    renamed.link.Replace(wxT(" "), wxT("%20"));
+                if (html)
+                {
+                    renamed.link.Replace(wxT("&"), wxT("&amp;"));
+                    renamed.link.Replace(wxT("\""), wxT("&quot;"));
+                }
+            }
+        }
+        known = state.renamedLinks.emplace(key, renamed).first;
     }
-    return link + rest;
+    return known->second.changed ? known->second.link + rest : value;
 }
 
 void heProject::WriteHHPPageSources()

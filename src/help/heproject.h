@@ -36,6 +36,7 @@ struct heZipData;
 class heZipPrevious;
 class heFileLooks;
 class heQuickPagesWriter;
+class heSitemapNodes;
 
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
@@ -482,8 +483,10 @@ public:
     static bool GetHHPValue(wxTextFile& file, const wxString& section, const wxString& key,
                             wxString& value);
     static bool GetHHPEntries(wxTextFile& file, const wxString& section, wxArrayString& entries);
-    wxSimpleHtmlTag* ParseHHCList(wxSimpleHtmlTag* node, pmDocument* parent,
-                                  wxArrayString& oldNames, wxArrayString& newNames);
+    // One list level of the contents from the node after its "UL" on, past
+    // its closing "UL"; false when the import was cancelled.
+    bool ParseHHCList(heSitemapNodes& nodes, pmDocument* parent, wxArrayString& oldNames,
+                      wxArrayString& newNames);
     // indexCharset: what the keyword index is read in first.
     bool CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
                       const wxArrayString& entries, wxArrayString& unlisted,
