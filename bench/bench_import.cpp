@@ -34,6 +34,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -119,6 +121,8 @@ int Import(const wxString& hhp, const wxString& folder)
 
 int main(int argc, char** argv)
 {
+    // The allocator set as the program's main sets it.
+    mallopt(M_TOP_PAD, 2 << 20);
     wxInitializer init(argc, argv);
     if (init.IsOk() && (argc == 3 || argc == 4) && std::strcmp(argv[1], "make") == 0)
     {

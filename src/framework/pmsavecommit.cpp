@@ -118,25 +118,62 @@ bool ReadAll(int fd, std::string& bytes)
     }
 }
 
-// The index's size and hash as the record holds them.
-std::string IndexStamp(const std::string& bytes)
+// FNV-1a, 64 bits: enough to tell one index from another, not a seal.
+const unsigned long long kHashStart = 14695981039346656037ULL;
+
+void AddToHash(unsigned long long& hash, const char* data, size_t length)
 {
-    return std::to_string(bytes.size()) + " " + pmContentHash(bytes);
+    for (size_t i = 0; i < length; i++)
+    {
+        hash ^= static_cast<unsigned char>(data[i]);
+        hash *= 1099511628211ULL;
+    }
+}
+
+std::string HashText(unsigned long long hash)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", hash);
+    return text;
+}
+
+// The size and hash of a plain file's bytes as the record holds them, read
+// in pieces: the index of a big project is tens of megabytes.
+bool IndexStamp(const wxString& path, std::string& stamp)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    unsigned long long hash = kHashStart;
+    unsigned long long size = 0;
+    char buffer[65536];
+    while (ok)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            ok = n == 0;
+            break;
+        }
+        AddToHash(hash, buffer, size_t(n));
+        size += static_cast<unsigned long long>(n);
+    }
+    close(fd);
+    if (ok)
+        stamp = std::to_string(size) + " " + HashText(hash);
+    return ok;
 }
 } // namespace
 
 std::string pmContentHash(const std::string& bytes)
 {
-    // FNV-1a, 64 bits: enough to tell one index from another, not a seal.
-    unsigned long long hash = 14695981039346656037ULL;
-    for (unsigned char c : bytes)
-    {
-        hash ^= c;
-        hash *= 1099511628211ULL;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", hash);
-    return text;
+    unsigned long long hash = kHashStart;
+    AddToHash(hash, bytes.data(), bytes.size());
+    return HashText(hash);
 }
 
 pmSaveCommit::pmSaveCommit(const wxString& indexFile)
@@ -218,10 +255,10 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
         errno = EBUSY;
         return false;
     }
-    std::string index;
-    if (!pmReadFileBytes(indexTemp, index))
+    std::string stamp;
+    if (!IndexStamp(indexTemp, stamp))
         return false;
-    std::string text = std::string(kRecordHeader) + "\nindex " + IndexStamp(index) + "\n";
+    std::string text = std::string(kRecordHeader) + "\nindex " + stamp + "\n";
     for (const Rename& rename : m_renames)
     {
         const wxString temp = RelativeTo(m_folder, rename.temp);
@@ -393,9 +430,8 @@ bool pmSaveCommit::FinishInterrupted(const wxString& indexFile)
     bool committed = false;
     if (complete && lines[1].StartsWith(wxT("index ")))
     {
-        std::string index;
-        committed = IsPlainFile(indexFile) && pmReadFileBytes(indexFile, index) &&
-                    Utf8(lines[1].Mid(6)) == IndexStamp(index);
+        std::string stamp;
+        committed = IsPlainFile(indexFile) && IndexStamp(indexFile, stamp) && Utf8(lines[1].Mid(6)) == stamp;
     }
 
     // Every name is checked as a save's own would be: inside the folder with

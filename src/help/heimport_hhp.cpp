@@ -42,6 +42,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,9 @@ struct heHHPImportState
     std::vector<heTextEditorDocument*> pages;         // in the order they were made
     std::map<heTextEditorDocument*, wxString> sources; // page -> book file ("" when it has none)
     std::map<wxString, heTextEditorDocument*> pageOf; // book file -> its page
+    // Where the links of each page's text are (start, length), found when
+    // the pages were first read.
+    std::unordered_map<wxString, std::vector<std::pair<size_t, size_t>>, wxStringHash, wxStringEqual> linksOf;
     // Renamed links by folder, new folder and path; valid while pageOf stays.
     std::unordered_map<wxString, heRenamedLink, wxStringHash, wxStringEqual> renamedLinks;
     std::set<wxString> pageFiles;                     // page file names given so far
@@ -600,6 +604,43 @@ int WindowsCharsetCode(const wxString& charset)
     return -1;
 }
 
+// The book's keyword index, so the keywords stay with the project; read in
+// the charset found for it, else in the first that reads it whole. A file
+// without a list holds no keyword.
+void LoadBookKeywordIndex(heIndexFile& index, const wxString& indexPath, const wxString& indexCharset,
+                          const wxString& bookCharset)
+{
+    if (!wxFileName::FileExists(indexPath))
+        return;
+    const wxString encodings[] = {heDecodingCharsetName(indexCharset),
+                                  heDecodingCharsetName(FileUtilities::FindHtmlEncoding(indexPath)),
+                                  heDecodingCharsetName(bookCharset), wxT("utf-8"), wxT("windows-1252"),
+                                  wxT("ISO-8859-1")};
+    {
+        wxLogNull quiet;
+        for (const wxString& encoding : encodings)
+        {
+            if (heNormaliseCharsetName(encoding).empty())
+                continue;
+            index.LoadFile(indexPath, heNormaliseCharsetName(encoding));
+            if (!index.GetLoadFailed())
+                break;
+        }
+    }
+    if (index.GetLoadFailed())
+    {
+        std::string bytes;
+        heReadFileBytes(indexPath, bytes);
+        std::transform(bytes.begin(), bytes.end(), bytes.begin(), [](char c) { return char(std::tolower(c)); });
+        if (bytes.find("<li") != std::string::npos)
+            wxLogWarning(_("The index file %s could not be read; the project's keyword index starts empty."),
+                         indexPath);
+        index.Clear();
+        index.MarkSaved();
+    }
+    index.SetModified(false);
+}
+
 // Replaces whole occurrences of the old names, in one pass so that a name
 // just written is never renamed again; at one place the first name of the
 // list that fits wins.
@@ -953,6 +994,33 @@ bool heProject::ImportFromHHP(const wxString& path)
     // A page whose bytes are not what it declares (a theme that writes one
     // charset into the pages of every language) is in the book's own code page.
     state.pageCharsets = {bookCharset, state.contentsCharset};
+
+    wxString indexFile;
+    indexName = HHPFieldValue(indexName);
+    if (!indexName.empty())
+    {
+        wxString joined;
+        wxString unix = indexName;
+        unix.Replace(wxT("\\"), wxT("/"));
+        if (pmProject::IsSafeRelativeName(indexName) && heJoinRelativePath(wxString(), unix, joined) &&
+            state.book.Find(joined, joined))
+            indexFile = joined;
+        else if (wxFileName::Exists(folder + wxT("/") + indexName) || wxIsAbsolutePath(indexName))
+            wxLogWarning(_("The index file %s lies outside the book's folder; it is not read."), indexName);
+    }
+    // The keyword index is read in the charset a sitemap file is read in.
+    wxString indexCharset;
+    if (!indexFile.empty())
+    {
+        std::string indexBytes;
+        if (state.book.Read(indexFile, indexBytes))
+            indexCharset = SitemapCharset(indexBytes, bookCharset, languageOnly, declaredByPages);
+    }
+    // Read before the contents makes its entries: the index's text is then
+    // held while the project is still small.
+    if (!indexFile.empty())
+        LoadBookKeywordIndex(KeywordIndex(), state.book.Full(indexFile), indexCharset, state.charset);
+
     pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     const bool newProject = !helpRoot || helpRoot->GetChildren().IsEmpty();
     wxArrayString oldNames;
@@ -995,31 +1063,8 @@ bool heProject::ImportFromHHP(const wxString& path)
         }
     }
 
-    wxString indexFile;
-    indexName = HHPFieldValue(indexName);
-    if (!indexName.empty())
-    {
-        wxString joined;
-        wxString unix = indexName;
-        unix.Replace(wxT("\\"), wxT("/"));
-        if (pmProject::IsSafeRelativeName(indexName) && heJoinRelativePath(wxString(), unix, joined) &&
-            state.book.Find(joined, joined))
-            indexFile = joined;
-        else if (wxFileName::Exists(folder + wxT("/") + indexName) || wxIsAbsolutePath(indexName))
-            wxLogWarning(_("The index file %s lies outside the book's folder; it is not read."), indexName);
-    }
-    // The keyword index is read in the charset a sitemap file is read in.
-    wxString indexCharset;
-    if (!indexFile.empty())
-    {
-        std::string indexBytes;
-        if (state.book.Read(indexFile, indexBytes))
-            indexCharset = SitemapCharset(indexBytes, bookCharset, languageOnly, declaredByPages);
-    }
-
     wxArrayString unlisted;
-    CopyHHPFiles(hhpName.GetFullPath(), indexFile.empty() ? wxString() : state.book.Full(indexFile), entries,
-                 unlisted, indexCharset);
+    CopyHHPFiles(hhpName.GetFullPath(), wxString(), entries, unlisted, wxString());
     for (const wxString& source : unlisted)
         AddHiddenHHPPage(helpRoot, source);
 
@@ -1323,37 +1368,8 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
     const wxString hhpFolder = wxFileName(hhpPath).GetPath();
     const wxString projectFolder = GetProjectFolder();
 
-    // The project's own keyword index, so the keywords stay with it; read
-    // in the charset found for it, else in the first that reads it whole.
-    if (!indexPath.empty() && wxFileName::FileExists(indexPath))
-    {
-        const wxString encodings[] = {heDecodingCharsetName(indexCharset),
-                                      heDecodingCharsetName(FileUtilities::FindHtmlEncoding(indexPath)),
-                                      heDecodingCharsetName(state.charset), wxT("utf-8"), wxT("windows-1252"),
-                                      wxT("ISO-8859-1")};
-        wxLogNull quiet;
-        for (const wxString& encoding : encodings)
-        {
-            if (heNormaliseCharsetName(encoding).empty())
-                continue;
-            KeywordIndex().LoadFile(indexPath, heNormaliseCharsetName(encoding));
-            if (!KeywordIndex().GetLoadFailed())
-                break;
-        }
-        // No list read is no keyword: the project's own index starts empty.
-        if (KeywordIndex().GetLoadFailed())
-        {
-            std::string bytes;
-            heReadFileBytes(indexPath, bytes);
-            std::transform(bytes.begin(), bytes.end(), bytes.begin(), [](char c) { return char(std::tolower(c)); });
-            if (bytes.find("<li") != std::string::npos)
-                wxLogWarning(_("The index file %s could not be read; the project's keyword index starts empty."),
-                             indexPath);
-            KeywordIndex().Clear();
-            KeywordIndex().MarkSaved();
-        }
-        KeywordIndex().SetModified(false);
-    }
+    if (!indexPath.empty())
+        LoadBookKeywordIndex(KeywordIndex(), indexPath, indexCharset, state.charset);
 
     // Listed HTML files that no contents entry names become hidden pages;
     // other listed files are files the pages use.
@@ -1428,6 +1444,7 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
     // file the pages use.
     std::deque<wxString> pending;
     std::set<wxString> seen;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> followed;
     for (heTextEditorDocument* page : state.pages)
     {
         const wxString& source = state.sources[page];
@@ -1454,12 +1471,23 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
             heFindCssLinks(text, 0, text.length(), links);
         else
             heFindHtmlLinks(text, links);
+        if (!css)
+        {
+            std::vector<std::pair<size_t, size_t>>& spans = state.linksOf[source];
+            spans.reserve(links.size());
+            for (const heLinkSpan& link : links)
+                spans.emplace_back(link.start, link.length);
+        }
         const wxString folder = heFolderOf(source);
         for (const heLinkSpan& link : links)
         {
+            // The same link from the same folder leads to the same file.
+            const wxString value = text.Mid(link.start, link.length);
+            if (!followed.insert(folder + wxT('\n') + value).second)
+                continue;
             wxString path, rest, target;
-            if (!heSplitLocalLink(text.Mid(link.start, link.length), path, rest) ||
-                !heJoinRelativePath(folder, path, target) || !state.book.Find(target, target))
+            if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, target) ||
+                !state.book.Find(target, target))
                 continue;
             if (state.pageOf.count(target) || seen.count(target))
                 continue;
@@ -1550,22 +1578,33 @@ void heProject::WriteHHPPageSources()
                 wxLogWarning(_("The page %s holds %zu bytes that no charset it was tried in explains (it was read "
                                "as %s); each is shown as \"%s\"."),
                              source, how.unexplained, how.charset, wxString(wxUniChar(0xFFFD)));
-            // Links follow the renamed pages, resolved from the page's own folder.
-            std::vector<heLinkSpan> links;
-            heFindHtmlLinks(text, links);
+            // Links follow the renamed pages, resolved from the page's own
+            // folder; where they are was found when the page was first read.
+            std::vector<std::pair<size_t, size_t>> links;
+            auto found = state.linksOf.find(source);
+            if (found != state.linksOf.end())
+                links.swap(found->second);
+            else
+            {
+                std::vector<heLinkSpan> spans;
+                heFindHtmlLinks(text, spans);
+                for (const heLinkSpan& link : spans)
+                    links.emplace_back(link.start, link.length);
+            }
             const wxString folder = heFolderOf(source);
             const wxString newFolder = heFolderOf(page->GetFilename());
             wxString rewritten;
+            rewritten.reserve(text.length() + text.length() / 16);
             size_t at = 0;
-            for (const heLinkSpan& link : links)
+            for (const auto& [start, length] : links)
             {
-                if (link.start < at)
+                if (start < at || start + length > text.length())
                     continue;
-                const wxString value = text.Mid(link.start, link.length);
+                const wxString value = text.Mid(start, length);
                 const wxString renamed = RenamedHHPLink(folder, newFolder, value, true);
-                rewritten.append(text, at, link.start - at);
+                rewritten.append(text, at, start - at);
                 rewritten += renamed;
-                at = link.start + link.length;
+                at = start + length;
             }
             rewritten.append(text, at, wxString::npos);
             text = rewritten;

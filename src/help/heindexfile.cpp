@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/hashmap.h>
 #include <wx/intl.h>
 #include <wx/listimpl.cpp>
 #include <wx/log.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 WX_DEFINE_LIST(heKeywordDefList);
 
@@ -404,10 +406,17 @@ bool heIndexFile::operator==(const heIndexFile& index) const
 {
     if (GetKeywordCount() != index.GetKeywordCount())
         return false;
-    for (heKeywordDefList::const_iterator it = m_keywords.begin(); it != m_keywords.end(); ++it)
+    // The other's keywords by their upper-cased text, the first of equal
+    // ones, as FindKeyword finds them: made once, not looked for along the
+    // list for each keyword.
+    std::unordered_map<wxString, const heKeywordDef*, wxStringHash, wxStringEqual> others;
+    others.reserve(index.GetKeywordCount());
+    for (const heKeywordDef* def : index.m_keywords)
+        others.emplace(def->GetKeyword().Upper(), def);
+    for (const heKeywordDef* def : m_keywords)
     {
-        const heKeywordDef* other = index.FindKeyword((*it)->GetKeyword());
-        if (!other || !(*other == **it))
+        const auto other = others.find(def->GetKeyword().Upper());
+        if (other == others.end() || !(*other->second == *def))
             return false;
     }
     return true;
