@@ -157,7 +157,8 @@ bool OutputIndentation(wxOutputStream& stream, int level)
 bool AppendXMLAttribute(std::string& out, const wxMBConv* conv, const wxVariant& value, int level)
 {
     const wxString type = value.GetType();
-    const std::string tag = type.utf8_string();
+    const bool isLong = type == wxT("long");
+    const std::string tag = isLong ? std::string("long") : type.utf8_string();
     AppendIndentation(out, level);
     out += '<';
     out += tag;
@@ -172,6 +173,9 @@ bool AppendXMLAttribute(std::string& out, const wxMBConv* conv, const wxVariant&
     }
     else if (type == wxT("bool"))
         out += value.GetBool() ? '1' : '0';
+    // Most values are numbers: written without the variant's formatting.
+    else if (isLong)
+        out += std::to_string(value.GetLong());
     else if (type == wxT("double"))
         ok = AppendString(out, wxString::Format(wxT("%.14g"), value.GetDouble()), nullptr) && ok;
     else
