@@ -28,8 +28,34 @@ namespace
 {
 const char kNamespace[] = "https://quillstack.org/xml/project";
 
-// Writes the text in the conversion; false when it cannot be represented.
-bool OutputString(wxOutputStream& stream, const wxString& text, const wxMBConv* conv)
+// Appends the code point as UTF-8.
+void AppendUtf8(std::string& out, wxUint32 v)
+{
+    if (v < 0x80)
+        out += char(v);
+    else if (v < 0x800)
+    {
+        out += char(0xC0 | (v >> 6));
+        out += char(0x80 | (v & 0x3F));
+    }
+    else if (v < 0x10000)
+    {
+        out += char(0xE0 | (v >> 12));
+        out += char(0x80 | ((v >> 6) & 0x3F));
+        out += char(0x80 | (v & 0x3F));
+    }
+    else
+    {
+        out += char(0xF0 | (v >> 18));
+        out += char(0x80 | ((v >> 12) & 0x3F));
+        out += char(0x80 | ((v >> 6) & 0x3F));
+        out += char(0x80 | (v & 0x3F));
+    }
+}
+
+// Appends the text in the conversion (none: UTF-8); false when it cannot
+// be represented.
+bool AppendString(std::string& out, const wxString& text, const wxMBConv* conv)
 {
     if (text.empty())
         return true;
@@ -40,76 +66,122 @@ bool OutputString(wxOutputStream& stream, const wxString& text, const wxMBConv* 
         wxLogError(_("Problem converting string, please check encoding settings."));
         return false;
     }
-    stream.Write(bytes.data(), bytes.length());
-    return stream.IsOk();
+    out.append(bytes.data(), bytes.length());
+    return true;
 }
 
-// Writes the text escaped; characters XML cannot hold are left out, a
+// Appends the text escaped; characters XML cannot hold are left out, a
 // carriage return goes as a reference so that it survives a reader's
-// line-end normalisation.
-bool OutputStringEnt(wxOutputStream& stream, const wxString& text, const wxMBConv* conv)
+// line-end normalisation. Without a conversion the text is UTF-8, made here
+// a character at a time: a big project has many values to write.
+bool AppendEscaped(std::string& out, const wxString& text, const wxMBConv* conv)
 {
     wxString plain;
     bool ok = true;
     auto flush = [&]() {
-        ok = OutputString(stream, plain, conv) && ok;
+        ok = AppendString(out, plain, conv) && ok;
         plain.clear();
-    };
-    auto entity = [&](const char* ent) {
-        flush();
-        ok = OutputString(stream, wxString::FromAscii(ent), nullptr) && ok;
     };
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
     {
-        wxUniChar c = *it;
+        const wxUniChar c = *it;
+        const char* entity = nullptr;
         if (c == wxT('"'))
-            entity("&quot;");
+            entity = "&quot;";
         else if (c == wxT('&'))
-            entity("&amp;");
+            entity = "&amp;";
         else if (c == wxT('<'))
-            entity("&lt;");
+            entity = "&lt;";
         else if (c == wxT('>'))
-            entity("&gt;");
+            entity = "&gt;";
         else if (c == wxT('\r'))
-            entity("&#13;");
+            entity = "&#13;";
+        if (entity)
+        {
+            if (conv)
+                flush();
+            out += entity;
+        }
         else if (pmIndexHolds(c))
-            plain += c;
+        {
+            if (conv)
+                plain += c;
+            else
+                AppendUtf8(out, c.GetValue());
+        }
     }
-    flush();
+    if (conv)
+        flush();
     return ok;
+}
+
+// Writes what was appended; false when the stream failed.
+bool WriteOut(wxOutputStream& stream, std::string& bytes)
+{
+    stream.Write(bytes.data(), bytes.size());
+    bytes.clear();
+    return stream.IsOk();
+}
+
+void AppendIndentation(std::string& out, int level)
+{
+    out += '\n';
+    out.append(size_t(level) * 2, ' ');
+}
+
+bool OutputString(wxOutputStream& stream, const wxString& text, const wxMBConv* conv)
+{
+    std::string bytes;
+    return AppendString(bytes, text, conv) && WriteOut(stream, bytes);
 }
 
 bool OutputIndentation(wxOutputStream& stream, int level)
 {
-    std::string line("\n");
-    line.append(size_t(level) * 2, ' ');
-    stream.Write(line.data(), line.size());
-    return stream.IsOk();
+    std::string line;
+    AppendIndentation(line, level);
+    return WriteOut(stream, line);
+}
+
+// One attribute of a document or the project, appended to out.
+bool AppendXMLAttribute(std::string& out, const wxMBConv* conv, const wxVariant& value, int level)
+{
+    const wxString type = value.GetType();
+    const bool isLong = type == wxT("long");
+    const std::string tag = isLong ? std::string("long") : type.utf8_string();
+    AppendIndentation(out, level);
+    out += '<';
+    out += tag;
+    out += " name=\"";
+    bool ok = AppendEscaped(out, value.GetName(), conv);
+    out += "\">";
+    if (type == wxT("string"))
+    {
+        out += '"';
+        ok = AppendEscaped(out, value.GetString(), conv) && ok;
+        out += '"';
+    }
+    else if (type == wxT("bool"))
+        out += value.GetBool() ? '1' : '0';
+    // Most values are numbers: written without the variant's formatting.
+    else if (isLong)
+        out += std::to_string(value.GetLong());
+    else if (type == wxT("double"))
+        ok = AppendString(out, wxString::Format(wxT("%.14g"), value.GetDouble()), nullptr) && ok;
+    else
+        ok = AppendEscaped(out, value.GetString(), conv) && ok;
+    out += "</";
+    out += tag;
+    out += '>';
+    return ok;
 }
 } // namespace
 
 bool pmProject::WriteXMLAttribute(wxOutputStream& stream, const wxMBConv* conv,
                                   const wxVariant& value, int level)
 {
-    const wxString type = value.GetType();
-    bool ok = OutputIndentation(stream, level);
-    ok = OutputString(stream, wxT("<") + type + wxT(" name=\""), nullptr) && ok;
-    ok = OutputStringEnt(stream, value.GetName(), conv) && ok;
-    ok = OutputString(stream, wxT("\">"), nullptr) && ok;
-    if (type == wxT("string"))
-    {
-        ok = OutputString(stream, wxT("\""), nullptr) && ok;
-        ok = OutputStringEnt(stream, value.GetString(), conv) && ok;
-        ok = OutputString(stream, wxT("\""), nullptr) && ok;
-    }
-    else if (type == wxT("bool"))
-        ok = OutputString(stream, value.GetBool() ? wxT("1") : wxT("0"), nullptr) && ok;
-    else if (type == wxT("double"))
-        ok = OutputString(stream, wxString::Format(wxT("%.14g"), value.GetDouble()), nullptr) && ok;
-    else
-        ok = OutputStringEnt(stream, value.GetString(), conv) && ok;
-    ok = OutputString(stream, wxT("</") + type + wxT(">"), nullptr) && ok;
-    return ok;
+    std::string bytes;
+    const bool ok = AppendXMLAttribute(bytes, conv, value, level);
+    return WriteOut(stream, bytes) && ok;
 }
 
 bool pmProject::WriteXMLProjectAttributes(wxOutputStream& stream, const wxMBConv* conv, int level)
@@ -138,19 +210,23 @@ bool pmProject::WriteXMLProjectAttributes(wxOutputStream& stream, const wxMBConv
 bool pmProject::WriteXMLDocuments(wxOutputStream& stream, const wxMBConv* conv, pmDocument* doc,
                                   int level)
 {
-    bool ok = OutputIndentation(stream, level);
-    ok = OutputString(stream, wxT("<document>"), nullptr) && ok;
+    // Each document's lines go to the stream at once.
+    std::string bytes;
+    AppendIndentation(bytes, level);
+    bytes += "<document>";
+    bool ok = true;
     pmVariantArray values;
     doc->EnumerateAttributes(values);
     for (size_t i = 0; i < values.GetCount(); i++)
         if (values[i].GetName() != wxT("parent"))
-            ok = WriteXMLAttribute(stream, conv, values[i], level + 1) && ok;
+            ok = AppendXMLAttribute(bytes, conv, values[i], level + 1) && ok;
+    ok = WriteOut(stream, bytes) && ok;
     for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
         ok = WriteXMLDocuments(stream, conv, child, level + 1) &&
              ok;
-    ok = OutputIndentation(stream, level) && ok;
-    ok = OutputString(stream, wxT("</document>"), nullptr) && ok;
-    return ok;
+    AppendIndentation(bytes, level);
+    bytes += "</document>";
+    return WriteOut(stream, bytes) && ok;
 }
 
 bool pmProject::SaveIndexXML(const wxString& filename)

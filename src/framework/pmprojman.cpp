@@ -280,8 +280,23 @@ pmProject* pmProjectManager::GetSelectedProject() const
     return nullptr;
 }
 
-pmProject* pmProjectManager::Open(const wxString& filename, bool closeOthers)
+namespace
 {
+// A project's file by its full path: every check of where it may write
+// compares with its folder, whatever the working folder is then.
+wxString AbsoluteProjectPath(const wxString& filename)
+{
+    if (filename.empty() || wxIsAbsolutePath(filename))
+        return filename;
+    wxFileName name(filename);
+    name.MakeAbsolute();
+    return name.GetFullPath();
+}
+} // namespace
+
+pmProject* pmProjectManager::Open(const wxString& given, bool closeOthers)
+{
+    const wxString filename = AbsoluteProjectPath(given);
     qsBusyCursor busy;
     if (IsProjectFilenameUsed(filename))
     {
@@ -377,8 +392,9 @@ bool pmProjectManager::New(bool closeOthers)
     return New(filename, closeOthers) != nullptr;
 }
 
-pmProject* pmProjectManager::New(const wxString& filename, bool closeOthers)
+pmProject* pmProjectManager::New(const wxString& given, bool closeOthers)
 {
+    const wxString filename = AbsoluteProjectPath(given);
     if (closeOthers)
     {
         if (!SaveModifiedAll())

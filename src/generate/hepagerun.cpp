@@ -67,6 +67,24 @@ wxString SystemReason(int error)
     return wxSysErrorMsgStr(error ? error : EIO);
 }
 
+// The line after the frame's include of the macro header. What the header
+// writes (the blank lines between its definitions) comes before it in the
+// output and is not part of the page: a page begins with what its source
+// begins with. Control characters, which no page holds and no macro is
+// named by, and no line feed of its own, which the engine writes on.
+const char kAfterMacroHeader[] = "\x01\x1F\x02\x1E\x03\x1D\n";
+
+// The output without what the frame's include of the macro header wrote.
+void DropMacroHeaderOutput(std::string& output)
+{
+    const size_t mark = output.find(kAfterMacroHeader);
+    if (mark != std::string::npos)
+        output.erase(0, mark + sizeof kAfterMacroHeader - 1);
+}
+
+// The lines before the project's page header in the engine's input.
+const int kFrameLines = 2;
+
 // What the preprocessor said while making the output from input, whose lines
 // bodyFirst to bodyLast hold the page body and whose footer starts at line
 // footerFirst, in the lines of the page source.
@@ -88,10 +106,10 @@ std::vector<heReportItem> ReportOf(const std::vector<hePreprocessMessage>& messa
                 text = MissingIncludeText(LineOf(input, m.line), m.text);
             if (m.line >= bodyFirst && m.line <= bodyLast)
                 item.line = m.line - bodyFirst + 1;
-            else if (m.line <= 1)
+            else if (m.line <= kFrameLines)
                 text = wxString::Format(_("the line that includes macros.h: %s"), text);
             else if (m.line < bodyFirst)
-                text = wxString::Format(_("page header, line %d: %s"), m.line - 1, text);
+                text = wxString::Format(_("page header, line %d: %s"), m.line - kFrameLines, text);
             else
                 text = wxString::Format(_("page footer, line %d: %s"), m.line - footerFirst + 1, text);
         }
@@ -370,7 +388,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
     }
 
-    wxString text = wxT("#include \"macros.h\"\n");
+    wxString text = wxT("#include \"macros.h\"\n") + wxString::FromAscii(kAfterMacroHeader);
     if (job.frame)
         text += run.header;
     // Where the body lies among the preprocessor's lines, so that what it
@@ -413,6 +431,7 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
             reason = wxString::Format(_("line %d: %s"), pageLine, reason);
         return Failure(result, reason);
     }
+    DropMacroHeaderOutput(output);
     return Finish(run, job, output, !looked, result);
 }
 

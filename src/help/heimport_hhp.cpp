@@ -13,6 +13,7 @@
 #include "framework/pmsafesave.h"
 #include "help/heimport_page.h"
 #include "help/heprogress.h"
+#include "help/hesitemapnodes.h"
 #include "help/helinks.h"
 #include "help/heutils.h"
 #include "help/macrodb.h"
@@ -42,6 +43,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -170,6 +172,13 @@ struct heContentsId
     pmDocument* doc;
     long id;
 };
+
+// What a link to a book file becomes in the project.
+struct heRenamedLink
+{
+    bool changed = false;
+    wxString link; // when changed, without its anchor or query
+};
 } // namespace
 
 struct heHHPImportState
@@ -179,10 +188,16 @@ struct heHHPImportState
     heBookFolder book;
     wxString charset;                                 // the .hhp's "Charset", else its language's
     wxString contentsCharset;                         // what the contents was read in
+    std::vector<wxString> pageCharsets;               // for pages that are not in the charset they declare
     std::vector<wxString> listedFiles;                // [FILES] entries that are no pages
     std::vector<heTextEditorDocument*> pages;         // in the order they were made
     std::map<heTextEditorDocument*, wxString> sources; // page -> book file ("" when it has none)
     std::map<wxString, heTextEditorDocument*> pageOf; // book file -> its page
+    // Where the links of each page's text are (start, length), found when
+    // the pages were first read.
+    std::unordered_map<wxString, std::vector<std::pair<size_t, size_t>>, wxStringHash, wxStringEqual> linksOf;
+    // Renamed links by folder, new folder and path; valid while pageOf stays.
+    std::unordered_map<wxString, heRenamedLink, wxStringHash, wxStringEqual> renamedLinks;
     std::set<wxString> pageFiles;                     // page file names given so far
     std::set<wxString> resources;                     // book files the pages use
     std::set<wxString> copied;                        // book files already in the project
@@ -327,16 +342,21 @@ wxString KeptParam(const wxString& name, const wxString& value)
 }
 
 // The parameters of the contents' own properties object, which stands
-// among the nodes before the list.
-wxArrayString ContentsProperties(wxSimpleHtmlTag* node, wxSimpleHtmlTag* list)
+// among the nodes before the list; the nodes are left at the list.
+wxArrayString ContentsProperties(heSitemapNodes& nodes)
 {
     wxArrayString kept;
-    for (; node && node != list; node = node->GetNext())
+    bool read = false;
+    for (wxSimpleHtmlTag* node = nodes.Get(); node && !node->NameIs(wxT("UL")); node = nodes.Get())
     {
-        if (!node->IsOpen() || !node->NameIs(wxT("OBJECT")) ||
+        if (read || !node->IsOpen() || !node->NameIs(wxT("OBJECT")) ||
             !node->HasAttribute(wxT("TYPE"), wxT("text/site properties")))
+        {
+            nodes.Next();
             continue;
-        for (node = node->GetNext(); node && node != list; node = node->GetNext())
+        }
+        read = true;
+        for (node = nodes.Next(); node && !node->NameIs(wxT("UL")); node = nodes.Next())
         {
             if (node->NameIs(wxT("TEXT")))
                 continue;
@@ -347,7 +367,6 @@ wxArrayString ContentsProperties(wxSimpleHtmlTag* node, wxSimpleHtmlTag* list)
             if (!param.empty())
                 kept.Add(param);
         }
-        break;
     }
     return kept;
 }
@@ -586,6 +605,43 @@ int WindowsCharsetCode(const wxString& charset)
     return -1;
 }
 
+// The book's keyword index, so the keywords stay with the project; read in
+// the charset found for it, else in the first that reads it whole. A file
+// without a list holds no keyword.
+void LoadBookKeywordIndex(heIndexFile& index, const wxString& indexPath, const wxString& indexCharset,
+                          const wxString& bookCharset)
+{
+    if (!wxFileName::FileExists(indexPath))
+        return;
+    const wxString encodings[] = {heDecodingCharsetName(indexCharset),
+                                  heDecodingCharsetName(FileUtilities::FindHtmlEncoding(indexPath)),
+                                  heDecodingCharsetName(bookCharset), wxT("utf-8"), wxT("windows-1252"),
+                                  wxT("ISO-8859-1")};
+    {
+        wxLogNull quiet;
+        for (const wxString& encoding : encodings)
+        {
+            if (heNormaliseCharsetName(encoding).empty())
+                continue;
+            index.LoadFile(indexPath, heNormaliseCharsetName(encoding));
+            if (!index.GetLoadFailed())
+                break;
+        }
+    }
+    if (index.GetLoadFailed())
+    {
+        std::string bytes;
+        heReadFileBytes(indexPath, bytes);
+        std::transform(bytes.begin(), bytes.end(), bytes.begin(), [](char c) { return char(std::tolower(c)); });
+        if (bytes.find("<li") != std::string::npos)
+            wxLogWarning(_("The index file %s could not be read; the project's keyword index starts empty."),
+                         indexPath);
+        index.Clear();
+        index.MarkSaved();
+    }
+    index.SetModified(false);
+}
+
 // Replaces whole occurrences of the old names, in one pass so that a name
 // just written is never renamed again; at one place the first name of the
 // list that fits wins.
@@ -778,6 +834,7 @@ heTextEditorDocument* heProject::AddHHPPage(pmDocument* parent, const wxString& 
     state.sources[page] = source;
     if (!source.empty())
         state.pageOf[source] = page;
+    state.renamedLinks.clear();
     return page;
 }
 
@@ -787,7 +844,7 @@ heTextEditorDocument* heProject::AddHiddenHHPPage(pmDocument* parent, const wxSt
     std::string bytes;
     state.book.Read(source, bytes);
     wxString title = heHtmlTitleOfText(
-        heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), state.charset));
+        heDecodePageBytes(bytes, FileUtilities::FindHtmlEncodingInBytes(bytes), state.pageCharsets));
     if (title.empty())
         title = _("Untitled");
     heTextEditorDocument* page = AddHHPPage(parent, title, source, WithoutExtension(source) + wxT(".htd"));
@@ -935,46 +992,9 @@ bool heProject::ImportFromHHP(const wxString& path)
     };
     const bool languageOnly = !charsetNamed;
     state.contentsCharset = SitemapCharset(contentsBytes, bookCharset, languageOnly, declaredByPages);
-    wxSimpleHtmlParser parser;
-    {
-        size_t bad = 0;
-        wxString text = heDecodeLeniently(contentsBytes, state.contentsCharset, bad);
-        state.entriesTotal = CountListItems(contentsBytes);
-        contentsBytes.clear();
-        text.Replace(wxT("\r\n"), wxT("\n"));
-        text.Replace(wxT("\r"), wxT("\n"));
-        parser.ParseString(text);
-    }
-
-    pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
-    const bool newProject = !helpRoot || helpRoot->GetChildren().IsEmpty();
-    wxArrayString oldNames;
-    wxArrayString newNames;
-    wxSimpleHtmlTag* top = parser.GetTopLevelTag();
-    wxSimpleHtmlTag* node = top ? top->GetChildren() : nullptr;
-    // A contents file may start with its list, without any head.
-    wxSimpleHtmlTag* list = nullptr;
-    if (node)
-        list = node->NameIs(wxT("UL")) ? node : node->FindTag(wxT("UL"), wxEmptyString);
-    if (list)
-        ParseHHCList(list->GetNext(), helpRoot, oldNames, newNames);
-    m_chmContentsProperties = ContentsProperties(node, list);
-    parser.Clear();
-    if (cancelled())
-        return false;
-    // The picture of the contents' own icons comes along with them.
-    for (const wxString& property : m_chmContentsProperties)
-    {
-        wxString file = property.AfterFirst(wxT('='));
-        file.Replace(wxT("\\"), wxT("/"));
-        wxString found;
-        if (property.BeforeFirst(wxT('=')).CmpNoCase(wxT("ImageList")) == 0 && pmProject::IsSafeRelativeName(file) &&
-            heJoinRelativePath(wxString(), file, found) && state.book.Find(found, found))
-        {
-            state.resources.insert(found);
-            state.listedFiles.push_back(found);
-        }
-    }
+    // A page whose bytes are not what it declares (a theme that writes one
+    // charset into the pages of every language) is in the book's own code page.
+    state.pageCharsets = {bookCharset, state.contentsCharset};
 
     wxString indexFile;
     indexName = HHPFieldValue(indexName);
@@ -997,10 +1017,55 @@ bool heProject::ImportFromHHP(const wxString& path)
         if (state.book.Read(indexFile, indexBytes))
             indexCharset = SitemapCharset(indexBytes, bookCharset, languageOnly, declaredByPages);
     }
+    // Read before the contents makes its entries: the index's text is then
+    // held while the project is still small.
+    if (!indexFile.empty())
+        LoadBookKeywordIndex(KeywordIndex(), state.book.Full(indexFile), indexCharset, state.charset);
+
+    pmDocument* helpRoot = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
+    const bool newProject = !helpRoot || helpRoot->GetChildren().IsEmpty();
+    wxArrayString oldNames;
+    wxArrayString newNames;
+    {
+        // Its nodes are taken as they are read: a big book's contents is
+        // never held as a list of nodes.
+        wxSimpleHtmlParser parser;
+        {
+            size_t bad = 0;
+            wxString text = heDecodeLeniently(contentsBytes, state.contentsCharset, bad);
+            state.entriesTotal = CountListItems(contentsBytes);
+            std::string().swap(contentsBytes);
+            text.Replace(wxT("\r\n"), wxT("\n"));
+            text.Replace(wxT("\r"), wxT("\n"));
+            parser.BeginText(text);
+        }
+        heSitemapNodes nodes(parser);
+        // A contents file may start with its list, without any head.
+        m_chmContentsProperties = ContentsProperties(nodes);
+        if (nodes.Get())
+        {
+            nodes.Next();
+            ParseHHCList(nodes, helpRoot, oldNames, newNames);
+        }
+    }
+    if (cancelled())
+        return false;
+    // The picture of the contents' own icons comes along with them.
+    for (const wxString& property : m_chmContentsProperties)
+    {
+        wxString file = property.AfterFirst(wxT('='));
+        file.Replace(wxT("\\"), wxT("/"));
+        wxString found;
+        if (property.BeforeFirst(wxT('=')).CmpNoCase(wxT("ImageList")) == 0 && pmProject::IsSafeRelativeName(file) &&
+            heJoinRelativePath(wxString(), file, found) && state.book.Find(found, found))
+        {
+            state.resources.insert(found);
+            state.listedFiles.push_back(found);
+        }
+    }
 
     wxArrayString unlisted;
-    CopyHHPFiles(hhpName.GetFullPath(), indexFile.empty() ? wxString() : state.book.Full(indexFile), entries,
-                 unlisted, indexCharset);
+    CopyHHPFiles(hhpName.GetFullPath(), wxString(), entries, unlisted, wxString());
     for (const wxString& source : unlisted)
         AddHiddenHHPPage(helpRoot, source);
 
@@ -1076,6 +1141,12 @@ bool heProject::ImportFromHHP(const wxString& path)
         });
         SaveKeywordIndex();
     }
+    else if (!keywordFileExisted && !KeywordIndex().GetLoadFailed())
+    {
+        // A book without keywords keeps an empty index: without its file
+        // the generation would make one of the page titles.
+        SaveKeywordIndex();
+    }
 
     ImportHHPContextIds(aliases, maps);
 
@@ -1112,31 +1183,28 @@ bool heProject::ImportFromHHP(const wxString& path)
     return true;
 }
 
-wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* parent,
-                                         wxArrayString& oldNames, wxArrayString& newNames)
+bool heProject::ParseHHCList(heSitemapNodes& nodes, pmDocument* parent, wxArrayString& oldNames,
+                             wxArrayString& newNames)
 {
     heHHPImportState& state = GetHHPImportState();
     pmDocument* current = nullptr;
     size_t flattened = 0;
-    while (node)
+    while (wxSimpleHtmlTag* node = nodes.SkipText())
     {
-        heIndexFile::EatText(node);
-        if (!node)
-            break;
         if (node->NameIs(wxT("LI")))
         {
             if (!heProgressStep(state.entriesDone, state.entriesTotal, [&state] {
                     return wxString::Format(_("Contents entry %zu of %zu"), state.entriesDone + 1,
                                             std::max(state.entriesTotal, state.entriesDone + 1));
                 }))
-                return nullptr;
+                return false;
             ++state.entriesDone;
-            node = node->GetNext();
-            heIndexFile::EatText(node);
+            nodes.Next();
+            node = nodes.SkipText();
             if (node && node->IsOpen() && node->NameIs(wxT("OBJECT")))
             {
-                node = node->GetNext();
-                heIndexFile::EatText(node);
+                nodes.Next();
+                node = nodes.SkipText();
             }
             wxString local;
             wxString title;
@@ -1169,8 +1237,8 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
                     hasId = value.ToLong(&id) || (value.Lower().StartsWith(wxT("0x")) && value.Mid(2).ToLong(&id, 16));
                 else if (!KeptParam(paramName, value).empty())
                     kept.Add(KeptParam(paramName, value));
-                node = node->GetNext();
-                heIndexFile::EatText(node);
+                nodes.Next();
+                node = nodes.SkipText();
             }
             // A web address without a "Local" is the entry's target.
             if (!hasLocal && !url.empty())
@@ -1189,17 +1257,20 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
         if (node->NameIs(wxT("UL")))
         {
             if (node->IsClose() && flattened == 0)
-                return node->GetNext();
+            {
+                nodes.Next();
+                return true;
+            }
             if (node->IsClose())
             {
                 flattened--;
-                node = node->GetNext();
+                nodes.Next();
                 continue;
             }
             if (node->IsOpen())
             {
-                node = node->GetNext();
-                heIndexFile::EatText(node);
+                nodes.Next();
+                nodes.SkipText();
                 pmDocument* nestedParent = current ? current : parent;
                 // Past the bound the nested entries join this level, and so
                 // does the rest of the level after their list.
@@ -1209,15 +1280,17 @@ wxSimpleHtmlTag* heProject::ParseHHCList(wxSimpleHtmlTag* node, pmDocument* pare
                     continue;
                 }
                 ++state.depth;
-                node = ParseHHCList(node, nestedParent, oldNames, newNames);
+                const bool goOn = ParseHHCList(nodes, nestedParent, oldNames, newNames);
                 --state.depth;
+                if (!goOn)
+                    return false;
                 current = nestedParent;
                 continue;
             }
         }
-        node = node->GetNext();
+        nodes.Next();
     }
-    return nullptr;
+    return true;
 }
 
 pmDocument* heProject::AddHHCEntry(pmDocument* parent, const wxString& title, const wxString& local,
@@ -1278,6 +1351,7 @@ pmDocument* heProject::AddHHCEntry(pmDocument* parent, const wxString& title, co
                      normal);
         // A second entry for the same missing file leads to this page.
         state.pageOf[source] = page;
+        state.renamedLinks.clear();
     }
     const wxString newName = WithoutExtension(page->GetFilename()) + wxT(".htm");
     if (oldName != newName)
@@ -1295,25 +1369,8 @@ bool heProject::CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
     const wxString hhpFolder = wxFileName(hhpPath).GetPath();
     const wxString projectFolder = GetProjectFolder();
 
-    // The project's own keyword index, so the keywords stay with it; read
-    // in the charset found for it, else in the first that reads it whole.
-    if (!indexPath.empty() && wxFileName::FileExists(indexPath))
-    {
-        const wxString encodings[] = {heDecodingCharsetName(indexCharset),
-                                      heDecodingCharsetName(FileUtilities::FindHtmlEncoding(indexPath)),
-                                      heDecodingCharsetName(state.charset), wxT("utf-8"), wxT("windows-1252"),
-                                      wxT("ISO-8859-1")};
-        wxLogNull quiet;
-        for (const wxString& encoding : encodings)
-        {
-            if (heNormaliseCharsetName(encoding).empty())
-                continue;
-            KeywordIndex().LoadFile(indexPath, heNormaliseCharsetName(encoding));
-            if (!KeywordIndex().GetLoadFailed())
-                break;
-        }
-        KeywordIndex().SetModified(false);
-    }
+    if (!indexPath.empty())
+        LoadBookKeywordIndex(KeywordIndex(), indexPath, indexCharset, state.charset);
 
     // Listed HTML files that no contents entry names become hidden pages;
     // other listed files are files the pages use.
@@ -1388,6 +1445,7 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
     // file the pages use.
     std::deque<wxString> pending;
     std::set<wxString> seen;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> followed;
     for (heTextEditorDocument* page : state.pages)
     {
         const wxString& source = state.sources[page];
@@ -1407,19 +1465,30 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
         if (!state.book.Read(source, bytes))
             continue;
         const bool css = IsCssFile(source) && !state.pageOf.count(source);
-        const wxString text = heDecodeHtmlBytes(
-            bytes, css ? wxString() : FileUtilities::FindHtmlEncoding(state.book.Full(source)), state.charset);
+        const wxString text = heDecodePageBytes(
+            bytes, css ? wxString() : FileUtilities::FindHtmlEncodingInBytes(bytes), state.pageCharsets);
         std::vector<heLinkSpan> links;
         if (css)
             heFindCssLinks(text, 0, text.length(), links);
         else
             heFindHtmlLinks(text, links);
+        if (!css)
+        {
+            std::vector<std::pair<size_t, size_t>>& spans = state.linksOf[source];
+            spans.reserve(links.size());
+            for (const heLinkSpan& link : links)
+                spans.emplace_back(link.start, link.length);
+        }
         const wxString folder = heFolderOf(source);
         for (const heLinkSpan& link : links)
         {
+            // The same link from the same folder leads to the same file.
+            const wxString value = text.Mid(link.start, link.length);
+            if (!followed.insert(folder + wxT('\n') + value).second)
+                continue;
             wxString path, rest, target;
-            if (!heSplitLocalLink(text.Mid(link.start, link.length), path, rest) ||
-                !heJoinRelativePath(folder, path, target) || !state.book.Find(target, target))
+            if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, target) ||
+                !state.book.Find(target, target))
                 continue;
             if (state.pageOf.count(target) || seen.count(target))
                 continue;
@@ -1441,24 +1510,42 @@ wxString heProject::RenamedHHPLink(const wxString& folder, const wxString& newFo
                                    bool html)
 {
     heHHPImportState& state = GetHHPImportState();
-    wxString path, rest, joined, target;
-    if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, joined) ||
-        !state.book.Find(joined, target))
+    wxString path, rest;
+    if (!heSplitLocalLink(value, path, rest))
         return value;
-    auto page = state.pageOf.find(target);
-    const wxString output = page != state.pageOf.end() ? page->second->GetRelativeOutputHtmlFilename(true) : target;
-    // A link to a file that keeps its name and letter case stays as written.
-    if (output == joined && folder == newFolder)
-        return value;
-    wxString link = heRelativeLink(newFolder, output);
-    if (value.Find(wxT('%')) != wxNOT_FOUND)
-        link.Replace(wxT(" "), wxT("%20"));
-    if (html)
+    // A book links the same files from many places (every keyword of a
+    // page, every page its neighbours): each is renamed once.
+    const bool escaped = value.Find(wxT('%')) != wxNOT_FOUND;
+    wxString key = folder;
+    key << wxT('\n') << newFolder << wxT('\n') << path << wxT('\n') << (escaped ? wxT('%') : wxT(' '))
+        << (html ? wxT('h') : wxT(' '));
+    auto known = state.renamedLinks.find(key);
+    if (known == state.renamedLinks.end())
     {
-        link.Replace(wxT("&"), wxT("&amp;"));
-        link.Replace(wxT("\""), wxT("&quot;"));
+        wxString joined, target;
+        heRenamedLink renamed;
+        if (heJoinRelativePath(folder, path, joined) && state.book.Find(joined, target))
+        {
+            auto page = state.pageOf.find(target);
+            const wxString output =
+                page != state.pageOf.end() ? page->second->GetRelativeOutputHtmlFilename(true) : target;
+            // A link to a file that keeps its name and letter case stays as written.
+            if (output != joined || folder != newFolder)
+            {
+                renamed.changed = true;
+                renamed.link = heRelativeLink(newFolder, output);
+                if (escaped)
+                    renamed.link.Replace(wxT(" "), wxT("%20"));
+                if (html)
+                {
+                    renamed.link.Replace(wxT("&"), wxT("&amp;"));
+                    renamed.link.Replace(wxT("\""), wxT("&quot;"));
+                }
+            }
+        }
+        known = state.renamedLinks.emplace(key, renamed).first;
     }
-    return link + rest;
+    return known->second.changed ? known->second.link + rest : value;
 }
 
 void heProject::WriteHHPPageSources()
@@ -1466,6 +1553,9 @@ void heProject::WriteHHPPageSources()
     heHHPImportState& state = GetHHPImportState();
     const wxString projectFolder = GetProjectFolder();
 
+    // Pages read in another charset than they declare, by the declared one
+    // and the one they were read in.
+    std::map<std::pair<wxString, wxString>, std::vector<wxString>> readOtherwise;
     const size_t total = state.pages.size();
     size_t done = 0;
     for (heTextEditorDocument* page : state.pages)
@@ -1480,23 +1570,42 @@ void heProject::WriteHHPPageSources()
         wxString text;
         if (!source.empty() && state.book.Read(source, bytes))
         {
-            text = heDecodeHtmlBytes(bytes, FileUtilities::FindHtmlEncoding(state.book.Full(source)), state.charset);
-            // Links follow the renamed pages, resolved from the page's own folder.
-            std::vector<heLinkSpan> links;
-            heFindHtmlLinks(text, links);
+            const wxString declared = FileUtilities::FindHtmlEncodingInBytes(bytes);
+            hePageDecoding how;
+            text = heDecodePageBytes(bytes, declared, state.pageCharsets, &how);
+            if (!how.asDeclared)
+                readOtherwise[std::make_pair(heNormaliseCharsetName(declared), how.charset)].push_back(source);
+            if (how.unexplained > 0)
+                wxLogWarning(_("The page %s holds %zu bytes that no charset it was tried in explains (it was read "
+                               "as %s); each is shown as \"%s\"."),
+                             source, how.unexplained, how.charset, wxString(wxUniChar(0xFFFD)));
+            // Links follow the renamed pages, resolved from the page's own
+            // folder; where they are was found when the page was first read.
+            std::vector<std::pair<size_t, size_t>> links;
+            auto found = state.linksOf.find(source);
+            if (found != state.linksOf.end())
+                links.swap(found->second);
+            else
+            {
+                std::vector<heLinkSpan> spans;
+                heFindHtmlLinks(text, spans);
+                for (const heLinkSpan& link : spans)
+                    links.emplace_back(link.start, link.length);
+            }
             const wxString folder = heFolderOf(source);
             const wxString newFolder = heFolderOf(page->GetFilename());
             wxString rewritten;
+            rewritten.reserve(text.length() + text.length() / 16);
             size_t at = 0;
-            for (const heLinkSpan& link : links)
+            for (const auto& [start, length] : links)
             {
-                if (link.start < at)
+                if (start < at || start + length > text.length())
                     continue;
-                const wxString value = text.Mid(link.start, link.length);
+                const wxString value = text.Mid(start, length);
                 const wxString renamed = RenamedHHPLink(folder, newFolder, value, true);
-                rewritten.append(text, at, link.start - at);
+                rewritten.append(text, at, start - at);
                 rewritten += renamed;
-                at = link.start + link.length;
+                at = start + length;
             }
             rewritten.append(text, at, wxString::npos);
             text = rewritten;
@@ -1511,6 +1620,21 @@ void heProject::WriteHHPPageSources()
             wxLogError(_("Could not copy %s to %s"), source.empty() ? page->GetName() : state.book.Full(source),
                        target);
         AppendToAddList(target);
+    }
+    for (const auto& [charsets, sources] : readOtherwise)
+    {
+        // Named, though not all of a big book's.
+        const size_t kNamed = 20;
+        wxString names;
+        for (size_t i = 0; i < sources.size() && i < kNamed; i++)
+            names << (i ? wxT(", ") : wxT("")) << sources[i];
+        if (sources.size() > kNamed)
+            names << wxString::Format(_(" and %zu more"), sources.size() - kNamed);
+        wxLogWarning(sources.size() == 1 ? _("The page %s declares the charset %s but is not written in it; it was "
+                                             "read as %s.")
+                                         : _("The pages %s declare the charset %s but are not written in it; they "
+                                             "were read as %s."),
+                     names, charsets.first, charsets.second);
     }
 }
 

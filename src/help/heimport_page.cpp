@@ -47,10 +47,12 @@ wxString DecodeCp1252(const char* data, size_t length)
     return wxString(out, length);
 }
 
-// Strict UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF); false when the bytes are anything else. Written out because the
-// toolkit's converter costs a big import much of its time.
-bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
+// UTF-8 (no overlong forms, surrogates or code points past U+10FFFF);
+// with bad, each byte that starts no such character is read as U+FFFD and
+// counted there, else such a byte gives false. Written out because the
+// toolkit's converter costs a big import much of its time, and the
+// system's lets code points past U+10FFFF through.
+bool DecodeUtf8(const char* data, size_t length, wxString& text, size_t* bad = nullptr)
 {
     // No byte gives more than one character: written in place, not appended
     // one at a time, and straight into the text rather than copied there
@@ -58,10 +60,6 @@ bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
     text.clear();
     text.resize(length);
     wxString::iterator o = text.begin();
-    const auto fail = [&text] {
-        text.clear();
-        return false;
-    };
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* const end = p + length;
     while (p < end)
@@ -74,9 +72,10 @@ bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
             ++p;
             continue;
         }
-        size_t more;
-        wxUint32 code;
-        wxUint32 least;
+        size_t more = 0;
+        wxUint32 code = 0;
+        wxUint32 least = 0;
+        bool valid = true;
         if (lead >= 0xC2 && lead <= 0xDF)
         {
             more = 1;
@@ -96,17 +95,28 @@ bool DecodeStrictUtf8(const char* data, size_t length, wxString& text)
             least = 0x10000;
         }
         else
-            return fail();
-        if (size_t(end - p) <= more)
-            return fail();
-        for (size_t k = 1; k <= more; ++k)
+            valid = false;
+        if (valid && size_t(end - p) <= more)
+            valid = false;
+        for (size_t k = 1; valid && k <= more; ++k)
         {
             if ((p[k] & 0xC0) != 0x80)
-                return fail();
+                valid = false;
             code = (code << 6) | (p[k] & 0x3F);
         }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return fail();
+        if (valid && (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+            valid = false;
+        if (!valid)
+        {
+            if (!bad)
+            {
+                text.clear();
+                return false;
+            }
+            ++*bad;
+            code = 0xFFFD;
+            more = 0;
+        }
         *o = wxUniChar(code);
         ++o;
         p += more + 1;
@@ -264,21 +274,17 @@ bool heIsUtf8BeyondAscii(const std::string& bytes)
     return utf8.ToWChar(nullptr, 0, bytes.data(), bytes.size()) != wxCONV_FAILED;
 }
 
-wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, size_t& bad)
+namespace
+{
+// The text of bytes in a charset the system's converter knows by its
+// decoding name; every byte it does not explain becomes U+FFFD and is
+// counted in bad. False when the converter does not know the charset.
+bool DecodeThroughIconv(const std::string& bytes, const wxString& name, wxString& text, size_t& bad)
 {
     bad = 0;
-    const wxString name = CharsetAlias(charset);
-    if (name.empty() || IsLatinFamily(name))
-    {
-        wxString text = DecodeCp1252(bytes.data(), bytes.size());
-        for (wxUniChar c : text)
-            if (c == wxUniChar(0xFFFD))
-                bad++;
-        return text;
-    }
     const iconv_t conv = iconv_open("WCHAR_T", DecodingName(name).utf8_str());
     if (conv == iconv_t(-1))
-        return heDecodeLeniently(bytes, wxString(), bad);
+        return false;
     std::vector<wchar_t> out(bytes.size() + 16);
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
@@ -318,23 +324,74 @@ wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, si
     }
     flush();
     iconv_close(conv);
-    return wxString(out.data(), used);
+    text = wxString(out.data(), used);
+    return true;
 }
 
-wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, const wxString& fallback)
+wxString DecodeCp1252Counted(const std::string& bytes, size_t& bad)
 {
-    const char* data = bytes.data();
-    size_t length = bytes.size();
+    wxString text = DecodeCp1252(bytes.data(), bytes.size());
+    bad = size_t(std::count(text.begin(), text.end(), wxUniChar(0xFFFD)));
+    return text;
+}
+} // namespace
+
+wxString heDecodeLeniently(const std::string& bytes, const wxString& charset, size_t& bad)
+{
+    const wxString name = CharsetAlias(charset);
     wxString text;
+    if (name == wxT("utf-8"))
+    {
+        bad = 0;
+        DecodeUtf8(bytes.data(), bytes.size(), text, &bad);
+        return text;
+    }
+    if (name.empty() || IsLatinFamily(name) || !DecodeThroughIconv(bytes, name, text, bad))
+        return DecodeCp1252Counted(bytes, bad);
+    return text;
+}
+
+namespace
+{
+// The text of the bytes in one charset (its decoding name), with the bytes
+// it does not explain as U+FFFD, counted in bad; false when the charset
+// cannot be read at all.
+bool DecodeIn(const std::string& bytes, const wxString& name, wxString& text, size_t& bad)
+{
+    bad = 0;
+    if (name == wxT("utf-8"))
+        return DecodeUtf8(bytes.data(), bytes.size(), text, &bad);
+    if (IsLatinFamily(name))
+    {
+        text = DecodeCp1252Counted(bytes, bad);
+        return true;
+    }
+    return DecodeThroughIconv(bytes, name, text, bad);
+}
+} // namespace
+
+wxString heDecodePageBytes(const std::string& bytes, const wxString& declared, const std::vector<wxString>& fallbacks,
+                           hePageDecoding* how)
+{
+    hePageDecoding unused;
+    hePageDecoding& result = how ? *how : unused;
+    result = hePageDecoding();
+    const char* data = bytes.data();
+    const size_t length = bytes.size();
+    const std::string* source = &bytes;
+    std::string unmarked;
+    wxString text;
+    wxString own = declared;
     if (length >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
         static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF)
     {
-        if (DecodeStrictUtf8(data + 3, length - 3, text))
-            return text;
-        return DecodeCp1252(data + 3, length - 3);
+        // The mark says UTF-8 louder than any declaration.
+        unmarked.assign(bytes, 3, std::string::npos);
+        source = &unmarked;
+        own = wxT("utf-8");
     }
-    if (length >= 2 && ((static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE) ||
-                        (static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF)))
+    else if (length >= 2 && ((static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE) ||
+                             (static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF)))
     {
         const bool little = static_cast<unsigned char>(data[0]) == 0xFF;
         wxLogNull quiet;
@@ -343,27 +400,58 @@ wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, c
         const wxMBConv& conv = little ? static_cast<const wxMBConv&>(le) : static_cast<const wxMBConv&>(be);
         text = wxString(data + 2, conv, length - 2);
         if (!text.empty() || length == 2)
+        {
+            result.charset = little ? wxT("utf-16le") : wxT("utf-16be");
             return text;
+        }
     }
 
-    wxString name = heNormaliseCharsetName(declared);
-    if (name.empty())
+    // The charsets to try, each once: what the page says (UTF-8 when it says
+    // nothing), the fall-backs, windows-1252.
+    const wxString named = heNormaliseCharsetName(own);
+    std::vector<wxString> tried;
+    auto add = [&tried](const wxString& name) {
+        if (name.empty())
+            return;
+        const wxString key = IsLatinFamily(name) ? wxString(wxT("windows-1252")) : name;
+        if (std::find(tried.begin(), tried.end(), key) == tried.end())
+            tried.push_back(key);
+    };
+    add(named.empty() ? wxString(wxT("utf-8")) : named);
+    for (const wxString& fallback : fallbacks)
+        add(heNormaliseCharsetName(fallback));
+    add(wxT("windows-1252"));
+
+    wxString best;
+    size_t bestBad = 0;
+    wxString bestName;
+    for (const wxString& name : tried)
     {
-        if (DecodeStrictUtf8(data, length, text))
+        size_t bad = 0;
+        if (!DecodeIn(*source, name, text, bad))
+            continue;
+        if (bad == 0)
+        {
+            result.charset = name;
+            result.asDeclared = named.empty() || name == tried.front();
             return text;
-        name = heNormaliseCharsetName(fallback);
+        }
+        if (bestName.empty() || bad < bestBad)
+        {
+            best.swap(text);
+            bestBad = bad;
+            bestName = name;
+        }
     }
-    if (name.empty() || IsLatinFamily(name))
-        return DecodeCp1252(data, length);
-    if (name == wxT("utf-8"))
-        return DecodeStrictUtf8(data, length, text) ? text : DecodeCp1252(data, length);
-    {
-        wxLogNull quiet;
-        text = wxString(data, wxCSConv(DecodingName(name)), length);
-    }
-    if (text.empty() && length > 0)
-        return DecodeCp1252(data, length);
-    return text;
+    result.charset = bestName;
+    result.asDeclared = named.empty() || bestName == tried.front();
+    result.unexplained = bestBad;
+    return best;
+}
+
+wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, const wxString& fallback)
+{
+    return heDecodePageBytes(bytes, declared, std::vector<wxString>(1, fallback));
 }
 
 wxString heProtectFromPreprocessor(const wxString& text, wxChar quote, bool cComments,

@@ -11,16 +11,31 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // A charset name as the project stores it ("cp1252" becomes "windows-1252",
 // "utf8" "utf-8"); empty when the toolkit cannot convert it.
 wxString heNormaliseCharsetName(const wxString& name);
 
+// How the bytes of an HTML file were read.
+struct hePageDecoding
+{
+    wxString charset;       // the charset they were read in
+    bool asDeclared = true; // false when they declare a charset that does not explain them
+    size_t unexplained = 0; // bytes no charset tried explains, each read as U+FFFD
+};
+
 // The text of an HTML file's bytes: a byte order mark wins, then the declared
-// charset, then UTF-8 when the bytes are UTF-8, then the fall-back charset,
-// then windows-1252. Latin-1 and ASCII declarations are read as
-// windows-1252, as browsers do, so that quotes and dashes never become C1
-// control characters; bytes that no charset explains become U+FFFD.
+// charset when it explains every byte (with no declaration, UTF-8 when the
+// bytes are UTF-8), then the first fall-back charset that does, then
+// windows-1252. When none explains every byte, the one that leaves the
+// fewest unexplained, each of those as U+FFFD. Latin-1 and ASCII
+// declarations are read as windows-1252, as browsers do, so that quotes and
+// dashes never become C1 control characters. how, when given, tells which.
+wxString heDecodePageBytes(const std::string& bytes, const wxString& declared, const std::vector<wxString>& fallbacks,
+                           hePageDecoding* how = nullptr);
+
+// heDecodePageBytes with one fall-back charset (none when empty).
 wxString heDecodeHtmlBytes(const std::string& bytes, const wxString& declared, const wxString& fallback);
 
 // The name to decode text of the named charset with: the code page that

@@ -1,6 +1,7 @@
 #include "help/heindexfile.h"
 
 #include "help/heimport_page.h"
+#include "help/hesitemapnodes.h"
 #include "help/heutils.h"
 #include "utils/busy.h"
 #include "utils/encodings.h"
@@ -10,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/hashmap.h>
 #include <wx/intl.h>
 #include <wx/listimpl.cpp>
 #include <wx/log.h>
@@ -17,7 +19,9 @@
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <unordered_map>
 
 WX_DEFINE_LIST(heKeywordDefList);
 
@@ -117,63 +121,9 @@ wxString ReadingEncoding(const std::string& bytes, const wxString& encoding)
     return wxT("utf-8");
 }
 
-// Names the keyword reader compares nodes and attributes with, made once.
-const wxString& TextName()
-{
-    static const wxString name(wxT("TEXT"));
-    return name;
-}
-
-// The nodes of a keyword file in order. Taken from a parser, each batch is
-// deleted once it is passed, so a large index is never held as a node list.
-class NodeCursor
-{
-public:
-    explicit NodeCursor(wxSimpleHtmlTag* first) : m_at(first) {}
-    explicit NodeCursor(wxSimpleHtmlParser& parser)
-        : m_parser(&parser), m_batch(wxT("TOPLEVEL"), wxSIMPLEHTML_TOPLEVEL)
-    {
-        Fill();
-    }
-
-    wxSimpleHtmlTag* Get() const { return m_at; }
-    wxSimpleHtmlTag* Next()
-    {
-        if (m_at)
-        {
-            m_at = m_at->GetNext();
-            Fill();
-        }
-        return m_at;
-    }
-    // Moves past text nodes.
-    wxSimpleHtmlTag* SkipText()
-    {
-        while (m_at && m_at->NameIs(TextName()))
-            Next();
-        return m_at;
-    }
-
-private:
-    void Fill()
-    {
-        if (m_at || !m_parser)
-            return;
-        m_batch.ClearChildren();
-        while (!m_batch.GetChildren() && m_parser->ParseNext(&m_batch))
-        {
-        }
-        m_at = m_batch.GetChildren();
-    }
-
-    wxSimpleHtmlTag* m_at = nullptr;
-    wxSimpleHtmlParser* m_parser = nullptr;
-    wxSimpleHtmlTag m_batch;
-};
-
 // One list level from the cursor on: its entries go below parent (the top
 // level when null). Ends past the list's closing "UL", or at the end.
-void ParseSitemapList(heIndexFile& index, NodeCursor& nodes, heKeywordDef* parent, int depth)
+void ParseSitemapList(heIndexFile& index, heSitemapNodes& nodes, heKeywordDef* parent, int depth)
 {
     static const wxString kLI(wxT("LI")), kUL(wxT("UL")), kObject(wxT("OBJECT")),
         kParam(wxT("PARAM")), kNameAttr(wxT("NAME")), kValueAttr(wxT("VALUE")),
@@ -456,10 +406,17 @@ bool heIndexFile::operator==(const heIndexFile& index) const
 {
     if (GetKeywordCount() != index.GetKeywordCount())
         return false;
-    for (heKeywordDefList::const_iterator it = m_keywords.begin(); it != m_keywords.end(); ++it)
+    // The other's keywords by their upper-cased text, the first of equal
+    // ones, as FindKeyword finds them: made once, not looked for along the
+    // list for each keyword.
+    std::unordered_map<wxString, const heKeywordDef*, wxStringHash, wxStringEqual> others;
+    others.reserve(index.GetKeywordCount());
+    for (const heKeywordDef* def : index.m_keywords)
+        others.emplace(def->GetKeyword().Upper(), def);
+    for (const heKeywordDef* def : m_keywords)
     {
-        const heKeywordDef* other = index.FindKeyword((*it)->GetKeyword());
-        if (!other || !(*other == **it))
+        const auto other = others.find(def->GetKeyword().Upper());
+        if (other == others.end() || !(*other->second == *def))
             return false;
     }
     return true;
@@ -499,7 +456,7 @@ bool heIndexFile::LoadFile(const wxString& path, const wxString& encoding)
         wxLogNull quiet;
         parsed = parsed && parser.BeginBytes(bytes.data(), bytes.size(), ReadingEncoding(bytes, encoding));
     }
-    NodeCursor nodes(parser);
+    heSitemapNodes nodes(parser);
     if (parsed)
     {
         static const wxString kUL(wxT("UL"));
@@ -524,7 +481,7 @@ bool heIndexFile::LoadFile(const wxString& path, const wxString& encoding)
 
 wxSimpleHtmlTag* heIndexFile::ParseHHKList(wxSimpleHtmlTag* node)
 {
-    NodeCursor nodes(node);
+    heSitemapNodes nodes(node);
     ParseSitemapList(*this, nodes, nullptr, 0);
     return nodes.Get();
 }
@@ -539,23 +496,41 @@ wxString heIndexFile::GetBookFileText(int charsetCode) const
     return MakeFileText(charsetCode, wxString(), true);
 }
 
+size_t heIndexFile::EstimateFileLength() const
+{
+    size_t estimate = 1024;
+    ForEachKeyword([&estimate](const heKeywordDef& def) {
+        const size_t entries = std::max<size_t>(1, def.GetTitles().GetCount());
+        size_t names = def.GetKeyword().length() * entries;
+        for (const wxString& title : def.GetTitles())
+            names += title.length();
+        for (const wxString& url : def.GetURLs())
+            names += url.length();
+        estimate += entries * 160 + names + def.GetSeeAlso().size() * 64 + (def.GetSubKeywords().empty() ? 0 : 32);
+    });
+    return estimate;
+}
+
 wxString heIndexFile::MakeFileText(int charsetCode, const wxString& declaredCharset, bool book) const
 {
     // Reserved near its final size: grown by doubling, the text of a large
     // index would take up to three times its size while it is copied.
-    size_t estimate = 1024;
-    for (const heKeywordDef* def : m_keywords)
-    {
-        const size_t entries = std::max<size_t>(1, def->GetTitles().GetCount());
-        size_t names = def->GetKeyword().length() * entries;
-        for (const wxString& title : def->GetTitles())
-            names += title.length();
-        for (const wxString& url : def->GetURLs())
-            names += url.length();
-        estimate += entries * 160 + names + def->GetSeeAlso().size() * 64;
-    }
+    wxString whole;
+    whole.reserve(EstimateFileLength());
+    MakeFileText(charsetCode, declaredCharset, book, [&whole](wxString& part) {
+        whole += part;
+        part.clear();
+    });
+    return whole;
+}
+
+void heIndexFile::MakeFileText(int charsetCode, const wxString& declaredCharset, bool book,
+                               const std::function<void(wxString&)>& take) const
+{
+    // Handed over in parts: a large index is never held whole as text.
+    const size_t kPart = 64 * 1024;
     wxString text;
-    text.reserve(estimate);
+    text.reserve(kPart + 4096);
     text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n")
          << wxT("<HTML>\n<HEAD>\n");
     if (!declaredCharset.empty())
@@ -597,6 +572,8 @@ wxString heIndexFile::MakeFileText(int charsetCode, const wxString& declaredChar
             text << wxT("    </UL>\n");
             continue;
         }
+        if (text.length() >= kPart)
+            take(text);
         const heKeywordDef* def = item.def;
         const wxArrayString& titles = def->GetTitles();
         const wxArrayString& urls = def->GetURLs();
@@ -655,7 +632,7 @@ wxString heIndexFile::MakeFileText(int charsetCode, const wxString& declaredChar
     }
 
     text << wxT("</UL>\n") << wxT("</BODY></HTML>\n");
-    return text;
+    take(text);
 }
 
 bool heIndexFile::MakeFileBytes(const wxString& path, const wxString& encoding, int charsetCode,
@@ -679,9 +656,15 @@ bool heIndexFile::MakeFileBytes(const wxString& path, const wxString& encoding, 
         wxLogError(_("Sorry, could not convert text in the HHK file to %s. Writing in UTF-8 instead."), encoding);
         written = wxT("utf-8");
     }
-    const std::string bytes = heEncodeWithReferences(
-        GetFileText(charsetCode, wxEncodingEnumerator::GetDeclaredCodePageName(written)), heDecodingCharsetName(written));
-    out.assign(bytes.data(), bytes.length());
+    // Each part of the text is encoded as it is made.
+    const wxString writtenIn = heDecodingCharsetName(written);
+    out.clear();
+    out.reserve(EstimateFileLength());
+    MakeFileText(charsetCode, wxEncodingEnumerator::GetDeclaredCodePageName(written), false,
+                 [&out, &writtenIn](wxString& part) {
+                     out += heEncodeWithReferences(part, writtenIn);
+                     part.clear();
+                 });
     return true;
 }
 

@@ -170,6 +170,11 @@ public:
 
 private:
     wxString MakeFileText(int charsetCode, const wxString& declaredCharset, bool book) const;
+    // The same text handed to take in parts, which take may empty.
+    void MakeFileText(int charsetCode, const wxString& declaredCharset, bool book,
+                      const std::function<void(wxString&)>& take) const;
+    // About the length of that text.
+    size_t EstimateFileLength() const;
 
     heKeywordDefList m_keywords;
     bool m_modified;

@@ -32,6 +32,7 @@ class wxFile;
 class wxSimpleHtmlTag;
 class wxTextFile;
 class wxWindow;
+class heSitemapNodes;
 
 // Makes a topic name usable as a C identifier-like alias: blanks and "-"
 // become "_", quotes and punctuation go.
@@ -286,8 +287,10 @@ public:
     static bool GetHHPValue(wxTextFile& file, const wxString& section, const wxString& key,
                             wxString& value);
     static bool GetHHPEntries(wxTextFile& file, const wxString& section, wxArrayString& entries);
-    wxSimpleHtmlTag* ParseHHCList(wxSimpleHtmlTag* node, pmDocument* parent,
-                                  wxArrayString& oldNames, wxArrayString& newNames);
+    // One list level of the contents from the node after its "UL" on, past
+    // its closing "UL"; false when the import was cancelled.
+    bool ParseHHCList(heSitemapNodes& nodes, pmDocument* parent, wxArrayString& oldNames,
+                      wxArrayString& newNames);
     // indexCharset: what the keyword index is read in first.
     bool CopyHHPFiles(const wxString& hhpPath, const wxString& indexPath,
                       const wxArrayString& entries, wxArrayString& unlisted,

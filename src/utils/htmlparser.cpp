@@ -64,7 +64,8 @@ void wxSimpleHtmlParser::Clear()
 {
     delete m_topLevel;
     m_topLevel = nullptr;
-    m_text.clear();
+    // Its memory goes too: a parser kept after a big file holds nothing.
+    std::wstring().swap(m_text);
     m_pos = 0;
     m_length = 0;
 }
@@ -98,6 +99,12 @@ bool wxSimpleHtmlParser::BeginBytes(const char* bytes, size_t length, const wxSt
 {
     std::unique_ptr<wxMBConv> conv = MakeConversion(encoding);
     return conv && Decode(bytes, length, *conv);
+}
+
+void wxSimpleHtmlParser::BeginText(const wxString& text)
+{
+    std::wstring copy(text.ToStdWstring());
+    Begin(copy);
 }
 
 bool wxSimpleHtmlParser::ParseNext(wxSimpleHtmlTag* parent)

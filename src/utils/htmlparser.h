@@ -155,6 +155,8 @@ public:
     // cannot be decoded); each ParseNext then appends the nodes of the next
     // piece of the text to parent, and is false once the text is used up.
     bool BeginBytes(const char* bytes, size_t length, const wxString& encoding);
+    // The same for a text already decoded, as ParseString takes it.
+    void BeginText(const wxString& text);
     bool ParseNext(wxSimpleHtmlTag* parent);
 
     wxSimpleHtmlTag* GetTopLevelTag() const { return m_topLevel; }

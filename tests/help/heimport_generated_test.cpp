@@ -178,10 +178,9 @@ TEST_F(GeneratedBook, PagesComeOutOfTheRebuildWithTheirTextAndWorkingLinks)
 
     // The code page has no link to a renamed page in its sample: the output
     // is the source, byte for byte, up to the renamed links.
-    // (The preprocessor ends lines with a line feed alone, and the project's
-    // macro header leaves one empty line in front.)
+    // (The preprocessor ends lines with a line feed alone.)
     const std::string code = qsReadBytes(Page(wxT("Code samples"))->GetOutputHtmlFilename());
-    std::string expected = "\n" + std::regex_replace(generatedbook::Files()["guide/code.html"], std::regex("\r\n"), "\n");
+    std::string expected = std::regex_replace(generatedbook::Files()["guide/code.html"], std::regex("\r\n"), "\n");
     expected.replace(expected.find("files.html#writing"), 18, "files.htm#writing");
     EXPECT_EQ(code, expected);
 

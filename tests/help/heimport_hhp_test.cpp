@@ -286,7 +286,9 @@ TEST_F(HHPImport, MissingContentsKeyUsesTheProjectNameAndMissingFilesSectionAdds
     ASSERT_TRUE(project->ImportFromHHP(source + wxT("/manual.hhp")));
     EXPECT_EQ(Outline(project->GetHelpRootNode()), wxT("Start [start.htd] D\n"));
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("start.htd"))), "<title>S</title>start");
-    EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
+    // A book without keywords keeps an empty index.
+    EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
+    EXPECT_EQ(project->GetKeywordIndex().GetKeywordCount(), 0u);
 }
 
 TEST_F(HHPImport, FailuresSayWhyAndMakeNoDocuments)
@@ -371,4 +373,55 @@ TEST_F(HHPImport, CraftedLocalNamesNeverReachOutsideTheFolders)
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("ok.htd"))), "fine");
     for (const auto& file : Snapshot(project->GetProjectFolder()))
         EXPECT_EQ(file.second.find("SECRET"), std::string::npos) << file.first;
+}
+
+// A book without keywords has no index; made again, it still has none,
+// rather than one the generation makes of its page titles. A new project
+// without an index file gets that one.
+TEST_F(HHPImport, ABookWithoutKeywordsKeepsAnEmptyIndex)
+{
+    struct Case
+    {
+        const char* what;
+        const char* indexOption; // of the project file
+        const char* index;       // the index file's bytes; nullptr: no file
+    };
+    const Case cases[] = {
+        {"Sphinx without index entries", "Index file=book.hhk\n",
+         "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n</HEAD>\n<BODY>\n<UL>\n</UL>\n</BODY></HTML>\n"},
+        {"a hand-made file with no entries", "Index file=keys.hhk\n", "<HTML><BODY></BODY></HTML>"},
+        {"no index file", "", nullptr},
+    };
+    auto entries = [](const std::string& hhk) { return std::regex_search(hhk, std::regex("<LI", std::regex::icase)); };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        source = dir.File(wxString::Format(wxT("source%d"), n));
+        Write(wxT("book.hhp"), std::string("[OPTIONS]\nContents file=book.hhc\nDefault topic=a.htm\n") +
+                                   c.indexOption + "\n[FILES]\na.htm\n");
+        Write(wxT("book.hhc"), "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Seite \xc3\xa4\">"
+                               "<param name=\"Local\" value=\"a.htm\"></OBJECT></UL>");
+        Write(wxT("a.htm"), "<title>A</title>a");
+        if (c.index)
+            Write(wxString(c.indexOption).AfterFirst(wxT('=')).BeforeFirst(wxT('\n')), c.index);
+        project = NewProject(wxString::Format(wxT("project%d/help.qsx"), n++));
+        ASSERT_NE(project, nullptr);
+        ASSERT_TRUE(project->ImportFromHHP(source + wxT("/book.hhp")));
+        for (int code : {3, 2})
+        {
+            ASSERT_TRUE(project->UpdateHTML(true) && project->GenerateHelpFile(code, false, false, wxString()));
+            EXPECT_EQ(project->GetKeywordIndex().GetKeywordCount(), 0u) << code;
+            const std::string hhk = qsReadBytes(ProjectFile(wxT("help.hhk")));
+            EXPECT_FALSE(hhk.empty()) << code;
+            EXPECT_FALSE(entries(hhk)) << code << hhk;
+        }
+    }
+
+    // A new project is given the index of its page titles, as always.
+    project = NewProject(wxT("new/help.qsx"));
+    ASSERT_NE(project, nullptr);
+    ASSERT_NE(AddPage(project->GetHelpRootNode(), wxT("Seite \xe4"), wxT("<p>a</p>")), nullptr);
+    ASSERT_TRUE(project->UpdateHTML(true) && project->GenerateHelpFile(3, false, false, wxString()));
+    EXPECT_TRUE(entries(qsReadBytes(ProjectFile(wxT("help.hhk")))));
 }

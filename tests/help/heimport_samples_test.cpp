@@ -204,7 +204,9 @@ TEST_F(SampleBooks, AnotherBookWithoutFilesSectionImportsItsContents)
     for (const wxChar* name : {wxT("another.hhp"), wxT("another.hhc")})
         EXPECT_EQ(qsReadBytes(ProjectFile(name)), Book(name)) << name;
     EXPECT_EQ(qsReadBytes(ProjectFile(wxT("another.htd"))), Book(wxT("another.htm")));
-    EXPECT_FALSE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
+    // A book without keywords keeps an empty index.
+    EXPECT_TRUE(wxFileName::FileExists(ProjectFile(wxT("help.hhk"))));
+    EXPECT_EQ(project->GetKeywordIndex().GetKeywordCount(), 0u);
     ExpectLinksResolve();
     ExpectGeneratedProjectCompiles();
 }

@@ -58,3 +58,40 @@ TEST_F(HelpProjectManager, HelpAndPropertiesGoToTheApplication)
     EXPECT_EQ(services.calls[1], wxT("settings:Project"));
     EXPECT_EQ(manager->CreateUndockedFrame(nullptr), nullptr);
 }
+
+// A project opened or made by a path relative to the working folder keeps
+// its full path: it writes its own files from any working folder after.
+TEST_F(HelpProjectManager, AProjectByARelativePathWritesItsBookFromAnyWorkingFolder)
+{
+    const wxString before = wxGetCwd();
+    const wxString parent = dir.File(wxT("Eltern \xe4"));
+    ASSERT_TRUE(wxFileName::Mkdir(parent + wxT("/elsewhere"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    {
+        heProject* made = pmCheckedCast<heProject>(manager->New(parent + wxT("/Projekt \xf6/help.qsx"), false));
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(AddPage(made->GetHelpRootNode(), wxT("Seite"), wxT("<p>\xe4</p>")), nullptr);
+        ASSERT_TRUE(manager->Close(true));
+    }
+    for (bool open : {true, false})
+    {
+        SCOPED_TRACE(open ? "opened" : "made");
+        ASSERT_TRUE(wxSetWorkingDirectory(parent));
+        const wxString relative = open ? wxT("Projekt \xf6/help.qsx") : wxT("./Neu/../Neu/help.qsx");
+        heProject* project = pmCheckedCast<heProject>(open ? manager->Open(relative, false)
+                                                           : manager->New(relative, false));
+        ASSERT_TRUE(wxSetWorkingDirectory(parent + wxT("/elsewhere")));
+        ASSERT_NE(project, nullptr);
+        const wxString folder = parent + (open ? wxT("/Projekt \xf6") : wxT("/Neu"));
+        EXPECT_EQ(project->GetFilename(), folder + wxT("/help.qsx"));
+        EXPECT_EQ(project->GetProjectFolder(), folder);
+        if (!open)
+        {
+            ASSERT_NE(AddPage(project->GetHelpRootNode(), wxT("Seite"), wxT("<p>\xe4</p>")), nullptr);
+        }
+        EXPECT_TRUE(project->UpdateHTML(true) && project->GenerateHelpFile(2, false, false, wxString()));
+        EXPECT_TRUE(wxFileName::FileExists(folder + wxT("/help.htb")));
+        EXPECT_TRUE(project->Save());
+        ASSERT_TRUE(manager->Close(true));
+    }
+    wxSetWorkingDirectory(before);
+}

@@ -3,10 +3,10 @@
 
 // An MS HTML Help project shaped like a generator's reference book, of any
 // size: pages of about pageBytes (UTF-8, a stylesheet, scripts, pictures only
-// scripts use), each listed in the contents with the anchors of its members
-// nested below it, more entries that name a page again, a keyword index of
-// anchors, every page listed in [FILES]. Used by the import benchmark and the
-// tests of big imports.
+// scripts use, diagrams beside the project file), each listed in the contents
+// with the anchors of its members nested below it, more entries that name a
+// page again, a keyword index of anchors with sub-keywords, every page listed
+// in [FILES]. Used by the import benchmark and the tests of big imports.
 
 #include <wx/filename.h>
 
@@ -23,8 +23,21 @@ struct Shape
     int plainEntries = 30; // entries that name a page again
     int keywords = 2400;
     size_t pageBytes = 40 * 1024;
+    // Keywords lead to the anchors the contents entries lead to, as in a
+    // generator's index of members, rather than to anchors of their own.
+    bool keywordsShareAnchors = false;
+    // Every subKeywordsEvery-th keyword lists subKeywords entries below it
+    // (a member of several classes); 0: none.
+    int subKeywordsEvery = 0;
+    int subKeywords = 3;
+    // Pictures beside the project file (class diagrams), each shown by a page.
+    int pictures = 0;
 
     int ContentsEntries() const { return pages + anchoredEntries + 1 + plainEntries; }
+    int IndexEntries() const
+    {
+        return keywords + (subKeywordsEvery > 0 ? (keywords + subKeywordsEvery - 1) / subKeywordsEvery * subKeywords : 0);
+    }
 };
 
 inline std::string PageName(int n)
@@ -41,6 +54,20 @@ inline std::string Anchor(int k)
 }
 
 inline int PageOfAnchor(const Shape& shape, int k) { return k % shape.pages; }
+
+// The anchor keyword k leads to.
+inline int MemberOfKeyword(const Shape& shape, int k)
+{
+    return shape.keywordsShareAnchors && shape.anchoredEntries > 0 ? k % shape.anchoredEntries
+                                                                   : shape.anchoredEntries + k;
+}
+
+inline std::string PictureName(int n)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "struct_%04d__inherit__graph.png", n);
+    return name;
+}
 
 inline bool WriteFile(const std::string& path, const std::string& bytes)
 {
@@ -64,9 +91,11 @@ inline std::string Page(const Shape& shape, int n)
         "</head>\n<body>\n<div id=\"top\"><img alt=\"Logo\" src=\"logo.png\"/></div>\n"
         "<div class=\"header\"><div class=\"headertitle\"><div class=\"title\">struct " + std::to_string(n) +
         " Reference</div></div></div>\n<div class=\"contents\">\n";
+    if (n < shape.pictures)
+        text += "<div class=\"dyncontent\"><img src=\"" + PictureName(n) + "\" alt=\"Inheritance graph\"/></div>\n";
     // The anchors the contents and the index lead to, then more members.
     int member = n;
-    const int members = shape.anchoredEntries + shape.keywords;
+    const int members = shape.anchoredEntries + (shape.keywordsShareAnchors ? 0 : shape.keywords);
     for (int k = 0; text.size() < shape.pageBytes || member < members; k++)
     {
         std::string id;
@@ -137,10 +166,21 @@ inline bool Make(const std::string& folder, const Shape& shape)
     std::string hhk = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML><HEAD></HEAD><BODY>\n<UL>\n";
     for (int k = 0; k < shape.keywords; k++)
     {
-        const int member = shape.anchoredEntries + k;
+        const int member = MemberOfKeyword(shape, k);
         hhk += "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"widget_key_" + std::to_string(k) +
                "\"><param name=\"Local\" value=\"" + PageName(PageOfAnchor(shape, member)) + "#" + Anchor(member) +
                "\"></OBJECT>\n";
+        if (shape.subKeywordsEvery <= 0 || k % shape.subKeywordsEvery != 0)
+            continue;
+        hhk += "<UL>\n";
+        for (int s = 1; s <= shape.subKeywords; s++)
+        {
+            const int other = MemberOfKeyword(shape, k + s * 7);
+            hhk += "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"struct " +
+                   std::to_string(PageOfAnchor(shape, other)) + "\"><param name=\"Local\" value=\"" +
+                   PageName(PageOfAnchor(shape, other)) + "#" + Anchor(other) + "\"></OBJECT>\n";
+        }
+        hhk += "</UL>\n";
     }
     hhk += "</UL>\n</BODY></HTML>\n";
 
@@ -148,6 +188,8 @@ inline bool Make(const std::string& folder, const Shape& shape)
               WriteFile(folder + "/index.hhk", hhk);
     for (int n = 0; n < shape.pages && ok; n++)
         ok = WriteFile(folder + "/" + PageName(n), Page(shape, n));
+    for (int n = 0; n < shape.pictures && ok; n++)
+        ok = WriteFile(folder + "/" + PictureName(n), "\x89PNG\r\n\x1a\n" + std::string(4096, char('a' + n % 26)));
     return ok && WriteFile(folder + "/tabs.css", ".tabs { background-image: url('tab_b.png'); }\n") &&
            WriteFile(folder + "/doxygen.css", "body { font: 400 14px/22px Roboto,sans-serif; }\n"
                                               ".memtitle { background-image: url('nav_f.png'); }\n") &&

@@ -307,26 +307,26 @@ TEST_F(PageOutput, FramingDependsOnBothFlagsAndTheFormat)
     project->m_pageHeader = wxT("MULTI-HEAD\n");
     project->m_pageFooter = wxT("\nMULTI-FOOT\n");
 
-    // The include line leaves its own line end at the top.
+    // What the macro header writes (its blank lines) stays out of the page.
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
-    EXPECT_EQ(Output(child), InDocument("Child", "\nMULTI-HEAD\n<P>Child</P>\n\nMULTI-FOOT\n"));
+    EXPECT_EQ(Output(child), InDocument("Child", "MULTI-HEAD\n<P>Child</P>\n\nMULTI-FOOT\n"));
 
     // The pages of a single file are parts of one document.
     project->SetCurrentHelpFormat(heFORMAT_PEGHELP);
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
-    EXPECT_EQ(Output(child), "\nSINGLE-HEAD\n<P>Child</P>\n\nSINGLE-FOOT\n");
+    EXPECT_EQ(Output(child), "SINGLE-HEAD\n<P>Child</P>\n\nSINGLE-FOOT\n");
     project->SetCurrentHelpFormat(heFORMAT_WXHTML);
 
     child->SetUseHeaderFooter(false);
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
-    EXPECT_EQ(Output(child), InDocument("Child", "\n<P>Child</P>\n"));
+    EXPECT_EQ(Output(child), InDocument("Child", "<P>Child</P>\n"));
 
     // A header with a document of its own is left as it is.
     child->SetUseHeaderFooter(true);
     project->m_pageHeader = wxT("<HTML><HEAD><TITLE>_HELP_TITLE</TITLE></HEAD><BODY>\n");
     project->m_pageFooter = wxT("</BODY></HTML>\n");
     EXPECT_TRUE(child->MakeHtmlOutputFile(true));
-    EXPECT_EQ(Output(child), "\n<HTML><HEAD><TITLE>Child</TITLE></HEAD><BODY>\n<P>Child</P>\n</BODY></HTML>\n");
+    EXPECT_EQ(Output(child), "<HTML><HEAD><TITLE>Child</TITLE></HEAD><BODY>\n<P>Child</P>\n</BODY></HTML>\n");
 }
 
 TEST(WholeHtmlDocument, APageWithoutADocumentOfItsOwnGetsOne)
@@ -387,7 +387,7 @@ TEST_F(PageOutput, CustomOptionsReachThePreprocessorButNoOutputFile)
     child->SetText(wxT("<P>PRODUCT</P>\n"));
     child->SetModified(true);
     EXPECT_TRUE(child->MakeHtmlOutputFile(false));
-    EXPECT_EQ(Output(child), InDocument("Child", "\n<P>Widget</P>\n"));
+    EXPECT_EQ(Output(child), InDocument("Child", "<P>Widget</P>\n"));
     EXPECT_FALSE(wxFileExists(stray));
 }
 
