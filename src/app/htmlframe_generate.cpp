@@ -21,7 +21,8 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title, c
     bool ok = false;
     bool cancelled = false;
     {
-        heOutputKeeper keeper;
+        // What it kept for Cancel is out of sight before the work is said done.
+        heOutputKeeper keeper(project->GetProjectFolder());
         heProgressDialog progress(this, title);
         heReportScope collect(report);
         heProgressScope told(progress);

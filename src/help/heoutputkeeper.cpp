@@ -3,68 +3,107 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace
 {
 heOutputKeeper* s_keeper = nullptr;
 
-// Kept copies no longer needed go in the background when a run noted many
-// outputs: deleting thousands, even letting go of their names, would
-// otherwise hold up the window at the end of the work. A few go at once.
-const size_t kDiscardAtOnce = 100;
-
-using heNotedOutputs = heOutputKeeper::NotedAll;
-
+// Deletes the hidden folders of kept copies no longer needed, one after the
+// other, on a thread of its own: deleting thousands of files would
+// otherwise hold up the window at the end of the work.
 class heDiscarder
 {
 public:
-    ~heDiscarder() { Wait(); }
-
-    void Discard(heNotedOutputs noted)
+    ~heDiscarder()
     {
-        Wait();
-        if (noted.noted.size() <= kDiscardAtOnce)
         {
-            Delete(noted);
-            return;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
         }
-        m_pending = std::move(noted);
-        try
-        {
-            m_thread = std::thread([this] {
-                Delete(m_pending);
-                m_pending = heNotedOutputs();
-            });
-        }
-        catch (const std::system_error&)
-        {
-            Delete(m_pending);   // no thread to be had: here and now, then
-            m_pending = heNotedOutputs();
-        }
-    }
-
-    void Wait()
-    {
+        m_wake.notify_all();
         if (m_thread.joinable())
             m_thread.join();
     }
 
-private:
-    static void Delete(const heNotedOutputs& noted)
+    // Deletes the files "0" to "count - 1" of folder, then the folder.
+    void Discard(std::string folder, size_t count)
     {
-        for (const auto& one : noted.noted)
-            if (!one.kept.empty())
-                unlink(wxString(one.kept.data(), one.kept.size()).fn_str());
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_thread.joinable() && !m_stopping)
+        {
+            try
+            {
+                m_thread = std::thread([this] { Run(); });
+            }
+            catch (const std::system_error&)
+            {
+                lock.unlock();
+                Delete(folder, count);   // no thread to be had: here and now, then
+                return;
+            }
+        }
+        m_pending.emplace_back(std::move(folder), count);
+        m_wake.notify_all();
     }
 
-    heNotedOutputs m_pending;   // the thread's, until it is joined
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_pending.empty() && !m_busy; });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            // At the end of the program what is left is still deleted.
+            if (m_pending.empty())
+                return;
+            std::pair<std::string, size_t> job = std::move(m_pending.front());
+            m_pending.pop_front();
+            m_busy = true;
+            lock.unlock();
+            Delete(job.first, job.second);
+            lock.lock();
+            m_busy = false;
+            if (m_pending.empty())
+                m_idle.notify_all();
+        }
+    }
+
+    static void Delete(const std::string& folder, size_t count)
+    {
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir >= 0)
+        {
+            for (size_t i = 0; i < count; ++i)
+                unlinkat(dir, std::to_string(i).c_str(), 0);
+            close(dir);
+        }
+        rmdir(folder.c_str());
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::pair<std::string, size_t>> m_pending;
+    bool m_busy = false;
+    bool m_stopping = false;
     std::thread m_thread;
 };
 
@@ -76,18 +115,60 @@ heDiscarder& Discarder()
 }
 } // namespace
 
-heOutputKeeper::heOutputKeeper() : m_previous(s_keeper)
+heOutputKeeper::heOutputKeeper(const wxString& hideIn) : m_hideIn(hideIn), m_previous(s_keeper)
 {
     s_keeper = this;
-    // What the last work kept is gone before this one starts.
-    heWaitForDiscardedOutputs();
 }
 
 heOutputKeeper::~heOutputKeeper()
 {
     if (s_keeper == this)
         s_keeper = m_previous;
-    Discarder().Discard(std::move(m_all));
+    Discard();
+}
+
+void heOutputKeeper::Discard()
+{
+    // Once the work is said to be done, nothing of the program's stands
+    // among the writer's files: the copies are renamed into one hidden
+    // folder (cheap, in the same file system), and what cannot go there
+    // (nowhere to hide, a folder link to another file system) is deleted
+    // here and now.
+    std::string hidden;
+    int dir = -1;
+    size_t moved = 0;
+    for (const Noted& one : m_all.noted)
+    {
+        if (one.kept.empty())
+            continue;
+        const std::string kept(wxString(one.kept.data(), one.kept.size()).fn_str());
+        if (hidden.empty() && !m_hideIn.empty())
+        {
+            std::string name(m_hideIn.fn_str());
+            name += "/.qs-discard-XXXXXX";
+            if (mkdtemp(&name[0]))
+            {
+                dir = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (dir >= 0)
+                    hidden = name;
+                else
+                    rmdir(name.c_str());
+            }
+            if (hidden.empty())
+                m_hideIn.clear();   // tried once
+        }
+        if (dir >= 0 && renameat(AT_FDCWD, kept.c_str(), dir, std::to_string(moved).c_str()) == 0)
+        {
+            ++moved;
+            continue;
+        }
+        unlink(kept.c_str());
+    }
+    m_all = NotedAll();
+    if (dir < 0)
+        return;
+    close(dir);
+    Discarder().Discard(std::move(hidden), moved);
 }
 
 std::wstring_view heOutputKeeper::Take(wxString& text)

@@ -11,6 +11,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -135,28 +136,75 @@ TEST(HeOutputKeeper, OutputsWrittenThroughTheKeeperComeBackOrStand)
     EXPECT_EQ(Contents(dir.Path()), (std::map<wxString, std::string>{{wxT("page.htm"), "page"}}));
 }
 
-TEST(HeOutputKeeper, ManyKeptCopiesAreGoneByTheNextWork)
+namespace
 {
-    // Enough outputs that their copies are deleted in the background.
-    qsTempDir dir;
-    std::map<wxString, std::string> expected;
-    for (int i = 0; i < 300; ++i)
+// Every name below folder (links to folders followed) that holds ".tmp-",
+// or that begins with a dot when hidden is set.
+wxArrayString Leftovers(const wxString& folder, bool hidden)
+{
+    wxArrayString names;
+    wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    wxArrayString found;
+    for (const wxString& name : names)
     {
-        const wxString name = wxString::Format(wxT("page%d.htm"), i);
-        ASSERT_TRUE(qsWriteBytes(dir.File(name), "previous"));
-        expected[name] = "new";
+        const wxString relative = name.Mid(folder.length());
+        if (relative.Contains(wxT(".tmp-")) || (hidden && relative.Contains(wxT("/."))))
+            found.Add(relative);
     }
+    return found;
+}
+} // namespace
+
+TEST(HeOutputKeeper, KeptCopiesAreOutOfTheWritersSightWhenTheKeeperEnds)
+{
+    // Enough outputs that their copies are deleted in the background, in
+    // the project folder, a folder of it, and a folder link to another file
+    // system (where they cannot be hidden, so they go at once).
+    struct stat tmpStat, shmStat;
+    const bool otherFileSystem = stat("/dev/shm", &shmStat) == 0 && S_ISDIR(shmStat.st_mode) &&
+                                 stat(wxFileName::GetTempDir().fn_str(), &tmpStat) == 0 &&
+                                 shmStat.st_dev != tmpStat.st_dev && access("/dev/shm", W_OK) == 0;
+    for (const bool hide : {true, false})
     {
-        heOutputKeeper keeper;
-        for (const auto& file : expected)
-            ASSERT_EQ(heWriteKeptOutput(dir.File(file.first), "new", 3), pmWRITE_DONE);
+        SCOPED_TRACE(hide ? "hidden in the project folder" : "with nowhere to hide them");
+        qsTempDir base;
+        const wxString project = base.File(wxT("Projekt „Grüße“ 帮助"));
+        ASSERT_TRUE(wxFileName::Mkdir(project + wxT("/Kapitel Eins"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        std::string elsewhere;
+        if (otherFileSystem)
+        {
+            char made[] = "/dev/shm/qs-keeper-XXXXXX";
+            ASSERT_TRUE(mkdtemp(made));
+            elsewhere = made;
+            ASSERT_EQ(symlink(made, (project + wxT("/verlinkt")).fn_str()), 0);
+        }
+        std::vector<wxString> outputs;
+        for (int i = 0; i < 300; ++i)
+            outputs.push_back(project + wxString::Format(wxT("/Seite %d.htm"), i));
+        for (int i = 0; i < 50; ++i)
+            outputs.push_back(project + wxString::Format(wxT("/Kapitel Eins/Seite %d.htm"), i));
+        for (int i = 0; otherFileSystem && i < 20; ++i)
+            outputs.push_back(project + wxString::Format(wxT("/verlinkt/Seite %d.htm"), i));
+        for (const wxString& output : outputs)
+            ASSERT_TRUE(qsWriteBytes(output, "previous"));
+        {
+            heOutputKeeper keeper(hide ? project : base.File(wxT("missing")));
+            for (const wxString& output : outputs)
+                ASSERT_EQ(heWriteKeptOutput(output, "new", 3), pmWRITE_DONE);
+            EXPECT_FALSE(Leftovers(project, false).empty()) << "nothing was kept";
+        }
+        // At once: what the writer sees is the new outputs alone.
+        wxArrayString left = Leftovers(project, !hide);
+        EXPECT_TRUE(left.empty()) << wxJoin(left, wxT('\n'), 0);
+        for (const wxString& output : outputs)
+            EXPECT_EQ(qsReadBytes(output), "new") << output;
+        // Once deleted, the hidden folder is gone too.
+        heWaitForDiscardedOutputs();
+        left = Leftovers(project, true);
+        EXPECT_TRUE(left.empty()) << wxJoin(left, wxT('\n'), 0);
+        if (!elsewhere.empty())
+            wxFileName::Rmdir(wxString(elsewhere.c_str(), wxConvFile), wxPATH_RMDIR_RECURSIVE);
     }
-    {
-        heOutputKeeper next;
-        EXPECT_EQ(Contents(dir.Path()), expected);
-    }
-    heWaitForDiscardedOutputs();
-    EXPECT_EQ(Contents(dir.Path()), expected);
 }
 
 TEST(HeOutputKeeper, ManyOutputsWithLongNamesComeBackInAFolderWithUmlauts)
