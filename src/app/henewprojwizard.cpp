@@ -391,7 +391,7 @@ void heNewProjectWizardTemplatePage::CreateControls()
                                          wxSize(40, -1), wxTE_READONLY);
     row4->Add(hhpName, 1, wxALL, 5);
 
-    wxRadioButton* blank = new wxRadioButton(this, heID_NEWPROJ_BLANK, _("Create a &blank project"));
+    wxRadioButton* blank = new wxRadioButton(this, heID_NEWPROJ_BLANK, _("Create a b&lank project"));
     sizer->Add(blank, 0, wxALL, 5);
     sizer->Add(10, 10);
     // Sized for its longest text; the update handler says what is missing.
