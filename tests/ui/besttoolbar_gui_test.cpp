@@ -112,3 +112,47 @@ TEST_F(ToolBarTest, ToolsCarryTheirHelpAndTheBestSizeKeepsThePresentWidth)
     bar->SetSize(wxSize(300, 40));
     qsSaveScreenshot(frame, wxT("ui_best_toolbar"));
 }
+
+TEST(ToolBarImages, OnADarkBarTheirLightnessIsMirroredAndTheRestKept)
+{
+    const wxColour light(0xF6, 0xF5, 0xF4), dark(0x35, 0x35, 0x35);
+    const struct
+    {
+        wxColour colour;
+        wxColour onDark;
+    } cases[] = {
+        {wxColour(0x23, 0x2B, 0x38), wxColour(0xC7, 0xCF, 0xDC)},   // the strokes' ink: light
+        {wxColour(0xFF, 0xFF, 0xFF), wxColour(0x00, 0x00, 0x00)},   // paper: dark
+        {wxColour(0x80, 0x80, 0x80), wxColour(0x7F, 0x7F, 0x7F)},   // middle grey stays
+        {wxColour(0x2F, 0x6F, 0xD0), wxColour(0x2F, 0x6F, 0xD0)},   // a middle blue keeps hue and all
+        {wxColour(0x8E, 0x1F, 0x1B), wxColour(0xE4, 0x75, 0x71)},   // dark red: light red
+        {wxColour(0x23, 0x2B, 0x38, 0x80), wxColour(0xC7, 0xCF, 0xDC, 0x80)}, // transparency kept
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.colour.GetAsString(wxC2S_HTML_SYNTAX).ToStdString());
+        EXPECT_EQ(wxBestToolBar::ForBackground(c.colour, light), c.colour) << "a light bar changes nothing";
+        const wxColour shown = wxBestToolBar::ForBackground(c.colour, dark);
+        EXPECT_NEAR(shown.Red(), c.onDark.Red(), 1);
+        EXPECT_NEAR(shown.Green(), c.onDark.Green(), 1);
+        EXPECT_NEAR(shown.Blue(), c.onDark.Blue(), 1);
+        EXPECT_EQ(shown.Alpha(), c.onDark.Alpha());
+    }
+}
+
+TEST_F(ToolBarTest, OnADarkBarAToolsPictureIsMirroredAndItsTransparentPartsStay)
+{
+    const wxBitmap square = MaskedSquare();
+    const wxBitmap shown = wxBestToolBar::ForBackground(square, wxColour(0x30, 0x30, 0x30));
+    ASSERT_TRUE(shown.IsOk());
+    const wxImage image = shown.ConvertToImage();
+    ASSERT_TRUE(image.HasMask());
+    // The border still shows what lies below; pure red, of middle lightness,
+    // stays as it is.
+    EXPECT_TRUE(image.IsTransparent(1, 1));
+    EXPECT_FALSE(image.IsTransparent(8, 8));
+    const wxColour middle = At(shown, 8, 8);
+    EXPECT_EQ(middle.Red(), 255);
+    EXPECT_EQ(middle.Green(), middle.Blue());
+    EXPECT_EQ(At(wxBestToolBar::ForBackground(square, *wxWHITE), 8, 8), *wxRED);
+}
