@@ -58,10 +58,16 @@ wxColour wxBestToolBar::ForBackground(const wxColour& colour, const wxColour& ba
 {
     if (!IsDark(background) || !colour.IsOk())
         return colour;
+    const auto lightnessOf = [](const wxColour& c) {
+        const int high = std::max({c.Red(), c.Green(), c.Blue()}), low = std::min({c.Red(), c.Green(), c.Blue()});
+        return (high + low) / 510.0;
+    };
     const double r = colour.Red() / 255.0, g = colour.Green() / 255.0, b = colour.Blue() / 255.0;
-    const double high = std::max({r, g, b}), low = std::min({r, g, b});
-    const double lightness = (high + low) / 2;
-    const double mirrored = 1 - lightness;
+    const double lightness = lightnessOf(colour);
+    // As far from the dark bar as the pixel was from a white one: the
+    // picture keeps the contrast it was drawn with.
+    const double bar = lightnessOf(background);
+    const double mirrored = bar + (1 - lightness) * (1 - bar);
     // The same hue and saturation at the other lightness: each channel's
     // distance from the grey of that lightness grows or shrinks with the
     // room the new lightness leaves.

@@ -34,8 +34,9 @@ public:
 
     // The image a tool shows on a bar of that background: as it is on a
     // light one; on a dark one (a dark desktop theme) each pixel's lightness
-    // mirrored, hue, saturation and transparency kept, so that dark strokes
-    // come out light and stay apart from what lies around them.
+    // mirrored, as far above the bar's as it lay below white, hue,
+    // saturation and transparency kept: dark strokes come out light, and
+    // every part keeps the contrast it was drawn with.
     static wxBitmap ForBackground(const wxBitmap& bitmap, const wxColour& background);
     static wxColour ForBackground(const wxColour& colour, const wxColour& background);
 

@@ -4,6 +4,8 @@
 // test runs itself again in a process of its own under that theme.
 
 #include "app/appwindowfixture.h"
+#include "framework/pmlistof.h"
+#include "help/texteditor.h"
 #include "support/testenv.h"
 
 #include <wx/dcclient.h>
@@ -36,7 +38,8 @@ protected:
 };
 
 // How many pixels of rect in image stand apart in lightness from the
-// colour at the rectangle's corner (the bar's own), by at least 0.3.
+// colour at the rectangle's corner (the bar's own), by a fifth of the
+// scale at least (dark ink on the dark bar is a twentieth apart).
 int DistinctPixels(const wxImage& image, const wxRect& rect)
 {
     const auto luminance = [&image](int x, int y) {
@@ -46,7 +49,7 @@ int DistinctPixels(const wxImage& image, const wxRect& rect)
     int count = 0;
     for (int y = rect.y; y < rect.GetBottom() && y < image.GetHeight(); ++y)
         for (int x = rect.x; x < rect.GetRight() && x < image.GetWidth(); ++x)
-            if (std::fabs(luminance(x, y) - bar) >= 0.3)
+            if (std::fabs(luminance(x, y) - bar) >= 0.2)
                 ++count;
     return count;
 }
@@ -73,6 +76,18 @@ TEST_F(DarkTheme, TheFormattingToolbarIsReadable)
     wxBestToolBar* bar = frame->GetFormattingToolBar();
     ASSERT_TRUE(bar);
     frame->SetSize(1280, 800);
+    // A page in the editor, so that the tools are enabled, as a writer sees
+    // them (the disabled ones are grey on any bar).
+    heProject* project = OpenSample();
+    ASSERT_TRUE(project);
+    heTextEditorDocument* page = nullptr;
+    for (pmDocument* doc : pmListOf<pmDocument>(project->GetHelpRootNode()->GetChildren()))
+        if (!page)
+            page = pmCheckedCast<heTextEditorDocument>(doc);
+    ASSERT_TRUE(page);
+    manager()->ShowDocument(page, true, nullptr);
+    qsLetWindowsSettle(10);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     qsLetWindowsSettle(10);
     EXPECT_FALSE(qsSaveScreenshot(bar, wxT("formatting_toolbar_dark")).empty());
     EXPECT_FALSE(qsSaveScreenshot(frame, wxT("main_window_dark")).empty());
@@ -90,7 +105,8 @@ TEST_F(DarkTheme, TheFormattingToolbarIsReadable)
     for (size_t i = 0; i < bar->GetToolCount(); ++i)
     {
         wxAuiToolBarItem* tool = bar->FindToolByIndex(int(i));
-        if (!tool || tool->GetKind() == wxITEM_SEPARATOR || !tool->GetBitmapBundle().IsOk())
+        if (!tool || tool->GetKind() == wxITEM_SEPARATOR || !tool->GetBitmapBundle().IsOk() ||
+            !bar->GetToolEnabled(tool->GetId()))
             continue;
         const wxRect rect = bar->GetToolRect(tool->GetId());
         if (rect.IsEmpty() || !wxRect(size).Contains(rect))

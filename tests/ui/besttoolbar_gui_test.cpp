@@ -121,12 +121,13 @@ TEST(ToolBarImages, OnADarkBarTheirLightnessIsMirroredAndTheRestKept)
         wxColour colour;
         wxColour onDark;
     } cases[] = {
-        {wxColour(0x23, 0x2B, 0x38), wxColour(0xC7, 0xCF, 0xDC)},   // the strokes' ink: light
-        {wxColour(0xFF, 0xFF, 0xFF), wxColour(0x00, 0x00, 0x00)},   // paper: dark
-        {wxColour(0x80, 0x80, 0x80), wxColour(0x7F, 0x7F, 0x7F)},   // middle grey stays
-        {wxColour(0x2F, 0x6F, 0xD0), wxColour(0x2F, 0x6F, 0xD0)},   // a middle blue keeps hue and all
-        {wxColour(0x8E, 0x1F, 0x1B), wxColour(0xE4, 0x75, 0x71)},   // dark red: light red
-        {wxColour(0x23, 0x2B, 0x38, 0x80), wxColour(0xC7, 0xCF, 0xDC, 0x80)}, // transparency kept
+        // The strokes' ink: light, as far above the bar as it lay below white.
+        {wxColour(0x23, 0x2B, 0x38), wxColour(0xD3, 0xD9, 0xE3)},
+        {wxColour(0xFF, 0xFF, 0xFF), wxColour(0x35, 0x35, 0x35)},   // paper: the bar's own
+        {wxColour(0x80, 0x80, 0x80), wxColour(0x9A, 0x9A, 0x9A)},   // middle grey: lighter
+        {wxColour(0x2F, 0x6F, 0xD0), wxColour(0x5A, 0x8D, 0xDA)},   // a blue keeps its hue: lighter blue
+        {wxColour(0x8E, 0x1F, 0x1B), wxColour(0xEA, 0x92, 0x8F)},   // dark red: light red
+        {wxColour(0x23, 0x2B, 0x38, 0x80), wxColour(0xD3, 0xD9, 0xE3, 0x80)}, // transparency kept
     };
     for (const auto& c : cases)
     {
@@ -147,12 +148,13 @@ TEST_F(ToolBarTest, OnADarkBarAToolsPictureIsMirroredAndItsTransparentPartsStay)
     ASSERT_TRUE(shown.IsOk());
     const wxImage image = shown.ConvertToImage();
     ASSERT_TRUE(image.HasMask());
-    // The border still shows what lies below; pure red, of middle lightness,
-    // stays as it is.
+    // The border still shows what lies below; the red square comes out a
+    // lighter red.
     EXPECT_TRUE(image.IsTransparent(1, 1));
     EXPECT_FALSE(image.IsTransparent(8, 8));
     const wxColour middle = At(shown, 8, 8);
     EXPECT_EQ(middle.Red(), 255);
+    EXPECT_GT(middle.Green(), 0);
     EXPECT_EQ(middle.Green(), middle.Blue());
     EXPECT_EQ(At(wxBestToolBar::ForBackground(square, *wxWHITE), 8, 8), *wxRED);
 }
