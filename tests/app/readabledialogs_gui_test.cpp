@@ -25,7 +25,11 @@
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <signal.h>
 
 namespace
 {
@@ -163,6 +167,9 @@ TEST_F(ReadableDialogs, TheProgressDialogIsPaintedWholeAsItAppears)
 {
     // Work goes on right after the dialog comes up, and gives the display
     // no time until its next step: the dialog must stand painted by then.
+    const int manager = wm->Pid();
+    if (manager <= 0)
+        GTEST_SKIP() << "no window manager of the test's own to hold still";
     struct PaintCounter : wxEventFilter
     {
         int FilterEvent(wxEvent& event) override
@@ -216,9 +223,18 @@ TEST_F(ReadableDialogs, TheProgressDialogIsPaintedWholeAsItAppears)
                         wxBITMAP_TYPE_PNG);
     });
     {
+        // A busy desktop: the window manager gets to the new window only a
+        // while after it is made (held still for that long here), so the
+        // dialog's own first update finds nothing to paint yet.
+        kill(manager, SIGSTOP);
+        std::thread holder([manager] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            kill(manager, SIGCONT);
+        });
         heProgressDialog progress(frame, wxT("Importing the MS HTML Help project"));
         progress.Update(1, 10, [] { return wxString::FromUTF8("Contents entry 1 of 10200: „Einführung“"); });
         EXPECT_TRUE(progress.GetDialog());
+        holder.join();
     }
     heProgressDialog::SetObserver(nullptr);
     heProgressDialog::SetTiming(1000, 200);
