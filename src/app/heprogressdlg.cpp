@@ -30,8 +30,9 @@ std::function<void(heProgressDialog&)> s_observer;
 const long kLongWork = 2000;
 
 // How long (ms) a new dialog waits at most for the window manager to show
-// it.
+// it, and how long the display must have asked for no painting of it.
 const long kMapWait = 1000;
+const long kQuiet = 40;
 } // namespace
 
 void heProgressDialog::SetTiming(int showAfter, int updateEvery)
@@ -141,18 +142,20 @@ int MessageWidth(wxWindow* window)
 // nothing to paint, so the display is given a moment for it.
 void PaintWhole(wxWindow* window)
 {
-    bool painted = false;
-    const auto count = [&painted](wxPaintEvent& event) {
-        painted = true;
+    // The window manager may size and place it after its first painting
+    // (a wider title, the centre of its parent): the paintings it asks
+    // for are waited for too, until it has been quiet for a moment.
+    long lastPaint = -1;
+    wxStopWatch waited;
+    const auto count = [&lastPaint, &waited](wxPaintEvent& event) {
+        lastPaint = waited.Time();
         event.Skip();
     };
     window->Bind(wxEVT_PAINT, count);
-    wxStopWatch waited;
-    while (wxTheApp && !painted && waited.Time() < kMapWait)
+    while (wxTheApp && waited.Time() < kMapWait && (lastPaint < 0 || waited.Time() - lastPaint < kQuiet))
     {
         qsLetWindowsPaint();
-        if (!painted)
-            wxMilliSleep(2);
+        wxMilliSleep(2);
     }
     window->Unbind(wxEVT_PAINT, count);
     // Whatever is still due is drawn and sent to the display now.

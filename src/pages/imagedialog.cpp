@@ -378,6 +378,16 @@ heImportImageDialog::heImportImageDialog(const wxString& initialFolder, pmProjec
     m_fileBrowser->SetDirSelection(initialFolder.empty() ? heImageStartFolder(project) : initialFolder);
     m_path->ChangeValue(m_fileBrowser->GetDirSelection());
     Centre(wxBOTH);
+    // The tree is scrolled to what it selects once it has its size.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] {
+                wxTreeCtrl* tree = m_fileBrowser->GetDirCtrl() ? m_fileBrowser->GetDirCtrl()->GetTreeCtrl() : nullptr;
+                if (tree && tree->GetSelection().IsOk())
+                    tree->EnsureVisible(tree->GetSelection());
+            });
+    });
 }
 
 void heImportImageDialog::CreateControls(bool filesPageFirst)
