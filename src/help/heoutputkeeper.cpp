@@ -3,6 +3,7 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -37,8 +40,8 @@ public:
             m_thread.join();
     }
 
-    // Deletes the files "0" to "count - 1" of folder, then the folder.
-    void Discard(std::string folder, size_t count)
+    // Deletes the files of folder, then the folder.
+    void Discard(std::string folder)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_thread.joinable() && !m_stopping)
@@ -50,11 +53,11 @@ public:
             catch (const std::system_error&)
             {
                 lock.unlock();
-                Delete(folder, count);   // no thread to be had: here and now, then
+                Delete(folder);   // no thread to be had: here and now, then
                 return;
             }
         }
-        m_pending.emplace_back(std::move(folder), count);
+        m_pending.push_back(std::move(folder));
         m_wake.notify_all();
     }
 
@@ -74,11 +77,11 @@ private:
             // At the end of the program what is left is still deleted.
             if (m_pending.empty())
                 return;
-            std::pair<std::string, size_t> job = std::move(m_pending.front());
+            const std::string folder = std::move(m_pending.front());
             m_pending.pop_front();
             m_busy = true;
             lock.unlock();
-            Delete(job.first, job.second);
+            Delete(folder);
             lock.lock();
             m_busy = false;
             if (m_pending.empty())
@@ -86,22 +89,31 @@ private:
         }
     }
 
-    static void Delete(const std::string& folder, size_t count)
+    static void Delete(const std::string& folder)
     {
+        // Only what lies in it; nothing is followed out of it.
         const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (dir >= 0)
+        if (dir < 0)
+            return;
+        if (DIR* entries = fdopendir(dir))
         {
-            for (size_t i = 0; i < count; ++i)
-                unlinkat(dir, std::to_string(i).c_str(), 0);
-            close(dir);
+            std::vector<std::string> names;
+            while (const dirent* entry = readdir(entries))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    names.push_back(entry->d_name);
+            for (const std::string& name : names)
+                unlinkat(dirfd(entries), name.c_str(), 0);
+            closedir(entries);
         }
+        else
+            close(dir);
         rmdir(folder.c_str());
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::deque<std::pair<std::string, size_t>> m_pending;
+    std::deque<std::string> m_pending;
     bool m_busy = false;
     bool m_stopping = false;
     std::thread m_thread;
@@ -112,6 +124,36 @@ heDiscarder& Discarder()
     // Lives to the end of the program, which waits for the last deletions.
     static heDiscarder discarder;
     return discarder;
+}
+
+const char kHiddenPrefix[] = ".qs-discard-";
+
+// Hands the hidden folders of earlier runs in folder, but the one named
+// own, to the discarder: folders (never links) of our name, with its
+// six-letter tag. They hold nothing anyone needs: a hidden folder is made
+// only once the copies in it are no longer wanted.
+void DiscardLeftovers(const wxString& folder, const std::string& own)
+{
+    DIR* entries = opendir(folder.fn_str());
+    if (!entries)
+        return;
+    const size_t prefix = sizeof(kHiddenPrefix) - 1;
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(entries))
+    {
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (name.size() == prefix + 6 && name.compare(0, prefix, kHiddenPrefix) == 0 &&
+            fstatat(dirfd(entries), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        {
+            std::string path = std::string(folder.fn_str()) + "/" + name;
+            if (path != own)
+                found.push_back(std::move(path));
+        }
+    }
+    closedir(entries);
+    for (std::string& leftover : found)
+        Discarder().Discard(std::move(leftover));
 }
 } // namespace
 
@@ -145,7 +187,7 @@ void heOutputKeeper::Discard()
         if (hidden.empty() && !m_hideIn.empty())
         {
             std::string name(m_hideIn.fn_str());
-            name += "/.qs-discard-XXXXXX";
+            name += std::string("/") + kHiddenPrefix + "XXXXXX";
             if (mkdtemp(&name[0]))
             {
                 dir = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -168,7 +210,10 @@ void heOutputKeeper::Discard()
     if (dir < 0)
         return;
     close(dir);
-    Discarder().Discard(std::move(hidden), moved);
+    // What a run that ended before its deletions were over (the program
+    // killed) left behind goes too.
+    DiscardLeftovers(m_hideIn, hidden);
+    Discarder().Discard(std::move(hidden));
 }
 
 std::wstring_view heOutputKeeper::Take(wxString& text)

@@ -207,6 +207,37 @@ TEST(HeOutputKeeper, KeptCopiesAreOutOfTheWritersSightWhenTheKeeperEnds)
     }
 }
 
+TEST(HeOutputKeeper, WhatAKilledRunLeftHiddenGoesWithTheNextDiscard)
+{
+    // A run killed while its copies were being deleted left its hidden
+    // folder; the next run that hides copies deletes it too, and nothing
+    // else of that look: a link of the name, a folder with a longer name.
+    qsTempDir project;
+    qsTempDir elsewhere;
+    const wxString stale = project.File(wxT(".qs-discard-Ab3x9Q"));
+    ASSERT_TRUE(wxFileName::Mkdir(stale));
+    for (const char* name : {"0", "1", "17"})
+        ASSERT_TRUE(qsWriteBytes(stale + wxT("/") + name, "old copy"));
+    ASSERT_TRUE(wxFileName::Mkdir(elsewhere.File(wxT("kept"))));
+    ASSERT_TRUE(qsWriteBytes(elsewhere.File(wxT("kept/0")), "not ours"));
+    ASSERT_EQ(symlink(elsewhere.File(wxT("kept")).fn_str(), project.File(wxT(".qs-discard-LiNk00")).fn_str()), 0);
+    const wxString longer = project.File(wxT(".qs-discard-notes-of-mine"));
+    ASSERT_TRUE(wxFileName::Mkdir(longer));
+    ASSERT_TRUE(qsWriteBytes(longer + wxT("/0"), "mine"));
+    const wxString page = project.File(wxT("seite.htm"));
+    ASSERT_TRUE(qsWriteBytes(page, "previous"));
+    {
+        heOutputKeeper keeper(project.Path());
+        ASSERT_EQ(heWriteKeptOutput(page, "new", 3), pmWRITE_DONE);
+    }
+    heWaitForDiscardedOutputs();
+    EXPECT_FALSE(wxFileName::Exists(stale));
+    EXPECT_EQ(qsReadBytes(elsewhere.File(wxT("kept/0"))), "not ours");
+    EXPECT_TRUE(wxFileName::Exists(project.File(wxT(".qs-discard-LiNk00")), wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    EXPECT_EQ(qsReadBytes(longer + wxT("/0")), "mine");
+    EXPECT_EQ(qsReadBytes(page), "new");
+}
+
 TEST(HeOutputKeeper, ManyOutputsWithLongNamesComeBackInAFolderWithUmlauts)
 {
     // Many long names, held by the keeper until it ends; some
