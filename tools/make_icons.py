@@ -2,7 +2,9 @@
 """Draws Quillstack's pictures: the images built into the program (XPM text
 under src/pages/art), one picture per formatting-toolbar element of the catalog
 (XPM files in resources/archive), the logo and wizard pictures (PNG), and the
-program's desktop icons (PNG under desktop/icons).
+program's desktop icons (PNG and SVG under desktop/icons: the two smallest
+from the frame icon's pixels, the larger ones and the SVG from a drawing of
+their own).
 
 Everything is drawn here from simple shapes; run it again after a change:
     tools/make_icons.py [--sheet contact-sheet.png]
@@ -950,28 +952,211 @@ def desktop_icon(cv, size):
     return rows
 
 
-def desktop_svg(cv):
-    """The frame icon as a scalable picture: one square per run of equal
-    pixels in a row, drawn with crisp edges at any size."""
+# ---------------------------------------------------------------------------
+# The program's icon as a drawing of its own, for the desktop's larger sizes
+# and its scalable icon: the shapes of the frame icon in a 256-unit square,
+# with round joins and curves, rasterised with exact coverage at each size.
+# The 16 and 32 pixel icons stay the hand-set pixels above.
+
+def bezier(p0, p1, p2, p3, steps=24):
+    """Points along a cubic curve, p0 left out."""
+    out = []
+    for i in range(1, steps + 1):
+        t = i / steps
+        u = 1 - t
+        out.append((u * u * u * p0[0] + 3 * u * u * t * p1[0] + 3 * u * t * t * p2[0] + t * t * t * p3[0],
+                    u * u * u * p0[1] + 3 * u * u * t * p1[1] + 3 * u * t * t * p2[1] + t * t * t * p3[1]))
+    return out
+
+
+def sheet_outline(x0, y0, x1, y1, fold, r):
+    """A sheet with a folded top right corner and rounded other corners."""
+    pts = []
+
+    def arc(cx, cy, a0, a1):
+        for i in range(9):
+            a = math.radians(a0 + (a1 - a0) * i / 8)
+            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    arc(x0 + r, y0 + r, 180, 270)
+    pts += [(x1 - fold, y0), (x1, y0 + fold)]
+    arc(x1 - r, y1 - r, 0, 90)
+    arc(x0 + r, y1 - r, 90, 180)
+    return pts
+
+
+FEATHER_TIP, FEATHER_BASE = (246.0, 8.0), (122.0, 160.0)
+FEATHER_LEFT = (FEATHER_TIP, (196, 8), (132, 76), (112, 150))
+FEATHER_RIGHT = (FEATHER_BASE, (150, 150), (214, 96), FEATHER_TIP)
+
+
+def bezier_at(curve, t):
+    return bezier(curve[0], curve[1], curve[2], curve[3], 1) if t >= 1 else \
+        [((1 - t) ** 3 * curve[0][0] + 3 * (1 - t) ** 2 * t * curve[1][0] + 3 * (1 - t) * t * t * curve[2][0] +
+          t ** 3 * curve[3][0],
+          (1 - t) ** 3 * curve[0][1] + 3 * (1 - t) ** 2 * t * curve[1][1] + 3 * (1 - t) * t * t * curve[2][1] +
+          t ** 3 * curve[3][1])]
+
+
+def feather_outline():
+    left = [FEATHER_TIP] + bezier(*FEATHER_LEFT) + bezier((112, 150), (114, 156), (118, 160), FEATHER_BASE, 6)
+    right = bezier(*FEATHER_RIGHT)
+    return left + right[:-1]
+
+
+def icon_shapes():
+    """(kind, colour, data): ('fill', colour, points) or
+    ('stroke', colour, (width, points))."""
+    shapes = []
+    back = sheet_outline(76, 20, 220, 216, 48, 10)
+    shapes.append(('fill', SHADE, back))
+    shapes.append(('stroke', INK, (9, back + [back[0]])))
+    front = sheet_outline(36, 48, 184, 244, 48, 10)
+    shapes.append(('fill', PAPER, front))
+    shapes.append(('stroke', INK, (9, front + [front[0]])))
+    fold = [(136, 48), (136, 88), (184, 96)]
+    shapes.append(('fill', SHADE, [(136, 48), (184, 96), (142, 96), (136, 90)]))
+    shapes.append(('stroke', INK, (7, [(136, 50), (136, 88), (140, 94), (182, 96)])))
+    del fold
+    # the page's heading and its lines of text
+    shapes.append(('stroke', BLUE, (12, [(66, 82), (114, 82)])))
+    for y, x1 in ((116, 154), (140, 150), (164, 146), (188, 154), (212, 126)):
+        shapes.append(('stroke', LINE, (7, [(66, y), (x1, y)])))
+    # the quill: its vanes, their barbs, the shaft and the nib
+    feather = feather_outline()
+    shapes.append(('fill', WHITE, feather))
+    # barbs from the shaft most of the way to each edge, slanting to the tip
+    for i in range(1, 7):
+        t = i / 7.0
+        sx = FEATHER_TIP[0] + (FEATHER_BASE[0] - FEATHER_TIP[0]) * t
+        sy = FEATHER_TIP[1] + (FEATHER_BASE[1] - FEATHER_TIP[1]) * t
+        for curve, at in ((FEATHER_LEFT, t - 0.08), (FEATHER_RIGHT, 1 - t + 0.06)):
+            ex, ey = bezier_at(curve, max(0.0, min(1.0, at)))[0]
+            shapes.append(('stroke', LBLUE, (4, [(sx, sy), (sx + (ex - sx) * 0.72, sy + (ey - sy) * 0.72)])))
+    shapes.append(('stroke', DBLUE, (6, feather + [feather[0]])))
+    shapes.append(('stroke', BLUE, (7, [(240, 14), (118, 166)])))
+    nib = [(118, 158), (128, 168), (96, 208), (86, 216), (88, 204)]
+    shapes.append(('fill', INK, nib))
+    return shapes
+
+
+def stroke_rings(width, pts):
+    """A stroke with round caps and joins as rings to fill together."""
+    h = width / 2.0
+    rings = []
+    for (xa, ya), (xb, yb) in zip(pts, pts[1:]):
+        dx, dy = xb - xa, yb - ya
+        n = math.hypot(dx, dy)
+        if n == 0:
+            continue
+        px, py = -dy / n * h, dx / n * h
+        rings.append([(xa + px, ya + py), (xb + px, yb + py), (xb - px, yb - py), (xa - px, ya - py)])
+    for x, y in pts:
+        rings.append([(x + h * math.cos(2 * math.pi * i / 20), y + h * math.sin(2 * math.pi * i / 20))
+                      for i in range(20)])
+    return rings
+
+
+def coverage(rings, size, scale, sub=16):
+    """Each pixel's covered share (0..1) of the union of rings (non-zero
+    winding), from sub sample lines a pixel and exact spans along them."""
+    edges = []
+    for ring in rings:
+        area = sum(ring[i][0] * ring[(i + 1) % len(ring)][1] - ring[(i + 1) % len(ring)][0] * ring[i][1]
+                   for i in range(len(ring)))
+        ring = ring if area > 0 else ring[::-1]
+        for i in range(len(ring)):
+            (xa, ya), (xb, yb) = ring[i], ring[(i + 1) % len(ring)]
+            if ya != yb:
+                edges.append((xa * scale, ya * scale, xb * scale, yb * scale))
+    cov = [[0.0] * size for _ in range(size)]
+    if not edges:
+        return cov
+    top = max(0, int(min(min(e[1], e[3]) for e in edges)))
+    bottom = min(size, int(math.ceil(max(max(e[1], e[3]) for e in edges))))
+    for py in range(top, bottom):
+        row = cov[py]
+        run = [0.0] * (size + 2)
+        for s in range(sub):
+            yc = py + (s + 0.5) / sub
+            cross = []
+            for xa, ya, xb, yb in edges:
+                if (ya <= yc < yb) or (yb <= yc < ya):
+                    cross.append((xa + (yc - ya) * (xb - xa) / (yb - ya), 1 if yb > ya else -1))
+            cross.sort()
+            wind = 0
+            start = 0.0
+            for x, d in cross:
+                before = wind
+                wind += d
+                if before == 0 and wind != 0:
+                    start = x
+                elif before != 0 and wind == 0:
+                    a, b = max(0.0, start), min(float(size), x)
+                    if b <= a:
+                        continue
+                    ia, ib = int(a), int(b)
+                    if ia == ib:
+                        row[ia] += (b - a) / sub
+                        continue
+                    row[ia] += (ia + 1 - a) / sub
+                    run[ia + 1] += 1.0 / sub
+                    run[ib] -= 1.0 / sub
+                    if ib < size:
+                        row[ib] += (b - ib) / sub
+        full = 0.0
+        for x in range(size):
+            full += run[x]
+            row[x] += full
+    return cov
+
+
+def vector_icon(size):
+    """The drawing at size as RGBA rows."""
+    scale = size / 256.0
+    px = [[(0.0, 0.0, 0.0, 0.0)] * size for _ in range(size)]
+    for kind, colour, data in icon_shapes():
+        if kind == 'fill':
+            rings = [data]
+        else:
+            width, pts = data
+            # never thinner than a pixel, so that small sizes keep their lines
+            rings = stroke_rings(max(width, 1.0 / scale), pts)
+        cov = coverage(rings, size, scale)
+        for y in range(size):
+            for x in range(size):
+                a = min(1.0, cov[y][x])
+                if a <= 0:
+                    continue
+                r, g, b, da = px[y][x]
+                oa = a + da * (1 - a)
+                mix = lambda c, d: (c * a + d * da * (1 - a)) / oa
+                px[y][x] = (mix(colour[0], r), mix(colour[1], g), mix(colour[2], b), oa)
+    return [[(int(round(r)), int(round(g)), int(round(b)), int(round(a * 255))) for r, g, b, a in row]
+            for row in px]
+
+
+def vector_svg():
+    """The drawing as a scalable picture."""
+    def path(pts, close):
+        d = 'M' + ' L'.join('%.2f,%.2f' % p for p in pts)
+        return d + (' Z' if close else '')
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
-           '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
-           'shape-rendering="crispEdges">' % (cv.w * 8, cv.h * 8, cv.w, cv.h),
+           '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">',
            '<title>Quillstack</title>']
-    for y, row in enumerate(cv.px):
-        x = 0
-        while x < cv.w:
-            c = row[x]
-            run = 1
-            while x + run < cv.w and row[x + run] == c:
-                run += 1
-            if c is not None:
-                out.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02X%02X%02X"/>'
-                           % ((x, y, run) + c))
-            x += run
+    for kind, colour, data in icon_shapes():
+        hexc = '#%02X%02X%02X' % colour
+        if kind == 'fill':
+            out.append('<path d="%s" fill="%s"/>' % (path(data, True), hexc))
+        else:
+            width, pts = data
+            out.append('<path d="%s" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round" '
+                       'stroke-linejoin="round"/>' % (path(pts, False), hexc, width))
     out.append('</svg>')
     return '\n'.join(out) + '\n'
 
 
+# Sizes drawn from the hand-set pixels; the larger ones are drawn as vectors.
+PIXEL_ICON_SIZES = (16, 32)
 DESKTOP_ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 
@@ -1026,10 +1211,10 @@ def main():
     os.makedirs(icons, exist_ok=True)
     frame = dict(pictures)['htmleditor']
     for size in DESKTOP_ICON_SIZES:
-        write_png(os.path.join(icons, 'quillstack-%d.png' % size), size, size,
-                  desktop_icon(frame, size))
+        rows = desktop_icon(frame, size) if size in PIXEL_ICON_SIZES else vector_icon(size)
+        write_png(os.path.join(icons, 'quillstack-%d.png' % size), size, size, rows)
     with open(os.path.join(icons, 'quillstack.svg'), 'w') as f:
-        f.write(desktop_svg(frame))
+        f.write(vector_svg())
     if args.sheet:
         contact_sheet(args.sheet, pictures)
 

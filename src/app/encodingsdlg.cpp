@@ -92,12 +92,12 @@ void heEncodingsDialog::CreateControls()
                                  _("The following properties determine how help files are encoded.")),
                 0, wxALIGN_LEFT | wxALL, 5);
     column->Add(5, 5, 0);
-    label(_("&HTML encoding:"));
+    label(_("HTML &encoding:"));
     wxChoice* html = choice(3402, &m_htmlEncodingIndex, _("Select an encoding for HTML files."));
-    label(_("&CHM contents file encoding:"));
+    label(_("CHM contents &file encoding:"));
     wxChoice* charset =
         choice(3403, &m_contentsCharsetIndex, _("Select an encoding for CHM contents files."));
-    label(_("&CHM contents file language:"));
+    label(_("CHM contents file &language:"));
     wxChoice* language =
         choice(3404, &m_contentsLanguageIndex, _("Select a language for CHM contents files."));
     column->Add(5, 5, 0);

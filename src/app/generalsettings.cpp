@@ -105,9 +105,9 @@ void heGeneralSettingsDialog::CreateControls()
     columns->Add(right, 0, wxALIGN_TOP);
 
     wxString text = _("If checked, the last saved project will be loaded on startup.");
-    check(left, 2202, _("&Load last projects on startup"), &record.m_loadLastDocument, text, text);
+    check(left, 2202, _("Load last pro&jects on startup"), &record.m_loadLastDocument, text, text);
     text = _("If checked, you can open multiple projects simultaneously.");
-    check(left, 2226, _("&View multiple projects"), &record.m_multipleProjectsOpen, text, text);
+    check(left, 2226, _("View &multiple projects"), &record.m_multipleProjectsOpen, text, text);
     text = _("If checked, the Welcome dialog will be shown on startup.");
     check(left, 2203, _("Show &welcome dialog on startup"), &record.m_showWelcomeDialog, text,
           text);
@@ -139,13 +139,13 @@ void heGeneralSettingsDialog::CreateControls()
 
     wxStaticBoxSizer* search = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Search options"));
     top->Add(search, 0, wxEXPAND | wxALL, 5);
-    check(search, 2230, _("&Ignore case"), &record.m_searchIgnoreCase,
+    check(search, 2230, _("Ig&nore case"), &record.m_searchIgnoreCase,
           _("If checked, ignores case when searching."),
           _("If checked, ignore case when searching."));
     text = _("If checked, searches titles only.");
-    check(search, 2231, _("Search &titles only"), &record.m_searchTitlesOnly, text, text);
+    check(search, 2231, _("Search titl&es only"), &record.m_searchTitlesOnly, text, text);
     text = _("If checked, searches under the current selection.");
-    check(search, 2232, _("Search under se&lection"), &record.m_searchUnderSelection, text, text);
+    check(search, 2232, _("Search &under selection"), &record.m_searchUnderSelection, text, text);
 
     top->Add(10, 10, 0);
 
@@ -159,7 +159,7 @@ void heGeneralSettingsDialog::CreateControls()
     Describe(font, text, text, tips);
     display->Add(font, 0, wxEXPAND | wxALL, 5);
 
-    display->Add(new wxStaticText(this, wxID_STATIC, _("&HTML preview text size:")), 0,
+    display->Add(new wxStaticText(this, wxID_STATIC, _("HTML &preview text size:")), 0,
                  wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
     wxBoxSizer* sizes = new wxBoxSizer(wxHORIZONTAL);
     display->Add(sizes, 0, wxALIGN_LEFT | wxALL, 0);
@@ -171,9 +171,9 @@ void heGeneralSettingsDialog::CreateControls()
     } radios[] = {
         {2204, "&Very small", "Click to show the HTML preview in a very small font."},
         {2205, "&Small", "Click to show the HTML preview in a small font."},
-        {2206, "&Normal", "Click to show the HTML preview in a normal font."},
+        {2206, "No&rmal", "Click to show the HTML preview in a normal font."},
         {2207, "&Large", "Click to show the HTML preview in a large font."},
-        {2208, "Ve&ry large", "Click to show the HTML preview in a very large font."},
+        {2208, "Ver&y large", "Click to show the HTML preview in a very large font."},
     };
     for (size_t i = 0; i < WXSIZEOF(radios); ++i)
     {

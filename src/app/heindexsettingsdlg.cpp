@@ -101,7 +101,7 @@ void heIndexSettingsDialog::CreateControls()
         {ID_ADD, _("&Add..."), _("Click to add a new keyword by typing its name.")},
         {ID_ADD_FROM_PROJECT, _("Add from &project..."), _("Click to show a URL browser to select a new keyword.")},
         {ID_ADD_ALL_TITLES, _("Add all &titles"), _("Click to add all the titles in your HTML files as keywords.")},
-        {ID_RENAME, _("&Rename"), _("Click to rename the selected keyword.")},
+        {ID_RENAME, _("Re&name"), _("Click to rename the selected keyword.")},
         {ID_DELETE, _("&Delete"), _("Click to delete the selected keyword.")},
         {ID_CLEAR_ALL, _("C&lear all"), _("Click to clear all keywords.")},
     };
@@ -120,9 +120,9 @@ void heIndexSettingsDialog::CreateControls()
     wxBoxSizer* urlButtons = new wxBoxSizer(wxHORIZONTAL);
     box->Add(urlButtons, 0, wxALIGN_CENTER_HORIZONTAL);
     const Button topicButtons[] = {
-        {ID_ADD_URL, _("Add &URL..."), _("Click to add a URL for the selected keyword.")},
-        {ID_DELETE_URL, _("De&lete URL"), _("Click to delete the selected URL.")},
-        {ID_EDIT_URL, _("&Edit URL..."), _("Click to replace the selected URL with one from the project.")},
+        {ID_ADD_URL, _("Add U&RL..."), _("Click to add a URL for the selected keyword.")},
+        {ID_DELETE_URL, _("D&elete URL"), _("Click to delete the selected URL.")},
+        {ID_EDIT_URL, _("Ed&it URL..."), _("Click to replace the selected URL with one from the project.")},
     };
     for (const Button& b : topicButtons)
     {

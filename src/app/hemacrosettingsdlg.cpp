@@ -108,7 +108,7 @@ void heMacroSettingsDialog::CreateControls()
     labelled(callRow, _("&Name:"), m_nameField);
     callRow->Add(new wxStaticText(macroWindow, wxID_STATIC, wxT("(")), 0, wxALIGN_BOTTOM | wxBOTTOM, 10);
     m_parametersField = new wxTextCtrl(macroWindow, ID_PARAMETERS, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
-    labelled(callRow, _("&Optional parameters:"), m_parametersField);
+    labelled(callRow, _("Op&tional parameters:"), m_parametersField);
     callRow->Add(new wxStaticText(macroWindow, wxID_STATIC, wxT(")")), 0, wxALIGN_BOTTOM | wxBOTTOM | wxRIGHT, 10);
 
     macroBox->Add(new wxStaticText(macroWindow, wxID_STATIC, _("&Body:")), 0, wxLEFT | wxRIGHT | wxTOP, 5);

@@ -9,6 +9,7 @@
 #include "help/heprogress.h"
 #include "help/heproject.h"
 #include "help/heservices.h"
+#include "ui/paintwhile.h"
 #include "ui/uiutils.h"
 #include "utils/busy.h"
 #include "utils/checkedcast.h"
@@ -23,6 +24,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/valgen.h>
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -72,28 +75,28 @@ public:
             List(m_before);
     }
 
+    // Takes away what was made since. It touches no window and logs
+    // nothing, so that it may run on a thread of its own.
     void Restore() const
     {
         if (m_folder.empty())
             return;
+        const std::filesystem::path folder(std::string(m_folder.utf8_str()));
+        std::error_code error;
         if (!m_existed)
         {
-            if (wxFileName::DirExists(m_folder))
-                FileUtilities::RemoveDirRecursively(m_folder);
+            if (std::filesystem::is_directory(std::filesystem::symlink_status(folder, error)))
+                std::filesystem::remove_all(folder, error);
             return;
         }
         wxArrayString now;
         List(now);
         std::set<wxString> before(m_before.begin(), m_before.end());
-        // Deepest first, so that folders are empty when their turn comes.
+        // Deepest first, so that folders are empty when their turn comes;
+        // a link is removed, never what it leads to.
         for (size_t i = now.GetCount(); i-- > 0;)
             if (!before.count(now[i]))
-            {
-                if (wxFileName::DirExists(now[i]))
-                    wxFileName::Rmdir(now[i], wxPATH_RMDIR_RECURSIVE);
-                else
-                    wxRemoveFile(now[i]);
-            }
+                std::filesystem::remove_all(std::filesystem::path(std::string(now[i].utf8_str())), error);
     }
 
 private:
@@ -391,7 +394,7 @@ void heNewProjectWizardTemplatePage::CreateControls()
                                          wxSize(40, -1), wxTE_READONLY);
     row4->Add(hhpName, 1, wxALL, 5);
 
-    wxRadioButton* blank = new wxRadioButton(this, heID_NEWPROJ_BLANK, _("Create a &blank project"));
+    wxRadioButton* blank = new wxRadioButton(this, heID_NEWPROJ_BLANK, _("Create a b&lank project"));
     sizer->Add(blank, 0, wxALL, 5);
     sizer->Add(10, 10);
     // Sized for its longest text; the update handler says what is missing.
@@ -685,7 +688,12 @@ bool heNewProjectWizard::MakeFromHHP()
     RepaintTopWindow();
     qsBusyCursor busy;
     pmProjectManager* manager = pmGetProjectManager();
-    if (!MakeRoom())
+    heAppCore* app = App();
+    // The projects open now stay open until the new one is made, so that
+    // Cancel leaves the writer where they were; what they changed is saved
+    // first, as closing them would ask.
+    const bool closeOthers = !(app && app->GetSettings()->m_multipleProjectsOpen);
+    if (closeOthers && !manager->SaveModifiedAll())
         return false;
     ApplyAnswers(true);
     m_project->SetProjectNamed(true);
@@ -696,39 +704,66 @@ bool heNewProjectWizard::MakeFromHHP()
 
     // A big book takes a while to read, save and generate: the progress
     // offers Cancel, which leaves nothing of the new project behind.
-    heAppCore* app = App();
     wxFrame* frame = app ? static_cast<wxFrame*>(app->GetMainFrame()) : nullptr;
-    heProgressDialog progress(frame, _("Importing the MS HTML Help project"));
-    heProgressScope told(progress);
-    auto takeBack = [&](bool registered) {
+    bool registered = false;
+    bool made = false;
+    bool cancelled = false;
+    {
+        heProgressDialog progress(frame, _("Importing the MS HTML Help project"));
+        heProgressScope told(progress);
+        if (m_project->ImportFromHHP(m_hhpFilename) && !told.IsCancelled())
+        {
+            manager->AddProject(m_project);
+            registered = true;
+            m_project->SetModified(true);
+            if (!m_project->Save())
+            {
+                if (!told.IsCancelled())
+                    qsAsk(wxString::Format(_("Sorry, could not save the project file %s."), m_projectFilename),
+                          _("New Project Wizard"), wxOK | wxICON_EXCLAMATION, nullptr);
+            }
+            else
+            {
+                m_project->SaveMacros();
+                m_project->UpdateHTML(true);
+                made = !told.IsCancelled();
+            }
+        }
+        cancelled = told.IsCancelled();
+    }
+
+    if (!made)
+    {
+        // Thousands of files may have to go: the window keeps being painted
+        // meanwhile, and says what it does.
         if (registered)
             manager->RemoveProject(m_project);
-        snapshot.Restore();
+        wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+        const wxString said = bar ? bar->GetStatusText() : wxString();
+        if (bar)
+            bar->SetStatusText(_("Removing what the import made..."));
+        qsRunWhilePainting([&snapshot] { snapshot.Restore(); });
         wxFileHistory& history = manager->GetFileHistory();
         for (size_t i = history.GetCount(); i-- > 0;)
         {
             if (history.GetHistoryFile(i) == m_projectFilename)
                 history.RemoveFileFromHistory(i);
         }
-        if (frame && frame->GetStatusBar() && told.IsCancelled())
-            frame->SetStatusText(wxString::Format(_("Import of %s cancelled: no project was made."), m_hhpFilename));
+        if (bar)
+            bar->SetStatusText(cancelled ? wxString::Format(_("Import of %s cancelled: no project was made."),
+                                                            m_hhpFilename)
+                                         : said);
         return false;
-    };
-    if (!m_project->ImportFromHHP(m_hhpFilename) || told.IsCancelled())
-        return takeBack(false);
-    manager->AddProject(m_project);
-    m_project->SetModified(true);
-    if (!m_project->Save())
-    {
-        if (!told.IsCancelled())
-            qsAsk(wxString::Format(_("Sorry, could not save the project file %s."), m_projectFilename),
-                  _("New Project Wizard"), wxOK | wxICON_EXCLAMATION, nullptr);
-        return takeBack(true);
     }
-    m_project->SaveMacros();
-    m_project->UpdateHTML(true);
-    if (told.IsCancelled())
-        return takeBack(true);
+    if (closeOthers)
+    {
+        std::vector<pmProject*> others;
+        for (pmProject* other : pmListOf<pmProject>(manager->GetProjects()))
+            if (other != m_project)
+                others.push_back(other);
+        for (pmProject* other : others)
+            other->Close();
+    }
     m_project->DisplayProject();
     ExpandHelpRoot();
     return true;

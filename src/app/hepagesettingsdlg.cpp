@@ -118,7 +118,7 @@ void hePageSettingsDialog::CreateControls()
     templateRow->Add(5, 5, 0, wxALL, 5);
     m_templateField = new wxTextCtrl(boxWindow, ID_PAGE_TEMPLATE);
     templateRow->Add(m_templateField, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    wxButton* choose = new wxButton(boxWindow, ID_CHOOSE_TEMPLATE, _("Ch&oose..."));
+    wxButton* choose = new wxButton(boxWindow, ID_CHOOSE_TEMPLATE, _("Choo&se..."));
     templateRow->Add(choose, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     box->Add(5, 5, 0, wxALL, 5);
@@ -149,7 +149,7 @@ void hePageSettingsDialog::CreateControls()
         column->Add(field, 1, wxEXPAND | wxALL, 5);
         return field;
     };
-    m_headerField = addTextRow(_("&Header:"), ID_HEADER);
+    m_headerField = addTextRow(_("H&eader:"), ID_HEADER);
     m_footerField = addTextRow(_("&Footer:"), ID_FOOTER);
     box->Add(5, 5, 0, wxALL, 5);
 

@@ -1,7 +1,9 @@
 #include "app/heprogressdlg.h"
 
+#include "ui/paintwhile.h"
 #include "utils/busy.h"
 
+#include <wx/app.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
@@ -10,6 +12,7 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <climits>
@@ -25,6 +28,11 @@ std::function<void(heProgressDialog&)> s_observer;
 // Work that will not be done within this long gets the dialog with Cancel
 // as soon as that is clear.
 const long kLongWork = 2000;
+
+// How long (ms) a new dialog waits at most for the window manager to show
+// it, and how long the display must have asked for no painting of it.
+const long kMapWait = 1000;
+const long kQuiet = 40;
 } // namespace
 
 void heProgressDialog::SetTiming(int showAfter, int updateEvery)
@@ -134,6 +142,32 @@ int MessageWidth(wxWindow* window)
     return std::max(std::min(60 * charWidth, display.GetClientArea().GetWidth() * 3 / 5), 20 * charWidth);
 }
 
+// Brings a window just shown onto the screen painted whole: the work
+// goes on right after it, and until the next step the window would stand
+// blank. The window manager maps it in its own time; until then there is
+// nothing to paint, so the display is given a moment for it.
+void PaintWhole(wxWindow* window)
+{
+    // The window manager may size and place it after its first painting
+    // (a wider title, the centre of its parent): the paintings it asks
+    // for are waited for too, until it has been quiet for a moment.
+    long lastPaint = -1;
+    wxStopWatch waited;
+    const auto count = [&lastPaint, &waited](wxPaintEvent& event) {
+        lastPaint = waited.Time();
+        event.Skip();
+    };
+    window->Bind(wxEVT_PAINT, count);
+    while (wxTheApp && waited.Time() < kMapWait && (lastPaint < 0 || waited.Time() - lastPaint < kQuiet))
+    {
+        qsLetWindowsPaint();
+        wxMilliSleep(2);
+    }
+    window->Unbind(wxEVT_PAINT, count);
+    // Whatever is still due is drawn and sent to the display now.
+    window->Update();
+}
+
 // A step's words as the message shows them.
 wxString FitStep(wxWindow* window, const wxString& what, int width)
 {
@@ -186,6 +220,7 @@ bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what,
         m_dialog->Fit();
         FitTitle(m_dialog, m_title);
         m_dialog->CentreOnParent();
+        PaintWhole(m_dialog);
     }
     const wxString shown = FitStep(m_dialog, what, m_messageWidth);
 
@@ -211,5 +246,25 @@ bool heProgressDialog::ShowStep(size_t done, size_t total, const wxString& what,
         s_observer(*this);
     if (m_dialog->WasCancelled())
         m_cancelled = true;
+    if (m_cancelled)
+        ShowCancelling();
     return !m_cancelled;
+}
+
+void heProgressDialog::ShowCancelling()
+{
+    // What the work did is taken back next, which may take a while: the
+    // dialog no longer names a step that is not being made.
+    const wxString words = _("Cancelling...");
+    wxFrame* frame = wxDynamicCast(m_parent, wxFrame);
+    if (frame && frame->GetStatusBar())
+        frame->GetStatusBar()->SetStatusText(words);
+    for (wxWindow* child : m_dialog->GetChildren())
+        if (wxStaticText* text = wxDynamicCast(child, wxStaticText))
+        {
+            text->SetLabel(words);
+            break;
+        }
+    m_dialog->Update();
+    qsLetWindowsPaint();
 }

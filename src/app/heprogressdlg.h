@@ -61,6 +61,8 @@ public:
 private:
     // Shows the step; false: stop the work.
     bool ShowStep(size_t done, size_t total, const wxString& what, long now);
+    // Says that the work stops, in the dialog and the status bar.
+    void ShowCancelling();
 
     wxWindow* m_parent;
     wxString m_title;

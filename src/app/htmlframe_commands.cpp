@@ -293,7 +293,8 @@ void HtmlEditorFrame::OnImportImages(wxCommandEvent&)
     if (!project)
         return;
     heSettings& settings = *App().GetSettings();
-    heImportImageDialog dialog(settings.m_imageDir, project, heIMAGE_BROWSER_IMPORT, true,
+    // The folder chosen last for this project, else the project's own.
+    heImportImageDialog dialog(heImageStartFolder(project, settings.m_imageDir), project, heIMAGE_BROWSER_IMPORT, true,
                                _("Please choose one or more images to import into the project."), this,
                                _("Image Chooser"));
     if (dialog.ShowModal() != wxID_OK)

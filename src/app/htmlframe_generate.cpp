@@ -34,7 +34,8 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title,
         const bool useCache = heCheckGenerationCache(cacheProblem);
         if (first && useCache)
             heLoadLedger(project->GetFilename(), kept.ledger);
-        heOutputKeeper keeper;
+        // What it kept for Cancel is out of sight before the work is said done.
+        heOutputKeeper keeper(project->GetProjectFolder());
         heProgressDialog progress(this, title);
         heGenerationRun run(*project, project->GetCurrentHelpFormat(), &kept);
         run.SetProgress(&progress);

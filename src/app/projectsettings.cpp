@@ -120,14 +120,14 @@ void heProjectSettingsDialog::CreateControls()
     row->Add(new wxButton(this, pmID_CLEAN_PROJECT, _("Clean &Redundant Files...")), 0,
              wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    label(_("&Topic id start:"));
+    label(_("To&pic id start:"));
     wxTextCtrl* topicId = field(heID_PROJECT_TOPIC_ID_START, 50, 0, 0);
     if (m_project)
         bind(topicId, wxGenericValidator(&m_project->m_topicIdStart));
     const wxString topicHelp = _("The starting value for generated topic identifiers.");
     describe(topicId, topicHelp, topicHelp);
 
-    label(_("&HTML page base name:"));
+    label(_("HTML page &base name:"));
     wxTextCtrl* baseName = field(heID_PROJECT_BASE_NAME, 180, 0, 0);
     if (m_project)
         bind(baseName, wxGenericValidator(&m_project->m_documentBaseName));

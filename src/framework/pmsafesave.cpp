@@ -592,7 +592,8 @@ pmSyncLater::~pmSyncLater()
         return;
     for (const auto& kept : sm_syncLater)
     {
-        syncfs(kept.second);
+        if (!m_givenUp)
+            syncfs(kept.second);
         close(kept.second);
     }
     sm_syncLater.clear();

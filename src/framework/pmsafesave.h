@@ -116,6 +116,14 @@ public:
     ~pmSyncLater();
     pmSyncLater(const pmSyncLater&) = delete;
     pmSyncLater& operator=(const pmSyncLater&) = delete;
+
+    // The work was given up and what it wrote removed: when the last one
+    // ends nothing is synced (a sync of a busy disk can take many seconds,
+    // for files that are gone).
+    void GiveUp() { m_givenUp = true; }
+
+private:
+    bool m_givenUp = false;
 };
 
 // Open fileName for writing (created or truncated). When it cannot be opened

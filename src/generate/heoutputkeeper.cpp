@@ -5,68 +5,119 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
 heOutputKeeper* s_keeper = nullptr;
 
-// Kept copies no longer needed go in the background when a run noted many
-// outputs: deleting thousands, even letting go of their names, would
-// otherwise hold up the window at the end of the work. A few go at once.
-const size_t kDiscardAtOnce = 100;
-
-using heNotedOutputs = heOutputKeeper::NotedAll;
-
+// Deletes the hidden folders of kept copies no longer needed, one after the
+// other, on a thread of its own: deleting thousands of files would
+// otherwise hold up the window at the end of the work.
 class heDiscarder
 {
 public:
-    ~heDiscarder() { Wait(); }
-
-    void Discard(heNotedOutputs noted)
+    ~heDiscarder()
     {
-        Wait();
-        if (noted.noted.size() <= kDiscardAtOnce)
         {
-            Delete(noted);
-            return;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
         }
-        m_pending = std::move(noted);
-        try
-        {
-            m_thread = std::thread([this] {
-                Delete(m_pending);
-                m_pending = heNotedOutputs();
-            });
-        }
-        catch (const std::system_error&)
-        {
-            Delete(m_pending);   // no thread to be had: here and now, then
-            m_pending = heNotedOutputs();
-        }
-    }
-
-    void Wait()
-    {
+        m_wake.notify_all();
         if (m_thread.joinable())
             m_thread.join();
     }
 
-private:
-    static void Delete(const heNotedOutputs& noted)
+    // Deletes the files of folder, then the folder.
+    void Discard(std::string folder)
     {
-        for (const auto& one : noted.noted)
-            if (!one.kept.empty())
-                qsRemoveFile(wxString(one.kept.data(), one.kept.size()));
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_thread.joinable() && !m_stopping)
+        {
+            try
+            {
+                m_thread = std::thread([this] { Run(); });
+            }
+            catch (const std::system_error&)
+            {
+                lock.unlock();
+                Delete(folder);   // no thread to be had: here and now, then
+                return;
+            }
+        }
+        m_pending.push_back(std::move(folder));
+        m_wake.notify_all();
     }
 
-    heNotedOutputs m_pending;   // the thread's, until it is joined
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_pending.empty() && !m_busy; });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            // At the end of the program what is left is still deleted.
+            if (m_pending.empty())
+                return;
+            const std::string folder = std::move(m_pending.front());
+            m_pending.pop_front();
+            m_busy = true;
+            lock.unlock();
+            Delete(folder);
+            lock.lock();
+            m_busy = false;
+            if (m_pending.empty())
+                m_idle.notify_all();
+        }
+    }
+
+    static void Delete(const std::string& folder)
+    {
+        // Only what lies in it; nothing is followed out of it.
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0)
+            return;
+        if (DIR* entries = fdopendir(dir))
+        {
+            std::vector<std::string> names;
+            while (const dirent* entry = readdir(entries))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    names.push_back(entry->d_name);
+            for (const std::string& name : names)
+                unlinkat(dirfd(entries), name.c_str(), 0);
+            closedir(entries);
+        }
+        else
+            close(dir);
+        rmdir(folder.c_str());
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::string> m_pending;
+    bool m_busy = false;
+    bool m_stopping = false;
     std::thread m_thread;
 };
 
@@ -76,20 +127,99 @@ heDiscarder& Discarder()
     static heDiscarder discarder;
     return discarder;
 }
+
+const char kHiddenPrefix[] = ".qs-discard-";
+
+// Hands the hidden folders of earlier runs in folder, but the one named
+// own, to the discarder: folders (never links) of our name, with its
+// six-letter tag. They hold nothing anyone needs: a hidden folder is made
+// only once the copies in it are no longer wanted.
+void DiscardLeftovers(const wxString& folder, const std::string& own)
+{
+    DIR* entries = opendir(folder.fn_str());
+    if (!entries)
+        return;
+    const size_t prefix = sizeof(kHiddenPrefix) - 1;
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(entries))
+    {
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (name.size() == prefix + 6 && name.compare(0, prefix, kHiddenPrefix) == 0 &&
+            fstatat(dirfd(entries), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        {
+            std::string path = std::string(folder.fn_str()) + "/" + name;
+            if (path != own)
+                found.push_back(std::move(path));
+        }
+    }
+    closedir(entries);
+    for (std::string& leftover : found)
+        Discarder().Discard(std::move(leftover));
+}
 } // namespace
 
-heOutputKeeper::heOutputKeeper() : m_previous(s_keeper)
+heOutputKeeper::heOutputKeeper(const wxString& hideIn) : m_hideIn(hideIn), m_previous(s_keeper)
 {
     s_keeper = this;
-    // What the last work kept is gone before this one starts.
-    heWaitForDiscardedOutputs();
 }
 
 heOutputKeeper::~heOutputKeeper()
 {
     if (s_keeper == this)
         s_keeper = m_previous;
-    Discarder().Discard(std::move(m_all));
+    Discard();
+}
+
+void heOutputKeeper::Discard()
+{
+    // Once the work is said to be done, nothing of the program's stands
+    // among the writer's files: the copies are renamed into one hidden
+    // folder (cheap, in the same file system), and what cannot go there
+    // (nowhere to hide, a folder link to another file system) is deleted
+    // here and now.
+    std::string hidden;
+    int dir = -1;
+    size_t moved = 0;
+    for (const Noted& one : m_all.noted)
+    {
+        if (one.kept.empty())
+            continue;
+        const wxString keptName(one.kept.data(), one.kept.size());
+        if (hidden.empty() && !m_hideIn.empty())
+        {
+            std::string name(m_hideIn.fn_str());
+            name += std::string("/") + kHiddenPrefix + "XXXXXX";
+            if (mkdtemp(&name[0]))
+            {
+                dir = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (dir >= 0)
+                    hidden = name;
+                else
+                    rmdir(name.c_str());
+            }
+            if (hidden.empty())
+                m_hideIn.clear();   // tried once
+        }
+        // The copy is reached through its folder held as every write is:
+        // never through a link swapped in on the way.
+        qsFilePlace kept;
+        if (dir >= 0 && kept.Open(keptName) &&
+            renameat(kept.GetDir(), kept.GetName(), dir, std::to_string(moved).c_str()) == 0)
+        {
+            ++moved;
+            continue;
+        }
+        qsRemoveFile(keptName);
+    }
+    m_all = NotedAll();
+    if (dir < 0)
+        return;
+    close(dir);
+    // What a run that ended before its deletions were over (the program
+    // killed) left behind goes too.
+    DiscardLeftovers(m_hideIn, hidden);
+    Discarder().Discard(std::move(hidden));
 }
 
 std::wstring_view heOutputKeeper::Take(wxString& text)

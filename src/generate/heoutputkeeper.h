@@ -19,7 +19,10 @@
 class heOutputKeeper
 {
 public:
-    heOutputKeeper();
+    // hideIn: the folder (the project's) in which kept copies no longer
+    // needed are hidden until they are deleted; without one, or where they
+    // cannot go there, they are deleted before the keeper is gone.
+    explicit heOutputKeeper(const wxString& hideIn = wxString());
     ~heOutputKeeper();
     heOutputKeeper(const heOutputKeeper&) = delete;
     heOutputKeeper& operator=(const heOutputKeeper&) = delete;
@@ -67,12 +70,15 @@ private:
     std::wstring_view See(const wxString& path);
     // Notes path with where its previous content is kept, taking kept over.
     void Add(const wxString& path, wxString& kept);
+    // Takes the kept copies out of the writer's folders and has them deleted.
+    void Discard();
 
     // A rebuild notes thousands of outputs on the window's thread, which
     // hands the pages to the workers and takes their results in turn: the
     // name of a kept copy, made by whoever wrote the output, is taken over
     // rather than copied, and holds the output's name at its start.
     NotedAll m_all;
+    wxString m_hideIn;
     heOutputKeeper* m_previous;
     bool m_active = true;
 };
@@ -84,7 +90,8 @@ heOutputKeeper* heCurrentOutputKeeper();
 // path; does nothing while no keeper lives.
 void heKeepPreviousOutput(const wxString& path);
 
-// Returns once the kept files of every keeper that ended are gone.
+// Returns once the kept files of every keeper that ended are gone, and the
+// hidden folders that held them.
 void heWaitForDiscardedOutputs();
 
 // Writes a generated file (pmWriteGeneratedFile), its previous content kept

@@ -18,6 +18,7 @@
 #include "help/heutils.h"
 #include "help/macrodb.h"
 #include "help/texteditor.h"
+#include "ui/paintwhile.h"
 #include "utils/fileutils.h"
 #include "utils/heldfolder.h"
 #include "utils/htmlparser.h"
@@ -42,12 +43,14 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -693,45 +696,55 @@ wxString ReplaceWholeNames(const wxString& text, const wxArrayString& oldNames,
 void heProject::TakeBackHHPImport(pmDocument* helpRoot, size_t helpChildren, pmDocument* resourceRoot,
                                   size_t resourceChildren, const wxArrayString& addedBefore, bool keywordFileExisted)
 {
-    // The documents the import added, with their unsaved content.
+    // The documents the import added, with their unsaved content, last
+    // first: each is taken off its list where it stands, not looked for.
     for (auto [root, keep] : {std::make_pair(helpRoot, helpChildren), std::make_pair(resourceRoot, resourceChildren)})
     {
         if (!root)
             continue;
-        while (root->GetChildren().GetCount() > keep)
+        wxList& children = root->GetChildren();
+        while (children.GetCount() > keep)
         {
-            pmDocument* added = static_cast<pmDocument*>(root->GetChildren().GetLast()->GetData());
+            const wxList::compatibility_iterator last = children.GetLast();
+            pmDocument* added = static_cast<pmDocument*>(last->GetData());
             std::vector<wxString> names;
             CollectFilenames(added, names);
             for (const wxString& name : names)
                 ForgetStoredContent(name);
-            root->RemoveChild(added);
+            children.Erase(last);
+            added->SetParent(nullptr);
             added->DeleteDocument(pmDELETE_OBJECTS);
         }
     }
     // The files it wrote, then the folders it made, innermost first (a
-    // folder that holds something else stays).
+    // folder that holds something else stays). Thousands of them take a
+    // while: they go beside the windows, which keep being painted.
+    const std::set<wxString> before(addedBefore.begin(), addedBefore.end());
     wxArrayString written = m_addList;
     m_addList.Clear();
+    std::vector<std::string> files;
     for (const wxString& path : written)
     {
-        if (addedBefore.Index(path, true) != wxNOT_FOUND)
+        if (before.count(path))
             m_addList.Add(path);
         else if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW) && CheckWritePath(path))
-            wxRemoveFile(path);
+            files.push_back(std::string(path.fn_str()));
     }
     const wxString keywords = GetKeywordIndexFilename();
     if (!keywordFileExisted && wxFileName::Exists(keywords, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW) &&
         CheckWritePath(keywords))
-        wxRemoveFile(keywords);
+        files.push_back(std::string(keywords.fn_str()));
     KeywordIndex().Clear();
+    std::vector<std::string> folders;
     if (m_hhpImport)
-    {
-        const std::vector<wxString>& made = m_hhpImport->madeFolders;
-        wxLogNull quiet;
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            wxRmdir(*it);
-    }
+        for (auto it = m_hhpImport->madeFolders.rbegin(); it != m_hhpImport->madeFolders.rend(); ++it)
+            folders.push_back(std::string(it->fn_str()));
+    qsRunWhilePainting([&files, &folders] {
+        for (const std::string& file : files)
+            unlink(file.c_str());
+        for (const std::string& folder : folders)
+            rmdir(folder.c_str());
+    });
     m_hhpImport.reset();
 }
 
@@ -952,6 +965,8 @@ bool heProject::ImportFromHHP(const wxString& path)
     auto cancelled = [&]() {
         if (!heProgressCancelled())
             return false;
+        // What it wrote goes again: nothing to wait for the disk for.
+        syncLater.GiveUp();
         TakeBackHHPImport(helpRootBefore, helpChildren, resourceRootBefore, resourceChildren, addedBefore,
                           keywordFileExisted);
         return true;
@@ -1085,8 +1100,16 @@ bool heProject::ImportFromHHP(const wxString& path)
     {
         // The pages' own charset, else the book's, becomes the project's.
         wxString declared;
+        const size_t total = state.pages.size();
+        size_t looked = 0;
         for (heTextEditorDocument* page : state.pages)
         {
+            // Where no page says, every one is read.
+            if (!heProgressStep(looked, total, [looked, total] {
+                    return wxString::Format(_("Character set of page %zu of %zu"), looked + 1, total);
+                }))
+                break;
+            ++looked;
             const wxString& source = state.sources[page];
             if (!source.empty())
                 declared = heNormaliseCharsetName(FileUtilities::FindHtmlEncoding(state.book.Full(source)));
@@ -1098,6 +1121,8 @@ bool heProject::ImportFromHHP(const wxString& path)
         if (!declared.empty())
             m_htmlEncoding = declared;
     }
+    if (cancelled())
+        return false;
     // The contents and the index are written back in the charset they were
     // read in, when the project's character sets know it.
     const int charsetCode = WindowsCharsetCode(state.contentsCharset);
@@ -1457,8 +1482,17 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
         if (IsCssFile(resource) && seen.insert(resource).second)
             pending.push_back(resource);
     }
+    // Every page of a big book is read here: the writer sees how far, and
+    // may stop it.
+    size_t done = 0;
     while (!pending.empty())
     {
+        if (!heProgressStep(done, done + pending.size(), [&done, &pending] {
+                return wxString::Format(_("Reading file %zu of %zu: %s"), done + 1, done + pending.size(),
+                                        pending.front());
+            }))
+            return;
+        ++done;
         const wxString source = pending.front();
         pending.pop_front();
         std::string bytes;

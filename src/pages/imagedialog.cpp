@@ -26,6 +26,10 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <map>
 
 namespace
 {
@@ -39,6 +43,7 @@ enum
     ID_ADD_ALL = 10038,
     ID_REMOVE_ALL = 10039,
     ID_PROMPT = 10040,
+    ID_PATH = 10041,
     ID_LIST_LABEL = 5105
 };
 
@@ -112,6 +117,41 @@ wxString heImageAttributeValue(wxWindow* parent, heProject* project, const wxStr
     if (!project->ImportImage(path, &stored) || stored.empty())
         return wxEmptyString;
     return RelativeTo(stored, base);
+}
+
+namespace
+{
+// The folder last chosen in the image dialog, by project file.
+std::map<wxString, wxString>& ChosenFolders()
+{
+    static std::map<wxString, wxString> folders;
+    return folders;
+}
+
+wxString ProjectKey(pmProject* project)
+{
+    return project ? project->GetFilename() : wxString();
+}
+} // namespace
+
+wxString heImageStartFolder(pmProject* project, const wxString& lastChosen)
+{
+    const wxString folder = project ? project->GetProjectFolder() : wxString();
+    const auto found = ChosenFolders().find(ProjectKey(project));
+    if (found != ChosenFolders().end() && wxFileName::DirExists(found->second))
+        return found->second;
+    if (!lastChosen.empty() && wxFileName::DirExists(lastChosen) &&
+        (folder.empty() || heIsPathInsideFolder(lastChosen, folder)))
+        return lastChosen;
+    if (!folder.empty() && wxFileName::DirExists(folder))
+        return folder;
+    return wxGetHomeDir();
+}
+
+void heRememberImageFolder(pmProject* project, const wxString& folder)
+{
+    if (!folder.empty())
+        ChosenFolders()[ProjectKey(project)] = folder;
 }
 
 wxString heChooseImage(wxWindow* parent, heProject* project, const wxString& pageFolder)
@@ -319,6 +359,9 @@ wxBEGIN_EVENT_TABLE(heImportImageDialog, wxDialog)
     EVT_UPDATE_UI(ID_ADD_ALL, heImportImageDialog::OnUpdateAddAll)
     EVT_UPDATE_UI(ID_REMOVE, heImportImageDialog::OnUpdateRemove)
     EVT_UPDATE_UI(ID_REMOVE_ALL, heImportImageDialog::OnUpdateRemoveAll)
+    EVT_TEXT_ENTER(ID_PATH, heImportImageDialog::OnPathEntered)
+    EVT_COMMAND(ID_FILE_BROWSER, wxEVT_COMMAND_FILE_BROWSER_SELECTION_CHANGED,
+                heImportImageDialog::OnBrowserSelection)
 wxEND_EVENT_TABLE()
 
 heImportImageDialog::heImportImageDialog(const wxString& initialFolder, pmProject* project,
@@ -331,9 +374,20 @@ heImportImageDialog::heImportImageDialog(const wxString& initialFolder, pmProjec
     SetExtraStyle(wxWS_EX_CONTEXTHELP | wxWS_EX_BLOCK_EVENTS);
     Create(parent, wxID_ANY, title, pos, size, dialogStyle, wxT("dialog"));
     CreateControls(filesPageFirst);
-    if (!initialFolder.empty())
-        m_fileBrowser->SetDirSelection(initialFolder);
+    // Never the file system's root: the project's pictures are near it.
+    m_fileBrowser->SetDirSelection(initialFolder.empty() ? heImageStartFolder(project) : initialFolder);
+    m_path->ChangeValue(m_fileBrowser->GetDirSelection());
     Centre(wxBOTH);
+    // The tree is scrolled to what it selects once it has its size.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] {
+                wxTreeCtrl* tree = m_fileBrowser->GetDirCtrl() ? m_fileBrowser->GetDirCtrl()->GetTreeCtrl() : nullptr;
+                if (tree && tree->GetSelection().IsOk())
+                    tree->EnsureVisible(tree->GetSelection());
+            });
+    });
 }
 
 void heImportImageDialog::CreateControls(bool filesPageFirst)
@@ -361,6 +415,13 @@ void heImportImageDialog::CreateControls(bool filesPageFirst)
 
     wxStaticText* promptText = new wxStaticText(this, ID_PROMPT, wxString(wxT('X'), 59));
     inner->Add(promptText, 0, wxALL, 5);
+    // A path typed or pasted takes the browser there (Enter).
+    wxBoxSizer* pathRow = new wxBoxSizer(wxHORIZONTAL);
+    pathRow->Add(new wxStaticText(this, wxID_STATIC, _("&Path:")), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 5);
+    m_path = new wxTextCtrl(this, ID_PATH, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    SetHelp(m_path, _("Type the path of a folder or a picture and press Enter to go there."), tips);
+    pathRow->Add(m_path, 1, wxALIGN_CENTRE_VERTICAL);
+    inner->Add(pathRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     inner->Add(m_notebook, 1, wxEXPAND | wxALL, 5);
 
     if (importing)
@@ -486,8 +547,50 @@ void heImportImageDialog::AddToList(const wxString& path)
     list->Append(path);
 }
 
+bool heImportImageDialog::GoToPath(const wxString& typed)
+{
+    wxString text = typed;
+    text.Trim(true).Trim(false);
+    if (text.empty() || !m_fileBrowser)
+        return false;
+    if (text == wxT("~") || text.StartsWith(wxT("~/")))
+        text = wxGetHomeDir() + text.Mid(1);
+    wxFileName name(text);
+    if (name.IsRelative())
+        name.MakeAbsolute(GetSelectedImageFolder());
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString path = name.GetFullPath();
+    if (!wxFileName::Exists(path))
+        return false;
+    m_notebook->SetSelection(0);
+    m_fileBrowser->SetSelection(path);
+    m_path->ChangeValue(path);
+    return true;
+}
+
+void heImportImageDialog::OnPathEntered(wxCommandEvent&)
+{
+    if (!GoToPath(m_path->GetValue()))
+        wxBell();
+}
+
+void heImportImageDialog::OnBrowserSelection(wxCommandEvent& event)
+{
+    if (m_path && !event.GetString().empty())
+        m_path->ChangeValue(event.GetString());
+    event.Skip();
+}
+
 void heImportImageDialog::OnOK(wxCommandEvent& event)
 {
+    // A path typed but not yet gone to is what the writer chose.
+    if (m_path && OnFilesPage())
+    {
+        const wxString typed = m_path->GetValue();
+        if (!typed.empty() && typed != m_fileBrowser->GetSelection() && typed != m_fileBrowser->GetDirSelection())
+            GoToPath(typed);
+    }
+    heRememberImageFolder(m_project, GetSelectedImageFolder());
     if (wxListBox* list = GetListBox())
         for (unsigned i = 0; i < list->GetCount(); i++)
             m_chosen.Add(list->GetString(i));

@@ -14,6 +14,7 @@ class pmDocument;
 class pmProject;
 class wxFileBrowserWindow;
 class wxListBox;
+class wxTextCtrl;
 class wxNotebook;
 
 enum heImageBrowserStyle
@@ -40,6 +41,14 @@ wxString heImageAttributeValue(wxWindow* parent, heProject* project, const wxStr
 // The image picker of the insertion panel: the dialog in choice mode, then
 // heImageAttributeValue on the choice. Empty when cancelled.
 wxString heChooseImage(wxWindow* parent, heProject* project, const wxString& pageFolder = wxEmptyString);
+
+// Where the image dialog starts for project: the folder last chosen in it
+// for that project while the program runs, else lastChosen when it lies in
+// the project's folder, else the project's folder; without a project,
+// lastChosen or the home folder.
+wxString heImageStartFolder(pmProject* project, const wxString& lastChosen = wxEmptyString);
+// Remembers folder as the one last chosen in the image dialog for project.
+void heRememberImageFolder(pmProject* project, const wxString& folder);
 
 // The picture of an image note, fitted into the window and framed.
 class heImagePreviewWindow : public wxWindow
@@ -135,7 +144,12 @@ public:
     // The folder the browser points at, when it exists.
     wxString GetSelectedImageFolder() const;
     void SetFolder(const wxString& folder);
+    // Shows the file or folder a typed path names (a leading "~" is the
+    // home folder, a relative path is taken from the folder shown); false
+    // when there is none.
+    bool GoToPath(const wxString& typed);
 
+    wxTextCtrl* GetPathCtrl() const { return m_path; }
     wxNotebook* GetNotebook() const { return m_notebook; }
     wxFileBrowserWindow* GetFileBrowser() const { return m_fileBrowser; }
     heProjectImageBrowserWindow* GetProjectImageBrowser() const { return m_projectBrowser; }
@@ -151,6 +165,8 @@ public:
     void OnUpdateAddAll(wxUpdateUIEvent& event);
     void OnUpdateRemove(wxUpdateUIEvent& event);
     void OnUpdateRemoveAll(wxUpdateUIEvent& event);
+    void OnPathEntered(wxCommandEvent& event);
+    void OnBrowserSelection(wxCommandEvent& event);
 
 private:
     bool OnFilesPage() const;
@@ -163,6 +179,7 @@ private:
     wxNotebook* m_notebook = nullptr;
     wxFileBrowserWindow* m_fileBrowser = nullptr;
     heProjectImageBrowserWindow* m_projectBrowser = nullptr;
+    wxTextCtrl* m_path = nullptr;
     wxArrayString m_chosen;
     pmProject* m_project = nullptr;
     heImageBrowserStyle m_style = heIMAGE_BROWSER_IMPORT;

@@ -161,7 +161,7 @@ void heTagEditorDialog::CreateControls()
     buttonsColumn->Add(fieldsRow, 0, wxALL, 5);
     wxBoxSizer* texts = new wxBoxSizer(wxVERTICAL);
     fieldsRow->Add(texts, 0, wxALL, 5);
-    texts->Add(new wxStaticText(this, wxID_STATIC, _("&Element to insert:")), 0,
+    texts->Add(new wxStaticText(this, wxID_STATIC, _("E&lement to insert:")), 0,
                wxLEFT | wxRIGHT | wxTOP, 5);
     m_realName = new wxTextCtrl(this, ID_REAL_NAME, wxEmptyString, wxDefaultPosition,
                                 wxSize(80, -1));
@@ -178,9 +178,9 @@ void heTagEditorDialog::CreateControls()
     checks->Add(m_supportedByIE, 0, wxALL, 5);
     m_supportedByWxHTML = new wxCheckBox(this, ID_SUPPORTED_WXHTML, _("Supported by &wxHTML"));
     checks->Add(m_supportedByWxHTML, 0, wxALL, 5);
-    m_needsTerminator = new wxCheckBox(this, ID_NEEDS_TERMINATOR, _("Tag needs term&inator"));
+    m_needsTerminator = new wxCheckBox(this, ID_NEEDS_TERMINATOR, _("Ta&g needs terminator"));
     checks->Add(m_needsTerminator, 0, wxALL, 5);
-    m_showOnToolbar = new wxCheckBox(this, ID_SHOW_ON_TOOLBAR, _("&Show on toolbar"));
+    m_showOnToolbar = new wxCheckBox(this, ID_SHOW_ON_TOOLBAR, _("Show on tool&bar"));
     checks->Add(m_showOnToolbar, 0, wxALL, 5);
 
     // Attributes
@@ -192,9 +192,9 @@ void heTagEditorDialog::CreateControls()
     attributesSizer->Add(m_grid, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer* attributeButtons = new wxBoxSizer(wxHORIZONTAL);
     attributesSizer->Add(attributeButtons, 0, wxEXPAND | wxALL, 5);
-    wxButton* addAttribute = new wxButton(this, ID_ADD_ATTRIBUTE, _("&Add attribute..."));
+    wxButton* addAttribute = new wxButton(this, ID_ADD_ATTRIBUTE, _("Add a&ttribute..."));
     attributeButtons->Add(addAttribute, 0, wxALL, 5);
-    wxButton* deleteAttribute = new wxButton(this, ID_DELETE_ATTRIBUTE, _("&Delete attribute"));
+    wxButton* deleteAttribute = new wxButton(this, ID_DELETE_ATTRIBUTE, _("Delete att&ribute"));
     attributeButtons->Add(deleteAttribute, 0, wxALL, 5);
     attributeButtons->AddStretchSpacer(1);
     wxBitmapButton* attributeUp = new wxBitmapButton(this, ID_ATTRIBUTE_UP, up);

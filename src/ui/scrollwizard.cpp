@@ -276,6 +276,8 @@ bool wxScrollingWizard::RunWizard(wxWizardPage* firstPage)
         return false;
     ShowPage(firstPage, true);
     m_runModal = true;
+    // Escape on any step leaves the wizard as Cancel does.
+    UIUtilities::PassEscapeToDialog(this);
     return ShowModal() == wxID_OK;
 }
 

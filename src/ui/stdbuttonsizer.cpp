@@ -1,5 +1,7 @@
 #include "ui/stdbuttonsizer.h"
 
+#include "ui/uiutils_windows.h"
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/intl.h>
@@ -88,6 +90,12 @@ wxStdDialogButtonSizerEx* wxStdDialogButtonSizerEx::CreateButtons(wxDialog* dial
 
     row->Realize();
     return row;
+}
+
+int wxScrollingPropertySheetDialog::ShowModal()
+{
+    UIWindowUtilities::PassEscapeToDialog(this);
+    return wxPropertySheetDialog::ShowModal();
 }
 
 void wxScrollingPropertySheetDialog::CreateButtons(int flags)

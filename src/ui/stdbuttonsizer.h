@@ -37,6 +37,8 @@ public:
     wxScrollingPropertySheetDialog() = default;
 
     void CreateButtons(int flags = wxOK | wxCANCEL) override;
+    // Escape on any page closes the dialog as Cancel does.
+    int ShowModal() override;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(wxScrollingPropertySheetDialog);

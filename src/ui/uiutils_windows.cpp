@@ -190,6 +190,43 @@ wxWindow* UIWindowUtilities::GetTextFocusWindow(wxComboBox* box)
     return box;
 }
 
+namespace
+{
+// Escape without modifiers that reached a window blocking the way up: the
+// dialog hears of it as if nothing had stood between.
+void PassEscape(wxKeyEvent& event)
+{
+    wxWindow* origin = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxDialog* dialog = origin ? wxDynamicCast(wxGetTopLevelParent(origin), wxDialog) : nullptr;
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && dialog &&
+        dialog->GetEventHandler()->ProcessEvent(event))
+        return;
+    event.Skip();
+}
+
+void PassEscapeBelow(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (child->IsTopLevel())
+            continue;
+        if (child->GetExtraStyle() & wxWS_EX_BLOCK_EVENTS)
+        {
+            // Once only, however often the dialog is shown.
+            child->Unbind(wxEVT_CHAR_HOOK, &PassEscape);
+            child->Bind(wxEVT_CHAR_HOOK, &PassEscape);
+        }
+        PassEscapeBelow(child);
+    }
+}
+} // namespace
+
+void UIWindowUtilities::PassEscapeToDialog(wxDialog* dialog)
+{
+    if (dialog)
+        PassEscapeBelow(dialog);
+}
+
 bool UIWindowUtilities::IsModalDialogShowing()
 {
     for (wxWindow* window : wxTopLevelWindows)

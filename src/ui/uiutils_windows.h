@@ -12,6 +12,7 @@ class wxAuiNotebook;
 class wxBookCtrlBase;
 class wxClassInfo;
 class wxComboBox;
+class wxDialog;
 class wxWindow;
 
 class UIWindowPointUtilities
@@ -57,6 +58,10 @@ public:
     // The text field inside a combo box, else the box.
     static wxWindow* GetTextFocusWindow(wxComboBox* box);
     static bool IsModalDialogShowing();
+    // Lets Escape pressed anywhere in the dialog reach it, also through the
+    // windows below it that keep their events to themselves (settings
+    // pages, wizard steps), so that it closes the dialog as Cancel does.
+    static void PassEscapeToDialog(wxDialog* dialog);
 
 protected:
     UIWindowUtilities() = delete;

@@ -8,16 +8,21 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class qsLauncher
 {
 public:
     virtual ~qsLauncher() = default;
 
-    // Opens a URL (web address or file: URL) in the user's browser.
+    // Opens a URL (web address or file: URL) in the user's browser. When
+    // the opener finds no program for it, the writer is told so.
     virtual bool OpenURL(const wxString& url);
 
-    // Starts a program without waiting; argv[0] is the program.
-    virtual bool Run(const wxArrayString& argv);
+    // Starts a program without waiting; argv[0] is the program. When it
+    // later ends with a failure status, failed is called (on the thread of
+    // the windows, while their events are handled).
+    virtual bool Run(const wxArrayString& argv, const std::function<void()>& failed = nullptr);
 };
 
 // The launcher in use.

@@ -192,7 +192,7 @@ void pmImagePropertiesDialog::CreateControls()
     sizeRow->Add(widthGroup, 0, wxALIGN_BOTTOM);
     sizeRow->Add(new wxStaticText(this, wxID_ANY, wxT("X")), 0, wxALIGN_BOTTOM | wxBOTTOM, 10);
     wxBoxSizer* heightGroup = new wxBoxSizer(wxVERTICAL);
-    heightGroup->Add(new wxStaticText(this, wxID_ANY, _("Heigh&t:")), 0, wxLEFT | wxRIGHT, 5);
+    heightGroup->Add(new wxStaticText(this, wxID_ANY, _("Hei&ght:")), 0, wxLEFT | wxRIGHT, 5);
     m_heightCtrl = new wxTextCtrl(this, kHeightId, wxEmptyString, wxDefaultPosition,
                                   wxSize(50, -1), 0, wxGenericValidator(&m_data.m_height));
     m_heightCtrl->SetHelpText(_("Edit the image height here."));

@@ -118,7 +118,7 @@ void pmNewDocumentDialog::CreateControls(const wxString& term)
     wxStaticBoxSizer* group = new wxStaticBoxSizer(box, wxVERTICAL);
     top->Add(group, 1, wxEXPAND | wxALL, 5);
 
-    group->Add(new wxStaticText(this, wxID_STATIC, _("&Type of ") + term, wxDefaultPosition,
+    group->Add(new wxStaticText(this, wxID_STATIC, _("Ty&pe of ") + term, wxDefaultPosition,
                                 wxDefaultSize, 0, wxT("staticText")),
                0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_typeList = new wxListBox(this, ID_TYPE_LIST, wxDefaultPosition, wxSize(290, 100), 0,

@@ -10,8 +10,11 @@
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/image.h>
+#include <wx/bmpbndl.h>
+#include <wx/dcmemory.h>
 #include <wx/mstream.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -141,4 +144,78 @@ TEST(BuiltInPictures, EveryFolderPageIconIsInTheResourceArchive)
         ASSERT_TRUE(image.IsOk());
         EXPECT_EQ(wxSize(16, 16), image.GetSize());
     }
+}
+
+namespace
+{
+// Of the places where a row of the picture changes colour or cover, the
+// share that lies off the grid of a 32-pixel picture scaled to its size:
+// none for a small picture scaled up, most for one drawn at its size.
+double ShareOffTheSmallGrid(const wxImage& image)
+{
+    const int step = image.GetWidth() / 32;
+    size_t changes = 0, offGrid = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 1; x < image.GetWidth(); ++x)
+        {
+            const bool same = image.GetRed(x, y) == image.GetRed(x - 1, y) &&
+                              image.GetGreen(x, y) == image.GetGreen(x - 1, y) &&
+                              image.GetBlue(x, y) == image.GetBlue(x - 1, y) &&
+                              (!image.HasAlpha() || image.GetAlpha(x, y) == image.GetAlpha(x - 1, y));
+            if (same)
+                continue;
+            ++changes;
+            if (step < 2 || x % step != 0)
+                ++offGrid;
+        }
+    return changes ? double(offGrid) / double(changes) : 0.0;
+}
+} // namespace
+
+TEST(DesktopIcons, TheLargeAndTheScalableIconAreDrawnAtTheirSize)
+{
+    const wxString folder = wxT(QS_SOURCE_DIR) + wxString(wxT("/desktop/icons/"));
+    for (int size : {64, 128, 256})
+    {
+        wxImage icon;
+        ASSERT_TRUE(icon.LoadFile(folder + wxString::Format(wxT("quillstack-%d.png"), size), wxBITMAP_TYPE_PNG));
+        ASSERT_EQ(icon.GetWidth(), size);
+        EXPECT_GT(ShareOffTheSmallGrid(icon), 0.5) << size << " px: the 32-pixel picture scaled up";
+    }
+    // The scalable icon as the toolkit draws it for a large size.
+    const wxBitmapBundle scalable = wxBitmapBundle::FromSVGFile(folder + wxT("quillstack.svg"), wxSize(256, 256));
+    ASSERT_TRUE(scalable.IsOk());
+    const wxBitmap drawn = scalable.GetBitmap(wxSize(256, 256));
+    ASSERT_TRUE(drawn.IsOk());
+    const wxImage image = drawn.ConvertToImage();
+    EXPECT_GT(ShareOffTheSmallGrid(image), 0.5) << "the scalable icon is the 32-pixel picture in squares";
+    // It shows the same picture as the PNG of that size: their colours
+    // agree in most places.
+    wxImage png;
+    ASSERT_TRUE(png.LoadFile(folder + wxT("quillstack-256.png"), wxBITMAP_TYPE_PNG));
+    size_t near = 0;
+    for (int y = 0; y < 256; y += 4)
+        for (int x = 0; x < 256; x += 4)
+        {
+            const int alphaA = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
+            const int alphaB = png.HasAlpha() ? png.GetAlpha(x, y) : 255;
+            const bool bothClear = alphaA < 16 && alphaB < 16;
+            const bool alike = std::abs(alphaA - alphaB) < 64 && std::abs(image.GetRed(x, y) - png.GetRed(x, y)) < 64 &&
+                               std::abs(image.GetGreen(x, y) - png.GetGreen(x, y)) < 64 &&
+                               std::abs(image.GetBlue(x, y) - png.GetBlue(x, y)) < 64;
+            if (bothClear || alike)
+                ++near;
+        }
+    EXPECT_GT(near, size_t(64 * 64 * 9 / 10));
+    wxImage picture(512, 256);
+    picture.SetRGB(wxRect(0, 0, 512, 256), 255, 255, 255);
+    wxBitmap both(picture);
+    {
+        wxMemoryDC dc(both);
+        dc.DrawBitmap(drawn, 0, 0, true);
+        dc.DrawBitmap(wxBitmap(png), 256, 0, true);
+    }
+    const wxString folderOut = wxT(QS_BINARY_DIR) + wxString(wxT("/screenshots"));
+    wxFileName::Mkdir(folderOut, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(both.SaveFile(folderOut + wxT("/desktop_icons_svg_and_png.png"), wxBITMAP_TYPE_PNG));
 }

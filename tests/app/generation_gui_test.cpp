@@ -10,8 +10,9 @@
 #include "app/hereportdlg.h"
 #include "pages/texteditorctrl.h"
 #include "pages/texteditorview.h"
-#include "generate/heworkers.h"
+#include "generate/heoutputkeeper.h"
 #include "generate/hepagerun.h"
+#include "generate/heworkers.h"
 #include "help/texteditor.h"
 
 #include <wx/button.h>
@@ -340,4 +341,67 @@ TEST_F(Generation, TheBookIsShownOnceTheProgressIsGone)
     EXPECT_FALSE(wxIsBusy());
     viewer->Close(true);
     qsLetWindowsSettle(3);
+}
+
+TEST_F(Generation, OnceItSaysDoneOrCancelledNothingOfTheProgramsStandsInTheFolder)
+{
+    // Enough pages that the outputs kept for Cancel are many: a rebuild
+    // replaces every output and keeps each previous one until it ends.
+    pmDocumentTemplate* pageTemplate = manager()->FindTemplateByInfo(wxCLASSINFO(heTextEditorDocument));
+    ASSERT_TRUE(pageTemplate);
+    for (int i = 0; i < 600; ++i)
+    {
+        heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(manager()->CreateNewDocument(
+            wxString::Format(wxT("Seite %d – „Grüße“"), i), pageTemplate, project->GetHelpRootNode(), nullptr,
+            wxEmptyString));
+        ASSERT_TRUE(page);
+        page->SetText(wxString::Format(wxT("<P>Seite %d</P>\n"), i));
+        page->SetModified(true);
+        ASSERT_TRUE(page->Save());
+    }
+    ASSERT_TRUE(project->Save());
+    Command(heID_REBUILD_HTML);
+    heWaitForDiscardedOutputs();
+
+    // What the writer sees in the project folder (hidden names left out),
+    // the moment the window says the work is over.
+    const auto leftovers = [this] {
+        wxArrayString names;
+        wxDir::GetAllFiles(project->GetProjectFolder(), &names, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+        wxArrayString found;
+        for (const wxString& name : names)
+            if (name.Contains(wxT(".tmp-")))
+                found.Add(name);
+        return found;
+    };
+    heProgressDialog::SetTiming(0, 0);
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "done");
+        size_t steps = 0;
+        heProgressDialog::SetObserver([&](heProgressDialog& progress) {
+            if (cancel && ++steps == 300)
+            {
+                wxWindow* button = progress.GetDialog()->FindWindow(wxID_CANCEL);
+                ASSERT_TRUE(button);
+                wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                click.SetEventObject(button);
+                button->GetEventHandler()->ProcessEvent(click);
+            }
+        });
+        Command(heID_REBUILD_HTML);
+        // The window has said so now.
+        EXPECT_TRUE(cancel ? StatusLine().EndsWith(wxT("cancelled: the previous outputs are kept."))
+                           : StatusLine().StartsWith(wxT("Rebuilt ")))
+            << StatusLine();
+        const wxArrayString seen = leftovers();
+        EXPECT_TRUE(seen.IsEmpty()) << seen.GetCount() << " left, such as " << seen[0];
+        // The hidden folder they went to goes once they are deleted.
+        heWaitForDiscardedOutputs();
+        wxArrayString all;
+        wxDir::GetAllFiles(project->GetProjectFolder(), &all, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        for (const wxString& name : all)
+            EXPECT_FALSE(name.Contains(wxT("/.qs-discard-")) || name.Contains(wxT(".tmp-"))) << name;
+    }
+    heProgressDialog::SetObserver(nullptr);
 }

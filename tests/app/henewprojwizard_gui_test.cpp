@@ -25,6 +25,7 @@
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
 #include <wx/dir.h>
+#include <wx/eventfilter.h>
 #include <wx/html/helpdata.h>
 #include <wx/mstream.h>
 #include <wx/notebook.h>
@@ -868,6 +869,133 @@ TEST_F(NewProjectWizard, ImportOfABigBookShowsProgressAndCancelLeavesNothingBehi
     EXPECT_EQ(heProject::CountPages(made->GetHelpRootNode()), 300u);
     EXPECT_TRUE(wxFileName::FileExists(home.File(wxT("unnamed/unnamed.qsx"))));
     EXPECT_FALSE(made->IsModified());
+}
+
+TEST_F(NewProjectWizard, CancelOfAnImportStopsAtOnceKeepsTheOpenProjectAndPaintsWhileItsFilesGo)
+{
+    // One project open at a time: the one open before must still be open
+    // after Cancel, at any stage of the import; let through, the new one
+    // takes its place.
+    core->GetSettings()->m_multipleProjectsOpen = false;
+    heProject* sample = OpenSample();
+    ASSERT_NE(sample, nullptr);
+    const wxString sampleFile = sample->GetFilename();
+    const std::string sampleBytes = qsReadBytes(sampleFile);
+    qsTempDir source;
+    referencebook::Shape shape;
+    shape.pages = 400;
+    shape.anchoredEntries = 400;
+    shape.plainEntries = 10;
+    shape.keywords = 100;
+    shape.pageBytes = 1024;
+    ASSERT_TRUE(referencebook::Make(std::string(source.Path().utf8_str()), shape));
+    const wxString book = source.File(wxT("index.hhp"));
+
+    struct ProgressReset
+    {
+        ~ProgressReset()
+        {
+            heProgressDialog::SetTiming(1000, 100);
+            heProgressDialog::SetObserver(nullptr);
+        }
+    } reset;
+    heProgressDialog::SetTiming(0, 0);
+    // The main window's paintings from the Cancel on.
+    struct PaintCounter : wxEventFilter
+    {
+        int FilterEvent(wxEvent& event) override
+        {
+            wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            if (counting && event.GetEventType() == wxEVT_PAINT && window && wxGetTopLevelParent(window) == frame)
+                ++paints;
+            return Event_Skip;
+        }
+        wxWindow* frame = nullptr;
+        bool counting = false;
+        int paints = 0;
+    } counter;
+    counter.frame = frame;
+    wxEvtHandler::AddFilter(&counter);
+
+    // Cancel while the contents is read, while the pages are written, while
+    // the new project is saved and while its pages are made.
+    const struct
+    {
+        const char* step;
+        bool afterSaving;
+        bool filesWritten; // thousands of them, which take a while to remove
+    } stages[] = {{"Contents entry 200 of ", false, false},
+                  {"Page 200 of ", false, true},
+                  {"Saving file 300 of ", false, true},
+                  {"Page 100 of ", true, true}};
+    for (const auto& stage : stages)
+    {
+        const char* at = stage.step;
+        SCOPED_TRACE(at);
+        const wxString cancelAt = wxString::FromUTF8(at);
+        bool cancelled = false;
+        size_t stepsAfter = 0;
+        bool savedSeen = false;
+        counter.paints = 0;
+        heProgressDialog::SetObserver([&](heProgressDialog& progress) {
+            const wxString step = progress.GetDialog()->GetMessage();
+            if (cancelled)
+            {
+                ++stepsAfter;
+                return;
+            }
+            // The pages are made after the project is saved.
+            const bool saving = step.StartsWith(wxT("Saving file"));
+            const bool afterSaving = savedSeen && !saving;
+            savedSeen = savedSeen || saving;
+            if (!step.StartsWith(cancelAt) || afterSaving != stage.afterSaving)
+                return;
+            cancelled = true;
+            counter.counting = true;
+            wxWindow* cancel = progress.GetDialog()->FindWindow(wxID_CANCEL);
+            ASSERT_TRUE(cancel);
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            click.SetEventObject(cancel);
+            cancel->GetEventHandler()->ProcessEvent(click);
+        });
+        heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+            FillStartPage(dialog, wxString::FromUTF8("Großes Buch 帮助"));
+            qsChoose(dialog, ID_IMPORT_HHP);
+            prompter->AnswerFile(book);
+            qsClick(dialog, ID_CHOOSE_HHP);
+            qsClick(dialog, wxID_FORWARD);
+        });
+        counter.counting = false;
+        heProgressDialog::SetObserver(nullptr);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(stepsAfter, 0u) << "the work went on after Cancel";
+        if (stage.filesWritten)
+        {
+            EXPECT_GT(counter.paints, 0) << "the window was not painted while the import's files were removed";
+        }
+        // The project open before is open and shown as it was.
+        EXPECT_EQ(made, sample);
+        ASSERT_EQ(manager()->GetProjects().GetCount(), 1u);
+        EXPECT_EQ(manager()->GetProjects().GetFirst()->GetData(), sample);
+        EXPECT_EQ(qsReadBytes(sampleFile), sampleBytes);
+        EXPECT_FALSE(wxFileName::Exists(home.File(wxT("unnamed"))));
+        EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().EndsWith(wxT("cancelled: no project was made.")))
+            << frame->GetStatusBar()->GetStatusText();
+    }
+    wxEvtHandler::RemoveFilter(&counter);
+
+    heProject* made = RunNewProject([&](heNewProjectWizardDialog* dialog) {
+        FillStartPage(dialog, wxString::FromUTF8("Großes Buch 帮助"));
+        qsChoose(dialog, ID_IMPORT_HHP);
+        prompter->AnswerFile(book);
+        qsClick(dialog, ID_CHOOSE_HHP);
+        qsClick(dialog, wxID_FORWARD);
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, sample);
+    EXPECT_EQ(heProject::CountPages(made->GetHelpRootNode()), 400u);
+    ASSERT_EQ(manager()->GetProjects().GetCount(), 1u);
+    EXPECT_EQ(manager()->GetProjects().GetFirst()->GetData(), made);
 }
 
 TEST_F(NewProjectWizard, MakingRoomClosesOthersOnlyWhenOneProjectMayBeOpen)

@@ -3,7 +3,9 @@
 
 #include "app/appwindowfixture.h"
 #include "pages/imagedialog.h"
+#include "app/hecommandids.h"
 #include "support/dialogdriver.h"
+#include "support/envguard.h"
 #include "ui/filebrowser.h"
 #include "utils/checkedcast.h"
 #include "workspace/pmimage.h"
@@ -276,4 +278,89 @@ TEST_F(ImageDialog, ThePreviewFitsBothSides)
     EXPECT_FALSE(preview->GetBitmap().IsOk()) << "a damaged picture leaves none";
     preview->ClearImage();
     host->Destroy();
+}
+
+TEST_F(ImageDialog, ItOpensWhereTheProjectsPicturesAreAndGoesWhereATypedPathLeads)
+{
+    qsTempDir home;
+    qsEnvGuard homeGuard(wxT("HOME"), &home.Path());
+    heProject* project = OpenSample(wxString::FromUTF8("Projekt „Grüße“"));
+    ASSERT_NE(project, nullptr);
+    const wxString folder = project->GetProjectFolder();
+    const wxString pictures = source.File(wxString::FromUTF8("Bilder für 帮助"));
+    ASSERT_TRUE(wxMkdir(pictures));
+    WritePicture(pictures + wxString::FromUTF8("/Straße am Meer.png"), 40, 30);
+    ASSERT_TRUE(wxMkdir(home.File(wxT("Fotos"))));
+    WritePicture(home.File(wxT("Fotos/urlaub.png")), 20, 20);
+    ASSERT_TRUE(wxMkdir(folder + wxT("/neu")));
+    // What an earlier version kept: the root of the file system.
+    core->GetSettings()->m_imageDir = wxT("/");
+
+    const auto enter = [](heImportImageDialog* dialog, const wxString& typed) {
+        dialog->GetPathCtrl()->ChangeValue(typed);
+        wxCommandEvent event(wxEVT_TEXT_ENTER, dialog->GetPathCtrl()->GetId());
+        event.SetEventObject(dialog->GetPathCtrl());
+        dialog->GetPathCtrl()->GetEventHandler()->ProcessEvent(event);
+    };
+    // The import starts in the project's folder, and the path typed leads
+    // to a picture elsewhere, which is listed and imported.
+    wxTEST_DIALOG(Command(heID_IMPORT_IMAGES), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), folder);
+                      // The field says what the browser shows: the folder, or the file in it
+                      // that the browser selects first.
+                      const wxString shown = dialog->GetPathCtrl()->GetValue();
+                      EXPECT_TRUE(shown == folder || wxPathOnly(shown) == folder) << shown;
+                      dialog->Show();
+                      qsSaveScreenshot(dialog, wxT("image_chooser_import"));
+                      // Nothing there: the browser stays where it was.
+                      enter(dialog, folder + wxT("/keine Bilder"));
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), folder);
+                      // A folder below the one shown, by a relative path.
+                      enter(dialog, wxT("neu"));
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), folder + wxT("/neu"));
+                      // The home folder's "~".
+                      enter(dialog, wxT("~/Fotos/urlaub.png"));
+                      EXPECT_EQ(dialog->GetSelectedImageFilename(), home.File(wxT("Fotos/urlaub.png")));
+                      enter(dialog, pictures + wxString::FromUTF8("/Straße am Meer.png"));
+                      EXPECT_EQ(dialog->GetSelectedImageFilename(), pictures + wxString::FromUTF8("/Straße am Meer.png"));
+                      EXPECT_EQ(dialog->GetPathCtrl()->GetValue(), dialog->GetSelectedImageFilename());
+                      qsClick(dialog, 10036);   // Add
+                      EXPECT_EQ(Listed(dialog).GetCount(), 1u);
+                      qsSaveScreenshot(dialog, wxT("image_chooser_typed_path"));
+                      dialog->Hide();
+                      qsClick(dialog, wxID_OK);
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(wxFileExists(folder + wxString::FromUTF8("/Straße am Meer.png")));
+
+    // Next time, for this project, where the writer chose last; the page's
+    // picker too, which used to start at the root.
+    wxTEST_DIALOG(Command(heID_IMPORT_IMAGES), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), pictures);
+                      return wxID_CANCEL;
+                  }));
+    wxTEST_DIALOG(heChooseImage(frame, project), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), pictures);
+                      return wxID_CANCEL;
+                  }));
+    // A picture typed and OK pressed without Enter is the one chosen.
+    WritePicture(folder + wxT("/neu/karte.png"), 30, 30);
+    wxString value;
+    wxTEST_DIALOG(value = heChooseImage(frame, project),
+                  qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+                      dialog->GetNotebook()->SetSelection(0);
+                      dialog->GetPathCtrl()->ChangeValue(folder + wxT("/neu/karte.png"));
+                      qsClick(dialog, wxID_OK);
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(value, wxT("neu/karte.png"));
+
+    // Another project starts in its own folder.
+    manager()->Close(true);
+    heProject* other = OpenSample(wxT("Zweites"));
+    ASSERT_NE(other, nullptr);
+    wxTEST_DIALOG(heChooseImage(frame, other), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), other->GetProjectFolder());
+                      return wxID_CANCEL;
+                  }));
 }

@@ -109,8 +109,9 @@ TEST_F(Imports, PictureGoesIntoTheSelectedFolderBelowResources)
     // The user picks one picture of the folder in the image dialog and adds it to the list.
     wxTEST_DIALOG(Command(heID_IMPORT_IMAGES), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
                       EXPECT_EQ(dialog->GetTitle(), wxT("Image Chooser"));
-                      EXPECT_EQ(dialog->GetSelectedImageFolder(), source.Path())
-                          << "it starts in the folder of the last import";
+                      // The last import's folder lies outside this project: not
+                      // chosen for it, so the dialog starts in the project's own.
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), project->GetProjectFolder());
                       dialog->GetFileBrowser()->SetSelection(source.File(wxT("shot.png")));
                       qsClick(dialog, 10036);
                       qsClick(dialog, wxID_OK);
@@ -129,6 +130,8 @@ TEST_F(Imports, PictureGoesIntoTheSelectedFolderBelowResources)
     // Cancelled: nothing is imported and the folder is kept.
     const size_t notes = pictures->GetChildren().GetCount();
     wxTEST_DIALOG(Command(heID_IMPORT_IMAGES), qsExpectDriven<heImportImageDialog>([&](heImportImageDialog* dialog) {
+                      EXPECT_EQ(dialog->GetSelectedImageFolder(), source.Path())
+                          << "it starts in the folder last chosen for this project";
                       dialog->GetFileBrowser()->SetSelection(source.File(wxT("other.png")));
                       qsClick(dialog, 10036);
                       return wxID_CANCEL;

@@ -2,7 +2,9 @@
 // view, and the frame's commands reach the view of the note shown.
 #include "appwindowfixture.h"
 
+#include "support/envguard.h"
 #include "utils/checkedcast.h"
+#include "utils/launcher.h"
 #include "framework/pmproject.h"
 #include "help/heproject.h"
 #include "workspace/pmhtmldoc.h"
@@ -13,7 +15,10 @@
 #include "workspace/pmtreectrl.h"
 #include "workspace/pmurlview.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/generic/statusbr.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -89,4 +94,58 @@ TEST_F(AppNoteViews, EachNoteTypeOpensInItsViewInTheMainWindow)
     EXPECT_EQ(image->GetBitmap().GetSize(), wxSize(160, 90));
     EXPECT_TRUE(wxFileExists(project->GetFullPath(wxT("cover.png"))));
     qsSaveScreenshot(frame, wxT("app_note_image"));
+}
+
+TEST_F(AppNoteViews, AWebLinkNoProgramCanOpenSaysSoOnTheScreen)
+{
+    heProject* project = OpenSample();
+    ASSERT_NE(project, nullptr);
+    pmDocument* link = NewNote(project, wxT("url-document"), wxT("Projektseite"));
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(manager()->ShowDocument(link, true, nullptr));
+    qsLetWindowsSettle(5);
+    pmURLView* view = pmCheckedCast<pmURLView>(link->GetView());
+    ASSERT_NE(view, nullptr);
+    const wxString address = wxString::FromUTF8("https://example.org/grüße?a=1&b=2");
+    view->GetURLPanel()->GetURLTextCtrl()->SetValue(address);
+
+    // The program's own launcher, with an opener that behaves as xdg-open
+    // does where it finds a browser (status 0) and where it finds none
+    // (status 3, and nothing on the screen).
+    qsTempDir bin;
+    qsLauncher* recording = qsSetLauncher(nullptr);
+    qsEnvGuard pathGuard(wxT("PATH"), &bin.Path());
+    for (const int status : {0, 3})
+    {
+        SCOPED_TRACE(status);
+        const wxString opener = bin.File(wxT("xdg-open"));
+        ASSERT_TRUE(qsWriteBytes(opener, "#!/bin/sh\necho \"$1\" > \"$0.got\"\nexit " + std::to_string(status) + "\n"));
+        ASSERT_EQ(chmod(opener.fn_str(), 0755), 0);
+        if (wxFileExists(opener + wxT(".got")))
+            wxRemoveFile(opener + wxT(".got"));
+        const size_t asked = prompter->Asked().size();
+        wxCommandEvent go(wxEVT_BUTTON, view->GetURLPanel()->GetGoButton()->GetId());
+        go.SetEventObject(view->GetURLPanel()->GetGoButton());
+        view->GetURLPanel()->GetGoButton()->GetEventHandler()->ProcessEvent(go);
+        // The opener runs on its own; the window hears when it ends.
+        for (int i = 0; i < 300 && prompter->Asked().size() == asked; ++i)
+        {
+            qsLetWindowsSettle(1);
+            if (status == 0 && wxFileExists(opener + wxT(".got")) && i > 100)
+                break;
+        }
+        EXPECT_EQ(wxString::FromUTF8(qsReadBytes(opener + wxT(".got"))).Trim(), address);
+        if (status == 0)
+        {
+            EXPECT_EQ(prompter->Asked().size(), asked);
+            continue;
+        }
+        ASSERT_EQ(prompter->Asked().size(), asked + 1);
+        const auto& said = prompter->Asked().back();
+        EXPECT_TRUE(said.message.Contains(address)) << said.message;
+        EXPECT_EQ(said.caption, wxT("Browsing problem"));
+        EXPECT_NE(said.style & wxICON_EXCLAMATION, 0);
+        qsSaveMessageScreenshot(frame, said.message, said.caption, said.style, wxT("weblink_no_program"));
+    }
+    qsSetLauncher(recording);
 }

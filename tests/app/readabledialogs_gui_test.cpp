@@ -11,7 +11,10 @@
 #include "workspace/pmreportctrl.h"
 #include "workspace/pmtreectrl.h"
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
@@ -22,7 +25,11 @@
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <signal.h>
 
 namespace
 {
@@ -154,6 +161,87 @@ TEST_F(ReadableDialogs, TheProgressDialogShowsItsWholeTitleOverItsWindow)
         EXPECT_FALSE(qsSaveScreenPicture(wxT("dialogs_progress")).empty());
     }
     heProgressDialog::SetTiming(1000, 200);
+}
+
+TEST_F(ReadableDialogs, TheProgressDialogIsPaintedWholeAsItAppears)
+{
+    // Work goes on right after the dialog comes up, and gives the display
+    // no time until its next step: the dialog must stand painted by then.
+    const int manager = wm->Pid();
+    if (manager <= 0)
+        GTEST_SKIP() << "no window manager of the test's own to hold still";
+    struct PaintCounter : wxEventFilter
+    {
+        int FilterEvent(wxEvent& event) override
+        {
+            wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            if (event.GetEventType() == wxEVT_PAINT && window &&
+                dynamic_cast<wxGenericProgressDialog*>(wxGetTopLevelParent(window)))
+                ++paints;
+            return Event_Skip;
+        }
+        int paints = 0;
+    } counter;
+    wxEvtHandler::AddFilter(&counter);
+    heProgressDialog::SetTiming(0, 0);
+    int paintsWhenShown = -1;
+    size_t backgroundPixels = 0, textPixels = 0, pixels = 0;
+    heProgressDialog::SetObserver([&](heProgressDialog& progress) {
+        if (paintsWhenShown >= 0)
+            return;
+        paintsWhenShown = counter.paints;
+        // What the display holds of it at this moment, nothing let through
+        // in between.
+        wxGenericProgressDialog* dialog = progress.GetDialog();
+        const wxSize size = dialog->GetClientSize();
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC memory(bitmap);
+            wxClientDC client(dialog);
+            memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        const wxColour face = dialog->GetBackgroundColour();
+        wxRect message;
+        for (wxWindow* child : dialog->GetChildren())
+            if (wxDynamicCast(child, wxStaticText))
+            {
+                message = child->GetRect();
+                break;
+            }
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                ++pixels;
+                const wxColour at(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+                if (at == face)
+                    ++backgroundPixels;
+                else if (message.Contains(x, y) && at.GetLuminance() < face.GetLuminance() - 0.3)
+                    ++textPixels;
+            }
+        bitmap.SaveFile(wxT(QS_BINARY_DIR) + wxString(wxT("/screenshots/dialogs_progress_as_it_appears.png")),
+                        wxBITMAP_TYPE_PNG);
+    });
+    {
+        // A busy desktop: the window manager gets to the new window only a
+        // while after it is made (held still for that long here), so the
+        // dialog's own first update finds nothing to paint yet.
+        kill(manager, SIGSTOP);
+        std::thread holder([manager] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            kill(manager, SIGCONT);
+        });
+        heProgressDialog progress(frame, wxT("Importing the MS HTML Help project"));
+        progress.Update(1, 10, [] { return wxString::FromUTF8("Contents entry 1 of 10200: „Einführung“"); });
+        EXPECT_TRUE(progress.GetDialog());
+        holder.join();
+    }
+    heProgressDialog::SetObserver(nullptr);
+    heProgressDialog::SetTiming(1000, 200);
+    wxEvtHandler::RemoveFilter(&counter);
+    EXPECT_GT(paintsWhenShown, 0) << "the dialog stood unpainted";
+    EXPECT_GT(backgroundPixels, pixels / 2) << "the dialog's face is not on the display";
+    EXPECT_GT(textPixels, 20u) << "the step's words are not on the display";
 }
 
 TEST_F(ReadableDialogs, TheProgressDialogShowsEachStepWholeOrCutInTheMiddleOnItsWindow)

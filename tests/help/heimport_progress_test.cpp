@@ -83,6 +83,8 @@ TEST_F(ImportProgress, CancelAtAnyStepLeavesTheProjectAndItsFolderAsBefore)
         {"a later contents entry", "Contents entry", 5},
         {"first page written", "Page", 0},
         {"a later page written", "Page", 3},
+        {"a page read for what it links", "Reading file", 2},
+        {"the pages' character set", "Character set of page", 0},
         {"a file the pages use", "File", 2},
         {"the first save", "Saving file", 4},
     };

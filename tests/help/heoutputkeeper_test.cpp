@@ -11,6 +11,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -135,28 +136,106 @@ TEST(HeOutputKeeper, OutputsWrittenThroughTheKeeperComeBackOrStand)
     EXPECT_EQ(Contents(dir.Path()), (std::map<wxString, std::string>{{wxT("page.htm"), "page"}}));
 }
 
-TEST(HeOutputKeeper, ManyKeptCopiesAreGoneByTheNextWork)
+namespace
 {
-    // Enough outputs that their copies are deleted in the background.
-    qsTempDir dir;
-    std::map<wxString, std::string> expected;
-    for (int i = 0; i < 300; ++i)
+// Every name below folder (links to folders followed) that holds ".tmp-",
+// or that begins with a dot when hidden is set.
+wxArrayString Leftovers(const wxString& folder, bool hidden)
+{
+    wxArrayString names;
+    wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    wxArrayString found;
+    for (const wxString& name : names)
     {
-        const wxString name = wxString::Format(wxT("page%d.htm"), i);
-        ASSERT_TRUE(qsWriteBytes(dir.File(name), "previous"));
-        expected[name] = "new";
+        const wxString relative = name.Mid(folder.length());
+        if (relative.Contains(wxT(".tmp-")) || (hidden && relative.Contains(wxT("/."))))
+            found.Add(relative);
     }
+    return found;
+}
+} // namespace
+
+TEST(HeOutputKeeper, KeptCopiesAreOutOfTheWritersSightWhenTheKeeperEnds)
+{
+    // Enough outputs that their copies are deleted in the background, in
+    // the project folder, a folder of it, and a folder link to another file
+    // system (where they cannot be hidden, so they go at once).
+    struct stat tmpStat, shmStat;
+    const bool otherFileSystem = stat("/dev/shm", &shmStat) == 0 && S_ISDIR(shmStat.st_mode) &&
+                                 stat(wxFileName::GetTempDir().fn_str(), &tmpStat) == 0 &&
+                                 shmStat.st_dev != tmpStat.st_dev && access("/dev/shm", W_OK) == 0;
+    for (const bool hide : {true, false})
     {
-        heOutputKeeper keeper;
-        for (const auto& file : expected)
-            ASSERT_EQ(heWriteKeptOutput(dir.File(file.first), "new", 3), pmWRITE_DONE);
+        SCOPED_TRACE(hide ? "hidden in the project folder" : "with nowhere to hide them");
+        qsTempDir base;
+        const wxString project = base.File(wxT("Projekt „Grüße“ 帮助"));
+        ASSERT_TRUE(wxFileName::Mkdir(project + wxT("/Kapitel Eins"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        std::string elsewhere;
+        if (otherFileSystem)
+        {
+            char made[] = "/dev/shm/qs-keeper-XXXXXX";
+            ASSERT_TRUE(mkdtemp(made));
+            elsewhere = made;
+            ASSERT_EQ(symlink(made, (project + wxT("/verlinkt")).fn_str()), 0);
+        }
+        std::vector<wxString> outputs;
+        for (int i = 0; i < 300; ++i)
+            outputs.push_back(project + wxString::Format(wxT("/Seite %d.htm"), i));
+        for (int i = 0; i < 50; ++i)
+            outputs.push_back(project + wxString::Format(wxT("/Kapitel Eins/Seite %d.htm"), i));
+        for (int i = 0; otherFileSystem && i < 20; ++i)
+            outputs.push_back(project + wxString::Format(wxT("/verlinkt/Seite %d.htm"), i));
+        for (const wxString& output : outputs)
+            ASSERT_TRUE(qsWriteBytes(output, "previous"));
+        {
+            heOutputKeeper keeper(hide ? project : base.File(wxT("missing")));
+            for (const wxString& output : outputs)
+                ASSERT_EQ(heWriteKeptOutput(output, "new", 3), pmWRITE_DONE);
+            EXPECT_FALSE(Leftovers(project, false).empty()) << "nothing was kept";
+        }
+        // At once: what the writer sees is the new outputs alone.
+        wxArrayString left = Leftovers(project, !hide);
+        EXPECT_TRUE(left.empty()) << wxJoin(left, wxT('\n'), 0);
+        for (const wxString& output : outputs)
+            EXPECT_EQ(qsReadBytes(output), "new") << output;
+        // Once deleted, the hidden folder is gone too.
+        heWaitForDiscardedOutputs();
+        left = Leftovers(project, true);
+        EXPECT_TRUE(left.empty()) << wxJoin(left, wxT('\n'), 0);
+        if (!elsewhere.empty())
+            wxFileName::Rmdir(wxString(elsewhere.c_str(), wxConvFile), wxPATH_RMDIR_RECURSIVE);
     }
+}
+
+TEST(HeOutputKeeper, WhatAKilledRunLeftHiddenGoesWithTheNextDiscard)
+{
+    // A run killed while its copies were being deleted left its hidden
+    // folder; the next run that hides copies deletes it too, and nothing
+    // else of that look: a link of the name, a folder with a longer name.
+    qsTempDir project;
+    qsTempDir elsewhere;
+    const wxString stale = project.File(wxT(".qs-discard-Ab3x9Q"));
+    ASSERT_TRUE(wxFileName::Mkdir(stale));
+    for (const char* name : {"0", "1", "17"})
+        ASSERT_TRUE(qsWriteBytes(stale + wxT("/") + name, "old copy"));
+    ASSERT_TRUE(wxFileName::Mkdir(elsewhere.File(wxT("kept"))));
+    ASSERT_TRUE(qsWriteBytes(elsewhere.File(wxT("kept/0")), "not ours"));
+    ASSERT_EQ(symlink(elsewhere.File(wxT("kept")).fn_str(), project.File(wxT(".qs-discard-LiNk00")).fn_str()), 0);
+    const wxString longer = project.File(wxT(".qs-discard-notes-of-mine"));
+    ASSERT_TRUE(wxFileName::Mkdir(longer));
+    ASSERT_TRUE(qsWriteBytes(longer + wxT("/0"), "mine"));
+    const wxString page = project.File(wxT("seite.htm"));
+    ASSERT_TRUE(qsWriteBytes(page, "previous"));
     {
-        heOutputKeeper next;
-        EXPECT_EQ(Contents(dir.Path()), expected);
+        heOutputKeeper keeper(project.Path());
+        ASSERT_EQ(heWriteKeptOutput(page, "new", 3), pmWRITE_DONE);
     }
     heWaitForDiscardedOutputs();
-    EXPECT_EQ(Contents(dir.Path()), expected);
+    EXPECT_FALSE(wxFileName::Exists(stale));
+    EXPECT_EQ(qsReadBytes(elsewhere.File(wxT("kept/0"))), "not ours");
+    EXPECT_TRUE(wxFileName::Exists(project.File(wxT(".qs-discard-LiNk00")), wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    EXPECT_EQ(qsReadBytes(longer + wxT("/0")), "mine");
+    EXPECT_EQ(qsReadBytes(page), "new");
 }
 
 TEST(HeOutputKeeper, ManyOutputsWithLongNamesComeBackInAFolderWithUmlauts)

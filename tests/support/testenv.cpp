@@ -316,7 +316,7 @@ bool qsRecordingLauncher::OpenURL(const wxString& url)
     return result;
 }
 
-bool qsRecordingLauncher::Run(const wxArrayString& argv)
+bool qsRecordingLauncher::Run(const wxArrayString& argv, const std::function<void()>&)
 {
     runs.push_back(argv);
     return result;

@@ -167,7 +167,7 @@ public:
     ~qsRecordingLauncher() override;    // restores the previous launcher
 
     bool OpenURL(const wxString& url) override;
-    bool Run(const wxArrayString& argv) override;
+    bool Run(const wxArrayString& argv, const std::function<void()>& failed = nullptr) override;
 
     std::vector<wxString> urls;
     std::vector<wxArrayString> runs;

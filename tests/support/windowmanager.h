@@ -50,6 +50,9 @@ public:
     qsWindowManager(const qsWindowManager&) = delete;
     qsWindowManager& operator=(const qsWindowManager&) = delete;
 
+    // The window manager's process id when this one started it, else 0.
+    int Pid() const { return m_pid; }
+
 private:
     static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 

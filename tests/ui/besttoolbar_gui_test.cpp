@@ -112,3 +112,49 @@ TEST_F(ToolBarTest, ToolsCarryTheirHelpAndTheBestSizeKeepsThePresentWidth)
     bar->SetSize(wxSize(300, 40));
     qsSaveScreenshot(frame, wxT("ui_best_toolbar"));
 }
+
+TEST(ToolBarImages, OnADarkBarTheirLightnessIsMirroredAndTheRestKept)
+{
+    const wxColour light(0xF6, 0xF5, 0xF4), dark(0x35, 0x35, 0x35);
+    const struct
+    {
+        wxColour colour;
+        wxColour onDark;
+    } cases[] = {
+        // The strokes' ink: light, as far above the bar as it lay below white.
+        {wxColour(0x23, 0x2B, 0x38), wxColour(0xD3, 0xD9, 0xE3)},
+        {wxColour(0xFF, 0xFF, 0xFF), wxColour(0x35, 0x35, 0x35)},   // paper: the bar's own
+        {wxColour(0x80, 0x80, 0x80), wxColour(0x9A, 0x9A, 0x9A)},   // middle grey: lighter
+        {wxColour(0x2F, 0x6F, 0xD0), wxColour(0x5A, 0x8D, 0xDA)},   // a blue keeps its hue: lighter blue
+        {wxColour(0x8E, 0x1F, 0x1B), wxColour(0xEA, 0x92, 0x8F)},   // dark red: light red
+        {wxColour(0x23, 0x2B, 0x38, 0x80), wxColour(0xD3, 0xD9, 0xE3, 0x80)}, // transparency kept
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.colour.GetAsString(wxC2S_HTML_SYNTAX).ToStdString());
+        EXPECT_EQ(wxBestToolBar::ForBackground(c.colour, light), c.colour) << "a light bar changes nothing";
+        const wxColour shown = wxBestToolBar::ForBackground(c.colour, dark);
+        EXPECT_NEAR(shown.Red(), c.onDark.Red(), 1);
+        EXPECT_NEAR(shown.Green(), c.onDark.Green(), 1);
+        EXPECT_NEAR(shown.Blue(), c.onDark.Blue(), 1);
+        EXPECT_EQ(shown.Alpha(), c.onDark.Alpha());
+    }
+}
+
+TEST_F(ToolBarTest, OnADarkBarAToolsPictureIsMirroredAndItsTransparentPartsStay)
+{
+    const wxBitmap square = MaskedSquare();
+    const wxBitmap shown = wxBestToolBar::ForBackground(square, wxColour(0x30, 0x30, 0x30));
+    ASSERT_TRUE(shown.IsOk());
+    const wxImage image = shown.ConvertToImage();
+    ASSERT_TRUE(image.HasMask());
+    // The border still shows what lies below; the red square comes out a
+    // lighter red.
+    EXPECT_TRUE(image.IsTransparent(1, 1));
+    EXPECT_FALSE(image.IsTransparent(8, 8));
+    const wxColour middle = At(shown, 8, 8);
+    EXPECT_EQ(middle.Red(), 255);
+    EXPECT_GT(middle.Green(), 0);
+    EXPECT_EQ(middle.Green(), middle.Blue());
+    EXPECT_EQ(At(wxBestToolBar::ForBackground(square, *wxWHITE), 8, 8), *wxRED);
+}

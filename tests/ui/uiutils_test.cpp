@@ -54,7 +54,7 @@ TEST(ViewHTMLFile, TheDefaultLauncherPassesTheURLAsOneArgument)
     struct VectorRecorder : qsLauncher
     {
         std::vector<wxArrayString> runs;
-        bool Run(const wxArrayString& argv) override
+        bool Run(const wxArrayString& argv, const std::function<void()>&) override
         {
             runs.push_back(argv);
             return true;
