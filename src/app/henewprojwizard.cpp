@@ -594,6 +594,8 @@ bool heNewProjectWizard::MakeRoom()
     if (!manager->SaveModifiedAll())
         return false;
     manager->Close(true);
+    // "Saved." spoke of the projects now closed; the new one is not saved yet.
+    manager->SetStatusMessage(wxEmptyString);
     return true;
 }
 

@@ -1014,6 +1014,8 @@ TEST_F(NewProjectWizard, MakingRoomClosesOthersOnlyWhenOneProjectMayBeOpen)
         EXPECT_EQ(made->GetTitle(), name);
         EXPECT_EQ(manager()->GetProjects().GetCount(), multiple ? 2u : 1u) << name;
         EXPECT_EQ(manager()->GetProjects().Find(sample) != nullptr, multiple) << name;
+        // The sample was saved as it closed; the new project is not saved.
+        EXPECT_NE(frame->GetStatusBar()->GetStatusText(), _("Saved.")) << name;
         manager()->Close(true);
         wxFileName::Rmdir(dir.File(wxT("Taletracks")), wxPATH_RMDIR_RECURSIVE);
         wxFileName::Rmdir(home.File(wxT("unnamed")), wxPATH_RMDIR_RECURSIVE);
