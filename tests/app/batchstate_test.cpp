@@ -124,7 +124,8 @@ protected:
         // With the run's reasons, which are then taken out of what it says.
         ProgramRun run =
             RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true, {"WXTRACE=generate"});
-        const bool ranOnLedger = run.err.find("(generate) run: current") != std::string::npos;
+        const bool ranOnLedger =
+            run.err.find("(generate) the project as the last run read it: current") != std::string::npos;
         run.err = WithoutReasons(run.err);
         EXPECT_EQ(run.status != 0, failing) << what << "\n" << run.All();
         if (ownLine)
