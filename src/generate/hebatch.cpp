@@ -52,15 +52,18 @@ std::string Utf8(const wxString& text)
     return std::string(bytes.data(), bytes.length());
 }
 
-// What the run record keeps beside: the settings the pages were made with,
-// and the pages' ledger keys in the order the run made them.
+// What the run record keeps beside: the environment the run had, the
+// settings the pages were made with, and the pages' ledger keys in the order
+// the run made them.
 struct RunRecord
 {
+    uint64_t environment = 0;
     std::string settings;
     std::vector<std::string> pages;
     std::string Encode() const
     {
         std::string out;
+        hePutU64(out, environment);
         hePutBytes(out, settings);
         hePutU64(out, pages.size());
         for (const std::string& page : pages)
@@ -70,6 +73,7 @@ struct RunRecord
     bool Decode(const std::string& bytes)
     {
         heByteReader in(bytes, 0, bytes.size());
+        environment = in.U64();
         settings = in.Bytes();
         pages.resize(in.Count(8));
         for (std::string& page : pages)
@@ -78,9 +82,14 @@ struct RunRecord
     }
 };
 
+// The run's environment and the book's entry time: the run may pass over the
+// project while both are as they were. Only the book depends on its time,
+// and its own params hold that.
 size_t RunParams(const heBatchRequest& request)
 {
-    return heHashNumber(request.runKey, 0x51);
+    time_t when = 0;
+    const bool fixed = heBookEntryTimeFixed(when);
+    return heHashNumber(heHashNumber(request.runKey, 0x51), fixed ? uint64_t(when) + 1 : 0);
 }
 
 // The files the run record reads: the project file and the macros its open
@@ -204,9 +213,10 @@ void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)
     // A rebuild decides afresh: it only leaves what it learned.
     if (request.rebuild || !request.useCache || !heLoadLedger(request.projectFile, ledger))
         ledger.Clear();
-    // Made by another program, or in another environment: nothing of it holds.
+    // Made in another environment: nothing of it holds.
     const heLedgerEntry* record = ledger.Find(kRunKey);
-    if (record && record->params != RunParams(request))
+    RunRecord recorded;
+    if (record && (!recorded.Decode(record->extra) || recorded.environment != request.runKey))
         ledger.Clear();
 }
 
@@ -221,6 +231,7 @@ void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)
         heLedgerEntry& record = ledger.Start(kRunKey);
         record.params = RunParams(request);
         RunRecord kept;
+        kept.environment = request.runKey;
         hePageRunSettings settings(project, heFORMAT_WXHTML);
         settings.forBook = true;
         kept.settings = heEncodeRunSettings(settings);
