@@ -153,17 +153,19 @@ void UseStderrLog()
     wxLog::DisableTimestamp();
 }
 
-// A key of what a batch run of the book alone depends on besides the files
-// it reads: where it was started, the language it speaks and the times it
-// writes. A rebuild leaves what the run after it finds: it has no key of its own.
+// A key of what every output of a batch run depends on besides the files it
+// reads: where it was started, the language it speaks and the time zone of the
+// times it writes. The book's entry time is the book's alone: the generation
+// keys it itself. A rebuild leaves what the run after it finds: it has no key
+// of its own.
 size_t BatchRunKey(const wxString& inputFile, const wxString& appDir)
 {
     size_t h = heHashMore(heHashStart, inputFile);
     h = heHashMore(h, wxGetCwd());
     h = heHashMore(h, appDir);
     for (const wxChar* name : {wxT("LANG"), wxT("LANGUAGE"), wxT("LC_ALL"), wxT("LC_MESSAGES"), wxT("LC_CTYPE"),
-                               wxT("TZ"), wxT("SOURCE_DATE_EPOCH"), wxT("QUILLSTACKDIR"), wxT("HOME"),
-                               wxT("XDG_CONFIG_HOME"), wxT("XDG_CACHE_HOME")})
+                               wxT("TZ"), wxT("QUILLSTACKDIR"), wxT("HOME"), wxT("XDG_CONFIG_HOME"),
+                               wxT("XDG_CACHE_HOME")})
     {
         wxString value;
         const bool set = wxGetEnv(name, &value);

@@ -52,15 +52,18 @@ std::string Utf8(const wxString& text)
     return std::string(bytes.data(), bytes.length());
 }
 
-// What the run record keeps beside: the settings the pages were made with,
-// and the pages' ledger keys in the order the run made them.
+// What the run record keeps beside: the environment the run had, the
+// settings the pages were made with, and the pages' ledger keys in the order
+// the run made them.
 struct RunRecord
 {
+    uint64_t environment = 0;
     std::string settings;
     std::vector<std::string> pages;
     std::string Encode() const
     {
         std::string out;
+        hePutU64(out, environment);
         hePutBytes(out, settings);
         hePutU64(out, pages.size());
         for (const std::string& page : pages)
@@ -70,6 +73,7 @@ struct RunRecord
     bool Decode(const std::string& bytes)
     {
         heByteReader in(bytes, 0, bytes.size());
+        environment = in.U64();
         settings = in.Bytes();
         pages.resize(in.Count(8));
         for (std::string& page : pages)
@@ -78,9 +82,14 @@ struct RunRecord
     }
 };
 
+// The run's environment and the book's entry time: the run may pass over the
+// project while both are as they were. Only the book depends on its time,
+// and its own params hold that.
 size_t RunParams(const heBatchRequest& request)
 {
-    return heHashNumber(request.runKey, 0x51);
+    time_t when = 0;
+    const bool fixed = heBookEntryTimeFixed(when);
+    return heHashNumber(heHashNumber(request.runKey, 0x51), fixed ? uint64_t(when) + 1 : 0);
 }
 
 // The files the run record reads: the project file and the macros its open
@@ -204,9 +213,10 @@ void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)
     // A rebuild decides afresh: it only leaves what it learned.
     if (request.rebuild || !request.useCache || !heLoadLedger(request.projectFile, ledger))
         ledger.Clear();
-    // Made by another program, or in another environment: nothing of it holds.
+    // Made in another environment: nothing of it holds.
     const heLedgerEntry* record = ledger.Find(kRunKey);
-    if (record && record->params != RunParams(request))
+    RunRecord recorded;
+    if (record && (!recorded.Decode(record->extra) || recorded.environment != request.runKey))
         ledger.Clear();
 }
 
@@ -221,6 +231,7 @@ void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)
         heLedgerEntry& record = ledger.Start(kRunKey);
         record.params = RunParams(request);
         RunRecord kept;
+        kept.environment = request.runKey;
         hePageRunSettings settings(project, heFORMAT_WXHTML);
         settings.forBook = true;
         kept.settings = heEncodeRunSettings(settings);
@@ -251,126 +262,190 @@ void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)
         heSaveLedger(request.projectFile, ledger);
 }
 
-bool heQuickBatch(const heBatchRequest& request)
+namespace
 {
-    if (request.rebuild || !request.wxhtml || request.chm || !request.useCache)
-        return false;
-    heGenerationRun run(heFORMAT_WXHTML);
-    heLedger& ledger = run.Ledger();
-    if (!heLoadLedger(request.projectFile, ledger))
-        return false;
-    const heLedgerEntry* record = ledger.Find(kRunKey);
-    RunRecord kept;
-    if (!record || !kept.Decode(record->extra))
-        return false;
+// The command line's run over the ledger without the project, a step at a
+// time; a step that returns false leaves the decision to the full run.
+class QuickRun
+{
+public:
+    explicit QuickRun(const heBatchRequest& request)
+        : m_request(request), m_run(heFORMAT_WXHTML), m_ledger(m_run.Ledger()), m_settings((wxString()))
+    {
+    }
+
     // The project, its macros, the settings and the program as the run left
     // them: every page's params and every step's are as they were.
+    bool RecordStands()
     {
-        std::vector<const heLedgerEntry*> only = {record};
-        ledger.LookNow(run.Jobs(), nullptr, &only);
-        const heVerdict verdict = ledger.Judge(record, RunParams(request));
-        run.Judged(kRunKey, verdict);
-        if (!verdict.Current())
+        if (!heLoadLedger(m_request.projectFile, m_ledger))
             return false;
+        m_record = m_ledger.Find(kRunKey);
+        if (!m_record || !m_recorded.Decode(m_record->extra))
+            return false;
+        std::vector<const heLedgerEntry*> only = {m_record};
+        m_ledger.LookNow(m_run.Jobs(), nullptr, &only);
+        const heVerdict verdict = m_ledger.Judge(m_record, RunParams(m_request));
+        m_run.Judged(kRunKey, verdict);
+        if (!verdict.Current() || !heDecodeRunSettings(m_recorded.settings, m_settings))
+            return false;
+        m_ledger.LookNow(m_run.Jobs());
+        return true;
     }
-    hePageRunSettings settings((wxString()));
-    if (!heDecodeRunSettings(kept.settings, settings))
-        return false;
-    ledger.LookNow(run.Jobs());
+
+    // The pages whose files changed, as few as the quick way is for.
+    bool FindPagesToRemake()
+    {
+        for (size_t i = 0; i < m_recorded.pages.size(); ++i)
+        {
+            const heLedgerEntry* entry = m_ledger.Find(m_recorded.pages[i]);
+            if (!entry)
+                return false;
+            const heVerdict verdict = m_ledger.Judge(entry, entry->params);
+            m_run.Judged(m_recorded.pages[i], verdict);
+            if (verdict.Current())
+                continue;
+            if (m_remake.size() >= kMostPages)
+                return false;
+            m_remake.push_back(i);
+        }
+        return true;
+    }
 
     // The pages whose files changed, made again from how they were made.
-    const std::set<std::string> told = Told(ledger);
-    std::vector<size_t> remake;
-    for (size_t i = 0; i < kept.pages.size(); ++i)
+    bool RemakePages()
     {
-        const heLedgerEntry* entry = ledger.Find(kept.pages[i]);
-        if (!entry)
-            return false;
-        const heVerdict verdict = ledger.Judge(entry, entry->params);
-        run.Judged(kept.pages[i], verdict);
-        if (verdict.Current())
-            continue;
-        if (remake.size() >= kMostPages)
-            return false;
-        remake.push_back(i);
+        // What the steps after the pages said of a page may change with its lines.
+        const std::set<std::string> told = Told(m_ledger);
+        m_remade.resize(m_remake.size());
+        for (size_t k = 0; k < m_remake.size(); ++k)
+        {
+            const heLedgerEntry* entry = m_ledger.Find(m_recorded.pages[m_remake[k]]);
+            Remade& one = m_remade[k];
+            if (!heEntryJob(*entry, one.job) || !heEntryLinks(*entry, one.links) ||
+                told.count(Utf8(one.job.source)) || one.job.params != entry->params)
+                return false;
+        }
+        m_settings.forBook = true;
+        m_run.Kept()->collectBookOutputs = true;
+        for (Remade& one : m_remade)
+        {
+            one.result = heMakePageOutput(m_settings, one.job, nullptr);
+            // A page whose links changed changes the contents, the book's list
+            // or the reference check: the full run makes those.
+            if (!one.result.made || !one.result.errors.empty() ||
+                heEncodeOutputLinks(one.result.links, one.result.pageLinks) != one.links)
+                return false;
+        }
+        return true;
     }
+
+    // The entries of the steps after the pages.
+    bool FindSteps()
+    {
+        m_files = m_ledger.Find(FilesKey());
+        m_ledger.ForEach([this](const std::string& key, const heLedgerEntry&) {
+            if (key.compare(0, 5, "book:") == 0)
+                m_bookKey = key;
+        });
+        m_book = m_bookKey.empty() ? nullptr : m_ledger.Find(m_bookKey);
+        m_check = m_ledger.Find(CheckKey());
+        return m_files && m_book && m_check;
+    }
+
+    // The remade pages taken in as the full run takes them, and what every
+    // page's maker said, in the same order.
+    void TakePages()
+    {
+        m_said = m_record->said;
+        size_t next = 0;
+        for (size_t i = 0; i < m_recorded.pages.size(); ++i)
+        {
+            if (next < m_remake.size() && m_remake[next] == i)
+            {
+                Remade& one = m_remade[next++];
+                const uint64_t quick = m_ledger.Find(m_recorded.pages[i])->quick;
+                heTakePageResult(m_run, m_recorded.pages[i], one.job, one.result, quick);
+            }
+            const heLedgerEntry* entry = m_ledger.Find(m_recorded.pages[i]);
+            m_said.insert(m_said.end(), entry->said.begin(), entry->said.end());
+        }
+    }
+
+    // The contents and project files stand while the pages' links do. A
+    // step that left a file out for leading outside the folder, or failed,
+    // is for the full run to make again.
+    bool FilesStand()
+    {
+        if (m_files->failed || m_book->failed)
+            return false;
+        {
+            heByteReader in(m_files->extra, 0, m_files->extra.size());
+            in.Names();
+            if (in.Flag() || !in.Ok())
+                return false;
+        }
+        const heVerdict verdict = m_ledger.Judge(m_files, m_files->params);
+        m_run.Judged(FilesKey(), verdict);
+        if (!verdict.Current())
+            return false;
+        m_said.insert(m_said.end(), m_files->said.begin(), m_files->said.end());
+        return true;
+    }
+
+    // The book, written again unless it stands.
+    bool BookStands()
+    {
+        const heVerdict verdict = m_ledger.Judge(m_book, m_book->params);
+        m_run.Judged(m_bookKey, verdict);
+        m_bookRemade = !verdict.Current();
+        if (m_bookRemade && !RewriteBook())
+            return false;
+        m_said.insert(m_said.end(), m_book->said.begin(), m_book->said.end());
+        return true;
+    }
+
+    // The check stands while the links, the names and the sources it spoke
+    // of do (none of the remade pages is one of them), and the files it
+    // looked for are there or not as they were.
+    bool CheckStands()
+    {
+        const heVerdict verdict = m_ledger.Judge(m_check, m_check->params);
+        m_run.Judged(CheckKey(), verdict);
+        if (!verdict.Current())
+            return false;
+        m_said.insert(m_said.end(), m_check->said.begin(), m_check->said.end());
+        return true;
+    }
+
+    // Everything said as the full run says it; the ledger kept when the run
+    // changed something (one that changed nothing leaves it as it found it).
+    void SayAndKeep()
+    {
+        for (const heReportItem& item : m_said)
+            m_request.say(item);
+        if (!m_remade.empty() || m_bookRemade)
+        {
+            m_ledger.Compact();
+            heSaveLedger(m_request.projectFile, m_ledger);
+        }
+    }
+
+private:
     struct Remade
     {
         hePageJob job;
         hePageResult result;
         std::string links;
     };
-    std::vector<Remade> remade(remake.size());
-    for (size_t k = 0; k < remake.size(); ++k)
-    {
-        const heLedgerEntry* entry = ledger.Find(kept.pages[remake[k]]);
-        Remade& one = remade[k];
-        // What the steps after the pages said of a page may change with its lines.
-        if (!heEntryJob(*entry, one.job) || !heEntryLinks(*entry, one.links) ||
-            told.count(Utf8(one.job.source)) || one.job.params != entry->params)
-            return false;
-    }
-    settings.forBook = true;
-    heKeptGeneration& state = *run.Kept();
-    state.collectBookOutputs = true;
-    for (Remade& one : remade)
-    {
-        one.result = heMakePageOutput(settings, one.job, nullptr);
-        // A page whose links changed changes the contents, the book's list
-        // or the reference check: the full run makes those.
-        if (!one.result.made || !one.result.errors.empty() ||
-            heEncodeOutputLinks(one.result.links, one.result.pageLinks) != one.links)
-            return false;
-    }
 
-    // The contents and project files stand while the pages' links do.
-    const heLedgerEntry* files = ledger.Find("files:" + std::to_string(heFORMAT_WXHTML));
-    std::string bookKey;
-    ledger.ForEach([&bookKey](const std::string& key, const heLedgerEntry&) {
-        if (key.compare(0, 5, "book:") == 0)
-            bookKey = key;
-    });
-    const heLedgerEntry* book = bookKey.empty() ? nullptr : ledger.Find(bookKey);
-    const heLedgerEntry* check = ledger.Find("check:" + std::to_string(heFORMAT_WXHTML));
-    if (!files || !book || !check)
-        return false;
-    // Taken in as the full run takes them, and said in the same order.
-    std::vector<heReportItem> said = record->said;
-    size_t next = 0;
-    for (size_t i = 0; i < kept.pages.size(); ++i)
-    {
-        if (next < remake.size() && remake[next] == i)
-        {
-            Remade& one = remade[next++];
-            const heLedgerEntry* entry = ledger.Find(kept.pages[i]);
-            const uint64_t quick = entry->quick;
-            heTakePageResult(run, kept.pages[i], one.job, one.result, quick);
-        }
-        const heLedgerEntry* entry = ledger.Find(kept.pages[i]);
-        said.insert(said.end(), entry->said.begin(), entry->said.end());
-    }
-    // A step that left a file out for leading outside the folder, or failed,
-    // is for the full run to make again.
-    if (files->failed || book->failed)
-        return false;
-    {
-        heByteReader in(files->extra, 0, files->extra.size());
-        in.Names();
-        if (in.Flag() || !in.Ok())
-            return false;
-    }
-    const heVerdict filesVerdict = ledger.Judge(files, files->params);
-    run.Judged("files:" + std::to_string(heFORMAT_WXHTML), filesVerdict);
-    if (!filesVerdict.Current())
-        return false;
-    said.insert(said.end(), files->said.begin(), files->said.end());
+    static std::string FilesKey() { return "files:" + std::to_string(heFORMAT_WXHTML); }
+    static std::string CheckKey() { return "check:" + std::to_string(heFORMAT_WXHTML); }
 
-    // The book: the same writer as the full run's, its entries as it listed them.
-    heVerdict bookVerdict = ledger.Judge(book, book->params);
-    run.Judged(bookKey, bookVerdict);
-    if (!bookVerdict.Current())
+    // The same writer as the full run's, its entries as it listed them.
+    bool RewriteBook()
     {
-        heByteReader in(book->extra, 0, book->extra.size());
+        heByteReader in(m_book->extra, 0, m_book->extra.size());
         const wxArrayString names = in.Names();
         const wxString bookPath = in.Text();
         const wxString folder = in.Text();
@@ -395,33 +470,47 @@ bool heQuickBatch(const heBatchRequest& request)
         {
             // What fails here the full run does again, and tells.
             wxLogNull quiet;
-            heGenerationRun::Collect collect(run, bookSaid);
-            heMakeBookEntriesFrom(run, folder, base, bookBase, pageFiles, indexPath, encoding, charset, entries);
+            heGenerationRun::Collect collect(m_run, bookSaid);
+            heMakeBookEntriesFrom(m_run, folder, base, bookBase, pageFiles, indexPath, encoding, charset, entries);
             const qsFolderBounds bounds(folder);
-            written = bounds.AllowsWrite(bookPath) && heWriteBook(run, bookPath, entries, bounds, &hashes);
+            written = bounds.AllowsWrite(bookPath) && heWriteBook(m_run, bookPath, entries, bounds, &hashes);
         }
-        if (!written || bookSaid != book->said)
+        if (!written || bookSaid != m_book->said)
             return false;
-        heRecordBook(run, bookKey, book->params, entries, hashes, bookPath, std::move(bookSaid), book->extra, false);
-        book = ledger.Find(bookKey);
+        heRecordBook(m_run, m_bookKey, m_book->params, entries, hashes, bookPath, std::move(bookSaid), m_book->extra,
+                     false);
+        m_book = m_ledger.Find(m_bookKey);
+        return true;
     }
-    said.insert(said.end(), book->said.begin(), book->said.end());
-    // The check stands while the links, the names and the sources it spoke
-    // of do (none of the remade pages is one of them), and the files it
-    // looked for are there or not as they were.
-    const heVerdict checkVerdict = ledger.Judge(check, check->params);
-    run.Judged("check:" + std::to_string(heFORMAT_WXHTML), checkVerdict);
-    if (!checkVerdict.Current())
-        return false;
-    said.insert(said.end(), check->said.begin(), check->said.end());
 
-    for (const heReportItem& item : said)
-        request.say(item);
-    // A run that changed nothing leaves the ledger as it found it.
-    if (!remade.empty() || !bookVerdict.Current())
-    {
-        ledger.Compact();
-        heSaveLedger(request.projectFile, ledger);
-    }
+    const heBatchRequest& m_request;
+    heGenerationRun m_run;
+    heLedger& m_ledger;
+    const heLedgerEntry* m_record = nullptr;
+    RunRecord m_recorded;   // what the run record keeps beside
+    hePageRunSettings m_settings;
+    // The pages to remake, by their place in the run record, and their remaking.
+    std::vector<size_t> m_remake;
+    std::vector<Remade> m_remade;
+    const heLedgerEntry* m_files = nullptr;
+    std::string m_bookKey;
+    const heLedgerEntry* m_book = nullptr;
+    const heLedgerEntry* m_check = nullptr;
+    bool m_bookRemade = false;
+    std::vector<heReportItem> m_said;
+};
+} // namespace
+
+bool heQuickBatch(const heBatchRequest& request)
+{
+    if (request.rebuild || !request.wxhtml || request.chm || !request.useCache)
+        return false;
+    QuickRun quick(request);
+    if (!quick.RecordStands() || !quick.FindPagesToRemake() || !quick.RemakePages() || !quick.FindSteps())
+        return false;
+    quick.TakePages();
+    if (!quick.FilesStand() || !quick.BookStands() || !quick.CheckStands())
+        return false;
+    quick.SayAndKeep();
     return true;
 }

@@ -47,8 +47,9 @@ struct heBatchRequest
     // The cache folder may be used (heCheckGenerationCache): else nothing is
     // read from it or kept there.
     bool useCache = true;
-    // A key of what the run depends on besides files: its working folder,
-    // its environment (language, time zone, SOURCE_DATE_EPOCH ...).
+    // A key of what every output of the run depends on besides files: its
+    // working folder, its environment (language, time zone ...). The book's
+    // entry time (SOURCE_DATE_EPOCH) is the book's alone, and not in it.
     size_t runKey = 0;
     // Files outside the project the run depends on (its settings file).
     std::vector<wxString> extraInputs;

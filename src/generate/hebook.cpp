@@ -400,66 +400,246 @@ void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
     item.kind = BookItemKind::Compressed;
     item.data = std::move(data);
 }
-} // namespace
 
-
-bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vector<heArchiveEntry>& entries,
-                 const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes)
+// One writing of the book, step by step: what its steps share.
+class BookWrite
 {
-    heKeptGeneration& kept = *run.Kept();
-    heLedger& ledger = run.Ledger();
-    const heBookOutputs& outputs = kept.bookOutputs;
-    const unsigned jobs = run.Jobs();
-    const size_t count = entries.size();
-    std::vector<BookItem> items(count);
+public:
+    BookWrite(heGenerationRun& run, const wxString& archive, const std::vector<heArchiveEntry>& entries,
+              const qsFolderBounds& readFrom)
+        : m_run(run), m_archive(archive), m_entries(entries), m_readFrom(readFrom), m_kept(*run.Kept()),
+          m_ledger(run.Ledger()), m_jobs(run.Jobs()), m_count(entries.size()), m_items(m_count),
+          m_keptBook(m_kept.Book()), m_previous(m_keptBook ? *m_keptBook : m_alone)
+    {
+    }
 
     // A book that is a link or lies outside the project folder is not read.
     // One kept from the run before is taken while it is, by its stamp, the
     // file that run left: its directory is not read again.
-    heZipPrevious alone;
-    heZipPrevious* keptBook = kept.Book();
-    heZipPrevious& previous = keptBook ? *keptBook : alone;
-    const bool inside = readFrom.Holds(archive);
-    const bool still = inside && previous.StillAt(archive);
-    if (!still)
+    void OpenPrevious()
     {
+        const bool inside = m_readFrom.Holds(m_archive);
+        m_still = inside && m_previous.StillAt(m_archive);
+        if (m_still)
+            return;
         struct stat bookStat;
-        if (inside && lstat(archive.fn_str(), &bookStat) == 0 && S_ISREG(bookStat.st_mode))
-            previous.Open(archive);
+        if (inside && lstat(m_archive.fn_str(), &bookStat) == 0 && S_ISREG(bookStat.st_mode))
+            m_previous.Open(m_archive);
         else
-            previous.Close();
+            m_previous.Close();
     }
+
     // The previous book is, by the ledger, the one the last generation wrote:
     // an entry whose file holds what that book took is copied from it as it
     // stands. Any other book (a backup copied back) has its entries read and
     // compared.
-    const std::string bookKey = "book:" + std::string(archive.utf8_str());
-    const heLedgerEntry* made = ledger.Find(bookKey);
-    std::unordered_map<uint32_t, uint64_t> took;
-    bool previousIsOurs = false;
-    if (made && !made->failed && previous.IsOpen())
+    void LearnWhatPreviousTook()
     {
-        for (const heLedgerUse& use : made->uses)
+        const std::string bookKey = "book:" + std::string(m_archive.utf8_str());
+        const heLedgerEntry* made = m_ledger.Find(bookKey);
+        if (made && !made->failed && m_previous.IsOpen())
         {
-            if (use.kind == heLedgerUse::Written)
-                previousIsOurs = ledger.Holds(use);
-            else if (use.kind == heLedgerUse::Read)
-                took.emplace(use.file, use.hash);
+            for (const heLedgerUse& use : made->uses)
+            {
+                if (use.kind == heLedgerUse::Written)
+                    m_previousIsOurs = m_ledger.Holds(use);
+                else if (use.kind == heLedgerUse::Read)
+                    m_took.emplace(use.file, use.hash);
+            }
         }
     }
-    std::vector<uint32_t> files(count, UINT32_MAX);
-    for (size_t i = 0; i < count; ++i)
-        if (!entries[i].made)
-            files[i] = ledger.File(entries[i].source, true);
+
+    // Each file entry's file in the ledger, which knows what it holds now.
+    void FindFiles()
+    {
+        m_files.assign(m_count, UINT32_MAX);
+        for (size_t i = 0; i < m_count; ++i)
+            if (!m_entries[i].made)
+                m_files[i] = m_ledger.File(m_entries[i].source, true);
+    }
 
     // Each entry's name, where it comes from and, for a file that holds what
     // the previous book took from it, that it is copied from that book: on
     // every core, since a look at thousands of entries one after another
-    // costs more than a small change does.
-    std::atomic<bool> plain{count < heZipMaxEntries};
-    heRunInShares(plain ? count : 0, jobs, [&](size_t i) {
-        const heArchiveEntry& entry = entries[i];
-        BookItem& item = items[i];
+    // costs more than a small change does. False when a name is one a plain
+    // archive cannot hold.
+    bool PlaceEntries()
+    {
+        std::atomic<bool> plain{m_count < heZipMaxEntries};
+        heRunInShares(plain ? m_count : 0, m_jobs, [&](size_t i) { PlaceEntry(i, plain); });
+        return plain;
+    }
+
+    // An entry whose file lies outside the project folder is left out.
+    void LeaveOutsideOut()
+    {
+        for (size_t i = 0; i < m_count; i++)
+        {
+            if (m_items[i].checkFolder && !m_readFrom.AllowsRead(m_entries[i].source))
+            {
+                m_items[i].kind = BookItemKind::Outside;
+                m_items[i].work = false;
+            }
+        }
+    }
+
+    // Reads, compares and compresses what is not known yet, and tells what
+    // could not be taken, in order; false when the book is not to be made
+    // (cancelled, or an entry could not be added).
+    bool ReadAndTell()
+    {
+        bool stopped = false;
+        const wxString step = m_run.WantsProgress() ? wxString::Format(_("Writing %s"), m_archive) : wxString();
+        // Few entries to read (most of a book is copied after a small change):
+        // they are read first, and the entries are told on this thread alone;
+        // handing thousands of entries round costs more than they do.
+        std::vector<size_t> toRead;
+        for (size_t i = 0; i < m_count; i++)
+            if (m_items[i].work)
+                toRead.push_back(i);
+        const size_t ahead = size_t(std::max(m_jobs, 1u)) * 64;
+        const bool few = toRead.size() <= ahead;
+        if (few)
+        {
+            heRunInShares(toRead.size(), m_jobs, [&](size_t k) {
+                MakeBookItem(m_entries[toRead[k]], m_items[toRead[k]]);
+                m_items[toRead[k]].work = false;
+            });
+        }
+        heRunInOrder(
+            m_count, few ? 1 : m_jobs, ahead,
+            [&](size_t i) {
+                if (m_items[i].work)
+                    MakeBookItem(m_entries[i], m_items[i]);
+            },
+            [&](size_t i) {
+                // A cancelled book is no book: the previous one stays.
+                if (!m_run.Step(i, m_count, step))
+                {
+                    stopped = true;
+                    return false;
+                }
+                Tell(i);
+                return true;
+            });
+        return !stopped && m_whole;
+    }
+
+    // The hash of each entry's bytes as the book takes them, for the ledger.
+    void TakeHashes(std::vector<uint64_t>* hashes) const
+    {
+        if (!hashes)
+            return;
+        hashes->assign(m_count, 0);
+        for (size_t i = 0; i < m_count; ++i)
+            if (m_items[i].hashKnown &&
+                (m_items[i].kind == BookItemKind::Copied || m_items[i].kind == BookItemKind::Compressed))
+                (*hashes)[i] = m_items[i].hash;
+    }
+
+    // The time the entries carry: the one a reproducible build names, else now.
+    void TakeEntryTime()
+    {
+        m_timeFixed = heBookEntryTimeFixed(m_entryTime);
+        if (!m_timeFixed)
+            m_entryTime = time(nullptr);
+    }
+
+    // Nothing changed: the same entries in the same order, each holding
+    // what it held, carrying the time this book would give them. The book
+    // stays as it is.
+    bool Unchanged() const
+    {
+        std::vector<const BookItem*> taken;
+        taken.reserve(m_count);
+        // A reproducible build's book carries its time: one of another time
+        // is another book.
+        bool unchanged = m_previous.IsOpen() && (!m_timeFixed || m_previous.HoldsTime(m_entryTime));
+        for (const BookItem& item : m_items)
+        {
+            if (item.kind != BookItemKind::Copied && item.kind != BookItemKind::Compressed)
+                continue;
+            taken.push_back(&item);
+            unchanged = unchanged && item.unchanged;
+        }
+        return unchanged && taken.size() == m_previous.GetNames().size() &&
+               std::equal(taken.begin(), taken.end(), m_previous.GetNames().begin(),
+                          [](const BookItem* item, const std::string& name) { return item->name == name; });
+    }
+
+    // What is copied is checked first: a damaged book is not copied on. An
+    // entry whose copy fails is made from its file again. False when one of
+    // them is gone or unreadable since it was compared.
+    bool TakeCopies(std::vector<uint64_t>* hashes)
+    {
+        const size_t copied = size_t(std::count_if(m_items.begin(), m_items.end(), [](const BookItem& item) {
+            return item.kind == BookItemKind::Copied;
+        }));
+        if (!copied)
+            return true;
+        FindCopies(copied);
+        bool whole = true;
+        for (size_t i = 0; i < m_count && whole; i++)
+        {
+            if (m_items[i].remade && m_items[i].kind != BookItemKind::Compressed)
+            {
+                wxLogError(_("Could not add %s to archive."),
+                           m_entries[i].made ? m_entries[i].name : m_entries[i].source);
+                whole = false;
+            }
+            else if (m_items[i].remade && hashes)
+                (*hashes)[i] = m_items[i].hashKnown ? m_items[i].hash : 0;
+        }
+        return whole;
+    }
+
+    // The archive written beside the book and put in its place.
+    bool WriteArchive()
+    {
+        wxFile file;
+        const wxString temp = pmCreateTempFileBeside(m_archive, file);
+        if (temp.empty())
+            return false;
+        const int fd = file.Detach();
+        // The items and the previous book hold every entry's data until the end.
+        heZipWriter writer(fd, m_entryTime);
+        writer.Reserve(m_count);
+        bool whole = true;
+        for (size_t i = 0; i < m_count && whole; i++)
+            whole = AddEntry(writer, m_items[i]);
+        if (whole)
+            whole = writer.Finish();
+        int error = writer.Error();
+        if (writer.Failed() && error == 0)
+        {
+            // Beyond a plain zip's 4 GB: the toolkit's writer, which writes the
+            // 64-bit records, makes it.
+            close(fd);
+            qsRemoveFile(temp);
+            return CreateZipArchive(m_archive, m_entries, &m_readFrom, &m_run) && m_result;
+        }
+        if (close(fd) != 0 && whole)
+        {
+            error = errno;
+            whole = false;
+        }
+        if (error)
+            wxLogError(_("Could not save %s (%s)."), m_archive, wxString(wxSysErrorMsgStr(error)));
+        const bool placed = PutInPlace(temp, m_archive, whole, &m_run);
+        // The book just written is the next run's previous book.
+        if (m_keptBook && placed)
+            m_keptBook->Open(m_archive, writer);
+        return placed && m_result;
+    }
+
+    // False once an entry was refused for its name.
+    bool Result() const { return m_result; }
+
+private:
+    void PlaceEntry(size_t i, std::atomic<bool>& plain)
+    {
+        const heArchiveEntry& entry = m_entries[i];
+        BookItem& item = m_items[i];
         if (LeavesArchiveRoot(entry.name))
         {
             item.kind = BookItemKind::Refused;
@@ -471,7 +651,7 @@ bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vecto
             plain = false;
             return;
         }
-        item.old = previous.IsOpen() ? previous.Find(item.name, i) : nullptr;
+        item.old = m_previous.IsOpen() ? m_previous.Find(item.name, i) : nullptr;
         if (entry.made && entry.zipped)
         {
             // Made and compressed ahead.
@@ -482,264 +662,196 @@ bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vecto
             item.hashKnown = true;
             return;
         }
-        if (!entry.made)
-        {
-            uint64_t now = 0;
-            const bool known = ledger.HashNow(files[i], now);
-            const std::string source(entry.source.utf8_str());
-            const heNotedOutputs::Noted* noted = outputs.outputs.Find(source);
-            if (noted && noted->data)
-            {
-                // Made in this run: its bytes are in memory, compressed.
-                item.kind = BookItemKind::Compressed;
-                item.data = noted->data;
-                item.unchanged = Matches(item.old, *item.data);
-                item.hash = now;
-                item.hashKnown = known;
-                return;
-            }
-            const auto coming = outputs.coming.find(source);
-            if (coming != outputs.coming.end())
-            {
-                // Written in this run and compressed meanwhile.
-                std::shared_ptr<const heZipData> data = coming->second.get();
-                if (data)
-                {
-                    item.kind = BookItemKind::Compressed;
-                    item.data = std::move(data);
-                    item.unchanged = Matches(item.old, *item.data);
-                    item.hash = now;
-                    item.hashKnown = known;
-                    return;
-                }
-            }
-            const auto was = took.find(files[i]);
-            if (previousIsOurs && item.old && known && was != took.end() && was->second == now)
-            {
-                item.kind = BookItemKind::Copied;
-                item.unchanged = true;
-                item.hash = now;
-                item.hashKnown = true;
-                return;
-            }
-        }
+        if (!entry.made && PlaceFile(i))
+            return;
         // Asked below: the bounds may remember folders, for one thread.
         item.checkFolder = !entry.made;
         item.work = true;
-    });
+    }
 
-    if (!plain)
+    // A file's entry taken from this run's outputs or the previous book;
+    // false when it is to be read.
+    bool PlaceFile(size_t i)
+    {
+        const heArchiveEntry& entry = m_entries[i];
+        BookItem& item = m_items[i];
+        uint64_t now = 0;
+        const bool known = m_ledger.HashNow(m_files[i], now);
+        const std::string source(entry.source.utf8_str());
+        const heBookOutputs& outputs = m_kept.bookOutputs;
+        // Made in this run: its bytes are in memory, compressed.
+        std::shared_ptr<const heZipData> data;
+        const heNotedOutputs::Noted* noted = outputs.outputs.Find(source);
+        if (noted && noted->data)
+            data = noted->data;
+        else
+        {
+            // Written in this run and compressed meanwhile.
+            const auto coming = outputs.coming.find(source);
+            if (coming != outputs.coming.end())
+                data = coming->second.get();
+        }
+        if (data)
+        {
+            item.kind = BookItemKind::Compressed;
+            item.data = std::move(data);
+            item.unchanged = Matches(item.old, *item.data);
+            item.hash = now;
+            item.hashKnown = known;
+            return true;
+        }
+        const auto was = m_took.find(m_files[i]);
+        if (m_previousIsOurs && item.old && known && was != m_took.end() && was->second == now)
+        {
+            item.kind = BookItemKind::Copied;
+            item.unchanged = true;
+            item.hash = now;
+            item.hashKnown = true;
+            return true;
+        }
+        return false;
+    }
+
+    // Tells what became of entry i when it could not be taken.
+    void Tell(size_t i)
+    {
+        const heArchiveEntry& entry = m_entries[i];
+        switch (m_items[i].kind)
+        {
+            case BookItemKind::Refused:
+                wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
+                m_result = false;
+                break;
+            case BookItemKind::Outside:
+                m_run.Warning(entry.source, 0, _("It lies outside the project folder and is left out."));
+                break;
+            case BookItemKind::Unreadable:
+            case BookItemKind::Failed:
+                wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
+                m_whole = false;
+                break;
+            case BookItemKind::Missing:
+            case BookItemKind::Copied:
+            case BookItemKind::Compressed:
+                break;
+        }
+    }
+
+    // Where each copied entry's data is found in the previous book; an entry
+    // whose data is not found there is made from its file again.
+    void FindCopies(size_t copied)
+    {
+        // The book this process wrote, still at its stamp: its headers are as
+        // its writer wrote them, not read again. When its entries carry this
+        // run's time too, they are copied header and all, inside the system.
+        const bool fromWriter = m_still && m_previous.FromWriter() && m_previous.StillAt(m_archive);
+        m_asTheyStand = fromWriter && m_previous.CarriesTime(m_entryTime);
+        if (m_asTheyStand)
+            return;
+        // Most of the book copied (a small change): the previous book is
+        // mapped whole, not read an entry at a time. One this program left
+        // and nobody touched since is read only as its directory lays it out.
+        const bool inArea = copied * 2 >= m_count && m_previous.MapEntries();
+        if (inArea && fromWriter)
+        {
+            for (size_t i = 0; i < m_count; i++)
+            {
+                BookItem& item = m_items[i];
+                if (item.kind != BookItemKind::Copied)
+                    continue;
+                item.at = m_previous.KnownDataIn(*item.old);
+                if (!item.at)
+                    MakeAgain(i);
+            }
+            return;
+        }
+        heRunInShares(m_count, m_jobs, [&](size_t i) {
+            BookItem& item = m_items[i];
+            if (item.kind != BookItemKind::Copied)
+                return;
+            if (inArea)
+                item.at = m_previous.DataIn(*item.old, !m_previousIsOurs);
+            else if (m_previousIsOurs ? m_previous.ReadData(*item.old, item.copied)
+                                      : m_previous.ReadVerified(*item.old, item.copied))
+                item.at = item.copied.data();
+            if (!item.at)
+                MakeAgain(i);
+        });
+    }
+
+    void MakeAgain(size_t i)
+    {
+        BookItem& item = m_items[i];
+        item.old = nullptr;
+        item.copied.clear();
+        item.remade = true;
+        MakeBookItem(m_entries[i], item);
+    }
+
+    bool AddEntry(heZipWriter& writer, const BookItem& item)
+    {
+        if (item.kind == BookItemKind::Compressed)
+            return writer.AddHeld(item.name, item.data->crc, item.data->size, item.data->stored,
+                                  item.data->data.data(), item.data->data.size());
+        if (item.kind == BookItemKind::Copied && m_asTheyStand)
+            return writer.AddCopied(item.name, *item.old, m_previous);
+        if (item.kind == BookItemKind::Copied)
+            return writer.AddHeld(item.name, item.old->crc, item.old->size, item.old->stored, item.at,
+                                  item.old->compressedSize);
+        return true;
+    }
+
+    heGenerationRun& m_run;
+    const wxString& m_archive;
+    const std::vector<heArchiveEntry>& m_entries;
+    const qsFolderBounds& m_readFrom;
+    heKeptGeneration& m_kept;
+    heLedger& m_ledger;
+    const unsigned m_jobs;
+    const size_t m_count;
+    std::vector<BookItem> m_items;
+    // The previous book: the one the run before kept, or one opened here.
+    heZipPrevious m_alone;
+    heZipPrevious* m_keptBook;
+    heZipPrevious& m_previous;
+    bool m_still = false;   // the kept book is still the file at the archive
+    bool m_previousIsOurs = false;
+    // What the previous book took from each file, by the ledger.
+    std::unordered_map<uint32_t, uint64_t> m_took;
+    std::vector<uint32_t> m_files;   // each file entry's file in the ledger
+    bool m_result = true;
+    bool m_whole = true;
+    time_t m_entryTime = 0;
+    bool m_timeFixed = false;
+    bool m_asTheyStand = false;   // copied entries go in header and all
+};
+} // namespace
+
+bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vector<heArchiveEntry>& entries,
+                 const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes)
+{
+    BookWrite book(run, archive, entries, readFrom);
+    book.OpenPrevious();
+    book.LearnWhatPreviousTook();
+    book.FindFiles();
+    if (!book.PlaceEntries())
     {
         // Written by the toolkit's writer, which reads every file.
         const bool written = CreateZipArchive(archive, entries, &readFrom, &run);
         if (hashes)
-            hashes->assign(count, 0);
+            hashes->assign(entries.size(), 0);
         return written;
     }
-    for (size_t i = 0; i < count; i++)
-    {
-        if (items[i].checkFolder && !readFrom.AllowsRead(entries[i].source))
-        {
-            items[i].kind = BookItemKind::Outside;
-            items[i].work = false;
-        }
-    }
-    bool result = true;
-    bool whole = true;
-    bool stopped = false;
-    const wxString step = run.WantsProgress() ? wxString::Format(_("Writing %s"), archive) : wxString();
-    // Few entries to read (most of a book is copied after a small change):
-    // they are read first, and the entries are told on this thread alone;
-    // handing thousands of entries round costs more than they do.
-    std::vector<size_t> toRead;
-    for (size_t i = 0; i < count; i++)
-        if (items[i].work)
-            toRead.push_back(i);
-    const bool few = toRead.size() <= size_t(std::max(jobs, 1u)) * 64;
-    if (few)
-    {
-        heRunInShares(toRead.size(), jobs, [&](size_t k) {
-            MakeBookItem(entries[toRead[k]], items[toRead[k]]);
-            items[toRead[k]].work = false;
-        });
-    }
-    heRunInOrder(
-        count, few ? 1 : jobs, size_t(std::max(jobs, 1u)) * 64,
-        [&](size_t i) {
-            if (items[i].work)
-                MakeBookItem(entries[i], items[i]);
-        },
-        [&](size_t i) {
-            // A cancelled book is no book: the previous one stays.
-            if (!run.Step(i, count, step))
-            {
-                stopped = true;
-                return false;
-            }
-            const heArchiveEntry& entry = entries[i];
-            switch (items[i].kind)
-            {
-                case BookItemKind::Refused:
-                    wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
-                    result = false;
-                    break;
-                case BookItemKind::Outside:
-                    run.Warning(entry.source, 0, _("It lies outside the project folder and is left out."));
-                    break;
-                case BookItemKind::Unreadable:
-                case BookItemKind::Failed:
-                    wxLogError(_("Could not add %s to archive."), entry.made ? entry.name : entry.source);
-                    whole = false;
-                    break;
-                case BookItemKind::Missing:
-                case BookItemKind::Copied:
-                case BookItemKind::Compressed:
-                    break;
-            }
-            return true;
-        });
-    if (stopped || !whole)
+    book.LeaveOutsideOut();
+    if (!book.ReadAndTell())
         return false;
-    if (hashes)
-    {
-        hashes->assign(count, 0);
-        for (size_t i = 0; i < count; ++i)
-            if (items[i].hashKnown && (items[i].kind == BookItemKind::Copied || items[i].kind == BookItemKind::Compressed))
-                (*hashes)[i] = items[i].hash;
-    }
-
-    // Nothing changed: the same entries in the same order, each holding
-    // what it held, carrying the time this book would give them. The book
-    // stays as it is.
-    time_t entryTime = 0;
-    const bool timeFixed = heBookEntryTimeFixed(entryTime);
-    if (!timeFixed)
-        entryTime = time(nullptr);
-    std::vector<const BookItem*> kept2;
-    kept2.reserve(count);
-    // A reproducible build's book carries its time: one of another time is
-    // another book.
-    bool unchanged = previous.IsOpen() && (!timeFixed || previous.HoldsTime(entryTime));
-    for (const BookItem& item : items)
-    {
-        if (item.kind != BookItemKind::Copied && item.kind != BookItemKind::Compressed)
-            continue;
-        kept2.push_back(&item);
-        unchanged = unchanged && item.unchanged;
-    }
-    if (unchanged && kept2.size() == previous.GetNames().size() &&
-        std::equal(kept2.begin(), kept2.end(), previous.GetNames().begin(),
-                   [](const BookItem* item, const std::string& name) { return item->name == name; }))
-        return result;
-
-    // What is copied is checked first: a damaged book is not copied on. One
-    // this program left and nobody touched since is read only as its
-    // directory lays it out. A book whose every entry was made in this run
-    // copies nothing: its many entries are not handed round for nothing.
-    const size_t copied = size_t(std::count_if(
-        items.begin(), items.end(), [](const BookItem& item) { return item.kind == BookItemKind::Copied; }));
-    // The book this process wrote, still at its stamp: its headers are as
-    // its writer wrote them, not read again. When its entries carry this
-    // run's time too, they are copied header and all, inside the system.
-    const bool fromWriter = copied && still && previous.FromWriter() && previous.StillAt(archive);
-    const bool asTheyStand = fromWriter && previous.CarriesTime(entryTime);
-    // Most of the book copied (a small change): the previous book is mapped
-    // whole, not read an entry at a time.
-    const bool inArea = !asTheyStand && copied * 2 >= count && previous.MapEntries();
-    const bool known = inArea && fromWriter;
-    if (known)
-    {
-        for (BookItem& item : items)
-            if (item.kind == BookItemKind::Copied)
-                item.at = previous.KnownDataIn(*item.old);
-    }
-    heRunInShares(copied && !known && !asTheyStand ? count : 0, jobs, [&](size_t i) {
-        BookItem& item = items[i];
-        if (item.kind != BookItemKind::Copied)
-            return;
-        if (inArea)
-            item.at = previous.DataIn(*item.old, !previousIsOurs);
-        else if (previousIsOurs ? previous.ReadData(*item.old, item.copied)
-                                : previous.ReadVerified(*item.old, item.copied))
-            item.at = item.copied.data();
-        if (!item.at)
-        {
-            item.old = nullptr;
-            item.copied.clear();
-            item.remade = true;
-            MakeBookItem(entries[i], item);
-        }
-    });
-    for (size_t i = 0; copied && known && i < count; i++)
-    {
-        BookItem& item = items[i];
-        if (item.kind == BookItemKind::Copied && !item.at)
-        {
-            item.old = nullptr;
-            item.remade = true;
-            MakeBookItem(entries[i], item);
-        }
-    }
-    for (size_t i = 0; copied && i < count && whole; i++)
-    {
-        if (items[i].remade && items[i].kind != BookItemKind::Compressed)
-        {
-            // Gone or unreadable since it was compared.
-            wxLogError(_("Could not add %s to archive."), entries[i].made ? entries[i].name : entries[i].source);
-            whole = false;
-        }
-        else if (items[i].remade && hashes)
-            (*hashes)[i] = items[i].hashKnown ? items[i].hash : 0;
-    }
-    if (!whole)
+    book.TakeHashes(hashes);
+    book.TakeEntryTime();
+    if (book.Unchanged())
+        return book.Result();
+    if (!book.TakeCopies(hashes))
         return false;
-
-    wxFile file;
-    const wxString temp = pmCreateTempFileBeside(archive, file);
-    if (temp.empty())
-        return false;
-    const int fd = file.Detach();
-    int error = 0;
-    bool tooLarge = false;
-    // The items and the previous book hold every entry's data until the end.
-    heZipWriter writer(fd, entryTime);
-    writer.Reserve(count);
-    for (size_t i = 0; i < count && whole; i++)
-    {
-        const BookItem& item = items[i];
-        if (item.kind == BookItemKind::Compressed)
-            whole = writer.AddHeld(item.name, item.data->crc, item.data->size, item.data->stored,
-                                   item.data->data.data(), item.data->data.size());
-        else if (item.kind == BookItemKind::Copied && asTheyStand)
-            whole = writer.AddCopied(item.name, *item.old, previous);
-        else if (item.kind == BookItemKind::Copied)
-            whole = writer.AddHeld(item.name, item.old->crc, item.old->size, item.old->stored, item.at,
-                                   item.old->compressedSize);
-    }
-    if (whole)
-        whole = writer.Finish();
-    error = writer.Error();
-    tooLarge = writer.Failed() && error == 0;
-    if (tooLarge)
-    {
-        // Beyond a plain zip's 4 GB: the toolkit's writer, which writes the
-        // 64-bit records, makes it.
-        close(fd);
-        qsRemoveFile(temp);
-        return CreateZipArchive(archive, entries, &readFrom, &run) && result;
-    }
-    if (close(fd) != 0 && whole)
-    {
-        error = errno;
-        whole = false;
-    }
-    if (error)
-        wxLogError(_("Could not save %s (%s)."), archive, wxString(wxSysErrorMsgStr(error)));
-    const bool placed = PutInPlace(temp, archive, whole, &run);
-    // The book just written is the next run's previous book.
-    if (keptBook && placed)
-        keptBook->Open(archive, writer);
-    return placed && result;
+    return book.WriteArchive();
 }
 
 namespace

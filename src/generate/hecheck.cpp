@@ -231,19 +231,14 @@ struct heReferenceMemory
     std::vector<wxString> keywordsSaid;
 };
 
-void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std::set<wxString>* told)
+namespace
 {
-    heProject& project = run.Project();
-    const int code = run.Format();
-    const wxString folder = project.GetProjectFolder();
-    const bool single = code == heFORMAT_SINGLE_HTML || code == heFORMAT_PEGHELP;
-    // In a single file every page's references are read from the file's folder.
-    wxString base = folder;
-    if (single && !project.GetTargetFilename().empty())
-        base = wxFileName(project.GetTargetFilename()).GetPath();
+using LinksKnown = std::vector<std::shared_ptr<const heOutputLinks>>;
 
-    std::vector<heTextEditorDocument*> pages;
-    std::vector<pmURLDocument*> links;
+// The pages and link documents below the help root, in the tree's order.
+void CollectDocuments(heProject& project, std::vector<heTextEditorDocument*>& pages,
+                      std::vector<pmURLDocument*>& links)
+{
     pmDocument* helpRoot = project.GetHelpRootNode() ? project.GetHelpRootNode() : project.GetProjectRootNode();
     heWalkDocuments(helpRoot, [&](pmDocument* doc) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
@@ -251,44 +246,46 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
         else if (pmURLDocument* link = pmCheckedCast<pmURLDocument>(doc))
             links.push_back(link);
     });
+}
 
-    // A run that only reads its project (the command line) checks once and
-    // keeps nothing for a next time.
-    std::shared_ptr<heReferenceMemory>& kept = run.Kept()->references[code];
-    if (!kept)
-        kept = std::make_shared<heReferenceMemory>();
-    heReferenceMemory& memory = *kept;
+// Whether what the references may lead to stands as the memory judged it;
+// when not, the memory starts afresh from the pages as they are.
+bool KeepTargets(heReferenceMemory& memory, heProject& project, const std::vector<heTextEditorDocument*>& pages,
+                 const wxString& base, const wxArrayString* archived)
+{
+    const wxString folder = project.GetProjectFolder();
     // A page's output name follows from its file name alone.
     bool namesStand = memory.filenames.size() == pages.size();
     for (size_t i = 0; namesStand && i < pages.size(); ++i)
         namesStand = pages[i]->GetFilename() == memory.filenames[i];
-    const bool targetsStand = namesStand && memory.output &&
-                              memory.output->MadeFrom(folder, base, project.GetDeleteList(), archived) &&
-                              memory.output->DiskAsSeen();
-    if (!targetsStand)
+    if (namesStand && memory.output && memory.output->MadeFrom(folder, base, project.GetDeleteList(), archived) &&
+        memory.output->DiskAsSeen())
+        return true;
+    memory.output.reset(new heOutputContents(folder, base, project.GetDeleteList(), archived));
+    memory.filenames.clear();
+    memory.relatives.clear();
+    memory.filenames.reserve(pages.size());
+    memory.relatives.reserve(pages.size());
+    for (heTextEditorDocument* page : pages)
     {
-        memory.output.reset(new heOutputContents(folder, base, project.GetDeleteList(), archived));
-        memory.filenames.clear();
-        memory.relatives.clear();
-        memory.filenames.reserve(pages.size());
-        memory.relatives.reserve(pages.size());
-        for (heTextEditorDocument* page : pages)
-        {
-            memory.filenames.push_back(page->GetFilename());
-            memory.relatives.push_back(page->GetRelativeOutputHtmlFilename(true));
-            memory.output->AddPage(memory.relatives.back());
-        }
-        memory.pages.assign(pages.size(), heReferenceMemory::PageJudged());
-        memory.keywordsKnown = false;
+        memory.filenames.push_back(page->GetFilename());
+        memory.relatives.push_back(page->GetRelativeOutputHtmlFilename(true));
+        memory.output->AddPage(memory.relatives.back());
     }
-    heOutputContents& output = *memory.output;
+    memory.pages.assign(pages.size(), heReferenceMemory::PageJudged());
+    memory.keywordsKnown = false;
+    return false;
+}
 
-    // A page is judged again when its links are not those judged before
-    // (or not known: they are read from its output then); every page when
-    // the targets changed.
+// A page is judged again when its links are not those judged before (or
+// not known: they are read from its output then); every page when the
+// targets changed. known: each page's links, when the run knows them.
+std::vector<size_t> PagesToJudge(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages,
+                                 const heReferenceMemory& memory, bool targetsStand, LinksKnown& known)
+{
     std::vector<size_t> judge;
     judge.reserve(targetsStand ? 0 : pages.size());
-    std::vector<std::shared_ptr<const heOutputLinks>> known(pages.size());
+    known.assign(pages.size(), nullptr);
     for (size_t i = 0; i < pages.size(); ++i)
     {
         known[i] = heLinksOf(run, *pages[i]);
@@ -298,12 +295,63 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
             continue;
         judge.push_back(i);
     }
+    return judge;
+}
 
-    // The pages' references are looked up on the workers, each a run of
-    // neighbouring pages (a page's links may be unpacked there); what is
-    // found is told here afterwards, in page order, with its line in the
-    // source. Most pages find everything: handing them over one by one cost
-    // more than looking their links up.
+// What one page's references lead to nothing of output, in words: its
+// links known, or read from its output. pageFolder: where its references
+// are read from (empty: the folder of the output's pages).
+void JudgePage(heOutputContents& output, heTextEditorDocument* page, const wxString& pageFolder,
+               const heOutputLinks* known, std::vector<heReferenceMemory::Finding>& found)
+{
+    found.clear();
+    std::vector<heUsedLink> readUsed;
+    std::vector<wxString> readPages;
+    const std::vector<heUsedLink>* used = known ? &known->used : nullptr;
+    const std::vector<wxString>* toPages = known ? &known->pages : nullptr;
+    if (!used || !toPages)
+    {
+        heFindPageLinks(heReadLinkedText(page->GetOutputHtmlFilename()), readUsed, readPages);
+        used = &readUsed;
+        toPages = &readPages;
+    }
+    std::set<wxString> told;
+    auto check = [&](const wxString& value, bool isPage) {
+        if (pageFolder.empty() && output.HoldsPageNamed(value))
+            return;
+        wxString name;
+        bool outside;
+        if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
+            return;
+        if (!told.insert(value).second)
+            return;
+        // The output writes what lies beyond ASCII as references; the
+        // writer wrote, and is told, the characters themselves.
+        heReferenceMemory::Finding finding;
+        finding.value = value;
+        finding.shown = FileUtilities::DecodeCharacterReferences(value);
+        const wxString& shown = finding.shown;
+        if (outside)
+            finding.text = wxString::Format(_("%s leads outside the project folder"), shown);
+        else if (isPage)
+            finding.text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), shown), shown, name);
+        else
+            finding.text = Nowhere(wxString::Format(_("%s is missing"), shown), shown, name);
+        found.push_back(std::move(finding));
+    };
+    for (const wxString& value : *toPages)
+        check(value, true);
+    for (const heUsedLink& link : *used)
+        check(link.value, false);
+}
+
+// The pages' references are looked up on the workers, each a run of
+// neighbouring pages (a page's links may be unpacked there). Most pages
+// find everything: handing them over one by one cost more than looking
+// their links up. single: every page's references are read from one folder.
+void JudgePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, heReferenceMemory& memory,
+                const std::vector<size_t>& judge, const LinksKnown& known, bool single)
+{
     // A few pages are judged on this thread: the workers are not asked for.
     const unsigned jobs = judge.size() > 64 ? run.Jobs() : 1;
     std::vector<char> keyed(judge.size(), 0);
@@ -312,52 +360,18 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
         keyed[j] = heLinksKeyOf(run, *pages[judge[j]], keys[j]);
     heRunInShares(judge.size(), jobs, [&](size_t j) {
         const size_t i = judge[j];
-        heTextEditorDocument* page = pages[i];
         heReferenceMemory::PageJudged& judged = memory.pages[i];
         judged.known = keyed[j] != 0;
         judged.linksKey = keys[j];
-        std::vector<heReferenceMemory::Finding>& found = judged.found;
-        found.clear();
         const wxString pageFolder = single ? wxString() : heFolderOf(memory.relatives[i]);
-        std::vector<heUsedLink> readUsed;
-        std::vector<wxString> readPages;
-        const std::vector<heUsedLink>* used = known[i] ? &known[i]->used : nullptr;
-        const std::vector<wxString>* toPages = known[i] ? &known[i]->pages : nullptr;
-        if (!used || !toPages)
-        {
-            heFindPageLinks(heReadLinkedText(page->GetOutputHtmlFilename()), readUsed, readPages);
-            used = &readUsed;
-            toPages = &readPages;
-        }
-        std::set<wxString> told;
-        auto check = [&](const wxString& value, bool isPage) {
-            if (pageFolder.empty() && output.HoldsPageNamed(value))
-                return;
-            wxString name;
-            bool outside;
-            if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
-                return;
-            if (!told.insert(value).second)
-                return;
-            // The output writes what lies beyond ASCII as references; the
-            // writer wrote, and is told, the characters themselves.
-            heReferenceMemory::Finding finding;
-            finding.value = value;
-            finding.shown = FileUtilities::DecodeCharacterReferences(value);
-            const wxString& shown = finding.shown;
-            if (outside)
-                finding.text = wxString::Format(_("%s leads outside the project folder"), shown);
-            else if (isPage)
-                finding.text = Nowhere(wxString::Format(_("the link to %s leads nowhere"), shown), shown, name);
-            else
-                finding.text = Nowhere(wxString::Format(_("%s is missing"), shown), shown, name);
-            found.push_back(std::move(finding));
-        };
-        for (const wxString& value : *toPages)
-            check(value, true);
-        for (const heUsedLink& link : *used)
-            check(link.value, false);
+        JudgePage(*memory.output, pages[i], pageFolder, known[i].get(), judged.found);
     });
+}
+
+// What was found is told in page order, with its line in the source.
+void TellPageFindings(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages,
+                      const heReferenceMemory& memory, std::set<wxString>* told)
+{
     for (size_t i = 0; i < pages.size(); ++i)
     {
         heTextEditorDocument* page = pages[i];
@@ -372,11 +386,11 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
                 told->insert(page->GetFullPath());
         }
     }
+}
 
-    if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
-        return;
-
-    // The contents: entries of link documents name their target themselves.
+// The contents: entries of link documents name their target themselves.
+void CheckContentsEntries(heGenerationRun& run, const std::vector<pmURLDocument*>& links, heOutputContents& output)
+{
     for (pmURLDocument* link : links)
     {
         wxString name;
@@ -387,8 +401,36 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
                     wxString::Format(_("the contents entry \"%s\" leads nowhere: the output holds no %s"),
                                      link->GetName(), link->GetURL()));
     }
+}
 
-    // The keyword index as the output carries it.
+// What the keywords of the index file lead to nothing of output, in words.
+std::vector<wxString> JudgeKeywords(const heIndexFile& index, heOutputContents& output)
+{
+    std::vector<wxString> said;
+    index.ForEachKeyword([&](const heKeywordDef& keyword) {
+        std::set<wxString> told;
+        for (const wxString& url : keyword.GetURLs())
+        {
+            if (output.HoldsPageNamed(url))
+                continue;
+            wxString name;
+            bool outside;
+            if (!output.Resolve(wxString(), url, name, outside) || (!outside && output.Holds(name)) ||
+                !told.insert(url).second)
+                continue;
+            said.push_back(wxString::Format(_("the keyword \"%s\" leads nowhere: the output holds no %s"),
+                                            keyword.GetKeyword(), url));
+        }
+    });
+    return said;
+}
+
+// The keyword index as the output carries it: judged again when its file
+// or encoding changed, and told of the index file, whose name the writer
+// knows.
+void CheckKeywords(heGenerationRun& run, heReferenceMemory& memory)
+{
+    heProject& project = run.Project();
     const wxString indexFile = project.GetKeywordIndexFilename();
     if (!wxFileName::FileExists(indexFile))
         return;
@@ -400,30 +442,47 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
           memory.indexEncoding == encoding))
     {
         memory.keywordsKnown = false;
-        memory.keywordsSaid.clear();
         const std::shared_ptr<const heIndexFile> index = heReadKeywordIndexFile(run, indexFile, true);
-        index->ForEachKeyword([&](const heKeywordDef& keyword) {
-            std::set<wxString> told;
-            for (const wxString& url : keyword.GetURLs())
-            {
-                if (output.HoldsPageNamed(url))
-                    continue;
-                wxString name;
-                bool outside;
-                if (!output.Resolve(wxString(), url, name, outside) || (!outside && output.Holds(name)) ||
-                    !told.insert(url).second)
-                    continue;
-                memory.keywordsSaid.push_back(
-                    wxString::Format(_("the keyword \"%s\" leads nowhere: the output holds no %s"),
-                                     keyword.GetKeyword(), url));
-            }
-        });
+        memory.keywordsSaid = JudgeKeywords(*index, *memory.output);
         memory.keywordsKnown = hashed && !index->GetLoadFailed();
         memory.indexHash = indexHash;
         memory.indexPath = indexFile;
         memory.indexEncoding = encoding;
     }
-    // Told of the index file, whose name the writer knows.
     for (const wxString& said : memory.keywordsSaid)
         run.Warning(indexFile, 0, said);
+}
+} // namespace
+
+void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std::set<wxString>* told)
+{
+    heProject& project = run.Project();
+    const int code = run.Format();
+    const bool single = code == heFORMAT_SINGLE_HTML || code == heFORMAT_PEGHELP;
+    // In a single file every page's references are read from the file's folder.
+    wxString base = project.GetProjectFolder();
+    if (single && !project.GetTargetFilename().empty())
+        base = wxFileName(project.GetTargetFilename()).GetPath();
+
+    std::vector<heTextEditorDocument*> pages;
+    std::vector<pmURLDocument*> links;
+    CollectDocuments(project, pages, links);
+
+    // A run that only reads its project (the command line) checks once and
+    // keeps nothing for a next time.
+    std::shared_ptr<heReferenceMemory>& kept = run.Kept()->references[code];
+    if (!kept)
+        kept = std::make_shared<heReferenceMemory>();
+    heReferenceMemory& memory = *kept;
+    const bool targetsStand = KeepTargets(memory, project, pages, base, archived);
+
+    LinksKnown known;
+    const std::vector<size_t> judge = PagesToJudge(run, pages, memory, targetsStand, known);
+    JudgePages(run, pages, memory, judge, known, single);
+    TellPageFindings(run, pages, memory, told);
+
+    if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
+        return;
+    CheckContentsEntries(run, links, *memory.output);
+    CheckKeywords(run, memory);
 }

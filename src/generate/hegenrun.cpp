@@ -174,5 +174,5 @@ void heGenerationRun::Judged(const std::string& output, const heVerdict& verdict
 {
     if (m_listener)
         m_listener(output, verdict);
-    wxLogTrace(heTraceGenerate, "%s: %s", wxString(output.c_str(), *wxConvFileName), heDescribeVerdict(verdict));
+    wxLogTrace(heTraceGenerate, "%s: %s", heDescribeOutput(output), heDescribeVerdict(verdict, output));
 }

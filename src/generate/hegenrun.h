@@ -101,8 +101,9 @@ public:
     // asked when it cannot be made there.
     bool WriteOutput(const wxString& path, const char* data, size_t length) override;
 
-    // Tells why an output was made again or kept (wxLogTrace, mask
-    // "generate": WXTRACE=generate), and to a test's listener.
+    // Tells why an output was made again or kept, as "output: reason"
+    // (wxLogTrace, mask "generate": WXTRACE=generate), and to a test's
+    // listener.
     void Judged(const std::string& output, const heVerdict& verdict);
     using Listener = std::function<void(const std::string& output, const heVerdict& verdict)>;
     void SetListener(Listener listener) { m_listener = std::move(listener); }

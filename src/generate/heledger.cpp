@@ -48,9 +48,31 @@ bool HashWithStamp(const char* path, bool follow, heFileStamp& stamp, uint64_t& 
     hash = h;
     return true;
 }
+
+// Whether key is an entry of that kind ("page:", "book:" ...).
+bool OfKind(const std::string& key, const std::string& kind)
+{
+    return key.compare(0, kind.size(), kind) == 0;
+}
+
+// What an entry's params are made of besides files, by the kind of its output.
+wxString ParamsChanged(const std::string& key)
+{
+    if (OfKind(key, "page:"))
+        return wxT("the settings, the page's title, place or definitions changed");
+    if (OfKind(key, "files:"))
+        return wxT("the settings, the tree or the pages' links changed");
+    if (OfKind(key, "book:"))
+        return wxT("its list of files, their names, the encodings or the entry time changed");
+    if (OfKind(key, "check:"))
+        return wxT("the pages' links or names, the keyword index or a page it spoke of changed");
+    if (key == "run")
+        return wxT("the working folder, the environment or the book's entry time changed");
+    return wxT("settings, options, definitions, the program or the environment changed");
+}
 } // namespace
 
-wxString heDescribeVerdict(const heVerdict& verdict)
+wxString heDescribeVerdict(const heVerdict& verdict, const std::string& key)
 {
     const wxString file = wxString(verdict.file.c_str(), *wxConvFileName);
     switch (verdict.remake)
@@ -60,11 +82,11 @@ wxString heDescribeVerdict(const heVerdict& verdict)
         case heRemake::Forced:
             return wxT("made afresh");
         case heRemake::NoEntry:
-            return wxT("never made");
+            return wxT("no earlier generation recorded");
         case heRemake::Failed:
             return wxT("failed last time");
         case heRemake::Params:
-            return wxT("settings or definitions changed");
+            return ParamsChanged(key);
         case heRemake::OutputMissing:
             return wxT("output missing: ") + file;
         case heRemake::OutputChanged:
@@ -79,6 +101,22 @@ wxString heDescribeVerdict(const heVerdict& verdict)
             return wxT("text not saved");
     }
     return wxString();
+}
+
+wxString heDescribeOutput(const std::string& key)
+{
+    // A page's output and the book by their names (held in UTF-8), the
+    // steps that make several files or none in words.
+    for (const std::string named : {"page:", "book:"})
+        if (OfKind(key, named))
+            return wxString::FromUTF8(key.c_str() + named.size());
+    if (OfKind(key, "files:"))
+        return wxT("the contents and project files");
+    if (OfKind(key, "check:"))
+        return wxT("the reference check");
+    if (key == "run")
+        return wxT("the project as the last run read it");
+    return wxString::FromUTF8(key.c_str());
 }
 
 heLedger::heLedger() = default;

@@ -65,8 +65,12 @@ struct heVerdict
     bool Current() const { return remake == heRemake::None; }
 };
 
-// "current", or the reason in words with the file it names.
-wxString heDescribeVerdict(const heVerdict& verdict);
+// "current", or the reason in words with the file it names; key: the
+// output's entry, whose kind says what its params are made of.
+wxString heDescribeVerdict(const heVerdict& verdict, const std::string& key = std::string());
+// The output an entry's key stands for, as a writer knows it: a page's
+// output name, the book's path, or the step in words.
+wxString heDescribeOutput(const std::string& key);
 
 // One use of a file by an entry: what was read from it or written to it.
 struct heLedgerUse

@@ -115,6 +115,175 @@ bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
     bytes = text.mb_str(conv);
     return text.empty() || bytes.length() > 0;
 }
+// What the sections of the project file name alike.
+struct HHPNames
+{
+    int code = 0;
+    wxString window;         // the default window
+    wxString msBase;         // the MS HTML Help files' base name
+    wxString named;          // the contents and index files' where the project file is read
+    wxString defaultTopic;
+    bool haveIndex = false;
+};
+
+// [OPTIONS]: an imported project's own values of the options the writer has
+// defaults for, and its further options after the writer's.
+void AppendOptions(wxString& text, const heProject& project, const HHPNames& names)
+{
+    std::map<wxString, wxString> own;
+    wxArrayString further;
+    for (const wxString& line : project.m_chmOptions)
+    {
+        const wxString key = line.BeforeFirst(wxT('=')).Lower();
+        if (key == wxT("compatibility") || key == wxT("full-text search") || key == wxT("compiled file"))
+            own[key] = line.AfterFirst(wxT('='));
+        else
+            further.Add(line);
+    }
+    auto option = [&own](const wxChar* key, const wxString& otherwise) {
+        auto found = own.find(key);
+        return found == own.end() ? otherwise : found->second;
+    };
+
+    text << wxT("[OPTIONS]\n")
+         << wxT("Compatibility=") << HHPValue(option(wxT("compatibility"), wxT("1.1"))) << wxT("\n")
+         << wxT("Full-text search=") << HHPValue(option(wxT("full-text search"), wxT("Yes"))) << wxT("\n")
+         << wxT("Contents file=") << names.named << wxT(".hhc\n")
+         << wxT("Compiled file=") << HHPValue(option(wxT("compiled file"), names.msBase + wxT(".chm"))) << wxT("\n")
+         << wxT("Default Window=") << names.window << wxT("\n")
+         << wxT("Default topic=") << HHPValue(names.defaultTopic) << wxT("\n");
+    if (names.code == heFORMAT_MSHTML)
+    {
+        wxString language;
+        const int index = wxEncodingEnumerator::FindWindowsLanguageForCode(project.m_chmContentsLanguage);
+        if (index >= 0)
+            language = wxEncodingEnumerator::GetWindowsLanguageName(index);
+        text << wxString::Format(wxT("Language=0x%x "), project.m_chmContentsLanguage) << HHPValue(language)
+             << wxT("\n");
+        text << wxT("Default Font=MS Sans Serif,8,")
+             << wxString::Format(wxT("%d"), project.m_chmContentsEncoding) << wxT("\n");
+    }
+    else
+        text << wxT("Charset=")
+             << wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(project.m_chmContentsEncoding)
+             << wxT("\n");
+    if (names.haveIndex)
+        text << wxT("Index file=") << names.named << wxT(".hhk\n");
+    text << wxT("Title=") << HHPValue(project.GetTitle()) << wxT("\n");
+    for (const wxString& line : further)
+        text << HHPValue(line) << wxT("\n");
+}
+
+// [WINDOWS]: a kept definition names this project's contents and index
+// files and keeps every other field as it was read; the default window is
+// defined when none of them is it.
+void AppendWindows(wxString& text, const heProject& project, const HHPNames& names)
+{
+    text << wxT("\n[WINDOWS]\n");
+    const wxString contents = HHPQuotedField(names.named) + wxT(".hhc");
+    const wxString index = HHPQuotedField(names.named) + wxT(".hhk");
+    bool defaultDefined = false;
+    for (const wxString& line : project.m_chmWindows)
+    {
+        const wxString name = HHPWindowName(line.BeforeFirst(wxT('=')));
+        std::vector<wxString> fields = heSplitWindowFields(line.AfterFirst(wxT('=')));
+        if (fields.size() > 1 && !fields[1].empty())
+            fields[1] = wxT("\"") + contents + wxT("\"");
+        if (fields.size() > 2 && !fields[2].empty())
+            fields[2] = names.haveIndex ? wxT("\"") + index + wxT("\"") : wxString();
+        text << name << wxT("=");
+        for (size_t i = 0; i < fields.size(); i++)
+            text << (i ? wxT(",") : wxT("")) << HHPValue(fields[i]);
+        text << wxT("\n");
+        defaultDefined = defaultDefined || name == names.window;
+    }
+    if (defaultDefined)
+        return;
+    text << names.window << wxT("=,\"") << contents << wxT("\",");
+    if (names.haveIndex)
+        text << wxT("\"") << index << wxT("\"");
+    text << wxT(",\"") << HHPQuotedField(names.defaultTopic) << wxT("\",,,,,,0x2420,,0x380e,,,,,0,,,\n");
+}
+
+// [FILES]: the pages, the files their styles use, and the files the
+// imported project listed that no page leads to (pictures a script shows),
+// as long as they are here; each once.
+void AppendFiles(wxString& text, heProject& project, const wxArrayString& pages, const heLinksProvider& links,
+                 heOutputSink& sink)
+{
+    text << wxT("\n[FILES]\n");
+    std::set<wxString> listed;
+    for (const wxString& page : pages)
+        if (listed.insert(page).second)
+            text << HHPValue(page) << wxT("\n");
+    wxArrayString styled;
+    project.GetFilesOfStyles(styled, links, sink);
+    for (const wxString& name : styled)
+    {
+        if (listed.insert(name).second)
+            text << HHPValue(name) << wxT("\n");
+    }
+    const wxString folder = project.GetProjectFolder();
+    for (const wxString& name : project.m_chmFiles)
+    {
+        if (wxFileExists(folder + wxT("/") + name) && listed.insert(name).second)
+            text << HHPValue(name) << wxT("\n");
+    }
+}
+
+// [TEXT POPUPS] when the imported project had them, [ALIAS] and [MAP].
+void AppendPopupsAndIds(wxString& text, const heProject& project, const HHPNames& names)
+{
+    if (!project.m_chmTextPopups.IsEmpty())
+    {
+        text << wxT("\n[TEXT POPUPS]\n");
+        for (const wxString& name : project.m_chmTextPopups)
+            text << HHPValue(name) << wxT("\n");
+    }
+    text << wxT("\n[ALIAS]\n")
+         << wxT("#include \"") << names.msBase << wxT("_alias.h\"\n")
+         << wxT("\n[MAP]\n")
+         << wxT("#include \"") << names.msBase << wxT("_ids.h\"\n");
+    for (const wxString& line : project.m_chmMapIds)
+        text << HHPValue(line) << wxT("\n");
+}
+
+// The book's reader takes the project file in the charset its "Charset"
+// line names, that of the contents, except the names of files: those it
+// takes byte for byte as Latin-1. False when the text cannot be converted.
+bool BookProjectBytes(const heProject& project, wxString text, const wxString& defaultTopic, heOutputSink& sink,
+                      std::string& bytes)
+{
+    const wxString contentsEncoding =
+        wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(project.m_chmContentsEncoding);
+    const wxString encoding = contentsEncoding.empty() ? project.GetEffectiveHTMLEncoding() : contentsEncoding;
+    const wxString topicLine = wxT("\nDefault topic=") + HHPValue(defaultTopic) + wxT("\n");
+    const size_t topicAt = text.find(topicLine);
+    wxCharBuffer part;
+    if (!defaultTopic.IsAscii() && topicAt != wxString::npos)
+    {
+        const wxString topic = HHPValue(defaultTopic);
+        wxCharBuffer latin1;
+        if (Encode(topic, wxT("iso-8859-1"), latin1) && Encode(text.Left(topicAt + 15), encoding, part))
+        {
+            bytes.assign(part.data(), part.length());
+            bytes.append(latin1.data(), latin1.length());
+            text = text.Mid(topicAt + 15 + topic.length());
+        }
+        else
+            sink.Warning(project.GetFilename(), 0,
+                         wxString::Format(_("The help book's viewer cannot open its start page %s: it reads "
+                                            "the names of files in Latin-1."),
+                                          defaultTopic));
+    }
+    if (!Encode(text, encoding, part))
+    {
+        wxLogError(_("Sorry, could not convert text in the HHP file to %s."), encoding);
+        return false;
+    }
+    bytes.append(part.data(), part.length());
+    return true;
+}
 } // namespace
 
 std::vector<wxString> heSplitWindowFields(const wxString& definition)
@@ -144,167 +313,35 @@ std::vector<wxString> heSplitWindowFields(const wxString& definition)
 
 bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links)
 {
-    const wxString base = GetOutputBaseName();
-    const wxString path = GetProjectFolder() + wxT("/") + base + wxT(".hhp");
+    const wxString path = GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".hhp");
 
     wxArrayString pages;
     GetHTMLFiles(m_helpRootNode, pages, false);
-    wxString defaultTopic;
+    HHPNames names;
+    names.code = code;
     if (heTextEditorDocument* contents = GetIndexDocument())
-        defaultTopic = contents->GetRelativeOutputHtmlFilename(true);
+        names.defaultTopic = contents->GetRelativeOutputHtmlFilename(true);
     else if (!pages.IsEmpty())
-        defaultTopic = pages[0];
-
+        names.defaultTopic = pages[0];
     // An index that is a link to a file elsewhere is not named (the output
     // driver tells).
-    const bool haveIndex = wxFileExists(GetKeywordIndexFilename()) &&
-                           qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(GetKeywordIndexFilename());
-    const wxString window = HHPWindowName(m_defaultWindow);
-    // The name the contents and index files have where the project file is read.
-    const wxString msBase = GetMSHelpBaseName();
-    const wxString named = code == heFORMAT_WXHTML ? GetBookBaseName() : msBase;
-
-    // An imported project's own values of the options the writer has
-    // defaults for, and its further options after the writer's.
-    std::map<wxString, wxString> own;
-    wxArrayString further;
-    for (const wxString& line : m_chmOptions)
-    {
-        const wxString key = line.BeforeFirst(wxT('=')).Lower();
-        if (key == wxT("compatibility") || key == wxT("full-text search") || key == wxT("compiled file"))
-            own[key] = line.AfterFirst(wxT('='));
-        else
-            further.Add(line);
-    }
-    auto option = [&own](const wxChar* key, const wxString& otherwise) {
-        auto found = own.find(key);
-        return found == own.end() ? otherwise : found->second;
-    };
+    names.haveIndex = wxFileExists(GetKeywordIndexFilename()) &&
+                      qsFolderBounds(wxPathOnly(GetFilename())).AllowsRead(GetKeywordIndexFilename());
+    names.window = HHPWindowName(m_defaultWindow);
+    names.msBase = GetMSHelpBaseName();
+    names.named = code == heFORMAT_WXHTML ? GetBookBaseName() : names.msBase;
 
     wxString text;
-    text << wxT("[OPTIONS]\n")
-         << wxT("Compatibility=") << HHPValue(option(wxT("compatibility"), wxT("1.1"))) << wxT("\n")
-         << wxT("Full-text search=") << HHPValue(option(wxT("full-text search"), wxT("Yes"))) << wxT("\n")
-         << wxT("Contents file=") << named << wxT(".hhc\n")
-         << wxT("Compiled file=") << HHPValue(option(wxT("compiled file"), msBase + wxT(".chm"))) << wxT("\n")
-         << wxT("Default Window=") << window << wxT("\n")
-         << wxT("Default topic=") << HHPValue(defaultTopic) << wxT("\n");
-    if (code == heFORMAT_MSHTML)
-    {
-        wxString language;
-        const int index = wxEncodingEnumerator::FindWindowsLanguageForCode(m_chmContentsLanguage);
-        if (index >= 0)
-            language = wxEncodingEnumerator::GetWindowsLanguageName(index);
-        text << wxString::Format(wxT("Language=0x%x "), m_chmContentsLanguage) << HHPValue(language)
-             << wxT("\n");
-        text << wxT("Default Font=MS Sans Serif,8,")
-             << wxString::Format(wxT("%d"), m_chmContentsEncoding) << wxT("\n");
-    }
-    else
-        text << wxT("Charset=")
-             << wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(m_chmContentsEncoding)
-             << wxT("\n");
-    if (haveIndex)
-        text << wxT("Index file=") << named << wxT(".hhk\n");
-    text << wxT("Title=") << HHPValue(GetTitle()) << wxT("\n");
-    for (const wxString& line : further)
-        text << HHPValue(line) << wxT("\n");
+    AppendOptions(text, *this, names);
+    AppendWindows(text, *this, names);
+    AppendFiles(text, *this, pages, links, sink);
+    AppendPopupsAndIds(text, *this, names);
 
-    text << wxT("\n[WINDOWS]\n");
-    // A kept definition names this project's contents and index files and
-    // keeps every other field as it was read.
-    bool defaultDefined = false;
-    for (const wxString& line : m_chmWindows)
-    {
-        const wxString name = HHPWindowName(line.BeforeFirst(wxT('=')));
-        std::vector<wxString> fields = heSplitWindowFields(line.AfterFirst(wxT('=')));
-        if (fields.size() > 1 && !fields[1].empty())
-            fields[1] = wxT("\"") + HHPQuotedField(named) + wxT(".hhc\"");
-        if (fields.size() > 2 && !fields[2].empty())
-            fields[2] = haveIndex ? wxT("\"") + HHPQuotedField(named) + wxT(".hhk\"") : wxString();
-        text << name << wxT("=");
-        for (size_t i = 0; i < fields.size(); i++)
-            text << (i ? wxT(",") : wxT("")) << HHPValue(fields[i]);
-        text << wxT("\n");
-        defaultDefined = defaultDefined || name == window;
-    }
-    if (!defaultDefined)
-    {
-        text << window << wxT("=,\"") << HHPQuotedField(named) << wxT(".hhc\",");
-        if (haveIndex)
-            text << wxT("\"") << HHPQuotedField(named) << wxT(".hhk\"");
-        text << wxT(",\"") << HHPQuotedField(defaultTopic) << wxT("\",,,,,,0x2420,,0x380e,,,,,0,,,\n");
-    }
-    text << wxT("\n[FILES]\n");
-    std::set<wxString> listed;
-    for (const wxString& page : pages)
-        if (listed.insert(page).second)
-            text << HHPValue(page) << wxT("\n");
-    wxArrayString styled;
-    GetFilesOfStyles(styled, links, sink);
-    for (const wxString& name : styled)
-    {
-        if (listed.insert(name).second)
-            text << HHPValue(name) << wxT("\n");
-    }
-    // Files the imported project listed that no page leads to (pictures a
-    // script shows), as long as they are here.
-    const wxString folder = GetProjectFolder();
-    for (const wxString& name : m_chmFiles)
-    {
-        if (wxFileExists(folder + wxT("/") + name) && listed.insert(name).second)
-            text << HHPValue(name) << wxT("\n");
-    }
-    if (!m_chmTextPopups.IsEmpty())
-    {
-        text << wxT("\n[TEXT POPUPS]\n");
-        for (const wxString& name : m_chmTextPopups)
-            text << HHPValue(name) << wxT("\n");
-    }
-    text << wxT("\n[ALIAS]\n")
-         << wxT("#include \"") << msBase << wxT("_alias.h\"\n")
-         << wxT("\n[MAP]\n")
-         << wxT("#include \"") << msBase << wxT("_ids.h\"\n");
-    for (const wxString& line : m_chmMapIds)
-        text << HHPValue(line) << wxT("\n");
-
-    if (code == heFORMAT_MSHTML)
-    {
-        const std::string bytes = HelpCodePageBytes(text, _("the MS HTML Help project file"), sink);
-        return sink.WriteOutput(path, bytes.data(), bytes.length());
-    }
-
-    // The book's reader takes the project file in the charset its "Charset"
-    // line names, that of the contents, except the names of files: those it
-    // takes byte for byte as Latin-1.
-    const wxString contentsEncoding = wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(m_chmContentsEncoding);
-    const wxString encoding = contentsEncoding.empty() ? GetEffectiveHTMLEncoding() : contentsEncoding;
-    const wxString topicLine = wxT("\nDefault topic=") + HHPValue(defaultTopic) + wxT("\n");
-    const size_t topicAt = text.find(topicLine);
     std::string bytes;
-    wxCharBuffer part;
-    if (!defaultTopic.IsAscii() && topicAt != wxString::npos)
-    {
-        const wxString topic = HHPValue(defaultTopic);
-        wxCharBuffer latin1;
-        if (Encode(topic, wxT("iso-8859-1"), latin1) && Encode(text.Left(topicAt + 15), encoding, part))
-        {
-            bytes.assign(part.data(), part.length());
-            bytes.append(latin1.data(), latin1.length());
-            text = text.Mid(topicAt + 15 + topic.length());
-        }
-        else
-            sink.Warning(GetFilename(), 0,
-                         wxString::Format(_("The help book's viewer cannot open its start page %s: it reads "
-                                            "the names of files in Latin-1."),
-                                          defaultTopic));
-    }
-    if (!Encode(text, encoding, part))
-    {
-        wxLogError(_("Sorry, could not convert text in the HHP file to %s."), encoding);
+    if (code == heFORMAT_MSHTML)
+        bytes = HelpCodePageBytes(text, _("the MS HTML Help project file"), sink);
+    else if (!BookProjectBytes(*this, std::move(text), names.defaultTopic, sink, bytes))
         return false;
-    }
-    bytes.append(part.data(), part.length());
     return sink.WriteOutput(path, bytes.data(), bytes.length());
 }
 

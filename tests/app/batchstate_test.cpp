@@ -124,7 +124,8 @@ protected:
         // With the run's reasons, which are then taken out of what it says.
         ProgramRun run =
             RunProgram({"-w", Utf8(project)}, dir.Path(), home.Path(), false, true, {"WXTRACE=generate"});
-        const bool ranOnLedger = run.err.find("(generate) run: current") != std::string::npos;
+        const bool ranOnLedger =
+            run.err.find("(generate) the project as the last run read it: current") != std::string::npos;
         run.err = WithoutReasons(run.err);
         EXPECT_EQ(run.status != 0, failing) << what << "\n" << run.All();
         if (ownLine)
@@ -208,11 +209,96 @@ protected:
         return kept;
     }
 
+    // What a run's trace said of each output it judged ("current" or why
+    // it was made again), the last verdict counting, by the trace's names.
+    static std::map<std::string, std::string> Reasons(const std::string& said)
+    {
+        std::map<std::string, std::string> reasons;
+        std::istringstream lines(said);
+        const std::string mask = "(generate) ";
+        for (std::string line; std::getline(lines, line);)
+        {
+            const size_t at = line.find(mask);
+            const size_t colon = at == std::string::npos ? at : line.find(": ", at);
+            if (colon != std::string::npos)
+                reasons[line.substr(at + mask.size(), colon - at - mask.size())] = line.substr(colon + 2);
+        }
+        return reasons;
+    }
+
     fs::path folder, projectFile;
     std::vector<fs::path> sources, pageOutputs;
     qsTempDir home, scratch;
     int copies = 0;
 };
+
+// What a run keeps holds for the environment it ran in. Started elsewhere,
+// the next run trusts none of it; another entry time of the book
+// (SOURCE_DATE_EPOCH) remakes the book alone, which carries the time.
+TEST_F(BatchState, AnotherEnvironmentTrustsNothingKeptAndAnotherBookTimeRemakesTheBookAlone)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    const std::string project = projectFile.string();
+    const std::string book = (folder / "projekt.htb").string();
+    // A picture that leads outside leaves the book short of it: one the next
+    // run makes again whatever changed.
+    const fs::path picture = folder / "bilder" / "draußen.png";
+    fs::remove(picture);
+    ASSERT_TRUE(qsWriteBytes(wxString::FromUTF8(picture.string()), "PNG inside"));
+    ASSERT_EQ(RunProgram({"-w", project}, dir.Path(), home.Path(), false, true).status, 0);
+    enum Judged
+    {
+        Nothing,     // every output current
+        BookAlone,   // the book made again, every other output current
+        Everything   // no output's record trusted
+    };
+    const struct
+    {
+        const char* what;
+        const wxString& cwd;
+        std::vector<std::string> env;
+        Judged judged;
+    } cases[] = {
+        {"the same environment", dir.Path(), {}, Nothing},
+        {"a later entry time", dir.Path(), {"SOURCE_DATE_EPOCH=1710000000"}, BookAlone},
+        {"the entry time back", dir.Path(), {}, BookAlone},
+        {"another working folder", scratch.Path(), {}, Everything},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> env = c.env;
+        env.push_back("WXTRACE=generate");
+        const ProgramRun run = RunProgram({"-w", project}, c.cwd, home.Path(), false, true, env);
+        ASSERT_EQ(run.status, 0) << run.All();
+        const std::map<std::string, std::string> reasons = Reasons(run.err);
+        ASSERT_EQ(reasons.count(book), 1u) << run.err;
+        for (const fs::path& output : pageOutputs)
+        {
+            const std::string page = fs::relative(output, folder).string();
+            ASSERT_EQ(reasons.count(page), 1u) << page << "\n" << run.err;
+            EXPECT_EQ(reasons.at(page), c.judged == Everything ? "no earlier generation recorded" : "current")
+                << page;
+        }
+        switch (c.judged)
+        {
+            case Nothing:
+                EXPECT_EQ(reasons.at(book), "current");
+                break;
+            case BookAlone:
+                EXPECT_EQ(reasons.at(book), "its list of files, their names, the encodings or the entry time changed");
+                EXPECT_EQ(reasons.at("the contents and project files"), "current");
+                EXPECT_EQ(reasons.at("the reference check"), "current");
+                break;
+            case Everything:
+                EXPECT_EQ(reasons.at("the project as the last run read it"),
+                          "the working folder, the environment or the book's entry time changed");
+                EXPECT_EQ(reasons.at(book), "no earlier generation recorded");
+                break;
+        }
+    }
+}
 
 TEST_F(BatchState, EachChangeBetweenRunsGivesWhatARebuildFromScratchGives)
 {

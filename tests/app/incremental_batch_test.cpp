@@ -3,6 +3,7 @@
 // seeded sequence of edits.
 
 #include "app/incrementalfixture.h"
+#include "workspace/pmhtmldoc.h"
 
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -74,6 +75,11 @@ protected:
     void SetUp() override
     {
         HelpFixture::SetUp();
+        // The "Help Files" and "Resources" documents, which a script that
+        // opens and saves the project keeps as the program does.
+        manager->AddTemplate(new pmDocumentTemplate(wxCLASSINFO(pmHTMLDocument), nullptr,
+                                                    wxT("HTML information document"), wxT("html-document"),
+                                                    wxT("htn"), false));
         folder = fs::path(Utf8(dir.Path())) / kFolder;
         heProject* project = BuildProject(*manager, pageTemplate, folder);
         ASSERT_TRUE(project);
@@ -88,14 +94,20 @@ protected:
         HelpFixture::TearDown();
     }
 
-    // "-w" in the project folder, as a writer's script runs it.
+    // "-w" in the project folder, as a writer's script runs it (under the C
+    // locale, which names the files beyond ASCII all the same), with the
+    // trace of why each output was remade or kept, which is then taken out
+    // of what it says.
     Outcome Run()
     {
         const ProgramRun run = RunProgram({"-w", (folder / kProjectFile).string()}, U8(folder.string()), home.Path(),
-                                          false, true);
+                                          false, true, {"WXTRACE=generate", "LC_ALL=C"});
         Outcome outcome;
         outcome.status = run.status;
-        outcome.said = run.err;
+        std::istringstream err(run.err);
+        for (std::string line; std::getline(err, line);)
+            if (!TakeReason(line, outcome))
+                outcome.said += line + (err.eof() ? "" : "\n");
         outcome.outputs = qsCollectGeneratedOutputs(folder);
         return outcome;
     }
@@ -157,7 +169,7 @@ TEST_P(IncrementalBatchRow, GivesWhatARunFromScratchGives)
     std::unique_ptr<EnvSetting> later(row.epochAfter ? new EnvSetting("SOURCE_DATE_EPOCH", row.epochAfter) : nullptr);
     const Outcome run = Run();
     const Outcome fresh = FromScratch(folder, fs::path(Utf8(scratch.Path())), row.epochAfter ? row.epochAfter : kEpoch);
-    ExpectRemade(row, folder);
+    ExpectRemade(row, run, folder);
     Judge(row, Differences(run, fresh), kBatchRowsKnownToFail, "kBatchRowsKnownToFail");
 }
 

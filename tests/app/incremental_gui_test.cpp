@@ -9,6 +9,7 @@
 #include "app/hereportdlg.h"
 #include "app/incrementalfixture.h"
 #include "app/settingsdlg.h"
+#include "generate/hegenrun.h"
 #include "help/hereport.h"
 #include "help/heutils.h"
 #include "pages/texteditorctrl.h"
@@ -144,6 +145,8 @@ protected:
     {
         AppWindowFixture::SetUp();
         cache.reset(new EnvSetting("XDG_CACHE_HOME", Utf8(cacheHome.Path())));
+        // Why each output was remade or kept, as WXTRACE=generate tells it.
+        wxLog::AddTraceMask(heTraceGenerate);
         folder = fs::path(Utf8(dir.Path())) / kFolder;
         pmDocumentTemplate* pages = manager()->FindTemplateByType(wxT("text-editor-document"));
         ASSERT_TRUE(pages);
@@ -168,6 +171,7 @@ protected:
 
     void TearDown() override
     {
+        wxLog::RemoveTraceMask(heTraceGenerate);
         editor.reset();
         if (!working.empty())
             wxSetWorkingDirectory(working);
@@ -184,7 +188,7 @@ protected:
 
     // Generate wxHTML Help as the Tools menu sends it: the status bar says
     // whether it was done, the result list and the log what it found, told
-    // as the command line tells it.
+    // as the command line tells it, the trace why each output was remade.
     Outcome Generate()
     {
         const size_t logged = log->messages.size();
@@ -195,7 +199,9 @@ protected:
         const wxString line = frame->GetStatusBar() ? frame->GetStatusBar()->GetStatusText() : wxString();
         outcome.status = line.StartsWith(wxT("Generated the wxHTML help book ")) ? 0 : 1;
         for (size_t i = logged; i < log->messages.size(); ++i)
-            if (log->levels[i] <= wxLOG_Warning)
+            if (log->levels[i] == wxLOG_Trace)
+                TakeReason(Utf8(log->messages[i]), outcome);
+            else if (log->levels[i] <= wxLOG_Warning)
                 outcome.said += std::string(log->levels[i] == wxLOG_Warning ? "quillstack: warning: " : "quillstack: ") +
                                 Utf8(log->messages[i]) + "\n";
         // Told here, and judged against the run from scratch.
@@ -313,7 +319,7 @@ TEST_P(IncrementalWindowRow, GivesWhatARunFromScratchGives)
     if (row.kind == Row::UnsavedEdit)
         Save();
     const Outcome fresh = FromScratch(folder, fs::path(Utf8(scratch.Path())), row.epochAfter ? row.epochAfter : kEpoch);
-    ExpectRemade(row, folder);
+    ExpectRemade(row, run, folder);
     Judge(row, Differences(run, fresh), kWindowRowsKnownToFail, "kWindowRowsKnownToFail");
 }
 

@@ -15,7 +15,8 @@
 // own way and a writer's script through the project model; the builder
 // methods of Row say when it runs (after an edit of its own, under another
 // SOURCE_DATE_EPOCH or time zone, in the window only, over outputs of an
-// earlier run) and which outputs it should make the run remake.
+// earlier run) and which outputs it should make the run remake, as the run's
+// trace of its verdicts (WXTRACE=generate) tells them.
 
 #include "app/batchfixture.h"
 #include "framework/pmlistof.h"
@@ -35,12 +36,14 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace incremental
@@ -76,6 +79,9 @@ const char* const kPicture = "bilder/blümchen.png";
 const char* const kOptions = "-I vorrang -DFARBE=gruen";
 const char* const kUnsavedOptions = "-I vorrang -DFARBE=rot";
 const char* const kUnsavedHeader = "<P>Kopf „ungespeichert“</P>\n";
+// The reference check as the trace names it: made again when a page it spoke
+// of changes (the lines it names may move).
+const char* const kReferenceCheck = "the reference check";
 
 inline wxString U8(const std::string& text)
 {
@@ -236,7 +242,27 @@ struct Outcome
     // What was said, a line for each message, as the command line says it.
     std::string said;
     qsGeneratedOutputs outputs;
+    // Each output the run judged and what its trace said of it ("current"
+    // or the reason), in the order judged.
+    std::vector<std::pair<std::string, std::string>> reasons;
 };
+
+// The trace's "output: reason" after the mask it went out under; false for a
+// line of no trace of the generation.
+inline bool TakeReason(const std::string& line, Outcome& outcome)
+{
+    const std::string mask = "(generate) ";
+    const size_t at = line.find(mask);
+    if (at == std::string::npos)
+        return false;
+    const std::string told = line.substr(at + mask.size());
+    const size_t colon = told.find(": ");
+    if (colon == std::string::npos)
+        outcome.reasons.emplace_back(told, std::string());
+    else
+        outcome.reasons.emplace_back(told.substr(0, colon), told.substr(colon + 2));
+    return true;
+}
 
 inline void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {
@@ -469,10 +495,16 @@ struct Row
     // Whether a seeded sequence may take the edit (without what the row
     // prepares: the edits before it do): it leaves a project that generates.
     bool inSequence = true;
-    // Hook for the reasons: the outputs (relative paths) the edit should
-    // make the run remake, every other output being kept; checked once the
-    // generation can tell a test what it remade.
+    // The outputs (relative paths, or the step in the trace's words) the
+    // edit makes the run remake, every other output being kept.
     std::optional<std::set<std::string>> remade;
+    // An output the run remakes, and the reason its trace gives, with the
+    // file it names relative to the project folder.
+    struct Reason
+    {
+        std::string output, words, file;
+    };
+    std::optional<Reason> because;
 
     Row After(std::function<void(Editor&)> first) const
     {
@@ -518,6 +550,12 @@ struct Row
         row.remade = std::move(outputs);
         return row;
     }
+    Row Because(const std::string& output, const std::string& words, const std::string& file) const
+    {
+        Row row = *this;
+        row.because = Reason{output, words, file};
+        return row;
+    }
 };
 
 inline void PrintTo(const Row& row, std::ostream* os)
@@ -549,7 +587,8 @@ inline const std::vector<Row>& Rows()
         // What a page includes.
         Row("include_larger", "the included file made larger", Row::FileEdit,
             [](Editor& e) { e.Append(kIncludeFile, e.Numbered("<P>Noch mehr „Fuß“ ") + "</P>\n"); })
-            .Remakes({kIncludingOutput, kBook}),
+            .Remakes({kIncludingOutput, kBook})
+            .Because(kIncludingOutput, "input changed", kIncludeFile),
         Row("include_smaller", "the included file made smaller", Row::FileEdit,
             [](Editor& e) { e.Write(kIncludeFile, e.Numbered("<P>Fuß ") + "</P>\n"); }),
         // "ß" is two bytes in UTF-8, as "ss" is.
@@ -569,7 +608,9 @@ inline const std::vector<Row>& Rows()
         Row("include_found_earlier_beside_the_page", "a file of the included name made beside the including page",
             Row::FileEdit,
             [](Editor& e) { e.Write(std::string("seiten/") + kIncludeFile, "<P>Der „Fuß“ von nebenan</P>\n"); })
-            .NotInSequence(),
+            .NotInSequence()
+            .Remakes({kIncludingOutput, kBook})
+            .Because(kIncludingOutput, "a file appeared where none was", std::string("seiten/") + kIncludeFile),
         Row("include_found_earlier_on_the_search_path",
             "a file of the included name made in the include folder the options name", Row::FileEdit,
             [](Editor& e) { e.Write(std::string("vorrang/") + kIncludeFile, "<P>Der „Fuß“ mit Vorrang</P>\n"); })
@@ -588,19 +629,23 @@ inline const std::vector<Row>& Rows()
                 bytes.replace(at, 4, "</p>");
                 e.Write(output, bytes);
                 SetModifiedTime(e.Path(output), was);
-            }),
+            })
+            .Remakes({kWelcomeOutput}),
         Row("output_deleted", "a page output deleted", Row::FileEdit,
             [](Editor& e) {
                 const std::string output = e.PickFile(kEndOutput);
                 if (!output.empty())
                     fs::remove(e.Path(output));
-            }),
+            })
+            .Remakes({kEndOutput}),
         Row("output_edited", "a page output edited", Row::FileEdit,
             [](Editor& e) {
                 const std::string output = e.PickFile(kChapterOneOutput);
                 if (!output.empty())
                     e.Append(output, e.Numbered("<!-- von Hand ") + " -->\n");
-            }),
+            })
+            .Remakes({kChapterOneOutput})
+            .Because(kChapterOneOutput, "output changed", kChapterOneOutput),
         Row("book_deleted", "the book deleted", Row::FileEdit, [](Editor& e) { fs::remove(e.Path(kBook)); })
             .Remakes({kBook}),
         Row("book_replaced_by_an_older_copy", "the book replaced by the copy the first run left", Row::FileEdit,
@@ -615,7 +660,8 @@ inline const std::vector<Row>& Rows()
                 const std::string source = e.PickFile(kChineseSource);
                 if (!source.empty())
                     SetModifiedTime(e.Path(source), {1600000000, 0});
-            }),
+            })
+            .Remakes({}),
         Row("source_rewritten_and_dated_back", "a page source rewritten by another program and dated before its output",
             Row::FileEdit,
             [](Editor& e) {
@@ -636,8 +682,9 @@ inline const std::vector<Row>& Rows()
             .After([](Editor& e) { e.Type(e.Page(kChinese), "<P>先写</P>\n"); }),
 
         // Times.
-        Row("epoch_changed", "SOURCE_DATE_EPOCH changed, no page changed", Row::FileEdit, [](Editor&) {}).EpochAfter(
-            kLaterEpoch),
+        Row("epoch_changed", "SOURCE_DATE_EPOCH changed, no page changed", Row::FileEdit, [](Editor&) {})
+            .EpochAfter(kLaterEpoch)
+            .Remakes({kBook}),
         Row("time_zone", "a page edited, every run but the one from scratch in another time zone", Row::ProjectEdit,
             [](Editor& e) { e.Type(e.Page(kEnd), "<P>Zeit „zone“</P>\n"); })
             .InZone("Pacific/Auckland"),
@@ -664,7 +711,7 @@ inline const std::vector<Row>& Rows()
         // Edits of the project.
         Row("page_edited", "a page's text edited", Row::ProjectEdit,
             [](Editor& e) { e.Type(e.PickPage(kChinese), e.Numbered("<P>又一段 ") + "</P>\n"); })
-            .Remakes({kChineseOutput, kBook}),
+            .Remakes({kChineseOutput, kBook, kReferenceCheck}),
         Row("warning_said_again", "a page that makes the preprocessor warn, and another page edited",
             Row::ProjectEdit, [](Editor& e) { e.Type(e.PickPage(kChinese), e.Numbered("<P>再一段 ") + "</P>\n"); })
             .After([](Editor& e) { e.Type(e.Page(kEnd), "#ifdef NIRGENDS\n<P>nirgends</P>\n"); }),
@@ -730,7 +777,9 @@ inline const std::vector<Row>& Rows()
         Row("options_changed", "the preprocessor options changed", Row::ProjectEdit,
             [](Editor& e) { e.SetOptions(U8(e.Numbered("-I vorrang -DFARBE=blau"))); }),
         Row("picture_changed", "a picture changed", Row::FileEdit,
-            [](Editor& e) { e.Write(kPicture, PictureBytes(e.step * 37 % 256)); }),
+            [](Editor& e) { e.Write(kPicture, PictureBytes(e.step * 37 % 256)); })
+            .Remakes({kBook})
+            .Because(kBook, "input changed", kPicture),
     };
     return rows;
 }
@@ -745,19 +794,59 @@ inline std::vector<Row> RowsFor(bool window)
     return taken;
 }
 
-// Why each output was remade or kept, as the generation tells it: unknown
-// until it tells a test. Once it does, each row's remade set is checked.
-inline std::optional<std::set<std::string>> RemadeOutputs(const fs::path&)
+// The trace's name of the command line's record of its last run, which is
+// no output: what decides whether the run may pass over the project.
+const char* const kLastRun = "the project as the last run read it";
+
+// An output as the trace names it, relative to folder when it lies there.
+inline std::string RelativeName(const std::string& name, const fs::path& folder)
 {
-    return std::nullopt;
+    const std::string prefix = folder.string() + "/";
+    return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
 }
 
-inline void ExpectRemade(const Row& row, const fs::path& folder)
+// What the run remade, by its trace: each output whose last verdict was not
+// "current" (a quick run that gives up leaves the verdicts to the full run
+// after it).
+inline std::set<std::string> RemadeOutputs(const Outcome& outcome, const fs::path& folder)
 {
-    const std::optional<std::set<std::string>> remade = RemadeOutputs(folder);
-    if (row.remade && remade)
+    std::map<std::string, std::string> last;
+    for (const auto& reason : outcome.reasons)
+        if (reason.first != kLastRun)
+            last[RelativeName(reason.first, folder)] = reason.second;
+    std::set<std::string> remade;
+    for (const auto& output : last)
+        if (output.second != "current")
+            remade.insert(output.first);
+    return remade;
+}
+
+// The outputs the row says the run remade, and the reason it gives, as the
+// run's trace tells them. Every run judges the book.
+inline void ExpectRemade(const Row& row, const Outcome& outcome, const fs::path& folder)
+{
+    if (!row.remade && !row.because)
+        return;
+    std::string trace;
+    bool bookJudged = false;
+    for (const auto& reason : outcome.reasons)
     {
-        EXPECT_EQ(*remade, *row.remade) << row.what;
+        trace += "\n    " + reason.first + ": " + reason.second;
+        bookJudged = bookJudged || RelativeName(reason.first, folder) == kBook;
+    }
+    ASSERT_TRUE(bookJudged) << row.what << ": the trace names no book:" << trace;
+    if (row.remade)
+    {
+        EXPECT_EQ(RemadeOutputs(outcome, folder), *row.remade) << row.what << ":" << trace;
+    }
+    if (row.because)
+    {
+        const std::string expected = row.because->words + ": " + (folder / row.because->file).string();
+        std::string said;
+        for (const auto& reason : outcome.reasons)
+            if (RelativeName(reason.first, folder) == row.because->output)
+                said = reason.second;
+        EXPECT_EQ(said, expected) << row.what << ": why " << row.because->output << " was remade:" << trace;
     }
 }
 
