@@ -96,7 +96,7 @@ int Editor()
     heTextEditorCtrl* editor = new heTextEditorCtrl(nullptr, frame, wxID_ANY);
     frame->SetClientSize(800, 600);
     frame->Show();
-    wxStyledTextCtrl* floor = MakeFloor(editor->GetClientSize(), editor->GetWrapMode());
+    wxStyledTextCtrl* floor = MakeFloor(editor->GetClientSize(), editor->GetWrap());
     wxTheApp->Yield(true);
     const wxString text = MakePage(2 * 1024 * 1024);
     const std::string bytes = heEditorBytes(text);
@@ -213,7 +213,7 @@ int Typing(const wxString& resources, const wxString& file)
     editor->Update();
     wxTheApp->Yield(true);
 
-    wxStyledTextCtrl* floor = MakeFloor(editor->GetClientSize(), editor->GetWrapMode());
+    wxStyledTextCtrl* floor = MakeFloor(editor->GetClientSize(), editor->GetWrap());
     PutIntoFloor(floor, heEditorBytes(page->GetText()));
     floor->Colourise(0, -1);
     floor->DocumentEnd();
