@@ -4,7 +4,9 @@
 // toolkit's HTML lexer and nothing of ours, the same size, in the same run.
 //   bench_pageeditor editor
 //     a 2 MB page: put into the editor, coloured whole; the floor the same
-//     (floor_load_ms, floor_colour_ms)
+//     (floor_load_ms, floor_colour_ms). Then put in anew and its end shown
+//     and painted (end_ms, floor_end_ms), and the time the editor takes to
+//     colour the rest while the program idles (idle_colour_ms)
 //   bench_pageeditor save <resources folder> <project file>
 //     the first page of the project made a 2 MB page and saved; its file
 //     shown in the main window, a key typed and the project saved with the
@@ -101,23 +103,57 @@ int Editor()
     const wxString text = MakePage(2 * 1024 * 1024);
     const std::string bytes = heEditorBytes(text);
 
+    // Two turns, the editor first and then the floor first, each figure the
+    // better of its two: neither gains from coming second.
+    long load = 0, colour = 0, floorLoad = 0, floorColour = 0;
     wxStopWatch watch;
-    editor->SetValue(text);
-    const long load = watch.Time();
-    watch.Start();
-    editor->Colourise(0, -1);
-    const long colour = watch.Time();
-
-    watch.Start();
-    PutIntoFloor(floor, bytes);
-    const long floorLoad = watch.Time();
-    watch.Start();
-    floor->Colourise(0, -1);
-    const long floorColour = watch.Time();
+    auto best = [](long& figure, long time) { figure = figure && figure < time ? figure : time; };
+    for (int turn = 0; turn < 2; turn++)
+        for (int which = 0; which < 2; which++)
+        {
+            if ((which == 0) == (turn == 0))
+            {
+                watch.Start();
+                editor->SetValue(text);
+                best(load, watch.Time());
+                watch.Start();
+                editor->Colourise(0, -1);
+                best(colour, watch.Time());
+            }
+            else
+            {
+                watch.Start();
+                PutIntoFloor(floor, bytes);
+                best(floorLoad, watch.Time());
+                watch.Start();
+                floor->Colourise(0, -1);
+                best(floorColour, watch.Time());
+            }
+        }
     std::printf("page_bytes=%d\nload_ms=%ld\ncolour_ms=%ld\nfloor_load_ms=%ld\nfloor_colour_ms=%ld\n",
                 editor->GetLength(), load, colour, floorLoad, floorColour);
-    const bool ok = editor->GetValue() == text && editor->GetEndStyled() == editor->GetLength() &&
-                    floor->GetLength() == editor->GetLength() && floor->GetEndStyled() == floor->GetLength();
+    bool ok = editor->GetValue() == text && editor->GetEndStyled() == editor->GetLength() &&
+              floor->GetLength() == editor->GetLength() && floor->GetEndStyled() == floor->GetLength();
+
+    // Put in anew, uncoloured, and the end shown and painted at once; then
+    // the rest of the editor's colouring in idle time.
+    editor->SetValue(text);
+    PutIntoFloor(floor, bytes);
+    wxTheApp->Yield(true);
+    watch.Start();
+    editor->DocumentEnd();
+    editor->Update();
+    const long end = watch.Time();
+    watch.Start();
+    floor->DocumentEnd();
+    floor->Update();
+    const long floorEnd = watch.Time();
+    watch.Start();
+    while (editor->GetEndStyled() < editor->GetLength() && watch.Time() < 10000)
+        wxTheApp->Yield(true);
+    const long idle = watch.Time();
+    std::printf("end_ms=%ld\nfloor_end_ms=%ld\nidle_colour_ms=%ld\n", end, floorEnd, idle);
+    ok = ok && editor->GetEndStyled() == editor->GetLength();
     floor->GetParent()->Destroy();
     frame->Destroy();
     wxTheApp->Yield(true);

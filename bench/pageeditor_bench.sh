@@ -6,7 +6,10 @@
 #   put in <= 100 ms;
 #   coloured whole <= 1.2x the floor: colouring is the toolkit's HTML lexer
 #     alone, which on a busy machine takes longer than 100 ms by itself;
-#   saved <= 60 ms; a key <= 5 ms; shown from its file <= 100 ms.
+#   saved <= 60 ms; a key <= 5 ms; shown from its file <= 100 ms;
+#   its end shown, put in uncoloured, <= 100 ms: the editor colours what is
+#     shown and the rest in idle time (also printed: how long that rest
+#     takes while the program idles).
 # The floor is the same work in the same run on a plain wxStyledTextCtrl with
 # the toolkit's HTML lexer and nothing of ours, the same size (and wrapped as
 # the editor wraps, for the key); it is printed beside each figure it has.
@@ -78,5 +81,7 @@ verdict "2 MB page, saved (Save command):" "${BEST[save_ms]}" 60 ms
 verdict "2 MB page, a key typed at end:  " "$key" 5000 us \
   "the floor ${floor_key} us, $((100 * key / (floor_key > 0 ? floor_key : 1)))% of it"
 verdict "2 MB page, shown from its file: " "${BEST[shown_ms]}" 100 ms
+verdict "2 MB page, its end shown:       " "${BEST[end_ms]}" 100 ms \
+  "the floor ${BEST[floor_end_ms]} ms; the rest coloured while idle in ${BEST[idle_colour_ms]} ms"
 echo "Find over 2,000 pages:          ${BEST[findall_ms]} ms"
 exit $status

@@ -134,6 +134,10 @@ void heTextEditorCtrl::SetupStyles()
     // megabytes would otherwise send an event for every run of styles.
     SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
     SetLexer(wxSTC_LEX_HTML);
+    // A page is coloured as far as it is shown, and the rest in idle time, a
+    // little at a time: going to the end of a page of megabytes does not wait
+    // for all of it. (Wrapped, the wrapping does the same.)
+    SetIdleStyling(wxSTC_IDLESTYLING_ALL);
     SetHelpText(_("Edit your HTML manual pages here."));
 }
 

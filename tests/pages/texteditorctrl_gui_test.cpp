@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,14 @@ std::string StylesOf(heTextEditorCtrl* editor)
     return styles;
 }
 
+// Where two runs of styles first differ, or -1: a page's worth of styles
+// would fill the failure report.
+long FirstDifference(const std::string& a, const std::string& b)
+{
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return at.first == a.end() && at.second == b.end() ? -1 : long(at.first - a.begin());
+}
+
 std::string FreshStyles(const wxString& text)
 {
     EditorFrame fresh(false);
@@ -97,11 +106,40 @@ TEST(PageSourceEditor, ColoursAfterEditsAnywhereAreThoseOfTheWholeTextColouredAf
             editor->InsertText(at, wxString::FromUTF8(e.inserted));
         else
             editor->DeleteRange(at, int(heTextEditorCtrl::TextLength(marker)));
-        // Painted as the window paints after a key, then coloured on to the end.
+        // Painted as the window paints after a key: the page is all on the
+        // screen, so what it shows is every style there is.
         editor->Update();
-        qsLetWindowsSettle(1);
-        editor->Colourise(editor->GetEndStyled(), -1);
-        EXPECT_EQ(StylesOf(editor), FreshStyles(editor->GetValue()));
+        qsLetWindowsSettle(2);
+        EXPECT_EQ(FirstDifference(StylesOf(editor), FreshStyles(editor->GetValue())), -1);
+    }
+}
+
+TEST(PageSourceEditor, ALongPageIsColouredBeyondWhatIsShownWhileTheWindowIdles)
+{
+    wxString text;
+    for (int i = 0; i < 3000; i++)
+        text += SamplePage();
+    const std::string fresh = FreshStyles(text);
+    const struct
+    {
+        const char* name;
+        int wrap;
+    } cases[] = {
+        {"wrapped", wxSTC_WRAP_WORD},
+        {"not wrapped", wxSTC_WRAP_NONE},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EditorFrame shown(true);
+        heTextEditorCtrl* editor = shown.editor;
+        editor->SetWrap(c.wrap);
+        editor->SetValue(text);
+        // Only its start is on the screen; the rest follows while idle.
+        for (int round = 0; round < 200 && editor->GetEndStyled() < editor->GetLength(); round++)
+            qsLetWindowsSettle(1);
+        EXPECT_EQ(editor->GetEndStyled(), editor->GetLength());
+        EXPECT_EQ(FirstDifference(StylesOf(editor), fresh), -1);
     }
 }
 
