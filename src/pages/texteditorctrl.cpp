@@ -76,6 +76,7 @@ void heTextEditorCtrl::OnSize(wxSizeEvent& event)
         return;
     m_laidOut = true;
     SetWrapMode(m_wrap);
+    FitLineNumbers();
     // A place shown before the control had a size (a Find in a page just
     // opened) comes into view now. Moving the caret there anew makes the
     // control count the wrapped lines above it; only asking for the caret to
@@ -165,6 +166,10 @@ void heTextEditorCtrl::SetValue(const wxString& text)
 
 void heTextEditorCtrl::FitLineNumbers()
 {
+    // Measuring makes the control load all its fonts, which its first paint
+    // does anyway; until it has a size nothing of it is painted.
+    if (!m_laidOut)
+        return;
     int digits = 2;
     for (int lines = GetLineCount(); lines >= 100; lines /= 10)
         digits++;
