@@ -4,7 +4,9 @@
 //   bench_mainwindow make <folder> <pages>
 //   bench_mainwindow headless <resources folder> <project file>
 //   bench_mainwindow window <resources folder> <project file>   (needs a display)
-// Each timing run prints "ms=<open time> rss_kb=<peak resident memory>".
+// Each timing run prints "ms=<open time> rss_kb=<peak resident memory>"; the
+// window run also "opened_ms=<time until the open returned>", the rest of its
+// time being the window's painting.
 
 #include "benchwindow.h"
 #include "framework/pmdoctemplate.h"
@@ -64,11 +66,12 @@ int Window(const wxString& resources, const wxString& file)
     pmProject* project = manager->Open(file, true);
     if (!project)
         return 1;
+    const long opened = watch.Time();
     // Done when the tree is filled and the project's root page painted.
     frame->Update();
     wxTheApp->Yield(true);
     const long ms = watch.Time();
-    std::printf("ms=%ld rss_kb=%ld\n", ms, PeakKb());
+    std::printf("ms=%ld rss_kb=%ld opened_ms=%ld\n", ms, PeakKb(), opened);
     recovery.Stop();
     qsCloseBenchWindow(core, frame);
     return 0;

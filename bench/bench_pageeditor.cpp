@@ -1,7 +1,12 @@
 // The page editor on large inputs (needs a display; bench/pageeditor_bench.sh
-// runs it under Xvfb):
+// runs it under Xvfb). Where the toolkit's control does most of the work, the
+// same work is also done on the floor: a plain wxStyledTextCtrl with the
+// toolkit's HTML lexer and nothing of ours, the same size, in the same run.
 //   bench_pageeditor editor
-//     a 2 MB page: put into the editor, coloured whole
+//     a 2 MB page: put into the editor, coloured whole; the floor the same
+//     (floor_load_ms, floor_colour_ms). Then put in anew and its end shown
+//     and painted (end_ms, floor_end_ms), and the time the editor takes to
+//     colour the rest while the program idles (idle_colour_ms)
 //   bench_pageeditor save <resources folder> <project file>
 //     the first page of the project made a 2 MB page and saved; its file
 //     shown in the main window, a key typed and the project saved with the
@@ -10,7 +15,8 @@
 //   bench_pageeditor typing <resources folder> <project file>
 //     a 2 MB page shown in the main window, coloured whole, and characters
 //     typed at its end the way the toolkit delivers keys, each painted
-//     before the next; prints the mean time of a key in microseconds
+//     before the next; prints the mean time of a key in microseconds, and
+//     the same on the floor (floor_key_us), wrapped as the editor wraps
 //   bench_pageeditor findall <resources folder> <project file>
 //     a Find from the first page for a word only the last page holds, so
 //     every page of the project is searched
@@ -49,9 +55,10 @@ wxString MakePage(size_t bytes)
         "<!-- a comment about the section -->\n"
         "<p>Some text with an &amp; entity, a <a href=\"other.htm#x\" target='_top'>link</a>, "
         "a number 42 and <b>bold</b> words.</p>\n");
+    const size_t blockBytes = block.utf8_str().length();
     wxString text;
     text.reserve(bytes + block.length());
-    while (text.utf8_str().length() < bytes)
+    for (size_t made = 0; made < bytes; made += 256 * blockBytes)
     {
         for (int i = 0; i < 256; i++)
             text += block;
@@ -59,22 +66,95 @@ wxString MakePage(size_t bytes)
     return text;
 }
 
-int Editor()
+// The floor: the toolkit's control as it comes, with its own HTML lexer, in
+// a frame of its own whose client area is the given size.
+wxStyledTextCtrl* MakeFloor(const wxSize& size, int wrap)
 {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600));
-    heTextEditorCtrl* editor = new heTextEditorCtrl(nullptr, frame, wxID_ANY);
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("floor"));
+    wxStyledTextCtrl* floor = new wxStyledTextCtrl(frame, wxID_ANY);
+    floor->SetLexer(wxSTC_LEX_HTML);
+    floor->SetWrapMode(wrap);
+    // Nothing listens to its changes, so none are sent.
+    floor->SetModEventMask(0);
+    frame->SetClientSize(size);
     frame->Show();
     wxTheApp->Yield(true);
-    const wxString text = MakePage(2 * 1024 * 1024);
+    return floor;
+}
 
+// The text put into the floor the cheapest way the control takes it: bytes
+// it holds as they are, no undo.
+void PutIntoFloor(wxStyledTextCtrl* floor, const std::string& bytes)
+{
+    floor->SetUndoCollection(false);
+    floor->ClearAll();
+    floor->AddTextRaw(bytes.data(), int(bytes.size()));
+    floor->SetUndoCollection(true);
+}
+
+int Editor()
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
+    heTextEditorCtrl* editor = new heTextEditorCtrl(nullptr, frame, wxID_ANY);
+    frame->SetClientSize(800, 600);
+    frame->Show();
+    wxStyledTextCtrl* floor = MakeFloor(editor->GetClientSize(), editor->GetWrap());
+    wxTheApp->Yield(true);
+    const wxString text = MakePage(2 * 1024 * 1024);
+    const std::string bytes = heEditorBytes(text);
+
+    // Two turns, the editor first and then the floor first, each figure the
+    // better of its two: neither gains from coming second.
+    long load = 0, colour = 0, floorLoad = 0, floorColour = 0;
     wxStopWatch watch;
+    auto best = [](long& figure, long time) { figure = figure && figure < time ? figure : time; };
+    for (int turn = 0; turn < 2; turn++)
+        for (int which = 0; which < 2; which++)
+        {
+            if ((which == 0) == (turn == 0))
+            {
+                watch.Start();
+                editor->SetValue(text);
+                best(load, watch.Time());
+                watch.Start();
+                editor->Colourise(0, -1);
+                best(colour, watch.Time());
+            }
+            else
+            {
+                watch.Start();
+                PutIntoFloor(floor, bytes);
+                best(floorLoad, watch.Time());
+                watch.Start();
+                floor->Colourise(0, -1);
+                best(floorColour, watch.Time());
+            }
+        }
+    std::printf("page_bytes=%d\nload_ms=%ld\ncolour_ms=%ld\nfloor_load_ms=%ld\nfloor_colour_ms=%ld\n",
+                editor->GetLength(), load, colour, floorLoad, floorColour);
+    bool ok = editor->GetValue() == text && editor->GetEndStyled() == editor->GetLength() &&
+              floor->GetLength() == editor->GetLength() && floor->GetEndStyled() == floor->GetLength();
+
+    // Put in anew, uncoloured, and the end shown and painted at once; then
+    // the rest of the editor's colouring in idle time.
     editor->SetValue(text);
-    const long load = watch.Time();
+    PutIntoFloor(floor, bytes);
+    wxTheApp->Yield(true);
     watch.Start();
-    editor->Colourise(0, -1);
-    const long colour = watch.Time();
-    std::printf("page_bytes=%d\nload_ms=%ld\ncolour_ms=%ld\n", editor->GetLength(), load, colour);
-    const bool ok = editor->GetValue() == text && editor->GetEndStyled() == editor->GetLength();
+    editor->DocumentEnd();
+    editor->Update();
+    const long end = watch.Time();
+    watch.Start();
+    floor->DocumentEnd();
+    floor->Update();
+    const long floorEnd = watch.Time();
+    watch.Start();
+    while (editor->GetEndStyled() < editor->GetLength() && watch.Time() < 10000)
+        wxTheApp->Yield(true);
+    const long idle = watch.Time();
+    std::printf("end_ms=%ld\nfloor_end_ms=%ld\nidle_colour_ms=%ld\n", end, floorEnd, idle);
+    ok = ok && editor->GetEndStyled() == editor->GetLength();
+    floor->GetParent()->Destroy();
     frame->Destroy();
     wxTheApp->Yield(true);
     return ok ? 0 : 1;
@@ -131,7 +211,7 @@ heTextEditorDocument* FirstPage(heProjectManager* manager, heProject* project)
 
 // A key as the toolkit hands it to the focused editor: the key going down,
 // then the character it makes unless the key itself was a command.
-void TypeKey(heTextEditorCtrl* editor, int code)
+void TypeKey(wxStyledTextCtrl* editor, int code)
 {
     wxKeyEvent down(wxEVT_KEY_DOWN);
     down.m_keyCode = code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
@@ -161,26 +241,48 @@ int Typing(const wxString& resources, const wxString& file)
     page->SetText(MakePage(2 * 1024 * 1024));
     view->TransferDataToView(page);
     page->SetModified(false);
+    // Laid out as the writer sees it before a key can reach it.
+    wxTheApp->Yield(true);
     editor->Colourise(0, -1);
     editor->SetFocus();
     editor->DocumentEnd();
     editor->Update();
     wxTheApp->Yield(true);
 
-    const int keys = 50;
+    wxStyledTextCtrl* floor = MakeFloor(editor->GetClientSize(), editor->GetWrap());
+    PutIntoFloor(floor, heEditorBytes(page->GetText()));
+    floor->Colourise(0, -1);
+    floor->DocumentEnd();
+    floor->Update();
+    wxTheApp->Yield(true);
+
+    // Keys into each in turn, a few at a time, so that a busy moment of the
+    // machine falls on both alike.
+    const int keys = 50, turn = 5;
     const int before = editor->GetLength();
-    wxStopWatch watch;
-    for (int i = 0; i < keys; i++)
+    const int floorBefore = floor->GetLength();
+    wxLongLong ours = 0, floors = 0;
+    for (int i = 0; i < keys; i += turn)
     {
-        TypeKey(editor, 'a' + i % 26);
-        editor->Update();
+        for (wxStyledTextCtrl* control : {static_cast<wxStyledTextCtrl*>(editor), floor})
+        {
+            control->SetFocus();
+            wxStopWatch watch;
+            for (int k = i; k < i + turn; k++)
+            {
+                TypeKey(control, 'a' + k % 26);
+                control->Update();
+            }
+            (control == floor ? floors : ours) += watch.TimeInMicro();
+        }
     }
-    const long us = watch.TimeInMicro().ToLong() / keys;
-    std::printf("keys=%d\nkey_us=%ld\n", keys, us);
+    std::printf("keys=%d\nkey_us=%ld\nfloor_key_us=%ld\n", keys, (ours / keys).ToLong(),
+                (floors / keys).ToLong());
     // Every key went in, marked the page, and left the end coloured.
     const bool ok = editor->GetLength() == before + keys && page->IsModified() &&
-                    editor->GetEndStyled() == editor->GetLength();
+                    editor->GetEndStyled() == editor->GetLength() && floor->GetLength() == floorBefore + keys;
     page->SetModified(false);
+    floor->GetParent()->Destroy();
     CloseWindow(core);
     return ok ? 0 : 1;
 }

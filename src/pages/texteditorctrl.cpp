@@ -30,6 +30,7 @@ wxBEGIN_EVENT_TABLE(heTextEditorCtrl, wxStyledTextCtrl)
     EVT_STC_MODIFIED(wxID_ANY, heTextEditorCtrl::OnModified)
     EVT_STC_UPDATEUI(wxID_ANY, heTextEditorCtrl::OnUpdateUI)
     EVT_STC_SAVEPOINTREACHED(wxID_ANY, heTextEditorCtrl::OnSavePointReached)
+    EVT_SIZE(heTextEditorCtrl::OnSize)
 wxEND_EVENT_TABLE()
 
 std::string heEditorBytes(const wxString& text)
@@ -57,8 +58,36 @@ heTextEditorCtrl::heTextEditorCtrl(heTextEditorView* view, wxWindow* parent, wxW
     : wxStyledTextCtrl(parent, id, pos, size, style, wxT("stcwindow")), m_view(view),
       m_settingText(false)
 {
-    SetWrapMode(heGetPageHost().GetWordWrap() ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+    SetWrap(heGetPageHost().GetWordWrap() ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
     SetupStyles();
+}
+
+void heTextEditorCtrl::SetWrap(int mode)
+{
+    m_wrap = mode;
+    SetWrapMode(m_laidOut ? mode : wxSTC_WRAP_NONE);
+}
+
+void heTextEditorCtrl::OnSize(wxSizeEvent& event)
+{
+    wxStyledTextCtrl::OnSize(event);
+    const wxSize size = GetClientSize();
+    if (m_laidOut || size.x <= 0 || size.y <= 0)
+        return;
+    m_laidOut = true;
+    SetWrapMode(m_wrap);
+    FitLineNumbers();
+    // A place shown before the control had a size (a Find in a page just
+    // opened) comes into view now. Moving the caret there anew makes the
+    // control count the wrapped lines above it; only asking for the caret to
+    // be shown would count them unwrapped and leave it below the view.
+    const int anchor = GetAnchor();
+    const int caret = GetCurrentPos();
+    if (caret == 0)
+        return;
+    DocumentStart();
+    GotoPos(caret);
+    SetAnchor(anchor);
 }
 
 void heTextEditorCtrl::SetupStyles()
@@ -98,13 +127,18 @@ void heTextEditorCtrl::SetupStyles()
 
     SetMarginType(0, wxSTC_MARGIN_NUMBER);
     StyleSetSpec(wxSTC_STYLE_LINENUMBER, wxT("size:9,face:Helvetica"));
-    SetMarginWidth(0, 18);
+    m_numberDigits = 0;
+    FitLineNumbers();
 
     EmptyUndoBuffer();
     // Only changes of the text are listened to: colouring a page of
     // megabytes would otherwise send an event for every run of styles.
     SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
     SetLexer(wxSTC_LEX_HTML);
+    // A page is coloured as far as it is shown, and the rest in idle time, a
+    // little at a time: going to the end of a page of megabytes does not wait
+    // for all of it. (Wrapped, the wrapping does the same.)
+    SetIdleStyling(wxSTC_IDLESTYLING_ALL);
     SetHelpText(_("Edit your HTML manual pages here."));
 }
 
@@ -127,6 +161,22 @@ void heTextEditorCtrl::SetValue(const wxString& text)
     SetModEventMask(mask);
     m_settingText = false;
     m_cleanSavePoint = false;
+    FitLineNumbers();
+}
+
+void heTextEditorCtrl::FitLineNumbers()
+{
+    // Measuring makes the control load all its fonts, which its first paint
+    // does anyway; until it has a size nothing of it is painted.
+    if (!m_laidOut)
+        return;
+    int digits = 2;
+    for (int lines = GetLineCount(); lines >= 100; lines /= 10)
+        digits++;
+    if (digits == m_numberDigits)
+        return;
+    m_numberDigits = digits;
+    SetMarginWidth(0, TextWidth(wxSTC_STYLE_LINENUMBER, wxString(wxT('9'), digits)) + 6);
 }
 
 void heTextEditorCtrl::SetInsertionPoint(long pos)
@@ -319,6 +369,8 @@ void heTextEditorCtrl::OnModified(wxStyledTextEvent& event)
     // styling and caret moves are not.
     if (!m_settingText && (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
         MarkModified();
+    if (event.GetLinesAdded() != 0)
+        FitLineNumbers();
     event.Skip();
 }
 

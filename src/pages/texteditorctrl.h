@@ -38,6 +38,12 @@ public:
     heTextEditorView* GetView() const { return m_view; }
 
     void SetupStyles();
+    // Word wrap (wxSTC_WRAP_WORD) or none. Held back until the control first
+    // has a size: wrapping at no width breaks every line after a few
+    // characters, and showing a place before the window is laid out (a Find
+    // in a page just opened) would wrap the whole page so.
+    void SetWrap(int mode);
+    int GetWrap() const { return m_wrap; }
     // Inserts a file's text before the current text, decoded with the named
     // character set ("" or "<System>": one character per byte). False, and
     // nothing changed, when the file cannot be read, the encoding is
@@ -67,11 +73,15 @@ public:
     void OnModified(wxStyledTextEvent& event);
     void OnUpdateUI(wxStyledTextEvent& event);
     void OnSavePointReached(wxStyledTextEvent& event);
+    // The first size applies the wrap and brings the caret into view.
+    void OnSize(wxSizeEvent& event);
 
 private:
     // Keys and commands that reach the editor while another tab of its page
     // is in front bring it forward first: nothing changes the text unseen.
     void ComeForward();
+    // The line number margin as wide as the last line's number.
+    void FitLineNumbers();
 
     heTextEditorView* m_view;
     // Set while the program itself replaces the text, which is not an edit.
@@ -79,6 +89,11 @@ private:
     // Whether the control's save point is text the page holds; text set
     // while the page had edits not handed over is not.
     bool m_cleanSavePoint = false;
+    int m_wrap = wxSTC_WRAP_NONE;
+    // Whether the control has had a size.
+    bool m_laidOut = false;
+    // The digits the line number margin has room for.
+    int m_numberDigits = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -413,7 +413,7 @@ void heTextEditorView::UpdateFont()
 void heTextEditorView::UpdateWordWrap()
 {
     if (m_editor)
-        m_editor->SetWrapMode(heGetPageHost().GetWordWrap() ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+        m_editor->SetWrap(heGetPageHost().GetWordWrap() ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
 }
 
 bool heTextEditorView::Import(wxWindow* parent)
