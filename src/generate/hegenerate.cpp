@@ -173,12 +173,21 @@ void NoteThere(heLedger& ledger, heLedgerEntry& entry, const wxString& path, boo
 // besides the project's tree.
 size_t LinksKey(heGenerationRun& run)
 {
-    size_t h = heHashStart;
-    for (heTextEditorDocument* page : heQuickPagesOf(run.Project()))
-    {
-        h = heHashHeld(h, page->GetRelativeOutputHtmlFilename(true));
+    // Each page's part on every core, folded in in page order.
+    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
+    std::vector<wxString> names(pages.size());
+    std::vector<size_t> keys(pages.size(), 1);
+    heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
+        names[i] = pages[i]->GetRelativeOutputHtmlFilename(true);
         size_t key = 0;
-        h = heHashNumber(h, heLinksKeyOf(run, *page, key) ? key : 1);
+        if (heLinksKeyOf(run, *pages[i], key))
+            keys[i] = key;
+    });
+    size_t h = heHashStart;
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        h = heHashHeld(h, names[i]);
+        h = heHashNumber(h, keys[i]);
     }
     return h;
 }

@@ -93,8 +93,24 @@ uint32_t heLedger::File(const std::string& path, bool follow)
     FileRow row;
     row.path = path;
     row.follow = follow;
+    if (m_now.size() < m_files.size())
+        m_now.resize(m_files.size());
+    Now now;
+    // A plain file found at the path itself (no link) is the file a look
+    // through links finds too: the book takes the outputs the pages just
+    // wrote without reading each one back.
+    const auto plain = follow ? m_fileIndex.find(RowKey(path, false)) : m_fileIndex.end();
+    if (plain != m_fileIndex.end() && m_now[plain->second].found && m_now[plain->second].hashed)
+    {
+        const FileRow& twin = m_files[plain->second];
+        row.known = twin.known;
+        row.stamp = twin.stamp;
+        row.hash = twin.hash;
+        row.vouches = twin.vouches;
+        now = m_now[plain->second];
+    }
     m_files.push_back(std::move(row));
-    m_now.emplace_back();
+    m_now.push_back(now);
     m_fileIndex.emplace(key, index);
     return index;
 }
