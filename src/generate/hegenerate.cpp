@@ -702,7 +702,14 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     const bool archived = BookStep(run, names, leftOut, withIndex, bookNames);
     // What the book was made of is let go before the reference check: for a
     // large project it is most of what is held.
-    kept.bookOutputs.outputs.Restart(run.KeepsForNext());
+    if (run.KeepsForNext())
+        kept.bookOutputs.outputs.Restart(true);
+    else
+    {
+        auto held = std::make_shared<heNotedOutputs>();
+        std::swap(*held, kept.bookOutputs.outputs);
+        kept.LetGo(std::move(held));
+    }
     kept.bookOutputs.coming.clear();
     if (archived)
         CheckStep(run, &bookNames);

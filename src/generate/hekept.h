@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -69,7 +70,13 @@ public:
     // Lets go of what is held for one generation only.
     void EndGeneration();
 
+    // Lets go of held on a thread of its own (done before this is gone):
+    // freeing what thousands of pages left costs more than the steps that
+    // follow, which need none of it.
+    void LetGo(std::shared_ptr<void> held);
+
 private:
+    std::vector<std::thread> m_letting;
     bool m_keepsForNext;
     std::unique_ptr<heFileLooks> m_looks;
     bool m_looksTried = false;

@@ -21,13 +21,6 @@ namespace
 const char kMagic[] = "QSLEDGER";
 const uint64_t kVersion = 1;
 
-std::string RowKey(const std::string& path, bool follow)
-{
-    std::string key = path;
-    key += follow ? '\1' : '\0';
-    return key;
-}
-
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.
 bool HashWithStamp(const char* path, bool follow, heFileStamp& stamp, uint64_t& hash)
@@ -85,11 +78,11 @@ heLedger::heLedger() = default;
 
 uint32_t heLedger::File(const std::string& path, bool follow)
 {
-    const std::string key = RowKey(path, follow);
-    const auto found = m_fileIndex.find(key);
-    if (found != m_fileIndex.end())
+    std::unordered_map<std::string, uint32_t>& index = m_fileIndex[follow];
+    const auto found = index.find(path);
+    if (found != index.end())
         return found->second;
-    const uint32_t index = uint32_t(m_files.size());
+    const uint32_t at = uint32_t(m_files.size());
     FileRow row;
     row.path = path;
     row.follow = follow;
@@ -99,8 +92,8 @@ uint32_t heLedger::File(const std::string& path, bool follow)
     // A plain file found at the path itself (no link) is the file a look
     // through links finds too: the book takes the outputs the pages just
     // wrote without reading each one back.
-    const auto plain = follow ? m_fileIndex.find(RowKey(path, false)) : m_fileIndex.end();
-    if (plain != m_fileIndex.end() && m_now[plain->second].found && m_now[plain->second].hashed)
+    const auto plain = follow ? m_fileIndex[0].find(path) : m_fileIndex[0].end();
+    if (plain != m_fileIndex[0].end() && m_now[plain->second].found && m_now[plain->second].hashed)
     {
         const FileRow& twin = m_files[plain->second];
         row.known = twin.known;
@@ -111,8 +104,8 @@ uint32_t heLedger::File(const std::string& path, bool follow)
     }
     m_files.push_back(std::move(row));
     m_now.push_back(now);
-    m_fileIndex.emplace(key, index);
-    return index;
+    index.emplace(path, at);
+    return at;
 }
 
 uint32_t heLedger::File(const wxString& path, bool follow)
@@ -213,8 +206,8 @@ void heLedger::Changed(const std::string& path)
 {
     for (const bool follow : {false, true})
     {
-        const auto found = m_fileIndex.find(RowKey(path, follow));
-        if (found != m_fileIndex.end() && found->second < m_now.size())
+        const auto found = m_fileIndex[follow].find(path);
+        if (found != m_fileIndex[follow].end() && found->second < m_now.size())
             m_now[found->second] = Now();
     }
 }
@@ -329,8 +322,9 @@ void heLedger::Read(uint32_t file, const heFileStamp& stamp, uint64_t hash, cons
 
 uint32_t heLedger::Twin(uint32_t file) const
 {
-    const auto found = m_fileIndex.find(RowKey(m_files[file].path, !m_files[file].follow));
-    return found == m_fileIndex.end() ? UINT32_MAX : found->second;
+    const std::unordered_map<std::string, uint32_t>& index = m_fileIndex[!m_files[file].follow];
+    const auto found = index.find(m_files[file].path);
+    return found == index.end() ? UINT32_MAX : found->second;
 }
 
 void heLedger::Gone(uint32_t file)
@@ -356,15 +350,18 @@ void heLedger::Compact()
         for (const heLedgerUse& use : entry.second.uses)
             if (use.file < renumbered.size())
                 renumbered[use.file] = 0;
+    if (std::find(renumbered.begin(), renumbered.end(), UINT32_MAX) == renumbered.end())
+        return;
     std::vector<FileRow> files;
     std::vector<Now> now;
-    m_fileIndex.clear();
+    m_fileIndex[0].clear();
+    m_fileIndex[1].clear();
     for (size_t i = 0; i < m_files.size(); ++i)
     {
         if (renumbered[i] == UINT32_MAX)
             continue;
         renumbered[i] = uint32_t(files.size());
-        m_fileIndex.emplace(RowKey(m_files[i].path, m_files[i].follow), renumbered[i]);
+        m_fileIndex[m_files[i].follow].emplace(m_files[i].path, renumbered[i]);
         files.push_back(std::move(m_files[i]));
         now.push_back(i < m_now.size() ? m_now[i] : Now());
     }
@@ -378,50 +375,75 @@ void heLedger::Compact()
 void heLedger::Clear()
 {
     m_files.clear();
-    m_fileIndex.clear();
+    m_fileIndex[0].clear();
+    m_fileIndex[1].clear();
     m_now.clear();
     m_entries.clear();
 }
 
 std::string heLedger::Encode() const
 {
-    std::string out(kMagic, sizeof kMagic);
-    hePutU64(out, kVersion);
-    hePutU64(out, m_files.size());
-    for (const FileRow& row : m_files)
-    {
-        hePutBytes(out, row.path);
-        hePutU64(out, row.follow);
-        hePutU64(out, row.known);
-        hePutStamp(out, row.stamp);
-        hePutU64(out, row.hash);
-        hePutU64(out, row.vouches);
-    }
     // In the order of their keys: the same ledger gives the same bytes.
     std::vector<const std::pair<const std::string, heLedgerEntry>*> entries;
     entries.reserve(m_entries.size());
     for (const auto& entry : m_entries)
         entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    hePutU64(out, entries.size());
-    for (const auto* entry : entries)
-    {
-        const heLedgerEntry& e = entry->second;
-        hePutBytes(out, entry->first);
-        hePutU64(out, e.params);
-        hePutU64(out, e.quick);
-        hePutU64(out, e.failed);
-        hePutU64(out, e.fromMemory);
-        hePutU64(out, e.uses.size());
-        for (const heLedgerUse& use : e.uses)
+    // The rows and the entries in pieces on every core, joined in order.
+    const size_t kPiece = 256;
+    const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
+    const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
+    std::vector<std::string> pieces(rowPieces + entryPieces);
+    heRunInTurns(pieces.size(), heGenerationJobs(), [&](size_t p) {
+        std::string& out = pieces[p];
+        if (p < rowPieces)
         {
-            hePutU64(out, use.file);
-            hePutU64(out, use.kind);
-            hePutU64(out, use.hash);
+            for (size_t i = p * kPiece; i < std::min(m_files.size(), (p + 1) * kPiece); ++i)
+            {
+                const FileRow& row = m_files[i];
+                hePutBytes(out, row.path);
+                hePutU64(out, row.follow);
+                hePutU64(out, row.known);
+                hePutStamp(out, row.stamp);
+                hePutU64(out, row.hash);
+                hePutU64(out, row.vouches);
+            }
+            return;
         }
-        hePutItems(out, e.said);
-        hePutBytes(out, e.extra);
-    }
+        p -= rowPieces;
+        for (size_t i = p * kPiece; i < std::min(entries.size(), (p + 1) * kPiece); ++i)
+        {
+            const auto* entry = entries[i];
+            const heLedgerEntry& e = entry->second;
+            hePutBytes(out, entry->first);
+            hePutU64(out, e.params);
+            hePutU64(out, e.quick);
+            hePutU64(out, e.failed);
+            hePutU64(out, e.fromMemory);
+            hePutU64(out, e.uses.size());
+            for (const heLedgerUse& use : e.uses)
+            {
+                hePutU64(out, use.file);
+                hePutU64(out, use.kind);
+                hePutU64(out, use.hash);
+            }
+            hePutItems(out, e.said);
+            hePutBytes(out, e.extra);
+        }
+    });
+    size_t size = sizeof kMagic + 4 * 8;
+    for (const std::string& piece : pieces)
+        size += piece.size();
+    std::string out;
+    out.reserve(size);
+    out.append(kMagic, sizeof kMagic);
+    hePutU64(out, kVersion);
+    hePutU64(out, m_files.size());
+    for (size_t p = 0; p < rowPieces; ++p)
+        out += pieces[p];
+    hePutU64(out, entries.size());
+    for (size_t p = rowPieces; p < pieces.size(); ++p)
+        out += pieces[p];
     hePutU64(out, heHashBytes(out));
     return out;
 }
@@ -448,7 +470,7 @@ bool heLedger::Decode(const std::string& bytes)
         row.stamp = in.Stamp();
         row.hash = in.U64();
         row.vouches = in.Flag();
-        if (!in.Ok() || !read.m_fileIndex.emplace(RowKey(row.path, row.follow), uint32_t(i)).second)
+        if (!in.Ok() || !read.m_fileIndex[row.follow].emplace(row.path, uint32_t(i)).second)
             return false;
         read.m_files.push_back(std::move(row));
     }

@@ -197,7 +197,8 @@ private:
     uint32_t Twin(uint32_t file) const;
 
     std::vector<FileRow> m_files;
-    std::unordered_map<std::string, uint32_t> m_fileIndex;
+    // The rows by path: [0] looked at as the path itself, [1] through links.
+    std::unordered_map<std::string, uint32_t> m_fileIndex[2];
     std::vector<Now> m_now;
     std::unordered_map<std::string, heLedgerEntry> m_entries;
 };

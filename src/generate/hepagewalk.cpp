@@ -306,6 +306,10 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
     if (!result.made)
         return;
     packed.links = heEncodeOutputLinks(result.links, result.pageLinks);
+    // Read back as the steps after the pages read them from the ledger.
+    auto held = std::make_shared<heOutputLinks>();
+    if (heDecodeOutputLinks(packed.links, held->used, held->pages))
+        packed.held = std::move(held);
     // The command line keeps how the page is made, to make it again without
     // the project while the project stays as it is.
     if (!run.KeepsForNext() && !MadeFromMemory(job, result))
@@ -334,7 +338,10 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
             keeper->NoteWritten(job.output, std::move(result.kept));
     }
     run.Say(result.report);
-    kept.links.erase(key);
+    if (result.made && packed->held)
+        kept.links[key] = std::move(packed->held);
+    else
+        kept.links.erase(key);
     heLedgerEntry& entry = ledger.Start(key);
     entry.params = job.params;
     entry.quick = treeKey;

@@ -65,6 +65,8 @@ struct hePagePacked
     std::string source;   // the source's and output's paths in the file system's bytes
     std::string output;
     std::string outputUtf8;
+    // The links as the ledger gives them back, for the steps after the pages.
+    std::shared_ptr<const heOutputLinks> held;
 };
 // Packs what heTakePageResult keeps of a result of job in run.
 void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const hePageResult& result,
