@@ -216,6 +216,7 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
     const int code = run.Format();
     const wxString indexFile = project.GetKeywordIndexFilename();
     const std::string key = "files:" + std::to_string(code);
+    heLearnPageLinks(run);
     // Keywords changed in memory and not saved are not in the index file:
     // the files are made from memory, and not known current afterwards.
     const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(project);

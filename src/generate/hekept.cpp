@@ -49,6 +49,7 @@ void heKeptGeneration::EndGeneration()
     contentsAhead.reset();
     indexFileKey.clear();
     indexFileRead.reset();
+    linksByPage.clear();
     if (!m_keepsForNext)
     {
         struct Held

@@ -22,6 +22,7 @@
 #include <vector>
 
 class heFileLooks;
+class heTextEditorDocument;
 struct heReferenceMemory;
 
 class heKeptGeneration : public heGenerationMemo
@@ -62,6 +63,16 @@ public:
     std::map<int, std::shared_ptr<heReferenceMemory>> references;
     // The links of page outputs unpacked from the ledger, by output.
     std::unordered_map<std::string, std::shared_ptr<const heOutputLinks>> links;
+    // The same by page, with the key of each page's links, looked up once
+    // for the steps after a walk (see heLearnPageLinks); let go when a page
+    // is taken in and when the generation ends.
+    struct PageLinks
+    {
+        std::shared_ptr<const heOutputLinks> links;
+        bool keyKnown = false;
+        size_t key = 0;
+    };
+    std::unordered_map<const heTextEditorDocument*, PageLinks> linksByPage;
     // Set by a walk that made every page whole for a format just now (a
     // batch rebuild before its book): the next walk over them passes them
     // over without looking.

@@ -267,6 +267,9 @@ bool heEntryJob(const heLedgerEntry& entry, hePageJob& job)
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
 {
     heKeptGeneration& kept = *run.Kept();
+    const auto learnt = kept.linksByPage.find(&page);
+    if (learnt != kept.linksByPage.end())
+        return learnt->second.links;
     const std::string key = hePageKey(page);
     const heLedgerEntry* entry = run.Ledger().Find(key);
     if (!entry || entry->failed)
@@ -338,6 +341,8 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
             keeper->NoteWritten(job.output, std::move(result.kept));
     }
     run.Say(result.report);
+    if (!kept.linksByPage.empty())
+        kept.linksByPage.clear();
     if (result.made && packed->held)
         kept.links[key] = std::move(packed->held);
     else
@@ -400,12 +405,59 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
 
 bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key)
 {
+    const heKeptGeneration& kept = *run.Kept();
+    const auto learnt = kept.linksByPage.find(&page);
+    if (learnt != kept.linksByPage.end())
+    {
+        key = learnt->second.key;
+        return learnt->second.keyKnown;
+    }
     const heLedgerEntry* entry = run.Ledger().Find(hePageKey(page));
     std::string links;
     if (!entry || entry->failed || !heEntryLinks(*entry, links))
         return false;
     key = heHashBytes(links);
     return true;
+}
+
+void heLearnPageLinks(heGenerationRun& run)
+{
+    heKeptGeneration& kept = *run.Kept();
+    const heLedger& ledger = run.Ledger();
+    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
+    std::vector<std::string> keys(pages.size());
+    std::vector<heKeptGeneration::PageLinks> found(pages.size());
+    std::vector<char> unpacked(pages.size(), 0);
+    // Looked up and unpacked on every core; what was unpacked is kept here.
+    heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
+        keys[i] = hePageKey(*pages[i]);
+        const heLedgerEntry* entry = ledger.Find(keys[i]);
+        std::string packed;
+        if (!entry || entry->failed || !heEntryLinks(*entry, packed))
+            return;
+        found[i].keyKnown = true;
+        found[i].key = heHashBytes(packed);
+        const auto held = kept.links.find(keys[i]);
+        if (held != kept.links.end() && held->second)
+        {
+            found[i].links = held->second;
+            return;
+        }
+        auto links = std::make_shared<heOutputLinks>();
+        if (heDecodeOutputLinks(packed, links->used, links->pages))
+        {
+            found[i].links = std::move(links);
+            unpacked[i] = 1;
+        }
+    });
+    kept.linksByPage.clear();
+    kept.linksByPage.reserve(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        if (unpacked[i])
+            kept.links[keys[i]] = found[i].links;
+        kept.linksByPage[pages[i]] = std::move(found[i]);
+    }
 }
 
 namespace

@@ -80,5 +80,8 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
                       uint64_t treeKey, hePagePacked* packed = nullptr);
 // A key of them; false when they are not known.
 bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key);
+// Looks up the links of every page of the help tree and their keys on every
+// core, for the steps after the pages, which ask for them page by page.
+void heLearnPageLinks(heGenerationRun& run);
 
 #endif
