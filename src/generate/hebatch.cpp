@@ -208,6 +208,8 @@ void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)
     const heLedgerEntry* record = ledger.Find(kRunKey);
     if (record && record->params != RunParams(request))
         ledger.Clear();
+    // Read while the pages are made, for the run record and the steps.
+    ledger.LookAhead(RunInputs(request));
 }
 
 void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)

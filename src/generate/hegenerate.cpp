@@ -35,6 +35,7 @@
 
 #include <set>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace
 {
@@ -192,17 +193,42 @@ size_t LinksKey(heGenerationRun& run)
     return h;
 }
 
+using OutputNames = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
+
+// The pages' output names, made on every core.
+OutputNames PageOutputs(heGenerationRun& run)
+{
+    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
+    std::vector<wxString> names(pages.size());
+    heRunInShares(pages.size(), run.Jobs(),
+                  [&](size_t i) { names[i] = pages[i]->GetRelativeOutputHtmlFilename(true); });
+    OutputNames outputs;
+    outputs.reserve(names.size());
+    for (wxString& name : names)
+        outputs.insert(std::move(name));
+    return outputs;
+}
+
 // The settings and tree the contents and project files are made from: in a
 // run that only reads its project (the command line) the project file's
 // bytes, which hold them all and are far quicker to key at ten thousand
 // pages; else the documents as they are in memory, saved or not.
-size_t SettingsKey(heProject& project)
+size_t SettingsKey(heGenerationRun& run)
 {
+    heProject& project = run.Project();
     pmProjectManager* manager = pmGetProjectManager();
-    size_t key = 0;
-    if (manager && manager->GetOpenReadOnly() && !project.IsModified() && heProjectFileHash(project, key))
-        return heHashNumber(heHashMore(heHashStart, "file", 4), key);
-    key = heSettingsAndTreeKey(project);
+    if (manager && manager->GetOpenReadOnly() && !project.IsModified())
+    {
+        // Through the ledger, which the command line has read it into
+        // while the pages were made.
+        heLedger& ledger = run.Ledger();
+        const uint32_t file = ledger.File(project.GetFilename(), true);
+        ledger.LookOne(file, nullptr);
+        uint64_t hash = 0;
+        if (ledger.HashNow(file, hash))
+            return heHashNumber(heHashMore(heHashStart, "file", 4), hash);
+    }
+    const size_t key = heSettingsAndTreeKey(project);
     return key ? heHashNumber(heHashMore(heHashStart, "memory", 6), key) : 0;
 }
 
@@ -219,7 +245,7 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
     heLearnPageLinks(run);
     // Keywords changed in memory and not saved are not in the index file:
     // the files are made from memory, and not known current afterwards.
-    const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(project);
+    const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(run);
     size_t params = 0;
     if (settings)
     {
@@ -286,9 +312,7 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
     // The files the pages use that are no page output (stylesheets are read
     // for what they use, and the project file lists what is there), and
     // those an imported project listed.
-    std::set<wxString> outputs;
-    for (heTextEditorDocument* page : heQuickPagesOf(project))
-        outputs.insert(page->GetRelativeOutputHtmlFilename(true));
+    const OutputNames outputs = PageOutputs(run);
     const wxString folder = project.GetProjectFolder() + wxT("/");
     for (const wxString& name : names)
         if (!outputs.count(name))
@@ -377,9 +401,7 @@ void CheckStep(heGenerationRun& run, const wxArrayString* archived)
     hePutNames(kept.extra, spoken);
     // What the book names besides the pages is looked for on disk: a file
     // that appears or goes changes what the check finds.
-    std::set<wxString> outputs;
-    for (heTextEditorDocument* page : heQuickPagesOf(project))
-        outputs.insert(page->GetRelativeOutputHtmlFilename(true));
+    const OutputNames outputs = PageOutputs(run);
     const wxString folder = project.GetProjectFolder() + wxT("/");
     for (const wxString& name : *archived)
         if (!outputs.count(name))

@@ -78,11 +78,10 @@ heLedger::heLedger() = default;
 
 uint32_t heLedger::File(const std::string& path, bool follow)
 {
-    std::unordered_map<std::string, uint32_t>& index = m_fileIndex[follow];
-    const auto found = index.find(path);
-    if (found != index.end())
-        return found->second;
     const uint32_t at = uint32_t(m_files.size());
+    const auto placed = m_fileIndex[follow].try_emplace(path, at);
+    if (!placed.second)
+        return placed.first->second;
     FileRow row;
     row.path = path;
     row.follow = follow;
@@ -104,7 +103,6 @@ uint32_t heLedger::File(const std::string& path, bool follow)
     }
     m_files.push_back(std::move(row));
     m_now.push_back(now);
-    index.emplace(path, at);
     return at;
 }
 
@@ -162,9 +160,18 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
     }
     heFileStamp read;
     uint64_t hash = 0;
-    if (!HashWithStamp(path, row.follow, read, hash))
+    timespec takenBy{};
+    const auto ahead = row.follow ? m_ahead.find(row.path) : m_ahead.end();
+    if (ahead != m_ahead.end() && ahead->second.stamp == stamp && heStampVouches(stamp, ahead->second.takenBy))
+    {
+        read = stamp;
+        hash = ahead->second.hash;
+        takenBy = ahead->second.takenBy;
+    }
+    else if (HashWithStamp(path, row.follow, read, hash))
+        takenBy = heCoarseNow();
+    else
         return;
-    const timespec takenBy = heCoarseNow();
     row.known = true;
     row.stamp = read;
     row.hash = hash;
@@ -173,8 +180,46 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
     now.hash = hash;
 }
 
+void heLedger::LookAhead(const std::vector<wxString>& paths)
+{
+    TakeAhead();
+    // A file the table knows, at the stamp it knows, is not read.
+    std::vector<std::pair<Ahead, bool>> files;
+    for (const wxString& path : paths)
+    {
+        const FileRow& row = m_files[File(path, true)];
+        Ahead one;
+        one.path = row.path;
+        one.stamp = row.stamp;
+        files.emplace_back(std::move(one), row.known && row.vouches);
+    }
+    m_lookingAhead = std::async(std::launch::async, [files]() mutable {
+        std::vector<Ahead> found;
+        for (auto& [one, known] : files)
+        {
+            struct stat st;
+            if (known && stat(one.path.c_str(), &st) == 0 && heStampOf(st) == one.stamp)
+                continue;
+            one.read = HashWithStamp(one.path.c_str(), true, one.stamp, one.hash);
+            one.takenBy = heCoarseNow();
+            found.push_back(std::move(one));
+        }
+        return found;
+    });
+}
+
+void heLedger::TakeAhead()
+{
+    if (!m_lookingAhead.valid())
+        return;
+    for (Ahead& one : m_lookingAhead.get())
+        if (one.read)
+            m_ahead[one.path] = std::move(one);
+}
+
 void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<const heLedgerEntry*>* only)
 {
+    TakeAhead();
     m_now.assign(m_files.size(), Now());
     if (!only)
     {
@@ -192,6 +237,7 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
 
 void heLedger::LookOne(uint32_t file, heFileLooks* looks)
 {
+    TakeAhead();
     if (file >= m_files.size())
         return;
     if (m_now.size() < m_files.size())
@@ -374,6 +420,8 @@ void heLedger::Compact()
 
 void heLedger::Clear()
 {
+    TakeAhead();
+    m_ahead.clear();
     m_files.clear();
     m_fileIndex[0].clear();
     m_fileIndex[1].clear();
