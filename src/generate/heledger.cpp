@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -108,6 +109,16 @@ uint32_t heLedger::File(const std::string& path, bool follow)
 
 uint32_t heLedger::File(const wxString& path, bool follow)
 {
+    // Most paths are ASCII, which every file-name encoding keeps as it is:
+    // the book asks for thousands.
+    const size_t length = path.length();
+    const wxStringCharType* chars = path.wx_str();
+    std::string ascii(length, '\0');
+    size_t i = 0;
+    for (; i < length && chars[i] > 0 && chars[i] < 0x80; ++i)
+        ascii[i] = char(chars[i]);
+    if (i == length && length)
+        return File(ascii, follow);
     const wxCharBuffer bytes = path.fn_str();
     return File(std::string(bytes.data() ? bytes.data() : "", bytes.data() ? bytes.length() : 0), follow);
 }
@@ -479,19 +490,41 @@ std::string heLedger::Encode() const
             hePutBytes(out, e.extra);
         }
     });
-    size_t size = sizeof kMagic + 4 * 8;
-    for (const std::string& piece : pieces)
-        size += piece.size();
+    std::string head(kMagic, sizeof kMagic);
+    hePutU64(head, kVersion);
+    hePutU64(head, m_files.size());
+    std::string count;
+    hePutU64(count, entries.size());
+    std::vector<const std::string*> blocks = {&head};
+    for (size_t p = 0; p < pieces.size(); ++p)
+    {
+        if (p == rowPieces)
+            blocks.push_back(&count);
+        blocks.push_back(&pieces[p]);
+    }
+    if (rowPieces == pieces.size())
+        blocks.push_back(&count);
+    // Where each block goes, copied there in stretches on every core.
+    std::vector<size_t> at(blocks.size() + 1, 0);
+    for (size_t b = 0; b < blocks.size(); ++b)
+        at[b + 1] = at[b] + blocks[b]->size();
     std::string out;
-    out.reserve(size);
-    out.append(kMagic, sizeof kMagic);
-    hePutU64(out, kVersion);
-    hePutU64(out, m_files.size());
-    for (size_t p = 0; p < rowPieces; ++p)
-        out += pieces[p];
-    hePutU64(out, entries.size());
-    for (size_t p = rowPieces; p < pieces.size(); ++p)
-        out += pieces[p];
+    out.reserve(at.back() + 8);
+    out.resize(at.back());
+    const unsigned jobs = heGenerationJobs();
+    const size_t stretches = size_t(std::max(jobs, 1u)) * 64;
+    const size_t stretch = (at.back() + stretches - 1) / stretches;
+    heRunInShares(stretches, jobs, [&](size_t k) {
+        const size_t from = k * stretch;
+        const size_t to = std::min(at.back(), from + stretch);
+        size_t b = size_t(std::upper_bound(at.begin(), at.end(), from) - at.begin()) - 1;
+        for (size_t here = from; here < to; ++b)
+        {
+            const size_t end = std::min(to, at[b + 1]);
+            std::memcpy(&out[here], blocks[b]->data() + (here - at[b]), end - here);
+            here = end;
+        }
+    });
     hePutU64(out, heHashBytes(out));
     return out;
 }
