@@ -218,6 +218,8 @@ void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)
     RunRecord recorded;
     if (record && (!recorded.Decode(record->extra) || recorded.environment != request.runKey))
         ledger.Clear();
+    // Read while the pages are made, for the run record and the steps.
+    ledger.LookAhead(RunInputs(request));
 }
 
 void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)

@@ -35,6 +35,7 @@
 
 #include <set>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace
 {
@@ -173,27 +174,61 @@ void NoteThere(heLedger& ledger, heLedgerEntry& entry, const wxString& path, boo
 // besides the project's tree.
 size_t LinksKey(heGenerationRun& run)
 {
-    size_t h = heHashStart;
-    for (heTextEditorDocument* page : heQuickPagesOf(run.Project()))
-    {
-        h = heHashHeld(h, page->GetRelativeOutputHtmlFilename(true));
+    // Each page's part on every core, folded in in page order.
+    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
+    std::vector<wxString> names(pages.size());
+    std::vector<size_t> keys(pages.size(), 1);
+    heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
+        names[i] = pages[i]->GetRelativeOutputHtmlFilename(true);
         size_t key = 0;
-        h = heHashNumber(h, heLinksKeyOf(run, *page, key) ? key : 1);
+        if (heLinksKeyOf(run, *pages[i], key))
+            keys[i] = key;
+    });
+    size_t h = heHashStart;
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        h = heHashHeld(h, names[i]);
+        h = heHashNumber(h, keys[i]);
     }
     return h;
+}
+
+using OutputNames = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
+
+// The pages' output names, made on every core.
+OutputNames PageOutputs(heGenerationRun& run)
+{
+    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
+    std::vector<wxString> names(pages.size());
+    heRunInShares(pages.size(), run.Jobs(),
+                  [&](size_t i) { names[i] = pages[i]->GetRelativeOutputHtmlFilename(true); });
+    OutputNames outputs;
+    outputs.reserve(names.size());
+    for (wxString& name : names)
+        outputs.insert(std::move(name));
+    return outputs;
 }
 
 // The settings and tree the contents and project files are made from: in a
 // run that only reads its project (the command line) the project file's
 // bytes, which hold them all and are far quicker to key at ten thousand
 // pages; else the documents as they are in memory, saved or not.
-size_t SettingsKey(heProject& project)
+size_t SettingsKey(heGenerationRun& run)
 {
+    heProject& project = run.Project();
     pmProjectManager* manager = pmGetProjectManager();
-    size_t key = 0;
-    if (manager && manager->GetOpenReadOnly() && !project.IsModified() && heProjectFileHash(project, key))
-        return heHashNumber(heHashMore(heHashStart, "file", 4), key);
-    key = heSettingsAndTreeKey(project);
+    if (manager && manager->GetOpenReadOnly() && !project.IsModified())
+    {
+        // Through the ledger, which the command line has read it into
+        // while the pages were made.
+        heLedger& ledger = run.Ledger();
+        const uint32_t file = ledger.File(project.GetFilename(), true);
+        ledger.LookOne(file, nullptr);
+        uint64_t hash = 0;
+        if (ledger.HashNow(file, hash))
+            return heHashNumber(heHashMore(heHashStart, "file", 4), hash);
+    }
+    const size_t key = heSettingsAndTreeKey(project);
     return key ? heHashNumber(heHashMore(heHashStart, "memory", 6), key) : 0;
 }
 
@@ -207,9 +242,10 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
     const int code = run.Format();
     const wxString indexFile = project.GetKeywordIndexFilename();
     const std::string key = "files:" + std::to_string(code);
+    heLearnPageLinks(run);
     // Keywords changed in memory and not saved are not in the index file:
     // the files are made from memory, and not known current afterwards.
-    const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(project);
+    const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(run);
     size_t params = 0;
     if (settings)
     {
@@ -276,9 +312,7 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
     // The files the pages use that are no page output (stylesheets are read
     // for what they use, and the project file lists what is there), and
     // those an imported project listed.
-    std::set<wxString> outputs;
-    for (heTextEditorDocument* page : heQuickPagesOf(project))
-        outputs.insert(page->GetRelativeOutputHtmlFilename(true));
+    const OutputNames outputs = PageOutputs(run);
     const wxString folder = project.GetProjectFolder() + wxT("/");
     for (const wxString& name : names)
         if (!outputs.count(name))
@@ -367,9 +401,7 @@ void CheckStep(heGenerationRun& run, const wxArrayString* archived)
     hePutNames(kept.extra, spoken);
     // What the book names besides the pages is looked for on disk: a file
     // that appears or goes changes what the check finds.
-    std::set<wxString> outputs;
-    for (heTextEditorDocument* page : heQuickPagesOf(project))
-        outputs.insert(page->GetRelativeOutputHtmlFilename(true));
+    const OutputNames outputs = PageOutputs(run);
     const wxString folder = project.GetProjectFolder() + wxT("/");
     for (const wxString& name : *archived)
         if (!outputs.count(name))
@@ -693,7 +725,14 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     const bool archived = BookStep(run, names, leftOut, withIndex, bookNames);
     // What the book was made of is let go before the reference check: for a
     // large project it is most of what is held.
-    kept.bookOutputs.outputs.Restart(run.KeepsForNext());
+    if (run.KeepsForNext())
+        kept.bookOutputs.outputs.Restart(true);
+    else
+    {
+        auto held = std::make_shared<heNotedOutputs>();
+        std::swap(*held, kept.bookOutputs.outputs);
+        kept.LetGo(std::move(held));
+    }
     kept.bookOutputs.coming.clear();
     if (archived)
         CheckStep(run, &bookNames);

@@ -174,5 +174,8 @@ void heGenerationRun::Judged(const std::string& output, const heVerdict& verdict
 {
     if (m_listener)
         m_listener(output, verdict);
-    wxLogTrace(heTraceGenerate, "%s: %s", heDescribeOutput(output), heDescribeVerdict(verdict, output));
+    // The words are made only for a trace that shows them: a run judges
+    // thousands of outputs.
+    if (wxLog::IsAllowedTraceMask(heTraceGenerate))
+        wxLogTrace(heTraceGenerate, "%s: %s", heDescribeOutput(output), heDescribeVerdict(verdict, output));
 }

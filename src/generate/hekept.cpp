@@ -8,7 +8,16 @@
 
 heKeptGeneration::heKeptGeneration(bool keepsForNext) : m_keepsForNext(keepsForNext) {}
 
-heKeptGeneration::~heKeptGeneration() = default;
+heKeptGeneration::~heKeptGeneration()
+{
+    for (std::thread& thread : m_letting)
+        thread.join();
+}
+
+void heKeptGeneration::LetGo(std::shared_ptr<void> held)
+{
+    m_letting.emplace_back([held = std::move(held)]() mutable { held.reset(); });
+}
 
 heFileLooks* heKeptGeneration::Looks()
 {
@@ -40,11 +49,20 @@ void heKeptGeneration::EndGeneration()
     contentsAhead.reset();
     indexFileKey.clear();
     indexFileRead.reset();
+    linksByPage.clear();
     if (!m_keepsForNext)
     {
-        std::vector<heArchiveEntry>().swap(bookEntries);
-        links.clear();
-        references.clear();
+        struct Held
+        {
+            std::vector<heArchiveEntry> bookEntries;
+            std::unordered_map<std::string, std::shared_ptr<const heOutputLinks>> links;
+            std::map<int, std::shared_ptr<heReferenceMemory>> references;
+        };
+        auto held = std::make_shared<Held>();
+        held->bookEntries.swap(bookEntries);
+        held->links.swap(links);
+        held->references.swap(references);
+        LetGo(std::move(held));
     }
 }
 

@@ -17,10 +17,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 class heFileLooks;
+class heTextEditorDocument;
 struct heReferenceMemory;
 
 class heKeptGeneration : public heGenerationMemo
@@ -61,6 +63,16 @@ public:
     std::map<int, std::shared_ptr<heReferenceMemory>> references;
     // The links of page outputs unpacked from the ledger, by output.
     std::unordered_map<std::string, std::shared_ptr<const heOutputLinks>> links;
+    // The same by page, with the key of each page's links, looked up once
+    // for the steps after a walk (see heLearnPageLinks); let go when a page
+    // is taken in and when the generation ends.
+    struct PageLinks
+    {
+        std::shared_ptr<const heOutputLinks> links;
+        bool keyKnown = false;
+        size_t key = 0;
+    };
+    std::unordered_map<const heTextEditorDocument*, PageLinks> linksByPage;
     // Set by a walk that made every page whole for a format just now (a
     // batch rebuild before its book): the next walk over them passes them
     // over without looking.
@@ -69,7 +81,13 @@ public:
     // Lets go of what is held for one generation only.
     void EndGeneration();
 
+    // Lets go of held on a thread of its own (done before this is gone):
+    // freeing what thousands of pages left costs more than the steps that
+    // follow, which need none of it.
+    void LetGo(std::shared_ptr<void> held);
+
 private:
+    std::vector<std::thread> m_letting;
     bool m_keepsForNext;
     std::unique_ptr<heFileLooks> m_looks;
     bool m_looksTried = false;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -20,13 +21,6 @@ namespace
 // another version is never read.
 const char kMagic[] = "QSLEDGER";
 const uint64_t kVersion = 1;
-
-std::string RowKey(const std::string& path, bool follow)
-{
-    std::string key = path;
-    key += follow ? '\1' : '\0';
-    return key;
-}
 
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.
@@ -123,22 +117,46 @@ heLedger::heLedger() = default;
 
 uint32_t heLedger::File(const std::string& path, bool follow)
 {
-    const std::string key = RowKey(path, follow);
-    const auto found = m_fileIndex.find(key);
-    if (found != m_fileIndex.end())
-        return found->second;
-    const uint32_t index = uint32_t(m_files.size());
+    const uint32_t at = uint32_t(m_files.size());
+    const auto placed = m_fileIndex[follow].try_emplace(path, at);
+    if (!placed.second)
+        return placed.first->second;
     FileRow row;
     row.path = path;
     row.follow = follow;
+    if (m_now.size() < m_files.size())
+        m_now.resize(m_files.size());
+    Now now;
+    // A plain file found at the path itself (no link) is the file a look
+    // through links finds too: the book takes the outputs the pages just
+    // wrote without reading each one back.
+    const auto plain = follow ? m_fileIndex[0].find(path) : m_fileIndex[0].end();
+    if (plain != m_fileIndex[0].end() && m_now[plain->second].found && m_now[plain->second].hashed)
+    {
+        const FileRow& twin = m_files[plain->second];
+        row.known = twin.known;
+        row.stamp = twin.stamp;
+        row.hash = twin.hash;
+        row.vouches = twin.vouches;
+        now = m_now[plain->second];
+    }
     m_files.push_back(std::move(row));
-    m_now.emplace_back();
-    m_fileIndex.emplace(key, index);
-    return index;
+    m_now.push_back(now);
+    return at;
 }
 
 uint32_t heLedger::File(const wxString& path, bool follow)
 {
+    // Most paths are ASCII, which every file-name encoding keeps as it is:
+    // the book asks for thousands.
+    const size_t length = path.length();
+    const wxStringCharType* chars = path.wx_str();
+    std::string ascii(length, '\0');
+    size_t i = 0;
+    for (; i < length && chars[i] > 0 && chars[i] < 0x80; ++i)
+        ascii[i] = char(chars[i]);
+    if (i == length && length)
+        return File(ascii, follow);
     const wxCharBuffer bytes = path.fn_str();
     return File(std::string(bytes.data() ? bytes.data() : "", bytes.data() ? bytes.length() : 0), follow);
 }
@@ -191,9 +209,18 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
     }
     heFileStamp read;
     uint64_t hash = 0;
-    if (!HashWithStamp(path, row.follow, read, hash))
+    timespec takenBy{};
+    const auto ahead = row.follow ? m_ahead.find(row.path) : m_ahead.end();
+    if (ahead != m_ahead.end() && ahead->second.stamp == stamp && heStampVouches(stamp, ahead->second.takenBy))
+    {
+        read = stamp;
+        hash = ahead->second.hash;
+        takenBy = ahead->second.takenBy;
+    }
+    else if (HashWithStamp(path, row.follow, read, hash))
+        takenBy = heCoarseNow();
+    else
         return;
-    const timespec takenBy = heCoarseNow();
     row.known = true;
     row.stamp = read;
     row.hash = hash;
@@ -202,8 +229,46 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
     now.hash = hash;
 }
 
+void heLedger::LookAhead(const std::vector<wxString>& paths)
+{
+    TakeAhead();
+    // A file the table knows, at the stamp it knows, is not read.
+    std::vector<std::pair<Ahead, bool>> files;
+    for (const wxString& path : paths)
+    {
+        const FileRow& row = m_files[File(path, true)];
+        Ahead one;
+        one.path = row.path;
+        one.stamp = row.stamp;
+        files.emplace_back(std::move(one), row.known && row.vouches);
+    }
+    m_lookingAhead = std::async(std::launch::async, [files]() mutable {
+        std::vector<Ahead> found;
+        for (auto& [one, known] : files)
+        {
+            struct stat st;
+            if (known && stat(one.path.c_str(), &st) == 0 && heStampOf(st) == one.stamp)
+                continue;
+            one.read = HashWithStamp(one.path.c_str(), true, one.stamp, one.hash);
+            one.takenBy = heCoarseNow();
+            found.push_back(std::move(one));
+        }
+        return found;
+    });
+}
+
+void heLedger::TakeAhead()
+{
+    if (!m_lookingAhead.valid())
+        return;
+    for (Ahead& one : m_lookingAhead.get())
+        if (one.read)
+            m_ahead[one.path] = std::move(one);
+}
+
 void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<const heLedgerEntry*>* only)
 {
+    TakeAhead();
     m_now.assign(m_files.size(), Now());
     if (!only)
     {
@@ -221,6 +286,7 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
 
 void heLedger::LookOne(uint32_t file, heFileLooks* looks)
 {
+    TakeAhead();
     if (file >= m_files.size())
         return;
     if (m_now.size() < m_files.size())
@@ -235,8 +301,8 @@ void heLedger::Changed(const std::string& path)
 {
     for (const bool follow : {false, true})
     {
-        const auto found = m_fileIndex.find(RowKey(path, follow));
-        if (found != m_fileIndex.end() && found->second < m_now.size())
+        const auto found = m_fileIndex[follow].find(path);
+        if (found != m_fileIndex[follow].end() && found->second < m_now.size())
             m_now[found->second] = Now();
     }
 }
@@ -351,8 +417,9 @@ void heLedger::Read(uint32_t file, const heFileStamp& stamp, uint64_t hash, cons
 
 uint32_t heLedger::Twin(uint32_t file) const
 {
-    const auto found = m_fileIndex.find(RowKey(m_files[file].path, !m_files[file].follow));
-    return found == m_fileIndex.end() ? UINT32_MAX : found->second;
+    const std::unordered_map<std::string, uint32_t>& index = m_fileIndex[!m_files[file].follow];
+    const auto found = index.find(m_files[file].path);
+    return found == index.end() ? UINT32_MAX : found->second;
 }
 
 void heLedger::Gone(uint32_t file)
@@ -378,15 +445,18 @@ void heLedger::Compact()
         for (const heLedgerUse& use : entry.second.uses)
             if (use.file < renumbered.size())
                 renumbered[use.file] = 0;
+    if (std::find(renumbered.begin(), renumbered.end(), UINT32_MAX) == renumbered.end())
+        return;
     std::vector<FileRow> files;
     std::vector<Now> now;
-    m_fileIndex.clear();
+    m_fileIndex[0].clear();
+    m_fileIndex[1].clear();
     for (size_t i = 0; i < m_files.size(); ++i)
     {
         if (renumbered[i] == UINT32_MAX)
             continue;
         renumbered[i] = uint32_t(files.size());
-        m_fileIndex.emplace(RowKey(m_files[i].path, m_files[i].follow), renumbered[i]);
+        m_fileIndex[m_files[i].follow].emplace(m_files[i].path, renumbered[i]);
         files.push_back(std::move(m_files[i]));
         now.push_back(i < m_now.size() ? m_now[i] : Now());
     }
@@ -399,51 +469,100 @@ void heLedger::Compact()
 
 void heLedger::Clear()
 {
+    TakeAhead();
+    m_ahead.clear();
     m_files.clear();
-    m_fileIndex.clear();
+    m_fileIndex[0].clear();
+    m_fileIndex[1].clear();
     m_now.clear();
     m_entries.clear();
 }
 
 std::string heLedger::Encode() const
 {
-    std::string out(kMagic, sizeof kMagic);
-    hePutU64(out, kVersion);
-    hePutU64(out, m_files.size());
-    for (const FileRow& row : m_files)
-    {
-        hePutBytes(out, row.path);
-        hePutU64(out, row.follow);
-        hePutU64(out, row.known);
-        hePutStamp(out, row.stamp);
-        hePutU64(out, row.hash);
-        hePutU64(out, row.vouches);
-    }
     // In the order of their keys: the same ledger gives the same bytes.
     std::vector<const std::pair<const std::string, heLedgerEntry>*> entries;
     entries.reserve(m_entries.size());
     for (const auto& entry : m_entries)
         entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    hePutU64(out, entries.size());
-    for (const auto* entry : entries)
-    {
-        const heLedgerEntry& e = entry->second;
-        hePutBytes(out, entry->first);
-        hePutU64(out, e.params);
-        hePutU64(out, e.quick);
-        hePutU64(out, e.failed);
-        hePutU64(out, e.fromMemory);
-        hePutU64(out, e.uses.size());
-        for (const heLedgerUse& use : e.uses)
+    // The rows and the entries in pieces on every core, joined in order.
+    const size_t kPiece = 256;
+    const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
+    const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
+    std::vector<std::string> pieces(rowPieces + entryPieces);
+    heRunInTurns(pieces.size(), heGenerationJobs(), [&](size_t p) {
+        std::string& out = pieces[p];
+        if (p < rowPieces)
         {
-            hePutU64(out, use.file);
-            hePutU64(out, use.kind);
-            hePutU64(out, use.hash);
+            for (size_t i = p * kPiece; i < std::min(m_files.size(), (p + 1) * kPiece); ++i)
+            {
+                const FileRow& row = m_files[i];
+                hePutBytes(out, row.path);
+                hePutU64(out, row.follow);
+                hePutU64(out, row.known);
+                hePutStamp(out, row.stamp);
+                hePutU64(out, row.hash);
+                hePutU64(out, row.vouches);
+            }
+            return;
         }
-        hePutItems(out, e.said);
-        hePutBytes(out, e.extra);
+        p -= rowPieces;
+        for (size_t i = p * kPiece; i < std::min(entries.size(), (p + 1) * kPiece); ++i)
+        {
+            const auto* entry = entries[i];
+            const heLedgerEntry& e = entry->second;
+            hePutBytes(out, entry->first);
+            hePutU64(out, e.params);
+            hePutU64(out, e.quick);
+            hePutU64(out, e.failed);
+            hePutU64(out, e.fromMemory);
+            hePutU64(out, e.uses.size());
+            for (const heLedgerUse& use : e.uses)
+            {
+                hePutU64(out, use.file);
+                hePutU64(out, use.kind);
+                hePutU64(out, use.hash);
+            }
+            hePutItems(out, e.said);
+            hePutBytes(out, e.extra);
+        }
+    });
+    std::string head(kMagic, sizeof kMagic);
+    hePutU64(head, kVersion);
+    hePutU64(head, m_files.size());
+    std::string count;
+    hePutU64(count, entries.size());
+    std::vector<const std::string*> blocks = {&head};
+    for (size_t p = 0; p < pieces.size(); ++p)
+    {
+        if (p == rowPieces)
+            blocks.push_back(&count);
+        blocks.push_back(&pieces[p]);
     }
+    if (rowPieces == pieces.size())
+        blocks.push_back(&count);
+    // Where each block goes, copied there in stretches on every core.
+    std::vector<size_t> at(blocks.size() + 1, 0);
+    for (size_t b = 0; b < blocks.size(); ++b)
+        at[b + 1] = at[b] + blocks[b]->size();
+    std::string out;
+    out.reserve(at.back() + 8);
+    out.resize(at.back());
+    const unsigned jobs = heGenerationJobs();
+    const size_t stretches = size_t(std::max(jobs, 1u)) * 64;
+    const size_t stretch = (at.back() + stretches - 1) / stretches;
+    heRunInShares(stretches, jobs, [&](size_t k) {
+        const size_t from = k * stretch;
+        const size_t to = std::min(at.back(), from + stretch);
+        size_t b = size_t(std::upper_bound(at.begin(), at.end(), from) - at.begin()) - 1;
+        for (size_t here = from; here < to; ++b)
+        {
+            const size_t end = std::min(to, at[b + 1]);
+            std::memcpy(&out[here], blocks[b]->data() + (here - at[b]), end - here);
+            here = end;
+        }
+    });
     hePutU64(out, heHashBytes(out));
     return out;
 }
@@ -470,7 +589,7 @@ bool heLedger::Decode(const std::string& bytes)
         row.stamp = in.Stamp();
         row.hash = in.U64();
         row.vouches = in.Flag();
-        if (!in.Ok() || !read.m_fileIndex.emplace(RowKey(row.path, row.follow), uint32_t(i)).second)
+        if (!in.Ok() || !read.m_fileIndex[row.follow].emplace(row.path, uint32_t(i)).second)
             return false;
         read.m_files.push_back(std::move(row));
     }

@@ -35,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -144,6 +145,11 @@ public:
     // Looks at one file again now (one the run did not know of at its
     // start, or wrote meanwhile by other means).
     void LookOne(uint32_t file, heFileLooks* looks);
+    // Starts reading and hashing files (links followed) that a later step
+    // of the run looks at, on a thread of its own while the pages are made.
+    // A look at one of them takes what was found while the file stands as
+    // it was then (and its stamp vouches); any other is read again.
+    void LookAhead(const std::vector<wxString>& paths);
     // The run changed the file at path by other means: what was looked at
     // of it is looked at again when next asked.
     void Changed(const std::string& path);
@@ -196,14 +202,29 @@ private:
         uint64_t hash = 0;
     };
     void LookAt(uint32_t file, heFileLooks* looks);
+    // Waits for the looks ahead and keeps what they found.
+    void TakeAhead();
     // The row of the same path looked at the other way (links followed or
     // not); UINT32_MAX when there is none.
     uint32_t Twin(uint32_t file) const;
 
     std::vector<FileRow> m_files;
-    std::unordered_map<std::string, uint32_t> m_fileIndex;
+    // The rows by path: [0] looked at as the path itself, [1] through links.
+    std::unordered_map<std::string, uint32_t> m_fileIndex[2];
     std::vector<Now> m_now;
     std::unordered_map<std::string, heLedgerEntry> m_entries;
+    // A file read and hashed ahead: its stamp then, the hash of its bytes
+    // and when the stamp was taken.
+    struct Ahead
+    {
+        std::string path;
+        bool read = false;
+        heFileStamp stamp;
+        uint64_t hash = 0;
+        timespec takenBy{};
+    };
+    std::future<std::vector<Ahead>> m_lookingAhead;
+    std::unordered_map<std::string, Ahead> m_ahead;
 };
 
 #endif

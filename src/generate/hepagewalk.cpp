@@ -85,8 +85,48 @@ struct PageSlot
     heVerdict verdict;
     bool make = false;        // not current: a job is made
     bool onThisThread = false;   // its output is an earlier page's too: made when taken
+    bool jobOnWorker = false;    // its job is made by the worker that makes it
     hePageJob job;
     hePageResult result;
+    hePagePacked packed;         // what the ledger keeps of the result, made on the worker
+};
+
+// Copies of the run's settings lent to the threads that prepare jobs, one
+// to each at a time, so that no string is shared between threads.
+class SettingsCopies
+{
+public:
+    explicit SettingsCopies(const hePageRunSettings& settings) : m_settings(settings) {}
+
+    class Lease
+    {
+    public:
+        explicit Lease(SettingsCopies& copies) : m_copies(copies)
+        {
+            std::lock_guard<std::mutex> lock(m_copies.m_mutex);
+            if (m_copies.m_free.empty())
+                m_copies.m_free.push_back(std::make_unique<hePageRunSettings>(m_copies.m_settings));
+            m_held = std::move(m_copies.m_free.back());
+            m_copies.m_free.pop_back();
+        }
+        ~Lease()
+        {
+            std::lock_guard<std::mutex> lock(m_copies.m_mutex);
+            m_copies.m_free.push_back(std::move(m_held));
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        const hePageRunSettings& operator*() const { return *m_held; }
+
+    private:
+        SettingsCopies& m_copies;
+        std::unique_ptr<hePageRunSettings> m_held;
+    };
+
+private:
+    const hePageRunSettings& m_settings;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<hePageRunSettings>> m_free;
 };
 } // namespace
 
@@ -152,8 +192,13 @@ uint64_t heTreeKey(heProject& project, const hePageRunSettings& settings, int fo
     return heHashMore(h, roots, sizeof roots);
 }
 
+bool hePageJobOnWorker(heProject& project, const heTextEditorDocument& page)
+{
+    return !page.IsLoaded() && !project.FindStoredContent(page.GetFilename());
+}
+
 void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, heTextEditorDocument& page,
-                      hePageJob& job)
+                      hePageJob& job, bool onWorker)
 {
     heProject& project = run.Project();
     job.source = page.GetFullPath();
@@ -164,7 +209,7 @@ void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, h
     }
     job.output = page.GetOutputHtmlFilename();
     job.title = page.GetName();
-    if (heOutputKeeper* keeper = run.Keeper())
+    if (heOutputKeeper* keeper = onWorker ? nullptr : run.Keeper())
         job.keep = keeper->Wants(job.output);
     // Text not saved yet is the source as the project has it.
     const std::string* stored = project.FindStoredContent(page.GetFilename());
@@ -222,6 +267,9 @@ bool heEntryJob(const heLedgerEntry& entry, hePageJob& job)
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
 {
     heKeptGeneration& kept = *run.Kept();
+    const auto learnt = kept.linksByPage.find(&page);
+    if (learnt != kept.linksByPage.end())
+        return learnt->second.links;
     const std::string key = hePageKey(page);
     const heLedgerEntry* entry = run.Ledger().Find(key);
     if (!entry || entry->failed)
@@ -238,9 +286,53 @@ std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTex
     return held;
 }
 
-bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
-                      uint64_t treeKey)
+namespace
 {
+// Made from text held in memory, or from a source that changed while it
+// was read: no file says what it was made from, and it is made again.
+bool MadeFromMemory(const hePageJob& job, const hePageResult& result)
+{
+    return job.FromMemory() || (!result.sourceRead && !job.textIsFile);
+}
+
+std::string FileBytes(const wxString& path)
+{
+    const wxCharBuffer bytes = path.fn_str();
+    return std::string(bytes.data() ? bytes.data() : "", bytes.data() ? bytes.length() : 0);
+}
+} // namespace
+
+void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const hePageResult& result,
+                      hePagePacked& packed)
+{
+    packed = hePagePacked();
+    if (!result.made)
+        return;
+    packed.links = heEncodeOutputLinks(result.links, result.pageLinks);
+    // Read back as the steps after the pages read them from the ledger.
+    auto held = std::make_shared<heOutputLinks>();
+    if (heDecodeOutputLinks(packed.links, held->used, held->pages))
+        packed.held = std::move(held);
+    // The command line keeps how the page is made, to make it again without
+    // the project while the project stays as it is.
+    if (!run.KeepsForNext() && !MadeFromMemory(job, result))
+        packed.job = heEncodePageJob(job);
+    packed.source = FileBytes(job.source);
+    packed.output = FileBytes(job.output);
+    const wxScopedCharBuffer utf8 = job.output.utf8_str();
+    packed.outputUtf8.assign(utf8.data(), utf8.length());
+    packed.ready = true;
+}
+
+bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
+                      uint64_t treeKey, hePagePacked* packed)
+{
+    hePagePacked own;
+    if (!packed || !packed->ready)
+    {
+        hePackPageResult(run, job, result, own);
+        packed = &own;
+    }
     heLedger& ledger = run.Ledger();
     heKeptGeneration& kept = *run.Kept();
     if (job.keep && result.written)
@@ -249,7 +341,12 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
             keeper->NoteWritten(job.output, std::move(result.kept));
     }
     run.Say(result.report);
-    kept.links.erase(key);
+    if (!kept.linksByPage.empty())
+        kept.linksByPage.clear();
+    if (result.made && packed->held)
+        kept.links[key] = std::move(packed->held);
+    else
+        kept.links.erase(key);
     heLedgerEntry& entry = ledger.Start(key);
     entry.params = job.params;
     entry.quick = treeKey;
@@ -263,12 +360,10 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
             kept.bookOutputs.outputs.Neither(std::string(job.output.utf8_str()));
         return false;
     }
-    // Made from text held in memory, or from a source that changed while it
-    // was read: no file says what it was made from, and it is made again.
-    entry.fromMemory = job.FromMemory() || (!result.sourceRead && !job.textIsFile);
+    entry.fromMemory = MadeFromMemory(job, result);
     if (!entry.fromMemory)
     {
-        const uint32_t source = ledger.File(job.source, true);
+        const uint32_t source = ledger.File(packed->source, true);
         uint64_t hash = result.sourceHash;
         if (result.sourceRead)
             ledger.Read(source, result.sourceStamp, result.sourceHash, result.sourceTakenBy);
@@ -281,6 +376,7 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
         }
         entry.uses.push_back({source, heLedgerUse::Read, hash});
     }
+    entry.uses.reserve(entry.uses.size() + result.looks.size() + 1);
     for (const hePageLook& look : result.looks)
     {
         const uint32_t file = ledger.File(look.path, true);
@@ -294,29 +390,74 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
             entry.uses.push_back({file, heLedgerUse::Read, look.known ? look.hash : 0});
         }
     }
-    const uint32_t output = ledger.File(job.output, false);
+    const uint32_t output = ledger.File(packed->output, false);
     if (result.outputKnown)
         ledger.Wrote(output, result.outputStamp, result.outputHash, result.outputTakenBy);
     else
         ledger.Gone(output);
     entry.uses.push_back({output, heLedgerUse::Written, result.outputHash});
-    hePutBytes(entry.extra, heEncodeOutputLinks(result.links, result.pageLinks));
-    // The command line keeps how the page is made, to make it again without
-    // the project while the project stays as it is.
-    hePutBytes(entry.extra, run.KeepsForNext() || entry.fromMemory ? std::string() : heEncodePageJob(job));
+    hePutBytes(entry.extra, packed->links);
+    hePutBytes(entry.extra, entry.fromMemory ? std::string() : packed->job);
     if (kept.collectBookOutputs)
-        kept.bookOutputs.outputs.Made(std::string(job.output.utf8_str()), std::move(result.bookData));
+        kept.bookOutputs.outputs.Made(packed->outputUtf8, std::move(result.bookData));
     return true;
 }
 
 bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key)
 {
+    const heKeptGeneration& kept = *run.Kept();
+    const auto learnt = kept.linksByPage.find(&page);
+    if (learnt != kept.linksByPage.end())
+    {
+        key = learnt->second.key;
+        return learnt->second.keyKnown;
+    }
     const heLedgerEntry* entry = run.Ledger().Find(hePageKey(page));
     std::string links;
     if (!entry || entry->failed || !heEntryLinks(*entry, links))
         return false;
     key = heHashBytes(links);
     return true;
+}
+
+void heLearnPageLinks(heGenerationRun& run)
+{
+    heKeptGeneration& kept = *run.Kept();
+    const heLedger& ledger = run.Ledger();
+    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
+    std::vector<std::string> keys(pages.size());
+    std::vector<heKeptGeneration::PageLinks> found(pages.size());
+    std::vector<char> unpacked(pages.size(), 0);
+    // Looked up and unpacked on every core; what was unpacked is kept here.
+    heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
+        keys[i] = hePageKey(*pages[i]);
+        const heLedgerEntry* entry = ledger.Find(keys[i]);
+        std::string packed;
+        if (!entry || entry->failed || !heEntryLinks(*entry, packed))
+            return;
+        found[i].keyKnown = true;
+        found[i].key = heHashBytes(packed);
+        const auto held = kept.links.find(keys[i]);
+        if (held != kept.links.end() && held->second)
+        {
+            found[i].links = held->second;
+            return;
+        }
+        auto links = std::make_shared<heOutputLinks>();
+        if (heDecodeOutputLinks(packed, links->used, links->pages))
+        {
+            found[i].links = std::move(links);
+            unpacked[i] = 1;
+        }
+    });
+    kept.linksByPage.clear();
+    kept.linksByPage.reserve(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        if (unpacked[i])
+            kept.links[keys[i]] = found[i].links;
+        kept.linksByPage[pages[i]] = std::move(found[i]);
+    }
 }
 
 namespace
@@ -328,7 +469,7 @@ bool ApplyResult(heGenerationRun& run, PageSlot& slot, uint64_t treeKey)
     for (const wxString& error : slot.result.errors)
         wxLogError("%s", error);
     const wxString reason = slot.result.reason;
-    if (heTakePageResult(run, slot.key, slot.job, slot.result, treeKey))
+    if (heTakePageResult(run, slot.key, slot.job, slot.result, treeKey, &slot.packed))
         return true;
     OutputFailed(run, *slot.page, reason);
     return false;
@@ -357,11 +498,10 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
                                           ? PickIndexPage(pages, project.GetHelpRootNode())
                                           : project.GetIndexDocument());
     std::vector<PageSlot> slots(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i)
-    {
+    heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
         slots[i].page = pages[i];
         slots[i].key = hePageKey(*pages[i]);
-    }
+    });
     if (kept.collectBookOutputs)
         kept.bookOutputs.outputs.Reserve(slots.size());
 
@@ -414,18 +554,40 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
             slot.verdict.remake = heRemake::InMemory;
             needParams[i] = 0;
         }
-        if (needParams[i])
+        // The job is made for its params, and kept for the make when the
+        // page is not current: on every core where the page's text is its
+        // file, here for the others.
+        if (needParams[i] && hePageJobOnWorker(project, *slot.page))
+            needParams[i] = 2;
+    }
+    SettingsCopies copies(settings);
+    heRunInShares(slots.size(), run.Jobs(), [&](size_t i) {
+        if (needParams[i] != 2)
+            return;
+        PageSlot& slot = slots[i];
+        const SettingsCopies::Lease mine(copies);
+        hePreparePageJob(run, *mine, *slot.page, slot.job, true);
+        slot.verdict = ledger.Judge(ledger.Find(slot.key), slot.job.params);
+    });
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        PageSlot& slot = slots[i];
+        if (needParams[i] == 1)
         {
-            // Made here, and kept for the make when it is not current.
             hePreparePageJob(run, settings, *slot.page, slot.job);
             slot.verdict = ledger.Judge(ledger.Find(slot.key), slot.job.params);
-            if (slot.verdict.Current())
-            {
-                // Current with the tree as it is now: known so for the next walk.
-                if (heLedgerEntry* entry = ledger.Find(slot.key))
-                    entry->quick = treeKey;
-                slot.job = hePageJob();
-            }
+        }
+        if (needParams[i] && slot.verdict.Current())
+        {
+            // Current with the tree as it is now: known so for the next walk.
+            if (heLedgerEntry* entry = ledger.Find(slot.key))
+                entry->quick = treeKey;
+            slot.job = hePageJob();
+        }
+        else if (needParams[i] == 2 && slot.job.failure.empty())
+        {
+            if (heOutputKeeper* keeper = run.Keeper())
+                slot.job.keep = keeper->Wants(slot.job.output);
         }
         slot.make = !slot.verdict.Current();
         run.Judged(slot.key, slot.verdict);
@@ -473,6 +635,18 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
     // writes one of them too is made once that one is taken, so that its
     // output is the one left, as when the pages are made in turn.
     std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> inFlight;
+    // The jobs still to make of pages whose text is their file are made by
+    // the workers; only the output each writes is needed here first.
+    if (jobs > 1)
+        heRunInShares(slots.size(), run.Jobs(), [&](size_t i) {
+            PageSlot& slot = slots[i];
+            if (slot.make && slot.job.output.empty() && slot.job.failure.empty() &&
+                hePageJobOnWorker(project, *slot.page))
+            {
+                slot.job.output = slot.page->GetOutputHtmlFilename();
+                slot.jobOnWorker = !slot.job.output.empty();
+            }
+        });
     bool ok = true;
     bool stopped = false;
     size_t taken = 0;
@@ -482,12 +656,25 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
             PageSlot& slot = slots[i];
             if (!slot.make)
                 return false;
-            if (slot.job.output.empty() && slot.job.failure.empty())
+            if (slot.jobOnWorker)
+            {
+                if (heOutputKeeper* keeper = run.Keeper())
+                    slot.job.keep = keeper->Wants(slot.job.output);
+            }
+            else if (slot.job.output.empty() && slot.job.failure.empty())
                 hePreparePageJob(run, settings, *slot.page, slot.job);
             if (!slot.job.failure.empty())
                 return false;
             if (inFlight[slot.job.output]++ > 0)
             {
+                // Made when taken, from a job made here.
+                if (slot.jobOnWorker)
+                {
+                    slot.jobOnWorker = false;
+                    const bool keep = slot.job.keep;
+                    hePreparePageJob(run, settings, *slot.page, slot.job, true);
+                    slot.job.keep = keep;
+                }
                 slot.onThisThread = true;
                 return false;
             }
@@ -495,7 +682,17 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
         },
         [&](size_t i) {
             const size_t w = mine();
-            slots[i].result = heMakePageOutput(*own[w], slots[i].job, caches[w].get());
+            PageSlot& slot = slots[i];
+            if (slot.jobOnWorker)
+            {
+                const bool keep = slot.job.keep;
+                hePreparePageJob(run, *own[w], *slot.page, slot.job, true);
+                slot.job.keep = keep;
+                if (!slot.job.failure.empty())
+                    return;
+            }
+            slot.result = heMakePageOutput(*own[w], slot.job, caches[w].get());
+            hePackPageResult(run, slot.job, slot.result, slot.packed);
         },
         [&](size_t i) {
             PageSlot& slot = slots[i];
@@ -526,6 +723,7 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
             // What the job held is let go once taken.
             slot.job = hePageJob();
             slot.result = hePageResult();
+            slot.packed = hePagePacked();
             return true;
         });
     // Once stopped, what the workers still wrote is only noted, so that

@@ -42,8 +42,12 @@ std::string hePageKey(const heTextEditorDocument& page);
 uint64_t heTreeKey(heProject& project, const hePageRunSettings& settings, int format);
 
 // The job that makes page, made on the thread that holds the documents.
+// onWorker: made on a worker for a page that is not loaded and has no text
+// held in memory; the run's keeper is not asked (job.keep is left as it is).
 void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, heTextEditorDocument& page,
-                      hePageJob& job);
+                      hePageJob& job, bool onWorker = false);
+// Whether a page's job may be made on a worker (see hePreparePageJob).
+bool hePageJobOnWorker(heProject& project, const heTextEditorDocument& page);
 
 // The links of a page's output as the ledger knows them; null when unknown.
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page);
@@ -51,12 +55,33 @@ std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTex
 // how it was made when the command line made it; false when it has none.
 bool heEntryLinks(const heLedgerEntry& entry, std::string& links);
 bool heEntryJob(const heLedgerEntry& entry, hePageJob& job);
+// What the ledger keeps of a made page, packed beforehand on the worker that
+// made it, so that taking the result in does little more than file it.
+struct hePagePacked
+{
+    bool ready = false;
+    std::string links;    // the output's links, encoded
+    std::string job;      // the job, encoded (empty where none is kept)
+    std::string source;   // the source's and output's paths in the file system's bytes
+    std::string output;
+    std::string outputUtf8;
+    // The links as the ledger gives them back, for the steps after the pages.
+    std::shared_ptr<const heOutputLinks> held;
+};
+// Packs what heTakePageResult keeps of a result of job in run.
+void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const hePageResult& result,
+                      hePagePacked& packed);
+
 // Takes in what a job made (the ledger's entry of key, what it said, its
 // kept copy, its output noted for the book); false when it was not made.
-// treeKey: see heLedgerEntry::quick.
+// treeKey: see heLedgerEntry::quick. packed: what hePackPageResult made of
+// it, when it was.
 bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
-                      uint64_t treeKey);
+                      uint64_t treeKey, hePagePacked* packed = nullptr);
 // A key of them; false when they are not known.
 bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key);
+// Looks up the links of every page of the help tree and their keys on every
+// core, for the steps after the pages, which ask for them page by page.
+void heLearnPageLinks(heGenerationRun& run);
 
 #endif
