@@ -19,15 +19,27 @@
 # so a missed target shows whether the rebuild or the target is out of reach.
 # On 10,000 pages it also sets a full rebuild with the book (-r -w, every
 # core) against the floor of merely copying its outputs and zipping them
-# (cp -r + zip -r of the same files, same run): target at most 1.2x, with at
-# least 3 cores busy on average ((user + sys) / wall); "--jobs 1" against the
-# program in REFERENCE_APP (today's main, when given): no slower; -w with
-# nothing changed at most 0.1x the full run, with one page changed at most
-# 0.15x; 10,000 to 50,000 pages at most 5.25x.
-# Usage: bench/helpbook_bench.sh [build folder]
+# (cp -r + zip -r of the same files, in the same rounds): target at most 1.0x
+# on an idle machine and at most 1.2x with half of it busy (--busy), with at
+# least 3 cores busy on average ((user + sys) / wall); the part of a one-worker
+# run ("--jobs 1", same rounds) that every core cannot shorten, by Amdahl's law
+# from the two times: target under 0.1, judged on an idle machine; "--jobs 1"
+# against the program in REFERENCE_APP (today's main, when given): no slower;
+# -w with nothing changed at most 0.1x the full run, with one page changed at
+# most 0.15x; 10,000 to 50,000 pages at most 5.25x.
+# --busy N: N processes that only spin are started once the projects are
+# written and stopped at the end, so that the machine is as busy as asked
+# (for example 4 on 8 cores: half of it).
+# Usage: bench/helpbook_bench.sh [--busy N] [build folder]
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
+BUSY=0
+if [ "${1:-}" = --busy ]; then
+  BUSY=${2:-}
+  shift 2 || true
+  [[ "$BUSY" =~ ^[0-9]+$ ]] || { echo "usage: $0 [--busy N] [build folder]" >&2; exit 2; }
+fi
 BUILD=${1:-build}
 BENCH=$BUILD/bench/bench_helpbook
 FLOOR=$BUILD/bench/bench_bookfloor
@@ -46,24 +58,40 @@ if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt 2000000 ] 2>/d
 else
   WORK=$(mktemp -d)
 fi
-trap 'rm -rf "$WORK"' EXIT
+# The spinning processes of --busy, each stopped by its own id.
+SPINNERS=()
+stop_busy() {
+  local pid
+  for pid in "${SPINNERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${SPINNERS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  SPINNERS=()
+}
+start_busy() {
+  local i
+  for ((i = 0; i < BUSY; i++)); do
+    sh -c 'while :; do :; done' &
+    SPINNERS+=("$!")
+  done
+}
+trap 'stop_busy; rm -rf "$WORK"' EXIT
 
 # The help pages' syntax (see bench/gpp_bench.sh).
 PAGE_OURS=(+n -M '\n#\w' '\n' ' ' ' ' '\n' '' '' -U '' '' '(' ',' ')' '(' ')' '#' '\')
 PAGE_REF=(+n -U '' '' '(' ',' ')' '(' ')' '#' '\' -M '\n#\w' '\n' ' ' ' ' '\n' '' '')
 
 # Prints "seconds peak_kb cpu_seconds" of one rebuild of the project in $1;
-# the switches after it replace "-r -w" (a run that keeps the outputs).
+# the switches after it replace "-r -w" (a run that keeps the outputs, unless
+# FRESH is set).
 rebuild() {
   local line dir=$1
   shift
   local args=("$@")
-  if [ ${#args[@]} = 0 ]; then
+  if [ ${#args[@]} = 0 ] || [ -n "${FRESH:-}" ]; then
     # Every full run starts from pages without outputs, as after a fresh checkout.
     find "$dir" -name '*.htm' -delete
     rm -f "$dir"/*.htb
-    args=(-r -w)
   fi
+  [ ${#args[@]} != 0 ] || args=(-r -w)
   line=$(HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" /usr/bin/time -f 'time %e %M %U %S %x' "${APP_RUN:-$APP}" "${args[@]}" "$dir/project.qsx" 2>&1 >/dev/null | grep '^time ')
   [ "${line##* }" = 0 ] || { echo "the rebuild failed: $line" >&2; exit 1; }
   line=${line% *}
@@ -81,10 +109,10 @@ best_rebuild() {   # best of three: seconds, the peak memory and cpu of that run
 
 # Best of three of copying the outputs of a rebuild (the pages' outputs and
 # the contents, index and project files) and zipping them, in seconds.
-best_floor() {
-  local b="" t
+best_floor() {   # project folder, then how many runs (three when not given)
+  local b="" t k
   (cd "$1" && find . -maxdepth 1 \( -name '*.htm' -o -name '*.hh?' \) -printf '%P\n' | sort >"$WORK/list")
-  for _ in 1 2 3; do
+  for ((k = 0; k < ${2:-3}; k++)); do
     rm -rf "$WORK/copy" "$WORK/copy.zip"
     mkdir "$WORK/copy"
     t=$( { /usr/bin/time -f '%e' sh -c 'cd "$1" && xargs cp -t "$2" <"$3" && cd "$2" && zip -q -r "$4" .' _ "$1" "$WORK/copy" "$WORK/list" "$WORK/copy.zip" ; } 2>&1 | tail -1)
@@ -122,6 +150,7 @@ best_start() {
 for n in 1000 2000 10000 50000; do
   "$BENCH" "$WORK/p$n" "$n"
 done
+start_busy
 
 r=$(best_rebuild "$WORK/p2000")
 read -r t2000 m2000 _ <<<"$r"
@@ -158,9 +187,19 @@ printf '  what no page-by-page rebuild skips: that engine run and start %s s + w
 
 r=$(best_rebuild "$WORK/p1000")
 read -r t1000 m1000 _ <<<"$r"
-r=$(best_rebuild "$WORK/p10000")
-read -r t10000 m10000 c10000 <<<"$r"
-floor10000=$(best_floor "$WORK/p10000")
+# The full run, its floor and the one-worker run side by side in each round,
+# so that the machine is as busy for each; the best of three of each.
+t10000="" floor10000="" tjobs1=""
+for _ in 1 2 3; do
+  r=$(rebuild "$WORK/p10000")
+  if [ -z "$t10000" ] || awk -v a="${r%% *}" -v b="$t10000" 'BEGIN { exit !(a < b) }'; then
+    read -r t10000 m10000 c10000 <<<"$r"
+  fi
+  f=$(best_floor "$WORK/p10000" 1)
+  if [ -z "$floor10000" ] || awk -v a="$f" -v b="$floor10000" 'BEGIN { exit !(a < b) }'; then floor10000=$f; fi
+  r=$(FRESH=1 rebuild "$WORK/p10000" -r -w --jobs 1)
+  if [ -z "$tjobs1" ] || awk -v a="${r%% *}" -v b="$tjobs1" 'BEGIN { exit !(a < b) }'; then tjobs1=${r%% *}; fi
+done
 r=$(best_rebuild "$WORK/p10000" -w)
 read -r tsame _ _ <<<"$r"
 # One page changed: its source touched with one more line, then -w.
@@ -172,8 +211,6 @@ for _ in 1 2 3; do
   r=$(rebuild "$WORK/p10000" -w)
   if [ -z "$tone" ] || awk -v a="${r%% *}" -v b="$tone" 'BEGIN { exit !(a < b) }'; then tone=${r%% *}; fi
 done
-r=$(APP_RUN="$APP" best_rebuild "$WORK/p10000" -r -w --jobs 1)
-read -r tjobs1 _ _ <<<"$r"
 tref=""
 if [ -n "${REFERENCE_APP:-}" ]; then
   r=$(APP_RUN="$REFERENCE_APP" best_rebuild "$WORK/p10000" -r -w)
@@ -193,11 +230,26 @@ v6=$(check "$g50" 5.25)
 printf '50,000 pages: %s s (%sx the time of 10,000, target <= 5.25) %s; peak %d KB (target < 409600) %s\n' \
   "$t50000" "$g50" "$v6" "$m50000" "$v5"
 vs_floor=$(ratio "$t10000" "$floor10000")
-v7=$(check "$vs_floor" 1.2)
+floor_target=1.0
+[ "$BUSY" -gt 0 ] && floor_target=1.2
+v7=$(check "$vs_floor" "$floor_target")
 cores=$(ratio "$c10000" "$t10000")
 v8=$(awk -v c="$cores" 'BEGIN { if (c >= 3) print "ok"; else print "MISSED" }')
-printf '10,000 pages -r -w against copying and zipping its outputs (%s s): %sx (target <= 1.2) %s; cores used %s (target >= 3) %s\n' \
-  "$floor10000" "$vs_floor" "$v7" "$cores" "$v8"
+printf '10,000 pages -r -w against copying and zipping its outputs (%s s): %sx (target <= %s) %s; cores used %s (target >= 3) %s\n' \
+  "$floor10000" "$vs_floor" "$floor_target" "$v7" "$cores" "$v8"
+# Amdahl's law: with a part s of the one-worker time that does not shrink,
+# n workers take t1 * (s + (1 - s) / n).
+workers=$(nproc)
+serial=$(awk -v t="$t10000" -v o="$tjobs1" -v n="$workers" 'BEGIN { s = (t / o - 1 / n) / (1 - 1 / n); if (s < 0) s = 0; printf "%.3f", s }')
+v12=ok
+if [ "$BUSY" -gt 0 ]; then
+  printf '10,000 pages: the serial part of a one-worker run (%s s) by Amdahl fit on %s workers: %s (not judged while busy)\n' \
+    "$tjobs1" "$workers" "$serial"
+else
+  v12=$(awk -v s="$serial" 'BEGIN { if (s < 0.1) print "ok"; else print "MISSED" }')
+  printf '10,000 pages: the serial part of a one-worker run (%s s) by Amdahl fit on %s workers: %s (target < 0.1) %s\n' \
+    "$tjobs1" "$workers" "$serial" "$v12"
+fi
 same=$(ratio "$tsame" "$t10000")
 v9=$(check "$same" 0.1)
 printf '10,000 pages -w with nothing changed: %s s, %sx the full run (target <= 0.1) %s\n' "$tsame" "$same" "$v9"
@@ -212,8 +264,9 @@ if [ -n "$tref" ]; then
 else
   printf '10,000 pages -r -w --jobs 1: %s s (set REFERENCE_APP to compare with another build)\n' "$tjobs1"
 fi
-printf 'load while measuring: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'load while measuring: %s, %s spinning processes of our own on %s cores\n' \
+  "$(cut -d' ' -f1-3 /proc/loadavg)" "$BUSY" "$(nproc)"
 failed=0
-case "$v1 $v2 $v3 $v4 $v5 $v6 $v7 $v8 $v9 $v10 $v11" in *MISSED*) failed=1 ;; esac
+case "$v1 $v2 $v3 $v4 $v5 $v6 $v7 $v8 $v9 $v10 $v11 $v12" in *MISSED*) failed=1 ;; esac
 if [ "$failed" = 0 ]; then echo "verdict: all targets met"; else echo "verdict: a target was MISSED"; fi
 exit "$failed"

@@ -650,8 +650,26 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
                                    });
 }
 
+namespace
+{
+// The keyword index for the book that follows is read while the pages are
+// made: a large one takes as long as a share of them.
+void ReadIndexAheadForBook(heGenerationRun& run)
+{
+    heProject& project = run.Project();
+    heKeptGeneration& kept = *run.Kept();
+    const wxString indexFile = project.GetKeywordIndexFilename();
+    if (!kept.indexAhead && wxFileExists(indexFile) &&
+        qsFolderBounds(wxPathOnly(project.GetFilename())).AllowsRead(indexFile))
+        heReadKeywordIndexAhead(run, indexFile);
+}
+} // namespace
+
 bool heRebuildPages(heGenerationRun& run)
 {
+    // A batch run's book follows.
+    if (run.Kept()->collectBookOutputs && run.Format() == heFORMAT_WXHTML)
+        ReadIndexAheadForBook(run);
     const bool forced = run.Forced();
     run.SetForced(true);
     const bool made = heUpdatePages(run);
@@ -681,8 +699,8 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     // from memory, and its index entry is made while the pages are.
     const bool forBook = code == heFORMAT_WXHTML && !includeProjectFiles;
     kept.collectBookOutputs = kept.collectBookOutputs || forBook;
-    if (forBook && !kept.indexAhead && wxFileExists(indexFile) && indexInside)
-        heReadKeywordIndexAhead(run, indexFile);
+    if (forBook)
+        ReadIndexAheadForBook(run);
 
     // The pages come first: files that list them are not written when one
     // of them could not be made.

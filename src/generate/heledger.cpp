@@ -486,7 +486,7 @@ std::string heLedger::Encode() const
     for (const auto& entry : m_entries)
         entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    // The rows and the entries in pieces on every core, joined in order.
+    // The rows and the entries in pieces on every core.
     const size_t kPiece = 256;
     const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
     const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
@@ -528,41 +528,25 @@ std::string heLedger::Encode() const
             hePutBytes(out, e.extra);
         }
     });
-    std::string head(kMagic, sizeof kMagic);
-    hePutU64(head, kVersion);
-    hePutU64(head, m_files.size());
-    std::string count;
-    hePutU64(count, entries.size());
-    std::vector<const std::string*> blocks = {&head};
+    size_t size = sizeof kMagic + 4 * 8;
+    for (const std::string& piece : pieces)
+        size += piece.size();
+    // Joined in order, each piece let go once in: the ledger is not held
+    // twice over.
+    std::string out;
+    out.reserve(size);
+    out.append(kMagic, sizeof kMagic);
+    hePutU64(out, kVersion);
+    hePutU64(out, m_files.size());
     for (size_t p = 0; p < pieces.size(); ++p)
     {
         if (p == rowPieces)
-            blocks.push_back(&count);
-        blocks.push_back(&pieces[p]);
+            hePutU64(out, entries.size());
+        out += pieces[p];
+        std::string().swap(pieces[p]);
     }
     if (rowPieces == pieces.size())
-        blocks.push_back(&count);
-    // Where each block goes, copied there in stretches on every core.
-    std::vector<size_t> at(blocks.size() + 1, 0);
-    for (size_t b = 0; b < blocks.size(); ++b)
-        at[b + 1] = at[b] + blocks[b]->size();
-    std::string out;
-    out.reserve(at.back() + 8);
-    out.resize(at.back());
-    const unsigned jobs = heGenerationJobs();
-    const size_t stretches = size_t(std::max(jobs, 1u)) * 64;
-    const size_t stretch = (at.back() + stretches - 1) / stretches;
-    heRunInShares(stretches, jobs, [&](size_t k) {
-        const size_t from = k * stretch;
-        const size_t to = std::min(at.back(), from + stretch);
-        size_t b = size_t(std::upper_bound(at.begin(), at.end(), from) - at.begin()) - 1;
-        for (size_t here = from; here < to; ++b)
-        {
-            const size_t end = std::min(to, at[b + 1]);
-            std::memcpy(&out[here], blocks[b]->data() + (here - at[b]), end - here);
-            here = end;
-        }
-    });
+        hePutU64(out, entries.size());
     hePutU64(out, heHashBytes(out));
     return out;
 }

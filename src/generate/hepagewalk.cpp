@@ -308,15 +308,12 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
     packed = hePagePacked();
     if (!result.made)
         return;
-    packed.links = heEncodeOutputLinks(result.links, result.pageLinks);
-    // Read back as the steps after the pages read them from the ledger.
-    auto held = std::make_shared<heOutputLinks>();
-    if (heDecodeOutputLinks(packed.links, held->used, held->pages))
-        packed.held = std::move(held);
+    const std::string links = heEncodeOutputLinks(result.links, result.pageLinks);
     // The command line keeps how the page is made, to make it again without
     // the project while the project stays as it is.
-    if (!run.KeepsForNext() && !MadeFromMemory(job, result))
-        packed.job = heEncodePageJob(job);
+    packed.withJob = !run.KeepsForNext() && !MadeFromMemory(job, result);
+    hePutBytes(packed.extra, links);
+    hePutBytes(packed.extra, packed.withJob ? heEncodePageJob(job) : std::string());
     packed.source = FileBytes(job.source);
     packed.output = FileBytes(job.output);
     const wxScopedCharBuffer utf8 = job.output.utf8_str();
@@ -343,10 +340,7 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
     run.Say(result.report);
     if (!kept.linksByPage.empty())
         kept.linksByPage.clear();
-    if (result.made && packed->held)
-        kept.links[key] = std::move(packed->held);
-    else
-        kept.links.erase(key);
+    kept.links.erase(key);
     heLedgerEntry& entry = ledger.Start(key);
     entry.params = job.params;
     entry.quick = treeKey;
@@ -396,8 +390,15 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
     else
         ledger.Gone(output);
     entry.uses.push_back({output, heLedgerUse::Written, result.outputHash});
-    hePutBytes(entry.extra, packed->links);
-    hePutBytes(entry.extra, entry.fromMemory ? std::string() : packed->job);
+    if (entry.fromMemory && packed->withJob)
+    {
+        // Found made from memory only now: no job is kept.
+        std::string extra;
+        hePutBytes(extra, heByteReader(packed->extra, 0, packed->extra.size()).Bytes());
+        hePutBytes(extra, std::string());
+        packed->extra = std::move(extra);
+    }
+    entry.extra = std::move(packed->extra);
     if (kept.collectBookOutputs)
         kept.bookOutputs.outputs.Made(packed->outputUtf8, std::move(result.bookData));
     return true;

@@ -60,13 +60,13 @@ bool heEntryJob(const heLedgerEntry& entry, hePageJob& job);
 struct hePagePacked
 {
     bool ready = false;
-    std::string links;    // the output's links, encoded
-    std::string job;      // the job, encoded (empty where none is kept)
+    // What the ledger's entry keeps beside (heEntryLinks, heEntryJob), as it
+    // keeps it; withJob: the job is in it, as for a page made from its file.
+    std::string extra;
+    bool withJob = false;
     std::string source;   // the source's and output's paths in the file system's bytes
     std::string output;
     std::string outputUtf8;
-    // The links as the ledger gives them back, for the steps after the pages.
-    std::shared_ptr<const heOutputLinks> held;
 };
 // Packs what heTakePageResult keeps of a result of job in run.
 void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const hePageResult& result,
