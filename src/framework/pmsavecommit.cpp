@@ -720,6 +720,12 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
     std::string relative;
     if (!m_root.IsOpen())
         return false;
+    if (!m_placed.empty() && target == m_placed)
+    {
+        folder = m_placedFolder;
+        name = m_placedName;
+        return true;
+    }
     if (!m_root.RelativeName(target, relative))
     {
         errno = EXDEV;
@@ -732,6 +738,9 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
     if (known != m_heldByName.end())
     {
         folder = known->second;
+        m_placed = target;
+        m_placedFolder = folder;
+        m_placedName = name;
         return true;
     }
     // Opened once and kept to the end: a folder renamed meanwhile, or
@@ -745,7 +754,16 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
     m_held.push_back(HeldSubfolder{within, fd});
     folder = m_held.size() - 1;
     m_heldByName.emplace(within, folder);
+    m_placed = target;
+    m_placedFolder = folder;
+    m_placedName = name;
     return true;
+}
+
+wxString pmSaveCommit::TempPath(const Rename& rename)
+{
+    const wxString within = wxPathOnly(rename.target);
+    return (within.empty() ? wxString() : within + wxT("/")) + wxString(rename.tempName.c_str(), *wxConvFileName);
 }
 
 bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length)
@@ -757,17 +775,28 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     const int dir = m_held[folder].fd;
     // A folder, pipe or device in the file's place would refuse the rename
     // only after the index is in place: it is refused now.
-    struct stat st;
-    const bool there = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    struct statx seen;
+    const bool there =
+        statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE, &seen) == 0 &&
+        (seen.stx_mask & (STATX_TYPE | STATX_MODE)) == (STATX_TYPE | STATX_MODE);
+    if (there && !S_ISREG(seen.stx_mode) && !S_ISLNK(seen.stx_mode))
     {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        errno = S_ISDIR(seen.stx_mode) ? EISDIR : EEXIST;
         return false;
     }
     // Nor may a file that not even the administrator may replace (made
-    // immutable or append-only): opening it to write, which changes
-    // nothing, tells.
-    if (there && S_ISREG(st.st_mode))
+    // immutable or append-only). Where the file system does not tell,
+    // opening it to write, which changes nothing, does.
+    const unsigned long long fixed = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    if (there && S_ISREG(seen.stx_mode) && (seen.stx_attributes_mask & fixed) == fixed)
+    {
+        if (seen.stx_attributes & fixed)
+        {
+            errno = EPERM;
+            return false;
+        }
+    }
+    else if (there && S_ISREG(seen.stx_mode))
     {
         const int fd = openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 && errno == EPERM)
@@ -777,7 +806,9 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     }
     wxFile file;
     std::string tempName;
-    if (!pmCreateTempFileIn(dir, name, tempName, file))
+    struct stat st;
+    st.st_mode = there ? seen.stx_mode : 0;
+    if (!pmCreateTempFileIn(dir, name, there ? &st : nullptr, tempName, file))
         return false;
     if (!pmWriteAllAndClose(file, data, length, false))
     {
@@ -786,13 +817,10 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
         errno = error;
         return false;
     }
-    const wxString within = wxPathOnly(target);
-    const wxString temp =
-        (within.empty() ? wxString() : within + wxT("/")) + wxString(tempName.c_str(), *wxConvFileName);
     // What an open that finishes this save checks the temporary against.
     ContentHash hash;
     hash.Add(data, length);
-    m_renames.push_back({temp, target, length, hash.Text(), folder, tempName, name});
+    m_renames.push_back({target, length, hash.Text(), folder, tempName, name});
     return true;
 }
 
@@ -808,8 +836,15 @@ bool pmSaveCommit::IsReadOnly(const wxString& target)
     size_t folder = 0;
     std::string name;
     struct stat st;
-    if (!Place(target, folder, name) || fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode))
+    return Place(target, folder, name) && fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           IsReadOnly(target, st);
+}
+
+bool pmSaveCommit::IsReadOnly(const wxString& target, const struct stat& st)
+{
+    size_t folder = 0;
+    std::string name;
+    if (!S_ISREG(st.st_mode) || !Place(target, folder, name))
         return false;
     // A file nobody may write is read-only also for the administrator,
     // whom the system lets write it anyway: its owner marked it so.
@@ -864,7 +899,7 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
     auto fits = [](const wxString& name) { return !name.empty() && !pmProject::HasControlCharacters(name); };
     for (const Rename& rename : m_renames)
     {
-        const wxString temp = RelativeTo(m_folder, rename.temp);
+        const wxString temp = RelativeTo(m_folder, TempPath(rename));
         const wxString target = RelativeTo(m_folder, rename.target);
         if (fits(temp) && fits(target))
             text += "rename\t" + Utf8(temp) + "\t" + Utf8(target) + "\t" + std::to_string(rename.size) + "\t" +
@@ -978,14 +1013,14 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
                 m_committed[rename.target] = now;
             continue;
         }
-        if (pmCopyFileIntoPlace(rename.temp, rename.target))
+        const wxString temp = TempPath(rename);
+        if (pmCopyFileIntoPlace(temp, rename.target))
         {
             unlinkat(dir, rename.tempName.c_str(), 0);
             continue;
         }
         // The saved index names it: it stays, and the next open puts it in place.
-        wxLogError(_("Could not put %s in place; its new content is kept as %s."), rename.target,
-                   rename.temp);
+        wxLogError(_("Could not put %s in place; its new content is kept as %s."), rename.target, temp);
         whole = false;
     }
     m_renames.clear();

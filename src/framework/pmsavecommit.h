@@ -14,9 +14,11 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class wxWindow;
@@ -82,6 +84,8 @@ public:
     // Whether the regular file target, looked at in its held folder, is
     // marked read-only: no write bit, or no write permission here.
     bool IsReadOnly(const wxString& target);
+    // The same for the file whose status Look gave as st just before.
+    bool IsReadOnly(const wxString& target, const struct stat& st);
     // The status of target right after the commit gave it its staged
     // content; false when it did not.
     bool GetCommitted(const wxString& target, struct stat& st) const;
@@ -115,11 +119,10 @@ public:
     static bool HasRecord(const wxString& indexFile);
 
 private:
-    // A staged file: its temporary and final paths, and its folder (an
-    // index into m_held) with its two names there.
+    // A staged file: its final path, and its folder (an index into m_held)
+    // with its two names there.
     struct Rename
     {
-        wxString temp;
         wxString target;
         unsigned long long size = 0;
         std::string hash;
@@ -144,6 +147,8 @@ private:
     // errno set, when target lies outside the index's folder or a link
     // stands on the way.
     bool Place(const wxString& target, size_t& folder, std::string& name);
+    // The full path of a staged file's temporary.
+    static wxString TempPath(const Rename& rename);
     void SyncHeld();
 
     wxString m_indexFile;
@@ -153,9 +158,14 @@ private:
     qsHeldFolder m_root;
     std::vector<HeldSubfolder> m_held;
     std::map<std::string, size_t> m_heldByName;
-    std::vector<Rename> m_renames;
+    // The target Place found last: a file is looked at, checked and staged
+    // in turn.
+    wxString m_placed;
+    size_t m_placedFolder = 0;
+    std::string m_placedName;
+    std::deque<Rename> m_renames;
     std::vector<Removal> m_removals;
-    std::map<wxString, struct stat> m_committed;
+    std::unordered_map<wxString, struct stat> m_committed;
     int m_recordFd = -1;
     bool m_carryOut = false;
     pmNamedByIndex m_named;
