@@ -2,9 +2,10 @@
 //   bench_save <project folder> <pages>
 // makes a project of that many pages of about 2 KB each, saves it twice and
 // prints two lines, in seconds:
-//   first <save> <processor> <floor> <replace>     every page a new file (as after an import)
-//   changed <save> <processor> <floor> <replace>   after every page's text changed
-// processor is the save's processor time (user and system). The floors are
+//   first <save> <user> <system> <floor> <replace>     every page a new file (as after an import)
+//   changed <save> <user> <system> <floor> <replace>   after every page's text changed
+// user and system are the save's processor time in the program and in the
+// kernel (the calls it makes). The floors are
 // measured right after each save, in the same process, with the bytes that
 // save wrote (every page file and the index, read back), at the same names
 // in a folder of their own (new files after the first save, over the files
@@ -46,12 +47,9 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double ProcessorSeconds()
+double Seconds(const timeval& time)
 {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
 }
 
 wxString PageText(int n, const char* version)
@@ -129,12 +127,15 @@ double Floor(const std::string& folder, const std::vector<Written>& files, bool 
 // One save timed, and its floor.
 bool SaveAndFloor(heProject* project, const char* label, const std::string& folder)
 {
-    const double processor = ProcessorSeconds();
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     if (!project->Save() || project->IsModified())
         return false;
     const double save = Seconds(start);
-    const double saveProcessor = ProcessorSeconds() - processor;
+    getrusage(RUSAGE_SELF, &after);
+    const double user = Seconds(after.ru_utime) - Seconds(before.ru_utime);
+    const double system = Seconds(after.ru_stime) - Seconds(before.ru_stime);
     std::vector<Written> files;
     if (!WhatWasSaved(project, folder, files))
         return false;
@@ -143,7 +144,7 @@ bool SaveAndFloor(heProject* project, const char* label, const std::string& fold
     const double replace = Floor(folder + "/replace", files, true);
     if (floor < 0 || replace < 0)
         return false;
-    std::printf("%s %.3f %.3f %.3f %.3f\n", label, save, saveProcessor, floor, replace);
+    std::printf("%s %.3f %.3f %.3f %.3f %.3f\n", label, save, user, system, floor, replace);
     return true;
 }
 } // namespace

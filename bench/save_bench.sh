@@ -6,7 +6,8 @@
 # and the index) written plainly to the same names, then one flush of the
 # file system as the save makes one. Both on disk (the build folder's file
 # system) and in memory (/dev/shm), where the flush costs nothing and the
-# figures are processor work. Beside them the least a save that stands whole
+# figures are processor work (the save's own, in the program and in the
+# kernel, is printed too). Beside them the least a save that stands whole
 # or not at all costs: the same bytes each written to a temporary renamed
 # over its file, with the same flush (no record, no checks). Three runs of each, on disk and in memory in
 # turn; every figure is the best of its three, the ratio is of the bests.
@@ -62,8 +63,8 @@ for pages in 2000 10000; do
       read -r where folder <<<"$place"
       out=$("$BIN" "$folder/p$pages-$run" "$pages") || { echo "the $where run failed" >&2; exit 2; }
       rm -rf "$folder/p$pages-$run"
-      while read -r save time cpu floor replace; do
-        for figure in "time $time" "cpu $cpu" "floor $floor" "replace $replace"; do
+      while read -r save time user system floor replace; do
+        for figure in "time $time" "user $user" "system $system" "floor $floor" "replace $replace"; do
           read -r what value <<<"$figure"
           key="$where $save $what"
           if lower "$value" "${best[$key]:-}"; then best[$key]=$value; fi
@@ -74,7 +75,8 @@ for pages in 2000 10000; do
   for place in "${places[@]}"; do
     read -r where _ <<<"$place"
     for save in first changed; do
-      time=${best["$where $save time"]} floor=${best["$where $save floor"]} cpu=${best["$where $save cpu"]}
+      time=${best["$where $save time"]} floor=${best["$where $save floor"]}
+      user=${best["$where $save user"]} system=${best["$where $save system"]}
       replace=${best["$where $save replace"]}
       ratio=$(awk -v a="$time" -v b="$floor" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
       against=$(awk -v a="$time" -v b="$replace" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
@@ -83,9 +85,10 @@ for pages in 2000 10000; do
         if awk -v r="$ratio" 'BEGIN { exit !(r <= 2) }'; then verdict=" (target <= 2x) ok"
         else verdict=" (target <= 2x) MISSED"; status=1; fi
       fi
-      printf '%5d pages %-6s %-7s save %7.3f s  floor %7.3f s  %5.2fx%s  (processor %.3f s;' \
-        "$pages" "$where" "$save" "$time" "$floor" "$ratio" "$verdict" "$cpu"
-      printf ' through temporaries %.3f s, %.2fx)\n' "$replace" "$against"
+      printf '%5d pages %-6s %-7s save %7.3f s  floor %7.3f s  %5.2fx%s\n' \
+        "$pages" "$where" "$save" "$time" "$floor" "$ratio" "$verdict"
+      printf '%25s processor %.3f s in the program, %.3f s in the kernel; through temporaries %.3f s, %.2fx\n' \
+        "" "$user" "$system" "$replace" "$against"
     done
   done
   unset best

@@ -299,9 +299,9 @@ bool pmProject::SaveIndex(const wxString& filename)
                     m_fileStamps[name] = pmFileStamp::Of(st, content->second);
                 else
                     m_fileStamps.erase(name);
+                if (content != m_storedContent.end())
+                    m_storedContent.erase(content);
             }
-            for (const wxString& name : staged)
-                m_storedContent.erase(name);
             if (!staged.empty())
                 ++m_changeCount;
             m_deleteList = kept;

@@ -7,6 +7,7 @@
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 
+#include <wx/any.h>
 #include <wx/file.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -192,6 +193,17 @@ ValueKind KindOf(const wxVariant& value)
     return ValueKind::Other;
 }
 
+// A number's value, read through wxAny: the variant's own reading names the
+// value's type first, in a string made afresh for every value.
+long NumberOf(const wxVariant& value)
+{
+    wxAny any;
+    long number = 0;
+    if (value.GetData()->GetAsAny(&any) && any.GetAs(&number))
+        return number;
+    return value.GetLong();
+}
+
 // One attribute of a document or the project, appended to out.
 bool AppendXMLAttribute(std::string& out, const wxMBConv* conv, const wxVariant& value, int level)
 {
@@ -225,7 +237,7 @@ bool AppendXMLAttribute(std::string& out, const wxMBConv* conv, const wxVariant&
         out += value.GetBool() ? '1' : '0';
     // Most values are numbers: written without the variant's formatting.
     else if (kind == ValueKind::Long)
-        out += std::to_string(value.GetLong());
+        out += std::to_string(NumberOf(value));
     else if (kind == ValueKind::Double)
         ok = AppendString(out, wxString::Format(wxT("%.14g"), value.GetDouble()), nullptr) && ok;
     else

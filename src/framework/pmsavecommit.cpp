@@ -74,8 +74,10 @@ std::string Utf8(const wxString& text)
 // not lie below it.
 wxString RelativeTo(const wxString& folder, const wxString& name)
 {
-    const wxString prefix = folder + wxT("/");
-    return name.StartsWith(prefix) ? name.Mid(prefix.length()) : wxString();
+    const size_t length = folder.length();
+    return name.length() > length && name[length] == wxT('/') && name.compare(0, length, folder) == 0
+               ? name.Mid(length + 1)
+               : wxString();
 }
 
 // Whether text holds six letters or digits from from to its end.
@@ -124,8 +126,10 @@ public:
     }
     std::string Text() const
     {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", m_hash);
+        static const char kDigits[] = "0123456789abcdef";
+        std::string text(16, '0');
+        for (int i = 15, shift = 0; i >= 0; --i, shift += 4)
+            text[size_t(i)] = kDigits[(m_hash >> shift) & 0xF];
         return text;
     }
 
@@ -853,11 +857,16 @@ bool pmSaveCommit::IsReadOnly(const wxString& target, const struct stat& st)
 
 bool pmSaveCommit::GetCommitted(const wxString& target, struct stat& st) const
 {
-    auto found = m_committed.find(target);
-    if (found == m_committed.end())
-        return false;
-    st = found->second;
-    return true;
+    for (size_t n = 0; n < m_done.size(); ++n)
+    {
+        const size_t i = (m_doneNext + n) % m_done.size();
+        if (m_done[i].target != target)
+            continue;
+        m_doneNext = i + 1;
+        st = m_done[i].status;
+        return m_done[i].committed;
+    }
+    return false;
 }
 
 bool pmSaveCommit::StageRemoval(const wxString& target)
@@ -897,13 +906,30 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
     // A name the record cannot hold on one line is left out: an open
     // could not finish that file, but nor could a record that breaks.
     auto fits = [](const wxString& name) { return !name.empty() && !pmProject::HasControlCharacters(name); };
+    text.reserve(text.size() + m_renames.size() * 128);
     for (const Rename& rename : m_renames)
     {
-        const wxString temp = RelativeTo(m_folder, TempPath(rename));
         const wxString target = RelativeTo(m_folder, rename.target);
-        if (fits(temp) && fits(target))
-            text += "rename\t" + Utf8(temp) + "\t" + Utf8(target) + "\t" + std::to_string(rename.size) + "\t" +
-                    rename.hash + "\n";
+        if (!fits(target))
+            continue;
+        // The temporary lies beside the target under its name with a suffix
+        // of letters, or under a short name of letters alone: its name
+        // holds what the target's does, and no more.
+        const std::string name = Utf8(target);
+        std::string temp;
+        if (rename.tempName.compare(0, rename.name.size(), rename.name) == 0)
+            temp = name + rename.tempName.substr(rename.name.size());
+        else
+            temp = name.substr(0, name.rfind('/') + 1) + rename.tempName;
+        text += "rename\t";
+        text += temp;
+        text += '\t';
+        text += name;
+        text += '\t';
+        text += std::to_string(rename.size);
+        text += '\t';
+        text += rename.hash;
+        text += '\n';
     }
     for (const Removal& removal : m_removals)
     {
@@ -1003,14 +1029,12 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
     fsync(m_root.GetFd());
 
     bool whole = true;
-    for (const Rename& rename : m_renames)
+    for (Rename& rename : m_renames)
     {
         const int dir = m_held[rename.folder].fd;
-        struct stat now;
         if (renameat(dir, rename.tempName.c_str(), dir, rename.name.c_str()) == 0)
         {
-            if (fstatat(dir, rename.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0)
-                m_committed[rename.target] = now;
+            rename.committed = fstatat(dir, rename.name.c_str(), &rename.status, AT_SYMLINK_NOFOLLOW) == 0;
             continue;
         }
         const wxString temp = TempPath(rename);
@@ -1023,7 +1047,9 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
         wxLogError(_("Could not put %s in place; its new content is kept as %s."), rename.target, temp);
         whole = false;
     }
+    m_done.swap(m_renames);
     m_renames.clear();
+    m_doneNext = 0;
     for (const Removal& removal : m_removals)
     {
         const int dir = m_held[removal.folder].fd;

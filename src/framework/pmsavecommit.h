@@ -18,7 +18,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class wxWindow;
@@ -120,7 +119,7 @@ public:
 
 private:
     // A staged file: its final path, and its folder (an index into m_held)
-    // with its two names there.
+    // with its two names there; once committed, its status right after.
     struct Rename
     {
         wxString target;
@@ -129,6 +128,8 @@ private:
         size_t folder = 0;
         std::string tempName;
         std::string name;
+        bool committed = false;
+        struct stat status = {};
     };
     struct Removal
     {
@@ -165,7 +166,10 @@ private:
     std::string m_placedName;
     std::deque<Rename> m_renames;
     std::vector<Removal> m_removals;
-    std::unordered_map<wxString, struct stat> m_committed;
+    // The renames once committed, in the order staged; GetCommitted looks on
+    // from where it found the last one, as its callers ask in that order.
+    std::deque<Rename> m_done;
+    mutable size_t m_doneNext = 0;
     int m_recordFd = -1;
     bool m_carryOut = false;
     pmNamedByIndex m_named;
