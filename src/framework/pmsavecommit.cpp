@@ -779,20 +779,29 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     const int dir = m_held[folder].fd;
     // A folder, pipe or device in the file's place would refuse the rename
     // only after the index is in place: it is refused now.
+    struct stat st;
     struct statx seen;
-    const bool there =
-        statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE, &seen) == 0 &&
-        (seen.stx_mask & (STATX_TYPE | STATX_MODE)) == (STATX_TYPE | STATX_MODE);
-    if (there && !S_ISREG(seen.stx_mode) && !S_ISLNK(seen.stx_mode))
+    seen.stx_attributes_mask = 0;
+    const unsigned int wanted = STATX_TYPE | STATX_MODE;
+    bool there = statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &seen) == 0;
+    if (there && (seen.stx_mask & wanted) == wanted)
+        st.st_mode = seen.stx_mode;
+    // A kernel or file system that does not say: looked at the older way.
+    else if (there || errno == ENOSYS || errno == EINVAL)
     {
-        errno = S_ISDIR(seen.stx_mode) ? EISDIR : EEXIST;
+        seen.stx_attributes_mask = 0;
+        there = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
         return false;
     }
     // Nor may a file that not even the administrator may replace (made
     // immutable or append-only). Where the file system does not tell,
     // opening it to write, which changes nothing, does.
     const unsigned long long fixed = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
-    if (there && S_ISREG(seen.stx_mode) && (seen.stx_attributes_mask & fixed) == fixed)
+    if (there && S_ISREG(st.st_mode) && (seen.stx_attributes_mask & fixed) == fixed)
     {
         if (seen.stx_attributes & fixed)
         {
@@ -800,7 +809,7 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
             return false;
         }
     }
-    else if (there && S_ISREG(seen.stx_mode))
+    else if (there && S_ISREG(st.st_mode))
     {
         const int fd = openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 && errno == EPERM)
@@ -810,8 +819,6 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     }
     wxFile file;
     std::string tempName;
-    struct stat st;
-    st.st_mode = there ? seen.stx_mode : 0;
     if (!pmCreateTempFileIn(dir, name, there ? &st : nullptr, tempName, file))
         return false;
     if (!pmWriteAllAndClose(file, data, length, false))
