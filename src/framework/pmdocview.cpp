@@ -732,10 +732,12 @@ bool pmDocument::EnumerateAttributes(pmVariantArray& values)
     values.Add(wxVariant(long(m_locked ? 1 : 0), wxT("locked")));
     if (m_creationDate.IsValid())
     {
-        wxString created = wxString::Format(wxT("%d/%d/%d"), m_creationDate.GetDay(),
-                                            int(m_creationDate.GetMonth()) + 1,
-                                            m_creationDate.GetYear());
-        values.Add(wxVariant(created, wxT("created")));
+        // Every document has one: made without a format string, from the
+        // date taken apart once.
+        const wxDateTime::Tm tm = m_creationDate.GetTm();
+        const std::string created = std::to_string(tm.mday) + '/' + std::to_string(int(tm.mon) + 1) + '/' +
+                                    std::to_string(tm.year);
+        values.Add(wxVariant(wxString::FromAscii(created.c_str()), wxT("created")));
     }
     // Stored only when set, so the indexes of other documents stay as they were.
     if (!m_contentsParams.empty())

@@ -299,9 +299,9 @@ bool pmProject::SaveIndex(const wxString& filename)
                     m_fileStamps[name] = pmFileStamp::Of(st, content->second);
                 else
                     m_fileStamps.erase(name);
+                if (content != m_storedContent.end())
+                    m_storedContent.erase(content);
             }
-            for (const wxString& name : staged)
-                m_storedContent.erase(name);
             if (!staged.empty())
                 ++m_changeCount;
             m_deleteList = kept;
@@ -1193,6 +1193,23 @@ wxString pmProject::JoinPath(const wxString& folder, const wxString& name)
         return name;
     // "." and ".." are resolved; a leading "~" stays a plain name.
     wxString joined = folder.empty() ? name : folder + wxT("/") + name;
+    // Most paths have nothing to resolve and are taken as they are: every
+    // document's path is made here, often.
+    bool plain = true;
+    size_t partStart = 0;
+    const size_t length = joined.length();
+    for (size_t i = 0; plain && i <= length; ++i)
+    {
+        if (i < length && joined[i] != wxT('/'))
+            continue;
+        const size_t partLength = i - partStart;
+        if ((partLength == 0 && i > 0) || (partLength == 1 && joined[partStart] == wxT('.')) ||
+            (partLength == 2 && joined[partStart] == wxT('.') && joined[partStart + 1] == wxT('.')))
+            plain = false;
+        partStart = i + 1;
+    }
+    if (plain)
+        return joined;
     wxArrayString parts = wxSplit(joined, wxT('/'), 0);
     wxArrayString out;
     for (size_t i = 0; i < parts.GetCount(); i++)
@@ -1473,8 +1490,11 @@ void pmProject::NoteUnreadableFile(const wxString& filename, const wxString& why
     m_unreadableFiles[filename] = why;
 }
 
-pmChangedFileAnswer pmProject::CheckChangedOnDisk(pmDocument* doc, const wxString& path, const struct stat* now)
+pmChangedFileAnswer pmProject::CheckChangedOnDisk(pmDocument* doc, const wxString& path, const struct stat* now,
+                                                  bool* asked)
 {
+    if (asked)
+        *asked = false;
     auto known = m_fileStamps.find(doc->GetFilename());
     if (known == m_fileStamps.end())
         return pmCHANGED_REPLACE;
@@ -1511,6 +1531,8 @@ pmChangedFileAnswer pmProject::CheckChangedOnDisk(pmDocument* doc, const wxStrin
                            "Cancel: stop the save; nothing is saved, and the changes here stay open."),
                          doc->GetName());
     qsButtonWords words(_("Keep the File"), _("Replace It"));
+    if (asked)
+        *asked = true;
     const int answer = manager ? manager->MsgBox(question, manager->GetAppTitle(),
                                                  wxYES_NO | wxCANCEL | wxICON_EXCLAMATION,
                                                  manager->GetMainFrame(), -1, -1)
@@ -1636,7 +1658,7 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
         const wxString path = JoinPath(folder, it->first);
         struct stat now;
         errno = 0;
-        const bool there = commit.Look(path, now);
+        bool there = commit.Look(path, now);
         int error = there ? 0 : errno;
         // A link in the file's own place is replaced, never written through;
         // it counts only when it leads inside, as everywhere.
@@ -1651,7 +1673,9 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
         // never replaced without asking.
         if (there || error == ENOENT)
         {
-            const pmChangedFileAnswer answer = CheckChangedOnDisk(owner->second, path, there ? &now : nullptr);
+            bool asked = false;
+            const pmChangedFileAnswer answer =
+                CheckChangedOnDisk(owner->second, path, there ? &now : nullptr, &asked);
             if (answer == pmCHANGED_CANCEL)
                 return false;
             if (answer == pmCHANGED_RELOAD)
@@ -1661,10 +1685,13 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
                 owner->second->ReloadFromFile();
                 continue;
             }
+            // While the question waited, the file may have changed again.
+            if (asked)
+                there = commit.Look(path, now);
         }
         // A file marked read-only is replaced only when the writer says so,
         // as a read-only project is opened only then.
-        if (there && commit.IsReadOnly(path))
+        if (there && commit.IsReadOnly(path, now))
         {
             pmNotifyReadOnly(this, path);
             if (commit.IsReadOnly(path))

@@ -338,12 +338,11 @@ public:
     // null for nothing.
     static bool AllowsWritePath(const wxString& path, const qsFolderBounds& within, const struct stat* found);
 
-    // XML index pieces; a writer's false means a text could not be
+    // XML index pieces appended to out, which goes to stream in large
+    // pieces as it grows; a writer's false means a text could not be
     // converted or a write failed.
-    bool WriteXMLProjectAttributes(wxOutputStream& stream, const wxMBConv* conv, int level);
-    bool WriteXMLDocuments(wxOutputStream& stream, const wxMBConv* conv, pmDocument* doc,
-                           int level);
-    bool WriteXMLAttribute(wxOutputStream& stream, const wxMBConv* conv, const wxVariant& value,
+    bool WriteXMLProjectAttributes(std::string& out, const wxMBConv* conv, int level);
+    bool WriteXMLDocuments(std::string& out, wxOutputStream& stream, const wxMBConv* conv, pmDocument* doc,
                            int level);
 
     // Why the last index read failed, when the reader could tell; shown with
@@ -392,8 +391,10 @@ public:
     // Before a save replaces the file of doc at path (whose status now is
     // now, null when nothing is there): when the file changed since it was
     // read or saved here, asks the writer whether to keep it and read doc
-    // again from it, replace it, or cancel the save.
-    pmChangedFileAnswer CheckChangedOnDisk(pmDocument* doc, const wxString& path, const struct stat* now);
+    // again from it, replace it, or cancel the save; asked, when given,
+    // says whether the question was asked.
+    pmChangedFileAnswer CheckChangedOnDisk(pmDocument* doc, const wxString& path, const struct stat* now,
+                                           bool* asked = nullptr);
     // A document whose file could not be read when the project was saved
     // under another name: it is not shown as an empty one there. why says
     // what stood in the way.

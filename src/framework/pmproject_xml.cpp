@@ -7,6 +7,7 @@
 #include "framework/pmdocview.h"
 #include "framework/pmprojman.h"
 
+#include <wx/any.h>
 #include <wx/file.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 #include <string>
 #include <memory>
 #include <vector>
@@ -70,57 +72,87 @@ bool AppendString(std::string& out, const wxString& text, const wxMBConv* conv)
     return true;
 }
 
-// Appends the text escaped; characters XML cannot hold are left out, a
-// carriage return goes as a reference so that it survives a reader's
-// line-end normalisation. Without a conversion the text is UTF-8, made here
-// a character at a time: a big project has many values to write.
-bool AppendEscaped(std::string& out, const wxString& text, const wxMBConv* conv)
+// The reference a character is written as, or null for none.
+const char* EntityOf(wxUint32 c)
 {
-    wxString plain;
-    bool ok = true;
-    auto flush = [&]() {
-        ok = AppendString(out, plain, conv) && ok;
-        plain.clear();
-    };
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    switch (c)
     {
-        const wxUniChar c = *it;
-        const char* entity = nullptr;
-        if (c == wxT('"'))
-            entity = "&quot;";
-        else if (c == wxT('&'))
-            entity = "&amp;";
-        else if (c == wxT('<'))
-            entity = "&lt;";
-        else if (c == wxT('>'))
-            entity = "&gt;";
-        else if (c == wxT('\r'))
-            entity = "&#13;";
-        if (entity)
-        {
-            if (conv)
-                flush();
-            out += entity;
-        }
-        else if (pmIndexHolds(c))
-        {
-            if (conv)
-                plain += c;
-            else
-                AppendUtf8(out, c.GetValue());
-        }
+    case '"':
+        return "&quot;";
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    // A carriage return goes as a reference so that it survives a
+    // reader's line-end normalisation.
+    case '\r':
+        return "&#13;";
+    default:
+        return nullptr;
     }
-    if (conv)
-        flush();
-    return ok;
 }
 
-// Writes what was appended; false when the stream failed.
-bool WriteOut(wxOutputStream& stream, std::string& bytes)
+// Appends the text escaped; characters XML cannot hold are left out.
+// Without a conversion the text is UTF-8, made here a character at a time:
+// a big project has many values to write, most of them plain ASCII.
+bool AppendEscaped(std::string& out, const wxString& text, const wxMBConv* conv)
 {
-    stream.Write(bytes.data(), bytes.size());
+    if (conv)
+    {
+        wxString plain;
+        bool ok = true;
+        for (const wxUniChar c : text)
+        {
+            const char* entity = EntityOf(c.GetValue());
+            if (entity)
+            {
+                ok = AppendString(out, plain, conv) && ok;
+                plain.clear();
+                out += entity;
+            }
+            else if (pmIndexHolds(c))
+                plain += c;
+        }
+        return AppendString(out, plain, conv) && ok;
+    }
+    out.reserve(out.size() + text.length());
+    for (const wxUniChar c : text)
+    {
+        const wxUint32 v = c.GetValue();
+        const char* entity = EntityOf(v);
+        if (entity)
+            out += entity;
+        else if (v >= 0x20 && v < 0x80)
+            out += char(v);
+        else if (pmIndexHolds(c))
+            AppendUtf8(out, v);
+    }
+    return true;
+}
+
+// What was appended goes to the stream once it is large (or with all, at
+// once): the index is written in a few large pieces. False when the stream
+// failed or took less than it was given.
+const size_t kPieceBytes = size_t(1) << 20;
+
+bool WriteOut(wxOutputStream& stream, std::string& bytes, bool all = true)
+{
+    if (bytes.empty() || (!all && bytes.size() < kPieceBytes))
+        return true;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        stream.Write(bytes.data() + done, bytes.size() - done);
+        const size_t wrote = stream.LastWrite();
+        if (wrote == 0 || !stream.IsOk())
+            break;
+        done += wrote;
+    }
+    const bool ok = done == bytes.size();
     bytes.clear();
-    return stream.IsOk();
+    return ok;
 }
 
 void AppendIndentation(std::string& out, int level)
@@ -129,43 +161,84 @@ void AppendIndentation(std::string& out, int level)
     out.append(size_t(level) * 2, ' ');
 }
 
-bool OutputString(wxOutputStream& stream, const wxString& text, const wxMBConv* conv)
+// The kinds of value the index holds, told apart by the type of their data
+// rather than by the name GetType makes afresh for every value.
+enum class ValueKind
 {
-    std::string bytes;
-    return AppendString(bytes, text, conv) && WriteOut(stream, bytes);
+    String,
+    Long,
+    Bool,
+    Double,
+    Other
+};
+
+ValueKind KindOf(const wxVariant& value)
+{
+    static const std::type_info& string = typeid(*wxVariant(wxString()).GetData());
+    static const std::type_info& number = typeid(*wxVariant(0L).GetData());
+    static const std::type_info& flag = typeid(*wxVariant(false).GetData());
+    static const std::type_info& real = typeid(*wxVariant(0.0).GetData());
+    const wxVariantData* data = value.GetData();
+    if (!data)
+        return ValueKind::Other;
+    const std::type_info& type = typeid(*data);
+    if (type == string)
+        return ValueKind::String;
+    if (type == number)
+        return ValueKind::Long;
+    if (type == flag)
+        return ValueKind::Bool;
+    if (type == real)
+        return ValueKind::Double;
+    return ValueKind::Other;
 }
 
-bool OutputIndentation(wxOutputStream& stream, int level)
+// A number's value, read through wxAny: the variant's own reading names the
+// value's type first, in a string made afresh for every value.
+long NumberOf(const wxVariant& value)
 {
-    std::string line;
-    AppendIndentation(line, level);
-    return WriteOut(stream, line);
+    wxAny any;
+    long number = 0;
+    if (value.GetData()->GetAsAny(&any) && any.GetAs(&number))
+        return number;
+    return value.GetLong();
 }
 
 // One attribute of a document or the project, appended to out.
 bool AppendXMLAttribute(std::string& out, const wxMBConv* conv, const wxVariant& value, int level)
 {
-    const wxString type = value.GetType();
-    const bool isLong = type == wxT("long");
-    const std::string tag = isLong ? std::string("long") : type.utf8_string();
+    const ValueKind kind = KindOf(value);
+    std::string other;
+    const char* tag = "string";
+    if (kind == ValueKind::Long)
+        tag = "long";
+    else if (kind == ValueKind::Bool)
+        tag = "bool";
+    else if (kind == ValueKind::Double)
+        tag = "double";
+    else if (kind == ValueKind::Other)
+    {
+        other = value.GetType().utf8_string();
+        tag = other.c_str();
+    }
     AppendIndentation(out, level);
     out += '<';
     out += tag;
     out += " name=\"";
     bool ok = AppendEscaped(out, value.GetName(), conv);
     out += "\">";
-    if (type == wxT("string"))
+    if (kind == ValueKind::String)
     {
         out += '"';
         ok = AppendEscaped(out, value.GetString(), conv) && ok;
         out += '"';
     }
-    else if (type == wxT("bool"))
+    else if (kind == ValueKind::Bool)
         out += value.GetBool() ? '1' : '0';
     // Most values are numbers: written without the variant's formatting.
-    else if (isLong)
-        out += std::to_string(value.GetLong());
-    else if (type == wxT("double"))
+    else if (kind == ValueKind::Long)
+        out += std::to_string(NumberOf(value));
+    else if (kind == ValueKind::Double)
         ok = AppendString(out, wxString::Format(wxT("%.14g"), value.GetDouble()), nullptr) && ok;
     else
         ok = AppendEscaped(out, value.GetString(), conv) && ok;
@@ -176,15 +249,7 @@ bool AppendXMLAttribute(std::string& out, const wxMBConv* conv, const wxVariant&
 }
 } // namespace
 
-bool pmProject::WriteXMLAttribute(wxOutputStream& stream, const wxMBConv* conv,
-                                  const wxVariant& value, int level)
-{
-    std::string bytes;
-    const bool ok = AppendXMLAttribute(bytes, conv, value, level);
-    return WriteOut(stream, bytes) && ok;
-}
-
-bool pmProject::WriteXMLProjectAttributes(wxOutputStream& stream, const wxMBConv* conv, int level)
+bool pmProject::WriteXMLProjectAttributes(std::string& out, const wxMBConv* conv, int level)
 {
     pmVariantArray values;
     EnumerateAttributes(values);
@@ -203,30 +268,27 @@ bool pmProject::WriteXMLProjectAttributes(wxOutputStream& stream, const wxMBConv
     });
     bool ok = true;
     for (const wxVariant* value : sorted)
-        ok = WriteXMLAttribute(stream, conv, *value, level) && ok;
+        ok = AppendXMLAttribute(out, conv, *value, level) && ok;
     return ok;
 }
 
-bool pmProject::WriteXMLDocuments(wxOutputStream& stream, const wxMBConv* conv, pmDocument* doc,
-                                  int level)
+bool pmProject::WriteXMLDocuments(std::string& out, wxOutputStream& stream, const wxMBConv* conv,
+                                  pmDocument* doc, int level)
 {
-    // Each document's lines go to the stream at once.
-    std::string bytes;
-    AppendIndentation(bytes, level);
-    bytes += "<document>";
+    AppendIndentation(out, level);
+    out += "<document>";
     bool ok = true;
     pmVariantArray values;
     doc->EnumerateAttributes(values);
     for (size_t i = 0; i < values.GetCount(); i++)
         if (values[i].GetName() != wxT("parent"))
-            ok = AppendXMLAttribute(bytes, conv, values[i], level + 1) && ok;
-    ok = WriteOut(stream, bytes) && ok;
+            ok = AppendXMLAttribute(out, conv, values[i], level + 1) && ok;
+    ok = WriteOut(stream, out, false) && ok;
     for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
-        ok = WriteXMLDocuments(stream, conv, child, level + 1) &&
-             ok;
-    AppendIndentation(bytes, level);
-    bytes += "</document>";
-    return WriteOut(stream, bytes) && ok;
+        ok = WriteXMLDocuments(out, stream, conv, child, level + 1) && ok;
+    AppendIndentation(out, level);
+    out += "</document>";
+    return ok;
 }
 
 bool pmProject::SaveIndexXML(const wxString& filename)
@@ -256,39 +318,36 @@ bool pmProject::SaveIndexXML(wxFileOutputStream& file)
         conv = made.get();
     }
 
-    bool ok;
-    {
-        wxBufferedOutputStream out(file);
-        ok = OutputString(out,
-                          wxString::Format(wxT("<?xml version=\"%s\" encoding=\"%s\"?>%s"),
-                                           wxT("1.0"), encodingName, wxT("\n")),
-                          nullptr);
-        ok = OutputString(out,
-                          wxString::Format(wxT("<corvantic-project version=\"1.0.0.0\" xmlns=\"%s\">"),
-                                           kNamespace),
-                          nullptr) &&
-             ok;
-        ok = OutputIndentation(out, 1) && ok;
-        ok = OutputString(out, wxT("<header>"), conv) && ok;
-        ok = WriteXMLProjectAttributes(out, conv, 2) && ok;
-        ok = OutputIndentation(out, 1) && ok;
-        ok = OutputString(out, wxT("</header>"), conv) && ok;
-        ok = OutputIndentation(out, 1) && ok;
-        ok = OutputString(out, wxT("<data>"), conv) && ok;
-        if (m_dataRoot)
-            ok = WriteXMLDocuments(out, conv, m_dataRoot, 2) && ok;
-        ok = OutputIndentation(out, 1) && ok;
-        ok = OutputString(out, wxT("</data>"), conv) && ok;
-        ok = OutputString(out, wxT("\n"), nullptr) && ok;
-        ok = OutputIndentation(out, 1) && ok;
-        ok = OutputString(out, wxT("<documents>"), conv) && ok;
-        if (m_projectRoot)
-            ok = WriteXMLDocuments(out, conv, m_projectRoot, 2) && ok;
-        ok = OutputIndentation(out, 1) && ok;
-        ok = OutputString(out, wxT("</documents>"), conv) && ok;
-        ok = OutputString(out, wxT("\n\n</corvantic-project>\n"), nullptr) && ok;
-        ok = out.Close() && out.IsOk() && ok;
-    }
+    std::string out;
+    out.reserve(kPieceBytes + kPieceBytes / 4);
+    bool ok = AppendString(out,
+                           wxString::Format(wxT("<?xml version=\"%s\" encoding=\"%s\"?>%s"), wxT("1.0"),
+                                            encodingName, wxT("\n")),
+                           nullptr);
+    ok = AppendString(out,
+                      wxString::Format(wxT("<corvantic-project version=\"1.0.0.0\" xmlns=\"%s\">"), kNamespace),
+                      nullptr) &&
+         ok;
+    AppendIndentation(out, 1);
+    ok = AppendString(out, wxT("<header>"), conv) && ok;
+    ok = WriteXMLProjectAttributes(out, conv, 2) && ok;
+    AppendIndentation(out, 1);
+    ok = AppendString(out, wxT("</header>"), conv) && ok;
+    AppendIndentation(out, 1);
+    ok = AppendString(out, wxT("<data>"), conv) && ok;
+    if (m_dataRoot)
+        ok = WriteXMLDocuments(out, file, conv, m_dataRoot, 2) && ok;
+    AppendIndentation(out, 1);
+    ok = AppendString(out, wxT("</data>"), conv) && ok;
+    out += '\n';
+    AppendIndentation(out, 1);
+    ok = AppendString(out, wxT("<documents>"), conv) && ok;
+    if (m_projectRoot)
+        ok = WriteXMLDocuments(out, file, conv, m_projectRoot, 2) && ok;
+    AppendIndentation(out, 1);
+    ok = AppendString(out, wxT("</documents>"), conv) && ok;
+    out += "\n\n</corvantic-project>\n";
+    ok = WriteOut(file, out) && ok;
     // A text that could not be converted, or a failed write, fails the save
     // rather than leaving a file with pieces missing.
     return file.Close() && ok;

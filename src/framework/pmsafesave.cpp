@@ -498,14 +498,21 @@ wxString pmCreateTempFileBeside(const wxString& target, wxFile& file)
 
 bool pmCreateTempFileIn(int folder, const std::string& name, std::string& tempName, wxFile& file)
 {
-    const At at{folder, name};
     struct stat st;
-    const bool regular = StatAt(at, st) && S_ISREG(st.st_mode);
+    const bool there = StatAt(At{folder, name}, st);
+    return pmCreateTempFileIn(folder, name, there ? &st : nullptr, tempName, file);
+}
+
+bool pmCreateTempFileIn(int folder, const std::string& name, const struct stat* target, std::string& tempName,
+                        wxFile& file)
+{
+    const At at{folder, name};
+    const bool regular = target && S_ISREG(target->st_mode);
     int fd = -1;
     tempName = CreateTempAt(at, regular ? 0600 : 0666, fd);
     if (tempName.empty())
         return false;
-    if (regular && fchmod(fd, st.st_mode & 07777) != 0)
+    if (regular && fchmod(fd, target->st_mode & 07777) != 0)
     {
         const int error = errno;
         close(fd);

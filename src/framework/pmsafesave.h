@@ -19,6 +19,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 
@@ -51,6 +53,10 @@ wxString pmCreateTempFileBeside(const wxString& target, wxFile& file);
 // file's name in that folder in tempName. False, errno set, when none could
 // be made.
 bool pmCreateTempFileIn(int folder, const std::string& name, std::string& tempName, wxFile& file);
+// The same where the status of what stands at name was just looked at:
+// target, null for nothing (only its mode is read).
+bool pmCreateTempFileIn(int folder, const std::string& name, const struct stat* target, std::string& tempName,
+                        wxFile& file);
 
 // pmCreateTempFileBeside with the retry question of the opening functions
 // below (formatted with target). On success tempName holds the new file's

@@ -74,8 +74,10 @@ std::string Utf8(const wxString& text)
 // not lie below it.
 wxString RelativeTo(const wxString& folder, const wxString& name)
 {
-    const wxString prefix = folder + wxT("/");
-    return name.StartsWith(prefix) ? name.Mid(prefix.length()) : wxString();
+    const size_t length = folder.length();
+    return name.length() > length && name[length] == wxT('/') && name.compare(0, length, folder) == 0
+               ? name.Mid(length + 1)
+               : wxString();
 }
 
 // Whether text holds six letters or digits from from to its end.
@@ -124,8 +126,10 @@ public:
     }
     std::string Text() const
     {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", m_hash);
+        static const char kDigits[] = "0123456789abcdef";
+        std::string text(16, '0');
+        for (int i = 15, shift = 0; i >= 0; --i, shift += 4)
+            text[size_t(i)] = kDigits[(m_hash >> shift) & 0xF];
         return text;
     }
 
@@ -720,6 +724,12 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
     std::string relative;
     if (!m_root.IsOpen())
         return false;
+    if (!m_placed.empty() && target == m_placed)
+    {
+        folder = m_placedFolder;
+        name = m_placedName;
+        return true;
+    }
     if (!m_root.RelativeName(target, relative))
     {
         errno = EXDEV;
@@ -732,6 +742,9 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
     if (known != m_heldByName.end())
     {
         folder = known->second;
+        m_placed = target;
+        m_placedFolder = folder;
+        m_placedName = name;
         return true;
     }
     // Opened once and kept to the end: a folder renamed meanwhile, or
@@ -745,7 +758,16 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
     m_held.push_back(HeldSubfolder{within, fd});
     folder = m_held.size() - 1;
     m_heldByName.emplace(within, folder);
+    m_placed = target;
+    m_placedFolder = folder;
+    m_placedName = name;
     return true;
+}
+
+wxString pmSaveCommit::TempPath(const Rename& rename)
+{
+    const wxString within = wxPathOnly(rename.target);
+    return (within.empty() ? wxString() : within + wxT("/")) + wxString(rename.tempName.c_str(), *wxConvFileName);
 }
 
 bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length)
@@ -758,16 +780,36 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     // A folder, pipe or device in the file's place would refuse the rename
     // only after the index is in place: it is refused now.
     struct stat st;
-    const bool there = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    struct statx seen;
+    seen.stx_attributes_mask = 0;
+    const unsigned int wanted = STATX_TYPE | STATX_MODE;
+    bool there = statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &seen) == 0;
+    if (there && (seen.stx_mask & wanted) == wanted)
+        st.st_mode = seen.stx_mode;
+    // A kernel or file system that does not say: looked at the older way.
+    else if (there || errno == ENOSYS || errno == EINVAL)
+    {
+        seen.stx_attributes_mask = 0;
+        there = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
     if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
     {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
         return false;
     }
     // Nor may a file that not even the administrator may replace (made
-    // immutable or append-only): opening it to write, which changes
-    // nothing, tells.
-    if (there && S_ISREG(st.st_mode))
+    // immutable or append-only). Where the file system does not tell,
+    // opening it to write, which changes nothing, does.
+    const unsigned long long fixed = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    if (there && S_ISREG(st.st_mode) && (seen.stx_attributes_mask & fixed) == fixed)
+    {
+        if (seen.stx_attributes & fixed)
+        {
+            errno = EPERM;
+            return false;
+        }
+    }
+    else if (there && S_ISREG(st.st_mode))
     {
         const int fd = openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 && errno == EPERM)
@@ -777,7 +819,7 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
     }
     wxFile file;
     std::string tempName;
-    if (!pmCreateTempFileIn(dir, name, tempName, file))
+    if (!pmCreateTempFileIn(dir, name, there ? &st : nullptr, tempName, file))
         return false;
     if (!pmWriteAllAndClose(file, data, length, false))
     {
@@ -786,13 +828,10 @@ bool pmSaveCommit::Stage(const wxString& target, const char* data, size_t length
         errno = error;
         return false;
     }
-    const wxString within = wxPathOnly(target);
-    const wxString temp =
-        (within.empty() ? wxString() : within + wxT("/")) + wxString(tempName.c_str(), *wxConvFileName);
     // What an open that finishes this save checks the temporary against.
     ContentHash hash;
     hash.Add(data, length);
-    m_renames.push_back({temp, target, length, hash.Text(), folder, tempName, name});
+    m_renames.push_back({target, length, hash.Text(), folder, tempName, name});
     return true;
 }
 
@@ -808,8 +847,15 @@ bool pmSaveCommit::IsReadOnly(const wxString& target)
     size_t folder = 0;
     std::string name;
     struct stat st;
-    if (!Place(target, folder, name) || fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode))
+    return Place(target, folder, name) && fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           IsReadOnly(target, st);
+}
+
+bool pmSaveCommit::IsReadOnly(const wxString& target, const struct stat& st)
+{
+    size_t folder = 0;
+    std::string name;
+    if (!S_ISREG(st.st_mode) || !Place(target, folder, name))
         return false;
     // A file nobody may write is read-only also for the administrator,
     // whom the system lets write it anyway: its owner marked it so.
@@ -818,11 +864,16 @@ bool pmSaveCommit::IsReadOnly(const wxString& target)
 
 bool pmSaveCommit::GetCommitted(const wxString& target, struct stat& st) const
 {
-    auto found = m_committed.find(target);
-    if (found == m_committed.end())
-        return false;
-    st = found->second;
-    return true;
+    for (size_t n = 0; n < m_done.size(); ++n)
+    {
+        const size_t i = (m_doneNext + n) % m_done.size();
+        if (m_done[i].target != target)
+            continue;
+        m_doneNext = i + 1;
+        st = m_done[i].status;
+        return m_done[i].committed;
+    }
+    return false;
 }
 
 bool pmSaveCommit::StageRemoval(const wxString& target)
@@ -862,13 +913,30 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
     // A name the record cannot hold on one line is left out: an open
     // could not finish that file, but nor could a record that breaks.
     auto fits = [](const wxString& name) { return !name.empty() && !pmProject::HasControlCharacters(name); };
+    text.reserve(text.size() + m_renames.size() * 128);
     for (const Rename& rename : m_renames)
     {
-        const wxString temp = RelativeTo(m_folder, rename.temp);
         const wxString target = RelativeTo(m_folder, rename.target);
-        if (fits(temp) && fits(target))
-            text += "rename\t" + Utf8(temp) + "\t" + Utf8(target) + "\t" + std::to_string(rename.size) + "\t" +
-                    rename.hash + "\n";
+        if (!fits(target))
+            continue;
+        // The temporary lies beside the target under its name with a suffix
+        // of letters, or under a short name of letters alone: its name
+        // holds what the target's does, and no more.
+        const std::string name = Utf8(target);
+        std::string temp;
+        if (rename.tempName.compare(0, rename.name.size(), rename.name) == 0)
+            temp = name + rename.tempName.substr(rename.name.size());
+        else
+            temp = name.substr(0, name.rfind('/') + 1) + rename.tempName;
+        text += "rename\t";
+        text += temp;
+        text += '\t';
+        text += name;
+        text += '\t';
+        text += std::to_string(rename.size);
+        text += '\t';
+        text += rename.hash;
+        text += '\n';
     }
     for (const Removal& removal : m_removals)
     {
@@ -968,27 +1036,27 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
     fsync(m_root.GetFd());
 
     bool whole = true;
-    for (const Rename& rename : m_renames)
+    for (Rename& rename : m_renames)
     {
         const int dir = m_held[rename.folder].fd;
-        struct stat now;
         if (renameat(dir, rename.tempName.c_str(), dir, rename.name.c_str()) == 0)
         {
-            if (fstatat(dir, rename.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0)
-                m_committed[rename.target] = now;
+            rename.committed = fstatat(dir, rename.name.c_str(), &rename.status, AT_SYMLINK_NOFOLLOW) == 0;
             continue;
         }
-        if (pmCopyFileIntoPlace(rename.temp, rename.target))
+        const wxString temp = TempPath(rename);
+        if (pmCopyFileIntoPlace(temp, rename.target))
         {
             unlinkat(dir, rename.tempName.c_str(), 0);
             continue;
         }
         // The saved index names it: it stays, and the next open puts it in place.
-        wxLogError(_("Could not put %s in place; its new content is kept as %s."), rename.target,
-                   rename.temp);
+        wxLogError(_("Could not put %s in place; its new content is kept as %s."), rename.target, temp);
         whole = false;
     }
+    m_done.swap(m_renames);
     m_renames.clear();
+    m_doneNext = 0;
     for (const Removal& removal : m_removals)
     {
         const int dir = m_held[removal.folder].fd;

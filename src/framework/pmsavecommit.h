@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -82,6 +83,8 @@ public:
     // Whether the regular file target, looked at in its held folder, is
     // marked read-only: no write bit, or no write permission here.
     bool IsReadOnly(const wxString& target);
+    // The same for the file whose status Look gave as st just before.
+    bool IsReadOnly(const wxString& target, const struct stat& st);
     // The status of target right after the commit gave it its staged
     // content; false when it did not.
     bool GetCommitted(const wxString& target, struct stat& st) const;
@@ -115,17 +118,18 @@ public:
     static bool HasRecord(const wxString& indexFile);
 
 private:
-    // A staged file: its temporary and final paths, and its folder (an
-    // index into m_held) with its two names there.
+    // A staged file: its final path, and its folder (an index into m_held)
+    // with its two names there; once committed, its status right after.
     struct Rename
     {
-        wxString temp;
         wxString target;
         unsigned long long size = 0;
         std::string hash;
         size_t folder = 0;
         std::string tempName;
         std::string name;
+        bool committed = false;
+        struct stat status = {};
     };
     struct Removal
     {
@@ -144,6 +148,8 @@ private:
     // errno set, when target lies outside the index's folder or a link
     // stands on the way.
     bool Place(const wxString& target, size_t& folder, std::string& name);
+    // The full path of a staged file's temporary.
+    static wxString TempPath(const Rename& rename);
     void SyncHeld();
 
     wxString m_indexFile;
@@ -153,9 +159,17 @@ private:
     qsHeldFolder m_root;
     std::vector<HeldSubfolder> m_held;
     std::map<std::string, size_t> m_heldByName;
-    std::vector<Rename> m_renames;
+    // The target Place found last: a file is looked at, checked and staged
+    // in turn.
+    wxString m_placed;
+    size_t m_placedFolder = 0;
+    std::string m_placedName;
+    std::deque<Rename> m_renames;
     std::vector<Removal> m_removals;
-    std::map<wxString, struct stat> m_committed;
+    // The renames once committed, in the order staged; GetCommitted looks on
+    // from where it found the last one, as its callers ask in that order.
+    std::deque<Rename> m_done;
+    mutable size_t m_doneNext = 0;
     int m_recordFd = -1;
     bool m_carryOut = false;
     pmNamedByIndex m_named;

@@ -40,6 +40,21 @@ std::string PlainPath(const std::string& path)
 {
     if (path.empty() || path[0] != '/')
         return std::string();
+    // A path already plain (the common case: a save names every file) is
+    // taken as it is.
+    bool plain = path.size() > 1;
+    for (size_t start = 1; plain && start <= path.size();)
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const size_t length = end - start;
+        plain = length > 0 && !(length == 1 && path[start] == '.') &&
+                !(length == 2 && path[start] == '.' && path[start + 1] == '.');
+        start = end + 1;
+    }
+    if (plain)
+        return path;
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size())

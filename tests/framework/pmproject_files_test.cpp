@@ -117,6 +117,39 @@ TEST(ProjectNames, OnlyRelativeNamesThatStayInsideTheFolderPass)
     }
 }
 
+TEST(ProjectNames, AJoinedPathResolvesDotsAndDoubledSlashesAndKeepsAPlainOne)
+{
+    const struct
+    {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"/p/Hilfe „neu“", "seite.htd", "/p/Hilfe „neu“/seite.htd"},
+        {"/p/x", "Bilder/中文 bild.png", "/p/x/Bilder/中文 bild.png"},
+        {"/p/x", "~notes.txt", "/p/x/~notes.txt"},
+        {"/p/x", "...", "/p/x/..."},
+        {"/p/x", "..b/.c", "/p/x/..b/.c"},
+        {"/p/x", "./a.txt", "/p/x/a.txt"},
+        {"/p/x", "sub/./a.txt", "/p/x/sub/a.txt"},
+        {"/p/x", "sub//a.txt", "/p/x/sub/a.txt"},
+        {"/p/x/", "a.txt", "/p/x/a.txt"},
+        {"/p/x", "sub/", "/p/x/sub"},
+        {"/p/x", "sub/../a.txt", "/p/x/a.txt"},
+        {"/p/x", "../a.txt", "/p/a.txt"},
+        {"/p/./x", "a.txt", "/p/x/a.txt"},
+        {"p", "a.txt", "p/a.txt"},
+        {"", "a.txt", "a.txt"},
+        {"", "../a.txt", "../a.txt"},
+        {"/p/x", "/abs/a.txt", "/abs/a.txt"},
+        {"/p/x", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pmProject::JoinPath(wxString::FromUTF8(c.folder), wxString::FromUTF8(c.name)),
+                  wxString::FromUTF8(c.path))
+            << c.folder << " + " << c.name;
+}
+
 TEST_F(ProjectFiles, ADocumentWhoseFileLeadsOutsideOpensWithoutItAndNothingOutsideChanges)
 {
     // A watched folder beside the project.

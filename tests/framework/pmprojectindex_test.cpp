@@ -488,6 +488,59 @@ TEST_F(ProjectIndexTest, FailedIndexWriteIsNoSaveWhateverTheAnswer)
     }
 }
 
+TEST_F(ProjectIndexTest, AnXmlIndexOfManyPiecesIsWrittenWholeOrIsNoSave)
+{
+    // The XML form goes to the disk in large pieces: a value larger than one
+    // piece must arrive whole, and a disk that takes only part of it must
+    // fail the save and keep the index before it.
+    pmProject* project = NewProject(wxT("groß „Index“.qsx"));
+    ASSERT_TRUE(project);
+    project->SetFileFormat(2);
+    const wxString path = project->GetFilename();
+    ASSERT_TRUE(project->SaveIndex(path));
+    const std::string small = qsReadBytes(path);
+    wxString line = wxString::FromUTF8("Zeile mit „Anführungszeichen“, 中文 & <Markup>\n");
+    wxString description;
+    while (description.length() < 3 * 1024 * 1024 / 2)
+        description += line;
+    const struct
+    {
+        const char* what;
+        long limit;   // 0: none
+        bool saved;
+    } cases[] = {
+        {"the disk takes part of it", 1024 * 1024, false},
+        {"the disk takes it all", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        project->SetDescription(description);
+        project->SetModified(true);
+        bool saved;
+        {
+            std::unique_ptr<qsFileSizeLimit> full(c.limit ? new qsFileSizeLimit(c.limit) : nullptr);
+            wxLogNull quiet;
+            if (!c.saved)
+                prompter->Answer(wxCANCEL);   // the save-failure question
+            saved = project->SaveIndex(path);
+        }
+        EXPECT_EQ(saved, c.saved);
+        if (!c.saved)
+        {
+            EXPECT_EQ(prompter->Pending(), 0u);
+            EXPECT_EQ(qsReadBytes(path), small);
+            EXPECT_TRUE(project->IsModified());
+            continue;
+        }
+        EXPECT_TRUE(XmlLintAccepts(path));
+        ASSERT_TRUE(project->Close());
+        pmProject* again = manager->Open(path, false);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->GetDescription() == description);
+    }
+}
+
 TEST_F(ProjectIndexTest, BackupsFollowTheSettingAndSaveNamesAProject)
 {
     pmProject* project = MakeSample(wxT("b.qsx"));
