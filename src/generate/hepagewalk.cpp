@@ -421,6 +421,21 @@ bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t
     return true;
 }
 
+std::shared_ptr<const heOutputLinks> heLearntLinksOf(const heGenerationRun& run, const heTextEditorDocument& page)
+{
+    const heKeptGeneration& kept = *run.Kept();
+    const auto learnt = kept.linksByPage.find(&page);
+    if (learnt != kept.linksByPage.end())
+        return learnt->second.links;
+    const heLedgerEntry* entry = kept.ledger.Find(hePageKey(page));
+    std::string packed;
+    auto links = std::make_shared<heOutputLinks>();
+    if (!entry || entry->failed || !heEntryLinks(*entry, packed) ||
+        !heDecodeOutputLinks(packed, links->used, links->pages))
+        return nullptr;
+    return links;
+}
+
 void heLearnPageLinks(heGenerationRun& run)
 {
     heKeptGeneration& kept = *run.Kept();
