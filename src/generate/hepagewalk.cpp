@@ -389,6 +389,10 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
         ledger.Wrote(output, result.outputStamp, result.outputHash, result.outputTakenBy);
     else
         ledger.Gone(output);
+    // The book that follows reads the output through links: its row is made
+    // now, while the walk waits for the workers, not one after another then.
+    if (kept.collectBookOutputs)
+        ledger.File(packed->output, true);
     entry.uses.push_back({output, heLedgerUse::Written, result.outputHash});
     if (entry.fromMemory && packed->withJob)
     {
