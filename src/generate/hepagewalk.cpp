@@ -767,6 +767,10 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
         if (ok && !stopped)
             kept.contentsAhead = std::move(made);
     }
+    // What the walk knew of each page is freed on the side by a run that
+    // keeps nothing: the steps after the pages need none of it.
+    if (!run.KeepsForNext())
+        kept.LetGo(std::make_shared<std::vector<PageSlot>>(std::move(slots)));
     return ok && !stopped && !run.Cancelled();
 }
 } // namespace
