@@ -13,6 +13,8 @@
 
 #include <wx/filefn.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,7 +146,66 @@ TEST(LedgerFile, AFileReadAheadIsTakenOnlyWhileItStandsAsItWasRead)
         }
         else
             EXPECT_FALSE(hashed) << c.what;
-        wxRmdir(path);
-        wxRemoveFile(path);
+        if (wxDirExists(path))
+            wxRmdir(path);
+        else if (wxFileExists(path))
+            wxRemoveFile(path);
+    }
+}
+
+TEST(LedgerFile, APathLookedAtTheOtherWayTakesOnlyAPlainFileFoundAtThePathItself)
+{
+    qsTempDir dir;
+    const wxString target = dir.File(wxString::FromUTF8("anderswo „Ziel“.htm"));
+    ASSERT_TRUE(qsWriteBytes(target, "Ziel 目标"));
+    struct Case
+    {
+        const char* what;
+        bool link;                 // a link to target in its place, else a plain file
+        bool throughLinksFirst;    // looked at through links first, then as itself
+    };
+    const Case cases[] = {
+        {"a plain file, as itself first", false, false},
+        {"a plain file, through links first", false, true},
+        {"a link, as itself first", true, false},
+        {"a link, through links first", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString path = dir.File(wxString::FromUTF8("Ausgabe „") + c.what + wxString::FromUTF8("“.htm"));
+        if (c.link)
+            ASSERT_EQ(symlink(target.fn_str(), path.fn_str()), 0) << c.what;
+        else
+            ASSERT_TRUE(qsWriteBytes(path, "Seite „eins“")) << c.what;
+        const uint64_t plain = heHashBytes(std::string("Seite „eins“"));
+        const uint64_t linked = heHashBytes(std::string("Ziel 目标"));
+        heLedger ledger;
+        const uint32_t first = ledger.File(path, c.throughLinksFirst);
+        ledger.LookOne(first, nullptr);
+        // The row made now is not looked at: it knows only what the first
+        // one found, and only where that is the file it would find itself.
+        const uint32_t second = ledger.File(path, !c.throughLinksFirst);
+        const uint32_t itself = c.throughLinksFirst ? second : first;
+        const uint32_t through = c.throughLinksFirst ? first : second;
+        uint64_t hash = 0;
+        // What was found through a link is never what the path itself holds.
+        const bool itselfKnown = ledger.HashNow(itself, hash);
+        EXPECT_EQ(itselfKnown, !c.link && !c.throughLinksFirst) << c.what;
+        if (itselfKnown)
+        {
+            EXPECT_EQ(hash, plain) << c.what;
+        }
+        // A plain file found at the path itself is what a look through links finds.
+        const bool throughKnown = ledger.HashNow(through, hash);
+        EXPECT_EQ(throughKnown, c.throughLinksFirst || !c.link) << c.what;
+        if (throughKnown)
+        {
+            EXPECT_EQ(hash, c.link ? linked : plain) << c.what;
+        }
+        ledger.LookOne(itself, nullptr);
+        EXPECT_EQ(ledger.HashNow(itself, hash), !c.link) << c.what;
+        ledger.LookOne(through, nullptr);
+        ASSERT_TRUE(ledger.HashNow(through, hash)) << c.what;
+        EXPECT_EQ(hash, c.link ? linked : plain) << c.what;
     }
 }
