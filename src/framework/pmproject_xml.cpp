@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <typeinfo>
 #include <string>
@@ -515,6 +516,14 @@ private:
     std::string m_opening;            // what follows "<!", while it may open a comment or a section
 };
 
+// Whether a value's name is the one given: told by its length first, since
+// a document has many values and few of them are asked for.
+template <size_t N>
+bool IsNamed(const wxString& name, const wxChar (&wanted)[N])
+{
+    return name.length() == N - 1 && std::wmemcmp(name.wx_str(), wanted, N - 1) == 0;
+}
+
 // The number a value holds. Nearly every value of an index is a few digits,
 // read here without the conversion to the locale's bytes that the general
 // reading makes; any other text goes to that reading.
@@ -974,6 +983,15 @@ private:
         kAttribute
     };
 
+    enum ValueKind
+    {
+        kNoValue,    // a tag of no kind of value: no value
+        kString,
+        kBool,
+        kDouble,
+        kLong
+    };
+
     struct Frame
     {
         Kind kind;
@@ -988,8 +1006,8 @@ private:
         pmDocument* doc = nullptr;
         pmVariantArray values;
         wxString title, type;
-        // an attribute element
-        std::string tag;
+        // an attribute element: its kind of value, by its tag
+        ValueKind value = kNoValue;
         wxString name, text;
         std::string piece;
         bool inCdata = false;
@@ -1009,7 +1027,7 @@ private:
             values.Clear();
             title.clear();
             type.clear();
-            tag.clear();
+            value = kNoValue;
             name.clear();
             text.clear();
             piece.clear();
@@ -1258,7 +1276,12 @@ private:
     void PushAttribute(const char* tag, const XML_Char** atts)
     {
         Frame& frame = Push(kAttribute);
-        frame.tag = tag;
+        // Told apart once here, not by its name again when it ends.
+        frame.value = std::strcmp(tag, "string") == 0 ? kString
+                      : std::strcmp(tag, "long") == 0 ? kLong
+                      : std::strcmp(tag, "bool") == 0 ? kBool
+                      : std::strcmp(tag, "double") == 0 ? kDouble
+                                                      : kNoValue;
         for (const XML_Char** a = atts; a && a[0]; a += 2)
             if (std::strcmp(a[0], "name") == 0)
             {
@@ -1286,19 +1309,19 @@ private:
 
     void FinishAttribute(Frame& attribute)
     {
-        const std::string& type = attribute.tag;
-        if (type != "string" && type != "bool" && type != "double" && type != "long")
+        const ValueKind type = attribute.value;
+        if (type == kNoValue)
             return;
         Frame& owner = m_stack[m_depth - 2];
         if (owner.kind != kHeader && (owner.kind != kDocument || owner.ignored))
             return;
         // Made where the document's list keeps it, with no copy between.
         std::unique_ptr<wxVariant> made;
-        if (type == "string")
+        if (type == kString)
             made.reset(new NamedVariant(attribute.text, attribute.name));
-        else if (type == "bool")
+        else if (type == kBool)
             made.reset(new NamedVariant((PlainNumber(attribute.text, wxAtoi) != 0), attribute.name));
-        else if (type == "double")
+        else if (type == kDouble)
             made.reset(new NamedVariant(wxAtof(attribute.text), attribute.name));
         else
             made.reset(new NamedVariant(PlainNumber(attribute.text, wxAtol), attribute.name));
@@ -1312,9 +1335,9 @@ private:
         if (!owner.made)
         {
             // Only a section's root takes its title from here.
-            if (name == wxT("title") && !owner.parent)
+            if (!owner.parent && IsNamed(name, wxT("title")))
                 pmGetVariantString(value, owner.title);
-            else if (name == wxT("type"))
+            else if (IsNamed(name, wxT("type")))
                 pmGetVariantString(value, owner.type);
             owner.values.Add(made.release());
             return;

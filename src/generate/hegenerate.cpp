@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
 #include <set>
 #include <typeinfo>
 #include <unordered_set>
@@ -280,22 +281,36 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
         return true;
     }
 
+    // The book's list reads the tree and the files the pages use, none of
+    // which the contents and project files change: it is made meanwhile on
+    // a thread of its own, taking the pages' links as learnt.
+    struct BookList
+    {
+        wxArrayString names;
+        bool leftOut = false;
+    };
+    std::future<BookList> listing;
+    if (code == heFORMAT_WXHTML)
+        listing = std::async(std::launch::async, [&run, &project] {
+            BookList list;
+            project.GetHTMLFiles(project.GetHelpRootNode(), list.names, true, &list.leftOut,
+                                 [&run](const heTextEditorDocument& page) { return heLearntLinksOf(run, page); });
+            return list;
+        });
     std::vector<heReportItem> said;
     bool written;
     {
         heGenerationRun::Collect collect(run, said);
         written = heMakeGeneratedFiles(run, indexFile, whole);
     }
+    BookList list = listing.valid() ? listing.get() : BookList();
     if (!written)
     {
         ledger.Remove(key);
         return false;
     }
-    names.Clear();
-    leftOut = false;
-    if (code == heFORMAT_WXHTML)
-        project.GetHTMLFiles(project.GetHelpRootNode(), names, true, &leftOut,
-                             [&run](const heTextEditorDocument& page) { return heLinksOf(run, page); });
+    names.swap(list.names);
+    leftOut = list.leftOut;
     heLedgerEntry& made = ledger.Start(key);
     made.params = params;
     made.said = std::move(said);

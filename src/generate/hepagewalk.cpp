@@ -389,6 +389,10 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
         ledger.Wrote(output, result.outputStamp, result.outputHash, result.outputTakenBy);
     else
         ledger.Gone(output);
+    // The book that follows reads the output through links: its row is made
+    // now, while the walk waits for the workers, not one after another then.
+    if (kept.collectBookOutputs)
+        ledger.File(packed->output, true);
     entry.uses.push_back({output, heLedgerUse::Written, result.outputHash});
     if (entry.fromMemory && packed->withJob)
     {
@@ -419,6 +423,21 @@ bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t
         return false;
     key = heHashBytes(links);
     return true;
+}
+
+std::shared_ptr<const heOutputLinks> heLearntLinksOf(const heGenerationRun& run, const heTextEditorDocument& page)
+{
+    const heKeptGeneration& kept = *run.Kept();
+    const auto learnt = kept.linksByPage.find(&page);
+    if (learnt != kept.linksByPage.end())
+        return learnt->second.links;
+    const heLedgerEntry* entry = kept.ledger.Find(hePageKey(page));
+    std::string packed;
+    auto links = std::make_shared<heOutputLinks>();
+    if (!entry || entry->failed || !heEntryLinks(*entry, packed) ||
+        !heDecodeOutputLinks(packed, links->used, links->pages))
+        return nullptr;
+    return links;
 }
 
 void heLearnPageLinks(heGenerationRun& run)
@@ -748,6 +767,10 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
         if (ok && !stopped)
             kept.contentsAhead = std::move(made);
     }
+    // What the walk knew of each page is freed on the side by a run that
+    // keeps nothing: the steps after the pages need none of it.
+    if (!run.KeepsForNext())
+        kept.LetGo(std::make_shared<std::vector<PageSlot>>(std::move(slots)));
     return ok && !stopped && !run.Cancelled();
 }
 } // namespace

@@ -83,5 +83,9 @@ bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t
 // Looks up the links of every page of the help tree and their keys on every
 // core, for the steps after the pages, which ask for them page by page.
 void heLearnPageLinks(heGenerationRun& run);
+// The links of a page as learnt, or unpacked from the ledger without keeping
+// them: for a thread beside the one that holds the run, while that one
+// changes no page's entry.
+std::shared_ptr<const heOutputLinks> heLearntLinksOf(const heGenerationRun& run, const heTextEditorDocument& page);
 
 #endif

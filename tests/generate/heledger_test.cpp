@@ -1,0 +1,211 @@
+// The ledger's file: read back whole at every size its pieces come in, the
+// same bytes whatever the workers; and files read ahead for a later look,
+// which the look takes only while the file stands as it was read.
+
+#include "generate/hehash.h"
+#include "generate/heledger.h"
+#include "generate/hestamp.h"
+#include "generate/heworkers.h"
+
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A ledger of rows files and entries entries, with names and words in
+// German, Chinese and with typographic quotes.
+heLedger MakeLedger(const wxString& folder, size_t rows, size_t entries)
+{
+    heLedger ledger;
+    std::vector<uint32_t> files;
+    for (size_t i = 0; i < rows; ++i)
+        files.push_back(ledger.File(folder + wxString::Format(wxString::FromUTF8("/Übersicht „%zu“ 页.htm"), i),
+                                    i % 2 == 0));
+    for (size_t i = 0; i < entries; ++i)
+    {
+        heLedgerEntry& entry = ledger.Start("page:" + std::to_string(i) + "-größe.htm");
+        entry.params = 1000 + i;
+        entry.quick = i * 7;
+        entry.failed = i % 5 == 0;
+        entry.fromMemory = i % 7 == 0;
+        for (size_t u = 0; u < i % 4 && !files.empty(); ++u)
+            entry.uses.push_back({files[(i + u) % files.size()], heLedgerUse::Kind(u % 4), i * 31 + u});
+        if (i % 3 == 0)
+        {
+            heReportItem item;
+            item.page = folder + wxString::FromUTF8("/Seite „") + wxString::Format(wxT("%zu"), i) +
+                        wxString::FromUTF8("“.htd");
+            item.line = int(i);
+            item.text = wxString::FromUTF8("Makro „Größe“ 未定义");
+            entry.said.push_back(item);
+        }
+        entry.extra.assign(i % 300, char('a' + i % 26));
+    }
+    return ledger;
+}
+} // namespace
+
+TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        size_t rows;
+        size_t entries;
+    };
+    // Around the sizes the rows and entries are encoded in pieces of.
+    const Case cases[] = {{0, 0}, {0, 3}, {1, 1}, {255, 0}, {256, 256}, {257, 513}, {700, 300}};
+    for (const Case& c : cases)
+    {
+        const heLedger ledger = MakeLedger(dir.Path(), c.rows, c.entries);
+        heSetGenerationJobs(1);
+        const std::string one = ledger.Encode();
+        heSetGenerationJobs(8);
+        const std::string eight = ledger.Encode();
+        heSetGenerationJobs(0);
+        EXPECT_EQ(one, eight) << c.rows << " " << c.entries;
+
+        heLedger read;
+        ASSERT_TRUE(read.Decode(eight)) << c.rows << " " << c.entries;
+        EXPECT_EQ(read.FileCount(), c.rows);
+        EXPECT_EQ(read.EntryCount(), c.entries);
+        EXPECT_EQ(read.Encode(), eight) << c.rows << " " << c.entries;
+        ledger.ForEach([&](const std::string& key, const heLedgerEntry& entry) {
+            const heLedgerEntry* back = read.Find(key);
+            ASSERT_NE(back, nullptr) << key;
+            EXPECT_EQ(back->params, entry.params);
+            EXPECT_EQ(back->said, entry.said);
+            EXPECT_EQ(back->extra, entry.extra);
+            ASSERT_EQ(back->uses.size(), entry.uses.size());
+            for (size_t u = 0; u < entry.uses.size(); ++u)
+                EXPECT_EQ(read.PathOf(back->uses[u].file), ledger.PathOf(entry.uses[u].file));
+        });
+        // Cut short by a byte: nothing of it is taken.
+        heLedger cut;
+        EXPECT_FALSE(cut.Decode(eight.substr(0, eight.size() - 1)));
+        EXPECT_EQ(cut.EntryCount(), 0u);
+    }
+}
+
+TEST(LedgerFile, AFileReadAheadIsTakenOnlyWhileItStandsAsItWasRead)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        const char* what;
+        // What happens to the file after it was read ahead; the bytes it
+        // holds then (nullptr: no plain file is there).
+        std::function<void(const wxString&)> change;
+        const char* now;
+    };
+    const Case cases[] = {
+        {"left as it was", [](const wxString&) {}, "Inhalt „eins“"},
+        {"rewritten, as long", [](const wxString& path) { qsWriteBytes(path, "Inhalt „zwei“"); }, "Inhalt „zwei“"},
+        {"grown", [](const wxString& path) { qsWriteBytes(path, "Inhalt „eins“ und mehr"); },
+         "Inhalt „eins“ und mehr"},
+        {"removed", [](const wxString& path) { wxRemoveFile(path); }, nullptr},
+        {"a folder in its place",
+         [](const wxString& path) {
+             wxRemoveFile(path);
+             wxMkdir(path);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString path = dir.File(wxString::FromUTF8("Vorlage „") + c.what + wxString::FromUTF8("“ 文件.qsx"));
+        const wxString other = dir.File(wxString::FromUTF8("andere Datei.txt"));
+        ASSERT_TRUE(qsWriteBytes(path, "Inhalt „eins“"));
+        ASSERT_TRUE(qsWriteBytes(other, "anders"));
+        // Read ahead once the clock has passed the write, so that its stamp
+        // vouches for what was read.
+        heTimeAfterWrites(true);
+        heLedger ledger;
+        ledger.LookAhead({path});
+        // A look at another file waits for what was read ahead.
+        const uint32_t another = ledger.File(other, true);
+        ledger.LookOne(another, nullptr);
+        c.change(path);
+        const uint32_t file = ledger.File(path, true);
+        ledger.LookOne(file, nullptr);
+        uint64_t hash = 0;
+        const bool hashed = ledger.HashNow(file, hash);
+        if (c.now)
+        {
+            ASSERT_TRUE(hashed) << c.what;
+            EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what;
+        }
+        else
+            EXPECT_FALSE(hashed) << c.what;
+        if (wxDirExists(path))
+            wxRmdir(path);
+        else if (wxFileExists(path))
+            wxRemoveFile(path);
+    }
+}
+
+TEST(LedgerFile, APathLookedAtTheOtherWayTakesOnlyAPlainFileFoundAtThePathItself)
+{
+    qsTempDir dir;
+    const wxString target = dir.File(wxString::FromUTF8("anderswo „Ziel“.htm"));
+    ASSERT_TRUE(qsWriteBytes(target, "Ziel 目标"));
+    struct Case
+    {
+        const char* what;
+        bool link;                 // a link to target in its place, else a plain file
+        bool throughLinksFirst;    // looked at through links first, then as itself
+    };
+    const Case cases[] = {
+        {"a plain file, as itself first", false, false},
+        {"a plain file, through links first", false, true},
+        {"a link, as itself first", true, false},
+        {"a link, through links first", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString path = dir.File(wxString::FromUTF8("Ausgabe „") + c.what + wxString::FromUTF8("“.htm"));
+        if (c.link)
+            ASSERT_EQ(symlink(target.fn_str(), path.fn_str()), 0) << c.what;
+        else
+            ASSERT_TRUE(qsWriteBytes(path, "Seite „eins“")) << c.what;
+        const uint64_t plain = heHashBytes(std::string("Seite „eins“"));
+        const uint64_t linked = heHashBytes(std::string("Ziel 目标"));
+        heLedger ledger;
+        const uint32_t first = ledger.File(path, c.throughLinksFirst);
+        ledger.LookOne(first, nullptr);
+        // The row made now is not looked at: it knows only what the first
+        // one found, and only where that is the file it would find itself.
+        const uint32_t second = ledger.File(path, !c.throughLinksFirst);
+        const uint32_t itself = c.throughLinksFirst ? second : first;
+        const uint32_t through = c.throughLinksFirst ? first : second;
+        uint64_t hash = 0;
+        // What was found through a link is never what the path itself holds.
+        const bool itselfKnown = ledger.HashNow(itself, hash);
+        EXPECT_EQ(itselfKnown, !c.link && !c.throughLinksFirst) << c.what;
+        if (itselfKnown)
+        {
+            EXPECT_EQ(hash, plain) << c.what;
+        }
+        // A plain file found at the path itself is what a look through links finds.
+        const bool throughKnown = ledger.HashNow(through, hash);
+        EXPECT_EQ(throughKnown, c.throughLinksFirst || !c.link) << c.what;
+        if (throughKnown)
+        {
+            EXPECT_EQ(hash, c.link ? linked : plain) << c.what;
+        }
+        ledger.LookOne(itself, nullptr);
+        EXPECT_EQ(ledger.HashNow(itself, hash), !c.link) << c.what;
+        ledger.LookOne(through, nullptr);
+        ASSERT_TRUE(ledger.HashNow(through, hash)) << c.what;
+        EXPECT_EQ(hash, c.link ? linked : plain) << c.what;
+    }
+}
