@@ -281,10 +281,12 @@ bool heQuickBatch(const heBatchRequest& request)
     // The pages whose files changed, made again from how they were made.
     const std::set<std::string> told = Told(ledger);
     std::vector<size_t> remake;
+    std::set<std::string> seen;
     for (size_t i = 0; i < kept.pages.size(); ++i)
     {
         const heLedgerEntry* entry = ledger.Find(kept.pages[i]);
-        if (!entry)
+        // Pages that share an output are all made again by the full run.
+        if (!entry || !seen.insert(kept.pages[i]).second)
             return false;
         const heVerdict verdict = ledger.Judge(entry, entry->params);
         run.Judged(kept.pages[i], verdict);

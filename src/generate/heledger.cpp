@@ -77,6 +77,8 @@ wxString heDescribeVerdict(const heVerdict& verdict)
             return wxT("a file appeared where none was: ") + file;
         case heRemake::InMemory:
             return wxT("text not saved");
+        case heRemake::Shared:
+            return wxT("another page writes the same output");
     }
     return wxString();
 }

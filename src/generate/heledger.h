@@ -54,7 +54,8 @@ enum class heRemake
     InputChanged,    // a file it read holds something else
     InputMissing,    // a file it read is gone
     InputAppeared,   // a file is now where it looked and found none
-    InMemory         // made from text not saved, or to be made from such text
+    InMemory,        // made from text not saved, or to be made from such text
+    Shared           // another page of the run writes the same output
 };
 
 // An output's verdict: current, or why not and which file says so.
@@ -87,8 +88,9 @@ struct heLedgerEntry
 {
     uint64_t params = 0;
     // A key of what the params are made from that costs less to make (for a
-    // page: the project's settings and tree): while it is the one now, so
-    // are the params, which are then not made again.
+    // page: the settings, and the names and flags of the page and of the
+    // pages its definitions name): while it is the one now, so are the
+    // params, which are then not made again.
     uint64_t quick = 0;
     bool failed = false;       // the last try did not make it whole
     bool fromMemory = false;   // made from text not saved: no file says what it read

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -200,6 +202,110 @@ TEST_F(PageOutput, AnOutputIsMadeAgainExactlyWhenWhatItIsMadeOfHoldsOtherBytes)
             ASSERT_TRUE(project->Save());
         }
         EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
+    }
+}
+
+namespace
+{
+// The pages of the help tree by title, in the tree's order.
+std::vector<heTextEditorDocument*> PagesOf(heProject& project)
+{
+    return heQuickPagesOf(project);
+}
+
+heTextEditorDocument* PageTitled(heProject& project, const wxString& title)
+{
+    for (heTextEditorDocument* page : PagesOf(project))
+        if (page->GetName() == title)
+            return page;
+    return nullptr;
+}
+
+// Every page output by its output name, as the folder holds it.
+std::map<std::string, std::string> Outputs(heProject& project)
+{
+    std::map<std::string, std::string> outputs;
+    for (heTextEditorDocument* page : PagesOf(project))
+        outputs[std::string(page->GetRelativeOutputHtmlFilename(true).utf8_str())] =
+            qsReadBytes(page->GetOutputHtmlFilename());
+    return outputs;
+}
+} // namespace
+
+// An edit of the tree changes the definitions of a few pages only: the page
+// itself, the pages before and after it where it was and where it is, and
+// (for the index page) every page. Only those are made again, and what the
+// walk leaves is what making every page afresh leaves.
+TEST_F(PageOutput, ATreeEditRemakesOnlyThePagesWhoseDefinitionsItChanges)
+{
+    pmDocument* root = project->GetHelpRootNode();
+    // Contents, Café #1 "quoted" {Child, Zwei „2“, 三}, Hidden, Ende.
+    ASSERT_TRUE(AddPage(folder, wxT("Zwei „2“"), wxT("<P>Zwei</P>\n")));
+    ASSERT_TRUE(AddPage(folder, wxT("三"), wxT("<P>三</P>\n")));
+    ASSERT_TRUE(AddPage(root, wxT("Ende"), wxT("<P>Ende</P>\n")));
+    ASSERT_TRUE(project->UpdateHTML(true));
+    const wxString cafe = folder->GetName();
+    const auto page = [this](const wxString& title) {
+        heTextEditorDocument* found = PageTitled(*project, title);
+        EXPECT_NE(found, nullptr) << title;
+        return found;
+    };
+    const auto move = [this, &page](const wxString& title, pmDocument* parent, const wxString& before) {
+        ASSERT_NE(manager->DragMoveDocument(page(title), parent, before.empty() ? nullptr : page(before)), nullptr)
+            << title;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::set<wxString> remade;   // by title; an empty title: every page
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        {"a page added at the end of a folder", [&] { ASSERT_TRUE(AddPage(page(cafe), wxT("Neu"), wxT("<P>Neu</P>\n"))); },
+         {wxT("三"), wxT("Neu"), wxT("Hidden")}},
+        {"that page removed", [&] { ASSERT_TRUE(page(wxT("Neu"))->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES)); },
+         {wxT("三"), wxT("Hidden")}},
+        {"a page moved into a folder", [&] { move(wxT("Ende"), page(cafe), wxT("Zwei „2“")); },
+         {wxT("Child"), wxT("Ende"), wxT("Zwei „2“"), wxT("Hidden")}},
+        {"the page moved back", [&] { move(wxT("Ende"), root, wxString()); },
+         {wxT("Child"), wxT("Ende"), wxT("Zwei „2“"), wxT("Hidden")}},
+        {"a page renamed", [&] { page(wxT("Zwei „2“"))->SetName(wxT("Zwo „2“"), true); },
+         {wxT("Child"), wxT("Zwo „2“"), wxT("三")}},
+        {"a folder renamed: its children name it", [&] { page(cafe)->SetName(wxT("Kapitel"), true); },
+         {wxT("Contents"), wxT("Kapitel"), wxT("Child"), wxT("Zwo „2“"), wxT("三")}},
+        {"another page made the contents page",
+         [&] {
+             page(wxT("Contents"))->SetDefaultPage(false);
+             page(wxT("Hidden"))->SetDefaultPage(true);
+         },
+         {wxString()}},
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        std::map<std::string, heVerdict> judged;
+        {
+            heGenerationRun run(*project, heFORMAT_WXHTML, &heKeptFor(*project));
+            run.SetListener([&judged](const std::string& key, const heVerdict& verdict) { judged[key] = verdict; });
+            qsLogCapture log;
+            EXPECT_TRUE(heUpdatePages(run)) << c.what << "\n" << log.Text();
+        }
+        std::set<std::string> remade, expected;
+        for (heTextEditorDocument* each : PagesOf(*project))
+        {
+            const std::string title(each->GetName().utf8_str());
+            const auto found = judged.find(hePageKey(*each));
+            ASSERT_NE(found, judged.end()) << c.what << ": " << title;
+            if (!found->second.Current())
+                remade.insert(title);
+            if (c.remade.count(wxString()) || c.remade.count(each->GetName()))
+                expected.insert(title);
+        }
+        EXPECT_EQ(remade, expected) << c.what;
+        const std::map<std::string, std::string> incremental = Outputs(*project);
+        ASSERT_TRUE(project->UpdateHTML(true)) << c.what;
+        for (const auto& fresh : Outputs(*project))
+            EXPECT_EQ(incremental.at(fresh.first), fresh.second) << c.what << ": " << fresh.first;
     }
 }
 
