@@ -41,10 +41,13 @@ pmDocumentTemplate* RegisterTemplates(heProjectManager& manager)
 }
 
 // About 4 KB of text that calls the macros, links to its neighbours and
-// carries a few conditionals.
+// carries a few conditionals; every hundredth page also calls a macro no
+// other page calls.
 wxString PageBody(int n, int pages)
 {
     wxString body;
+    if (n % 100 == 0)
+        body << wxT("<P>RARE</P>\n");
     int k = 0;
     while (body.length() < 4000)
     {
@@ -83,6 +86,7 @@ int Make(const wxString& folder, int pages, bool flat)
                                                       wxString::Format(wxT("<I class=\"t%d\">a</I> and b"), i),
                                                       wxT("a, b")));
     }
+    project->GetMacroDb().AddMacro(new heMacroDef(wxT("RARE"), wxT("<B>Selten</B>")));
     if (!project->SaveMacros())
         return 1;
 
