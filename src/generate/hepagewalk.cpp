@@ -209,6 +209,21 @@ std::vector<uint64_t> hePageQuickKeys(heProject& project, const hePageRunSetting
     return keys;
 }
 
+namespace
+{
+// A page's definitions as the preprocessor takes them.
+std::vector<std::string> DefinesOf(heTextEditorDocument& page, const heTextEditorDocument::Neighbours& neighbours)
+{
+    wxArrayString names, values;
+    page.MakeDefines(names, values, neighbours);
+    std::vector<std::string> defines;
+    defines.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        defines.push_back(hePreprocessSetup::DefineArg(names[i] + wxT("=") + values[i]));
+    return defines;
+}
+} // namespace
+
 void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, heTextEditorDocument& page,
                       const heTextEditorDocument::Neighbours& neighbours, hePageJob& job)
 {
@@ -252,11 +267,7 @@ void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, h
     }
     job.sourceEncoding = page.GetEncoding();
     job.frame = project.GetUsePageHeaderFooter() && page.GetUseHeaderFooter();
-    wxArrayString names, values;
-    page.MakeDefines(names, values, neighbours);
-    job.defines.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        job.defines.push_back(hePreprocessSetup::DefineArg(names[i] + wxT("=") + values[i]));
+    job.defines = DefinesOf(page, neighbours);
     job.engineName = hePreprocessSetup::EngineFileName(job.output);
     job.params = hePageParams(settings, job);
 }
@@ -338,6 +349,7 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
         }
         entry.uses.push_back({source, heLedgerUse::Read, hash});
     }
+    bool headerTaken = false;
     for (const hePageLook& look : result.looks)
     {
         const uint32_t file = ledger.File(look.path, true);
@@ -347,8 +359,20 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
         {
             if (look.known)
                 ledger.Read(file, look.stamp, look.hash, look.takenBy);
-            // One that changed while it was read is never found to hold it.
-            entry.uses.push_back({file, heLedgerUse::Read, look.known ? look.hash : 0});
+            // The macro header, when what the preprocessor read of it is what
+            // the file held when looked at: the page depends on the macros it
+            // asked for. One that changed while it was read is never found to
+            // hold it.
+            const hePageMacros& macros = result.macros;
+            const bool header = !headerTaken && macros.known && look.known && look.path == macros.path &&
+                                macros.bytes == look.hash;
+            if (header)
+            {
+                headerTaken = true;
+                entry.macros = ledger.KeepMacros(macros.table);
+                entry.asked = macros.asked;
+            }
+            entry.uses.push_back({file, header ? heLedgerUse::Macros : heLedgerUse::Read, look.known ? look.hash : 0});
         }
     }
     const uint32_t output = ledger.File(job.output, false);
@@ -404,6 +428,41 @@ void PassOver(heGenerationRun& run, PageSlot& slot, const heLedgerEntry* entry)
 
 namespace
 {
+// The macro headers whose bytes changed since pages were made with them:
+// what each gives now, beside the tables of those pages, so that only the
+// pages that asked for a macro it changed are made again. The definitions
+// of a page of the walk stand for every page's: a header that looks up a
+// name the pages define differently tells so in its table.
+void LookAtMacrosNow(heGenerationRun& run, const hePageRunSettings& settings, std::vector<PageSlot>& slots)
+{
+    if (!settings.usePreprocessor || slots.empty())
+        return;
+    heLedger& ledger = run.Ledger();
+    std::unordered_set<uint32_t> seen;
+    std::vector<std::string> defines;
+    bool definesMade = false;
+    for (const PageSlot& slot : slots)
+    {
+        const heLedgerEntry* entry = ledger.Find(slot.key);
+        if (!entry)
+            continue;
+        for (const heLedgerUse& use : entry->uses)
+        {
+            if (use.kind != heLedgerUse::Macros || ledger.Holds(use) || !ledger.FoundNow(use.file) ||
+                !seen.insert(use.file).second)
+                continue;
+            if (!definesMade)
+            {
+                defines = DefinesOf(*slots.front().page, slots.front().neighbours);
+                definesMade = true;
+            }
+            hePageMacros now;
+            if (heMacrosNow(settings, ledger.PathOf(use.file), defines, now))
+                ledger.MacrosNow(use.file, now.bytes, now.table);
+        }
+    }
+}
+
 // Judges, makes and takes in the pages given, in their order. wholeTree: they
 // are every page of the help tree, which the index page is picked among.
 bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, bool wholeTree)
@@ -456,6 +515,7 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
                     entries.push_back(entry);
             ledger.LookNow(run.Jobs(), run.Looks(), &entries);
         }
+        LookAtMacrosNow(run, settings, slots);
     }
     // Each page judged on every core where its params need not be made; the
     // others (the settings, the page or a page its definitions name changed)
@@ -502,6 +562,9 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
             }
         }
         slot.make = !slot.verdict.Current();
+        if (!slot.make)
+            if (heLedgerEntry* entry = ledger.Find(slot.key))
+                ledger.RenewMacros(*entry);
         run.Judged(slot.key, slot.verdict);
     }
 

@@ -2,6 +2,7 @@
 // through the real preprocessor.
 
 #include "help/heids.h"
+#include "help/macrodb.h"
 #include "generate/hegenrun.h"
 #include "generate/hekept.h"
 #include "generate/hepagewalk.h"
@@ -77,6 +78,23 @@ protected:
     }
 
     std::string Output(heTextEditorDocument* page) { return qsReadBytes(page->GetOutputHtmlFilename()); }
+    // Gives the macro name that body (none: removes it), as the macro
+    // editor does, and writes the macro header.
+    void SetMacro(const wxString& name, const wxString& body)
+    {
+        heMacroDb& macros = project->GetMacroDb();
+        if (heMacroDef* def = macros.FindMacro(name))
+        {
+            if (body.empty())
+                macros.RemoveMacro(def);
+            else
+                def->SetBody(body);
+        }
+        else
+            macros.AddMacro(new heMacroDef(name, body));
+        macros.SetModified(true);
+        ASSERT_TRUE(project->SaveMacros(true));
+    }
     std::string Rel(heTextEditorDocument* page)
     {
         return std::string(page->GetRelativeOutputHtmlFilename(true).utf8_str());
@@ -163,8 +181,20 @@ TEST_F(PageOutput, AnOutputIsMadeAgainExactlyWhenWhatItIsMadeOfHoldsOtherBytes)
          heRemake::OutputChanged},
         {"an output removed", [&] { ASSERT_TRUE(wxRemoveFile(contents->GetOutputHtmlFilename())); }, {contents},
          heRemake::OutputMissing},
-        {"the macro header changed", [&] { ASSERT_TRUE(qsWriteBytes(header, qsReadBytes(header) + "\n")); }, all,
+        // What the header writes is no part of a page.
+        {"the macro header written with a line more",
+         [&] { ASSERT_TRUE(qsWriteBytes(header, qsReadBytes(header) + "\n")); }, {}, heRemake::None},
+        // A page depends on the macros it asks for, whether they were there or not.
+        {"a macro added that no page names", [&] { SetMacro(wxT("NIRGENDWO"), wxT("<B>nirgends</B>")); }, {},
+         heRemake::None},
+        {"a macro added that one page names", [&] { SetMacro(wxT("Folder"), wxT("Ordner „neu“")); }, {folder},
          heRemake::InputChanged},
+        {"that macro changed", [&] { SetMacro(wxT("Folder"), wxT("Ordner „neuer“")); }, {folder},
+         heRemake::InputChanged},
+        {"that macro removed", [&] { SetMacro(wxT("Folder"), wxString()); }, {folder}, heRemake::InputChanged},
+        // Every page's frame names it.
+        {"the macro header changed", [&] { ASSERT_TRUE(qsWriteBytes(header, qsReadBytes(header) + "#define ENC Kodierung\n")); },
+         all, heRemake::InputChanged},
         // Its neighbours' titles are theirs, and its own is in it.
         {"a page renamed", [&] { child->SetName(wxT("Kid")); }, {folder, child, hidden}, heRemake::Params},
         {"the page header", [&] { project->m_pageHeader += wxT("<HR>\n"); }, all, heRemake::Params},
