@@ -139,7 +139,7 @@ bool EditProject(heProjectManager* manager, heProject* project, const char* what
     const bool few = std::strcmp(what, "book-macro-few") == 0;
     if (few || std::strcmp(what, "book-macro-half") == 0)
     {
-        heMacroDef* def = project->GetMacroDb().FindMacro(few ? wxT("RARE") : wxT("NAME7"));
+        heMacroDef* def = project->GetMacroDb().FindMacro(few ? wxT("RARE") : wxT("TERM7"));
         if (!def)
             return false;
         def->SetBody(def->GetBody() + wxT(" <I>geändert</I>"));
