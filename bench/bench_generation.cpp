@@ -9,10 +9,17 @@
 // "book-one" generates the book from the menu in full, then changes one
 // page through its document as an edit does and generates it again, with
 // the project still loaded: "full=<ms of the first> ms=<ms of the second>".
+// "book-add", "book-remove", "book-rename" and "book-move" do the same with
+// a page added (at the end of a part a tenth into the book), removed,
+// renamed or moved to another part, as the project tree makes those edits;
+// "book-macro-few" and "book-macro-half" with a macro changed that a
+// hundredth of the pages use, or half of them; these print
+// "full=<ms> again=<ms of a generation with nothing changed> ms=<ms>".
 
 #include "benchwindow.h"
 #include "help/heproject.h"
 #include "help/hewalk.h"
+#include "help/macrodb.h"
 #include "utils/checkedcast.h"
 
 #include <wx/init.h>
@@ -86,25 +93,108 @@ heTextEditorDocument* ChangeOnePage(heProject* project)
     return page;
 }
 
-int WindowOnePage(HtmlEditorFrame* frame, heProject* project)
+// The page a tenth into the book, and the part (folder) it lies in.
+heTextEditorDocument* PageATenthIn(heProject* project)
+{
+    std::vector<heTextEditorDocument*> pages;
+    heWalkDocuments(project->GetHelpRootNode(), [&pages](pmDocument* doc) {
+        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+            pages.push_back(page);
+    });
+    return pages.empty() ? nullptr : pages[pages.size() / 10];
+}
+
+// The edits of the tree and the macros, as the window makes them; false
+// when one could not be made.
+bool EditProject(heProjectManager* manager, heProject* project, const char* what)
+{
+    heTextEditorDocument* page = PageATenthIn(project);
+    if (!page)
+        return false;
+    pmDocument* part = page->GetParent();
+    if (std::strcmp(what, "book-add") == 0)
+    {
+        pmDocumentTemplate* pages = manager->FindTemplateByType(wxT("text-editor-document"));
+        heTextEditorDocument* added = pmCheckedCast<heTextEditorDocument>(
+            manager->CreateNewDocument(wxT("Neue Seite „hinzugefügt“"), pages, part, nullptr, wxEmptyString));
+        if (!added)
+            return false;
+        added->SetText(wxT("<P>Eine neue Seite, NAME3.</P>\n"));
+        added->SetModified(true);
+        return added->Save();
+    }
+    if (std::strcmp(what, "book-remove") == 0)
+        return manager->DeleteDocument(page);
+    if (std::strcmp(what, "book-rename") == 0)
+    {
+        page->SetName(wxT("Umbenannt „neu“"), true);
+        return true;
+    }
+    if (std::strcmp(what, "book-move") == 0)
+    {
+        // To the end of the part after its own.
+        pmDocument* next = part->FindNextSibling();
+        return next && manager->DragMoveDocument(page, next, nullptr) != nullptr;
+    }
+    const bool few = std::strcmp(what, "book-macro-few") == 0;
+    if (few || std::strcmp(what, "book-macro-half") == 0)
+    {
+        heMacroDef* def = project->GetMacroDb().FindMacro(few ? wxT("RARE") : wxT("TERM7"));
+        if (!def)
+            return false;
+        def->SetBody(def->GetBody() + wxT(" <I>geändert</I>"));
+        project->GetMacroDb().SetModified(true);
+        return project->SaveMacros(true);
+    }
+    return false;
+}
+
+// A full generation, then an edit (one page changed in its editor, or an
+// edit of the tree or the macros), then the generation after it. Before an
+// edit of the tree or the macros the book is generated once more with
+// nothing changed, as a writer at work has generated it since the full run:
+// the files the full run wrote are read once more by the generation after
+// it, whose stamps could not yet vouch for them ("again=<ms>").
+int WindowAfterEdit(HtmlEditorFrame* frame, heProjectManager* manager, heProject* project, const char* what)
 {
     wxStopWatch fullWatch;
     if (!GenerateFromMenu(frame, 1090))
         return 1;
     const long full = fullWatch.Time();
-    heTextEditorDocument* page = ChangeOnePage(project);
-    if (!page)
-        return 1;
+    heTextEditorDocument* changed = nullptr;
+    long again = -1;
+    if (std::strcmp(what, "book-one") == 0)
+    {
+        changed = ChangeOnePage(project);
+        if (!changed)
+            return 1;
+    }
+    else
+    {
+        wxStopWatch againWatch;
+        if (!GenerateFromMenu(frame, 1090))
+            return 1;
+        again = againWatch.Time();
+        if (!EditProject(manager, project, what))
+            return 1;
+    }
     wxTheApp->Yield(true);
     const long cpu = CpuMs();
     wxStopWatch watch;
     const bool ok = GenerateFromMenu(frame, 1090);
     const long ms = watch.Time();
-    // The edit is the bench's, not to be saved when the project closes.
-    page->SetModified(false);
+    // One page's edit is the bench's, not to be saved when the project
+    // closes; an edit of the tree is saved, as the window asks on closing.
+    if (changed)
+        changed->SetModified(false);
+    else
+        project->Save();
     if (!ok)
         return 1;
-    std::printf("full=%ld ms=%ld cpu=%ld\n", full, ms, CpuMs() - cpu);
+    if (again >= 0)
+        std::printf("full=%ld again=%ld ms=%ld cpu=%ld\n", full, again, ms, CpuMs() - cpu);
+    else
+        std::printf("full=%ld ms=%ld cpu=%ld\n", full, ms, CpuMs() - cpu);
     return 0;
 }
 
@@ -120,9 +210,11 @@ int Window(const wxString& resources, const wxString& file, const char* what)
     frame->Update();
     wxTheApp->Yield(true);
 
-    if (std::strcmp(what, "book-one") == 0)
+    if (std::strcmp(what, "book-one") == 0 || std::strncmp(what, "book-macro", 10) == 0 ||
+        std::strcmp(what, "book-add") == 0 || std::strcmp(what, "book-remove") == 0 ||
+        std::strcmp(what, "book-rename") == 0 || std::strcmp(what, "book-move") == 0)
     {
-        const int status = WindowOnePage(frame, project);
+        const int status = WindowAfterEdit(frame, manager, project, what);
         qsCloseBenchWindow(core, frame);
         return status;
     }
@@ -163,6 +255,7 @@ int main(int argc, char** argv)
         return status;
     }
     std::fprintf(stderr, "usage: bench_generation headless|window <resources> <project.qsx> "
-                         "rebuild|book[-direct]|book-one\n");
+                         "rebuild|book[-direct]|book-one|book-add|book-remove|book-rename|book-move|"
+                         "book-macro-few|book-macro-half\n");
     return 2;
 }

@@ -1,6 +1,8 @@
 // Writes a synthetic help project for bench/helpbook_bench.sh, which times
 // the program's batch rebuild with the book on it against Debian's gpp:
-//   bench_helpbook <folder> <pages>
+//   bench_helpbook <folder> <pages> [flat]
+// The pages lie in folders of 50, or with "flat" all side by side at the top
+// level, where a walk that looks for a page among its siblings costs most.
 // The project goes through our own API; "all.txt" beside it holds the same
 // page bytes as one file for gpp.
 
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -38,10 +41,13 @@ pmDocumentTemplate* RegisterTemplates(heProjectManager& manager)
 }
 
 // About 4 KB of text that calls the macros, links to its neighbours and
-// carries a few conditionals.
+// carries a few conditionals; every hundredth page also calls a macro no
+// other page calls.
 wxString PageBody(int n, int pages)
 {
     wxString body;
+    if (n % 100 == 0)
+        body << wxT("<P>RARE</P>\n");
     int k = 0;
     while (body.length() < 4000)
     {
@@ -60,7 +66,7 @@ wxString PageBody(int n, int pages)
     return body;
 }
 
-int Make(const wxString& folder, int pages)
+int Make(const wxString& folder, int pages, bool flat)
 {
     if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return 1;
@@ -80,6 +86,7 @@ int Make(const wxString& folder, int pages)
                                                       wxString::Format(wxT("<I class=\"t%d\">a</I> and b"), i),
                                                       wxT("a, b")));
     }
+    project->GetMacroDb().AddMacro(new heMacroDef(wxT("RARE"), wxT("<B>Selten</B>")));
     if (!project->SaveMacros())
         return 1;
 
@@ -89,7 +96,9 @@ int Make(const wxString& folder, int pages)
     pmDocument* folderPage = nullptr;
     for (int n = 0; n < pages; ++n)
     {
-        if (n % sm_pagesPerFolder == 0)
+        if (flat)
+            folderPage = project->GetHelpRootNode();
+        else if (n % sm_pagesPerFolder == 0)
         {
             folderPage = manager.CreateNewDocument(wxString::Format(wxT("Part %d"), n / sm_pagesPerFolder),
                                                    pageTemplate, project->GetHelpRootNode(), nullptr,
@@ -128,10 +137,11 @@ int Make(const wxString& folder, int pages)
 int main(int argc, char** argv)
 {
     wxInitializer init(argc, argv);
-    if (!init.IsOk() || argc != 3 || std::atoi(argv[2]) <= 0)
+    const bool flat = argc == 4 && std::strcmp(argv[3], "flat") == 0;
+    if (!init.IsOk() || (argc != 3 && !flat) || std::atoi(argv[2]) <= 0)
     {
-        std::fprintf(stderr, "usage: bench_helpbook <folder> <pages>\n");
+        std::fprintf(stderr, "usage: bench_helpbook <folder> <pages> [flat]\n");
         return 2;
     }
-    return Make(wxString::FromUTF8(argv[1]), std::atoi(argv[2]));
+    return Make(wxString::FromUTF8(argv[1]), std::atoi(argv[2]), flat);
 }

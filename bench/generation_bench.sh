@@ -14,17 +14,27 @@
 # processor time. Then, in the window with the project loaded, the book is
 # generated in full and again after one page was changed through its
 # document as an edit leaves it: target at most 0.05x the full run (best of
-# five, each the two runs of one process). Exit status 1 when a figure misses
-# its target, 2 when the bench cannot run.
-# Usage: cmake --build build --target bench_generation bench_helpbook && bench/generation_bench.sh [build]
+# five, each the two runs of one process). Then the command line on 2,000
+# and 8,000 pages: the first "-w" after "-r -w", and "-w" after a hundredth
+# of the pages changed, each in the same rounds for both sizes (best of
+# five): target the larger at most 4.5x the smaller, for the project's
+# parts of 50 pages and for all pages side by side at the top level. Then,
+# in the window on 10,000 pages with the project loaded, the book after a
+# page was added, removed, renamed or moved in the tree, set against the
+# full run of the same process (best of three): target at most 0.05x; and,
+# told beside them, after a macro changed that a hundredth of the pages
+# call, or half of them, and a generation with nothing changed. Exit status
+# 1 when a figure misses its target, 2 when the bench cannot run.
+# Usage: cmake --build build --target bench_generation bench_helpbook quillstack && bench/generation_bench.sh [build]
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 BIN=$BUILD/bench/bench_generation
 MAKE=$BUILD/bench/bench_helpbook
-[ -x "$BIN" ] && [ -x "$MAKE" ] && [ -d "$BUILD/Resources" ] ||
-  { echo "no $BIN, $MAKE or $BUILD/Resources (build first)" >&2; exit 2; }
+APP=$BUILD/bin/quillstack
+[ -x "$BIN" ] && [ -x "$MAKE" ] && [ -x "$APP" ] && [ -d "$BUILD/Resources" ] ||
+  { echo "no $BIN, $MAKE, $APP or $BUILD/Resources (build first)" >&2; exit 2; }
 RES=$(cd "$BUILD/Resources" && pwd)
 # In memory where the machine has it: the work is the same with and without
 # windows, and other programs writing to the disk would decide the figures.
@@ -127,5 +137,79 @@ done
 printf '%-46s %6d ms\n' "book in the window, in full" "$bestFull"
 printf '%-46s %6d ms  (processor %d ms)\n' "book in the window after one page changed" "$bestOne" "$cpuOne"
 verdict "one page changed against the full run" "$bestOne" "$bestFull" 5 || status=1
+load "after the window on 2,000 pages"
+
+# The command line's runs after a rebuild and after a few pages changed, on
+# 2,000 and 8,000 pages, in parts and side by side.
+ms_of() {   # command...: the wall time of one run in ms; the bench stops when it fails
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>"$WORK/err.log" || { echo "failed: $*" >&2; head -5 "$WORK/err.log" >&2; exit 2; }
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+change_pages() {   # folder, round: one page in a hundred gets a line more
+  find "$1" -name 'page-*.htd' | sort | awk 'NR % 100 == 50' | while read -r page; do
+    echo "<P>Runde $2: ein Satz „mehr“.</P>" >>"$page"
+  done
+}
+for shape in parts flat; do
+  for n in 2000 8000; do
+    "$MAKE" "$WORK/cli-$shape-$n" "$n" $([ "$shape" = flat ] && echo flat) >"$WORK/make.log" 2>&1 ||
+      { cat "$WORK/make.log" >&2; exit 2; }
+  done
+  declare -A first=() some=()
+  for round in 1 2 3 4 5; do
+    for n in 2000 8000; do
+      dir=$WORK/cli-$shape-$n
+      "$APP" -r -w "$dir/project.qsx" >/dev/null 2>&1 || { echo "-r -w failed on $dir" >&2; exit 2; }
+      ms=$(ms_of "$APP" -w "$dir/project.qsx")
+      if [ -z "${first[$n]:-}" ] || [ "$ms" -lt "${first[$n]}" ]; then first[$n]=$ms; fi
+      change_pages "$dir" "$round"
+      ms=$(ms_of "$APP" -w "$dir/project.qsx")
+      if [ -z "${some[$n]:-}" ] || [ "$ms" -lt "${some[$n]}" ]; then some[$n]=$ms; fi
+    done
+  done
+  printf '%-46s %6d ms, 8,000 pages %d ms\n' "first -w after -r -w, $shape, 2,000 pages" "${first[2000]}" "${first[8000]}"
+  verdict "first -w after -r -w, $shape: 8,000 against 2,000" "${first[8000]}" "${first[2000]}" 450 || status=1
+  printf '%-46s %6d ms, 8,000 pages %d ms\n' "-w after 1% changed, $shape, 2,000 pages" "${some[2000]}" "${some[8000]}"
+  verdict "-w after 1% changed, $shape: 8,000 against 2,000" "${some[8000]}" "${some[2000]}" 450 || status=1
+  unset first some
+  rm -rf "$WORK/cli-$shape-2000" "$WORK/cli-$shape-8000"
+done
+load "after the command line"
+
+# Edits of the tree and the macros in the window on 10,000 pages: each run
+# on a fresh copy of the project, whose keyword index a run has made.
+"$MAKE" "$WORK/big" 10000 >"$WORK/make.log" 2>&1 || { cat "$WORK/make.log" >&2; exit 2; }
+"$APP" -r -w "$WORK/big/project.qsx" >/dev/null 2>&1 || { echo "-r -w failed on 10,000 pages" >&2; exit 2; }
+for edit in add remove rename move macro-few macro-half; do
+  bestEdit="" bestFull="" bestAgain="" cpuEdit=""
+  for round in 1 2 3; do
+    rm -rf "$WORK/edit"
+    cp -r "$WORK/big" "$WORK/edit"
+    find "$WORK/edit" -name '*.htm' -delete
+    rm -f "$WORK/edit"/*.htb
+    out=$("${WINDOW[@]}" "$BIN" window "$RES" "$WORK/edit/project.qsx" "book-$edit" 2>"$WORK/err.log") || true
+    full=$(sed -n 's/.*full=\([0-9]*\).*/\1/p' <<<"$out")
+    again=$(sed -n 's/.*again=\([0-9]*\).*/\1/p' <<<"$out")
+    ms=$(sed -n 's/.* ms=\([0-9]*\).*/\1/p' <<<"$out")
+    c=$(sed -n 's/.*cpu=\([0-9]*\).*/\1/p' <<<"$out")
+    if [ -z "$ms" ] || [ -z "$full" ]; then
+      echo "the window book-$edit run failed:" >&2
+      grep -v 'Gtk-CRITICAL\|^$' "$WORK/err.log" | head -20 >&2
+      exit 2
+    fi
+    if [ -z "$bestEdit" ] || [ "$ms" -lt "$bestEdit" ]; then bestEdit=$ms; cpuEdit=$c; fi
+    if [ -z "$bestFull" ] || [ "$full" -lt "$bestFull" ]; then bestFull=$full; fi
+    if [ -z "$bestAgain" ] || [ "$again" -lt "$bestAgain" ]; then bestAgain=$again; fi
+  done
+  printf '%-46s %6d ms; nothing changed %d ms; full run %d ms\n' "10,000 pages, book after $edit" "$bestEdit" \
+    "$bestAgain" "$bestFull"
+  case $edit in
+    macro-*) printf '%-46s %6d%% of the full run (processor %d ms)\n' "  $edit" $(( bestEdit * 100 / bestFull )) "$cpuEdit" ;;
+    *) verdict "10,000 pages, $edit against the full run" "$bestEdit" "$bestFull" 5 || status=1 ;;
+  esac
+done
 load after
 exit $status

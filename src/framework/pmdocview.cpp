@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -459,10 +460,21 @@ pmDocument* pmDocument::GetViewableDocument()
     return m_parent ? m_parent->GetViewableDocument() : nullptr;
 }
 
+namespace
+{
+std::atomic<size_t> sm_siblingsSearched{0};
+} // namespace
+
+size_t pmDocument::SiblingsSearched()
+{
+    return sm_siblingsSearched.load(std::memory_order_relaxed);
+}
+
 pmDocument* pmDocument::FindPreviousSibling() const
 {
     if (!m_parent)
         return nullptr;
+    sm_siblingsSearched.fetch_add(m_parent->GetChildren().GetCount(), std::memory_order_relaxed);
     wxList::compatibility_iterator node = m_parent->GetChildren().Find(const_cast<pmDocument*>(this));
     if (!node || !node->GetPrevious())
         return nullptr;
@@ -473,6 +485,7 @@ pmDocument* pmDocument::FindNextSibling() const
 {
     if (!m_parent)
         return nullptr;
+    sm_siblingsSearched.fetch_add(m_parent->GetChildren().GetCount(), std::memory_order_relaxed);
     wxList::compatibility_iterator node = m_parent->GetChildren().Find(const_cast<pmDocument*>(this));
     if (!node || !node->GetNext())
         return nullptr;

@@ -181,8 +181,14 @@ public:
     const wxList& GetChildren() const { return m_children; }
     pmDocument* GetParent() const { return m_parent; }
     void SetParent(pmDocument* parent) { m_parent = parent; }
+    // Each searches the parent's list for the document: it costs the number
+    // of its siblings.
     pmDocument* FindPreviousSibling() const;
     pmDocument* FindNextSibling() const;
+    // The siblings those searches have looked through in this process, all
+    // threads together: whether a walk of the tree stays in proportion to
+    // the tree.
+    static size_t SiblingsSearched();
 
     // Project.
     pmProject* GetProject() const { return m_project; }

@@ -298,10 +298,12 @@ public:
     // The pages whose files changed, as few as the quick way is for.
     bool FindPagesToRemake()
     {
+        std::set<std::string> seen;
         for (size_t i = 0; i < m_recorded.pages.size(); ++i)
         {
             const heLedgerEntry* entry = m_ledger.Find(m_recorded.pages[i]);
-            if (!entry)
+            // Pages that share an output are all made again by the full run.
+            if (!entry || !seen.insert(m_recorded.pages[i]).second)
                 return false;
             const heVerdict verdict = m_ledger.Judge(entry, entry->params);
             m_run.Judged(m_recorded.pages[i], verdict);

@@ -20,7 +20,7 @@ namespace
 // Changes whenever the layout or what a key covers changes: a ledger of
 // another version is never read.
 const char kMagic[] = "QSLEDGER";
-const uint64_t kVersion = 1;
+const uint64_t kVersion = 2;
 
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.
@@ -93,6 +93,8 @@ wxString heDescribeVerdict(const heVerdict& verdict, const std::string& key)
             return wxT("a file appeared where none was: ") + file;
         case heRemake::InMemory:
             return wxT("text not saved");
+        case heRemake::Shared:
+            return wxT("another page writes the same output");
     }
     return wxString();
 }
@@ -270,6 +272,7 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
 {
     TakeAhead();
     m_now.assign(m_files.size(), Now());
+    m_macrosNow.clear();
     if (!only)
     {
         heRunInShares(m_files.size(), jobs, [this, looks](size_t i) { LookAt(uint32_t(i), looks); });
@@ -359,7 +362,7 @@ heVerdict heLedger::Judge(const heLedgerEntry* entry, uint64_t paramsNow) const
     }
     for (const heLedgerUse& use : entry->uses)
     {
-        if (Holds(use))
+        if (Holds(use) || (use.kind == heLedgerUse::Macros && MacrosHold(*entry, use)))
             continue;
         const bool found = use.file < m_now.size() && m_now[use.file].found;
         switch (use.kind)
@@ -368,6 +371,7 @@ heVerdict heLedger::Judge(const heLedgerEntry* entry, uint64_t paramsNow) const
                 verdict.remake = found ? heRemake::OutputChanged : heRemake::OutputMissing;
                 break;
             case heLedgerUse::Read:
+            case heLedgerUse::Macros:
                 verdict.remake = found ? heRemake::InputChanged : heRemake::InputMissing;
                 break;
             case heLedgerUse::Missing:
@@ -382,6 +386,92 @@ heVerdict heLedger::Judge(const heLedgerEntry* entry, uint64_t paramsNow) const
     }
     verdict.remake = heRemake::None;
     return verdict;
+}
+
+bool heLedger::MacrosHold(const heLedgerEntry& entry, const heLedgerUse& use) const
+{
+    const auto now = m_macrosNow.find(use.file);
+    const auto then = m_macros.find(entry.macros);
+    uint64_t bytes = 0;
+    if (now == m_macrosNow.end() || then == m_macros.end() || !HashNow(use.file, bytes) ||
+        bytes != now->second.bytes || now->second.table.rest != then->second.rest)
+        return false;
+    // Every name whose macro differs, was added or is gone: none asked for.
+    const auto& a = then->second.defined;
+    const auto& b = now->second.table.defined;
+    const auto asked = [&entry](uint32_t name) {
+        return std::binary_search(entry.asked.begin(), entry.asked.end(), name);
+    };
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size())
+    {
+        if (j == b.size() || (i < a.size() && a[i].first < b[j].first))
+        {
+            if (asked(a[i++].first))
+                return false;
+        }
+        else if (i == a.size() || b[j].first < a[i].first)
+        {
+            if (asked(b[j++].first))
+                return false;
+        }
+        else
+        {
+            if (a[i].second != b[j].second && asked(a[i].first))
+                return false;
+            ++i;
+            ++j;
+        }
+    }
+    return true;
+}
+
+void heLedger::RenewMacros(heLedgerEntry& entry)
+{
+    for (heLedgerUse& use : entry.uses)
+    {
+        if (use.kind != heLedgerUse::Macros || Holds(use) || !MacrosHold(entry, use))
+            continue;
+        const MacrosNowRow& now = m_macrosNow.at(use.file);
+        use.hash = now.bytes;
+        entry.macros = KeepMacros(now.table);
+    }
+}
+
+uint32_t heLedger::NameKey(const std::string& name)
+{
+    return uint32_t(heHashBytes(name));
+}
+
+namespace
+{
+uint64_t TableKey(const heMacroTable& table)
+{
+    size_t h = heHashNumber(heHashStart, table.rest);
+    for (const auto& one : table.defined)
+        h = heHashNumber(heHashNumber(h, one.first), one.second);
+    return h ? h : 1;
+}
+} // namespace
+
+uint64_t heLedger::KeepMacros(const heMacroTable& table)
+{
+    const uint64_t key = TableKey(table);
+    m_macros.emplace(key, table);
+    return key;
+}
+
+const heMacroTable* heLedger::FindMacros(uint64_t key) const
+{
+    const auto found = m_macros.find(key);
+    return found == m_macros.end() ? nullptr : &found->second;
+}
+
+void heLedger::MacrosNow(uint32_t file, uint64_t bytes, const heMacroTable& table)
+{
+    MacrosNowRow& row = m_macrosNow[file];
+    row.bytes = bytes;
+    row.table = table;
 }
 
 void heLedger::Wrote(uint32_t file, const heFileStamp& stamp, uint64_t hash, const timespec& takenBy)
@@ -465,6 +555,19 @@ void heLedger::Compact()
     for (auto& entry : m_entries)
         for (heLedgerUse& use : entry.second.uses)
             use.file = use.file < renumbered.size() ? renumbered[use.file] : 0;
+    std::unordered_map<uint32_t, MacrosNowRow> macrosNow;
+    for (auto& row : m_macrosNow)
+        if (row.first < renumbered.size() && renumbered[row.first] != UINT32_MAX)
+            macrosNow.emplace(renumbered[row.first], std::move(row.second));
+    m_macrosNow.swap(macrosNow);
+    std::unordered_map<uint64_t, heMacroTable> tables;
+    for (const auto& entry : m_entries)
+    {
+        const auto found = m_macros.find(entry.second.macros);
+        if (found != m_macros.end())
+            tables.emplace(found->first, found->second);
+    }
+    m_macros.swap(tables);
 }
 
 void heLedger::Clear()
@@ -476,6 +579,8 @@ void heLedger::Clear()
     m_fileIndex[1].clear();
     m_now.clear();
     m_entries.clear();
+    m_macros.clear();
+    m_macrosNow.clear();
 }
 
 std::string heLedger::Encode() const
@@ -526,6 +631,10 @@ std::string heLedger::Encode() const
             }
             hePutItems(out, e.said);
             hePutBytes(out, e.extra);
+            hePutU64(out, e.macros);
+            hePutU64(out, e.asked.size());
+            for (const uint32_t name : e.asked)
+                hePutU64(out, name);
         }
     });
     size_t size = sizeof kMagic + 4 * 8;
@@ -547,6 +656,22 @@ std::string heLedger::Encode() const
     }
     if (rowPieces == pieces.size())
         hePutU64(out, entries.size());
+    // The tables in the order of their keys.
+    std::vector<const std::pair<const uint64_t, heMacroTable>*> tables;
+    for (const auto& table : m_macros)
+        tables.push_back(&table);
+    std::sort(tables.begin(), tables.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    hePutU64(out, tables.size());
+    for (const auto* table : tables)
+    {
+        hePutU64(out, table->second.rest);
+        hePutU64(out, table->second.defined.size());
+        for (const auto& one : table->second.defined)
+        {
+            hePutU64(out, one.first);
+            hePutU64(out, one.second);
+        }
+    }
     hePutU64(out, heHashBytes(out));
     return out;
 }
@@ -594,15 +719,44 @@ bool heLedger::Decode(const std::string& bytes)
             const uint64_t file = in.U64();
             const uint64_t kind = in.U64();
             use.hash = in.U64();
-            if (file >= read.m_files.size() || kind > heLedgerUse::Present)
+            if (file >= read.m_files.size() || kind > heLedgerUse::Macros)
                 in.Fail();
             use.file = uint32_t(file);
             use.kind = heLedgerUse::Kind(kind);
         }
         entry.said = in.Items();
         entry.extra = in.Bytes();
-        if (!in.Ok() || !read.m_entries.emplace(std::move(key), std::move(entry)).second)
+        entry.macros = in.U64();
+        entry.asked.resize(in.Count(8));
+        for (uint32_t& name : entry.asked)
+        {
+            const uint64_t read = in.U64();
+            if (read > UINT32_MAX)
+                in.Fail();
+            name = uint32_t(read);
+        }
+        if (!in.Ok() || !std::is_sorted(entry.asked.begin(), entry.asked.end()) ||
+            !read.m_entries.emplace(std::move(key), std::move(entry)).second)
             return false;
+    }
+    const size_t tables = in.Count(16);
+    for (size_t i = 0; i < tables && in.Ok(); ++i)
+    {
+        heMacroTable table;
+        table.rest = in.U64();
+        table.defined.resize(in.Count(16));
+        for (auto& one : table.defined)
+        {
+            const uint64_t name = in.U64();
+            if (name > UINT32_MAX)
+                in.Fail();
+            one.first = uint32_t(name);
+            one.second = in.U64();
+        }
+        if (!in.Ok() || !std::is_sorted(table.defined.begin(), table.defined.end()))
+            return false;
+        const uint64_t key = TableKey(table);
+        read.m_macros.emplace(key, std::move(table));
     }
     if (!in.Ok() || !in.AtEnd())
         return false;

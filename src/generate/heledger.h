@@ -19,10 +19,18 @@
 // Files are held once, in a table by path, with the stamp they had when last
 // looked at (see hestamp.h) and the hash of their bytes then.
 //
+// A page's macro header is a file read like any other, but the page asks
+// only a few of the macros it sets: the ledger keeps, for each header as it
+// was, a key of each macro it set and of all else it gave (a macro table),
+// and for each page the table it was made with and every name its making
+// asked for, whether a macro had it or not.
+//
 // The rule (Judge). An output is current when its entry's params key is the
 // one now, every file it wrote still holds what was written, every file it
 // read still holds what was read, and every place it found empty is still
-// empty. A file still holds the bytes of a hash when its stamp is the one the
+// empty; a macro header that holds other bytes still counts as holding what
+// was read when its table now differs from the page's only in macros under
+// names the page never asked for. A file still holds the bytes of a hash when its stamp is the one the
 // table keeps with that hash and that stamp vouches (it was taken after the
 // clock moved past the file's last change); any other file is read and its
 // hash compared. Content decides, time only spares reading: nothing is
@@ -38,6 +46,7 @@
 #include <future>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class heFileLooks;
@@ -55,7 +64,8 @@ enum class heRemake
     InputChanged,    // a file it read holds something else
     InputMissing,    // a file it read is gone
     InputAppeared,   // a file is now where it looked and found none
-    InMemory         // made from text not saved, or to be made from such text
+    InMemory,        // made from text not saved, or to be made from such text
+    Shared           // another page of the run writes the same output
 };
 
 // An output's verdict: current, or why not and which file says so.
@@ -81,7 +91,8 @@ struct heLedgerUse
         Read,      // read whole; hash: of its bytes then
         Missing,   // looked for and not found
         Written,   // written whole; hash: of the bytes written
-        Present    // looked for and found, whatever it holds
+        Present,   // looked for and found, whatever it holds
+        Macros     // read whole as the macro header; hash: of its bytes then
     };
     uint32_t file = 0;   // in the ledger's table
     Kind kind = Read;
@@ -92,8 +103,9 @@ struct heLedgerEntry
 {
     uint64_t params = 0;
     // A key of what the params are made from that costs less to make (for a
-    // page: the project's settings and tree): while it is the one now, so
-    // are the params, which are then not made again.
+    // page: the settings, and the names and flags of the page and of the
+    // pages its definitions name): while it is the one now, so are the
+    // params, which are then not made again.
     uint64_t quick = 0;
     bool failed = false;       // the last try did not make it whole
     bool fromMemory = false;   // made from text not saved: no file says what it read
@@ -102,6 +114,20 @@ struct heLedgerEntry
     // What the step that made it keeps beside (a page's links, how a page
     // is made without the project; the book's entry names): its own bytes.
     std::string extra;
+    // With a Macros use: the key of the macro table it was made with, and
+    // the names its making asked for (heLedger::NameKey), in order.
+    uint64_t macros = 0;
+    std::vector<uint32_t> asked;
+};
+
+// What a macro header gave a page's making (see gppHeaderUse): the macros it
+// set by name key, in order, each with a key of its definition (0: removed),
+// and a key of all else.
+struct heMacroTable
+{
+    uint64_t rest = 0;
+    std::vector<std::pair<uint32_t, uint64_t>> defined;
+    bool operator==(const heMacroTable& o) const { return rest == o.rest && defined == o.defined; }
 };
 
 class heLedger
@@ -176,7 +202,21 @@ public:
     std::string Encode() const;
     bool Decode(const std::string& bytes);
 
-    // Forgets files no entry uses any more.
+    // The key of a macro name in tables and entries.
+    static uint32_t NameKey(const std::string& name);
+    // Keeps a table for entries to name; its key.
+    uint64_t KeepMacros(const heMacroTable& table);
+    const heMacroTable* FindMacros(uint64_t key) const;
+    // The table of the header in file as it is now, made from the bytes of
+    // that hash: until the next LookNow, Judge sets it beside the tables
+    // the entries were made with.
+    void MacrosNow(uint32_t file, uint64_t bytes, const heMacroTable& table);
+    // An entry found current whose header holds other bytes that give it
+    // the same: it names the header as it is now, so that later runs need
+    // not set the tables side by side again.
+    void RenewMacros(heLedgerEntry& entry);
+
+    // Forgets files and tables no entry uses any more.
     void Compact();
     void Clear();
 
@@ -204,6 +244,9 @@ private:
     void LookAt(uint32_t file, heFileLooks* looks);
     // Waits for the looks ahead and keeps what they found.
     void TakeAhead();
+    // Whether the header of a Macros use that holds other bytes now gives
+    // the same to every name the entry asked for.
+    bool MacrosHold(const heLedgerEntry& entry, const heLedgerUse& use) const;
     // The row of the same path looked at the other way (links followed or
     // not); UINT32_MAX when there is none.
     uint32_t Twin(uint32_t file) const;
@@ -225,6 +268,13 @@ private:
     };
     std::future<std::vector<Ahead>> m_lookingAhead;
     std::unordered_map<std::string, Ahead> m_ahead;
+    std::unordered_map<uint64_t, heMacroTable> m_macros;
+    struct MacrosNowRow
+    {
+        uint64_t bytes = 0;
+        heMacroTable table;
+    };
+    std::unordered_map<uint32_t, MacrosNowRow> m_macrosNow;
 };
 
 #endif

@@ -74,6 +74,31 @@ wxString SystemReason(int error)
 // named by, and no line feed of its own, which the engine writes on.
 const char kAfterMacroHeader[] = "\x01\x1F\x02\x1E\x03\x1D\n";
 
+// What the engine said of the header, as the ledger keeps it. What the
+// header wrote is dropped with everything up to the line after it, unless
+// that line could begin in it: only then does it count.
+bool TakeHeader(const gppHeaderUse& header, hePageMacros& macros)
+{
+    macros = hePageMacros();
+    if (!header.known)
+        return false;
+    macros.known = true;
+    macros.path = header.path;
+    macros.bytes = heHashBytes(header.bytes);
+    const bool outCounts = header.out.find(kAfterMacroHeader[0]) != std::string::npos;
+    macros.table.rest = heHashMore(heHashNumber(heHashStart, header.rest), outCounts ? header.out : std::string());
+    macros.table.defined.reserve(header.defined.size());
+    for (const auto& one : header.defined)
+        macros.table.defined.emplace_back(heLedger::NameKey(one.first), one.second);
+    std::sort(macros.table.defined.begin(), macros.table.defined.end());
+    macros.asked.reserve(header.asked.size());
+    for (const std::string& name : header.asked)
+        macros.asked.push_back(heLedger::NameKey(name));
+    std::sort(macros.asked.begin(), macros.asked.end());
+    macros.asked.erase(std::unique(macros.asked.begin(), macros.asked.end()), macros.asked.end());
+    return true;
+}
+
 // The output without what the frame's include of the macro header wrote.
 void DropMacroHeaderOutput(std::string& output)
 {
@@ -310,6 +335,26 @@ uint64_t hePageParams(const hePageRunSettings& run, const hePageJob& job)
     return h;
 }
 
+bool heMacrosNow(const hePageRunSettings& run, const std::string& headerPath,
+                 const std::vector<std::string>& defines, hePageMacros& now)
+{
+    now = hePageMacros();
+    const size_t slash = headerPath.rfind('/');
+    if (!run.usePreprocessor || !run.preprocess || slash == std::string::npos)
+        return false;
+    // Included by its name from beside a page in its folder, as a page's
+    // search finds it: the path it opens is then the one given.
+    const std::string name = headerPath.substr(slash + 1);
+    if (name.find_first_of("\"\n") != std::string::npos)
+        return false;
+    const std::string input = "#include \"" + name + "\"\n";
+    std::string output;
+    gppHeaderUse header;
+    run.preprocess->Run(input, headerPath.substr(0, slash + 1) + "\x01.htm", output, defines, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, nullptr, &header);
+    return TakeHeader(header, now) && now.path == headerPath;
+}
+
 hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache)
 {
     hePageResult result;
@@ -417,9 +462,11 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
     std::vector<hePreprocessMessage> messages;
     int line = 0;
     Looks looks;
+    gppHeaderUse header;
     const bool made = run.preprocess->Run(bytes, job.engineName, output, job.defines, &messages, &reason, cache,
-                                          &line, &Looks::Note, &looks);
+                                          &line, &Looks::Note, &looks, &header);
     result.looks = std::move(looks.looks);
+    TakeHeader(header, result.macros);
     HashLooks(result.looks);
     result.report =
         ReportOf(messages, text, job.output, job.source, run.folderPrefix, bodyFirst, bodyLast, footerFirst);

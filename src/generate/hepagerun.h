@@ -8,6 +8,7 @@
 // the pages said, kept copies for Cancel and progress, so that what a writer
 // sees does not depend on the number of workers.
 
+#include "generate/heledger.h"
 #include "generate/hestamp.h"
 #include "help/helinks.h"
 #include "help/hepreprocess.h"
@@ -97,6 +98,18 @@ struct hePageLook
     timespec takenBy{};
 };
 
+// What the macro header gave a page's making, and which names the making
+// asked for (see gppHeaderUse): known when the output depends on the header
+// only through these.
+struct hePageMacros
+{
+    bool known = false;
+    std::string path;     // the header's, as the preprocessor opened it
+    uint64_t bytes = 0;   // the hash of the header's bytes it read
+    heMacroTable table;
+    std::vector<uint32_t> asked;   // name keys, in order
+};
+
 // What a worker made of a job.
 struct hePageResult
 {
@@ -118,6 +131,7 @@ struct hePageResult
     uint64_t outputHash = 0;
     timespec outputTakenBy{};
     std::vector<hePageLook> looks;
+    hePageMacros macros;
     std::shared_ptr<const heZipData> bookData;   // the output made, compressed for the book
 };
 
@@ -127,6 +141,12 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
 
 // The params key of a job made with run.
 uint64_t hePageParams(const hePageRunSettings& run, const hePageJob& job);
+
+// What the macro header at headerPath gives a page with these defines now
+// (its table and the hash of the bytes it was made from); false when that
+// cannot be told apart from the rest of a page's making.
+bool heMacrosNow(const hePageRunSettings& run, const std::string& headerPath,
+                 const std::vector<std::string>& defines, hePageMacros& now);
 
 // A job as bytes and back (what the command line's ledger keeps of how a
 // page is made, to make it again without the project): only what is made

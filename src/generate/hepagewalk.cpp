@@ -82,6 +82,8 @@ struct PageSlot
 {
     heTextEditorDocument* page = nullptr;
     std::string key;
+    heTextEditorDocument::Neighbours neighbours;
+    uint64_t quick = 0;       // see heLedgerEntry::quick
     heVerdict verdict;
     bool make = false;        // not current: a job is made
     bool onThisThread = false;   // its output is an earlier page's too: made when taken
@@ -150,46 +152,46 @@ std::string hePageKey(const heTextEditorDocument& page)
     return std::string("page:") + std::string(utf8.data(), utf8.length());
 }
 
-uint64_t heTreeKey(heProject& project, const hePageRunSettings& settings, int format)
+std::vector<heTextEditorDocument::Neighbours> heNeighboursOf(heProject& project,
+                                                             const std::vector<heTextEditorDocument*>& pages,
+                                                             bool wholeTree)
 {
-    size_t h = heHashNumber(settings.key, uint64_t(format));
-    h = heHashNumber(h, ProgramKey());
-    h = heHashNumber(h, project.GetUsePageHeaderFooter() ? 1 : 0);
-    h = heHashHeld(h, project.GetTargetFilename());
-    h = heHashHeld(h, project.GetEffectiveHTMLEncoding());
-    // The tree by the places of its documents in the walk; numbers and flags
-    // folded in as they are held: formatting them as text cost more than the
-    // rest for each of thousands of documents. Only the places asked for
-    // again are remembered: those of parents and of the two roots.
-    const pmDocument* helpRoot = project.GetHelpRootNode();
-    const pmDocument* projectRoot = project.GetProjectRootNode();
-    std::unordered_map<const pmDocument*, size_t> place;
-    const auto placeOf = [&place](const pmDocument* doc) -> long long {
-        const auto found = place.find(doc);
-        return found == place.end() ? -1 : static_cast<long long>(found->second);
-    };
-    size_t next = 0;
-    heWalkDocuments(project.GetProjectRootNode(), [&](pmDocument* doc) {
-        const size_t at = next++;
-        if (!doc->GetChildren().IsEmpty() || doc == helpRoot || doc == projectRoot)
-            place.emplace(doc, at);
-        const long long places[2] = {static_cast<long long>(at), placeOf(doc->GetParent())};
-        h = heHashMore(h, places, sizeof places);
-        h = heHashHeld(heHashHeld(h, doc->GetName()), doc->GetFilename());
-        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
+    std::vector<heTextEditorDocument::Neighbours> found(pages.size());
+    // Without a manager the definitions name no neighbours.
+    if (!pmGetProjectManager())
+        return found;
+    if (pages.size() == 1 && !wholeTree)
+    {
+        found[0] = pages[0]->FindNeighbours();
+        return found;
+    }
+    // Each page's place in the whole tree, walked once: a search around each
+    // page would look through its siblings' list for every one of them.
+    std::vector<heTextEditorDocument*> others;
+    if (!wholeTree)
+        others = heQuickPagesOf(project);
+    const std::vector<heTextEditorDocument*>& all = wholeTree ? pages : others;
+    std::unordered_map<const heTextEditorDocument*, size_t> place;
+    if (!wholeTree)
+    {
+        place.reserve(all.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            place.emplace(all[i], i);
+    }
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        size_t at = i;
+        if (!wholeTree)
         {
-            h = heHashHeld(h, page->GetTopicName());
-            h = heHashHeld(h, page->GetEncoding());
-            const char flags[5] = {char(page->IsFolder()), char(page->GetIconLinkedToPage()),
-                                   char(page->IsDefaultPage()), char(page->GetUseHeaderFooter()),
-                                   char(page->GetPageBreak())};
-            h = heHashMore(h, flags, sizeof flags);
+            const auto known = place.find(pages[i]);
+            if (known == place.end())
+                continue;
+            at = known->second;
         }
-        else
-            h = heHashMore(h, "\x1", 1);
-    });
-    const long long roots[2] = {placeOf(helpRoot), placeOf(projectRoot)};
-    return heHashMore(h, roots, sizeof roots);
+        found[i].previous = at > 0 ? all[at - 1] : nullptr;
+        found[i].next = at + 1 < all.size() ? all[at + 1] : nullptr;
+    }
+    return found;
 }
 
 bool hePageJobOnWorker(heProject& project, const heTextEditorDocument& page)
@@ -197,8 +199,78 @@ bool hePageJobOnWorker(heProject& project, const heTextEditorDocument& page)
     return !page.IsLoaded() && !project.FindStoredContent(page.GetFilename());
 }
 
+namespace
+{
+// A key of what a page gives the definitions of the pages that name it
+// (itself, or as their index page, parent or neighbour), and its own params:
+// its names, encoding and flags, folded in as held.
+size_t DocumentKey(const heTextEditorDocument* page)
+{
+    if (!page)
+        return heHashNumber(heHashStart, 0x6e6f6e65);
+    size_t h = heHashHeld(heHashStart, page->GetName());
+    h = heHashHeld(h, page->GetFilename());
+    h = heHashHeld(h, page->GetTopicName());
+    h = heHashHeld(h, page->GetEncoding());
+    const char flags[2] = {char(page->GetUseHeaderFooter()), char(page->GetPageBreak())};
+    return heHashMore(h, flags, sizeof flags);
+}
+} // namespace
+
+std::vector<uint64_t> hePageQuickKeys(heProject& project, const hePageRunSettings& settings, int format,
+                                      const std::vector<heTextEditorDocument*>& pages,
+                                      const std::vector<heTextEditorDocument::Neighbours>& neighbours,
+                                      const heTextEditorDocument* index)
+{
+    size_t shared = heHashNumber(settings.key, uint64_t(format));
+    shared = heHashNumber(shared, ProgramKey());
+    shared = heHashNumber(shared, project.GetUsePageHeaderFooter() ? 1 : 0);
+    shared = heHashHeld(shared, project.GetTargetFilename());
+    shared = heHashHeld(shared, project.GetEffectiveHTMLEncoding());
+    shared = heHashNumber(shared, DocumentKey(index));
+    const pmDocument* helpRoot = project.GetHelpRootNode() ? project.GetHelpRootNode() : project.GetProjectRootNode();
+    // Each document's key made once, on every core; a page's key then folds
+    // in those of the pages its definitions name.
+    std::vector<size_t> own(pages.size());
+    heRunInShares(pages.size(), heGenerationJobs(), [&](size_t i) { own[i] = DocumentKey(pages[i]); });
+    std::unordered_map<const heTextEditorDocument*, size_t> ownOf;
+    ownOf.reserve(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+        ownOf.emplace(pages[i], own[i]);
+    const auto keyOf = [&ownOf](const heTextEditorDocument* page) {
+        const auto found = ownOf.find(page);
+        return found != ownOf.end() ? found->second : DocumentKey(page);
+    };
+    std::vector<uint64_t> keys(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        const heTextEditorDocument* page = pages[i];
+        const pmDocument* parent = page->GetParent();
+        const size_t named[4] = {keyOf(neighbours[i].previous), keyOf(neighbours[i].next),
+                                 keyOf(parent != helpRoot ? pmCheckedCast<heTextEditorDocument>(parent) : nullptr),
+                                 size_t(page == index)};
+        keys[i] = heHashMore(heHashNumber(shared, own[i]), named, sizeof named);
+    }
+    return keys;
+}
+
+namespace
+{
+// A page's definitions as the preprocessor takes them.
+std::vector<std::string> DefinesOf(heTextEditorDocument& page, const heTextEditorDocument::Neighbours& neighbours)
+{
+    wxArrayString names, values;
+    page.MakeDefines(names, values, neighbours);
+    std::vector<std::string> defines;
+    defines.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        defines.push_back(hePreprocessSetup::DefineArg(names[i] + wxT("=") + values[i]));
+    return defines;
+}
+} // namespace
+
 void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, heTextEditorDocument& page,
-                      hePageJob& job, bool onWorker)
+                      const heTextEditorDocument::Neighbours& neighbours, hePageJob& job, bool onWorker)
 {
     heProject& project = run.Project();
     job.source = page.GetFullPath();
@@ -240,11 +312,7 @@ void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, h
     }
     job.sourceEncoding = page.GetEncoding();
     job.frame = project.GetUsePageHeaderFooter() && page.GetUseHeaderFooter();
-    wxArrayString names, values;
-    page.MakeDefines(names, values);
-    job.defines.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        job.defines.push_back(hePreprocessSetup::DefineArg(names[i] + wxT("=") + values[i]));
+    job.defines = DefinesOf(page, neighbours);
     job.engineName = hePreprocessSetup::EngineFileName(job.output);
     job.params = hePageParams(settings, job);
 }
@@ -322,7 +390,7 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
 }
 
 bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
-                      uint64_t treeKey, hePagePacked* packed)
+                      uint64_t quick, hePagePacked* packed)
 {
     hePagePacked own;
     if (!packed || !packed->ready)
@@ -343,7 +411,7 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
     kept.links.erase(key);
     heLedgerEntry& entry = ledger.Start(key);
     entry.params = job.params;
-    entry.quick = treeKey;
+    entry.quick = quick;
     entry.said = std::move(result.report);
     if (!result.made)
     {
@@ -371,6 +439,7 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
         entry.uses.push_back({source, heLedgerUse::Read, hash});
     }
     entry.uses.reserve(entry.uses.size() + result.looks.size() + 1);
+    bool headerTaken = false;
     for (const hePageLook& look : result.looks)
     {
         const uint32_t file = ledger.File(look.path, true);
@@ -380,8 +449,20 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
         {
             if (look.known)
                 ledger.Read(file, look.stamp, look.hash, look.takenBy);
-            // One that changed while it was read is never found to hold it.
-            entry.uses.push_back({file, heLedgerUse::Read, look.known ? look.hash : 0});
+            // The macro header, when what the preprocessor read of it is what
+            // the file held when looked at: the page depends on the macros it
+            // asked for. One that changed while it was read is never found to
+            // hold it.
+            const hePageMacros& macros = result.macros;
+            const bool header = !headerTaken && macros.known && look.known && look.path == macros.path &&
+                                macros.bytes == look.hash;
+            if (header)
+            {
+                headerTaken = true;
+                entry.macros = ledger.KeepMacros(macros.table);
+                entry.asked = macros.asked;
+            }
+            entry.uses.push_back({file, header ? heLedgerUse::Macros : heLedgerUse::Read, look.known ? look.hash : 0});
         }
     }
     const uint32_t output = ledger.File(packed->output, false);
@@ -484,12 +565,12 @@ namespace
 {
 // Tells which page output could not be made and why, after what making it
 // said before it failed.
-bool ApplyResult(heGenerationRun& run, PageSlot& slot, uint64_t treeKey)
+bool ApplyResult(heGenerationRun& run, PageSlot& slot)
 {
     for (const wxString& error : slot.result.errors)
         wxLogError("%s", error);
     const wxString reason = slot.result.reason;
-    if (heTakePageResult(run, slot.key, slot.job, slot.result, treeKey, &slot.packed))
+    if (heTakePageResult(run, slot.key, slot.job, slot.result, slot.quick, &slot.packed))
         return true;
     OutputFailed(run, *slot.page, reason);
     return false;
@@ -508,27 +589,76 @@ void PassOver(heGenerationRun& run, PageSlot& slot, const heLedgerEntry* entry)
 
 namespace
 {
+// The macro headers whose bytes changed since pages were made with them:
+// what each gives now, beside the tables of those pages, so that only the
+// pages that asked for a macro it changed are made again. The definitions
+// of a page of the walk stand for every page's: a header that looks up a
+// name the pages define differently tells so in its table.
+void LookAtMacrosNow(heGenerationRun& run, const hePageRunSettings& settings, std::vector<PageSlot>& slots)
+{
+    if (!settings.usePreprocessor || slots.empty())
+        return;
+    heLedger& ledger = run.Ledger();
+    std::unordered_set<uint32_t> seen;
+    std::vector<std::string> defines;
+    bool definesMade = false;
+    for (const PageSlot& slot : slots)
+    {
+        const heLedgerEntry* entry = ledger.Find(slot.key);
+        if (!entry)
+            continue;
+        for (const heLedgerUse& use : entry->uses)
+        {
+            if (use.kind != heLedgerUse::Macros || ledger.Holds(use) || !ledger.FoundNow(use.file) ||
+                !seen.insert(use.file).second)
+                continue;
+            if (!definesMade)
+            {
+                defines = DefinesOf(*slots.front().page, slots.front().neighbours);
+                definesMade = true;
+            }
+            hePageMacros now;
+            if (heMacrosNow(settings, ledger.PathOf(use.file), defines, now))
+                ledger.MacrosNow(use.file, now.bytes, now.table);
+        }
+    }
+}
+
 // Judges, makes and takes in the pages given, in their order. wholeTree: they
 // are every page of the help tree, which the index page is picked among.
 bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, bool wholeTree)
 {
     heProject& project = run.Project();
     heKeptGeneration& kept = *run.Kept();
-    heProject::PageWalk walk(project, wholeTree && pmGetProjectManager()
-                                          ? PickIndexPage(pages, project.GetHelpRootNode())
-                                          : project.GetIndexDocument());
-    std::vector<PageSlot> slots(pages.size());
-    heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
-        slots[i].page = pages[i];
-        slots[i].key = hePageKey(*pages[i]);
-    });
-    if (kept.collectBookOutputs)
-        kept.bookOutputs.outputs.Reserve(slots.size());
-
+    heTextEditorDocument* index = wholeTree && pmGetProjectManager() ? PickIndexPage(pages, project.GetHelpRootNode())
+                                                                     : project.GetIndexDocument();
+    heProject::PageWalk walk(project, index);
     hePageRunSettings settings(project, run.Format(), &run);
     settings.forBook = kept.collectBookOutputs && !settings.single;
     heLedger& ledger = run.Ledger();
-    const uint64_t treeKey = heTreeKey(project, settings, run.Format());
+    std::vector<PageSlot> slots(pages.size());
+    {
+        const std::vector<heTextEditorDocument::Neighbours> neighbours = heNeighboursOf(project, pages, wholeTree);
+        const std::vector<uint64_t> quick = hePageQuickKeys(project, settings, run.Format(), pages, neighbours, index);
+        heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
+            slots[i].page = pages[i];
+            slots[i].key = hePageKey(*pages[i]);
+            slots[i].neighbours = neighbours[i];
+            slots[i].quick = quick[i];
+        });
+    }
+    // Pages that write the same output all share its ledger entry, which
+    // tells of the last one made: each of them is made, in turn.
+    std::unordered_set<std::string> shared;
+    {
+        std::unordered_set<std::string> seen;
+        seen.reserve(slots.size());
+        for (const PageSlot& slot : slots)
+            if (!seen.insert(slot.key).second)
+                shared.insert(slot.key);
+    }
+    if (kept.collectBookOutputs)
+        kept.bookOutputs.outputs.Reserve(slots.size());
     // The files the pages' outputs were made from, looked at once on every
     // core: sources, outputs and what their preprocessing read.
     if (!run.Forced())
@@ -545,9 +675,11 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
                     entries.push_back(entry);
             ledger.LookNow(run.Jobs(), run.Looks(), &entries);
         }
+        LookAtMacrosNow(run, settings, slots);
     }
     // Each page judged on every core where its params need not be made; the
-    // others (the tree or the settings changed) make their params first.
+    // others (the settings, the page or a page its definitions name changed)
+    // make their params first.
     std::vector<char> needParams(slots.size(), 0);
     heRunInShares(slots.size(), run.Jobs(), [&](size_t i) {
         PageSlot& slot = slots[i];
@@ -559,7 +691,9 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
         const heLedgerEntry* entry = ledger.Find(slot.key);
         if (slot.page->IsModified())
             slot.verdict.remake = heRemake::InMemory;
-        else if (entry && entry->quick == treeKey)
+        else if (shared.count(slot.key))
+            slot.verdict.remake = heRemake::Shared;
+        else if (entry && entry->quick == slot.quick)
             slot.verdict = ledger.Judge(entry, entry->params);
         else if (entry)
             needParams[i] = 1;
@@ -586,7 +720,7 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
             return;
         PageSlot& slot = slots[i];
         const SettingsCopies::Lease mine(copies);
-        hePreparePageJob(run, *mine, *slot.page, slot.job, true);
+        hePreparePageJob(run, *mine, *slot.page, slot.neighbours, slot.job, true);
         slot.verdict = ledger.Judge(ledger.Find(slot.key), slot.job.params);
     });
     for (size_t i = 0; i < slots.size(); ++i)
@@ -594,14 +728,14 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
         PageSlot& slot = slots[i];
         if (needParams[i] == 1)
         {
-            hePreparePageJob(run, settings, *slot.page, slot.job);
+            hePreparePageJob(run, settings, *slot.page, slot.neighbours, slot.job);
             slot.verdict = ledger.Judge(ledger.Find(slot.key), slot.job.params);
         }
         if (needParams[i] && slot.verdict.Current())
         {
-            // Current with the tree as it is now: known so for the next walk.
+            // Current with its key as it is now: known so for the next walk.
             if (heLedgerEntry* entry = ledger.Find(slot.key))
-                entry->quick = treeKey;
+                entry->quick = slot.quick;
             slot.job = hePageJob();
         }
         else if (needParams[i] == 2 && slot.job.failure.empty())
@@ -610,6 +744,9 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
                 slot.job.keep = keeper->Wants(slot.job.output);
         }
         slot.make = !slot.verdict.Current();
+        if (!slot.make)
+            if (heLedgerEntry* entry = ledger.Find(slot.key))
+                ledger.RenewMacros(*entry);
         run.Judged(slot.key, slot.verdict);
     }
 
@@ -682,7 +819,7 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
                     slot.job.keep = keeper->Wants(slot.job.output);
             }
             else if (slot.job.output.empty() && slot.job.failure.empty())
-                hePreparePageJob(run, settings, *slot.page, slot.job);
+                hePreparePageJob(run, settings, *slot.page, slot.neighbours, slot.job);
             if (!slot.job.failure.empty())
                 return false;
             if (inFlight[slot.job.output]++ > 0)
@@ -692,7 +829,7 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
                 {
                     slot.jobOnWorker = false;
                     const bool keep = slot.job.keep;
-                    hePreparePageJob(run, settings, *slot.page, slot.job, true);
+                    hePreparePageJob(run, settings, *slot.page, slot.neighbours, slot.job, true);
                     slot.job.keep = keep;
                 }
                 slot.onThisThread = true;
@@ -706,7 +843,7 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
             if (slot.jobOnWorker)
             {
                 const bool keep = slot.job.keep;
-                hePreparePageJob(run, *own[w], *slot.page, slot.job, true);
+                hePreparePageJob(run, *own[w], *slot.page, slot.neighbours, slot.job, true);
                 slot.job.keep = keep;
                 if (!slot.job.failure.empty())
                     return;
@@ -739,7 +876,7 @@ bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>&
             }
             if (stopped)
                 return false;
-            ok = ApplyResult(run, slot, treeKey) && ok;
+            ok = ApplyResult(run, slot) && ok;
             // What the job held is let go once taken.
             slot.job = hePageJob();
             slot.result = hePageResult();

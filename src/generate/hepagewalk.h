@@ -6,6 +6,7 @@
 // the workers and taken in, in page order.
 
 #include "generate/hepagerun.h"
+#include "help/texteditor.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,6 @@
 class heGenerationRun;
 struct heLedgerEntry;
 class heProject;
-class heTextEditorDocument;
 class pmDocument;
 
 // The pages from doc down (the help root when null), in the tree's order.
@@ -37,15 +37,26 @@ bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said =
 // The ledger's name of a page's output.
 std::string hePageKey(const heTextEditorDocument& page);
 
-// A key of the project's settings and tree, which every page's params are
-// made from (see heLedgerEntry::quick).
-uint64_t heTreeKey(heProject& project, const hePageRunSettings& settings, int format);
+// For each of pages (those of the help tree from one document down, in the
+// tree's order), the pages before and after it. wholeTree: pages are every
+// page of the help tree, whose neighbours are known without a search.
+std::vector<heTextEditorDocument::Neighbours> heNeighboursOf(heProject& project,
+                                                             const std::vector<heTextEditorDocument*>& pages,
+                                                             bool wholeTree);
+
+// For each of pages, a key of everything its params are made from (see
+// heLedgerEntry::quick): the settings, and what the page itself, its index
+// page, parent and neighbours give its definitions. Made on every core.
+std::vector<uint64_t> hePageQuickKeys(heProject& project, const hePageRunSettings& settings, int format,
+                                      const std::vector<heTextEditorDocument*>& pages,
+                                      const std::vector<heTextEditorDocument::Neighbours>& neighbours,
+                                      const heTextEditorDocument* index);
 
 // The job that makes page, made on the thread that holds the documents.
 // onWorker: made on a worker for a page that is not loaded and has no text
 // held in memory; the run's keeper is not asked (job.keep is left as it is).
 void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, heTextEditorDocument& page,
-                      hePageJob& job, bool onWorker = false);
+                      const heTextEditorDocument::Neighbours& neighbours, hePageJob& job, bool onWorker = false);
 // Whether a page's job may be made on a worker (see hePreparePageJob).
 bool hePageJobOnWorker(heProject& project, const heTextEditorDocument& page);
 
@@ -74,10 +85,10 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
 
 // Takes in what a job made (the ledger's entry of key, what it said, its
 // kept copy, its output noted for the book); false when it was not made.
-// treeKey: see heLedgerEntry::quick. packed: what hePackPageResult made of
-// it, when it was.
+// quick: see heLedgerEntry::quick. packed: what hePackPageResult made of it,
+// when it was.
 bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
-                      uint64_t treeKey, hePagePacked* packed = nullptr);
+                      uint64_t quick, hePagePacked* packed = nullptr);
 // A key of them; false when they are not known.
 bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key);
 // Looks up the links of every page of the help tree and their keys on every

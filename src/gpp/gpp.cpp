@@ -547,9 +547,9 @@ bool Engine::ScanPlain()
         }
         else if (!whole)
             break;   // the identifier may go on in what is not taken in yet
-        // A file being recorded looks up every name, so that its record knows
-        // which macros it would have called.
-        if (names && (m_recording || MayBeMacro(b + i, j - i) || IsArgName(c, b + i, j - i)))
+        // A file being recorded, or a run whose names are asked, looks up
+        // every name, so that it knows which macros it would have called.
+        if (names && (m_recording || m_asking || MayBeMacro(b + i, j - i) || IsArgName(c, b + i, j - i)))
             break;
         i = j;
     }
@@ -672,6 +672,16 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 int Engine::Main(int argc, char** argv)
 {
+    if (m_settings && m_settings->header)
+    {
+        *m_settings->header = gppHeaderUse();
+        // The header is described from its record, which a cache keeps.
+        if (!m_cache)
+        {
+            m_ownCache.reset(new gppIncludeCache);
+            m_cache = m_ownCache.get();
+        }
+    }
     // Defaults of a run.
     auto first = std::make_shared<Specs>();
     SetDefaultCharsets(*first);
@@ -901,6 +911,7 @@ int Engine::Main(int argc, char** argv)
     C = &top;
     ReportOpenLevels();
     CloseOutput();
+    FinishHeader();
     return m_stopped || m_failed ? 1 : 0;
 }
 

@@ -2,7 +2,10 @@
 #define QS_GPP_GPP_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The built-in general-purpose macro preprocessor. One call of gppMain is one
 // complete run: options are read from the argument vector, the input file is
@@ -34,6 +37,32 @@ void gppDeleteIncludeCache(gppIncludeCache* cache);
 // gppMain that uses and fills the cache; a null cache is none.
 int gppMainCached(gppIncludeCache* cache, int argc, char** argv);
 
+// What the first file a run includes at the top level of its input (a
+// page's macro header) gave it, and which macro names the rest of the run
+// asked for. The run's output depends on the header only through these: a
+// later run of the same input whose header gives the same state, and the
+// same definitions under every name asked, gives the same output.
+struct gppHeaderUse
+{
+    // The header was read (or taken from a cache) whole, included nothing
+    // itself, and the run stayed far from the engine's limits: what follows
+    // describes it.
+    bool known = false;
+    std::string path;   // as the include opened it
+    std::string bytes;  // what it held when it was read
+    // A key of everything the header gave and found besides the macros it
+    // set and what it wrote: the options, syntax and conditionals it was
+    // read in, the macros it looked up before it set them, its messages and
+    // the conditionals it left.
+    uint64_t rest = 0;
+    std::string out;    // what it wrote
+    // The macros it set, each with a key of its definition (0: removed).
+    std::vector<std::pair<std::string, uint64_t>> defined;
+    // Every name the run asked the macro table for after the header, or
+    // set or removed, each once: whether or not a macro had that name.
+    std::vector<std::string> asked;
+};
+
 // What belongs to one run rather than to the process, so that several runs
 // may go at once on different threads (each with a cache of its own).
 struct gppRunSettings
@@ -51,6 +80,9 @@ struct gppRunSettings
     // a file that appears where one was missed would be included instead.
     void (*looked)(void* user, const char* path, bool found) = nullptr;
     void* lookedUser = nullptr;
+    // When set, receives what the input's first top-level include gave and
+    // the names asked after it (see gppHeaderUse).
+    gppHeaderUse* header = nullptr;
 };
 
 // gppMainCached on bytes in memory. When input is not null, the input is its

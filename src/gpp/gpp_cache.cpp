@@ -171,8 +171,135 @@ void Engine::NoteMessage(bool error, const char* message, const std::string& fil
         m_recording->messages.push_back({error, message, file, line});
 }
 
+namespace
+{
+// Keys of what a header gave: 64-bit FNV-1a over the parts, each closed by
+// its length so that no two sequences of parts run together.
+class Key
+{
+public:
+    Key& Add(const void* data, size_t length)
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < length; ++i)
+            m_h = (m_h ^ p[i]) * 0x100000001b3ull;
+        return Number(length);
+    }
+    Key& Add(const std::string& text) { return Add(text.data(), text.size()); }
+    Key& Number(uint64_t n)
+    {
+        for (int i = 0; i < 8; ++i)
+            m_h = (m_h ^ ((n >> (8 * i)) & 0xff)) * 0x100000001b3ull;
+        return *this;
+    }
+    uint64_t Value() const { return m_h ? m_h : 1; }
+
+private:
+    uint64_t m_h = 0xcbf29ce484222325ull;
+};
+
+void AddMode(Key& k, const Mode& m)
+{
+    for (const std::string* part : {&m.start, &m.end, &m.argStart, &m.argSep, &m.argEnd, &m.stack, &m.unstack, &m.argRef})
+        k.Add(*part);
+    k.Number(uint64_t(m.quote));
+}
+
+void AddSpecs(Key& k, const Specs& s)
+{
+    AddMode(k, s.user);
+    AddMode(k, s.meta);
+    k.Number(s.comments.size());
+    for (const Comment& c : s.comments)
+    {
+        k.Add(c.start).Add(c.end).Number(uint64_t(c.quote)).Number(uint64_t(c.warn));
+        k.Add(c.flags, sizeof c.flags);
+    }
+    k.Number(s.preserveLF);
+    for (const Charset* set : {&s.op, &s.par, &s.id})
+        k.Add(set->bits, sizeof set->bits);
+}
+
+// A key of everything SameMacro compares.
+uint64_t MacroKey(const Macro* m)
+{
+    if (!m)
+        return 0;
+    Key k;
+    k.Add(m->name).Add(m->body).Number(m->argNames.size());
+    for (const std::string& arg : m->argNames)
+        k.Add(arg);
+    k.Number(uint64_t(int64_t(m->argMode))).Number(m->definedInComment).Number(m->hasParamList);
+    k.Number(m->specs ? 1 : 0);
+    if (m->specs)
+        AddSpecs(k, *m->specs);
+    return k.Value();
+}
+
+// A key of all a record holds but the macros it set and what it wrote (and
+// the size of that, and the expansions, which count only against limits).
+uint64_t RestKey(const IncludeRecord& r)
+{
+    Key k;
+    k.Add(r.settings);
+    AddSpecs(k, r.syntax);
+    k.Number(r.levels.size());
+    for (bool level : r.levels)
+        k.Number(level);
+    k.Number(uint64_t(int64_t(r.ifOverflow)));
+    k.Number(r.uses.size());
+    for (const auto& use : r.uses)
+        k.Add(use.first).Number(MacroKey(use.second.get()));
+    k.Number(r.messages.size());
+    for (const IncludeRecord::Message& m : r.messages)
+        k.Number(m.error).Add(m.text).Add(m.file).Number(uint64_t(int64_t(m.line)));
+    k.Number(r.levelsAfter.size());
+    for (bool level : r.levelsAfter)
+        k.Number(level);
+    k.Number(uint64_t(int64_t(r.ifOverflowAfter))).Number(uint64_t(int64_t(r.lowLevel)));
+    k.Number(r.openedAfter.size());
+    for (const IncludeRecord::Opening& o : r.openedAfter)
+        k.Add(std::string(o.keyword)).Add(o.file).Number(uint64_t(int64_t(o.line))).Number(o.inCondition);
+    k.Number(r.failed);
+    return k.Value();
+}
+}   // namespace
+
+void Engine::TakeHeader(const std::string& path, const IncludeRecord* record)
+{
+    gppHeaderUse& header = *m_settings->header;
+    header = gppHeaderUse();
+    if (!record || !record->usable)
+        return;
+    header.known = true;
+    header.path = path;
+    header.bytes = record->bytes;
+    header.rest = RestKey(*record);
+    header.out = record->out;
+    header.defined.reserve(record->changed.size());
+    for (const auto& change : record->changed)
+        header.defined.emplace_back(change.first, MacroKey(change.second.get()));
+    m_asking = true;
+}
+
+void Engine::FinishHeader()
+{
+    if (!m_settings || !m_settings->header)
+        return;
+    gppHeaderUse& header = *m_settings->header;
+    // Near a limit, what the header wrote or expanded may decide whether the
+    // run gets through: then it is no header whose macros alone count.
+    if (!header.known || m_stopped || m_written > kMaxOutput / 4 || m_expansions > kMaxExpansions / 4)
+    {
+        header = gppHeaderUse();
+        return;
+    }
+    header.asked.assign(m_askedNames.begin(), m_askedNames.end());
+}
+
 void Engine::NoteChange(std::string_view name)
 {
+    Ask(name);
     if (!m_recording)
         return;
     std::string n(name);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -410,6 +411,15 @@ public:
     void FinishRecording(IncludeRecord& r);
     void NoteMessage(bool error, const char* message, const std::string& file, int line);
     void NoteChange(std::string_view name);
+    // The header's record described for the run's settings, and from then on
+    // every name asked of the table noted (see gppHeaderUse).
+    void TakeHeader(const std::string& path, const IncludeRecord* record);
+    void Ask(std::string_view name)
+    {
+        if (m_asking && !m_asked.count(name))
+            m_asked.insert(m_askedNames.emplace_back(name));
+    }
+    void FinishHeader();
 
     // --- arithmetic (gpp_eval.cpp)
     std::string ArithmEval(const std::string& text, const Origin& from);
@@ -445,6 +455,13 @@ public:
     bool m_failedBeforeRecord = false;
     int m_recordLowLevel = 0;   // lowest conditional level reached while recording
     bool m_recordSpoiled = false;   // the file included others: its record would depend on them
+    // The header asked about (gppRunSettings::header): seen once the first
+    // top-level include is met; its cache when the run was given none.
+    bool m_headerSeen = false;
+    std::unique_ptr<gppIncludeCache> m_ownCache;
+    bool m_asking = false;   // names asked of the table are noted
+    std::deque<std::string> m_askedNames;
+    std::unordered_set<std::string_view> m_asked;
 
     std::vector<std::shared_ptr<Macro>> m_macros;
     std::unordered_map<std::string_view, size_t> m_macroIndex;

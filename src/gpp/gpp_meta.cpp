@@ -83,6 +83,7 @@ MacroPtr Engine::PeekMacro(std::string_view name) const
 MacroPtr Engine::FindMacro(std::string_view name)
 {
     MacroPtr m = PeekMacro(name);
+    Ask(name);
     // A recorded file depends on what it finds under names it has not set itself.
     if (m_recording && m_noted.insert(std::string(name)).second)
         m_recording->uses.emplace_back(std::string(name), m);
@@ -883,6 +884,12 @@ bool Engine::DoInclude(const std::string& name, int line)
     }
     if (m_recording)
         m_recordSpoiled = true;
+    // The first file included at the top level of the input is the header
+    // the run was asked about.
+    const bool header = m_settings && m_settings->header && !m_headerSeen && !m_recording && m_depth == 1 &&
+                        C->out == &m_mainOut;
+    if (m_depth == 1)
+        m_headerSeen = true;
     // A file included at the top level of the input into the output file may
     // be known from an earlier run.
     IncludeRecord* record = nullptr;
@@ -903,7 +910,12 @@ bool Engine::DoInclude(const std::string& name, int line)
             known->second.identityKnown = identified;
             known->second.identity = identity;
             std::fclose(f);
+            // What it looked up is asked by the run that takes it.
+            for (const auto& use : known->second.uses)
+                Ask(use.first);
             Replay(known->second);
+            if (header)
+                TakeHeader(path, &known->second);
             ++m_cache->reused;
             LeaveNested();
             WriteIncludeMarker(C->lineno, *C->fileName, "2");
@@ -947,6 +959,8 @@ bool Engine::DoInclude(const std::string& name, int line)
     m_specsFloor = savedFloor;
     if (record)
         FinishRecording(*record);
+    if (header)
+        TakeHeader(path, record);
     LeaveNested();
     WriteIncludeMarker(C->lineno, *C->fileName, "2");
     return true;

@@ -376,7 +376,8 @@ bool IsToldOnItsLine(const std::string& message)
 bool RunEngine(std::vector<std::string>& argv, const std::string* readRoot, gppIncludeCache* cache,
                const std::string* input, const std::string& inputName, std::string* output,
                std::vector<hePreprocessMessage>* messages, wxString* reason, int* reasonLine = nullptr,
-               void (*looked)(void*, const char*, bool) = nullptr, void* lookedUser = nullptr)
+               void (*looked)(void*, const char*, bool) = nullptr, void* lookedUser = nullptr,
+               gppHeaderUse* header = nullptr)
 {
     std::vector<char*> cargv;
     cargv.reserve(argv.size() + 1);
@@ -390,6 +391,7 @@ bool RunEngine(std::vector<std::string>& argv, const std::string* readRoot, gppI
     settings.user = &run;
     settings.looked = looked;
     settings.lookedUser = lookedUser;
+    settings.header = header;
     const bool whole = gppMainMemory(cache, static_cast<int>(argv.size()), cargv.data(),
                                      input ? input->data() : nullptr, input ? input->size() : 0,
                                      inputName.c_str(), output, readRoot ? readRoot->c_str() : nullptr,
@@ -415,7 +417,7 @@ hePreprocessSetup::hePreprocessSetup(const wxString& includeDir, const wxString&
 bool hePreprocessSetup::Run(const std::string& input, const std::string& inputName, std::string& output,
                             const std::vector<std::string>& defines, std::vector<hePreprocessMessage>* messages,
                             wxString* reason, gppIncludeCache* cache, int* reasonLine,
-                            void (*looked)(void*, const char*, bool), void* lookedUser) const
+                            void (*looked)(void*, const char*, bool), void* lookedUser, gppHeaderUse* header) const
 {
     std::vector<std::string> argv;
     argv.reserve(m_syntax.size() + 2 * defines.size() + m_options.size());
@@ -428,7 +430,7 @@ bool hePreprocessSetup::Run(const std::string& input, const std::string& inputNa
     argv.insert(argv.end(), m_options.begin(), m_options.end());
     output.clear();
     return RunEngine(argv, m_bounded ? &m_readRoot : nullptr, cache, &input, inputName, &output, messages, reason,
-                     reasonLine, looked, lookedUser);
+                     reasonLine, looked, lookedUser, header);
 }
 
 std::string hePreprocessSetup::DefineArg(const wxString& define)

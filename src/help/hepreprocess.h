@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+struct gppHeaderUse;
 struct gppIncludeCache;
 
 // One message of the engine: the file it names (as given to the engine),
@@ -63,11 +64,14 @@ public:
 
     // hePreprocessText with defines already as the engine's arguments and
     // inputName as the engine's file name. looked, when given, is told of
-    // every place an include looked at, found or not (see gppRunSettings).
+    // every place an include looked at, found or not; header, when given,
+    // receives what the input's first include gave and the macro names
+    // asked after it (see gppRunSettings).
     bool Run(const std::string& input, const std::string& inputName, std::string& output,
              const std::vector<std::string>& defines, std::vector<hePreprocessMessage>* messages,
              wxString* reason, gppIncludeCache* cache, int* reasonLine,
-             void (*looked)(void*, const char*, bool) = nullptr, void* lookedUser = nullptr) const;
+             void (*looked)(void*, const char*, bool) = nullptr, void* lookedUser = nullptr,
+             gppHeaderUse* header = nullptr) const;
 
     // A define ("NAME=value") and a path as the engine takes them.
     static std::string DefineArg(const wxString& define);

@@ -59,13 +59,15 @@ heTextEditorDocument* heProject::GetIndexDocument()
     pmDocument* root = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     if (!manager || !root)
         return nullptr;
+    // Walked through the children's lists: a step that searched its parent's
+    // list for the current page would cost the tree's size for each page.
     IndexPagePick pick;
-    for (pmDocument* doc = manager->FindNextDocument(root, root); doc;
-         doc = manager->FindNextDocument(doc, root))
-    {
+    heWalkDocuments(root, [root, &pick](pmDocument* doc) {
+        if (doc == root)
+            return;
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
             pick.Consider(page);
-    }
+    });
     return pick.Picked();
 }
 

@@ -114,8 +114,18 @@ public:
     // when it could not be made; the log then says "could not make" with the
     // page's output name and the reason.
     bool MakeHtmlOutputFile(bool force);
+    // The pages before and after this one in the help tree's order.
+    struct Neighbours
+    {
+        heTextEditorDocument* previous = nullptr;
+        heTextEditorDocument* next = nullptr;
+    };
+    // Found by searching the tree around the page; a walk over the whole
+    // tree knows them without a search.
+    Neighbours FindNeighbours() const;
     // Appends the page definitions, names and values in parallel.
     void MakeDefines(wxArrayString& names, wxArrayString& values);
+    void MakeDefines(wxArrayString& names, wxArrayString& values, const Neighbours& neighbours);
 
     // The help project the page belongs to, or null.
     heProject* GetHelpProject() const;

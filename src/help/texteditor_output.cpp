@@ -139,7 +139,33 @@ wxString heTextEditorDocument::GetSingleFileTopicName(const heTextEditorDocument
     return topic;
 }
 
+heTextEditorDocument::Neighbours heTextEditorDocument::FindNeighbours() const
+{
+    Neighbours found;
+    heProject* project = GetHelpProject();
+    pmProjectManager* manager = pmGetProjectManager();
+    if (!project || !manager)
+        return found;
+    pmDocument* helpRoot =
+        project->GetHelpRootNode() ? project->GetHelpRootNode() : project->GetProjectRootNode();
+    if (!helpRoot)
+        return found;
+    pmDocument* self = const_cast<heTextEditorDocument*>(this);
+    for (pmDocument* doc = manager->FindNextDocument(self, helpRoot); doc && !found.next;
+         doc = manager->FindNextDocument(doc, helpRoot))
+        found.next = AsPage(doc);
+    for (pmDocument* doc = manager->FindPreviousDocument(self); doc && doc != helpRoot && !found.previous;
+         doc = manager->FindPreviousDocument(doc))
+        found.previous = AsPage(doc);
+    return found;
+}
+
 void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& values)
+{
+    MakeDefines(names, values, FindNeighbours());
+}
+
+void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& values, const Neighbours& neighbours)
 {
     heProject* project = GetHelpProject();
     if (!project)
@@ -151,7 +177,6 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
     heTextEditorDocument* index = project->GetIndexDocument();
     pmDocument* helpRoot =
         project->GetHelpRootNode() ? project->GetHelpRootNode() : project->GetProjectRootNode();
-    pmProjectManager* manager = pmGetProjectManager();
 
     auto add = [&](const wxChar* name, const wxString& value) {
         names.Add(name);
@@ -178,17 +203,8 @@ void heTextEditorDocument::MakeDefines(wxArrayString& names, wxArrayString& valu
         add(wxT("_HELP_INDEX_TOPIC"), topicOf(index));
     }
 
-    heTextEditorDocument* next = nullptr;
-    heTextEditorDocument* previous = nullptr;
-    if (manager && helpRoot)
-    {
-        for (pmDocument* doc = manager->FindNextDocument(this, helpRoot); doc && !next;
-             doc = manager->FindNextDocument(doc, helpRoot))
-            next = AsPage(doc);
-        for (pmDocument* doc = manager->FindPreviousDocument(this); doc && doc != helpRoot && !previous;
-             doc = manager->FindPreviousDocument(doc))
-            previous = AsPage(doc);
-    }
+    heTextEditorDocument* next = neighbours.next;
+    heTextEditorDocument* previous = neighbours.previous;
     if (next)
     {
         add(wxT("_HELP_NEXT_FILE"), fileOf(next));

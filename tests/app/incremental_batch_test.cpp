@@ -194,6 +194,9 @@ TEST_F(IncrementalBatch, ASeededSequenceOfEditsGivesWhatRunsFromScratchGive)
         if (row.epochAfter)
         {
             epoch = epoch == kEpoch ? kLaterEpoch : kEpoch;
+            // The setting before goes first: going, it puts back what was there
+            // before it, which would undo the new one.
+            epochSetting.reset();
             epochSetting.reset(new EnvSetting("SOURCE_DATE_EPOCH", epoch));
         }
         const Outcome run = Run();

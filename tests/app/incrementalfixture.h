@@ -20,6 +20,7 @@
 
 #include "app/batchfixture.h"
 #include "framework/pmlistof.h"
+#include "help/macrodb.h"
 #include "support/envguard.h"
 #include "support/outputcompare.h"
 
@@ -363,6 +364,19 @@ public:
     virtual void SetOptions(const wxString& options) = 0;
     virtual void SetMacroBody(const wxString& name, const wxString& body) = 0;
     virtual void RenameKeyword(const wxString& keyword, const wxString& renamed) = 0;
+    // A macro added, or given a new body when it is there, through the
+    // project's macro database and saved with its header: the same for the
+    // window and a script.
+    virtual void AddMacro(const wxString& name, const wxString& body)
+    {
+        heMacroDb& macros = project->GetMacroDb();
+        if (heMacroDef* def = macros.FindMacro(name))
+            def->SetBody(body);
+        else
+            macros.AddMacro(new heMacroDef(name, body));
+        macros.SetModified(true);
+        EXPECT_TRUE(project->SaveMacros(true));
+    }
     virtual heProjectManager& Manager() = 0;
     virtual pmDocumentTemplate* PageTemplate() = 0;
 
@@ -762,6 +776,17 @@ inline const std::vector<Row>& Rows()
             }),
         Row("macro_changed", "a macro changed", Row::ProjectEdit,
             [](Editor& e) { e.SetMacroBody(wxT("GRUSS"), U8(e.Numbered("„Servus“ "))); }),
+        // A macro some pages call: only they change.
+        Row("macro_used_by_some_changed", "a macro that some pages use changed", Row::ProjectEdit,
+            [](Editor& e) { e.SetMacroBody(wxT("ZITAT"), U8(e.Numbered("<Q>„text“ ") + "</Q>")); })
+            .Remakes({kChineseOutput, kEndOutput, kBook}),
+        // A name a page holds that no macro had: the page asked for it.
+        Row("macro_added_that_a_page_names", "a macro added that a page names", Row::ProjectEdit,
+            [](Editor& e) { e.AddMacro(wxT("Schluss"), U8(e.Numbered("„Ende“ "))); })
+            .Remakes({kEndOutput, kBook}),
+        Row("macro_added_that_no_page_names", "a macro added that no page names", Row::ProjectEdit,
+            [](Editor& e) { e.AddMacro(wxT("NIRGENDWO"), U8(e.Numbered("nirgends "))); })
+            .Remakes({}),
         Row("keyword_changed", "a keyword changed", Row::ProjectEdit,
             [](Editor& e) {
                 const heKeywordDefList& keywords = e.project->GetKeywordIndex().GetKeywords();

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <map>
+
 namespace
 {
 std::vector<char*> Argv(std::vector<std::string>& all)
@@ -236,4 +238,124 @@ TEST(GppMemory, EveryPlaceAnIncludeLookedAtIsTold)
         }
     }
     gppDeleteIncludeCache(cache);
+}
+
+namespace
+{
+// One run of a page's input (its header included on the first line, then
+// the line that ends what the header wrote, then the body) with the header
+// described; what came out after that line.
+struct HeaderRun
+{
+    gppHeaderUse header;
+    std::string body;   // the output after the line that ends the header's
+    std::string said;
+};
+
+HeaderRun RunWithHeader(const std::string& root, const std::string& body, gppIncludeCache* cache)
+{
+    const std::string input = "#include \"kopf.h\"\n@@ENDE@@\n" + body;
+    const std::string inputName = root + "/seite.htm";
+    std::vector<std::string> all = {"gpp"};
+    for (const std::string& a : gppPageSyntax())
+        all.push_back(a);
+    std::vector<char*> argv = Argv(all);
+    HeaderRun run;
+    gppRunSettings settings;
+    settings.header = &run.header;
+    std::string out;
+    GppResult r;
+    GppResult* previous = gppSetCollector(&r);
+    gppMainMemory(cache, static_cast<int>(all.size()), argv.data(), input.data(), input.size(), inputName.c_str(),
+                  &out, nullptr, &settings);
+    gppSetCollector(previous);
+    const size_t end = out.find("@@ENDE@@\n");
+    run.body = end == std::string::npos ? out : out.substr(end + 9);
+    for (const std::string& line : r.located)
+        run.said += line + "\n";
+    return run;
+}
+
+// The ledger's rule on what the engine tells: the run after holds what the
+// run before gave when the header gives the same besides its macros and
+// every macro under a name asked is the same.
+bool SameForTheNamesAsked(const gppHeaderUse& before, const gppHeaderUse& after)
+{
+    if (!before.known || !after.known || before.rest != after.rest)
+        return false;
+    std::map<std::string, uint64_t> a(before.defined.begin(), before.defined.end());
+    std::map<std::string, uint64_t> b(after.defined.begin(), after.defined.end());
+    for (const std::string& name : before.asked)
+    {
+        const auto x = a.find(name), y = b.find(name);
+        if ((x == a.end()) != (y == b.end()) || (x != a.end() && x->second != y->second))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// A page's output depends on its macro header only through the state the
+// header leaves and the macros the page asks for: the engine tells which,
+// and whenever the header changes only in other macros the body comes out
+// the same. Names asked include those no macro had, those a macro's body or
+// an include taken from the cache looked up, and those a condition tested.
+TEST(GppMemory, ThePagesOutputDependsOnlyOnTheHeaderMacrosItAsksFor)
+{
+    qsTempDir dir;
+    const std::string root = std::string(dir.Path().utf8_str());
+    ASSERT_TRUE(qsWriteBytes(dir.File("fuss.inc"), "<P>Fuß: GRUSS</P>\n"));
+    const std::string base = "#define GRUSS „Grüß Gott“\n\n\n#define NAME(x) <B>x</B>\n\n\n#define UNBENUTZT 1\n\n\n"
+                             "#define KETTE GRUSS und mehr\n\n\n";
+    const struct
+    {
+        const char* what;
+        std::string body;
+        std::string header;   // the header after; the one before is base
+        bool holds;
+    } cases[] = {
+        {"a macro the page does not call changed", "<P>GRUSS NAME(Welt)</P>\n",
+         base + "#define UNBENUTZT 2\n\n\n", true},
+        {"a blank line more in the header", "<P>GRUSS</P>\n", base + "\n\n", true},
+        {"a macro the page calls changed", "<P>GRUSS</P>\n", base + "#define GRUSS Servus\n\n\n", false},
+        {"a macro added that the page names", "<P>NEU und GRUSS</P>\n", base + "#define NEU neu\n\n\n", false},
+        {"a macro added that a condition tests", "#ifdef SCHALTER\n<P>an</P>\n#endif\n",
+         base + "#define SCHALTER\n\n\n", false},
+        {"a macro changed that a called macro's body calls", "<P>KETTE</P>\n", base + "#define GRUSS Moin\n\n\n",
+         false},
+        {"a macro changed that an included file calls", "#include \"fuss.inc\"\n", base + "#define GRUSS Moin\n\n\n",
+         false},
+        {"a macro removed that the page calls", "<P>NAME(x)</P>\n", base + "#undef NAME\n", false},
+        {"a conditional left open by the header", "<P>GRUSS</P>\n", base + "#ifdef NIE\n", false},
+    };
+    for (const bool cached : {false, true})
+    {
+        for (const auto& c : cases)
+        {
+            gppIncludeCache* cache = cached ? gppNewIncludeCache() : nullptr;
+            ASSERT_TRUE(qsWriteBytes(dir.File("kopf.h"), base));
+            // Twice with a cache: the second takes the header and the include from it.
+            HeaderRun before = RunWithHeader(root, c.body, cache);
+            if (cached)
+                before = RunWithHeader(root, c.body, cache);
+            ASSERT_TRUE(before.header.known) << c.what;
+            EXPECT_EQ(before.header.bytes, base) << c.what;
+            ASSERT_TRUE(qsWriteBytes(dir.File("kopf.h"), c.header));
+            const HeaderRun after = RunWithHeader(root, c.body, cache);
+            const bool holds = SameForTheNamesAsked(before.header, after.header);
+            EXPECT_EQ(holds, c.holds) << c.what << (cached ? " (cached)" : "");
+            if (holds)
+            {
+                EXPECT_EQ(after.body, before.body) << c.what << (cached ? " (cached)" : "");
+                EXPECT_EQ(after.said, before.said) << c.what << (cached ? " (cached)" : "");
+            }
+            else
+            {
+                EXPECT_TRUE(after.body != before.body || after.said != before.said)
+                    << c.what << (cached ? " (cached)" : "") << ": the same body " << after.body;
+            }
+            if (cache)
+                gppDeleteIncludeCache(cache);
+        }
+    }
 }

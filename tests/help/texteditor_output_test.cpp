@@ -2,6 +2,7 @@
 // through the real preprocessor.
 
 #include "help/heids.h"
+#include "help/macrodb.h"
 #include "generate/hegenrun.h"
 #include "generate/hekept.h"
 #include "generate/hepagewalk.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -75,6 +78,23 @@ protected:
     }
 
     std::string Output(heTextEditorDocument* page) { return qsReadBytes(page->GetOutputHtmlFilename()); }
+    // Gives the macro name that body (none: removes it), as the macro
+    // editor does, and writes the macro header.
+    void SetMacro(const wxString& name, const wxString& body)
+    {
+        heMacroDb& macros = project->GetMacroDb();
+        if (heMacroDef* def = macros.FindMacro(name))
+        {
+            if (body.empty())
+                macros.RemoveMacro(def);
+            else
+                def->SetBody(body);
+        }
+        else
+            macros.AddMacro(new heMacroDef(name, body));
+        macros.SetModified(true);
+        ASSERT_TRUE(project->SaveMacros(true));
+    }
     std::string Rel(heTextEditorDocument* page)
     {
         return std::string(page->GetRelativeOutputHtmlFilename(true).utf8_str());
@@ -161,8 +181,20 @@ TEST_F(PageOutput, AnOutputIsMadeAgainExactlyWhenWhatItIsMadeOfHoldsOtherBytes)
          heRemake::OutputChanged},
         {"an output removed", [&] { ASSERT_TRUE(wxRemoveFile(contents->GetOutputHtmlFilename())); }, {contents},
          heRemake::OutputMissing},
-        {"the macro header changed", [&] { ASSERT_TRUE(qsWriteBytes(header, qsReadBytes(header) + "\n")); }, all,
+        // What the header writes is no part of a page.
+        {"the macro header written with a line more",
+         [&] { ASSERT_TRUE(qsWriteBytes(header, qsReadBytes(header) + "\n")); }, {}, heRemake::None},
+        // A page depends on the macros it asks for, whether they were there or not.
+        {"a macro added that no page names", [&] { SetMacro(wxT("NIRGENDWO"), wxT("<B>nirgends</B>")); }, {},
+         heRemake::None},
+        {"a macro added that one page names", [&] { SetMacro(wxT("Folder"), wxT("Ordner „neu“")); }, {folder},
          heRemake::InputChanged},
+        {"that macro changed", [&] { SetMacro(wxT("Folder"), wxT("Ordner „neuer“")); }, {folder},
+         heRemake::InputChanged},
+        {"that macro removed", [&] { SetMacro(wxT("Folder"), wxString()); }, {folder}, heRemake::InputChanged},
+        // Every page's frame names it.
+        {"the macro header changed", [&] { ASSERT_TRUE(qsWriteBytes(header, qsReadBytes(header) + "#define ENC Kodierung\n")); },
+         all, heRemake::InputChanged},
         // Its neighbours' titles are theirs, and its own is in it.
         {"a page renamed", [&] { child->SetName(wxT("Kid")); }, {folder, child, hidden}, heRemake::Params},
         {"the page header", [&] { project->m_pageHeader += wxT("<HR>\n"); }, all, heRemake::Params},
@@ -200,6 +232,110 @@ TEST_F(PageOutput, AnOutputIsMadeAgainExactlyWhenWhatItIsMadeOfHoldsOtherBytes)
             ASSERT_TRUE(project->Save());
         }
         EXPECT_TRUE(project->UpdateHTML(false)) << c.what;
+    }
+}
+
+namespace
+{
+// The pages of the help tree by title, in the tree's order.
+std::vector<heTextEditorDocument*> PagesOf(heProject& project)
+{
+    return heQuickPagesOf(project);
+}
+
+heTextEditorDocument* PageTitled(heProject& project, const wxString& title)
+{
+    for (heTextEditorDocument* page : PagesOf(project))
+        if (page->GetName() == title)
+            return page;
+    return nullptr;
+}
+
+// Every page output by its output name, as the folder holds it.
+std::map<std::string, std::string> Outputs(heProject& project)
+{
+    std::map<std::string, std::string> outputs;
+    for (heTextEditorDocument* page : PagesOf(project))
+        outputs[std::string(page->GetRelativeOutputHtmlFilename(true).utf8_str())] =
+            qsReadBytes(page->GetOutputHtmlFilename());
+    return outputs;
+}
+} // namespace
+
+// An edit of the tree changes the definitions of a few pages only: the page
+// itself, the pages before and after it where it was and where it is, and
+// (for the index page) every page. Only those are made again, and what the
+// walk leaves is what making every page afresh leaves.
+TEST_F(PageOutput, ATreeEditRemakesOnlyThePagesWhoseDefinitionsItChanges)
+{
+    pmDocument* root = project->GetHelpRootNode();
+    // Contents, Café #1 "quoted" {Child, Zwei „2“, 三}, Hidden, Ende.
+    ASSERT_TRUE(AddPage(folder, wxT("Zwei „2“"), wxT("<P>Zwei</P>\n")));
+    ASSERT_TRUE(AddPage(folder, wxT("三"), wxT("<P>三</P>\n")));
+    ASSERT_TRUE(AddPage(root, wxT("Ende"), wxT("<P>Ende</P>\n")));
+    ASSERT_TRUE(project->UpdateHTML(true));
+    const wxString cafe = folder->GetName();
+    const auto page = [this](const wxString& title) {
+        heTextEditorDocument* found = PageTitled(*project, title);
+        EXPECT_NE(found, nullptr) << title;
+        return found;
+    };
+    const auto move = [this, &page](const wxString& title, pmDocument* parent, const wxString& before) {
+        ASSERT_NE(manager->DragMoveDocument(page(title), parent, before.empty() ? nullptr : page(before)), nullptr)
+            << title;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::set<wxString> remade;   // by title; an empty title: every page
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        {"a page added at the end of a folder", [&] { ASSERT_TRUE(AddPage(page(cafe), wxT("Neu"), wxT("<P>Neu</P>\n"))); },
+         {wxT("三"), wxT("Neu"), wxT("Hidden")}},
+        {"that page removed", [&] { ASSERT_TRUE(page(wxT("Neu"))->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES)); },
+         {wxT("三"), wxT("Hidden")}},
+        {"a page moved into a folder", [&] { move(wxT("Ende"), page(cafe), wxT("Zwei „2“")); },
+         {wxT("Child"), wxT("Ende"), wxT("Zwei „2“"), wxT("Hidden")}},
+        {"the page moved back", [&] { move(wxT("Ende"), root, wxString()); },
+         {wxT("Child"), wxT("Ende"), wxT("Zwei „2“"), wxT("Hidden")}},
+        {"a page renamed", [&] { page(wxT("Zwei „2“"))->SetName(wxT("Zwo „2“"), true); },
+         {wxT("Child"), wxT("Zwo „2“"), wxT("三")}},
+        {"a folder renamed: its children name it", [&] { page(cafe)->SetName(wxT("Kapitel"), true); },
+         {wxT("Contents"), wxT("Kapitel"), wxT("Child"), wxT("Zwo „2“"), wxT("三")}},
+        {"another page made the contents page",
+         [&] {
+             page(wxT("Contents"))->SetDefaultPage(false);
+             page(wxT("Hidden"))->SetDefaultPage(true);
+         },
+         {wxString()}},
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        std::map<std::string, heVerdict> judged;
+        {
+            heGenerationRun run(*project, heFORMAT_WXHTML, &heKeptFor(*project));
+            run.SetListener([&judged](const std::string& key, const heVerdict& verdict) { judged[key] = verdict; });
+            qsLogCapture log;
+            EXPECT_TRUE(heUpdatePages(run)) << c.what << "\n" << log.Text();
+        }
+        std::set<std::string> remade, expected;
+        for (heTextEditorDocument* each : PagesOf(*project))
+        {
+            const std::string title(each->GetName().utf8_str());
+            const auto found = judged.find(hePageKey(*each));
+            ASSERT_NE(found, judged.end()) << c.what << ": " << title;
+            if (!found->second.Current())
+                remade.insert(title);
+            if (c.remade.count(wxString()) || c.remade.count(each->GetName()))
+                expected.insert(title);
+        }
+        EXPECT_EQ(remade, expected) << c.what;
+        const std::map<std::string, std::string> incremental = Outputs(*project);
+        ASSERT_TRUE(project->UpdateHTML(true)) << c.what;
+        for (const auto& fresh : Outputs(*project))
+            EXPECT_EQ(incremental.at(fresh.first), fresh.second) << c.what << ": " << fresh.first;
     }
 }
 
