@@ -203,8 +203,9 @@ bool heSaveLedger(const wxString& projectFile, const heLedger& ledger)
     if (qsCheckPrivateFolder(heGenerationCacheFolder(), true, qsPrivateFolderReaders::Refuse, why) !=
         qsPrivateFolder::Usable)
         return false;
-    const std::string bytes = ledger.Encode();
-    return qsWritePrivateFile(heLedgerPath(projectFile), bytes.data(), bytes.size(), false);
+    return qsWritePrivateFileFrom(heLedgerPath(projectFile), [&ledger](const qsBytesSink& write) {
+        return ledger.EncodeTo(write);
+    }, false);
 }
 
 void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)

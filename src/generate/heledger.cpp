@@ -20,7 +20,7 @@ namespace
 // Changes whenever the layout or what a key covers changes: a ledger of
 // another version is never read.
 const char kMagic[] = "QSLEDGER";
-const uint64_t kVersion = 2;
+const uint64_t kVersion = 3;
 
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.
@@ -583,7 +583,79 @@ void heLedger::Clear()
     m_macrosNow.clear();
 }
 
+namespace
+{
+// The ledger's check is made a block at a time, so that it can be written
+// while it is made and not held whole.
+const size_t kCheckBlock = size_t(1) << 20;
+
+uint64_t CheckOf(const char* data, size_t size)
+{
+    size_t h = heHashStart;
+    for (size_t at = 0; at < size; at += kCheckBlock)
+        h = heHashMore(h, data + at, std::min(kCheckBlock, size - at));
+    return h;
+}
+
+// Bytes handed on in blocks of the check, each hashed on the way.
+class CheckedOut
+{
+public:
+    explicit CheckedOut(const std::function<bool(const char*, size_t)>& write) : m_write(write)
+    {
+        m_block.reserve(kCheckBlock);
+    }
+
+    bool Add(const std::string& bytes)
+    {
+        size_t at = 0;
+        while (m_ok && at < bytes.size())
+        {
+            const size_t n = std::min(bytes.size() - at, kCheckBlock - m_block.size());
+            m_block.append(bytes, at, n);
+            at += n;
+            if (m_block.size() == kCheckBlock)
+                Flush();
+        }
+        return m_ok;
+    }
+
+    // The last block and the check after it.
+    bool End()
+    {
+        if (!m_block.empty())
+            Flush();
+        std::string check;
+        hePutU64(check, m_hash);
+        return m_ok && m_write(check.data(), check.size());
+    }
+
+private:
+    void Flush()
+    {
+        m_hash = heHashMore(m_hash, m_block.data(), m_block.size());
+        m_ok = m_ok && m_write(m_block.data(), m_block.size());
+        m_block.clear();
+    }
+
+    const std::function<bool(const char*, size_t)>& m_write;
+    std::string m_block;
+    size_t m_hash = heHashStart;
+    bool m_ok = true;
+};
+} // namespace
+
 std::string heLedger::Encode() const
+{
+    std::string out;
+    EncodeTo([&out](const char* data, size_t size) {
+        out.append(data, size);
+        return true;
+    });
+    return out;
+}
+
+bool heLedger::EncodeTo(const std::function<bool(const char*, size_t)>& write) const
 {
     // In the order of their keys: the same ledger gives the same bytes.
     std::vector<const std::pair<const std::string, heLedgerEntry>*> entries;
@@ -591,24 +663,38 @@ std::string heLedger::Encode() const
     for (const auto& entry : m_entries)
         entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    // The rows and the entries in pieces on every core.
+    CheckedOut out(write);
+    std::string head(kMagic, sizeof kMagic);
+    hePutU64(head, kVersion);
+    hePutU64(head, m_files.size());
+    if (!out.Add(head))
+        return false;
+    // The rows and the entries in pieces made on every core and written in
+    // order as they come: only the pieces in between are held.
     const size_t kPiece = 256;
     const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
     const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
     std::vector<std::string> pieces(rowPieces + entryPieces);
-    heRunInTurns(pieces.size(), heGenerationJobs(), [&](size_t p) {
-        std::string& out = pieces[p];
+    const unsigned jobs = heGenerationJobs();
+    bool ok = true;
+    const auto putCount = [&out, &entries]() {
+        std::string count;
+        hePutU64(count, entries.size());
+        return out.Add(count);
+    };
+    const auto work = [&](size_t p) {
+        std::string& piece = pieces[p];
         if (p < rowPieces)
         {
             for (size_t i = p * kPiece; i < std::min(m_files.size(), (p + 1) * kPiece); ++i)
             {
                 const FileRow& row = m_files[i];
-                hePutBytes(out, row.path);
-                hePutU64(out, row.follow);
-                hePutU64(out, row.known);
-                hePutStamp(out, row.stamp);
-                hePutU64(out, row.hash);
-                hePutU64(out, row.vouches);
+                hePutBytes(piece, row.path);
+                hePutU64(piece, row.follow);
+                hePutU64(piece, row.known);
+                hePutStamp(piece, row.stamp);
+                hePutU64(piece, row.hash);
+                hePutU64(piece, row.vouches);
             }
             return;
         }
@@ -617,63 +703,51 @@ std::string heLedger::Encode() const
         {
             const auto* entry = entries[i];
             const heLedgerEntry& e = entry->second;
-            hePutBytes(out, entry->first);
-            hePutU64(out, e.params);
-            hePutU64(out, e.quick);
-            hePutU64(out, e.failed);
-            hePutU64(out, e.fromMemory);
-            hePutU64(out, e.uses.size());
+            hePutBytes(piece, entry->first);
+            hePutU64(piece, e.params);
+            hePutU64(piece, e.quick);
+            hePutU64(piece, e.failed);
+            hePutU64(piece, e.fromMemory);
+            hePutU64(piece, e.uses.size());
             for (const heLedgerUse& use : e.uses)
             {
-                hePutU64(out, use.file);
-                hePutU64(out, use.kind);
-                hePutU64(out, use.hash);
+                hePutU64(piece, use.file);
+                hePutU64(piece, use.kind);
+                hePutU64(piece, use.hash);
             }
-            hePutItems(out, e.said);
-            hePutBytes(out, e.extra);
-            hePutU64(out, e.macros);
-            hePutU64(out, e.asked.size());
+            hePutItems(piece, e.said);
+            hePutBytes(piece, e.extra);
+            hePutU64(piece, e.macros);
+            hePutU64(piece, e.asked.size());
             for (const uint32_t name : e.asked)
-                hePutU64(out, name);
+                hePutU64(piece, name);
         }
-    });
-    size_t size = sizeof kMagic + 4 * 8;
-    for (const std::string& piece : pieces)
-        size += piece.size();
-    // Joined in order, each piece let go once in: the ledger is not held
-    // twice over.
-    std::string out;
-    out.reserve(size);
-    out.append(kMagic, sizeof kMagic);
-    hePutU64(out, kVersion);
-    hePutU64(out, m_files.size());
-    for (size_t p = 0; p < pieces.size(); ++p)
-    {
-        if (p == rowPieces)
-            hePutU64(out, entries.size());
-        out += pieces[p];
+    };
+    heRunInOrder(pieces.size(), jobs, size_t(jobs) * 4, work, [&](size_t p) {
+        ok = ok && (p != rowPieces || putCount()) && out.Add(pieces[p]);
         std::string().swap(pieces[p]);
-    }
-    if (rowPieces == pieces.size())
-        hePutU64(out, entries.size());
+        return ok;
+    });
+    if (!ok || (rowPieces == pieces.size() && !putCount()))
+        return false;
     // The tables in the order of their keys.
     std::vector<const std::pair<const uint64_t, heMacroTable>*> tables;
     for (const auto& table : m_macros)
         tables.push_back(&table);
     std::sort(tables.begin(), tables.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    hePutU64(out, tables.size());
+    std::string macros;
+    hePutU64(macros, tables.size());
     for (const auto* table : tables)
     {
-        hePutU64(out, table->second.rest);
-        hePutU64(out, table->second.defined.size());
+        hePutU64(macros, table->second.rest);
+        hePutU64(macros, table->second.defined.size());
         for (const auto& one : table->second.defined)
         {
-            hePutU64(out, one.first);
-            hePutU64(out, one.second);
+            hePutU64(macros, one.first);
+            hePutU64(macros, one.second);
         }
     }
-    hePutU64(out, heHashBytes(out));
-    return out;
+    return out.Add(macros) && out.End();
 }
 
 bool heLedger::Decode(const std::string& bytes)
@@ -681,7 +755,7 @@ bool heLedger::Decode(const std::string& bytes)
     if (bytes.size() < sizeof kMagic + 16 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
         return false;
     const size_t end = bytes.size() - 8;
-    if (heByteReader(bytes, end, bytes.size()).U64() != heHashBytes(bytes.data(), end))
+    if (heByteReader(bytes, end, bytes.size()).U64() != CheckOf(bytes.data(), end))
         return false;
     heByteReader in(bytes, sizeof kMagic, end);
     if (in.U64() != kVersion)

@@ -43,6 +43,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <string>
 #include <unordered_map>
@@ -200,6 +201,9 @@ public:
     // The ledger as one file's bytes, and back; false (and nothing taken)
     // when the bytes are not a ledger of this layout, whole.
     std::string Encode() const;
+    // The same bytes handed to write a piece at a time as they are made, for
+    // a large ledger not to be held twice; false when a write failed.
+    bool EncodeTo(const std::function<bool(const char*, size_t)>& write) const;
     bool Decode(const std::string& bytes);
 
     // The key of a macro name in tables and entries.
