@@ -389,55 +389,41 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
     packed.ready = true;
 }
 
-bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
-                      uint64_t quick, hePagePacked* packed)
+namespace
 {
-    hePagePacked own;
-    if (!packed || !packed->ready)
+// A page not made: its entry says so, and its output is neither known to
+// the ledger nor taken into the book.
+void TakeFailure(heLedger& ledger, heKeptGeneration& kept, heLedgerEntry& entry, const hePageJob& job)
+{
+    entry.failed = true;
+    if (!job.output.empty())
+        ledger.Gone(ledger.File(job.output, false));
+    if (kept.collectBookOutputs && !job.output.empty())
+        kept.bookOutputs.outputs.Neither(std::string(job.output.utf8_str()));
+}
+
+// The source a page was made from, as the worker read it or as the loaded
+// text stands for it; made from memory after all when it cannot be hashed.
+void TakeSource(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& packed, const hePageResult& result)
+{
+    const uint32_t source = ledger.File(packed.source, true);
+    uint64_t hash = result.sourceHash;
+    if (result.sourceRead)
+        ledger.Read(source, result.sourceStamp, result.sourceHash, result.sourceTakenBy);
+    else
     {
-        hePackPageResult(run, job, result, own);
-        packed = &own;
+        // The loaded text stands for the file as it is now.
+        ledger.LookOne(source, nullptr);
+        if (!ledger.HashNow(source, hash))
+            entry.fromMemory = true;
     }
-    heLedger& ledger = run.Ledger();
-    heKeptGeneration& kept = *run.Kept();
-    if (job.keep && result.written)
-    {
-        if (heOutputKeeper* keeper = run.Keeper())
-            keeper->NoteWritten(job.output, std::move(result.kept));
-    }
-    run.Say(result.report);
-    if (!kept.linksByPage.empty())
-        kept.linksByPage.clear();
-    kept.links.erase(key);
-    heLedgerEntry& entry = ledger.Start(key);
-    entry.params = job.params;
-    entry.quick = quick;
-    entry.said = std::move(result.report);
-    if (!result.made)
-    {
-        entry.failed = true;
-        if (!job.output.empty())
-            ledger.Gone(ledger.File(job.output, false));
-        if (kept.collectBookOutputs && !job.output.empty())
-            kept.bookOutputs.outputs.Neither(std::string(job.output.utf8_str()));
-        return false;
-    }
-    entry.fromMemory = MadeFromMemory(job, result);
-    if (!entry.fromMemory)
-    {
-        const uint32_t source = ledger.File(packed->source, true);
-        uint64_t hash = result.sourceHash;
-        if (result.sourceRead)
-            ledger.Read(source, result.sourceStamp, result.sourceHash, result.sourceTakenBy);
-        else
-        {
-            // The loaded text stands for the file as it is now.
-            ledger.LookOne(source, nullptr);
-            if (!ledger.HashNow(source, hash))
-                entry.fromMemory = true;
-        }
-        entry.uses.push_back({source, heLedgerUse::Read, hash});
-    }
+    entry.uses.push_back({source, heLedgerUse::Read, hash});
+}
+
+// What the page's preprocessing looked for, found or missing; the macro
+// header among it is kept with the macros the page asked for.
+void TakeLooks(heLedger& ledger, heLedgerEntry& entry, const hePageResult& result)
+{
     entry.uses.reserve(entry.uses.size() + result.looks.size() + 1);
     bool headerTaken = false;
     for (const hePageLook& look : result.looks)
@@ -465,24 +451,72 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
             entry.uses.push_back({file, header ? heLedgerUse::Macros : heLedgerUse::Read, look.known ? look.hash : 0});
         }
     }
-    const uint32_t output = ledger.File(packed->output, false);
+}
+
+// The output as written, or gone when it could not be looked at after.
+// forBook: the book that follows reads the output through links, and its
+// row is made now, while the walk waits for the workers, not one after
+// another then.
+void TakeOutput(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& packed, const hePageResult& result,
+                bool forBook)
+{
+    const uint32_t output = ledger.File(packed.output, false);
     if (result.outputKnown)
         ledger.Wrote(output, result.outputStamp, result.outputHash, result.outputTakenBy);
     else
         ledger.Gone(output);
-    // The book that follows reads the output through links: its row is made
-    // now, while the walk waits for the workers, not one after another then.
-    if (kept.collectBookOutputs)
-        ledger.File(packed->output, true);
+    if (forBook)
+        ledger.File(packed.output, true);
     entry.uses.push_back({output, heLedgerUse::Written, result.outputHash});
-    if (entry.fromMemory && packed->withJob)
+}
+
+// A page found made from memory only after it was packed: its links are
+// kept, its job is not.
+void DropPackedJob(hePagePacked& packed)
+{
+    std::string extra;
+    hePutBytes(extra, heByteReader(packed.extra, 0, packed.extra.size()).Bytes());
+    hePutBytes(extra, std::string());
+    packed.extra = std::move(extra);
+}
+} // namespace
+
+bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
+                      uint64_t quick, hePagePacked* packed)
+{
+    hePagePacked own;
+    if (!packed || !packed->ready)
     {
-        // Found made from memory only now: no job is kept.
-        std::string extra;
-        hePutBytes(extra, heByteReader(packed->extra, 0, packed->extra.size()).Bytes());
-        hePutBytes(extra, std::string());
-        packed->extra = std::move(extra);
+        hePackPageResult(run, job, result, own);
+        packed = &own;
     }
+    heLedger& ledger = run.Ledger();
+    heKeptGeneration& kept = *run.Kept();
+    if (job.keep && result.written)
+    {
+        if (heOutputKeeper* keeper = run.Keeper())
+            keeper->NoteWritten(job.output, std::move(result.kept));
+    }
+    run.Say(result.report);
+    if (!kept.linksByPage.empty())
+        kept.linksByPage.clear();
+    kept.links.erase(key);
+    heLedgerEntry& entry = ledger.Start(key);
+    entry.params = job.params;
+    entry.quick = quick;
+    entry.said = std::move(result.report);
+    if (!result.made)
+    {
+        TakeFailure(ledger, kept, entry, job);
+        return false;
+    }
+    entry.fromMemory = MadeFromMemory(job, result);
+    if (!entry.fromMemory)
+        TakeSource(ledger, entry, *packed, result);
+    TakeLooks(ledger, entry, result);
+    TakeOutput(ledger, entry, *packed, result, kept.collectBookOutputs);
+    if (entry.fromMemory && packed->withJob)
+        DropPackedJob(*packed);
     entry.extra = std::move(packed->extra);
     if (kept.collectBookOutputs)
         kept.bookOutputs.outputs.Made(packed->outputUtf8, std::move(result.bookData));
