@@ -172,8 +172,7 @@ void heFileLooks::Catch()
         Drop(folder);
 }
 
-// Takes in every event the kernel holds; false when the instance failed:
-// nothing it kept can be trusted again.
+// Takes in every event the kernel holds; false when the instance failed, as nothing it kept can be trusted again.
 bool heFileLooks::ReadEvents(Caught& caught)
 {
     alignas(struct inotify_event) char buffer[64 * 1024];
@@ -200,8 +199,7 @@ bool heFileLooks::ReadEvents(Caught& caught)
     }
 }
 
-// One event: the looks it names forgotten, the folders it says are gone
-// noted; after an overflow, nothing more, as every look is forgotten.
+// One event: the looks it names forgotten, the folders it says are gone noted; none after an overflow.
 void heFileLooks::TakeEvent(const struct inotify_event& event, Caught& caught)
 {
     if (event.mask & IN_Q_OVERFLOW)
@@ -247,11 +245,12 @@ void heFileLooks::TakeEvent(const struct inotify_event& event, Caught& caught)
     }
 }
 
-// A folder is known by what its path names: a folder above it renamed, a
-// link on the way re-pointed or a file system mounted over it tells nothing
-// to its own watch. Folders not watched are tried again.
+// Folders whose path names another folder now, or not watched: they are tried again.
 void heFileLooks::FindMovedFolders(std::vector<Folder*>& gone) const
 {
+    // A folder is known by what its path names: a folder above it renamed,
+    // a link on the way re-pointed or a file system mounted over it tells
+    // nothing to its own watch.
     for (const auto& entry : m_folders)
     {
         Folder* folder = entry.second.get();

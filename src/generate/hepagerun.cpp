@@ -357,8 +357,7 @@ bool heMacrosNow(const hePageRunSettings& run, const std::string& headerPath,
 
 namespace
 {
-// Why a page must not be made where its source and output stand, or
-// nothing; sourceThere and outputMissing tell what was found there.
+// Why a page must not be made where its source and output stand, or nothing; notes what it found there.
 wxString RefusedPlaces(const hePageRunSettings& run, const hePageJob& job, bool& sourceThere, bool& outputMissing)
 {
     struct stat sourceStat, outputLink {};
@@ -387,8 +386,7 @@ wxString RefusedPlaces(const hePageRunSettings& run, const hePageJob& job, bool&
     return wxString();
 }
 
-// The page's body as the preprocessor is given it; false, with what went
-// wrong in result's errors, when its source cannot be read.
+// The page's body for the preprocessor; false, with what went wrong in result's errors, when it cannot be read.
 bool ReadBody(const hePageJob& job, bool sourceThere, hePageResult& result, wxString& body)
 {
     // A loaded page not changed since is its file as it is now (another
@@ -465,16 +463,16 @@ FramedPage Frame(const hePageRunSettings& run, const hePageJob& job, wxString& b
     return page;
 }
 
-// The framed page run through the engine and the output written. The text
-// goes to the engine in memory, read as if it were the output file (so
-// includes are looked for beside it), and the result is put in place whole:
-// the previous output stays until the new one is complete.
+// The framed page run through the engine in memory and its output put in place, with what the ledger keeps.
 hePageResult Preprocess(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache,
                         const FramedPage& page, bool outputMissing, hePageResult& result)
 {
     // What the encoding cannot hold (the entities leave little) becomes a
     // character reference; an encoding the toolkit does not know, UTF-8.
     const std::string bytes = heEncodeWithReferences(page.text, run.encoding);
+    // The text goes to the engine in memory, read as if it were the output
+    // file (so includes are looked for beside it), and the result is put in
+    // place whole: the previous output stays until the new one is complete.
     wxString reason;
     std::string output;
     std::vector<hePreprocessMessage> messages;

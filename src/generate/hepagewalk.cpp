@@ -391,8 +391,7 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
 
 namespace
 {
-// A page not made: its entry says so, and its output is neither known to
-// the ledger nor taken into the book.
+// A page not made: its entry says so, and its output is neither known to the ledger nor taken into the book.
 void TakeFailure(heLedger& ledger, heKeptGeneration& kept, heLedgerEntry& entry, const hePageJob& job)
 {
     entry.failed = true;
@@ -402,8 +401,7 @@ void TakeFailure(heLedger& ledger, heKeptGeneration& kept, heLedgerEntry& entry,
         kept.bookOutputs.outputs.Neither(std::string(job.output.utf8_str()));
 }
 
-// The source a page was made from, as the worker read it or as the loaded
-// text stands for it; made from memory after all when it cannot be hashed.
+// The source a page was made from, as read or as its loaded text stands for it; from memory if it cannot be hashed.
 void TakeSource(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& packed, const hePageResult& result)
 {
     const uint32_t source = ledger.File(packed.source, true);
@@ -420,8 +418,7 @@ void TakeSource(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& pack
     entry.uses.push_back({source, heLedgerUse::Read, hash});
 }
 
-// What the page's preprocessing looked for, found or missing; the macro
-// header among it is kept with the macros the page asked for.
+// What the page's preprocessing looked for, found or missing, and its macro header with the macros it asked for.
 void TakeLooks(heLedger& ledger, heLedgerEntry& entry, const hePageResult& result)
 {
     entry.uses.reserve(entry.uses.size() + result.looks.size() + 1);
@@ -453,10 +450,7 @@ void TakeLooks(heLedger& ledger, heLedgerEntry& entry, const hePageResult& resul
     }
 }
 
-// The output as written, or gone when it could not be looked at after.
-// forBook: the book that follows reads the output through links, and its
-// row is made now, while the walk waits for the workers, not one after
-// another then.
+// The output as written, or gone when it could not be looked at after; forBook: with its row for the book.
 void TakeOutput(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& packed, const hePageResult& result,
                 bool forBook)
 {
@@ -465,13 +459,14 @@ void TakeOutput(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& pack
         ledger.Wrote(output, result.outputStamp, result.outputHash, result.outputTakenBy);
     else
         ledger.Gone(output);
+    // The book that follows reads the output through links: its row is made
+    // now, while the walk waits for the workers, not one after another then.
     if (forBook)
         ledger.File(packed.output, true);
     entry.uses.push_back({output, heLedgerUse::Written, result.outputHash});
 }
 
-// A page found made from memory only after it was packed: its links are
-// kept, its job is not.
+// A page found made from memory only after it was packed: its links are kept, its job is not.
 void DropPackedJob(hePagePacked& packed)
 {
     std::string extra;
@@ -661,9 +656,9 @@ void LookAtMacrosNow(heGenerationRun& run, const hePageRunSettings& settings, st
 // Whether a page's params must be made to judge it, and where.
 enum class Params : char
 {
-    NotNeeded,      // judged without them
-    MadeHere,       // its job is made on this thread
-    MadeOnWorker,   // its job is made on every core: its text is its file
+    NotNeeded,         // judged without them
+    MadeHere,          // its job is made on this thread
+    MadeOnEveryCore,   // its job is made on every core: its text is its file
 };
 
 // One walk over pages: what it knows of them and of its workers, and its
@@ -708,7 +703,7 @@ private:
     const std::vector<heTextEditorDocument*>& m_pages;
     const bool m_wholeTree;
     heTextEditorDocument* const m_index;
-    const heProject::PageWalk m_walk;
+    const heProject::PageWalk m_inWalk;   // the project knows the index page meanwhile
     hePageRunSettings m_settings;
     heLedger& m_ledger;
     std::vector<PageSlot> m_slots;
@@ -740,7 +735,7 @@ Walk::Walk(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages
       m_wholeTree(wholeTree),
       m_index(wholeTree && pmGetProjectManager() ? PickIndexPage(pages, m_project.GetHelpRootNode())
                                                  : m_project.GetIndexDocument()),
-      m_walk(m_project, m_index),
+      m_inWalk(m_project, m_index),
       m_settings(m_project, run.Format(), &run),
       m_ledger(run.Ledger()),
       m_slots(pages.size())
@@ -771,8 +766,7 @@ bool Walk::Run()
     return Finish();
 }
 
-// Each page's key, neighbours and quick key, which judging it asks for,
-// made on every core.
+// Each page's key, neighbours and quick key, made on every core: judging the page asks for them.
 void Walk::SetUpSlots()
 {
     const std::vector<heTextEditorDocument::Neighbours> neighbours = heNeighboursOf(m_project, m_pages, m_wholeTree);
@@ -786,8 +780,7 @@ void Walk::SetUpSlots()
     });
 }
 
-// Pages that write the same output all share its ledger entry, which tells
-// of the last one made: each of them is made, in turn.
+// Outputs more than one page writes: their shared ledger entry tells of the last made, so each is made in turn.
 void Walk::FindSharedOutputs()
 {
     std::unordered_set<std::string> seen;
@@ -797,11 +790,10 @@ void Walk::FindSharedOutputs()
             m_shared.insert(slot.key);
 }
 
-// The files the pages' outputs were made from, looked at once on every core
-// (sources, outputs and what their preprocessing read), and the macro
-// headers among them that changed, so that judging a page only compares.
+// The ledger's files and changed macro headers looked at once, so that judging each page only compares.
 void Walk::LookAtFilesNow()
 {
+    // On every core: sources, outputs and what their preprocessing read.
     if (heFileLooks* looks = m_run.Looks())
         looks->Catch();
     if (m_wholeTree)
@@ -817,11 +809,11 @@ void Walk::LookAtFilesNow()
     LookAtMacrosNow(m_run, m_settings, m_slots);
 }
 
-// Each page judged on every core where its params need not be made; the
-// others (the settings, the page or a page its definitions name changed)
-// are left to make their params first.
+// Each page judged on every core where its params need not be made; the others are left to make them first.
 void Walk::JudgeOnEveryCore()
 {
+    // Params are needed where the settings, the page or a page its
+    // definitions name changed since the ledger's entry.
     m_params.assign(m_slots.size(), Params::NotNeeded);
     heRunInShares(m_slots.size(), m_run.Jobs(), [this](size_t i) {
         PageSlot& slot = m_slots[i];
@@ -844,14 +836,13 @@ void Walk::JudgeOnEveryCore()
     });
 }
 
-// A page whose text the project holds is made from memory, params or not;
-// of the pages that still need params, those whose text is their file have
-// them made on every core.
+// Where each page still needing params makes them, none for a page made from text the project holds.
 void Walk::SortOutParams()
 {
     for (size_t i = 0; i < m_slots.size(); ++i)
     {
         PageSlot& slot = m_slots[i];
+        // Text the project holds is made from memory, params or not.
         if (slot.verdict.remake != heRemake::InMemory && m_project.FindStoredContent(slot.page->GetFilename()))
         {
             slot.verdict.remake = heRemake::InMemory;
@@ -861,18 +852,18 @@ void Walk::SortOutParams()
         // page is not current: on every core where the page's text is its
         // file, here for the others.
         if (m_params[i] != Params::NotNeeded && hePageJobOnWorker(m_project, *slot.page))
-            m_params[i] = Params::MadeOnWorker;
+            m_params[i] = Params::MadeOnEveryCore;
     }
 }
 
-// The jobs of the pages whose text is their file, made on every core for
-// their params and judged by them; each thread borrows a copy of the
-// settings, so that no string is shared between threads.
+// Jobs of pages whose text is their file, made on every core for their params and judged by them.
 void Walk::MakeParamsOnEveryCore()
 {
+    // Each thread borrows a copy of the settings: no string is shared
+    // between threads.
     SettingsCopies copies(m_settings);
     heRunInShares(m_slots.size(), m_run.Jobs(), [&](size_t i) {
-        if (m_params[i] != Params::MadeOnWorker)
+        if (m_params[i] != Params::MadeOnEveryCore)
             return;
         PageSlot& slot = m_slots[i];
         const SettingsCopies::Lease mine(copies);
@@ -881,8 +872,7 @@ void Walk::MakeParamsOnEveryCore()
     });
 }
 
-// The other jobs made here and judged, and every verdict settled in page
-// order: what is made, what the ledger renews and what the run is told.
+// The other jobs made here and judged, then each verdict settled in page order and told to the run.
 void Walk::SettleVerdicts()
 {
     for (size_t i = 0; i < m_slots.size(); ++i)
@@ -900,7 +890,7 @@ void Walk::SettleVerdicts()
                 entry->quick = slot.quick;
             slot.job = hePageJob();
         }
-        else if (m_params[i] == Params::MadeOnWorker && slot.job.failure.empty())
+        else if (m_params[i] == Params::MadeOnEveryCore && slot.job.failure.empty())
         {
             if (heOutputKeeper* keeper = m_run.Keeper())
                 slot.job.keep = keeper->Wants(slot.job.output);
@@ -913,15 +903,14 @@ void Walk::SettleVerdicts()
     }
 }
 
-// How many workers make the pages, each given its own copy of the settings
-// and its own include cache. One or two pages to make (a page edited in a
-// loaded project) are made here: starting the workers would cost more than
-// the pages.
+// The workers, each with its own copy of the settings and include cache, so that they share nothing.
 void Walk::SetUpWorkers()
 {
     m_mainCache.reset(gppNewIncludeCache());
     const size_t toMake =
         size_t(std::count_if(m_slots.begin(), m_slots.end(), [](const PageSlot& slot) { return slot.make; }));
+    // One or two pages to make (a page edited in a loaded project) are made
+    // here: starting the workers would cost more than the pages.
     m_jobs = toMake <= 2 ? 1 : m_run.Jobs();
     for (unsigned w = 0; w < m_jobs; ++w)
     {
@@ -930,8 +919,7 @@ void Walk::SetUpWorkers()
     }
 }
 
-// The worker the calling thread is, named at its first call: which copy of
-// the settings and which include cache are its own.
+// The calling thread's worker, named at its first call: which settings copy and include cache are its own.
 size_t Walk::WorkerOfThisThread()
 {
     std::lock_guard<std::mutex> lock(m_handOut);
@@ -943,8 +931,7 @@ size_t Walk::WorkerOfThisThread()
     return next;
 }
 
-// A full rebuild for a book: the book's contents entries are made on a
-// thread of their own meanwhile, from the tree the pages leave as it is.
+// A full book rebuild makes the contents entries meanwhile on a thread of their own: the pages leave the tree as is.
 void Walk::StartContentsAhead()
 {
     m_kept.contentsAhead.reset();
@@ -953,8 +940,7 @@ void Walk::StartContentsAhead()
         m_contents = std::async(std::launch::async, [&project] { return project.MakeContentsAhead(); });
 }
 
-// The jobs still to make of pages whose text is their file are made by the
-// workers; only the output each writes is needed here first.
+// Jobs still to make of pages whose text is their file are left to the workers; only their outputs are needed here.
 void Walk::LeaveJobsToWorkers()
 {
     heRunInShares(m_slots.size(), m_run.Jobs(), [this](size_t i) {
@@ -968,8 +954,7 @@ void Walk::LeaveJobsToWorkers()
     });
 }
 
-// The pages made on the workers and taken in here, in page order, so that
-// what a writer sees does not depend on the number of workers.
+// Pages made on the workers and taken in here in page order: what a writer sees is the same with any number of them.
 void Walk::MakeAndTake()
 {
     heRunInOrder(
@@ -977,10 +962,7 @@ void Walk::MakeAndTake()
         [this](size_t i) { Make(i); }, [this](size_t i) { return Take(i); });
 }
 
-// Here, ahead of the workers: whether a worker makes the page, with its job
-// when it is not left to the worker. A later page that writes an output of
-// one in flight is made once that one is taken, so that its output is the
-// one left, as when the pages are made in turn.
+// Here, ahead of the workers: the page's job unless a worker makes it; false when no worker makes the page.
 bool Walk::Prepare(size_t i)
 {
     PageSlot& slot = m_slots[i];
@@ -995,6 +977,9 @@ bool Walk::Prepare(size_t i)
         hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.job);
     if (!slot.job.failure.empty())
         return false;
+    // A later page that writes an output of one in flight is made once that
+    // one is taken, so that its output is the one left, as when the pages
+    // are made in turn.
     if (m_inFlight[slot.job.output]++ > 0)
     {
         // Made when taken, from a job made here.
@@ -1011,8 +996,7 @@ bool Walk::Prepare(size_t i)
     return true;
 }
 
-// On a worker: the page's job when it was left to the worker, its output,
-// and what the ledger keeps of it, packed so that taking it in costs little.
+// On a worker: the job when left to it, the output, and its ledger entry packed so that taking it costs little.
 void Walk::Make(size_t i)
 {
     const size_t w = WorkerOfThisThread();
@@ -1029,9 +1013,7 @@ void Walk::Make(size_t i)
     hePackPageResult(m_run, slot.job, slot.result, slot.packed);
 }
 
-// Here, in page order: the progress told, then a current page passed over,
-// or a made one taken in (made now when no worker could make it); false
-// once the run is stopped.
+// Here, in page order: progress told, then a page passed over or taken in (made now if left here); false once stopped.
 bool Walk::Take(size_t i)
 {
     PageSlot& slot = m_slots[i];
@@ -1072,8 +1054,7 @@ wxString Walk::StepWords(size_t i) const
     return wxString::Format(_("Page %zu of %zu: %s"), i + 1, m_total, m_slots[i].page->GetName());
 }
 
-// Once stopped, what the workers still wrote is only noted, so that Cancel
-// can put it back; the ledger learns nothing of it.
+// Once stopped, what the workers still wrote is only noted for Cancel to put back; the ledger learns nothing of it.
 void Walk::NoteWhatStoppedWrote()
 {
     for (size_t i = m_taken ? m_taken - 1 : 0; i < m_slots.size(); ++i)
@@ -1088,9 +1069,7 @@ void Walk::NoteWhatStoppedWrote()
     m_stopped = true;
 }
 
-// The contents made ahead kept when every page was made. What the walk knew
-// of each page is freed on the side by a run that keeps nothing: the steps
-// after the pages need none of it.
+// The contents made ahead kept when all went well, and the slots freed on the side by a run that keeps nothing.
 bool Walk::Finish()
 {
     if (m_contents.valid())
@@ -1099,6 +1078,7 @@ bool Walk::Finish()
         if (m_ok && !m_stopped)
             m_kept.contentsAhead = std::move(made);
     }
+    // The steps after the pages need none of what the walk knew of them.
     if (!m_run.KeepsForNext())
         m_kept.LetGo(std::make_shared<std::vector<PageSlot>>(std::move(m_slots)));
     return m_ok && !m_stopped && !m_run.Cancelled();

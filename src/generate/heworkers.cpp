@@ -225,8 +225,7 @@ void InOrder::Run(unsigned jobs)
         t.join();
 }
 
-// A worker: takes the next item once it is prepared and does its work where
-// it has any, until the items run out or the run stops.
+// A worker: the next item once prepared, worked where it has work, until the items run out or the run stops.
 void InOrder::Work()
 {
     for (;;)
@@ -255,8 +254,7 @@ void InOrder::Work()
     }
 }
 
-// Prepared ahead of item i, the one taken next, on this thread: what the
-// workers may do next.
+// Items prepared on this thread ahead of item i, the one taken next: what the workers may do next.
 void InOrder::PrepareAhead(size_t i)
 {
     const size_t until = std::min(m_count, i + m_ahead);
@@ -273,8 +271,7 @@ void InOrder::PrepareAhead(size_t i)
     }
 }
 
-// The taker sleeps until item i is done, the workers woken first so that
-// none waits for room meanwhile.
+// The taker sleeps until item i is done, having woken the workers so that none waits for room meanwhile.
 void InOrder::WaitFor(size_t i)
 {
     WakeWorkers();
