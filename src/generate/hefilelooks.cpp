@@ -155,11 +155,26 @@ void heFileLooks::Catch()
     std::unique_lock<SpinLock> lock(m_mutex);
     if (m_fd < 0)
         return;
-    bool all = m_lost;
+    Caught caught;
+    caught.all = m_lost;
     m_lost = false;
-    std::vector<Folder*> gone;
-    int lastWatch = -1;
-    std::string lastName;
+    if (!ReadEvents(caught))
+        return;
+    if (caught.all)
+    {
+        DropAll();
+        return;
+    }
+    FindMovedFolders(caught.gone);
+    std::sort(caught.gone.begin(), caught.gone.end());
+    caught.gone.erase(std::unique(caught.gone.begin(), caught.gone.end()), caught.gone.end());
+    for (Folder* folder : caught.gone)
+        Drop(folder);
+}
+
+// Takes in every event the kernel holds; false when the instance failed, as nothing it kept can be trusted again.
+bool heFileLooks::ReadEvents(Caught& caught)
+{
     alignas(struct inotify_event) char buffer[64 * 1024];
     for (;;)
     {
@@ -167,70 +182,75 @@ void heFileLooks::Catch()
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && errno == EAGAIN)
-            break;
+            return true;
         if (got <= 0)
         {
-            // The instance failed: nothing it kept can be trusted again.
             DropAll();
             close(m_fd);
             m_fd = -1;
-            return;
+            return false;
         }
         for (ssize_t at = 0; at < got;)
         {
             const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
             at += ssize_t(sizeof(struct inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW)
-            {
-                all = true;
-                continue;
-            }
-            if (all)
-                continue;
-            const auto users = m_byWatch.find(event->wd);
-            if (users == m_byWatch.end())
-                continue;
-            const size_t nameLength = event->len ? strnlen(event->name, event->len) : 0;
-            // A file written makes several events in a row, each naming it:
-            // the first one said all.
-            if (nameLength && !(event->mask & FolderGone) && event->wd == lastWatch &&
-                lastName.compare(0, std::string::npos, event->name, nameLength) == 0)
-                continue;
-            lastWatch = -1;
-            for (Folder* folder : users->second)
-            {
-                if (event->mask & FolderGone)
-                    gone.push_back(folder);
-                else if (nameLength)
-                {
-                    lastName.assign(event->name, nameLength);
-                    lastWatch = event->wd;
-                    m_kept -= size_t(folder->files.Erase(lastName));
-                    // A folder inside renamed, removed or a link to one re-pointed.
-                    if (m_folders.size() > 1)
-                    {
-                        const auto inside =
-                            m_folders.find(folder->path == "/" ? "/" + lastName : folder->path + "/" + lastName);
-                        if (inside != m_folders.end())
-                            gone.push_back(inside->second.get());
-                    }
-                }
-                else
-                {
-                    m_kept -= folder->files.Size();
-                    folder->files.Clear();
-                }
-            }
+            TakeEvent(*event, caught);
         }
     }
-    if (all)
+}
+
+// One event: the looks it names forgotten, the folders it says are gone noted; none after an overflow.
+void heFileLooks::TakeEvent(const struct inotify_event& event, Caught& caught)
+{
+    if (event.mask & IN_Q_OVERFLOW)
     {
-        DropAll();
+        caught.all = true;
         return;
     }
+    if (caught.all)
+        return;
+    const auto users = m_byWatch.find(event.wd);
+    if (users == m_byWatch.end())
+        return;
+    const size_t nameLength = event.len ? strnlen(event.name, event.len) : 0;
+    // A file written makes several events in a row, each naming it: the
+    // first one said all.
+    if (nameLength && !(event.mask & FolderGone) && event.wd == caught.lastWatch &&
+        caught.lastName.compare(0, std::string::npos, event.name, nameLength) == 0)
+        return;
+    caught.lastWatch = -1;
+    for (Folder* folder : users->second)
+    {
+        if (event.mask & FolderGone)
+            caught.gone.push_back(folder);
+        else if (nameLength)
+        {
+            caught.lastName.assign(event.name, nameLength);
+            caught.lastWatch = event.wd;
+            m_kept -= size_t(folder->files.Erase(caught.lastName));
+            // A folder inside renamed, removed or a link to one re-pointed.
+            if (m_folders.size() > 1)
+            {
+                const std::string& name = caught.lastName;
+                const auto inside = m_folders.find(folder->path == "/" ? "/" + name : folder->path + "/" + name);
+                if (inside != m_folders.end())
+                    caught.gone.push_back(inside->second.get());
+            }
+        }
+        else
+        {
+            m_kept -= folder->files.Size();
+            folder->files.Clear();
+        }
+    }
+}
+
+// Folders whose path names another folder now, or not watched: they are tried again.
+void heFileLooks::FindMovedFolders(std::vector<Folder*>& gone) const
+{
     // A folder is known by what its path names: a folder above it renamed,
     // a link on the way re-pointed or a file system mounted over it tells
-    // nothing to its own watch. Folders not watched are tried again.
+    // nothing to its own watch.
     for (const auto& entry : m_folders)
     {
         Folder* folder = entry.second.get();
@@ -239,10 +259,6 @@ void heFileLooks::Catch()
             st.st_ino != folder->inode)
             gone.push_back(folder);
     }
-    std::sort(gone.begin(), gone.end());
-    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-    for (Folder* folder : gone)
-        Drop(folder);
 }
 
 heFileLooks::Folder* heFileLooks::WatchedFolder(const std::string& path)

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct inotify_event;
+
 class heFileLooks
 {
 public:
@@ -72,6 +74,19 @@ private:
     Folder* WatchedFolder(const std::string& path);
     void Drop(Folder* folder);
     void DropAll();
+
+    // What one Catch learnt so far: whether every look is to be forgotten,
+    // the folders gone, and the file the last event named.
+    struct Caught
+    {
+        bool all = false;
+        std::vector<Folder*> gone;
+        int lastWatch = -1;
+        std::string lastName;
+    };
+    bool ReadEvents(Caught& caught);
+    void TakeEvent(const struct inotify_event& event, Caught& caught);
+    void FindMovedFolders(std::vector<Folder*>& gone) const;
 
     int m_fd;
     // Held for a hash look-up or an insert, and over system calls only

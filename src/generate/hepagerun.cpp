@@ -355,46 +355,40 @@ bool heMacrosNow(const hePageRunSettings& run, const std::string& headerPath,
     return TakeHeader(header, now) && now.path == headerPath;
 }
 
-hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache)
+namespace
 {
-    hePageResult result;
-    if (!job.failure.empty())
-        return Failure(result, job.failure);
+// Why a page must not be made where its source and output stand, or nothing; notes what it found there.
+wxString RefusedPlaces(const hePageRunSettings& run, const hePageJob& job, bool& sourceThere, bool& outputMissing)
+{
     struct stat sourceStat, outputLink {};
     const wxCharBuffer sourceName = job.source.fn_str();
-    const bool sourceThere = stat(sourceName, &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
+    sourceThere = stat(sourceName, &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
     if (!sourceThere && !job.FromMemory())
-        return Failure(result, wxString::Format(_("its source %s is missing"), job.source));
+        return wxString::Format(_("its source %s is missing"), job.source);
     // A page source that is a link to a file elsewhere is not read: the
     // project may come from someone else, the file beside it from the writer.
     if (sourceThere && !run.folder.Holds(job.source))
-        return Failure(result, wxString::Format(_("its source %s lies outside the project folder"), job.source));
+        return wxString::Format(_("its source %s lies outside the project folder"), job.source);
     const wxCharBuffer outputName = job.output.fn_str();
     const bool looked = lstat(outputName, &outputLink) == 0;
+    outputMissing = !looked;
     // Nor is an output written through a link to a folder elsewhere.
     if (!pmProject::AllowsWritePath(job.output, run.folder, looked ? &outputLink : nullptr))
-        return Failure(result, wxString::Format(_("its output %s lies outside the project folder once links "
-                                                  "are followed"),
-                                                job.output));
+        return wxString::Format(_("its output %s lies outside the project folder once links "
+                                  "are followed"),
+                                job.output);
     struct stat outputStat = outputLink;
     const bool outputThere = looked && (!S_ISLNK(outputLink.st_mode) || stat(outputName, &outputStat) == 0);
     // The same file under two names (a link, "./" in the name) is the same file.
     if (job.source == job.output || (outputThere && sourceThere && outputStat.st_dev == sourceStat.st_dev &&
                                      outputStat.st_ino == sourceStat.st_ino))
-        return Failure(result, _("the output would replace the page's own source"));
+        return _("the output would replace the page's own source");
+    return wxString();
+}
 
-    if (!run.usePreprocessor)
-    {
-        // The source as the project has it, put in place in one step.
-        std::string copy;
-        if (job.hasBytes)
-            copy = job.bytes;
-        else if (!ReadSource(job.source, copy, result))
-            return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
-        return Finish(run, job, copy, !looked, result);
-    }
-
-    wxString body;
+// The page's body for the preprocessor; false, with what went wrong in result's errors, when it cannot be read.
+bool ReadBody(const hePageJob& job, bool sourceThere, hePageResult& result, wxString& body)
+{
     // A loaded page not changed since is its file as it is now (another
     // program may have written it), unless the file no longer reads in the
     // page's encoding (one changed and not saved yet): then its text.
@@ -411,49 +405,71 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
         }
         else
             body = job.text;
+        return true;
     }
-    else if (job.hasText)
-        body = job.text;
-    else
+    if (job.hasText)
     {
-        // Read as the page would load it; without the body the old output
-        // is better than an empty one, but the page was not made.
-        std::string bytes;
-        bool read = true;
-        if (job.hasBytes)
-            bytes = job.bytes;
-        else if (sourceThere)
-            read = ReadSource(job.source, bytes, result);
-        if (!read)
-            result.errors.push_back(wxString::Format(_("Could not read %s."), job.source));
-        else if (!heDecodePageSource(bytes, job.sourceEncoding, body))
-            result.errors.push_back(wxString::Format(_("%s could not be loaded using the specified encoding, %s."),
-                                                     job.source, job.sourceEncoding));
-        if (!result.errors.empty())
-            return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
+        body = job.text;
+        return true;
     }
+    // Read as the page would load it; without the body the old output is
+    // better than an empty one, but the page was not made.
+    std::string bytes;
+    bool read = true;
+    if (job.hasBytes)
+        bytes = job.bytes;
+    else if (sourceThere)
+        read = ReadSource(job.source, bytes, result);
+    if (!read)
+        result.errors.push_back(wxString::Format(_("Could not read %s."), job.source));
+    else if (!heDecodePageSource(bytes, job.sourceEncoding, body))
+        result.errors.push_back(wxString::Format(_("%s could not be loaded using the specified encoding, %s."),
+                                                 job.source, job.sourceEncoding));
+    return result.errors.empty();
+}
 
-    wxString text = wxT("#include \"macros.h\"\n") + wxString::FromAscii(kAfterMacroHeader);
+// The engine's input for a page: its body in the frame (the macro header's
+// include, the project's header and footer), with where the body lies among
+// its lines, so that what the engine says is told in the lines of the page
+// source.
+struct FramedPage
+{
+    wxString text;
+    int linesBefore = 0;   // the frame's lines before the body
+    int bodyFirst = 0;
+    int bodyLast = 0;
+    int footerFirst = 0;
+    int pageLines = 0;     // the body's lines
+};
+
+// The body framed for the engine; the body is let go once framed.
+FramedPage Frame(const hePageRunSettings& run, const hePageJob& job, wxString& body)
+{
+    FramedPage page;
+    page.text = wxT("#include \"macros.h\"\n") + wxString::FromAscii(kAfterMacroHeader);
     if (job.frame)
-        text += run.header;
-    // Where the body lies among the preprocessor's lines, so that what it
-    // says is told in the lines of the page source.
-    const int linesBefore = CountLineFeeds(text);
-    const int bodyFirst = 1 + linesBefore;
+        page.text += run.header;
+    page.linesBefore = CountLineFeeds(page.text);
+    page.bodyFirst = 1 + page.linesBefore;
     const int bodyFeeds = CountLineFeeds(body);
     const bool bodyEndsLine = !body.empty() && body.Last() == wxT('\n');
-    const int bodyLast = bodyFirst + bodyFeeds - (bodyEndsLine ? 1 : 0);
-    const int footerFirst = bodyEndsLine ? bodyLast + 1 : bodyLast;
-    text += heConvertEntities(body, false);
-    const int pageLines = bodyFeeds + 1;
+    page.bodyLast = page.bodyFirst + bodyFeeds - (bodyEndsLine ? 1 : 0);
+    page.footerFirst = bodyEndsLine ? page.bodyLast + 1 : page.bodyLast;
+    page.text += heConvertEntities(body, false);
+    page.pageLines = bodyFeeds + 1;
     if (job.frame)
-        text += run.footer;
+        page.text += run.footer;
     wxString().swap(body);
+    return page;
+}
 
+// The framed page run through the engine in memory and its output put in place, with what the ledger keeps.
+hePageResult Preprocess(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache,
+                        const FramedPage& page, bool outputMissing, hePageResult& result)
+{
     // What the encoding cannot hold (the entities leave little) becomes a
     // character reference; an encoding the toolkit does not know, UTF-8.
-    const std::string bytes = heEncodeWithReferences(text, run.encoding);
-
+    const std::string bytes = heEncodeWithReferences(page.text, run.encoding);
     // The text goes to the engine in memory, read as if it were the output
     // file (so includes are looked for beside it), and the result is put in
     // place whole: the previous output stays until the new one is complete.
@@ -468,18 +484,45 @@ hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job
     result.looks = std::move(looks.looks);
     TakeHeader(header, result.macros);
     HashLooks(result.looks);
-    result.report =
-        ReportOf(messages, text, job.output, job.source, run.folderPrefix, bodyFirst, bodyLast, footerFirst);
+    result.report = ReportOf(messages, page.text, job.output, job.source, run.folderPrefix, page.bodyFirst,
+                             page.bodyLast, page.footerFirst);
     if (!made)
     {
         // A fault on a line of the page itself is told with that line.
-        const int pageLine = line - linesBefore;
-        if (pageLine > 0 && pageLine <= pageLines)
+        const int pageLine = line - page.linesBefore;
+        if (pageLine > 0 && pageLine <= page.pageLines)
             reason = wxString::Format(_("line %d: %s"), pageLine, reason);
         return Failure(result, reason);
     }
     DropMacroHeaderOutput(output);
-    return Finish(run, job, output, !looked, result);
+    return Finish(run, job, output, outputMissing, result);
+}
+} // namespace
+
+hePageResult heMakePageOutput(const hePageRunSettings& run, const hePageJob& job, gppIncludeCache* cache)
+{
+    hePageResult result;
+    if (!job.failure.empty())
+        return Failure(result, job.failure);
+    bool sourceThere = false;
+    bool outputMissing = true;
+    const wxString refused = RefusedPlaces(run, job, sourceThere, outputMissing);
+    if (!refused.empty())
+        return Failure(result, refused);
+    if (!run.usePreprocessor)
+    {
+        // The source as the project has it, put in place in one step.
+        std::string copy;
+        if (job.hasBytes)
+            copy = job.bytes;
+        else if (!ReadSource(job.source, copy, result))
+            return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
+        return Finish(run, job, copy, outputMissing, result);
+    }
+    wxString body;
+    if (!ReadBody(job, sourceThere, result, body))
+        return Failure(result, wxString::Format(_("its source %s cannot be read"), job.source));
+    return Preprocess(run, job, cache, Frame(run, job, body), outputMissing, result);
 }
 
 std::string heEncodeOutputLinks(const std::vector<heUsedLink>& links, const std::vector<wxString>& pageLinks)

@@ -389,55 +389,38 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
     packed.ready = true;
 }
 
-bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
-                      uint64_t quick, hePagePacked* packed)
+namespace
 {
-    hePagePacked own;
-    if (!packed || !packed->ready)
+// A page not made: its entry says so, and its output is neither known to the ledger nor taken into the book.
+void TakeFailure(heLedger& ledger, heKeptGeneration& kept, heLedgerEntry& entry, const hePageJob& job)
+{
+    entry.failed = true;
+    if (!job.output.empty())
+        ledger.Gone(ledger.File(job.output, false));
+    if (kept.collectBookOutputs && !job.output.empty())
+        kept.bookOutputs.outputs.Neither(std::string(job.output.utf8_str()));
+}
+
+// The source a page was made from, as read or as its loaded text stands for it; from memory if it cannot be hashed.
+void TakeSource(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& packed, const hePageResult& result)
+{
+    const uint32_t source = ledger.File(packed.source, true);
+    uint64_t hash = result.sourceHash;
+    if (result.sourceRead)
+        ledger.Read(source, result.sourceStamp, result.sourceHash, result.sourceTakenBy);
+    else
     {
-        hePackPageResult(run, job, result, own);
-        packed = &own;
+        // The loaded text stands for the file as it is now.
+        ledger.LookOne(source, nullptr);
+        if (!ledger.HashNow(source, hash))
+            entry.fromMemory = true;
     }
-    heLedger& ledger = run.Ledger();
-    heKeptGeneration& kept = *run.Kept();
-    if (job.keep && result.written)
-    {
-        if (heOutputKeeper* keeper = run.Keeper())
-            keeper->NoteWritten(job.output, std::move(result.kept));
-    }
-    run.Say(result.report);
-    if (!kept.linksByPage.empty())
-        kept.linksByPage.clear();
-    kept.links.erase(key);
-    heLedgerEntry& entry = ledger.Start(key);
-    entry.params = job.params;
-    entry.quick = quick;
-    entry.said = std::move(result.report);
-    if (!result.made)
-    {
-        entry.failed = true;
-        if (!job.output.empty())
-            ledger.Gone(ledger.File(job.output, false));
-        if (kept.collectBookOutputs && !job.output.empty())
-            kept.bookOutputs.outputs.Neither(std::string(job.output.utf8_str()));
-        return false;
-    }
-    entry.fromMemory = MadeFromMemory(job, result);
-    if (!entry.fromMemory)
-    {
-        const uint32_t source = ledger.File(packed->source, true);
-        uint64_t hash = result.sourceHash;
-        if (result.sourceRead)
-            ledger.Read(source, result.sourceStamp, result.sourceHash, result.sourceTakenBy);
-        else
-        {
-            // The loaded text stands for the file as it is now.
-            ledger.LookOne(source, nullptr);
-            if (!ledger.HashNow(source, hash))
-                entry.fromMemory = true;
-        }
-        entry.uses.push_back({source, heLedgerUse::Read, hash});
-    }
+    entry.uses.push_back({source, heLedgerUse::Read, hash});
+}
+
+// What the page's preprocessing looked for, found or missing, and its macro header with the macros it asked for.
+void TakeLooks(heLedger& ledger, heLedgerEntry& entry, const hePageResult& result)
+{
     entry.uses.reserve(entry.uses.size() + result.looks.size() + 1);
     bool headerTaken = false;
     for (const hePageLook& look : result.looks)
@@ -465,24 +448,70 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
             entry.uses.push_back({file, header ? heLedgerUse::Macros : heLedgerUse::Read, look.known ? look.hash : 0});
         }
     }
-    const uint32_t output = ledger.File(packed->output, false);
+}
+
+// The output as written, or gone when it could not be looked at after; forBook: with its row for the book.
+void TakeOutput(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& packed, const hePageResult& result,
+                bool forBook)
+{
+    const uint32_t output = ledger.File(packed.output, false);
     if (result.outputKnown)
         ledger.Wrote(output, result.outputStamp, result.outputHash, result.outputTakenBy);
     else
         ledger.Gone(output);
     // The book that follows reads the output through links: its row is made
     // now, while the walk waits for the workers, not one after another then.
-    if (kept.collectBookOutputs)
-        ledger.File(packed->output, true);
+    if (forBook)
+        ledger.File(packed.output, true);
     entry.uses.push_back({output, heLedgerUse::Written, result.outputHash});
-    if (entry.fromMemory && packed->withJob)
+}
+
+// A page found made from memory only after it was packed: its links are kept, its job is not.
+void DropPackedJob(hePagePacked& packed)
+{
+    std::string extra;
+    hePutBytes(extra, heByteReader(packed.extra, 0, packed.extra.size()).Bytes());
+    hePutBytes(extra, std::string());
+    packed.extra = std::move(extra);
+}
+} // namespace
+
+bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePageJob& job, hePageResult& result,
+                      uint64_t quick, hePagePacked* packed)
+{
+    hePagePacked own;
+    if (!packed || !packed->ready)
     {
-        // Found made from memory only now: no job is kept.
-        std::string extra;
-        hePutBytes(extra, heByteReader(packed->extra, 0, packed->extra.size()).Bytes());
-        hePutBytes(extra, std::string());
-        packed->extra = std::move(extra);
+        hePackPageResult(run, job, result, own);
+        packed = &own;
     }
+    heLedger& ledger = run.Ledger();
+    heKeptGeneration& kept = *run.Kept();
+    if (job.keep && result.written)
+    {
+        if (heOutputKeeper* keeper = run.Keeper())
+            keeper->NoteWritten(job.output, std::move(result.kept));
+    }
+    run.Say(result.report);
+    if (!kept.linksByPage.empty())
+        kept.linksByPage.clear();
+    kept.links.erase(key);
+    heLedgerEntry& entry = ledger.Start(key);
+    entry.params = job.params;
+    entry.quick = quick;
+    entry.said = std::move(result.report);
+    if (!result.made)
+    {
+        TakeFailure(ledger, kept, entry, job);
+        return false;
+    }
+    entry.fromMemory = MadeFromMemory(job, result);
+    if (!entry.fromMemory)
+        TakeSource(ledger, entry, *packed, result);
+    TakeLooks(ledger, entry, result);
+    TakeOutput(ledger, entry, *packed, result, kept.collectBookOutputs);
+    if (entry.fromMemory && packed->withJob)
+        DropPackedJob(*packed);
     entry.extra = std::move(packed->extra);
     if (kept.collectBookOutputs)
         kept.bookOutputs.outputs.Made(packed->outputUtf8, std::move(result.bookData));
@@ -624,291 +653,443 @@ void LookAtMacrosNow(heGenerationRun& run, const hePageRunSettings& settings, st
     }
 }
 
-// Judges, makes and takes in the pages given, in their order. wholeTree: they
-// are every page of the help tree, which the index page is picked among.
-bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, bool wholeTree)
+// Whether a page's params must be made to judge it, and where.
+enum class Params : char
 {
-    heProject& project = run.Project();
-    heKeptGeneration& kept = *run.Kept();
-    heTextEditorDocument* index = wholeTree && pmGetProjectManager() ? PickIndexPage(pages, project.GetHelpRootNode())
-                                                                     : project.GetIndexDocument();
-    heProject::PageWalk walk(project, index);
-    hePageRunSettings settings(project, run.Format(), &run);
-    settings.forBook = kept.collectBookOutputs && !settings.single;
-    heLedger& ledger = run.Ledger();
-    std::vector<PageSlot> slots(pages.size());
+    NotNeeded,         // judged without them
+    MadeHere,          // its job is made on this thread
+    MadeOnEveryCore,   // its job is made on every core: its text is its file
+};
+
+// One walk over pages: what it knows of them and of its workers, and its
+// steps, in the order Run takes them.
+class Walk
+{
+public:
+    // wholeTree: pages are every page of the help tree, which the index page
+    // is picked among.
+    Walk(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, bool wholeTree);
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    // Judges, makes and takes in the pages, in their order.
+    bool Run();
+
+private:
+    using IncludeCache = std::unique_ptr<gppIncludeCache, void (*)(gppIncludeCache*)>;
+
+    void SetUpSlots();
+    void FindSharedOutputs();
+    void LookAtFilesNow();
+    void JudgeOnEveryCore();
+    void SortOutParams();
+    void MakeParamsOnEveryCore();
+    void SettleVerdicts();
+    void SetUpWorkers();
+    size_t WorkerOfThisThread();
+    void StartContentsAhead();
+    void LeaveJobsToWorkers();
+    void MakeAndTake();
+    bool Prepare(size_t i);
+    void Make(size_t i);
+    bool Take(size_t i);
+    wxString StepWords(size_t i) const;
+    void NoteWhatStoppedWrote();
+    bool Finish();
+
+    heGenerationRun& m_run;
+    heProject& m_project;
+    heKeptGeneration& m_kept;
+    const std::vector<heTextEditorDocument*>& m_pages;
+    const bool m_wholeTree;
+    heTextEditorDocument* const m_index;
+    const heProject::PageWalk m_inWalk;   // the project knows the index page meanwhile
+    hePageRunSettings m_settings;
+    heLedger& m_ledger;
+    std::vector<PageSlot> m_slots;
+    std::unordered_set<std::string> m_shared;   // keys of outputs more than one page writes
+    std::vector<Params> m_params;
+    // This thread's include cache, for the pages made when taken; the
+    // workers, each with its own copy of the settings and include cache.
+    IncludeCache m_mainCache{nullptr, gppDeleteIncludeCache};
+    unsigned m_jobs = 1;
+    std::vector<std::unique_ptr<hePageRunSettings>> m_own;
+    std::vector<IncludeCache> m_caches;
+    std::mutex m_handOut;
+    std::unordered_map<std::thread::id, size_t> m_workerOf;
+    std::future<std::shared_ptr<heContentsAhead>> m_contents;
+    size_t m_total = 0;   // the pages the progress counts, none when it is not shown
+    // The outputs of pages prepared but not yet taken, each with the number
+    // of those pages that write it.
+    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_inFlight;
+    bool m_ok = true;
+    bool m_stopped = false;
+    size_t m_taken = 0;
+};
+
+Walk::Walk(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, bool wholeTree)
+    : m_run(run),
+      m_project(run.Project()),
+      m_kept(*run.Kept()),
+      m_pages(pages),
+      m_wholeTree(wholeTree),
+      m_index(wholeTree && pmGetProjectManager() ? PickIndexPage(pages, m_project.GetHelpRootNode())
+                                                 : m_project.GetIndexDocument()),
+      m_inWalk(m_project, m_index),
+      m_settings(m_project, run.Format(), &run),
+      m_ledger(run.Ledger()),
+      m_slots(pages.size())
+{
+    m_settings.forBook = m_kept.collectBookOutputs && !m_settings.single;
+}
+
+bool Walk::Run()
+{
+    SetUpSlots();
+    FindSharedOutputs();
+    if (m_kept.collectBookOutputs)
+        m_kept.bookOutputs.outputs.Reserve(m_slots.size());
+    if (!m_run.Forced())
+        LookAtFilesNow();
+    JudgeOnEveryCore();
+    SortOutParams();
+    MakeParamsOnEveryCore();
+    SettleVerdicts();
+    SetUpWorkers();
+    StartContentsAhead();
+    m_total = m_run.WantsProgress() ? m_slots.size() : 0;
+    if (m_jobs > 1)
+        LeaveJobsToWorkers();
+    MakeAndTake();
+    if (m_stopped || m_taken < m_slots.size())
+        NoteWhatStoppedWrote();
+    return Finish();
+}
+
+// Each page's key, neighbours and quick key, made on every core: judging the page asks for them.
+void Walk::SetUpSlots()
+{
+    const std::vector<heTextEditorDocument::Neighbours> neighbours = heNeighboursOf(m_project, m_pages, m_wholeTree);
+    const std::vector<uint64_t> quick =
+        hePageQuickKeys(m_project, m_settings, m_run.Format(), m_pages, neighbours, m_index);
+    heRunInShares(m_pages.size(), m_run.Jobs(), [&](size_t i) {
+        m_slots[i].page = m_pages[i];
+        m_slots[i].key = hePageKey(*m_pages[i]);
+        m_slots[i].neighbours = neighbours[i];
+        m_slots[i].quick = quick[i];
+    });
+}
+
+// Outputs more than one page writes: their shared ledger entry tells of the last made, so each is made in turn.
+void Walk::FindSharedOutputs()
+{
+    std::unordered_set<std::string> seen;
+    seen.reserve(m_slots.size());
+    for (const PageSlot& slot : m_slots)
+        if (!seen.insert(slot.key).second)
+            m_shared.insert(slot.key);
+}
+
+// The ledger's files and changed macro headers looked at once, so that judging each page only compares.
+void Walk::LookAtFilesNow()
+{
+    // On every core: sources, outputs and what their preprocessing read.
+    if (heFileLooks* looks = m_run.Looks())
+        looks->Catch();
+    if (m_wholeTree)
+        m_ledger.LookNow(m_run.Jobs(), m_run.Looks());
+    else
     {
-        const std::vector<heTextEditorDocument::Neighbours> neighbours = heNeighboursOf(project, pages, wholeTree);
-        const std::vector<uint64_t> quick = hePageQuickKeys(project, settings, run.Format(), pages, neighbours, index);
-        heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
-            slots[i].page = pages[i];
-            slots[i].key = hePageKey(*pages[i]);
-            slots[i].neighbours = neighbours[i];
-            slots[i].quick = quick[i];
-        });
+        std::vector<const heLedgerEntry*> entries;
+        for (const PageSlot& slot : m_slots)
+            if (const heLedgerEntry* entry = m_ledger.Find(slot.key))
+                entries.push_back(entry);
+        m_ledger.LookNow(m_run.Jobs(), m_run.Looks(), &entries);
     }
-    // Pages that write the same output all share its ledger entry, which
-    // tells of the last one made: each of them is made, in turn.
-    std::unordered_set<std::string> shared;
-    {
-        std::unordered_set<std::string> seen;
-        seen.reserve(slots.size());
-        for (const PageSlot& slot : slots)
-            if (!seen.insert(slot.key).second)
-                shared.insert(slot.key);
-    }
-    if (kept.collectBookOutputs)
-        kept.bookOutputs.outputs.Reserve(slots.size());
-    // The files the pages' outputs were made from, looked at once on every
-    // core: sources, outputs and what their preprocessing read.
-    if (!run.Forced())
-    {
-        if (heFileLooks* looks = run.Looks())
-            looks->Catch();
-        if (wholeTree)
-            ledger.LookNow(run.Jobs(), run.Looks());
-        else
-        {
-            std::vector<const heLedgerEntry*> entries;
-            for (const PageSlot& slot : slots)
-                if (const heLedgerEntry* entry = ledger.Find(slot.key))
-                    entries.push_back(entry);
-            ledger.LookNow(run.Jobs(), run.Looks(), &entries);
-        }
-        LookAtMacrosNow(run, settings, slots);
-    }
-    // Each page judged on every core where its params need not be made; the
-    // others (the settings, the page or a page its definitions name changed)
-    // make their params first.
-    std::vector<char> needParams(slots.size(), 0);
-    heRunInShares(slots.size(), run.Jobs(), [&](size_t i) {
-        PageSlot& slot = slots[i];
-        if (run.Forced())
+    LookAtMacrosNow(m_run, m_settings, m_slots);
+}
+
+// Each page judged on every core where its params need not be made; the others are left to make them first.
+void Walk::JudgeOnEveryCore()
+{
+    // Params are needed where the settings, the page or a page its
+    // definitions name changed since the ledger's entry.
+    m_params.assign(m_slots.size(), Params::NotNeeded);
+    heRunInShares(m_slots.size(), m_run.Jobs(), [this](size_t i) {
+        PageSlot& slot = m_slots[i];
+        if (m_run.Forced())
         {
             slot.verdict.remake = heRemake::Forced;
             return;
         }
-        const heLedgerEntry* entry = ledger.Find(slot.key);
+        const heLedgerEntry* entry = m_ledger.Find(slot.key);
         if (slot.page->IsModified())
             slot.verdict.remake = heRemake::InMemory;
-        else if (shared.count(slot.key))
+        else if (m_shared.count(slot.key))
             slot.verdict.remake = heRemake::Shared;
         else if (entry && entry->quick == slot.quick)
-            slot.verdict = ledger.Judge(entry, entry->params);
+            slot.verdict = m_ledger.Judge(entry, entry->params);
         else if (entry)
-            needParams[i] = 1;
+            m_params[i] = Params::MadeHere;
         else
             slot.verdict.remake = heRemake::NoEntry;
     });
-    for (size_t i = 0; i < slots.size(); ++i)
+}
+
+// Where each page still needing params makes them, none for a page made from text the project holds.
+void Walk::SortOutParams()
+{
+    for (size_t i = 0; i < m_slots.size(); ++i)
     {
-        PageSlot& slot = slots[i];
-        if (slot.verdict.remake != heRemake::InMemory && project.FindStoredContent(slot.page->GetFilename()))
+        PageSlot& slot = m_slots[i];
+        // Text the project holds is made from memory, params or not.
+        if (slot.verdict.remake != heRemake::InMemory && m_project.FindStoredContent(slot.page->GetFilename()))
         {
             slot.verdict.remake = heRemake::InMemory;
-            needParams[i] = 0;
+            m_params[i] = Params::NotNeeded;
         }
         // The job is made for its params, and kept for the make when the
         // page is not current: on every core where the page's text is its
         // file, here for the others.
-        if (needParams[i] && hePageJobOnWorker(project, *slot.page))
-            needParams[i] = 2;
+        if (m_params[i] != Params::NotNeeded && hePageJobOnWorker(m_project, *slot.page))
+            m_params[i] = Params::MadeOnEveryCore;
     }
-    SettingsCopies copies(settings);
-    heRunInShares(slots.size(), run.Jobs(), [&](size_t i) {
-        if (needParams[i] != 2)
+}
+
+// Jobs of pages whose text is their file, made on every core for their params and judged by them.
+void Walk::MakeParamsOnEveryCore()
+{
+    // Each thread borrows a copy of the settings: no string is shared
+    // between threads.
+    SettingsCopies copies(m_settings);
+    heRunInShares(m_slots.size(), m_run.Jobs(), [&](size_t i) {
+        if (m_params[i] != Params::MadeOnEveryCore)
             return;
-        PageSlot& slot = slots[i];
+        PageSlot& slot = m_slots[i];
         const SettingsCopies::Lease mine(copies);
-        hePreparePageJob(run, *mine, *slot.page, slot.neighbours, slot.job, true);
-        slot.verdict = ledger.Judge(ledger.Find(slot.key), slot.job.params);
+        hePreparePageJob(m_run, *mine, *slot.page, slot.neighbours, slot.job, true);
+        slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.job.params);
     });
-    for (size_t i = 0; i < slots.size(); ++i)
+}
+
+// The other jobs made here and judged, then each verdict settled in page order and told to the run.
+void Walk::SettleVerdicts()
+{
+    for (size_t i = 0; i < m_slots.size(); ++i)
     {
-        PageSlot& slot = slots[i];
-        if (needParams[i] == 1)
+        PageSlot& slot = m_slots[i];
+        if (m_params[i] == Params::MadeHere)
         {
-            hePreparePageJob(run, settings, *slot.page, slot.neighbours, slot.job);
-            slot.verdict = ledger.Judge(ledger.Find(slot.key), slot.job.params);
+            hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.job);
+            slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.job.params);
         }
-        if (needParams[i] && slot.verdict.Current())
+        if (m_params[i] != Params::NotNeeded && slot.verdict.Current())
         {
             // Current with its key as it is now: known so for the next walk.
-            if (heLedgerEntry* entry = ledger.Find(slot.key))
+            if (heLedgerEntry* entry = m_ledger.Find(slot.key))
                 entry->quick = slot.quick;
             slot.job = hePageJob();
         }
-        else if (needParams[i] == 2 && slot.job.failure.empty())
+        else if (m_params[i] == Params::MadeOnEveryCore && slot.job.failure.empty())
         {
-            if (heOutputKeeper* keeper = run.Keeper())
+            if (heOutputKeeper* keeper = m_run.Keeper())
                 slot.job.keep = keeper->Wants(slot.job.output);
         }
         slot.make = !slot.verdict.Current();
         if (!slot.make)
-            if (heLedgerEntry* entry = ledger.Find(slot.key))
-                ledger.RenewMacros(*entry);
-        run.Judged(slot.key, slot.verdict);
+            if (heLedgerEntry* entry = m_ledger.Find(slot.key))
+                m_ledger.RenewMacros(*entry);
+        m_run.Judged(slot.key, slot.verdict);
     }
+}
 
-    std::unique_ptr<gppIncludeCache, void (*)(gppIncludeCache*)> mainCache(gppNewIncludeCache(),
-                                                                           gppDeleteIncludeCache);
+// The workers, each with its own copy of the settings and include cache, so that they share nothing.
+void Walk::SetUpWorkers()
+{
+    m_mainCache.reset(gppNewIncludeCache());
     const size_t toMake =
-        size_t(std::count_if(slots.begin(), slots.end(), [](const PageSlot& slot) { return slot.make; }));
+        size_t(std::count_if(m_slots.begin(), m_slots.end(), [](const PageSlot& slot) { return slot.make; }));
     // One or two pages to make (a page edited in a loaded project) are made
     // here: starting the workers would cost more than the pages.
-    const unsigned jobs = toMake <= 2 ? 1 : run.Jobs();
-    // Each worker its own copy of the settings and its own include cache.
-    std::vector<std::unique_ptr<hePageRunSettings>> own;
-    std::vector<std::unique_ptr<gppIncludeCache, void (*)(gppIncludeCache*)>> caches;
-    for (unsigned w = 0; w < jobs; ++w)
+    m_jobs = toMake <= 2 ? 1 : m_run.Jobs();
+    for (unsigned w = 0; w < m_jobs; ++w)
     {
-        own.push_back(std::make_unique<hePageRunSettings>(settings));
-        caches.emplace_back(gppNewIncludeCache(), gppDeleteIncludeCache);
+        m_own.push_back(std::make_unique<hePageRunSettings>(m_settings));
+        m_caches.emplace_back(gppNewIncludeCache(), gppDeleteIncludeCache);
     }
-    std::mutex handOut;
-    std::unordered_map<std::thread::id, size_t> workerOf;
-    const auto mine = [&]() -> size_t {
-        std::lock_guard<std::mutex> lock(handOut);
-        const auto found = workerOf.find(std::this_thread::get_id());
-        if (found != workerOf.end())
-            return found->second;
-        const size_t next = workerOf.size() % jobs;
-        workerOf.emplace(std::this_thread::get_id(), next);
-        return next;
-    };
+}
 
-    // A full rebuild for a book: the book's contents entries are made on a
-    // thread of their own meanwhile, from the tree the pages leave as it is.
-    std::future<std::shared_ptr<heContentsAhead>> contents;
-    kept.contentsAhead.reset();
-    if (run.Forced() && kept.collectBookOutputs && run.Jobs() > 1 && wholeTree)
-        contents = std::async(std::launch::async, [&project] { return project.MakeContentsAhead(); });
+// The calling thread's worker, named at its first call: which settings copy and include cache are its own.
+size_t Walk::WorkerOfThisThread()
+{
+    std::lock_guard<std::mutex> lock(m_handOut);
+    const auto found = m_workerOf.find(std::this_thread::get_id());
+    if (found != m_workerOf.end())
+        return found->second;
+    const size_t next = m_workerOf.size() % m_jobs;
+    m_workerOf.emplace(std::this_thread::get_id(), next);
+    return next;
+}
 
-    const size_t total = run.WantsProgress() ? slots.size() : 0;
-    const auto words = [&slots, total](size_t i) {
-        return wxString::Format(_("Page %zu of %zu: %s"), i + 1, total, slots[i].page->GetName());
-    };
-    // The outputs of pages prepared but not yet taken: a later page that
-    // writes one of them too is made once that one is taken, so that its
-    // output is the one left, as when the pages are made in turn.
-    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> inFlight;
-    // The jobs still to make of pages whose text is their file are made by
-    // the workers; only the output each writes is needed here first.
-    if (jobs > 1)
-        heRunInShares(slots.size(), run.Jobs(), [&](size_t i) {
-            PageSlot& slot = slots[i];
-            if (slot.make && slot.job.output.empty() && slot.job.failure.empty() &&
-                hePageJobOnWorker(project, *slot.page))
-            {
-                slot.job.output = slot.page->GetOutputHtmlFilename();
-                slot.jobOnWorker = !slot.job.output.empty();
-            }
-        });
-    bool ok = true;
-    bool stopped = false;
-    size_t taken = 0;
-    heRunInOrder(
-        slots.size(), jobs, size_t(jobs) * 16,
-        [&](size_t i) {
-            PageSlot& slot = slots[i];
-            if (!slot.make)
-                return false;
-            if (slot.jobOnWorker)
-            {
-                if (heOutputKeeper* keeper = run.Keeper())
-                    slot.job.keep = keeper->Wants(slot.job.output);
-            }
-            else if (slot.job.output.empty() && slot.job.failure.empty())
-                hePreparePageJob(run, settings, *slot.page, slot.neighbours, slot.job);
-            if (!slot.job.failure.empty())
-                return false;
-            if (inFlight[slot.job.output]++ > 0)
-            {
-                // Made when taken, from a job made here.
-                if (slot.jobOnWorker)
-                {
-                    slot.jobOnWorker = false;
-                    const bool keep = slot.job.keep;
-                    hePreparePageJob(run, settings, *slot.page, slot.neighbours, slot.job, true);
-                    slot.job.keep = keep;
-                }
-                slot.onThisThread = true;
-                return false;
-            }
-            return true;
-        },
-        [&](size_t i) {
-            const size_t w = mine();
-            PageSlot& slot = slots[i];
-            if (slot.jobOnWorker)
-            {
-                const bool keep = slot.job.keep;
-                hePreparePageJob(run, *own[w], *slot.page, slot.neighbours, slot.job, true);
-                slot.job.keep = keep;
-                if (!slot.job.failure.empty())
-                    return;
-            }
-            slot.result = heMakePageOutput(*own[w], slot.job, caches[w].get());
-            hePackPageResult(run, slot.job, slot.result, slot.packed);
-        },
-        [&](size_t i) {
-            PageSlot& slot = slots[i];
-            taken = i + 1;
-            if (!run.Step(i, total, [&words, i] { return words(i); }))
-                stopped = true;
-            if (!slot.make)
-            {
-                if (!stopped)
-                    PassOver(run, slot, ledger.Find(slot.key));
-                return !stopped;
-            }
-            if (slot.onThisThread || !slot.job.failure.empty())
-            {
-                if (heOutputKeeper* keeper = run.Keeper())
-                    slot.job.keep = keeper->Wants(slot.job.output);
-                slot.result = heMakePageOutput(settings, slot.job, mainCache.get());
-            }
-            if (!slot.job.output.empty())
-            {
-                const auto found = inFlight.find(slot.job.output);
-                if (found != inFlight.end() && --found->second == 0)
-                    inFlight.erase(found);
-            }
-            if (stopped)
-                return false;
-            ok = ApplyResult(run, slot) && ok;
-            // What the job held is let go once taken.
-            slot.job = hePageJob();
-            slot.result = hePageResult();
-            slot.packed = hePagePacked();
-            return true;
-        });
-    // Once stopped, what the workers still wrote is only noted, so that
-    // Cancel can put it back; the ledger learns nothing of it.
-    if (stopped || taken < slots.size())
-    {
-        for (size_t i = taken ? taken - 1 : 0; i < slots.size(); ++i)
+// A full book rebuild makes the contents entries meanwhile on a thread of their own: the pages leave the tree as is.
+void Walk::StartContentsAhead()
+{
+    m_kept.contentsAhead.reset();
+    heProject& project = m_project;
+    if (m_run.Forced() && m_kept.collectBookOutputs && m_run.Jobs() > 1 && m_wholeTree)
+        m_contents = std::async(std::launch::async, [&project] { return project.MakeContentsAhead(); });
+}
+
+// Jobs still to make of pages whose text is their file are left to the workers; only their outputs are needed here.
+void Walk::LeaveJobsToWorkers()
+{
+    heRunInShares(m_slots.size(), m_run.Jobs(), [this](size_t i) {
+        PageSlot& slot = m_slots[i];
+        if (slot.make && slot.job.output.empty() && slot.job.failure.empty() &&
+            hePageJobOnWorker(m_project, *slot.page))
         {
-            PageSlot& slot = slots[i];
-            if (slot.job.keep && slot.result.written)
-                if (heOutputKeeper* keeper = run.Keeper())
-                    keeper->NoteWritten(slot.job.output, std::move(slot.result.kept));
-            if (slot.result.written)
-                ledger.Remove(slot.key);
+            slot.job.output = slot.page->GetOutputHtmlFilename();
+            slot.jobOnWorker = !slot.job.output.empty();
         }
-        stopped = true;
-    }
-    if (contents.valid())
+    });
+}
+
+// Pages made on the workers and taken in here in page order: what a writer sees is the same with any number of them.
+void Walk::MakeAndTake()
+{
+    heRunInOrder(
+        m_slots.size(), m_jobs, size_t(m_jobs) * 16, [this](size_t i) { return Prepare(i); },
+        [this](size_t i) { Make(i); }, [this](size_t i) { return Take(i); });
+}
+
+// Here, ahead of the workers: the page's job unless a worker makes it; false when no worker makes the page.
+bool Walk::Prepare(size_t i)
+{
+    PageSlot& slot = m_slots[i];
+    if (!slot.make)
+        return false;
+    if (slot.jobOnWorker)
     {
-        std::shared_ptr<heContentsAhead> made = contents.get();
-        if (ok && !stopped)
-            kept.contentsAhead = std::move(made);
+        if (heOutputKeeper* keeper = m_run.Keeper())
+            slot.job.keep = keeper->Wants(slot.job.output);
     }
-    // What the walk knew of each page is freed on the side by a run that
-    // keeps nothing: the steps after the pages need none of it.
-    if (!run.KeepsForNext())
-        kept.LetGo(std::make_shared<std::vector<PageSlot>>(std::move(slots)));
-    return ok && !stopped && !run.Cancelled();
+    else if (slot.job.output.empty() && slot.job.failure.empty())
+        hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.job);
+    if (!slot.job.failure.empty())
+        return false;
+    // A later page that writes an output of one in flight is made once that
+    // one is taken, so that its output is the one left, as when the pages
+    // are made in turn.
+    if (m_inFlight[slot.job.output]++ > 0)
+    {
+        // Made when taken, from a job made here.
+        if (slot.jobOnWorker)
+        {
+            slot.jobOnWorker = false;
+            const bool keep = slot.job.keep;
+            hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.job, true);
+            slot.job.keep = keep;
+        }
+        slot.onThisThread = true;
+        return false;
+    }
+    return true;
+}
+
+// On a worker: the job when left to it, the output, and its ledger entry packed so that taking it costs little.
+void Walk::Make(size_t i)
+{
+    const size_t w = WorkerOfThisThread();
+    PageSlot& slot = m_slots[i];
+    if (slot.jobOnWorker)
+    {
+        const bool keep = slot.job.keep;
+        hePreparePageJob(m_run, *m_own[w], *slot.page, slot.neighbours, slot.job, true);
+        slot.job.keep = keep;
+        if (!slot.job.failure.empty())
+            return;
+    }
+    slot.result = heMakePageOutput(*m_own[w], slot.job, m_caches[w].get());
+    hePackPageResult(m_run, slot.job, slot.result, slot.packed);
+}
+
+// Here, in page order: progress told, then a page passed over or taken in (made now if left here); false once stopped.
+bool Walk::Take(size_t i)
+{
+    PageSlot& slot = m_slots[i];
+    m_taken = i + 1;
+    if (!m_run.Step(i, m_total, [this, i] { return StepWords(i); }))
+        m_stopped = true;
+    if (!slot.make)
+    {
+        if (!m_stopped)
+            PassOver(m_run, slot, m_ledger.Find(slot.key));
+        return !m_stopped;
+    }
+    if (slot.onThisThread || !slot.job.failure.empty())
+    {
+        if (heOutputKeeper* keeper = m_run.Keeper())
+            slot.job.keep = keeper->Wants(slot.job.output);
+        slot.result = heMakePageOutput(m_settings, slot.job, m_mainCache.get());
+    }
+    if (!slot.job.output.empty())
+    {
+        const auto found = m_inFlight.find(slot.job.output);
+        if (found != m_inFlight.end() && --found->second == 0)
+            m_inFlight.erase(found);
+    }
+    if (m_stopped)
+        return false;
+    m_ok = ApplyResult(m_run, slot) && m_ok;
+    // What the job held is let go once taken.
+    slot.job = hePageJob();
+    slot.result = hePageResult();
+    slot.packed = hePagePacked();
+    return true;
+}
+
+// The progress's words for page i, made only when shown.
+wxString Walk::StepWords(size_t i) const
+{
+    return wxString::Format(_("Page %zu of %zu: %s"), i + 1, m_total, m_slots[i].page->GetName());
+}
+
+// Once stopped, what the workers still wrote is only noted for Cancel to put back; the ledger learns nothing of it.
+void Walk::NoteWhatStoppedWrote()
+{
+    for (size_t i = m_taken ? m_taken - 1 : 0; i < m_slots.size(); ++i)
+    {
+        PageSlot& slot = m_slots[i];
+        if (slot.job.keep && slot.result.written)
+            if (heOutputKeeper* keeper = m_run.Keeper())
+                keeper->NoteWritten(slot.job.output, std::move(slot.result.kept));
+        if (slot.result.written)
+            m_ledger.Remove(slot.key);
+    }
+    m_stopped = true;
+}
+
+// The contents made ahead kept when all went well, and the slots freed on the side by a run that keeps nothing.
+bool Walk::Finish()
+{
+    if (m_contents.valid())
+    {
+        std::shared_ptr<heContentsAhead> made = m_contents.get();
+        if (m_ok && !m_stopped)
+            m_kept.contentsAhead = std::move(made);
+    }
+    // The steps after the pages need none of what the walk knew of them.
+    if (!m_run.KeepsForNext())
+        m_kept.LetGo(std::make_shared<std::vector<PageSlot>>(std::move(m_slots)));
+    return m_ok && !m_stopped && !m_run.Cancelled();
+}
+
+// Judges, makes and takes in the pages given, in their order. wholeTree: they
+// are every page of the help tree, which the index page is picked among.
+bool UpdatePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, bool wholeTree)
+{
+    Walk walk(run, pages, wholeTree);
+    return walk.Run();
 }
 } // namespace
 

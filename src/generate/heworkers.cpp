@@ -140,6 +140,166 @@ void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function
     heRunInOrder(count, jobs, ahead, [](size_t) { return true; }, work, take);
 }
 
+namespace
+{
+// The hand-over of heRunInOrder between the calling thread and its workers.
+// Most items need little or no work: the hand-over is kept to an atomic
+// flag each, and a thread sleeps only when it must wait. The taker and the
+// workers wait on conditions of their own, and the workers waiting for room
+// are woken once a stretch of items was prepared or taken (or the taker
+// must wait itself), not for every item: waking every thread for each of
+// thousands of items cost more than the items.
+class InOrder
+{
+public:
+    InOrder(size_t count, size_t ahead, const std::function<bool(size_t)>& prepare,
+            const std::function<void(size_t)>& work, const std::function<bool(size_t)>& take);
+    InOrder(const InOrder&) = delete;
+    InOrder& operator=(const InOrder&) = delete;
+
+    // Starts up to jobs workers and takes the items here, in order.
+    void Run(unsigned jobs);
+
+private:
+    void Work();
+    void PrepareAhead(size_t i);
+    void WaitFor(size_t i);
+    void StopWorkers();
+    void WakeWorkers();
+
+    const size_t m_count;
+    const size_t m_ahead;
+    const size_t m_stretch;
+    const std::function<bool(size_t)>& m_prepare;
+    const std::function<void(size_t)>& m_work;
+    const std::function<bool(size_t)>& m_take;
+    std::unique_ptr<std::atomic<bool>[]> m_done;
+    std::unique_ptr<std::atomic<bool>[]> m_wanted;
+    std::atomic<size_t> m_next{0};
+    std::atomic<size_t> m_prepared{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_workersAsleep{0};
+    std::atomic<bool> m_takerAsleep{false};
+    std::mutex m_mutex;
+    std::condition_variable m_workersWake, m_takerWake;
+    size_t m_madeReady = 0;   // the items prepared when the workers were last woken for a stretch
+};
+
+InOrder::InOrder(size_t count, size_t ahead, const std::function<bool(size_t)>& prepare,
+                 const std::function<void(size_t)>& work, const std::function<bool(size_t)>& take)
+    : m_count(count),
+      m_ahead(std::max<size_t>(ahead, 1)),
+      m_stretch(std::max<size_t>(m_ahead / 8, 1)),
+      m_prepare(prepare),
+      m_work(work),
+      m_take(take),
+      m_done(new std::atomic<bool>[count]),
+      m_wanted(new std::atomic<bool>[count])
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        m_done[i].store(false, std::memory_order_relaxed);
+        m_wanted[i].store(false, std::memory_order_relaxed);
+    }
+}
+
+void InOrder::Run(unsigned jobs)
+{
+    std::vector<std::thread> threads;
+    const size_t workers = std::min<size_t>(jobs, m_count);
+    threads.reserve(workers);
+    for (size_t t = 0; t < workers; ++t)
+        threads.emplace_back([this] { Work(); });
+    for (size_t i = 0; i < m_count; ++i)
+    {
+        PrepareAhead(i);
+        if (!m_done[i].load())
+            WaitFor(i);
+        if (!m_take(i))
+        {
+            StopWorkers();
+            break;
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// A worker: the next item once prepared, worked where it has work, until the items run out or the run stops.
+void InOrder::Work()
+{
+    for (;;)
+    {
+        const size_t i = m_next.fetch_add(1);
+        if (i >= m_count)
+            return;
+        const auto ready = [this, i] { return m_stop.load() || i < m_prepared.load(); };
+        if (!ready())
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_workersAsleep;
+            m_workersWake.wait(lock, ready);
+            --m_workersAsleep;
+        }
+        if (m_stop.load())
+            return;
+        if (m_wanted[i].load())
+            m_work(i);
+        m_done[i].store(true);
+        if (m_takerAsleep.load())
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_takerWake.notify_one();
+        }
+    }
+}
+
+// Items prepared on this thread ahead of item i, the one taken next: what the workers may do next.
+void InOrder::PrepareAhead(size_t i)
+{
+    const size_t until = std::min(m_count, i + m_ahead);
+    size_t at = m_prepared.load();
+    if (at >= until)
+        return;
+    for (; at < until; ++at)
+        m_wanted[at].store(m_prepare(at));
+    m_prepared.store(at);
+    if (at - m_madeReady >= m_stretch || at == m_count)
+    {
+        m_madeReady = at;
+        WakeWorkers();
+    }
+}
+
+// The taker sleeps until item i is done, having woken the workers so that none waits for room meanwhile.
+void InOrder::WaitFor(size_t i)
+{
+    WakeWorkers();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_takerAsleep.store(true);
+    m_takerWake.wait(lock, [this, i] { return m_done[i].load(); });
+    m_takerAsleep.store(false);
+}
+
+// Work not begun is not begun: every waiting worker must see the stop.
+void InOrder::StopWorkers()
+{
+    m_stop.store(true);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_workersWake.notify_all();
+}
+
+// Wakes the workers waiting for room, when any is asleep.
+void InOrder::WakeWorkers()
+{
+    if (m_workersAsleep.load() > 0)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_workersWake.notify_all();
+    }
+}
+} // namespace
+
 void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function<bool(size_t)>& prepare,
                   const std::function<void(size_t)>& work, const std::function<bool(size_t)>& take)
 {
@@ -154,103 +314,8 @@ void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function
         }
         return;
     }
-    // Most items need little or no work: the hand-over is kept to an atomic
-    // flag each, and a thread sleeps only when it must wait. The taker and
-    // the workers wait on conditions of their own, and the workers waiting
-    // for room are woken once a stretch of items was prepared or taken (or
-    // the taker must wait itself), not for every item: waking every thread
-    // for each of thousands of items cost more than the items.
-    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
-    std::unique_ptr<std::atomic<bool>[]> wanted(new std::atomic<bool>[count]);
-    for (size_t i = 0; i < count; ++i)
-    {
-        done[i].store(false, std::memory_order_relaxed);
-        wanted[i].store(false, std::memory_order_relaxed);
-    }
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> prepared{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> workersAsleep{0};
-    std::atomic<bool> takerAsleep{false};
-    std::mutex mutex;
-    std::condition_variable workersWake, takerWake;
-    ahead = std::max<size_t>(ahead, 1);
-    const size_t stretch = std::max<size_t>(ahead / 8, 1);
-    const auto wakeWorkers = [&] {
-        if (workersAsleep.load() > 0)
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            workersWake.notify_all();
-        }
-    };
-    const auto worker = [&] {
-        for (;;)
-        {
-            const size_t i = next.fetch_add(1);
-            if (i >= count)
-                return;
-            const auto ready = [&] { return stop.load() || i < prepared.load(); };
-            if (!ready())
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                ++workersAsleep;
-                workersWake.wait(lock, ready);
-                --workersAsleep;
-            }
-            if (stop.load())
-                return;
-            if (wanted[i].load())
-                work(i);
-            done[i].store(true);
-            if (takerAsleep.load())
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                takerWake.notify_one();
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    const size_t workers = std::min<size_t>(jobs, count);
-    threads.reserve(workers);
-    for (size_t t = 0; t < workers; ++t)
-        threads.emplace_back(worker);
-    size_t madeReady = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        // Prepared ahead of what is taken, on this thread: what the workers
-        // may do next.
-        const size_t until = std::min(count, i + ahead);
-        size_t at = prepared.load();
-        if (at < until)
-        {
-            for (; at < until; ++at)
-                wanted[at].store(prepare(at));
-            prepared.store(at);
-            if (at - madeReady >= stretch || at == count)
-            {
-                madeReady = at;
-                wakeWorkers();
-            }
-        }
-        if (!done[i].load())
-        {
-            wakeWorkers();
-            std::unique_lock<std::mutex> lock(mutex);
-            takerAsleep.store(true);
-            takerWake.wait(lock, [&] { return done[i].load(); });
-            takerAsleep.store(false);
-        }
-        if (!take(i))
-        {
-            stop.store(true);
-            // Every waiting worker must see the stop.
-            std::lock_guard<std::mutex> lock(mutex);
-            workersWake.notify_all();
-            break;
-        }
-    }
-    for (std::thread& t : threads)
-        t.join();
+    InOrder order(count, ahead, prepare, work, take);
+    order.Run(jobs);
 }
 
 void heRunInTurns(size_t count, unsigned jobs, const std::function<void(size_t)>& work)
