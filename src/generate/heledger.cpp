@@ -20,7 +20,7 @@ namespace
 // Changes whenever the layout or what a key covers changes: a ledger of
 // another version is never read.
 const char kMagic[] = "QSLEDGER";
-const uint64_t kVersion = 3;
+const uint64_t kVersion = 4;
 
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.

@@ -88,9 +88,29 @@ struct PageSlot
     bool make = false;        // not current: a job is made
     bool onThisThread = false;   // its output is an earlier page's too: made when taken
     bool jobOnWorker = false;    // its job is made by the worker that makes it
-    hePageJob job;
-    hePageResult result;
-    hePagePacked packed;         // what the ledger keeps of the result, made on the worker
+    wxString workerOutput;       // the output of a job left to a worker
+    // The job and what came of it, held only from when the job is made until
+    // it is taken in: a walk of many pages does not hold them all.
+    struct Work
+    {
+        hePageJob job;
+        hePageResult result;
+        hePagePacked packed;     // what the ledger keeps of the result, made on the worker
+    };
+    std::unique_ptr<Work> work;
+
+    Work& Held()
+    {
+        if (!work)
+            work = std::make_unique<Work>();
+        return *work;
+    }
+    hePageJob& Job() { return Held().job; }
+    hePageResult& Result() { return Held().result; }
+    hePagePacked& Packed() { return Held().packed; }
+    // Made, or failed, already: a job with neither output nor failure is none.
+    bool HasJob() const { return work && (!work->job.output.empty() || !work->job.failure.empty()); }
+    void LetGo() { work.reset(); }
 };
 
 // Copies of the run's settings lent to the threads that prepare jobs, one
@@ -324,12 +344,47 @@ bool heEntryLinks(const heLedgerEntry& entry, std::string& links)
     return in.Ok();
 }
 
+namespace
+{
+// A job as the ledger keeps it: compressed, since the command line keeps
+// one for every page and a large project's would be most of the ledger.
+std::string PackJob(const hePageJob& job)
+{
+    const std::string bytes = heEncodePageJob(job);
+    heZipData data;
+    if (!heZipCompress(bytes.data(), bytes.size(), data))
+        return std::string();
+    std::string packed;
+    hePutU64(packed, data.stored);
+    hePutU64(packed, data.size);
+    hePutU64(packed, data.crc);
+    hePutBytes(packed, data.data);
+    return packed;
+}
+
+bool UnpackJob(const std::string& packed, hePageJob& job)
+{
+    heByteReader in(packed, 0, packed.size());
+    heZipData data;
+    data.stored = in.Flag();
+    const uint64_t size = in.U64();
+    const uint64_t crc = in.U64();
+    data.data = in.Bytes();
+    if (!in.Ok() || !in.AtEnd() || size > UINT32_MAX || crc > UINT32_MAX)
+        return false;
+    data.size = uint32_t(size);
+    data.crc = uint32_t(crc);
+    std::string bytes;
+    return heZipInflate(data, bytes) && heDecodePageJob(bytes, job);
+}
+} // namespace
+
 bool heEntryJob(const heLedgerEntry& entry, hePageJob& job)
 {
     heByteReader in(entry.extra, 0, entry.extra.size());
     in.Bytes();
-    const std::string bytes = in.Bytes();
-    return in.Ok() && !bytes.empty() && heDecodePageJob(bytes, job);
+    const std::string packed = in.Bytes();
+    return in.Ok() && !packed.empty() && UnpackJob(packed, job);
 }
 
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
@@ -381,7 +436,7 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
     // the project while the project stays as it is.
     packed.withJob = !run.KeepsForNext() && !MadeFromMemory(job, result);
     hePutBytes(packed.extra, links);
-    hePutBytes(packed.extra, packed.withJob ? heEncodePageJob(job) : std::string());
+    hePutBytes(packed.extra, packed.withJob ? PackJob(job) : std::string());
     packed.source = FileBytes(job.source);
     packed.output = FileBytes(job.output);
     const wxScopedCharBuffer utf8 = job.output.utf8_str();
@@ -596,10 +651,10 @@ namespace
 // said before it failed.
 bool ApplyResult(heGenerationRun& run, PageSlot& slot)
 {
-    for (const wxString& error : slot.result.errors)
+    for (const wxString& error : slot.Result().errors)
         wxLogError("%s", error);
-    const wxString reason = slot.result.reason;
-    if (heTakePageResult(run, slot.key, slot.job, slot.result, slot.quick, &slot.packed))
+    const wxString reason = slot.Result().reason;
+    if (heTakePageResult(run, slot.key, slot.Job(), slot.Result(), slot.quick, &slot.Packed()))
         return true;
     OutputFailed(run, *slot.page, reason);
     return false;
@@ -867,8 +922,8 @@ void Walk::MakeParamsOnEveryCore()
             return;
         PageSlot& slot = m_slots[i];
         const SettingsCopies::Lease mine(copies);
-        hePreparePageJob(m_run, *mine, *slot.page, slot.neighbours, slot.job, true);
-        slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.job.params);
+        hePreparePageJob(m_run, *mine, *slot.page, slot.neighbours, slot.Job(), true);
+        slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.Job().params);
     });
 }
 
@@ -880,20 +935,20 @@ void Walk::SettleVerdicts()
         PageSlot& slot = m_slots[i];
         if (m_params[i] == Params::MadeHere)
         {
-            hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.job);
-            slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.job.params);
+            hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.Job());
+            slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.Job().params);
         }
         if (m_params[i] != Params::NotNeeded && slot.verdict.Current())
         {
             // Current with its key as it is now: known so for the next walk.
             if (heLedgerEntry* entry = m_ledger.Find(slot.key))
                 entry->quick = slot.quick;
-            slot.job = hePageJob();
+            slot.LetGo();
         }
-        else if (m_params[i] == Params::MadeOnEveryCore && slot.job.failure.empty())
+        else if (m_params[i] == Params::MadeOnEveryCore && slot.Job().failure.empty())
         {
             if (heOutputKeeper* keeper = m_run.Keeper())
-                slot.job.keep = keeper->Wants(slot.job.output);
+                slot.Job().keep = keeper->Wants(slot.Job().output);
         }
         slot.make = !slot.verdict.Current();
         if (!slot.make)
@@ -945,11 +1000,10 @@ void Walk::LeaveJobsToWorkers()
 {
     heRunInShares(m_slots.size(), m_run.Jobs(), [this](size_t i) {
         PageSlot& slot = m_slots[i];
-        if (slot.make && slot.job.output.empty() && slot.job.failure.empty() &&
-            hePageJobOnWorker(m_project, *slot.page))
+        if (slot.make && !slot.HasJob() && hePageJobOnWorker(m_project, *slot.page))
         {
-            slot.job.output = slot.page->GetOutputHtmlFilename();
-            slot.jobOnWorker = !slot.job.output.empty();
+            slot.workerOutput = slot.page->GetOutputHtmlFilename();
+            slot.jobOnWorker = !slot.workerOutput.empty();
         }
     });
 }
@@ -970,25 +1024,26 @@ bool Walk::Prepare(size_t i)
         return false;
     if (slot.jobOnWorker)
     {
+        slot.Job().output = slot.workerOutput;
         if (heOutputKeeper* keeper = m_run.Keeper())
-            slot.job.keep = keeper->Wants(slot.job.output);
+            slot.Job().keep = keeper->Wants(slot.Job().output);
     }
-    else if (slot.job.output.empty() && slot.job.failure.empty())
-        hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.job);
-    if (!slot.job.failure.empty())
+    else if (!slot.HasJob())
+        hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.Job());
+    if (!slot.Job().failure.empty())
         return false;
     // A later page that writes an output of one in flight is made once that
     // one is taken, so that its output is the one left, as when the pages
     // are made in turn.
-    if (m_inFlight[slot.job.output]++ > 0)
+    if (m_inFlight[slot.Job().output]++ > 0)
     {
         // Made when taken, from a job made here.
         if (slot.jobOnWorker)
         {
             slot.jobOnWorker = false;
-            const bool keep = slot.job.keep;
-            hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.job, true);
-            slot.job.keep = keep;
+            const bool keep = slot.Job().keep;
+            hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.Job(), true);
+            slot.Job().keep = keep;
         }
         slot.onThisThread = true;
         return false;
@@ -1003,14 +1058,14 @@ void Walk::Make(size_t i)
     PageSlot& slot = m_slots[i];
     if (slot.jobOnWorker)
     {
-        const bool keep = slot.job.keep;
-        hePreparePageJob(m_run, *m_own[w], *slot.page, slot.neighbours, slot.job, true);
-        slot.job.keep = keep;
-        if (!slot.job.failure.empty())
+        const bool keep = slot.Job().keep;
+        hePreparePageJob(m_run, *m_own[w], *slot.page, slot.neighbours, slot.Job(), true);
+        slot.Job().keep = keep;
+        if (!slot.Job().failure.empty())
             return;
     }
-    slot.result = heMakePageOutput(*m_own[w], slot.job, m_caches[w].get());
-    hePackPageResult(m_run, slot.job, slot.result, slot.packed);
+    slot.Result() = heMakePageOutput(*m_own[w], slot.Job(), m_caches[w].get());
+    hePackPageResult(m_run, slot.Job(), slot.Result(), slot.Packed());
 }
 
 // Here, in page order: progress told, then a page passed over or taken in (made now if left here); false once stopped.
@@ -1026,15 +1081,15 @@ bool Walk::Take(size_t i)
             PassOver(m_run, slot, m_ledger.Find(slot.key));
         return !m_stopped;
     }
-    if (slot.onThisThread || !slot.job.failure.empty())
+    if (slot.onThisThread || !slot.Job().failure.empty())
     {
         if (heOutputKeeper* keeper = m_run.Keeper())
-            slot.job.keep = keeper->Wants(slot.job.output);
-        slot.result = heMakePageOutput(m_settings, slot.job, m_mainCache.get());
+            slot.Job().keep = keeper->Wants(slot.Job().output);
+        slot.Result() = heMakePageOutput(m_settings, slot.Job(), m_mainCache.get());
     }
-    if (!slot.job.output.empty())
+    if (!slot.Job().output.empty())
     {
-        const auto found = m_inFlight.find(slot.job.output);
+        const auto found = m_inFlight.find(slot.Job().output);
         if (found != m_inFlight.end() && --found->second == 0)
             m_inFlight.erase(found);
     }
@@ -1042,9 +1097,7 @@ bool Walk::Take(size_t i)
         return false;
     m_ok = ApplyResult(m_run, slot) && m_ok;
     // What the job held is let go once taken.
-    slot.job = hePageJob();
-    slot.result = hePageResult();
-    slot.packed = hePagePacked();
+    slot.LetGo();
     return true;
 }
 
@@ -1060,10 +1113,12 @@ void Walk::NoteWhatStoppedWrote()
     for (size_t i = m_taken ? m_taken - 1 : 0; i < m_slots.size(); ++i)
     {
         PageSlot& slot = m_slots[i];
-        if (slot.job.keep && slot.result.written)
+        if (!slot.work)
+            continue;
+        if (slot.Job().keep && slot.Result().written)
             if (heOutputKeeper* keeper = m_run.Keeper())
-                keeper->NoteWritten(slot.job.output, std::move(slot.result.kept));
-        if (slot.result.written)
+                keeper->NoteWritten(slot.Job().output, std::move(slot.Result().kept));
+        if (slot.Result().written)
             m_ledger.Remove(slot.key);
     }
     m_stopped = true;

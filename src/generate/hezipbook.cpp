@@ -455,6 +455,30 @@ bool Verified(const char* data, uint32_t dataSize, bool stored, uint32_t size, u
 }
 } // namespace
 
+bool heZipInflate(const heZipData& data, std::string& bytes)
+{
+    bytes.clear();
+    if (data.stored)
+        bytes = data.data;
+    else
+    {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return false;
+        bytes.resize(data.size);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data.data()));
+        stream.avail_in = uInt(data.data.size());
+        stream.next_out = reinterpret_cast<Bytef*>(&bytes[0]);
+        stream.avail_out = uInt(bytes.size());
+        const int status = inflate(&stream, Z_FINISH);
+        const bool whole = status == Z_STREAM_END && stream.avail_in == 0 && stream.avail_out == 0;
+        inflateEnd(&stream);
+        if (!whole)
+            return false;
+    }
+    return bytes.size() == data.size && heZipCrc(bytes.data(), bytes.size()) == data.crc;
+}
+
 bool heZipPrevious::ReadVerified(const heZipOldEntry& entry, std::string& data) const
 {
     return ReadData(entry, data) && Verified(data.data(), uint32_t(data.size()), entry.stored, entry.size, entry.crc);

@@ -39,6 +39,9 @@ uint32_t heZipCrc(const char* bytes, size_t size, uint32_t crc = 0);
 // Compresses bytes as the toolkit's zip writer does at its default level.
 // False for data too large for a plain (not 64-bit) archive.
 bool heZipCompress(const char* bytes, size_t size, heZipData& out);
+// The bytes heZipCompress made data of; false when data does not give
+// them whole, with their size and CRC.
+bool heZipInflate(const heZipData& data, std::string& bytes);
 
 // The name an entry is stored under (UTF-8, "/" between folders), and
 // whether the archive may hold it as written here: false for a folder entry.
