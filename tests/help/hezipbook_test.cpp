@@ -691,3 +691,41 @@ TEST(ZipBook, SharesRunEveryItemOnceAlsoNestedAndFromTwoThreadsAtOnce)
         }
     }
 }
+
+// What is compressed for keeping comes back whole, and data that was changed
+// or cut short is refused rather than read as something else.
+TEST(ZipBook, InflatedDataIsTheBytesCompressedOrRefused)
+{
+    std::string lines;
+    for (int i = 0; i < 400; ++i)
+        lines += "-D_HELP_TITLE=Grüße „Seite“ 页面 " + std::to_string(i) + "\n";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::function<void(heZipData&)> spoil;
+        bool whole;
+    } cases[] = {
+        {"compressed", lines, nullptr, true},
+        {"small, held as it is", "ä", nullptr, true},
+        {"nothing", std::string(), nullptr, true},
+        {"a byte changed", lines, [](heZipData& d) { d.data[d.data.size() / 2] ^= 0x55; }, false},
+        {"cut short", lines, [](heZipData& d) { d.data.resize(d.data.size() - 3); }, false},
+        {"another size", lines, [](heZipData& d) { d.size += 1; }, false},
+        {"another CRC", lines, [](heZipData& d) { d.crc ^= 1; }, false},
+        {"held bytes changed", "ä", [](heZipData& d) { d.data[0] ^= 1; }, false},
+    };
+    for (const auto& c : cases)
+    {
+        heZipData data;
+        ASSERT_TRUE(heZipCompress(c.bytes.data(), c.bytes.size(), data)) << c.what;
+        if (c.spoil)
+            c.spoil(data);
+        std::string back = "left over";
+        EXPECT_EQ(heZipInflate(data, back), c.whole) << c.what;
+        if (c.whole)
+        {
+            EXPECT_EQ(back, c.bytes) << c.what;
+        }
+    }
+}
