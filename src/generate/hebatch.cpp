@@ -203,8 +203,9 @@ bool heSaveLedger(const wxString& projectFile, const heLedger& ledger)
     if (qsCheckPrivateFolder(heGenerationCacheFolder(), true, qsPrivateFolderReaders::Refuse, why) !=
         qsPrivateFolder::Usable)
         return false;
-    const std::string bytes = ledger.Encode();
-    return qsWritePrivateFile(heLedgerPath(projectFile), bytes.data(), bytes.size(), false);
+    // Written as it is encoded.
+    return qsWritePrivateFile(
+        heLedgerPath(projectFile), [&ledger](const qsPutBytes& put) { return ledger.Write(put); }, false);
 }
 
 void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)

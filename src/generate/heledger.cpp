@@ -585,82 +585,86 @@ void heLedger::Clear()
 
 std::string heLedger::Encode() const
 {
-    // In the order of their keys: the same ledger gives the same bytes.
-    std::vector<const std::pair<const std::string, heLedgerEntry>*> entries;
-    entries.reserve(m_entries.size());
-    for (const auto& entry : m_entries)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    // The rows and the entries in pieces on every core.
-    const size_t kPiece = 256;
-    const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
-    const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
-    std::vector<std::string> pieces(rowPieces + entryPieces);
-    heRunInTurns(pieces.size(), heGenerationJobs(), [&](size_t p) {
-        std::string& out = pieces[p];
-        if (p < rowPieces)
-        {
-            for (size_t i = p * kPiece; i < std::min(m_files.size(), (p + 1) * kPiece); ++i)
-            {
-                const FileRow& row = m_files[i];
-                hePutBytes(out, row.path);
-                hePutU64(out, row.follow);
-                hePutU64(out, row.known);
-                hePutStamp(out, row.stamp);
-                hePutU64(out, row.hash);
-                hePutU64(out, row.vouches);
-            }
-            return;
-        }
-        p -= rowPieces;
-        for (size_t i = p * kPiece; i < std::min(entries.size(), (p + 1) * kPiece); ++i)
-        {
-            const auto* entry = entries[i];
-            const heLedgerEntry& e = entry->second;
-            hePutBytes(out, entry->first);
-            hePutU64(out, e.params);
-            hePutU64(out, e.quick);
-            hePutU64(out, e.failed);
-            hePutU64(out, e.fromMemory);
-            hePutU64(out, e.uses.size());
-            for (const heLedgerUse& use : e.uses)
-            {
-                hePutU64(out, use.file);
-                hePutU64(out, use.kind);
-                hePutU64(out, use.hash);
-            }
-            hePutItems(out, e.said);
-            hePutBytes(out, e.extra);
-            hePutU64(out, e.macros);
-            hePutU64(out, e.asked.size());
-            for (const uint32_t name : e.asked)
-                hePutU64(out, name);
-        }
-    });
-    size_t size = sizeof kMagic + 4 * 8;
-    for (const std::string& piece : pieces)
-        size += piece.size();
-    // Joined in order, each piece let go once in: the ledger is not held
-    // twice over.
     std::string out;
-    out.reserve(size);
-    out.append(kMagic, sizeof kMagic);
-    hePutU64(out, kVersion);
-    hePutU64(out, m_files.size());
-    for (size_t p = 0; p < pieces.size(); ++p)
+    Write([&out](const char* bytes, size_t size) {
+        out.append(bytes, size);
+        return true;
+    });
+    return out;
+}
+
+namespace
+{
+// The file rows and the entries are encoded in pieces of this many.
+const size_t kPiece = 256;
+} // namespace
+
+void heLedger::EncodeRows(size_t piece, std::string& out) const
+{
+    const size_t from = piece * kPiece, to = std::min(m_files.size(), (piece + 1) * kPiece);
+    // Room taken once: growing a piece copies it again and again.
+    size_t room = 0;
+    for (size_t i = from; i < to; ++i)
+        room += 12 * 8 + m_files[i].path.size();
+    out.reserve(room);
+    for (size_t i = from; i < to; ++i)
     {
-        if (p == rowPieces)
-            hePutU64(out, entries.size());
-        out += pieces[p];
-        std::string().swap(pieces[p]);
+        const FileRow& row = m_files[i];
+        hePutBytes(out, row.path);
+        hePutU64(out, row.follow);
+        hePutU64(out, row.known);
+        hePutStamp(out, row.stamp);
+        hePutU64(out, row.hash);
+        hePutU64(out, row.vouches);
     }
-    if (rowPieces == pieces.size())
-        hePutU64(out, entries.size());
-    // The tables in the order of their keys.
+}
+
+void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out)
+{
+    const size_t from = piece * kPiece, to = std::min(entries.size(), (piece + 1) * kPiece);
+    // Room taken once, for texts said in UTF-8 at its longest.
+    size_t room = 0;
+    for (size_t i = from; i < to; ++i)
+    {
+        const heLedgerEntry& e = entries[i]->second;
+        room += 10 * 8 + entries[i]->first.size() + 3 * 8 * e.uses.size() + e.extra.size() + 8 * e.asked.size();
+        for (const heReportItem& item : e.said)
+            room += 4 * 8 + 4 * (item.page.length() + item.text.length());
+    }
+    out.reserve(room);
+    for (size_t i = from; i < to; ++i)
+    {
+        const EntryPair* entry = entries[i];
+        const heLedgerEntry& e = entry->second;
+        hePutBytes(out, entry->first);
+        hePutU64(out, e.params);
+        hePutU64(out, e.quick);
+        hePutU64(out, e.failed);
+        hePutU64(out, e.fromMemory);
+        hePutU64(out, e.uses.size());
+        for (const heLedgerUse& use : e.uses)
+        {
+            hePutU64(out, use.file);
+            hePutU64(out, use.kind);
+            hePutU64(out, use.hash);
+        }
+        hePutItems(out, e.said);
+        hePutBytes(out, e.extra);
+        hePutU64(out, e.macros);
+        hePutU64(out, e.asked.size());
+        for (const uint32_t name : e.asked)
+            hePutU64(out, name);
+    }
+}
+
+std::string heLedger::EncodeTables() const
+{
+    // In the order of their keys.
     std::vector<const std::pair<const uint64_t, heMacroTable>*> tables;
     for (const auto& table : m_macros)
         tables.push_back(&table);
     std::sort(tables.begin(), tables.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::string out;
     hePutU64(out, tables.size());
     for (const auto* table : tables)
     {
@@ -672,8 +676,60 @@ std::string heLedger::Encode() const
             hePutU64(out, one.second);
         }
     }
-    hePutU64(out, heHashBytes(out));
     return out;
+}
+
+bool heLedger::Write(const std::function<bool(const char*, size_t)>& put) const
+{
+    // In the order of their keys: the same ledger gives the same bytes.
+    std::vector<const EntryPair*> entries;
+    entries.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    heHasher hasher;
+    bool ok = true;
+    const auto emit = [&](const std::string& bytes) {
+        hasher.Add(bytes.data(), bytes.size());
+        ok = ok && put(bytes.data(), bytes.size());
+        return ok;
+    };
+    std::string head(kMagic, sizeof kMagic);
+    hePutU64(head, kVersion);
+    hePutU64(head, m_files.size());
+    emit(head);
+    std::string count;
+    hePutU64(count, entries.size());
+    // The rows and the entries encoded in pieces on every core while this
+    // thread hashes and hands on those done, in order, each let go once
+    // handed on: the ledger is never held whole a second time.
+    const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
+    const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
+    std::vector<std::string> pieces(rowPieces + entryPieces);
+    const unsigned jobs = heGenerationJobs();
+    heRunInOrder(
+        pieces.size(), jobs, size_t(jobs) * 2,
+        [&](size_t p) {
+            if (p < rowPieces)
+                EncodeRows(p, pieces[p]);
+            else
+                EncodeEntries(entries, p - rowPieces, pieces[p]);
+        },
+        [&](size_t p) {
+            if (p == rowPieces)
+                emit(count);
+            emit(pieces[p]);
+            std::string().swap(pieces[p]);
+            return ok;
+        });
+    if (!ok)
+        return false;
+    if (rowPieces == pieces.size())
+        emit(count);
+    emit(EncodeTables());
+    std::string sum;
+    hePutU64(sum, uint64_t(hasher.Value()));
+    return emit(sum);
 }
 
 bool heLedger::Decode(const std::string& bytes)

@@ -44,23 +44,32 @@ qsPrivateFolder qsCheckPrivateFolder(const wxString& folder, bool create, qsPriv
 
 bool qsWritePrivateFile(const wxString& path, const char* data, size_t length, bool sync)
 {
+    return qsWritePrivateFile(path, [data, length](const qsPutBytes& put) { return put(data, length); }, sync);
+}
+
+bool qsWritePrivateFile(const wxString& path, const std::function<bool(const qsPutBytes& put)>& fill, bool sync)
+{
     std::string temp = std::string(path.fn_str()) + ".XXXXXX";
     // Made 0600 by mkostemp: the bytes are never readable by others, not
     // even for a moment.
     const int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0)
         return false;
-    size_t done = 0;
     bool ok = fchmod(fd, 0600) == 0;
-    while (ok && done < length)
-    {
-        const ssize_t n = write(fd, data + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += size_t(n);
-    }
+    const qsPutBytes put = [fd, &ok](const char* data, size_t length) {
+        size_t done = 0;
+        while (ok && done < length)
+        {
+            const ssize_t n = write(fd, data + done, length - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (ok)
+                done += size_t(n);
+        }
+        return ok;
+    };
+    ok = ok && fill(put) && ok;
     ok = ok && (!sync || fsync(fd) == 0);
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), path.fn_str()) == 0;
