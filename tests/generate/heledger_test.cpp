@@ -101,7 +101,7 @@ TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
     }
 }
 
-TEST(LedgerFile, SavedItIsWholeOrTheOneBeforeStays)
+TEST(LedgerFile, SavedOnThisThreadOrAsideItIsWholeOrTheOneBeforeStays)
 {
     qsTempDir dir;
     qsTempDir cache;
@@ -115,7 +115,7 @@ TEST(LedgerFile, SavedItIsWholeOrTheOneBeforeStays)
         bool aside;
         bool diskFull;
     };
-    for (const Case c : {Case{false, false}, Case{false, true}})
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}})
     {
         ASSERT_TRUE(heSaveLedger(project, MakeLedger(dir.Path(), 3, 5)));
         heLedger ledger = MakeLedger(dir.Path(), 700, 600);
@@ -125,7 +125,10 @@ TEST(LedgerFile, SavedItIsWholeOrTheOneBeforeStays)
             // Past the ledger before, short of this one.
             std::unique_ptr<qsFileSizeLimit> full(c.diskFull ? new qsFileSizeLimit(long(before.size()) + 64)
                                                              : nullptr);
-            saved = heSaveLedger(project, ledger);
+            if (c.aside)
+                saved = heSaveLedgerAside(project, std::move(ledger)).get();
+            else
+                saved = heSaveLedger(project, ledger);
         }
         EXPECT_EQ(saved, !c.diskFull) << c.aside;
         EXPECT_TRUE(qsReadBytes(heLedgerPath(project)) == (c.diskFull ? before : bytes)) << c.aside;
