@@ -597,63 +597,97 @@ namespace
 {
 // The file rows and the entries are encoded in pieces of this many.
 const size_t kPiece = 256;
+
+// Puts numbers and bytes as hePutU64 and hePutBytes do, into room sized
+// beforehand: millions of numbers are put without asking for room each time.
+class PutInPlace
+{
+public:
+    explicit PutInPlace(char* at) : m_at(at) {}
+    void U64(uint64_t value)
+    {
+        for (int i = 0; i < 8; ++i)
+            *m_at++ = char((value >> (8 * i)) & 0xff);
+    }
+    void Bytes(const char* bytes, size_t size)
+    {
+        if (size)
+            std::memcpy(m_at, bytes, size);
+        m_at += size;
+    }
+    void Counted(const std::string& bytes)
+    {
+        U64(bytes.size());
+        Bytes(bytes.data(), bytes.size());
+    }
+    char* At() const { return m_at; }
+
+private:
+    char* m_at;
+};
 } // namespace
 
 void heLedger::EncodeRows(size_t piece, std::string& out) const
 {
     const size_t from = piece * kPiece, to = std::min(m_files.size(), (piece + 1) * kPiece);
-    // Room taken once: growing a piece copies it again and again.
-    size_t room = 0;
+    size_t size = 0;
     for (size_t i = from; i < to; ++i)
-        room += 12 * 8 + m_files[i].path.size();
-    out.reserve(room);
+        size += 12 * 8 + m_files[i].path.size();
+    out.resize(size);
+    PutInPlace put(&out[0]);
     for (size_t i = from; i < to; ++i)
     {
         const FileRow& row = m_files[i];
-        hePutBytes(out, row.path);
-        hePutU64(out, row.follow);
-        hePutU64(out, row.known);
-        hePutStamp(out, row.stamp);
-        hePutU64(out, row.hash);
-        hePutU64(out, row.vouches);
+        put.Counted(row.path);
+        put.U64(row.follow);
+        put.U64(row.known);
+        for (const uint64_t value :
+             {uint64_t(row.stamp.device), uint64_t(row.stamp.inode), uint64_t(int64_t(row.stamp.size)),
+              uint64_t(int64_t(row.stamp.modified.tv_sec)), uint64_t(int64_t(row.stamp.modified.tv_nsec)),
+              uint64_t(int64_t(row.stamp.changed.tv_sec)), uint64_t(int64_t(row.stamp.changed.tv_nsec))})
+            put.U64(value);
+        put.U64(row.hash);
+        put.U64(row.vouches);
     }
 }
 
 void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out)
 {
     const size_t from = piece * kPiece, to = std::min(entries.size(), (piece + 1) * kPiece);
-    // Room taken once, for texts said in UTF-8 at its longest.
-    size_t room = 0;
+    // What is said (seldom anything) is encoded first, for its size in UTF-8.
+    std::vector<std::string> said(to - from);
+    size_t size = 0;
     for (size_t i = from; i < to; ++i)
     {
         const heLedgerEntry& e = entries[i]->second;
-        room += 10 * 8 + entries[i]->first.size() + 3 * 8 * e.uses.size() + e.extra.size() + 8 * e.asked.size();
-        for (const heReportItem& item : e.said)
-            room += 4 * 8 + 4 * (item.page.length() + item.text.length());
+        hePutItems(said[i - from], e.said);
+        size += 9 * 8 + entries[i]->first.size() + 3 * 8 * e.uses.size() + said[i - from].size() +
+                e.extra.size() + 8 * e.asked.size();
     }
-    out.reserve(room);
+    out.resize(size);
+    PutInPlace put(&out[0]);
     for (size_t i = from; i < to; ++i)
     {
         const EntryPair* entry = entries[i];
         const heLedgerEntry& e = entry->second;
-        hePutBytes(out, entry->first);
-        hePutU64(out, e.params);
-        hePutU64(out, e.quick);
-        hePutU64(out, e.failed);
-        hePutU64(out, e.fromMemory);
-        hePutU64(out, e.uses.size());
+        put.Counted(entry->first);
+        put.U64(e.params);
+        put.U64(e.quick);
+        put.U64(e.failed);
+        put.U64(e.fromMemory);
+        put.U64(e.uses.size());
         for (const heLedgerUse& use : e.uses)
         {
-            hePutU64(out, use.file);
-            hePutU64(out, use.kind);
-            hePutU64(out, use.hash);
+            put.U64(use.file);
+            put.U64(use.kind);
+            put.U64(use.hash);
         }
-        hePutItems(out, e.said);
-        hePutBytes(out, e.extra);
-        hePutU64(out, e.macros);
-        hePutU64(out, e.asked.size());
+        put.Bytes(said[i - from].data(), said[i - from].size());
+        put.Counted(e.extra);
+        put.U64(e.macros);
+        put.U64(e.asked.size());
         for (const uint32_t name : e.asked)
-            hePutU64(out, name);
+            put.U64(name);
     }
 }
 
