@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <memory>
 #include <set>
 #include <typeinfo>
 #include <unordered_set>
@@ -405,9 +406,9 @@ size_t CheckParams(heGenerationRun& run, const wxArrayString& archived, const wx
     return params;
 }
 
-// The check said again while what it was made from stands; false when it
-// is to be made (always without a book, whose files are looked at each time).
-bool CheckCurrent(heGenerationRun& run, const std::string& key, const wxArrayString* archived)
+// Whether the check of the run's format stands as the ledger keeps it
+// (always made again without a book, whose files are looked at each time).
+heVerdict CheckVerdict(heGenerationRun& run, const std::string& key, const wxArrayString* archived)
 {
     heLedger& ledger = run.Ledger();
     heLedgerEntry* entry = ledger.Find(key);
@@ -425,12 +426,82 @@ bool CheckCurrent(heGenerationRun& run, const std::string& key, const wxArrayStr
         for (heTextEditorDocument* page : heQuickPagesOf(run.Project()))
             if (page->IsModified())
                 verdict.remake = heRemake::InMemory;
-    run.Judged(key, verdict);
-    if (!verdict.Current())
-        return false;
-    run.Say(entry->said);
-    return true;
+    return verdict;
 }
+
+// The reference check of a book, judged once the book's names are known
+// and, unless it stands, made on a thread of its own while the book is
+// written: it reads the pages' links as learnt, the book's names and the
+// files on disk, none of which writing the book changes, and what it finds
+// is said only when it is taken, in its place after the book's words. Made
+// so only where the main thread runs no event loop meanwhile (no progress
+// is shown) and every page's links are learnt, so that it reads nothing the
+// book's step changes.
+class CheckAhead
+{
+public:
+    ~CheckAhead()
+    {
+        if (m_done.valid())
+            m_done.wait();
+    }
+
+    void Start(heGenerationRun& run, const std::string& key, const wxArrayString& archived)
+    {
+        if (run.WantsProgress() || !AllLinksLearnt(run))
+            return;
+        m_archived = archived;
+        m_verdict = CheckVerdict(run, key, &m_archived);
+        m_judged = true;
+        if (m_verdict.Current())
+            return;
+        m_side = std::make_unique<heGenerationRun>(run.Project(), run.Format(), run.Kept());
+        m_side->SetJobs(run.Jobs());
+        m_side->SetSink([this](const heReportItem& item) { m_said.push_back(item); });
+        m_done = std::async(std::launch::async, [this] { heCheckReferences(*m_side, &m_archived, &m_told); });
+    }
+
+    // The verdict judged for a book of these names; false when none was.
+    bool Judged(const wxArrayString& archived, heVerdict& verdict) const
+    {
+        if (!m_judged || archived != m_archived)
+            return false;
+        verdict = m_verdict;
+        return true;
+    }
+
+    // What it found for a book of these names, once it is done; false when
+    // it was not made for them.
+    bool Take(const wxArrayString& archived, std::vector<heReportItem>& said, std::set<wxString>& told)
+    {
+        if (!m_done.valid())
+            return false;
+        m_done.get();
+        if (archived != m_archived)
+            return false;
+        said = std::move(m_said);
+        told = std::move(m_told);
+        return true;
+    }
+
+private:
+    static bool AllLinksLearnt(heGenerationRun& run)
+    {
+        const auto& learnt = run.Kept()->linksByPage;
+        for (const heTextEditorDocument* page : heQuickPagesOf(run.Project()))
+            if (!learnt.count(page))
+                return false;
+        return true;
+    }
+
+    wxArrayString m_archived;
+    bool m_judged = false;
+    heVerdict m_verdict;
+    std::unique_ptr<heGenerationRun> m_side;
+    std::vector<heReportItem> m_said;
+    std::set<wxString> m_told;
+    std::future<void> m_done;
+};
 
 // The ledger's entry of the check of the book just made: what it said, the
 // sources of the pages it spoke of, and the files it looked for.
@@ -456,17 +527,29 @@ void RecordCheck(heGenerationRun& run, const std::string& key, const wxArrayStri
 
 // The reference check of the book (or, for MS HTML Help and the single
 // files, of the files on disk, which it looks at each time): said again while
-// what it was made from stands.
-void CheckStep(heGenerationRun& run, const wxArrayString* archived)
+// what it was made from stands. ahead: the check judged and made while the
+// book was written, taken when it was for these names.
+void CheckStep(heGenerationRun& run, const wxArrayString* archived, CheckAhead* ahead = nullptr)
 {
     const std::string key = "check:" + std::to_string(run.Format());
-    if (CheckCurrent(run, key, archived))
+    heVerdict verdict;
+    if (!archived || !ahead || !ahead->Judged(*archived, verdict))
+        verdict = CheckVerdict(run, key, archived);
+    run.Judged(key, verdict);
+    if (verdict.Current())
+    {
+        run.Say(run.Ledger().Find(key)->said);
         return;
+    }
     std::vector<heReportItem> said;
     std::set<wxString> told;
     {
         heGenerationRun::Collect collect(run, said);
-        heCheckReferences(run, archived, &told);
+        std::vector<heReportItem> found;
+        if (archived && ahead && ahead->Take(*archived, found, told))
+            run.Say(found);
+        else
+            heCheckReferences(run, archived, &told);
     }
     if (archived)
         RecordCheck(run, key, *archived, std::move(said), told);
@@ -526,9 +609,10 @@ std::string BookExtra(heProject& project, const wxArrayString& bookNames, bool w
 }
 
 // The book: made from its entries unless the ledger finds it current.
-// bookNames receives the names of its entries.
+// bookNames receives the names of its entries; check is started on them
+// once they are known.
 bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex,
-              wxArrayString& bookNames)
+              wxArrayString& bookNames, CheckAhead& check)
 {
     heProject& project = run.Project();
     const wxString bookPath = project.GetBookPath();
@@ -544,13 +628,14 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
     {
         heGenerationRun::Collect collect(run, said);
         heMakeBookEntries(run, withIndex, names, entries);
+        bookNames.Clear();
+        bookNames.Alloc(entries.size());
+        for (const heArchiveEntry& one : entries)
+            bookNames.Add(one.name);
+        check.Start(run, "check:" + std::to_string(run.Format()), bookNames);
         const qsFolderBounds bounds(project.GetProjectFolder());
         archived = project.CheckWritePath(bookPath) && heWriteBook(run, bookPath, entries, bounds, &hashes);
     }
-    bookNames.Clear();
-    bookNames.Alloc(entries.size());
-    for (const heArchiveEntry& one : entries)
-        bookNames.Add(one.name);
     if (!archived)
     {
         run.Ledger().Remove(key);
@@ -791,10 +876,11 @@ void LetGoBookOutputs(heGenerationRun& run)
 bool BookAndCheck(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex)
 {
     wxArrayString bookNames;
-    const bool archived = BookStep(run, names, leftOut, withIndex, bookNames);
+    CheckAhead check;
+    const bool archived = BookStep(run, names, leftOut, withIndex, bookNames, check);
     LetGoBookOutputs(run);
     if (archived)
-        CheckStep(run, &bookNames);
+        CheckStep(run, &bookNames, &check);
     return archived;
 }
 } // namespace
