@@ -508,6 +508,7 @@ heAppCore::heAppCore()
 heAppCore::~heAppCore()
 {
     Release();
+    WaitForLedger();
 }
 
 void heAppCore::CreateManager()
@@ -644,6 +645,8 @@ bool heAppCore::DoInit(int argc, wxChar** argv, bool gui)
                          : ExitFailed;
         wxLog::FlushActive();
         Release();
+        // Written while the rest was let go.
+        WaitForLedger();
         return false;
     }
     return StartWindows(commandLine.inputFile);
@@ -968,6 +971,7 @@ bool heAppCore::NewProject(wxWindow* parent, bool importHHP)
 
 bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, bool chm)
 {
+    WaitForLedger();
     KeepWorkingFolder keep;
     if (!m_projectManager)
         return false;
@@ -1002,7 +1006,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     request.extraInputs = {heGetSettingsFilePath()};
     request.say = &BatchSay;
     const bool free = pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
-    if (free && heQuickBatch(request))
+    if (free && heQuickBatch(request, &m_ledgerSaving))
     {
         wxLog::FlushActive();
         return true;
@@ -1075,8 +1079,14 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
         }
     }
     wxLog::FlushActive();
-    heBatchEnd(run, request, ok && free);
+    m_ledgerSaving = heBatchEnd(run, request, ok && free);
     return ok;
+}
+
+void heAppCore::WaitForLedger()
+{
+    if (m_ledgerSaving.valid())
+        m_ledgerSaving.wait();
 }
 
 int heAppCore::DoExit()

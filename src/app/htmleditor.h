@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <future>
 #include <memory>
 
 class HtmlEditorFrame;
@@ -140,7 +141,10 @@ public:
     // The batch steps on one project file: open it, then "-r", "-w", "-c" in
     // this order, each only when asked. False when anything failed; the
     // reason is on standard error. The working folder is left as it was.
+    // The ledger the run keeps may still be written when it returns: the
+    // next run, WaitForLedger and the core's end wait for it.
     bool RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, bool chm);
+    void WaitForLedger();
 
     // ---- accessors ----
     wxString GetAppDir() const override { return m_appDir; }
@@ -243,6 +247,8 @@ protected:
     heSettingsHost* m_previousHost;
     hePageHost* m_previousPageHost;
     int m_exitCode;
+    // The last batch run's ledger being written while the program ends.
+    std::future<bool> m_ledgerSaving;
     static heAppCore* sm_current;
 
     friend heAppCore* heGetAppCore();

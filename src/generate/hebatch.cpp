@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <set>
 
 namespace
@@ -194,18 +195,54 @@ bool heLoadLedger(const wxString& projectFile, heLedger& ledger)
     return ok && ledger.Decode(bytes);
 }
 
-bool heSaveLedger(const wxString& projectFile, const heLedger& ledger)
+namespace
+{
+// Where the ledger of projectFile is written, its folder checked (and made)
+// on the calling thread; empty when it may not be written.
+wxString LedgerTarget(const wxString& projectFile)
 {
     wxString problem;
     if (!heCheckGenerationCache(problem))
-        return false;
+        return wxString();
     wxString why;
     if (qsCheckPrivateFolder(heGenerationCacheFolder(), true, qsPrivateFolderReaders::Refuse, why) !=
         qsPrivateFolder::Usable)
-        return false;
-    return qsWritePrivateFileFrom(heLedgerPath(projectFile), [&ledger](const qsBytesSink& write) {
-        return ledger.EncodeTo(write);
-    }, false);
+        return wxString();
+    return heLedgerPath(projectFile);
+}
+
+bool WriteLedger(const wxString& path, const heLedger& ledger)
+{
+    // Written as it is encoded.
+    return qsWritePrivateFile(path, [&ledger](const qsPutBytes& put) { return ledger.Write(put); }, false);
+}
+
+std::future<bool> Ready(bool value)
+{
+    std::promise<bool> done;
+    done.set_value(value);
+    return done.get_future();
+}
+} // namespace
+
+bool heSaveLedger(const wxString& projectFile, const heLedger& ledger)
+{
+    const wxString path = LedgerTarget(projectFile);
+    return !path.empty() && WriteLedger(path, ledger);
+}
+
+std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledger)
+{
+    const wxString path = LedgerTarget(projectFile);
+    if (path.empty())
+        return Ready(false);
+    // The thread holds the ledger from now on and lets it go there too: a
+    // large one takes a while to free.
+    return std::async(std::launch::async, [path, held = std::make_shared<heLedger>(std::move(ledger))]() mutable {
+        const bool written = WriteLedger(path, *held);
+        held.reset();
+        return written;
+    });
 }
 
 void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)
@@ -223,7 +260,7 @@ void heBatchBegin(heGenerationRun& run, const heBatchRequest& request)
     ledger.LookAhead(RunInputs(request));
 }
 
-void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)
+std::future<bool> heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)
 {
     heLedger& ledger = run.Ledger();
     heProject& project = run.Project();
@@ -261,8 +298,12 @@ void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok)
         }
     }
     ledger.Compact();
-    if (request.useCache)
-        heSaveLedger(request.projectFile, ledger);
+    if (!request.useCache)
+        return Ready(false);
+    // A ledger kept for a next run stays where it is.
+    if (run.KeepsForNext())
+        return Ready(heSaveLedger(request.projectFile, ledger));
+    return heSaveLedgerAside(request.projectFile, std::move(ledger));
 }
 
 namespace
@@ -423,17 +464,17 @@ public:
         return true;
     }
 
-    // Everything said as the full run says it; the ledger kept when the run
-    // changed something (one that changed nothing leaves it as it found it).
-    void SayAndKeep()
+    // Everything said as the full run says it; the ledger kept (written
+    // aside) when the run changed something (one that changed nothing leaves
+    // it as it found it).
+    std::future<bool> SayAndKeep()
     {
         for (const heReportItem& item : m_said)
             m_request.say(item);
-        if (!m_remade.empty() || m_bookRemade)
-        {
-            m_ledger.Compact();
-            heSaveLedger(m_request.projectFile, m_ledger);
-        }
+        if (m_remade.empty() && !m_bookRemade)
+            return std::future<bool>();
+        m_ledger.Compact();
+        return heSaveLedgerAside(m_request.projectFile, std::move(m_ledger));
     }
 
 private:
@@ -506,7 +547,7 @@ private:
 };
 } // namespace
 
-bool heQuickBatch(const heBatchRequest& request)
+bool heQuickBatch(const heBatchRequest& request, std::future<bool>* saving)
 {
     if (request.rebuild || !request.wxhtml || request.chm || !request.useCache)
         return false;
@@ -516,6 +557,8 @@ bool heQuickBatch(const heBatchRequest& request)
     quick.TakePages();
     if (!quick.FilesStand() || !quick.BookStands() || !quick.CheckStands())
         return false;
-    quick.SayAndKeep();
+    std::future<bool> saved = quick.SayAndKeep();
+    if (saving)
+        *saving = std::move(saved);
     return true;
 }

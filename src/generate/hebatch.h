@@ -13,6 +13,7 @@
 
 #include <wx/string.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ bool heLoadLedger(const wxString& projectFile, heLedger& ledger);
 // Writes it in one step (only ever a cache: false, and nothing said, when it
 // cannot).
 bool heSaveLedger(const wxString& projectFile, const heLedger& ledger);
+// The same on a thread of its own, which takes the ledger over (and lets it
+// go there): ready once the file is written or could not be, and waited for
+// when the future goes. The folder is checked, and made, here.
+std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledger);
 
 // What a run of the command line was asked, and what it depends on besides
 // the files it reads.
@@ -61,12 +66,17 @@ struct heBatchRequest
 // vouches for every output of the book but a few pages, which were remade
 // as the full run remakes them, and everything was said as the full run
 // says it. False when nothing may be decided so: the full run follows.
-bool heQuickBatch(const heBatchRequest& request);
+// saving: receives the writing of the ledger it kept (see heSaveLedgerAside);
+// without it, the ledger is written before it returns.
+bool heQuickBatch(const heBatchRequest& request, std::future<bool>* saving = nullptr);
 
 // The full run's start and end on the opened project: the ledger read
 // (unless the run rebuilds, which decides afresh), then kept with what the
-// run learned and what lets a next run end without the project.
+// run learned and what lets a next run end without the project. A run that
+// keeps nothing for a next one hands its ledger to heSaveLedgerAside, so
+// that the program ends its run while it is written: the file is there once
+// the returned future is ready, which it is at once for any other run.
 void heBatchBegin(heGenerationRun& run, const heBatchRequest& request);
-void heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok);
+std::future<bool> heBatchEnd(heGenerationRun& run, const heBatchRequest& request, bool ok);
 
 #endif

@@ -2,14 +2,6 @@
 
 #include "generate/hebytes.h"
 
-void hePutU64(std::string& out, uint64_t value)
-{
-    char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xff);
-    out.append(bytes, 8);
-}
-
 bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value)
 {
     if (at > end || end - at < 8 || end > bytes.size())
@@ -19,12 +11,6 @@ bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value)
         value |= uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     at += 8;
     return true;
-}
-
-void hePutBytes(std::string& out, const std::string& bytes)
-{
-    hePutU64(out, bytes.size());
-    out += bytes;
 }
 
 void hePutText(std::string& out, const wxString& text)

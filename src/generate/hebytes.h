@@ -20,9 +20,20 @@
 #include <string>
 #include <vector>
 
-void hePutU64(std::string& out, uint64_t value);
+// Inline: a ledger puts millions of numbers.
+inline void hePutU64(std::string& out, uint64_t value)
+{
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xff);
+    out.append(bytes, 8);
+}
 bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value);
-void hePutBytes(std::string& out, const std::string& bytes);
+inline void hePutBytes(std::string& out, const std::string& bytes)
+{
+    hePutU64(out, bytes.size());
+    out += bytes;
+}
 void hePutText(std::string& out, const wxString& text);
 void hePutStamp(std::string& out, const heFileStamp& stamp);
 bool heGetStamp(const std::string& bytes, size_t& at, size_t end, heFileStamp& stamp);

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <memory>
 #include <set>
 #include <typeinfo>
 #include <unordered_set>
@@ -233,31 +234,34 @@ size_t SettingsKey(heGenerationRun& run)
     return key ? heHashNumber(heHashMore(heHashStart, "memory", 6), key) : 0;
 }
 
-// The contents and project files of code, and the keyword index when there
-// is none: made, or said again when the ledger finds them current. names
-// receives the files the book lists (page outputs and what they use).
-bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& leftOut, bool& whole)
+// What the contents and project files of the run's format are made from
+// besides the files they read: 0 when they are made from memory and never
+// known current.
+size_t FilesParams(heGenerationRun& run, const wxString& indexFile)
 {
     heProject& project = run.Project();
-    heLedger& ledger = run.Ledger();
-    const int code = run.Format();
-    const wxString indexFile = project.GetKeywordIndexFilename();
-    const std::string key = "files:" + std::to_string(code);
-    heLearnPageLinks(run);
     // Keywords changed in memory and not saved are not in the index file:
     // the files are made from memory, and not known current afterwards.
     const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(run);
-    size_t params = 0;
-    if (settings)
-    {
-        params = heHashNumber(heHashStart, uint64_t(code));
-        params = heHashNumber(params, settings);
-        params = heHashNumber(params, LinksKey(run));
-        for (const wxString& text :
-             {project.GetFilename(), project.GetProjectFolder(), indexFile, project.GetEffectiveHTMLEncoding(),
-              project.GetKeywordIndexEncoding(), project.GetHelpCodePage()})
-            params = heHashMore(params, text);
-    }
+    if (!settings)
+        return 0;
+    size_t params = heHashNumber(heHashStart, uint64_t(run.Format()));
+    params = heHashNumber(params, settings);
+    params = heHashNumber(params, LinksKey(run));
+    for (const wxString& text :
+         {project.GetFilename(), project.GetProjectFolder(), indexFile, project.GetEffectiveHTMLEncoding(),
+          project.GetKeywordIndexEncoding(), project.GetHelpCodePage()})
+        params = heHashMore(params, text);
+    return params;
+}
+
+// The files said again when the ledger finds them current, names and
+// leftOut taken from what it kept of the book's list; false when they are
+// to be made.
+bool FilesCurrent(heGenerationRun& run, const std::string& key, size_t params, bool remember,
+                  wxArrayString& names, bool& leftOut)
+{
+    heLedger& ledger = run.Ledger();
     heLedgerEntry* entry = ledger.Find(key);
     heVerdict verdict;
     if (remember && params)
@@ -275,46 +279,51 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
             verdict.remake = heRemake::Failed;
     }
     run.Judged(key, verdict);
-    if (verdict.Current())
-    {
-        run.Say(entry->said);
-        return true;
-    }
-
-    // The book's list reads the tree and the files the pages use, none of
-    // which the contents and project files change: it is made meanwhile on
-    // a thread of its own, taking the pages' links as learnt.
-    struct BookList
-    {
-        wxArrayString names;
-        bool leftOut = false;
-    };
-    std::future<BookList> listing;
-    if (code == heFORMAT_WXHTML)
-        listing = std::async(std::launch::async, [&run, &project] {
-            BookList list;
-            project.GetHTMLFiles(project.GetHelpRootNode(), list.names, true, &list.leftOut,
-                                 [&run](const heTextEditorDocument& page) { return heLearntLinksOf(run, page); });
-            return list;
-        });
-    std::vector<heReportItem> said;
-    bool written;
-    {
-        heGenerationRun::Collect collect(run, said);
-        written = heMakeGeneratedFiles(run, indexFile, whole);
-    }
-    BookList list = listing.valid() ? listing.get() : BookList();
-    if (!written)
-    {
-        ledger.Remove(key);
+    if (!verdict.Current())
         return false;
-    }
-    names.swap(list.names);
-    leftOut = list.leftOut;
+    run.Say(entry->said);
+    return true;
+}
+
+// The book's list of files: the page outputs and what they use, and whether
+// one was left out for leading outside the folder.
+struct BookList
+{
+    wxArrayString names;
+    bool leftOut = false;
+};
+
+// The book's list reads the tree and the files the pages use, none of which
+// the contents and project files change: it is made on a thread of its own
+// while they are written, taking the pages' links as learnt. None for a
+// format without a book.
+std::future<BookList> StartBookList(heGenerationRun& run)
+{
+    if (run.Format() != heFORMAT_WXHTML)
+        return std::future<BookList>();
+    return std::async(std::launch::async, [&run] {
+        heProject& project = run.Project();
+        BookList list;
+        project.GetHTMLFiles(project.GetHelpRootNode(), list.names, true, &list.leftOut,
+                             [&run](const heTextEditorDocument& page) { return heLearntLinksOf(run, page); });
+        return list;
+    });
+}
+
+// The ledger's entry of the files just made: what they were made from,
+// what was said, the files written and read, and the book's list, which a
+// run that finds them current takes from it.
+void RecordFiles(heGenerationRun& run, const std::string& key, size_t params, bool failed,
+                 std::vector<heReportItem> said, const wxArrayString& names, bool leftOut)
+{
+    heProject& project = run.Project();
+    heLedger& ledger = run.Ledger();
+    const int code = run.Format();
+    const wxString indexFile = project.GetKeywordIndexFilename();
     heLedgerEntry& made = ledger.Start(key);
     made.params = params;
     made.said = std::move(said);
-    made.failed = !whole || !params || !remember;
+    made.failed = failed || !params;
     const wxString stem = project.GetProjectFolder() + wxT("/") + project.GetOutputBaseName();
     const wxString msStem = project.GetProjectFolder() + wxT("/") + project.GetMSHelpBaseName();
     for (const wxString& file : {msStem + wxT("_alias.h"), msStem + wxT("_ids.h"), stem + wxT(".hhp"),
@@ -336,6 +345,36 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
         NoteThere(ledger, made, folder + name, false);
     hePutNames(made.extra, names);
     hePutU64(made.extra, leftOut);
+}
+
+// The contents and project files of the run's format, and the keyword index
+// when there is none: made, or said again when the ledger finds them
+// current. names receives the files the book lists (page outputs and what
+// they use); whole is cleared when a file could not be made whole.
+bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& leftOut, bool& whole)
+{
+    const wxString indexFile = run.Project().GetKeywordIndexFilename();
+    const std::string key = "files:" + std::to_string(run.Format());
+    heLearnPageLinks(run);
+    const size_t params = FilesParams(run, indexFile);
+    if (FilesCurrent(run, key, params, remember, names, leftOut))
+        return true;
+    std::future<BookList> listing = StartBookList(run);
+    std::vector<heReportItem> said;
+    bool written;
+    {
+        heGenerationRun::Collect collect(run, said);
+        written = heMakeGeneratedFiles(run, indexFile, whole);
+    }
+    BookList list = listing.valid() ? listing.get() : BookList();
+    if (!written)
+    {
+        run.Ledger().Remove(key);
+        return false;
+    }
+    names.swap(list.names);
+    leftOut = list.leftOut;
+    RecordFiles(run, key, params, !whole || !remember, std::move(said), names, leftOut);
     return true;
 }
 
@@ -367,14 +406,11 @@ size_t CheckParams(heGenerationRun& run, const wxArrayString& archived, const wx
     return params;
 }
 
-// The reference check of the book (or, for MS HTML Help and the single
-// files, of the files on disk, which it looks at each time): said again while
-// what it was made from stands.
-void CheckStep(heGenerationRun& run, const wxArrayString* archived)
+// Whether the check of the run's format stands as the ledger keeps it
+// (always made again without a book, whose files are looked at each time).
+heVerdict CheckVerdict(heGenerationRun& run, const std::string& key, const wxArrayString* archived)
 {
-    heProject& project = run.Project();
     heLedger& ledger = run.Ledger();
-    const std::string key = "check:" + std::to_string(run.Format());
     heLedgerEntry* entry = ledger.Find(key);
     heVerdict verdict;
     verdict.remake = heRemake::Forced;
@@ -387,53 +423,148 @@ void CheckStep(heGenerationRun& run, const wxArrayString* archived)
     }
     // A page changed in memory may have other lines than its source.
     if (verdict.Current())
-        for (heTextEditorDocument* page : heQuickPagesOf(project))
+        for (heTextEditorDocument* page : heQuickPagesOf(run.Project()))
             if (page->IsModified())
                 verdict.remake = heRemake::InMemory;
+    return verdict;
+}
+
+// The reference check of a book, judged once the book's names are known
+// and, unless it stands, made on a thread of its own while the book is
+// written: it reads the pages' links as learnt, the book's names and the
+// files on disk, none of which writing the book changes, and what it finds
+// is said only when it is taken, in its place after the book's words. Made
+// so only where the main thread runs no event loop meanwhile (no progress
+// is shown) and every page's links are learnt, so that it reads nothing the
+// book's step changes.
+class CheckAhead
+{
+public:
+    ~CheckAhead()
+    {
+        if (m_done.valid())
+            m_done.wait();
+    }
+
+    void Start(heGenerationRun& run, const std::string& key, const wxArrayString& archived)
+    {
+        if (run.WantsProgress() || !AllLinksLearnt(run))
+            return;
+        m_archived = archived;
+        m_verdict = CheckVerdict(run, key, &m_archived);
+        m_judged = true;
+        if (m_verdict.Current())
+            return;
+        m_side = std::make_unique<heGenerationRun>(run.Project(), run.Format(), run.Kept());
+        m_side->SetJobs(run.Jobs());
+        m_side->SetSink([this](const heReportItem& item) { m_said.push_back(item); });
+        m_done = std::async(std::launch::async, [this] { heCheckReferences(*m_side, &m_archived, &m_told); });
+    }
+
+    // The verdict judged for a book of these names; false when none was.
+    bool Judged(const wxArrayString& archived, heVerdict& verdict) const
+    {
+        if (!m_judged || archived != m_archived)
+            return false;
+        verdict = m_verdict;
+        return true;
+    }
+
+    // What it found for a book of these names, once it is done; false when
+    // it was not made for them.
+    bool Take(const wxArrayString& archived, std::vector<heReportItem>& said, std::set<wxString>& told)
+    {
+        if (!m_done.valid())
+            return false;
+        m_done.get();
+        if (archived != m_archived)
+            return false;
+        said = std::move(m_said);
+        told = std::move(m_told);
+        return true;
+    }
+
+private:
+    static bool AllLinksLearnt(heGenerationRun& run)
+    {
+        const auto& learnt = run.Kept()->linksByPage;
+        for (const heTextEditorDocument* page : heQuickPagesOf(run.Project()))
+            if (!learnt.count(page))
+                return false;
+        return true;
+    }
+
+    wxArrayString m_archived;
+    bool m_judged = false;
+    heVerdict m_verdict;
+    std::unique_ptr<heGenerationRun> m_side;
+    std::vector<heReportItem> m_said;
+    std::set<wxString> m_told;
+    std::future<void> m_done;
+};
+
+// The ledger's entry of the check of the book just made: what it said, the
+// sources of the pages it spoke of, and the files it looked for.
+void RecordCheck(heGenerationRun& run, const std::string& key, const wxArrayString& archived,
+                 std::vector<heReportItem> said, const std::set<wxString>& told)
+{
+    heLedger& ledger = run.Ledger();
+    wxArrayString spoken;
+    for (const wxString& source : told)
+        spoken.Add(source);
+    heLedgerEntry& kept = ledger.Start(key);
+    kept.params = CheckParams(run, archived, spoken);
+    kept.said = std::move(said);
+    hePutNames(kept.extra, spoken);
+    // What the book names besides the pages is looked for on disk: a file
+    // that appears or goes changes what the check finds.
+    const OutputNames outputs = PageOutputs(run);
+    const wxString folder = run.Project().GetProjectFolder() + wxT("/");
+    for (const wxString& name : archived)
+        if (!outputs.count(name))
+            NoteThere(ledger, kept, folder + name, false);
+}
+
+// The reference check of the book (or, for MS HTML Help and the single
+// files, of the files on disk, which it looks at each time): said again while
+// what it was made from stands. ahead: the check judged and made while the
+// book was written, taken when it was for these names.
+void CheckStep(heGenerationRun& run, const wxArrayString* archived, CheckAhead* ahead = nullptr)
+{
+    const std::string key = "check:" + std::to_string(run.Format());
+    heVerdict verdict;
+    if (!archived || !ahead || !ahead->Judged(*archived, verdict))
+        verdict = CheckVerdict(run, key, archived);
     run.Judged(key, verdict);
     if (verdict.Current())
     {
-        run.Say(entry->said);
+        run.Say(run.Ledger().Find(key)->said);
         return;
     }
     std::vector<heReportItem> said;
     std::set<wxString> told;
     {
         heGenerationRun::Collect collect(run, said);
-        heCheckReferences(run, archived, &told);
+        std::vector<heReportItem> found;
+        if (archived && ahead && ahead->Take(*archived, found, told))
+            run.Say(found);
+        else
+            heCheckReferences(run, archived, &told);
     }
-    if (!archived)
-    {
-        ledger.Remove(key);
-        return;
-    }
-    wxArrayString spoken;
-    for (const wxString& source : told)
-        spoken.Add(source);
-    heLedgerEntry& kept = ledger.Start(key);
-    kept.params = CheckParams(run, *archived, spoken);
-    kept.said = std::move(said);
-    hePutNames(kept.extra, spoken);
-    // What the book names besides the pages is looked for on disk: a file
-    // that appears or goes changes what the check finds.
-    const OutputNames outputs = PageOutputs(run);
-    const wxString folder = project.GetProjectFolder() + wxT("/");
-    for (const wxString& name : *archived)
-        if (!outputs.count(name))
-            NoteThere(ledger, kept, folder + name, false);
+    if (archived)
+        RecordCheck(run, key, *archived, std::move(said), told);
+    else
+        run.Ledger().Remove(key);
 }
 
-// The book: made from its entries unless the ledger finds it current.
-bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex,
-              wxArrayString& bookNames)
+// What the book is made from besides the files it holds: its path, its
+// entry time when fixed, the names it holds and how its own files are made.
+size_t BookParams(heGenerationRun& run, const wxArrayString& names, bool withIndex)
 {
     heProject& project = run.Project();
-    heLedger& ledger = run.Ledger();
-    const wxString bookPath = project.GetBookPath();
-    const std::string key = "book:" + Utf8(bookPath);
     time_t entryTime = 0;
     const bool timeFixed = heBookEntryTimeFixed(entryTime);
-    size_t params = heHashMore(heHashStart, bookPath);
+    size_t params = heHashMore(heHashStart, project.GetBookPath());
     params = heHashNumber(params, withIndex);
     params = heHashNumber(params, timeFixed ? uint64_t(entryTime) + 1 : 0);
     params = heHashMore(params, project.GetBookBaseName());
@@ -441,52 +572,77 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
     params = heHashNumber(params, uint64_t(project.GetCHMContentsEncoding()));
     for (const wxString& name : names)
         params = heHashHeld(params, name);
-    heLedgerEntry* entry = ledger.Find(key);
-    heVerdict verdict = ledger.Judge(entry, params);
+    return params;
+}
+
+// The book said again when the ledger finds it current, bookNames taken
+// from what it kept; false when it is to be made.
+bool BookCurrent(heGenerationRun& run, const std::string& key, size_t params, bool leftOut,
+                 wxArrayString& bookNames)
+{
+    heLedgerEntry* entry = run.Ledger().Find(key);
+    heVerdict verdict = run.Ledger().Judge(entry, params);
     if (leftOut)
         verdict.remake = heRemake::Failed;   // a file left out is in no list to look at again
     run.Judged(key, verdict);
-    if (verdict.Current())
-    {
-        run.Say(entry->said);
-        heByteReader in(entry->extra, 0, entry->extra.size());
-        bookNames = in.Names();
-        if (in.Ok())
-            return true;
-    }
-
-    std::vector<heReportItem> said;
-    bool archived = false;
-    std::vector<heArchiveEntry> alone;
-    heKeptGeneration& kept = *run.Kept();
-    std::vector<heArchiveEntry>& entries = run.KeepsForNext() ? kept.bookEntries : alone;
-    std::vector<uint64_t> hashes;
-    {
-        heGenerationRun::Collect collect(run, said);
-        heMakeBookEntries(run, withIndex, names, entries);
-        const qsFolderBounds bounds(project.GetProjectFolder());
-        archived = project.CheckWritePath(bookPath) && heWriteBook(run, bookPath, entries, bounds, &hashes);
-    }
-    bookNames.Clear();
-    bookNames.Alloc(entries.size());
-    for (const heArchiveEntry& one : entries)
-        bookNames.Add(one.name);
-    if (!archived)
-    {
-        ledger.Remove(key);
+    if (!verdict.Current())
         return false;
-    }
-    // What the command line needs to make the book again without the project.
+    run.Say(entry->said);
+    heByteReader in(entry->extra, 0, entry->extra.size());
+    bookNames = in.Names();
+    return in.Ok();
+}
+
+// What the command line needs to make the book again without the project.
+std::string BookExtra(heProject& project, const wxArrayString& bookNames, bool withIndex)
+{
     std::string extra;
     hePutNames(extra, bookNames);
-    hePutText(extra, bookPath);
+    hePutText(extra, project.GetBookPath());
     hePutText(extra, project.GetProjectFolder());
     hePutText(extra, project.GetOutputBaseName());
     hePutText(extra, project.GetBookBaseName());
     hePutText(extra, withIndex ? project.GetKeywordIndexFilename() : wxString());
     hePutText(extra, project.GetKeywordIndexEncoding());
     hePutU64(extra, uint64_t(project.GetCHMContentsEncoding()));
-    heRecordBook(run, key, params, entries, hashes, bookPath, std::move(said), std::move(extra), leftOut);
+    return extra;
+}
+
+// The book: made from its entries unless the ledger finds it current.
+// bookNames receives the names of its entries; check is started on them
+// once they are known.
+bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex,
+              wxArrayString& bookNames, CheckAhead& check)
+{
+    heProject& project = run.Project();
+    const wxString bookPath = project.GetBookPath();
+    const std::string key = "book:" + Utf8(bookPath);
+    const size_t params = BookParams(run, names, withIndex);
+    if (BookCurrent(run, key, params, leftOut, bookNames))
+        return true;
+    std::vector<heReportItem> said;
+    bool archived = false;
+    std::vector<heArchiveEntry> alone;
+    std::vector<heArchiveEntry>& entries = run.KeepsForNext() ? run.Kept()->bookEntries : alone;
+    std::vector<uint64_t> hashes;
+    {
+        heGenerationRun::Collect collect(run, said);
+        heMakeBookEntries(run, withIndex, names, entries);
+        bookNames.Clear();
+        bookNames.Alloc(entries.size());
+        for (const heArchiveEntry& one : entries)
+            bookNames.Add(one.name);
+        check.Start(run, "check:" + std::to_string(run.Format()), bookNames);
+        const qsFolderBounds bounds(project.GetProjectFolder());
+        archived = project.CheckWritePath(bookPath) && heWriteBook(run, bookPath, entries, bounds, &hashes);
+    }
+    if (!archived)
+    {
+        run.Ledger().Remove(key);
+        return false;
+    }
+    heRecordBook(run, key, params, entries, hashes, bookPath, std::move(said),
+                 BookExtra(project, bookNames, withIndex), leftOut);
     // What was made for this book only is not held until the next.
     for (heArchiveEntry& one : entries)
         if (one.made)
@@ -678,6 +834,55 @@ void ReadIndexAheadForBook(heGenerationRun& run)
         qsFolderBounds(wxPathOnly(project.GetFilename())).AllowsRead(indexFile))
         heReadKeywordIndexAhead(run, indexFile);
 }
+
+// A book made as a project template: the project's own files too, at
+// bookName (relative: in the project folder) or where the project says.
+bool TemplateBook(heGenerationRun& run, const wxString& bookName, bool withIndex)
+{
+    heProject& project = run.Project();
+    const wxString folder = project.GetProjectFolder();
+    wxString bookPath = project.GetBookPath();
+    if (!bookName.empty())
+    {
+        wxFileName name(bookName);
+        if (name.IsRelative())
+            name.MakeAbsolute(folder);
+        bookPath = name.GetFullPath();
+    }
+    std::vector<heArchiveEntry> entries;
+    heMakeTemplateEntries(run, withIndex, entries);
+    const qsFolderBounds bounds(folder);
+    return CreateZipArchive(bookPath, entries, &bounds, &run);
+}
+
+// What the book was made of is let go before the reference check: for a
+// large project it is most of what is held.
+void LetGoBookOutputs(heGenerationRun& run)
+{
+    heKeptGeneration& kept = *run.Kept();
+    if (run.KeepsForNext())
+        kept.bookOutputs.outputs.Restart(true);
+    else
+    {
+        auto held = std::make_shared<heNotedOutputs>();
+        std::swap(*held, kept.bookOutputs.outputs);
+        kept.LetGo(std::move(held));
+    }
+    kept.bookOutputs.coming.clear();
+}
+
+// The book and, once it is written, its reference check; false when the
+// book could not be written.
+bool BookAndCheck(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex)
+{
+    wxArrayString bookNames;
+    CheckAhead check;
+    const bool archived = BookStep(run, names, leftOut, withIndex, bookNames, check);
+    LetGoBookOutputs(run);
+    if (archived)
+        CheckStep(run, &bookNames, &check);
+    return archived;
+}
 } // namespace
 
 bool heRebuildPages(heGenerationRun& run)
@@ -738,38 +943,8 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     wxSetWorkingDirectory(folder);
     const bool withIndex = wxFileExists(indexFile) && indexInside;
     if (includeProjectFiles)
-    {
-        // A relative name means the project folder, as it always has.
-        wxString bookPath = project.GetBookPath();
-        if (!bookName.empty())
-        {
-            wxFileName name(bookName);
-            if (name.IsRelative())
-                name.MakeAbsolute(folder);
-            bookPath = name.GetFullPath();
-        }
-        std::vector<heArchiveEntry> entries;
-        heMakeTemplateEntries(run, withIndex, entries);
-        const qsFolderBounds bounds(folder);
-        return CreateZipArchive(bookPath, entries, &bounds, &run) && whole;
-    }
-
-    wxArrayString bookNames;
-    const bool archived = BookStep(run, names, leftOut, withIndex, bookNames);
-    // What the book was made of is let go before the reference check: for a
-    // large project it is most of what is held.
-    if (run.KeepsForNext())
-        kept.bookOutputs.outputs.Restart(true);
-    else
-    {
-        auto held = std::make_shared<heNotedOutputs>();
-        std::swap(*held, kept.bookOutputs.outputs);
-        kept.LetGo(std::move(held));
-    }
-    kept.bookOutputs.coming.clear();
-    if (archived)
-        CheckStep(run, &bookNames);
-    const bool ok = archived && whole;
+        return TemplateBook(run, bookName, withIndex) && whole;
+    const bool ok = BookAndCheck(run, names, leftOut, withIndex) && whole;
     if (ok && show)
         heProject::ShowHelpFile(project.GetBookPath(), true, false);
     return ok;

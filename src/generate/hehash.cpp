@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -78,6 +79,35 @@ size_t heHashMore(size_t h, const void* data, size_t size)
     const size_t whole = size & ~size_t(15);
     const uint64_t seed = Blocks(uint64_t(h) ^ kP0, p, whole);
     return size_t(Finish(seed, p + whole, size - whole, size));
+}
+
+heHasher::heHasher() : m_seed(uint64_t(heHashStart) ^ kP0) {}
+
+void heHasher::Add(const void* data, size_t size)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    m_total += size;
+    if (m_partSize)
+    {
+        const size_t take = std::min(size, sizeof m_part - m_partSize);
+        std::memcpy(m_part + m_partSize, p, take);
+        m_partSize += take;
+        p += take;
+        size -= take;
+        if (m_partSize < sizeof m_part)
+            return;
+        m_seed = Blocks(m_seed, m_part, sizeof m_part);
+        m_partSize = 0;
+    }
+    const size_t whole = size & ~size_t(15);
+    m_seed = Blocks(m_seed, p, whole);
+    m_partSize = size - whole;
+    std::memcpy(m_part, p + whole, m_partSize);
+}
+
+size_t heHasher::Value() const
+{
+    return size_t(Finish(m_seed, m_part, m_partSize, m_total));
 }
 
 size_t heHashMore(size_t h, const wxString& text)

@@ -39,6 +39,22 @@ inline size_t heHashBytes(const std::string& bytes)
     return heHashBytes(bytes.data(), bytes.size());
 }
 
+// The hash of bytes that come in pieces of any size, as heHashBytes gives it
+// for them whole: a file written a piece at a time is hashed as it goes.
+class heHasher
+{
+public:
+    heHasher();
+    void Add(const void* data, size_t size);
+    size_t Value() const;
+
+private:
+    uint64_t m_seed;
+    unsigned char m_part[16];   // the bytes of a block not yet whole
+    size_t m_partSize = 0;
+    uint64_t m_total = 0;
+};
+
 // The hash of a file's bytes as heHashBytes gives it, read a piece at a time
 // (a large project file is not held whole). False when it is no regular
 // file or cannot be read. fd: an open file, read from its start.

@@ -583,171 +583,187 @@ void heLedger::Clear()
     m_macrosNow.clear();
 }
 
-namespace
-{
-// The ledger's check is made a block at a time, so that it can be written
-// while it is made and not held whole.
-const size_t kCheckBlock = size_t(1) << 20;
-
-uint64_t CheckOf(const char* data, size_t size)
-{
-    size_t h = heHashStart;
-    for (size_t at = 0; at < size; at += kCheckBlock)
-        h = heHashMore(h, data + at, std::min(kCheckBlock, size - at));
-    return h;
-}
-
-// Bytes handed on in blocks of the check, each hashed on the way.
-class CheckedOut
-{
-public:
-    explicit CheckedOut(const std::function<bool(const char*, size_t)>& write) : m_write(write)
-    {
-        m_block.reserve(kCheckBlock);
-    }
-
-    bool Add(const std::string& bytes)
-    {
-        size_t at = 0;
-        while (m_ok && at < bytes.size())
-        {
-            const size_t n = std::min(bytes.size() - at, kCheckBlock - m_block.size());
-            m_block.append(bytes, at, n);
-            at += n;
-            if (m_block.size() == kCheckBlock)
-                Flush();
-        }
-        return m_ok;
-    }
-
-    // The last block and the check after it.
-    bool End()
-    {
-        if (!m_block.empty())
-            Flush();
-        std::string check;
-        hePutU64(check, m_hash);
-        return m_ok && m_write(check.data(), check.size());
-    }
-
-private:
-    void Flush()
-    {
-        m_hash = heHashMore(m_hash, m_block.data(), m_block.size());
-        m_ok = m_ok && m_write(m_block.data(), m_block.size());
-        m_block.clear();
-    }
-
-    const std::function<bool(const char*, size_t)>& m_write;
-    std::string m_block;
-    size_t m_hash = heHashStart;
-    bool m_ok = true;
-};
-} // namespace
-
 std::string heLedger::Encode() const
 {
     std::string out;
-    EncodeTo([&out](const char* data, size_t size) {
-        out.append(data, size);
+    Write([&out](const char* bytes, size_t size) {
+        out.append(bytes, size);
         return true;
     });
     return out;
 }
 
-bool heLedger::EncodeTo(const std::function<bool(const char*, size_t)>& write) const
+namespace
 {
-    // In the order of their keys: the same ledger gives the same bytes.
-    std::vector<const std::pair<const std::string, heLedgerEntry>*> entries;
-    entries.reserve(m_entries.size());
-    for (const auto& entry : m_entries)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    CheckedOut out(write);
-    std::string head(kMagic, sizeof kMagic);
-    hePutU64(head, kVersion);
-    hePutU64(head, m_files.size());
-    if (!out.Add(head))
-        return false;
-    // The rows and the entries in pieces made on every core and written in
-    // order as they come: only the pieces in between are held.
-    const size_t kPiece = 256;
-    const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
-    const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
-    std::vector<std::string> pieces(rowPieces + entryPieces);
-    const unsigned jobs = heGenerationJobs();
-    bool ok = true;
-    const auto putCount = [&out, &entries]() {
-        std::string count;
-        hePutU64(count, entries.size());
-        return out.Add(count);
-    };
-    const auto work = [&](size_t p) {
-        std::string& piece = pieces[p];
-        if (p < rowPieces)
+// The file rows and the entries are encoded in pieces of this many.
+const size_t kPiece = 256;
+
+// Puts numbers and bytes as hePutU64 and hePutBytes do, into room sized
+// beforehand: millions of numbers are put without asking for room each time.
+class PutInPlace
+{
+public:
+    explicit PutInPlace(char* at) : m_at(at) {}
+    void U64(uint64_t value)
+    {
+        for (int i = 0; i < 8; ++i)
+            *m_at++ = char((value >> (8 * i)) & 0xff);
+    }
+    void Bytes(const char* bytes, size_t size)
+    {
+        if (size)
+            std::memcpy(m_at, bytes, size);
+        m_at += size;
+    }
+    void Counted(const std::string& bytes)
+    {
+        U64(bytes.size());
+        Bytes(bytes.data(), bytes.size());
+    }
+    char* At() const { return m_at; }
+
+private:
+    char* m_at;
+};
+} // namespace
+
+void heLedger::EncodeRows(size_t piece, std::string& out) const
+{
+    const size_t from = piece * kPiece, to = std::min(m_files.size(), (piece + 1) * kPiece);
+    size_t size = 0;
+    for (size_t i = from; i < to; ++i)
+        size += 12 * 8 + m_files[i].path.size();
+    out.resize(size);
+    PutInPlace put(&out[0]);
+    for (size_t i = from; i < to; ++i)
+    {
+        const FileRow& row = m_files[i];
+        put.Counted(row.path);
+        put.U64(row.follow);
+        put.U64(row.known);
+        for (const uint64_t value :
+             {uint64_t(row.stamp.device), uint64_t(row.stamp.inode), uint64_t(int64_t(row.stamp.size)),
+              uint64_t(int64_t(row.stamp.modified.tv_sec)), uint64_t(int64_t(row.stamp.modified.tv_nsec)),
+              uint64_t(int64_t(row.stamp.changed.tv_sec)), uint64_t(int64_t(row.stamp.changed.tv_nsec))})
+            put.U64(value);
+        put.U64(row.hash);
+        put.U64(row.vouches);
+    }
+}
+
+void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out)
+{
+    const size_t from = piece * kPiece, to = std::min(entries.size(), (piece + 1) * kPiece);
+    // What is said (seldom anything) is encoded first, for its size in UTF-8.
+    std::vector<std::string> said(to - from);
+    size_t size = 0;
+    for (size_t i = from; i < to; ++i)
+    {
+        const heLedgerEntry& e = entries[i]->second;
+        hePutItems(said[i - from], e.said);
+        size += 9 * 8 + entries[i]->first.size() + 3 * 8 * e.uses.size() + said[i - from].size() +
+                e.extra.size() + 8 * e.asked.size();
+    }
+    out.resize(size);
+    PutInPlace put(&out[0]);
+    for (size_t i = from; i < to; ++i)
+    {
+        const EntryPair* entry = entries[i];
+        const heLedgerEntry& e = entry->second;
+        put.Counted(entry->first);
+        put.U64(e.params);
+        put.U64(e.quick);
+        put.U64(e.failed);
+        put.U64(e.fromMemory);
+        put.U64(e.uses.size());
+        for (const heLedgerUse& use : e.uses)
         {
-            for (size_t i = p * kPiece; i < std::min(m_files.size(), (p + 1) * kPiece); ++i)
-            {
-                const FileRow& row = m_files[i];
-                hePutBytes(piece, row.path);
-                hePutU64(piece, row.follow);
-                hePutU64(piece, row.known);
-                hePutStamp(piece, row.stamp);
-                hePutU64(piece, row.hash);
-                hePutU64(piece, row.vouches);
-            }
-            return;
+            put.U64(use.file);
+            put.U64(use.kind);
+            put.U64(use.hash);
         }
-        p -= rowPieces;
-        for (size_t i = p * kPiece; i < std::min(entries.size(), (p + 1) * kPiece); ++i)
-        {
-            const auto* entry = entries[i];
-            const heLedgerEntry& e = entry->second;
-            hePutBytes(piece, entry->first);
-            hePutU64(piece, e.params);
-            hePutU64(piece, e.quick);
-            hePutU64(piece, e.failed);
-            hePutU64(piece, e.fromMemory);
-            hePutU64(piece, e.uses.size());
-            for (const heLedgerUse& use : e.uses)
-            {
-                hePutU64(piece, use.file);
-                hePutU64(piece, use.kind);
-                hePutU64(piece, use.hash);
-            }
-            hePutItems(piece, e.said);
-            hePutBytes(piece, e.extra);
-            hePutU64(piece, e.macros);
-            hePutU64(piece, e.asked.size());
-            for (const uint32_t name : e.asked)
-                hePutU64(piece, name);
-        }
-    };
-    heRunInOrder(pieces.size(), jobs, size_t(jobs) * 4, work, [&](size_t p) {
-        ok = ok && (p != rowPieces || putCount()) && out.Add(pieces[p]);
-        std::string().swap(pieces[p]);
-        return ok;
-    });
-    if (!ok || (rowPieces == pieces.size() && !putCount()))
-        return false;
-    // The tables in the order of their keys.
+        put.Bytes(said[i - from].data(), said[i - from].size());
+        put.Counted(e.extra);
+        put.U64(e.macros);
+        put.U64(e.asked.size());
+        for (const uint32_t name : e.asked)
+            put.U64(name);
+    }
+}
+
+std::string heLedger::EncodeTables() const
+{
+    // In the order of their keys.
     std::vector<const std::pair<const uint64_t, heMacroTable>*> tables;
     for (const auto& table : m_macros)
         tables.push_back(&table);
     std::sort(tables.begin(), tables.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    std::string macros;
-    hePutU64(macros, tables.size());
+    std::string out;
+    hePutU64(out, tables.size());
     for (const auto* table : tables)
     {
-        hePutU64(macros, table->second.rest);
-        hePutU64(macros, table->second.defined.size());
+        hePutU64(out, table->second.rest);
+        hePutU64(out, table->second.defined.size());
         for (const auto& one : table->second.defined)
         {
-            hePutU64(macros, one.first);
-            hePutU64(macros, one.second);
+            hePutU64(out, one.first);
+            hePutU64(out, one.second);
         }
     }
-    return out.Add(macros) && out.End();
+    return out;
+}
+
+bool heLedger::Write(const std::function<bool(const char*, size_t)>& put) const
+{
+    // In the order of their keys: the same ledger gives the same bytes.
+    std::vector<const EntryPair*> entries;
+    entries.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    heHasher hasher;
+    bool ok = true;
+    const auto emit = [&](const std::string& bytes) {
+        hasher.Add(bytes.data(), bytes.size());
+        ok = ok && put(bytes.data(), bytes.size());
+        return ok;
+    };
+    std::string head(kMagic, sizeof kMagic);
+    hePutU64(head, kVersion);
+    hePutU64(head, m_files.size());
+    emit(head);
+    std::string count;
+    hePutU64(count, entries.size());
+    // The rows and the entries encoded in pieces on every core while this
+    // thread hashes and hands on those done, in order, each let go once
+    // handed on: the ledger is never held whole a second time.
+    const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
+    const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
+    std::vector<std::string> pieces(rowPieces + entryPieces);
+    const unsigned jobs = heGenerationJobs();
+    heRunInOrder(
+        pieces.size(), jobs, size_t(jobs) * 2,
+        [&](size_t p) {
+            if (p < rowPieces)
+                EncodeRows(p, pieces[p]);
+            else
+                EncodeEntries(entries, p - rowPieces, pieces[p]);
+        },
+        [&](size_t p) {
+            if (p == rowPieces)
+                emit(count);
+            emit(pieces[p]);
+            std::string().swap(pieces[p]);
+            return ok;
+        });
+    if (!ok)
+        return false;
+    if (rowPieces == pieces.size())
+        emit(count);
+    emit(EncodeTables());
+    std::string sum;
+    hePutU64(sum, uint64_t(hasher.Value()));
+    return emit(sum);
 }
 
 bool heLedger::Decode(const std::string& bytes)
@@ -755,7 +771,7 @@ bool heLedger::Decode(const std::string& bytes)
     if (bytes.size() < sizeof kMagic + 16 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
         return false;
     const size_t end = bytes.size() - 8;
-    if (heByteReader(bytes, end, bytes.size()).U64() != CheckOf(bytes.data(), end))
+    if (heByteReader(bytes, end, bytes.size()).U64() != heHashBytes(bytes.data(), end))
         return false;
     heByteReader in(bytes, sizeof kMagic, end);
     if (in.U64() != kVersion)

@@ -201,9 +201,10 @@ public:
     // The ledger as one file's bytes, and back; false (and nothing taken)
     // when the bytes are not a ledger of this layout, whole.
     std::string Encode() const;
-    // The same bytes handed to write a piece at a time as they are made, for
-    // a large ledger not to be held twice; false when a write failed.
-    bool EncodeTo(const std::function<bool(const char*, size_t)>& write) const;
+    // The same bytes handed to put a piece at a time, in order, as they are
+    // made: a large ledger is written without being held whole. False once
+    // put is.
+    bool Write(const std::function<bool(const char*, size_t)>& put) const;
     bool Decode(const std::string& bytes);
 
     // The key of a macro name in tables and entries.
@@ -248,6 +249,10 @@ private:
     void LookAt(uint32_t file, heFileLooks* looks);
     // Waits for the looks ahead and keeps what they found.
     void TakeAhead();
+    using EntryPair = std::pair<const std::string, heLedgerEntry>;
+    void EncodeRows(size_t piece, std::string& out) const;
+    static void EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out);
+    std::string EncodeTables() const;
     // Whether the header of a Macros use that holds other bytes now gives
     // the same to every name the entry asked for.
     bool MacrosHold(const heLedgerEntry& entry, const heLedgerUse& use) const;

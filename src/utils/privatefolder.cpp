@@ -44,11 +44,10 @@ qsPrivateFolder qsCheckPrivateFolder(const wxString& folder, bool create, qsPriv
 
 bool qsWritePrivateFile(const wxString& path, const char* data, size_t length, bool sync)
 {
-    return qsWritePrivateFileFrom(path, [data, length](const qsBytesSink& write) { return write(data, length); },
-                                  sync);
+    return qsWritePrivateFile(path, [data, length](const qsPutBytes& put) { return put(data, length); }, sync);
 }
 
-bool qsWritePrivateFileFrom(const wxString& path, const std::function<bool(const qsBytesSink&)>& produce, bool sync)
+bool qsWritePrivateFile(const wxString& path, const std::function<bool(const qsPutBytes& put)>& fill, bool sync)
 {
     std::string temp = std::string(path.fn_str()) + ".XXXXXX";
     // Made 0600 by mkostemp: the bytes are never readable by others, not
@@ -57,20 +56,20 @@ bool qsWritePrivateFileFrom(const wxString& path, const std::function<bool(const
     if (fd < 0)
         return false;
     bool ok = fchmod(fd, 0600) == 0;
-    const qsBytesSink write = [fd](const char* data, size_t length) {
+    const qsPutBytes put = [fd, &ok](const char* data, size_t length) {
         size_t done = 0;
-        while (done < length)
+        while (ok && done < length)
         {
-            const ssize_t n = ::write(fd, data + done, length - done);
+            const ssize_t n = write(fd, data + done, length - done);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                return false;
-            done += size_t(n);
+            ok = n > 0;
+            if (ok)
+                done += size_t(n);
         }
-        return true;
+        return ok;
     };
-    ok = ok && produce(write);
+    ok = ok && fill(put) && ok;
     ok = ok && (!sync || fsync(fd) == 0);
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), path.fn_str()) == 0;

@@ -35,10 +35,9 @@ qsPrivateFolder qsCheckPrivateFolder(const wxString& folder, bool create, qsPriv
 // (0600, whatever was there before), put in its place in one step; with
 // sync on the disk first. False, nothing changed, when it cannot.
 bool qsWritePrivateFile(const wxString& path, const char* data, size_t length, bool sync);
-// The same with the bytes made while written: produce hands them to its
-// argument a piece at a time, and returns false (as the argument does when
-// a write fails) to leave everything as it was.
-using qsBytesSink = std::function<bool(const char* data, size_t length)>;
-bool qsWritePrivateFileFrom(const wxString& path, const std::function<bool(const qsBytesSink&)>& produce, bool sync);
+// The same for bytes made as they are written: fill hands them to the put
+// it is given, a piece at a time, and says whether all were made.
+using qsPutBytes = std::function<bool(const char* data, size_t length)>;
+bool qsWritePrivateFile(const wxString& path, const std::function<bool(const qsPutBytes& put)>& fill, bool sync);
 
 #endif

@@ -1,21 +1,26 @@
 // The ledger's file: read back whole at every size its pieces come in, the
-// same bytes whatever the workers; and files read ahead for a later look,
-// which the look takes only while the file stands as it was read.
+// same bytes whatever the workers, written in one step or not at all; and
+// files read ahead for a later look, which the look takes only while the
+// file stands as it was read.
 
+#include "generate/hebatch.h"
 #include "generate/hehash.h"
 #include "generate/heledger.h"
 #include "generate/hestamp.h"
 #include "generate/heworkers.h"
 
+#include "support/envguard.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/dir.h>
 #include <wx/filefn.h>
 
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +98,44 @@ TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
         heLedger cut;
         EXPECT_FALSE(cut.Decode(eight.substr(0, eight.size() - 1)));
         EXPECT_EQ(cut.EntryCount(), 0u);
+    }
+}
+
+TEST(LedgerFile, SavedOnThisThreadOrAsideItIsWholeOrTheOneBeforeStays)
+{
+    qsTempDir dir;
+    qsTempDir cache;
+    const wxString cachePath = cache.Path();
+    qsEnvGuard cacheGuard(wxT("XDG_CACHE_HOME"), &cachePath);
+    const wxString project = dir.Path() + wxString::FromUTF8("/Projekt „Größe“ 项目.qsx");
+    ASSERT_TRUE(qsWriteBytes(project, "<project/>"));
+    const std::string before = MakeLedger(dir.Path(), 3, 5).Encode();
+    struct Case
+    {
+        bool aside;
+        bool diskFull;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}})
+    {
+        ASSERT_TRUE(heSaveLedger(project, MakeLedger(dir.Path(), 3, 5)));
+        heLedger ledger = MakeLedger(dir.Path(), 700, 600);
+        const std::string bytes = ledger.Encode();
+        bool saved = false;
+        {
+            // Past the ledger before, short of this one.
+            std::unique_ptr<qsFileSizeLimit> full(c.diskFull ? new qsFileSizeLimit(long(before.size()) + 64)
+                                                             : nullptr);
+            if (c.aside)
+                saved = heSaveLedgerAside(project, std::move(ledger)).get();
+            else
+                saved = heSaveLedger(project, ledger);
+        }
+        EXPECT_EQ(saved, !c.diskFull) << c.aside;
+        EXPECT_TRUE(qsReadBytes(heLedgerPath(project)) == (c.diskFull ? before : bytes)) << c.aside;
+        // Nothing half written is left beside it.
+        wxArrayString files;
+        wxDir::GetAllFiles(wxPathOnly(heLedgerPath(project)), &files);
+        EXPECT_EQ(files.size(), 1u) << c.aside;
     }
 }
 

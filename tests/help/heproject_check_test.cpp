@@ -12,6 +12,7 @@
 #include "bookfixtures.h"
 #include "helpfixture.h"
 
+#include "help/heprogress.h"
 #include "help/hereport.h"
 #include "support/logcapture.h"
 #include "workspace/pmurl.h"
@@ -386,4 +387,27 @@ TEST_F(CheckAfterChanges, MSHTMLHelpIsToldWhatAFreshCheckTells)
 {
     heSetGenerationJobs(8);
     ChangesAreToldAsAFreshCheckTellsThem(heFORMAT_MSHTML);
+}
+
+// Where nothing shows progress the book's check is made on a thread of its
+// own while the book is written, else after it: it tells the same.
+TEST_F(CheckAfterChanges, TheBookIsToldTheSameWhetherItsCheckRunsBesideItOrAfterIt)
+{
+    heSetGenerationJobs(8);
+    Change(40, wxT("</P>"), wxT("</P>") + LinkTo(wxT("fehlt „nie“ 无.htm")));
+    ASSERT_TRUE(wxRemoveFile(folder + wxT("/") + picture));
+    struct Shown : heProgress
+    {
+        bool Update(size_t, size_t, const std::function<wxString()>&) override { return true; }
+    } shown;
+    std::vector<wxString> after;
+    {
+        heProgressScope scope(shown);
+        after = Generate(heFORMAT_WXHTML);
+    }
+    // A page whose output changes, and so the book, but none of its links.
+    Change(60, wxT("Text"), wxT("Text „mehr“ 多"));
+    const std::vector<wxString> beside = Generate(heFORMAT_WXHTML);
+    EXPECT_EQ(beside, after);
+    EXPECT_EQ(after.size(), 2u);
 }
