@@ -307,7 +307,27 @@ bool pmProject::SaveIndex(const wxString& filename)
             m_deleteList = kept;
             break;
         }
-        int answer = manager ? manager->OnProjectSaveFailure(this, filename, error) : pmSAVE_CANCEL;
+        // A file another program made where a new one was to be: it stays,
+        // the save is not made, and the next save asks about it as about
+        // any file changed on disk.
+        if (error == EEXIST && !commit.GetAppeared().empty())
+        {
+            wxString names;
+            for (const wxString& path : commit.GetAppeared())
+            {
+                names << wxT("\n") << path;
+                const wxString name = path.Mid(folder.length() + 1);
+                if (m_storedContent.count(name))
+                    m_fileStamps[name] = pmFileStamp();
+            }
+            TellSaveStopped(wxString::Format(_("Another program made these files while the project was being "
+                                               "saved, where new ones of the project were to be; they are not "
+                                               "overwritten:%s"),
+                                             names));
+            return false;
+        }
+        const wxString failed = commit.GetFailedTarget().empty() ? filename : commit.GetFailedTarget();
+        int answer = manager ? manager->OnProjectSaveFailure(this, failed, error) : pmSAVE_CANCEL;
         // Whatever the answer, an index that was not written is no save:
         // nothing below may run as if it were, and the staged files are
         // gone with the commit. Closing anyway leaves the whole unsaved
@@ -1718,10 +1738,16 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
             {
                 wxLogNull quiet;
                 errno = 0;
-                done = commit.Stage(path, it->second.data(), it->second.size());
+                // A new file is made in its place at the commit; what
+                // stands there is replaced through a staged temporary.
+                auto stage = [&]() {
+                    return there ? commit.Stage(path, it->second.data(), it->second.size())
+                                 : commit.StageNew(path, it->second.data(), it->second.size());
+                };
+                done = stage();
                 // A new file's folders are made first, in the held folder.
                 if (!done && errno == ENOENT)
-                    done = MakeParentFolder(path) && commit.Stage(path, it->second.data(), it->second.size());
+                    done = MakeParentFolder(path) && stage();
                 error = errno;
             }
             if (done)
