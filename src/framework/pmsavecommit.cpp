@@ -1228,7 +1228,12 @@ bool MakeWhole(int dir, const std::string& name, const char* data, size_t length
         const int fd = openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
         if (fd >= 0)
         {
-            const bool made = WriteAll(fd, data, length) && LinkUnnamed(fd, dir, name) && fstat(fd, &st) == 0;
+            bool made = WriteAll(fd, data, length);
+            // The flush before the index takes its place then finds most of
+            // it on its way to the disk already.
+            if (made)
+                sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            made = made && LinkUnnamed(fd, dir, name) && fstat(fd, &st) == 0;
             const int error = errno;
             close(fd);
             errno = error;
