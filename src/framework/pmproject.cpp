@@ -25,6 +25,7 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1278,10 +1279,24 @@ wxString pmProject::GenerateDocumentFilename(const wxString& prefix, const wxStr
         // or in another project of the same folder.
         const wxString path = GetProjectFolder() + wxT("/") + name;
         pmProjectManager* manager = pmGetProjectManager();
-        if (!wxFileExists(path) && !FindStoredContent(name) &&
+        const bool listed = m_listedNames && name.Find(wxT('/')) == wxNOT_FOUND;
+        if (!(listed ? m_listedNames->count(std::string(name.fn_str())) > 0 : wxFileExists(path)) &&
+            !FindStoredContent(name) &&
             !(manager && manager->IsFileWaiting(path)))
             return name;
     }
+}
+
+void pmProject::BeginFolderListing()
+{
+    auto names = std::make_unique<std::unordered_set<std::string>>();
+    DIR* dir = opendir(GetProjectFolder().fn_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir))
+        names->insert(entry->d_name);
+    closedir(dir);
+    m_listedNames = std::move(names);
 }
 
 wxString pmProject::GenerateHTMLFilename(const wxString& prefix, const wxString& extension)
