@@ -1333,13 +1333,32 @@ bool pmView::EndEditTitle()
     return true;
 }
 
+namespace
+{
+// The local time now, which the toolkit gives to the second: documents made
+// by the thousand in one go (an import) share it instead of each asking the
+// system's time zone again.
+wxDateTime NowToTheSecond()
+{
+    thread_local time_t second = 0;
+    thread_local wxDateTime now;
+    const time_t clock = time(nullptr);
+    if (clock != second || !now.IsValid())
+    {
+        now = wxDateTime::Now();
+        second = clock;
+    }
+    return now;
+}
+} // namespace
+
 bool pmDocument::StartNewFile(const wxString& prefix, const wxString& extension, bool unqueue)
 {
     pmProject* project = GetProject();
     if (!project)
         return false;
     SetFilename(project->GenerateDocumentFilename(prefix, extension));
-    SetCreationDate(wxDateTime::Now());
+    SetCreationDate(NowToTheSecond());
     project->SetModified(true);
     project->AppendToAddList(GetFullPath());
     if (unqueue)

@@ -25,6 +25,7 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -307,7 +308,27 @@ bool pmProject::SaveIndex(const wxString& filename)
             m_deleteList = kept;
             break;
         }
-        int answer = manager ? manager->OnProjectSaveFailure(this, filename, error) : pmSAVE_CANCEL;
+        // A file another program made where a new one was to be: it stays,
+        // the save is not made, and the next save asks about it as about
+        // any file changed on disk.
+        if (error == EEXIST && !commit.GetAppeared().empty())
+        {
+            wxString names;
+            for (const wxString& path : commit.GetAppeared())
+            {
+                names << wxT("\n") << path;
+                const wxString name = path.Mid(folder.length() + 1);
+                if (m_storedContent.count(name))
+                    m_fileStamps[name] = pmFileStamp();
+            }
+            TellSaveStopped(wxString::Format(_("Another program made these files while the project was being "
+                                               "saved, where new ones of the project were to be; they are not "
+                                               "overwritten:%s"),
+                                             names));
+            return false;
+        }
+        const wxString failed = commit.GetFailedTarget().empty() ? filename : commit.GetFailedTarget();
+        int answer = manager ? manager->OnProjectSaveFailure(this, failed, error) : pmSAVE_CANCEL;
         // Whatever the answer, an index that was not written is no save:
         // nothing below may run as if it were, and the staged files are
         // gone with the commit. Closing anyway leaves the whole unsaved
@@ -1258,10 +1279,24 @@ wxString pmProject::GenerateDocumentFilename(const wxString& prefix, const wxStr
         // or in another project of the same folder.
         const wxString path = GetProjectFolder() + wxT("/") + name;
         pmProjectManager* manager = pmGetProjectManager();
-        if (!wxFileExists(path) && !FindStoredContent(name) &&
+        const bool listed = m_listedNames && name.Find(wxT('/')) == wxNOT_FOUND;
+        if (!(listed ? m_listedNames->count(std::string(name.fn_str())) > 0 : wxFileExists(path)) &&
+            !FindStoredContent(name) &&
             !(manager && manager->IsFileWaiting(path)))
             return name;
     }
+}
+
+void pmProject::BeginFolderListing()
+{
+    auto names = std::make_unique<std::unordered_set<std::string>>();
+    DIR* dir = opendir(GetProjectFolder().fn_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir))
+        names->insert(entry->d_name);
+    closedir(dir);
+    m_listedNames = std::move(names);
 }
 
 wxString pmProject::GenerateHTMLFilename(const wxString& prefix, const wxString& extension)
@@ -1718,10 +1753,16 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
             {
                 wxLogNull quiet;
                 errno = 0;
-                done = commit.Stage(path, it->second.data(), it->second.size());
+                // A new file is made in its place at the commit; what
+                // stands there is replaced through a staged temporary.
+                auto stage = [&]() {
+                    return there ? commit.Stage(path, it->second.data(), it->second.size())
+                                 : commit.StageNew(path, it->second.data(), it->second.size());
+                };
+                done = stage();
                 // A new file's folders are made first, in the held folder.
                 if (!done && errno == ENOENT)
-                    done = MakeParentFolder(path) && commit.Stage(path, it->second.data(), it->second.size());
+                    done = MakeParentFolder(path) && stage();
                 error = errno;
             }
             if (done)

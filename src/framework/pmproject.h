@@ -21,7 +21,9 @@
 
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class pmDocument;
@@ -282,6 +284,13 @@ public:
     virtual wxString GetHTMLPath() const { return m_htmlPath; }
     virtual void SetHTMLPath(const wxString& path) { m_htmlPath = path; }
     virtual wxString GenerateDocumentFilename(const wxString& prefix, const wxString& extension);
+    // While the folder is listed (work that makes many documents at once,
+    // an import), a new document's name is checked against one listing of
+    // the project folder taken when it began, not against the disk name by
+    // name. A file that appears there meanwhile is still never written over:
+    // a save makes new files exclusively.
+    void BeginFolderListing();
+    void EndFolderListing() { m_listedNames.reset(); }
     virtual wxString GenerateHTMLFilename(const wxString& prefix, const wxString& extension);
     virtual wxString GenerateDocumentId();
     virtual wxString GenerateHTMLId();
@@ -479,6 +488,7 @@ protected:
     wxArrayString m_addList;
     wxArrayString m_deleteList;
     std::map<wxString, std::string> m_storedContent;
+    std::unique_ptr<std::unordered_set<std::string>> m_listedNames;
     unsigned long m_changeCount = 0;
     unsigned long m_structureCount = 0;
     bool m_savingToClose = false;

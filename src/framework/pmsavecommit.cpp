@@ -16,35 +16,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <set>
+#include <thread>
 
 // How a save commits (the order every step below keeps):
 //
-//   1. Stage: each changed or new file is written in full under a new
-//      temporary name beside it ("name.htd.tmp-XXXXXX"); nothing the saved
-//      index names is touched. The index is written to its own temporary.
+//   1. Stage: each changed file is written in full under a new temporary
+//      name beside it ("name.htd.tmp-XXXXXX"); nothing the saved index names
+//      is touched. A file where nothing stands yet is only listed, with its
+//      bytes. The index is written to its own temporary.
 //   2. Record: "<index>.commit" lists every temporary with the name it is
-//      to take, the files to remove, the size and hash of each, and those
-//      of the new index. It is locked while this process commits.
-//   3. One flush of each file system written to (syncfs) makes the staged
-//      files, the new index and the record durable together, instead of
-//      one wait for the disk per file.
-//   4. The index is renamed into place (its previous form kept as .bak):
+//      to take, the files to make and to remove, the size and hash of each,
+//      and those of the new index. It is locked while this process commits,
+//      and reaches the disk before any new file appears.
+//   3. Make: each listed new file is made in its place, on several threads:
+//      written unnamed and then given its name where the file system can,
+//      else under a temporary name renamed without replacing, so it appears
+//      whole or not at all, and never over a file another program made there
+//      meanwhile (the save then fails and says so).
+//   4. One flush of each file system written to (syncfs) makes the staged
+//      and made files, the new index and the record durable together,
+//      instead of one wait for the disk per file.
+//   5. The index is renamed into place (its previous form kept as .bak):
 //      this is the moment the save happens. The folder is flushed so the
 //      rename is on disk before any file below changes.
-//   5. The temporaries are renamed over their files, the removed files go,
+//   6. The temporaries are renamed over their files, the removed files go,
 //      and the record goes last.
 //
-// Killed before step 4, the index on disk is the old one: the next open
+// Killed before step 5, the index on disk is the old one: the next open
 // finds the record, sees the index does not match it and removes the
-// temporaries, so every file is as at the last save. Killed after step 4,
-// the index matches the record and the open finishes the renames and
-// removals, so every file is as at this save. Never is a page new while its
-// index is old, or an index naming a file that is still a temporary once
-// the project is open again. A failure before step 4 (a full disk) removes
-// the temporaries at once.
+// temporaries and the made files that still hold what the record says, so
+// every file is as at the last save. Killed after step 5, the index matches
+// the record and the open finishes the renames and removals, so every file
+// is as at this save. Never is a page new while its index is old, or an
+// index naming a file that is still a temporary once the project is open
+// again. A failure before step 5 (a full disk) removes the temporaries and
+// the made files at once.
 //
 // The record is finished or undone only by an open for editing under the
 // project's lock; anyone may have written it (a project unpacked from an
@@ -54,8 +66,10 @@
 namespace
 {
 // The record's first line. The first layout gave no size and hash of the
-// files it names; such a record is still read, but trusted with less.
-const char kRecordHeader[] = "quillstack-commit 2";
+// files it names; such a record is still read, but trusted with less. The
+// second listed no files to make.
+const char kRecordHeader[] = "quillstack-commit 3";
+const char kPreviousRecordHeader[] = "quillstack-commit 2";
 const char kOldRecordHeader[] = "quillstack-commit 1";
 // Far more than a save of the largest project lists: anything larger is no
 // record of ours, and is never read into memory.
@@ -263,12 +277,22 @@ struct RecordPlan
         std::string hash;
         bool remove = false; // still to be removed (else gone already)
     };
+    // A file the save made where nothing stood.
+    struct Make
+    {
+        wxString target;
+        unsigned long long size = 0;
+        std::string hash;
+        bool remove = false; // to be removed: the save is undone
+    };
     bool oldLayout = false;
+    bool makes = false; // the layout that lists files to make
     bool ended = false;
     unsigned long long indexSize = 0;
     std::string indexHash;
     std::vector<Move> moves;
     std::vector<Drop> drops;
+    std::vector<Make> made;
 };
 
 // The checks of a record of the index indexFile. Every refusal is a
@@ -304,12 +328,14 @@ public:
         const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
         const wxArrayString lines = wxSplit(text, wxT('\n'), wxT('\0'));
         if ((!bytes.empty() && text.empty()) || lines.GetCount() < 2 ||
-            (lines[0] != wxString::FromUTF8(kRecordHeader) && lines[0] != wxString::FromUTF8(kOldRecordHeader)))
+            (lines[0] != wxString::FromUTF8(kRecordHeader) && lines[0] != wxString::FromUTF8(kPreviousRecordHeader) &&
+             lines[0] != wxString::FromUTF8(kOldRecordHeader)))
         {
             why = _("it does not begin as a record the program writes");
             return false;
         }
         plan.oldLayout = lines[0] == wxString::FromUTF8(kOldRecordHeader);
+        plan.makes = lines[0] == wxString::FromUTF8(kRecordHeader);
         // A record is made whole under another name before it takes its
         // own; one that breaks off lost its end when the system stopped
         // before the disk had it, so no index was put in place after it.
@@ -358,6 +384,9 @@ public:
         for (const RecordPlan::Drop& drop : plan.drops)
             if (!once(drop.target))
                 return false;
+        for (const RecordPlan::Make& make : plan.made)
+            if (!once(make.target))
+                return false;
         return true;
     }
 
@@ -387,6 +416,9 @@ public:
                 return false;
         for (RecordPlan::Drop& drop : plan.drops)
             if (!CheckDrop(drop, committed, why))
+                return false;
+        for (RecordPlan::Make& make : plan.made)
+            if (!CheckMake(make, committed, why))
                 return false;
         return true;
     }
@@ -448,6 +480,17 @@ private:
                 drop.stamped = true;
             }
             plan.drops.push_back(drop);
+            return true;
+        }
+        if (fields[0] == wxT("create") && plan.makes && n == 4)
+        {
+            RecordPlan::Make make;
+            if (!Name(fields[1], make.target, why))
+                return false;
+            if (!ParseSize(fields[2], make.size) || !IsHash(fields[3]))
+                return false;
+            make.hash = Utf8(fields[3]);
+            plan.made.push_back(make);
             return true;
         }
         return false;
@@ -583,6 +626,20 @@ private:
             return false;
         }
         drop.remove = true;
+        return true;
+    }
+
+    // A file the save made goes with the save undone only while it holds
+    // what the save wrote and the index does not name it: anything else
+    // there is another's, and stays.
+    bool CheckMake(RecordPlan::Make& make, bool committed, wxString& why) const
+    {
+        bool there = false;
+        struct stat st;
+        if (!Look(make.target, there, st, why))
+            return false;
+        make.remove = !committed && there && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                      !(m_named && m_named(Path(make.target))) && Holds(make.target, make.size, make.hash);
         return true;
     }
 
@@ -876,6 +933,24 @@ bool pmSaveCommit::GetCommitted(const wxString& target, struct stat& st) const
     return false;
 }
 
+bool pmSaveCommit::StageNew(const wxString& target, const char* data, size_t length)
+{
+    size_t folder = 0;
+    std::string name;
+    if (!Place(target, folder, name))
+        return false;
+    // A name the record cannot hold on one line is staged as before: an
+    // open could not take the made file back.
+    const wxString relative = RelativeTo(m_folder, target);
+    if (relative.empty() || pmProject::HasControlCharacters(relative))
+        return Stage(target, data, length);
+    Rename made{target, length, std::string(), folder, std::string(), name};
+    made.data = data;
+    made.create = true;
+    m_renames.push_back(std::move(made));
+    return true;
+}
+
 bool pmSaveCommit::StageRemoval(const wxString& target)
 {
     size_t folder = 0;
@@ -914,9 +989,17 @@ bool pmSaveCommit::WriteRecord(const wxString& indexTemp)
     // could not finish that file, but nor could a record that breaks.
     auto fits = [](const wxString& name) { return !name.empty() && !pmProject::HasControlCharacters(name); };
     text.reserve(text.size() + m_renames.size() * 128);
-    for (const Rename& rename : m_renames)
+    for (Rename& rename : m_renames)
     {
         const wxString target = RelativeTo(m_folder, rename.target);
+        if (rename.create)
+        {
+            ContentHash hash;
+            hash.Add(rename.data, size_t(rename.size));
+            rename.hash = hash.Text();
+            text += "create\t" + Utf8(target) + "\t" + std::to_string(rename.size) + "\t" + rename.hash + "\n";
+            continue;
+        }
         if (!fits(target))
             continue;
         // The temporary lies beside the target under its name with a suffix
@@ -1013,12 +1096,26 @@ void pmSaveCommit::SyncHeld()
 bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, bool keepBackup,
                           wxWindow* parent)
 {
+    m_failedTarget.clear();
+    m_appeared.clear();
     // The index alone changes in one step by itself.
     if (m_renames.empty() && m_removals.empty())
         return pmSafelyCopyFile(indexTemp, m_indexFile, backup, keepBackup, parent);
     if (!m_root.IsOpen() || !WriteRecord(indexTemp))
     {
         const int error = m_root.IsOpen() ? errno : ENOENT;
+        Abandon();
+        errno = error;
+        return false;
+    }
+    // The record is on the disk before any file it lists as made appears,
+    // so that whatever stops the save, an open finds what to take back.
+    bool making = false;
+    for (const Rename& rename : m_renames)
+        making = making || rename.create;
+    if (making && (fsync(m_recordFd) != 0 || !MakeNew()))
+    {
+        const int error = errno;
         Abandon();
         errno = error;
         return false;
@@ -1038,6 +1135,8 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
     bool whole = true;
     for (Rename& rename : m_renames)
     {
+        if (rename.create)
+            continue;
         const int dir = m_held[rename.folder].fd;
         if (renameat(dir, rename.tempName.c_str(), dir, rename.name.c_str()) == 0)
         {
@@ -1054,6 +1153,8 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
         wxLogError(_("Could not put %s in place; its new content is kept as %s."), rename.target, temp);
         whole = false;
     }
+    for (Rename& rename : m_renames)
+        rename.data = nullptr;
     m_done.swap(m_renames);
     m_renames.clear();
     m_doneNext = 0;
@@ -1075,10 +1176,188 @@ bool pmSaveCommit::Commit(const wxString& indexTemp, const wxString& backup, boo
     return true;
 }
 
+namespace
+{
+// Whether a new file may be written unnamed and then linked to its name:
+// -1 not known yet, 0 where a file system said it cannot, so that the
+// other way is taken at once from then on.
+std::atomic<int> s_unnamed{-1};
+std::atomic<bool> s_unnamedAllowed{true};
+
+bool WriteAll(int fd, const char* data, size_t length)
+{
+    size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t n = write(fd, data + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Gives the unnamed file open at fd the name name in dir, never over what
+// is there (EEXIST).
+bool LinkUnnamed(int fd, int dir, const std::string& name)
+{
+    if (linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    // A kernel that lets only the administrator link a descriptor itself
+    // links it through its name in /proc.
+    if (errno != ENOENT && errno != EPERM)
+        return false;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, self, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Makes the file name in the folder open at dir, holding length bytes of
+// data, whole or not at all, and never over anything that stands there
+// (EEXIST); st is its status once made. errno set on failure, nothing left.
+bool MakeWhole(int dir, const std::string& name, const char* data, size_t length, struct stat& st)
+{
+    if (s_unnamedAllowed.load() && s_unnamed.load() != 0)
+    {
+        const int fd = openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        if (fd >= 0)
+        {
+            bool made = WriteAll(fd, data, length);
+            // The flush before the index takes its place then finds most of
+            // it on its way to the disk already.
+            if (made)
+                sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            made = made && LinkUnnamed(fd, dir, name) && fstat(fd, &st) == 0;
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return made;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return false;
+        s_unnamed.store(0);
+    }
+    // Under a temporary name beside it, then renamed without replacing.
+    wxFile file;
+    std::string temp;
+    if (!pmCreateTempFileIn(dir, name, nullptr, temp, file))
+        return false;
+    bool made = pmWriteAllAndClose(file, data, length, false);
+    if (made && renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) != 0)
+    {
+        // A file system that cannot refuse to replace can still refuse to
+        // link over a name.
+        made = (errno == EINVAL || errno == ENOSYS) && linkat(dir, temp.c_str(), dir, name.c_str(), 0) == 0;
+        const int error = errno;
+        unlinkat(dir, temp.c_str(), 0);
+        errno = error;
+    }
+    else if (!made)
+    {
+        const int error = errno;
+        unlinkat(dir, temp.c_str(), 0);
+        errno = error;
+    }
+    made = made && fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return made;
+}
+} // namespace
+
+void pmSaveCommit::SetUnnamedFiles(bool use)
+{
+    s_unnamedAllowed.store(use);
+}
+
+bool pmSaveCommit::MakeNew()
+{
+    std::vector<Rename*> work;
+    for (Rename& rename : m_renames)
+        if (rename.create)
+            work.push_back(&rename);
+    // Each file's folder is held open already and each is made by itself:
+    // the threads share nothing but the next one to take and the first
+    // failure, after which the others stop.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex failures;
+    size_t failedAt = work.size();
+    int failedError = 0;
+    auto make = [&]() {
+        for (size_t i; !stop.load() && (i = next.fetch_add(1)) < work.size();)
+        {
+            Rename& rename = *work[i];
+            const int dir = m_held[rename.folder].fd;
+            errno = 0;
+            if (MakeWhole(dir, rename.name, rename.data, size_t(rename.size), rename.status))
+            {
+                rename.committed = true;
+                continue;
+            }
+            const int error = errno;
+            std::lock_guard<std::mutex> hold(failures);
+            if (error == EEXIST)
+                continue;
+            if (i < failedAt)
+            {
+                failedAt = i;
+                failedError = error;
+            }
+            stop.store(true);
+        }
+    };
+    const size_t kPerThread = 256;
+    const size_t threads =
+        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, work.size() / kPerThread + 1});
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(make);
+    make();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // Another program's file stands where a new one was to be made: the
+    // save stops and says which, and that file stays as it is.
+    for (Rename* rename : work)
+        if (!rename->committed && failedAt == work.size())
+        {
+            struct stat st;
+            if (fstatat(m_held[rename->folder].fd, rename->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                m_appeared.push_back(rename->target);
+        }
+    if (failedAt == work.size() && m_appeared.empty())
+        return true;
+    m_failedTarget = failedAt < work.size() ? work[failedAt]->target : m_appeared.front();
+    RemoveMade();
+    errno = failedAt < work.size() ? failedError : EEXIST;
+    return false;
+}
+
+void pmSaveCommit::RemoveMade()
+{
+    for (Rename& rename : m_renames)
+    {
+        if (!rename.create || !rename.committed)
+            continue;
+        // Only the very file made here, should another have replaced it.
+        struct stat st;
+        const int dir = m_held[rename.folder].fd;
+        if (fstatat(dir, rename.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, rename.status))
+            unlinkat(dir, rename.name.c_str(), 0);
+        rename.committed = false;
+    }
+}
+
 void pmSaveCommit::Abandon()
 {
+    RemoveMade();
     for (const Rename& rename : m_renames)
-        unlinkat(m_held[rename.folder].fd, rename.tempName.c_str(), 0);
+        if (!rename.create)
+            unlinkat(m_held[rename.folder].fd, rename.tempName.c_str(), 0);
     m_renames.clear();
     m_removals.clear();
     RemoveRecord();
@@ -1166,6 +1445,9 @@ pmRecordOutcome pmSaveCommit::FinishInterrupted(const wxString& indexFile, bool 
     for (const RecordPlan::Drop& drop : plan.drops)
         if (committed && drop.remove)
             root.Unlink(std::string(drop.target.fn_str()));
+    for (const RecordPlan::Make& make : plan.made)
+        if (make.remove)
+            root.Unlink(std::string(make.target.fn_str()));
     if (committed && root.IsOpen())
         fsync(root.GetFd());
     if (failed.empty())

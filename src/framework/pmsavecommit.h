@@ -67,6 +67,13 @@ public:
     // commits; its folder is held as for Stage. False, errno set, when it
     // cannot be reached that way.
     bool StageRemoval(const wxString& target);
+    // target, where Look just found nothing, is made at the commit in its
+    // place: exclusively, so a file another program puts there meanwhile is
+    // never replaced (the commit then fails, see GetAppeared), and whole or
+    // not at all. Its folder is held as for Stage; nothing else is looked
+    // at now. data stays the caller's and must not change until the commit
+    // ends. False, errno set, when the folder cannot be reached.
+    bool StageNew(const wxString& target, const char* data, size_t length);
     size_t GetStagedCount() const { return m_renames.size(); }
     // How a record that an earlier save left is dealt with when this save
     // finds one (see FinishInterrupted); by default it is left, and this
@@ -97,8 +104,13 @@ public:
     // and is put in place when the project is next opened.
     bool Commit(const wxString& indexTemp, const wxString& backup, bool keepBackup,
                 wxWindow* parent = nullptr);
-    // Removes every staged file.
+    // Removes every staged file, and every file StageNew made.
     void Abandon();
+    // After a failed commit: the file it failed at (empty when the index
+    // itself failed), and the targets of StageNew where another program
+    // made a file first, left as they are.
+    const wxString& GetFailedTarget() const { return m_failedTarget; }
+    const std::vector<wxString>& GetAppeared() const { return m_appeared; }
 
     // The record of a commit in progress beside the index.
     static wxString GetRecordName(const wxString& indexFile);
@@ -116,10 +128,16 @@ public:
     // Whether a record of an unfinished save, or one set aside as refused,
     // lies beside indexFile: the temporary files it names are not leftovers.
     static bool HasRecord(const wxString& indexFile);
+    // Whether new files may be written unnamed and then given their name
+    // where the file system allows; with false the temporary name and a
+    // rename that never replaces serve everywhere (for their tests).
+    static void SetUnnamedFiles(bool use);
 
 private:
     // A staged file: its final path, and its folder (an index into m_held)
     // with its two names there; once committed, its status right after.
+    // A file StageNew made has no temporary name, and its bytes are the
+    // caller's until it is made.
     struct Rename
     {
         wxString target;
@@ -130,6 +148,8 @@ private:
         std::string name;
         bool committed = false;
         struct stat status = {};
+        const char* data = nullptr;
+        bool create = false;
     };
     struct Removal
     {
@@ -151,6 +171,10 @@ private:
     // The full path of a staged file's temporary.
     static wxString TempPath(const Rename& rename);
     void SyncHeld();
+    // Makes every file StageNew named, on several threads; false, errno
+    // set, when one could not be made (those made then go again).
+    bool MakeNew();
+    void RemoveMade();
 
     wxString m_indexFile;
     wxString m_folder;
@@ -170,6 +194,8 @@ private:
     // from where it found the last one, as its callers ask in that order.
     std::deque<Rename> m_done;
     mutable size_t m_doneNext = 0;
+    wxString m_failedTarget;
+    std::vector<wxString> m_appeared;
     int m_recordFd = -1;
     bool m_carryOut = false;
     pmNamedByIndex m_named;

@@ -955,6 +955,14 @@ bool heProject::ImportFromHHP(const wxString& path)
     state.charset = bookCharset;
     // The new files are forced to the disk together at the end, not one by one.
     pmSyncLater syncLater;
+    // The names of the many documents made below are checked against one
+    // listing of the project folder.
+    struct Listing
+    {
+        pmProject& project;
+        explicit Listing(pmProject& p) : project(p) { project.BeginFolderListing(); }
+        ~Listing() { project.EndFolderListing(); }
+    } listing(*this);
     // What a cancelled import takes back.
     pmDocument* const helpRootBefore = m_helpRootNode ? m_helpRootNode : GetProjectRootNode();
     pmDocument* const resourceRootBefore = m_resourceRootNode ? m_resourceRootNode : GetProjectRootNode();
