@@ -236,10 +236,11 @@ std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledg
     const wxString path = LedgerTarget(projectFile);
     if (path.empty())
         return Ready(false);
-    // The thread holds the ledger from now on and lets it go there too: a
-    // large one takes a while to free.
+    // The thread holds the ledger from now on and lets it go as it writes
+    // it: a large one takes a while to free.
     return std::async(std::launch::async, [path, held = std::make_shared<heLedger>(std::move(ledger))]() mutable {
-        const bool written = WriteLedger(path, *held);
+        const bool written =
+            qsWritePrivateFile(path, [&held](const qsPutBytes& put) { return held->WriteOut(put); }, false);
         held.reset();
         return written;
     });

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -713,7 +714,7 @@ std::string heLedger::EncodeTables() const
     return out;
 }
 
-bool heLedger::Write(const std::function<bool(const char*, size_t)>& put) const
+std::vector<const heLedger::EntryPair*> heLedger::SortedEntries() const
 {
     // In the order of their keys: the same ledger gives the same bytes.
     std::vector<const EntryPair*> entries;
@@ -721,6 +722,46 @@ bool heLedger::Write(const std::function<bool(const char*, size_t)>& put) const
     for (const auto& entry : m_entries)
         entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    return entries;
+}
+
+bool heLedger::Write(const std::function<bool(const char*, size_t)>& put) const
+{
+    return WritePieces(put, SortedEntries(), nullptr);
+}
+
+bool heLedger::WriteOut(const std::function<bool(const char*, size_t)>& put)
+{
+    TakeAhead();
+    // The index of the rows is not written: it goes at once, beside.
+    std::thread index([itself = std::move(m_fileIndex[0]), linked = std::move(m_fileIndex[1])]() mutable {
+        itself.clear();
+        linked.clear();
+    });
+    const std::vector<const EntryPair*> entries = SortedEntries();
+    const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
+    // Each piece's rows or entries are let go by the worker that encoded
+    // them, while the pieces before are written.
+    const bool written = WritePieces(put, entries, [&](size_t p) {
+        if (p < rowPieces)
+        {
+            for (size_t i = p * kPiece; i < std::min(m_files.size(), (p + 1) * kPiece); ++i)
+                std::string().swap(m_files[i].path);
+            return;
+        }
+        p -= rowPieces;
+        for (size_t i = p * kPiece; i < std::min(entries.size(), (p + 1) * kPiece); ++i)
+            const_cast<heLedgerEntry&>(entries[i]->second) = heLedgerEntry();   // held here, not const
+    });
+    index.join();
+    Clear();
+    return written;
+}
+
+bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
+                           const std::vector<const EntryPair*>& entries,
+                           const std::function<void(size_t)>& encoded) const
+{
     heHasher hasher;
     bool ok = true;
     const auto emit = [&](const std::string& bytes) {
@@ -748,6 +789,8 @@ bool heLedger::Write(const std::function<bool(const char*, size_t)>& put) const
                 EncodeRows(p, pieces[p]);
             else
                 EncodeEntries(entries, p - rowPieces, pieces[p]);
+            if (encoded)
+                encoded(p);
         },
         [&](size_t p) {
             if (p == rowPieces)

@@ -205,6 +205,10 @@ public:
     // made: a large ledger is written without being held whole. False once
     // put is.
     bool Write(const std::function<bool(const char*, size_t)>& put) const;
+    // Write, letting go of what it holds as it is written: freeing a large
+    // ledger piece by piece afterwards takes as long as writing it. The
+    // ledger is empty afterwards, whether or not it was written whole.
+    bool WriteOut(const std::function<bool(const char*, size_t)>& put);
     bool Decode(const std::string& bytes);
 
     // The key of a macro name in tables and entries.
@@ -250,6 +254,11 @@ private:
     // Waits for the looks ahead and keeps what they found.
     void TakeAhead();
     using EntryPair = std::pair<const std::string, heLedgerEntry>;
+    std::vector<const EntryPair*> SortedEntries() const;
+    // Writes the rows and entries in pieces; encoded(piece), when given, is
+    // called on the worker that encoded the piece, once it is encoded.
+    bool WritePieces(const std::function<bool(const char*, size_t)>& put, const std::vector<const EntryPair*>& entries,
+                     const std::function<void(size_t)>& encoded) const;
     void EncodeRows(size_t piece, std::string& out) const;
     static void EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out);
     std::string EncodeTables() const;

@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -212,7 +212,8 @@ void AppendFiles(wxString& text, heProject& project, const wxArrayString& pages,
                  heOutputSink& sink)
 {
     text << wxT("\n[FILES]\n");
-    std::set<wxString> listed;
+    // Looked up by hash: the pages of a large project are many.
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> listed;
     for (const wxString& page : pages)
         if (listed.insert(page).second)
             text << HHPValue(page) << wxT("\n");

@@ -16,14 +16,18 @@
 #include <wx/log.h>
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace
 {
-// A list that takes each name once; what it holds is also kept sorted, since
-// a book of many thousand pages would make a search of the list quadratic.
+// The names a list holds or a walk has seen, looked up by hash: a book of
+// many thousand pages would make a search of the list quadratic, and even a
+// sorted set costs a dozen comparisons of names a lookup.
+using heNameSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
+
+// A list that takes each name once, in the order they come.
 class heNameList
 {
 public:
@@ -37,7 +41,7 @@ public:
 
 private:
     wxArrayString& m_list;
-    std::set<wxString> m_held;
+    heNameSet m_held;
 };
 
 // Where the files a page uses may come from: the project folder, links
@@ -77,7 +81,7 @@ bool MayUse(const heUsedFilesOrigin& origin, const wxString& name)
 // viaStyles gathers the existing files that only style text (a stylesheet, a
 // style element or attribute) refers to.
 void AddUsedFiles(const heUsedFilesOrigin& origin, const wxString& relative, const std::vector<heUsedLink>* known,
-                  heNameList& list, std::set<wxString>& scanned, heNameList* viaStyles = nullptr)
+                  heNameList& list, heNameSet& scanned, heNameList* viaStyles = nullptr)
 {
     const wxString& folder = origin.bounds.GetFolder();
     std::vector<std::pair<wxString, bool>> pending(1, std::make_pair(relative, false));
@@ -176,7 +180,7 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
                              const heLinksProvider& links)
 {
     const qsFolderBounds bounds(GetProjectFolder());
-    std::set<wxString> scanned;
+    heNameSet scanned;
     // Reserved: past a few thousand names the toolkit's array grows by a
     // fixed step, copying every string each time.
     list.Alloc(list.GetCount() + CountPages(doc));
@@ -202,7 +206,7 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
 void heProject::GetFilesOfStyles(wxArrayString& list, const heLinksProvider& links, heOutputSink& tell)
 {
     const qsFolderBounds bounds(GetProjectFolder());
-    std::set<wxString> scanned;
+    heNameSet scanned;
     wxArrayString allFiles;
     allFiles.Alloc(CountPages(m_helpRootNode));
     heNameList all(allFiles);

@@ -1,5 +1,6 @@
 // The ledger's file: read back whole at every size its pieces come in, the
-// same bytes whatever the workers, written in one step or not at all; and
+// same bytes whatever the workers and when it is let go as it is written,
+// written in one step or not at all; and
 // files read ahead for a later look, which the look takes only while the
 // file stands as it was read.
 
@@ -84,6 +85,17 @@ TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
         EXPECT_EQ(read.FileCount(), c.rows);
         EXPECT_EQ(read.EntryCount(), c.entries);
         EXPECT_EQ(read.Encode(), eight) << c.rows << " " << c.entries;
+        // Written out, letting go as it goes: the same bytes, and nothing held after.
+        heLedger out;
+        ASSERT_TRUE(out.Decode(eight));
+        std::string written;
+        EXPECT_TRUE(out.WriteOut([&written](const char* bytes, size_t size) {
+            written.append(bytes, size);
+            return true;
+        }));
+        EXPECT_EQ(written, eight) << c.rows << " " << c.entries;
+        EXPECT_EQ(out.FileCount(), 0u);
+        EXPECT_EQ(out.EntryCount(), 0u);
         ledger.ForEach([&](const std::string& key, const heLedgerEntry& entry) {
             const heLedgerEntry* back = read.Find(key);
             ASSERT_NE(back, nullptr) << key;
