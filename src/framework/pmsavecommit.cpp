@@ -4,6 +4,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
 #include "utils/fileutils.h"
+#include "utils/spread.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
-#include <thread>
 
 // How a save commits (the order every step below keeps):
 //
@@ -1234,8 +1234,15 @@ bool MakeWhole(int dir, const std::string& name, const char* data, size_t length
             if (made)
                 sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
             made = made && LinkUnnamed(fd, dir, name) && fstat(fd, &st) == 0;
-            const int error = errno;
-            close(fd);
+            int error = errno;
+            // A close that fails may mean bytes that never arrived: the
+            // name goes again.
+            if (close(fd) != 0 && made)
+            {
+                error = errno;
+                unlinkat(dir, name.c_str(), 0);
+                made = false;
+            }
             errno = error;
             return made;
         }
@@ -1281,45 +1288,36 @@ bool pmSaveCommit::MakeNew()
         if (rename.create)
             work.push_back(&rename);
     // Each file's folder is held open already and each is made by itself:
-    // the threads share nothing but the next one to take and the first
-    // failure, after which the others stop.
-    std::atomic<size_t> next{0};
+    // the threads share nothing but the first failure, after which the
+    // others stop.
     std::atomic<bool> stop{false};
     std::mutex failures;
     size_t failedAt = work.size();
     int failedError = 0;
-    auto make = [&]() {
-        for (size_t i; !stop.load() && (i = next.fetch_add(1)) < work.size();)
-        {
+    qsRunSpread(
+        work.size(),
+        [&](size_t i) {
+            if (stop.load())
+                return;
             Rename& rename = *work[i];
-            const int dir = m_held[rename.folder].fd;
             errno = 0;
-            if (MakeWhole(dir, rename.name, rename.data, size_t(rename.size), rename.status))
+            if (MakeWhole(m_held[rename.folder].fd, rename.name, rename.data, size_t(rename.size), rename.status))
             {
                 rename.committed = true;
-                continue;
+                return;
             }
             const int error = errno;
-            std::lock_guard<std::mutex> hold(failures);
             if (error == EEXIST)
-                continue;
+                return;
+            std::lock_guard<std::mutex> hold(failures);
             if (i < failedAt)
             {
                 failedAt = i;
                 failedError = error;
             }
             stop.store(true);
-        }
-    };
-    const size_t kPerThread = 256;
-    const size_t threads =
-        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, work.size() / kPerThread + 1});
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(make);
-    make();
-    for (std::thread& helper : helpers)
-        helper.join();
+        },
+        256);
     // Another program's file stands where a new one was to be made: the
     // save stops and says which, and that file stays as it is.
     for (Rename* rename : work)
