@@ -11,6 +11,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -812,7 +813,10 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
         fd = m_root.OpenFolder(within);
     if (fd < 0)
         return false;
-    m_held.push_back(HeldSubfolder{within, fd});
+    struct stat st;
+    // A folder's size grows with its entries, a few dozen bytes each.
+    const size_t entries = fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) / 32 : 0;
+    m_held.push_back(HeldSubfolder{within, fd, 0, entries, nullptr});
     folder = m_held.size() - 1;
     m_heldByName.emplace(within, folder);
     m_placed = target;
@@ -896,7 +900,41 @@ bool pmSaveCommit::Look(const wxString& target, struct stat& st)
 {
     size_t folder = 0;
     std::string name;
-    return Place(target, folder, name) && fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!Place(target, folder, name))
+        return false;
+    HeldSubfolder& held = m_held[folder];
+    // Once the lookups in a folder would cost about as much as reading it,
+    // it is read, and a name not in it is not looked up: nothing stands
+    // there. What another program puts there meanwhile is still never
+    // written over, as a new file is made exclusively.
+    const size_t kLeast = 64;
+    if (!held.listed && ++held.looks > std::max(kLeast, held.entries / 16))
+        held.listed = ListFolder(held.fd);
+    if (held.listed && !held.listed->count(name))
+    {
+        errno = ENOENT;
+        return false;
+    }
+    return fstatat(held.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::shared_ptr<std::unordered_set<std::string>> pmSaveCommit::ListFolder(int fd)
+{
+    const int own = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = own >= 0 ? fdopendir(own) : nullptr;
+    if (!dir)
+    {
+        if (own >= 0)
+            close(own);
+        return nullptr;
+    }
+    auto names = std::make_shared<std::unordered_set<std::string>>();
+    errno = 0;
+    while (const dirent* entry = readdir(dir))
+        names->insert(entry->d_name);
+    const bool whole = errno == 0;
+    closedir(dir);
+    return whole ? names : nullptr;
 }
 
 bool pmSaveCommit::IsReadOnly(const wxString& target)
