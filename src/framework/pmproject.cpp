@@ -311,7 +311,7 @@ bool pmProject::SaveIndex(const wxString& filename)
         // A file another program made where a new one was to be: it stays,
         // the save is not made, and the next save asks about it as about
         // any file changed on disk.
-        if (error == EEXIST && !commit.GetAppeared().empty())
+        if (!commit.GetAppeared().empty())
         {
             wxString names;
             for (const wxString& path : commit.GetAppeared())
@@ -431,12 +431,15 @@ bool pmProject::DoSaveIndex(const wxString& filename, bool skipHooks, bool noBac
         commit = &alone;
     if (!written || !commit->Commit(temp, backup, keepBackup, parent))
     {
+        // Why it failed is what the writer is told, not how the clean-up went.
+        const int error = errno;
         commit->Abandon();
         if (!temp.empty())
         {
             wxLogNull quiet;
             qsRemoveFile(temp);
         }
+        errno = error;
         return false;
     }
 

@@ -18,11 +18,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -172,7 +174,9 @@ wxString RandomTag()
 
 // While a pmSyncLater lives: one open descriptor on each file system that
 // a sync was put off for.
-int sm_syncLaterDepth = 0;
+// Files are written on several threads at once (an import's pages).
+std::atomic<int> sm_syncLaterDepth{0};
+std::mutex sm_syncLaterLock;
 std::map<dev_t, int> sm_syncLater;
 
 // Forces the file to the disk now, or remembers its file system for later;
@@ -180,8 +184,12 @@ std::map<dev_t, int> sm_syncLater;
 void SyncDescriptor(int fd)
 {
     struct stat st;
-    if (sm_syncLaterDepth > 0 && fstat(fd, &st) == 0 && sm_syncLater.emplace(st.st_dev, fd).second)
-        return;
+    if (sm_syncLaterDepth > 0 && fstat(fd, &st) == 0)
+    {
+        std::lock_guard<std::mutex> hold(sm_syncLaterLock);
+        if (sm_syncLater.emplace(st.st_dev, fd).second)
+            return;
+    }
     if (sm_syncLaterDepth == 0)
         fsync(fd);
     close(fd);
@@ -597,6 +605,7 @@ pmSyncLater::~pmSyncLater()
 {
     if (--sm_syncLaterDepth > 0)
         return;
+    std::lock_guard<std::mutex> hold(sm_syncLaterLock);
     for (const auto& kept : sm_syncLater)
     {
         if (!m_givenUp)

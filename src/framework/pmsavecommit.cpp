@@ -4,12 +4,14 @@
 #include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
 #include "utils/fileutils.h"
+#include "utils/spread.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -22,7 +24,6 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
-#include <thread>
 
 // How a save commits (the order every step below keeps):
 //
@@ -812,7 +813,10 @@ bool pmSaveCommit::Place(const wxString& target, size_t& folder, std::string& na
         fd = m_root.OpenFolder(within);
     if (fd < 0)
         return false;
-    m_held.push_back(HeldSubfolder{within, fd});
+    struct stat st;
+    // A folder's size grows with its entries, a few dozen bytes each.
+    const size_t entries = fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) / 32 : 0;
+    m_held.push_back(HeldSubfolder{within, fd, 0, entries, nullptr});
     folder = m_held.size() - 1;
     m_heldByName.emplace(within, folder);
     m_placed = target;
@@ -896,7 +900,41 @@ bool pmSaveCommit::Look(const wxString& target, struct stat& st)
 {
     size_t folder = 0;
     std::string name;
-    return Place(target, folder, name) && fstatat(m_held[folder].fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!Place(target, folder, name))
+        return false;
+    HeldSubfolder& held = m_held[folder];
+    // Once the lookups in a folder would cost about as much as reading it,
+    // it is read, and a name not in it is not looked up: nothing stands
+    // there. What another program puts there meanwhile is still never
+    // written over, as a new file is made exclusively.
+    const size_t kLeast = 64;
+    if (!held.listed && ++held.looks > std::max(kLeast, held.entries / 16))
+        held.listed = ListFolder(held.fd);
+    if (held.listed && !held.listed->count(name))
+    {
+        errno = ENOENT;
+        return false;
+    }
+    return fstatat(held.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::shared_ptr<std::unordered_set<std::string>> pmSaveCommit::ListFolder(int fd)
+{
+    const int own = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = own >= 0 ? fdopendir(own) : nullptr;
+    if (!dir)
+    {
+        if (own >= 0)
+            close(own);
+        return nullptr;
+    }
+    auto names = std::make_shared<std::unordered_set<std::string>>();
+    errno = 0;
+    while (const dirent* entry = readdir(dir))
+        names->insert(entry->d_name);
+    const bool whole = errno == 0;
+    closedir(dir);
+    return whole ? names : nullptr;
 }
 
 bool pmSaveCommit::IsReadOnly(const wxString& target)
@@ -1234,8 +1272,15 @@ bool MakeWhole(int dir, const std::string& name, const char* data, size_t length
             if (made)
                 sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
             made = made && LinkUnnamed(fd, dir, name) && fstat(fd, &st) == 0;
-            const int error = errno;
-            close(fd);
+            int error = errno;
+            // A close that fails may mean bytes that never arrived: the
+            // name goes again.
+            if (close(fd) != 0 && made)
+            {
+                error = errno;
+                unlinkat(dir, name.c_str(), 0);
+                made = false;
+            }
             errno = error;
             return made;
         }
@@ -1281,45 +1326,36 @@ bool pmSaveCommit::MakeNew()
         if (rename.create)
             work.push_back(&rename);
     // Each file's folder is held open already and each is made by itself:
-    // the threads share nothing but the next one to take and the first
-    // failure, after which the others stop.
-    std::atomic<size_t> next{0};
+    // the threads share nothing but the first failure, after which the
+    // others stop.
     std::atomic<bool> stop{false};
     std::mutex failures;
     size_t failedAt = work.size();
     int failedError = 0;
-    auto make = [&]() {
-        for (size_t i; !stop.load() && (i = next.fetch_add(1)) < work.size();)
-        {
+    qsRunSpread(
+        work.size(),
+        [&](size_t i) {
+            if (stop.load())
+                return;
             Rename& rename = *work[i];
-            const int dir = m_held[rename.folder].fd;
             errno = 0;
-            if (MakeWhole(dir, rename.name, rename.data, size_t(rename.size), rename.status))
+            if (MakeWhole(m_held[rename.folder].fd, rename.name, rename.data, size_t(rename.size), rename.status))
             {
                 rename.committed = true;
-                continue;
+                return;
             }
             const int error = errno;
-            std::lock_guard<std::mutex> hold(failures);
             if (error == EEXIST)
-                continue;
+                return;
+            std::lock_guard<std::mutex> hold(failures);
             if (i < failedAt)
             {
                 failedAt = i;
                 failedError = error;
             }
             stop.store(true);
-        }
-    };
-    const size_t kPerThread = 256;
-    const size_t threads =
-        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, work.size() / kPerThread + 1});
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(make);
-    make();
-    for (std::thread& helper : helpers)
-        helper.join();
+        },
+        256);
     // Another program's file stands where a new one was to be made: the
     // save stops and says which, and that file stays as it is.
     for (Rename* rename : work)

@@ -17,7 +17,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class wxWindow;
@@ -157,10 +159,15 @@ private:
         size_t folder = 0;
         std::string name;
     };
+    // A folder held to the commit. Where a save looks at many of its files,
+    // what is in it is read once instead of looked up name by name.
     struct HeldSubfolder
     {
         std::string name;
         int fd = -1;
+        size_t looks = 0;
+        size_t entries = 0; // about how many, by the folder's size
+        std::shared_ptr<std::unordered_set<std::string>> listed;
     };
     bool WriteRecord(const wxString& indexTemp);
     void RemoveRecord();
@@ -171,6 +178,8 @@ private:
     // The full path of a staged file's temporary.
     static wxString TempPath(const Rename& rename);
     void SyncHeld();
+    // The names in the folder open at fd; null when it cannot be read whole.
+    static std::shared_ptr<std::unordered_set<std::string>> ListFolder(int fd);
     // Makes every file StageNew named, on several threads; false, errno
     // set, when one could not be made (those made then go again).
     bool MakeNew();

@@ -23,6 +23,7 @@
 #include "utils/heldfolder.h"
 #include "utils/htmlparser.h"
 #include "utils/prompt.h"
+#include "utils/spread.h"
 #include "workspace/pmhtmlfolder.h"
 #include "workspace/pmurl.h"
 
@@ -123,8 +124,13 @@ public:
 
     bool Read(const wxString& relative, std::string& bytes) const
     {
-        if (!IsInside(relative))
-            return false;
+        return IsInside(relative) && ReadInside(relative, bytes);
+    }
+
+    // Read for a file IsInside said lies inside: safe on several threads at
+    // once, as it looks nothing up.
+    bool ReadInside(const wxString& relative, std::string& bytes) const
+    {
         const wxString path = Full(relative);
         return wxFileName::GetSize(path) <= kMaxTextFileSize && heReadFileBytes(path, bytes);
     }
@@ -1491,59 +1497,87 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
             pending.push_back(resource);
     }
     // Every page of a big book is read here: the writer sees how far, and
-    // may stop it.
+    // may stop it. The files at the front are read and their links found on
+    // several threads; what they link joins here, in order.
+    struct Reading
+    {
+        wxString source;
+        bool css = false;
+        bool read = false;
+        wxString text;
+        std::vector<heLinkSpan> links;
+    };
+    const size_t kBatch = 256;
     size_t done = 0;
     while (!pending.empty())
     {
-        if (!heProgressStep(done, done + pending.size(), [&done, &pending] {
-                return wxString::Format(_("Reading file %zu of %zu: %s"), done + 1, done + pending.size(),
-                                        pending.front());
-            }))
-            return;
-        ++done;
-        const wxString source = pending.front();
-        pending.pop_front();
-        std::string bytes;
-        if (!state.book.Read(source, bytes))
-            continue;
-        const bool css = IsCssFile(source) && !state.pageOf.count(source);
-        const wxString text = heDecodePageBytes(
-            bytes, css ? wxString() : FileUtilities::FindHtmlEncodingInBytes(bytes), state.pageCharsets);
-        std::vector<heLinkSpan> links;
-        if (css)
-            heFindCssLinks(text, 0, text.length(), links);
-        else
-            heFindHtmlLinks(text, links);
-        if (!css)
+        std::vector<Reading> batch(std::min(kBatch, pending.size()));
+        for (Reading& reading : batch)
         {
-            std::vector<std::pair<size_t, size_t>>& spans = state.linksOf[source];
-            spans.reserve(links.size());
-            for (const heLinkSpan& link : links)
-                spans.emplace_back(link.start, link.length);
+            reading.source = pending.front();
+            pending.pop_front();
+            reading.css = IsCssFile(reading.source) && !state.pageOf.count(reading.source);
+            reading.read = state.book.IsInside(reading.source);
         }
-        const wxString folder = heFolderOf(source);
-        for (const heLinkSpan& link : links)
+        qsRunSpread(batch.size(), [&](size_t i) {
+            Reading& reading = batch[i];
+            std::string bytes;
+            reading.read = reading.read && state.book.ReadInside(reading.source, bytes);
+            if (!reading.read)
+                return;
+            reading.text = heDecodePageBytes(
+                bytes, reading.css ? wxString() : FileUtilities::FindHtmlEncodingInBytes(bytes), state.pageCharsets);
+            if (reading.css)
+                heFindCssLinks(reading.text, 0, reading.text.length(), reading.links);
+            else
+                heFindHtmlLinks(reading.text, reading.links);
+        });
+        for (size_t i = 0; i < batch.size(); ++i)
         {
-            // The same link from the same folder leads to the same file.
-            const wxString value = text.Mid(link.start, link.length);
-            if (!followed.insert(folder + wxT('\n') + value).second)
+            Reading& reading = batch[i];
+            const size_t left = batch.size() - i + pending.size();
+            if (!heProgressStep(done, done + left, [&done, left, &reading] {
+                    return wxString::Format(_("Reading file %zu of %zu: %s"), done + 1, done + left, reading.source);
+                }))
+                return;
+            ++done;
+            if (!reading.read)
                 continue;
-            wxString path, rest, target;
-            if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, target) ||
-                !state.book.Find(target, target))
-                continue;
-            if (state.pageOf.count(target) || seen.count(target))
-                continue;
-            seen.insert(target);
-            if (HasHtmlExtension(target))
+            const wxString& source = reading.source;
+            const wxString& text = reading.text;
+            const std::vector<heLinkSpan>& links = reading.links;
+            if (!reading.css)
             {
-                AddHiddenHHPPage(helpRoot, target);
-                pending.push_back(target);
-                continue;
+                std::vector<std::pair<size_t, size_t>>& spans = state.linksOf[source];
+                spans.reserve(links.size());
+                for (const heLinkSpan& link : links)
+                    spans.emplace_back(link.start, link.length);
             }
-            state.resources.insert(target);
-            if (IsCssFile(target))
-                pending.push_back(target);
+            const wxString folder = heFolderOf(source);
+            for (const heLinkSpan& link : links)
+            {
+                // The same link from the same folder leads to the same file.
+                const wxString value = text.Mid(link.start, link.length);
+                if (!followed.insert(folder + wxT('\n') + value).second)
+                    continue;
+                wxString path, rest, target;
+                if (!heSplitLocalLink(value, path, rest) || !heJoinRelativePath(folder, path, target) ||
+                    !state.book.Find(target, target))
+                    continue;
+                if (state.pageOf.count(target) || seen.count(target))
+                    continue;
+                seen.insert(target);
+                if (HasHtmlExtension(target))
+                {
+                    AddHiddenHHPPage(helpRoot, target);
+                    pending.push_back(target);
+                    continue;
+                }
+                state.resources.insert(target);
+                if (IsCssFile(target))
+                    pending.push_back(target);
+            }
+            wxString().swap(reading.text);
         }
     }
 }
@@ -1598,70 +1632,125 @@ void heProject::WriteHHPPageSources()
     // Pages read in another charset than they declare, by the declared one
     // and the one they were read in.
     std::map<std::pair<wxString, wxString>, std::vector<wxString>> readOtherwise;
+    // What one page becomes. Reading and decoding it, and making and writing
+    // its source, are its own and go on several threads; its links are
+    // renamed and its place checked here, in page order.
+    struct PageWork
+    {
+        const wxString* source = nullptr;
+        bool read = false;
+        wxString declared;
+        hePageDecoding how;
+        wxString text;
+        wxString target;
+        bool write = false;
+        pmWriteResult result = pmWRITE_DONE;
+        int error = 0;
+    };
+    // A batch's texts are held at once, never the whole book's.
+    const size_t kBatch = 256;
     const size_t total = state.pages.size();
     size_t done = 0;
-    for (heTextEditorDocument* page : state.pages)
+    for (size_t first = 0; first < total; first += kBatch)
     {
-        if (!heProgressStep(done, total, [done, total, page] {
-                return wxString::Format(_("Page %zu of %zu: %s"), done + 1, total, page->GetName());
-            }))
-            return;
-        ++done;
-        const wxString& source = state.sources[page];
-        std::string bytes;
-        wxString text;
-        if (!source.empty() && state.book.Read(source, bytes))
+        std::vector<PageWork> batch(std::min(kBatch, total - first));
+        for (size_t i = 0; i < batch.size(); ++i)
         {
-            const wxString declared = FileUtilities::FindHtmlEncodingInBytes(bytes);
-            hePageDecoding how;
-            text = heDecodePageBytes(bytes, declared, state.pageCharsets, &how);
-            if (!how.asDeclared)
-                readOtherwise[std::make_pair(heNormaliseCharsetName(declared), how.charset)].push_back(source);
-            if (how.unexplained > 0)
-                wxLogWarning(_("The page %s holds %zu bytes that no charset it was tried in explains (it was read "
-                               "as %s); each is shown as \"%s\"."),
-                             source, how.unexplained, how.charset, wxString(wxUniChar(0xFFFD)));
-            // Links follow the renamed pages, resolved from the page's own
-            // folder; where they are was found when the page was first read.
-            std::vector<std::pair<size_t, size_t>> links;
-            auto found = state.linksOf.find(source);
-            if (found != state.linksOf.end())
-                links.swap(found->second);
-            else
-            {
-                std::vector<heLinkSpan> spans;
-                heFindHtmlLinks(text, spans);
-                for (const heLinkSpan& link : spans)
-                    links.emplace_back(link.start, link.length);
-            }
-            const wxString folder = heFolderOf(source);
-            const wxString newFolder = heFolderOf(page->GetFilename());
-            wxString rewritten;
-            rewritten.reserve(text.length() + text.length() / 16);
-            size_t at = 0;
-            for (const auto& [start, length] : links)
-            {
-                if (start < at || start + length > text.length())
-                    continue;
-                const wxString value = text.Mid(start, length);
-                const wxString renamed = RenamedHHPLink(folder, newFolder, value, true);
-                rewritten.append(text, at, start - at);
-                rewritten += renamed;
-                at = start + length;
-            }
-            rewritten.append(text, at, wxString::npos);
-            text = rewritten;
+            batch[i].source = &state.sources[state.pages[first + i]];
+            batch[i].read = !batch[i].source->empty() && state.book.IsInside(*batch[i].source);
         }
-        const std::string out = ImportedPageSource(text);
-        const wxString target = projectFolder + wxT("/") + page->GetFilename();
-        // Checked before its folder is made: a folder link is not followed.
-        if (!CheckWritePath(target, page))
-            continue;
-        MakeFolderFor(target, state.madeFolders);
-        if (heWriteFileThroughTemp(target, out.data(), out.size(), false) != heWRITE_DONE)
-            wxLogError(_("Could not copy %s to %s"), source.empty() ? page->GetName() : state.book.Full(source),
-                       target);
-        AppendToAddList(target);
+        qsRunSpread(batch.size(), [&](size_t i) {
+            PageWork& work = batch[i];
+            std::string bytes;
+            work.read = work.read && state.book.ReadInside(*work.source, bytes);
+            if (!work.read)
+                return;
+            work.declared = FileUtilities::FindHtmlEncodingInBytes(bytes);
+            work.text = heDecodePageBytes(bytes, work.declared, state.pageCharsets, &work.how);
+        });
+        for (size_t i = 0; i < batch.size(); ++i)
+        {
+            PageWork& work = batch[i];
+            heTextEditorDocument* page = state.pages[first + i];
+            if (!heProgressStep(done, total, [done, total, page] {
+                    return wxString::Format(_("Page %zu of %zu: %s"), done + 1, total, page->GetName());
+                }))
+                return;
+            ++done;
+            const wxString& source = *work.source;
+            if (work.read)
+            {
+                const hePageDecoding& how = work.how;
+                const wxString& text = work.text;
+                if (!how.asDeclared)
+                    readOtherwise[std::make_pair(heNormaliseCharsetName(work.declared), how.charset)].push_back(
+                        source);
+                if (how.unexplained > 0)
+                    wxLogWarning(_("The page %s holds %zu bytes that no charset it was tried in explains (it was "
+                                   "read as %s); each is shown as \"%s\"."),
+                                 source, how.unexplained, how.charset, wxString(wxUniChar(0xFFFD)));
+                // Links follow the renamed pages, resolved from the page's own
+                // folder; where they are was found when the page was first read.
+                std::vector<std::pair<size_t, size_t>> links;
+                auto found = state.linksOf.find(source);
+                if (found != state.linksOf.end())
+                    links.swap(found->second);
+                else
+                {
+                    std::vector<heLinkSpan> spans;
+                    heFindHtmlLinks(text, spans);
+                    for (const heLinkSpan& link : spans)
+                        links.emplace_back(link.start, link.length);
+                }
+                const wxString folder = heFolderOf(source);
+                const wxString newFolder = heFolderOf(page->GetFilename());
+                wxString rewritten;
+                rewritten.reserve(text.length() + text.length() / 16);
+                size_t at = 0;
+                for (const auto& [start, length] : links)
+                {
+                    if (start < at || start + length > text.length())
+                        continue;
+                    const wxString value = text.Mid(start, length);
+                    const wxString renamed = RenamedHHPLink(folder, newFolder, value, true);
+                    rewritten.append(text, at, start - at);
+                    rewritten += renamed;
+                    at = start + length;
+                }
+                rewritten.append(text, at, wxString::npos);
+                work.text.swap(rewritten);
+            }
+            work.target = projectFolder + wxT("/") + page->GetFilename();
+            // Checked before its folder is made: a folder link is not followed.
+            if (!CheckWritePath(work.target, page))
+                continue;
+            MakeFolderFor(work.target, state.madeFolders);
+            work.write = true;
+        }
+        qsRunSpread(batch.size(), [&](size_t i) {
+            PageWork& work = batch[i];
+            if (!work.write)
+                return;
+            const std::string out = ImportedPageSource(work.text);
+            wxString().swap(work.text);
+            wxLogNull quiet;
+            errno = 0;
+            work.result = pmWriteFileThroughTemp(work.target, out.data(), out.size(), false);
+            work.error = errno;
+        });
+        for (size_t i = 0; i < batch.size(); ++i)
+        {
+            const PageWork& work = batch[i];
+            if (!work.write)
+                continue;
+            if (work.result == pmWRITE_FAILED)
+                wxLogError(_("Could not save %s (%s)."), work.target, wxString(wxSysErrorMsgStr(work.error)));
+            if (work.result != pmWRITE_DONE)
+                wxLogError(_("Could not copy %s to %s"),
+                           work.source->empty() ? state.pages[first + i]->GetName() : state.book.Full(*work.source),
+                           work.target);
+            AppendToAddList(work.target);
+        }
     }
     for (const auto& [charsets, sources] : readOtherwise)
     {

@@ -367,6 +367,61 @@ TEST_F(CommitRecord, ARecordIsCarriedOutWholeOrRefusedWholeAndSaid)
     }
 }
 
+// A file a save made where nothing stood goes when the open undoes that
+// save, but only while it holds what the record says and the index does not
+// name it: anything else there is another's, and stays. A save whose index
+// is in place keeps what it made.
+TEST_F(CommitRecord, AMadeFileGoesWithItsSaveUndoneOnlyWhileItHoldsWhatTheSaveWrote)
+{
+    const struct
+    {
+        const char* what;
+        std::string name;        // the made file
+        const char* there;       // what it holds on disk; null: nothing there
+        std::string recorded;    // what the record says it holds
+        bool indexInPlace;
+        const char* header;
+        const char* after;       // what it holds once opened; null: gone
+        bool refused;
+    } cases[] = {
+        {"undone", "neu „Ä“.txt", "neu", "neu", false, "quillstack-commit 3", nullptr, false},
+        {"finished", "neu „Ä“.txt", "neu", "neu", true, "quillstack-commit 3", "neu", false},
+        {"another program's text there", "neu „Ä“.txt", "anders", "neu", false, "quillstack-commit 3", "anders",
+         false},
+        {"a note the index names", b, "alt 1", "alt 1", false, "quillstack-commit 3", "alt 1", false},
+        {"never made", "neu „Ä“.txt", nullptr, "neu", false, "quillstack-commit 3", nullptr, false},
+        {"a layout that makes nothing", "neu „Ä“.txt", "neu", "neu", false, "quillstack-commit 2", "neu", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.there)
+        {
+            ASSERT_TRUE(qsWriteBytes(File(c.name), c.there));
+        }
+        const std::string lines = "create\t" + c.name + "\t" + Stamp(c.recorded) + "\n";
+        ASSERT_TRUE(qsWriteBytes(RecordFile(), Record(c.indexInPlace ? index : index + "x", lines, c.header)));
+        const size_t asked = prompter->Asked().size();
+
+        pmProject* opened = manager->Open(Index(), false);
+        ASSERT_TRUE(opened);
+        if (c.after)
+            EXPECT_EQ(qsReadBytes(File(c.name)), c.after);
+        else
+            EXPECT_FALSE(wxFileExists(File(c.name)));
+        EXPECT_FALSE(wxFileExists(RecordFile()));
+        EXPECT_EQ(wxFileExists(Refused()), c.refused);
+        EXPECT_EQ(prompter->Asked().size(), asked + (c.refused ? 1 : 0));
+        EXPECT_EQ(qsReadBytes(File(a)), "alt 0");
+        opened->SetModified(false);
+        ASSERT_TRUE(opened->Close());
+        unlink(File("neu „Ä“.txt").utf8_str());
+        unlink(Refused().utf8_str());
+        ASSERT_TRUE(qsWriteBytes(File(b), "alt 1"));
+        ASSERT_TRUE(qsWriteBytes(Index(), index));
+    }
+}
+
 // A temporary with a second name elsewhere is no temporary of a save: its
 // content would change there too.
 TEST_F(CommitRecord, ATemporaryWithASecondNameIsRefused)

@@ -219,8 +219,16 @@ TEST_F(ImportProgress, ABookOfAThousandPagesComesThroughWholeAndSavesWhole)
     ASSERT_NE(entry, nullptr);
     const wxString url = entry->GetURL();
     EXPECT_EQ(url, wxString::FromUTF8(("struct_0007.htm#" + referencebook::Anchor(1007)).c_str()));
-    EXPECT_NE(qsReadBytes(project->GetProjectFolder() + wxT("/struct_0999.htd")).find("struct 999 Reference"),
-              std::string::npos);
+    // Every page, whichever share of the work it was read and written in,
+    // is its own, with its links to the other pages renamed with them.
+    for (int n = 0; n < shape.pages; ++n)
+    {
+        const std::string source =
+            qsReadBytes(project->GetProjectFolder() + wxString::Format(wxT("/struct_%04d.htd"), n));
+        ASSERT_NE(source.find("struct " + std::to_string(n) + " Reference"), std::string::npos) << n;
+        EXPECT_EQ(source.find(".html\""), std::string::npos) << n;
+        EXPECT_NE(source.find(".htm\""), std::string::npos) << n;
+    }
 
     // Opened again, the saved project is the one imported.
     const wxString index = project->GetFilename();
