@@ -513,6 +513,7 @@ private:
         std::vector<heArchiveEntry> entries;
         std::vector<uint64_t> hashes;
         std::vector<heReportItem> bookSaid;
+        heBookWritten book;
         bool written = false;
         {
             // What fails here the full run does again, and tells.
@@ -520,12 +521,12 @@ private:
             heGenerationRun::Collect collect(m_run, bookSaid);
             heMakeBookEntriesFrom(m_run, folder, base, bookBase, pageFiles, indexPath, encoding, charset, entries);
             const qsFolderBounds bounds(folder);
-            written = bounds.AllowsWrite(bookPath) && heWriteBook(m_run, bookPath, entries, bounds, &hashes);
+            written = bounds.AllowsWrite(bookPath) && heWriteBook(m_run, bookPath, entries, bounds, &hashes, &book);
         }
         if (!written || bookSaid != m_book->said)
             return false;
         heRecordBook(m_run, m_bookKey, m_book->params, entries, hashes, bookPath, std::move(bookSaid), m_book->extra,
-                     false);
+                     false, book);
         m_book = m_ledger.Find(m_bookKey);
         return true;
     }

@@ -629,8 +629,13 @@ public:
         // The book just written is the next run's previous book.
         if (m_keptBook && placed)
             m_keptBook->Open(m_archive, writer);
+        if (placed && m_written)
+            KnowWritten(writer);
         return placed && m_result;
     }
+
+    // What is known of the book written is kept in written.
+    void KeepWrittenIn(heBookWritten* written) { m_written = written; }
 
     // False once an entry was refused for its name.
     bool Result() const { return m_result; }
@@ -710,6 +715,22 @@ private:
             return true;
         }
         return false;
+    }
+
+    // The book at the archive's path known without reading it back: its
+    // hash as the writer made it, while the file there is the one written
+    // (its device, inode and size are the writer's).
+    void KnowWritten(const heZipWriter& writer)
+    {
+        uint64_t hash = 0, device = 0, inode = 0, size = 0;
+        heFileStamp stamp;
+        if (!writer.Written(hash, device, inode, size) || !heFileStampOf(m_archive, false, stamp) ||
+            uint64_t(stamp.device) != device || uint64_t(stamp.inode) != inode || uint64_t(stamp.size) != size)
+            return;
+        m_written->stamp = stamp;
+        m_written->hash = hash;
+        m_written->takenBy = heCoarseNow();
+        m_written->known = true;
     }
 
     // Tells what became of entry i when it could not be taken.
@@ -824,13 +845,15 @@ private:
     time_t m_entryTime = 0;
     bool m_timeFixed = false;
     bool m_asTheyStand = false;   // copied entries go in header and all
+    heBookWritten* m_written = nullptr;
 };
 } // namespace
 
 bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vector<heArchiveEntry>& entries,
-                 const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes)
+                 const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes, heBookWritten* written)
 {
     BookWrite book(run, archive, entries, readFrom);
+    book.KeepWrittenIn(written);
     book.OpenPrevious();
     book.LearnWhatPreviousTook();
     book.FindFiles();

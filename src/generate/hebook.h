@@ -119,14 +119,28 @@ bool heBookEntryTimeFixed(time_t& when);
 // The keyword index read, and its book entry made, on a thread of its own.
 struct heIndexReadAhead;
 
+// What the book's writer knows of the file it just put in place: the hash of
+// its bytes and its stamp, taken when the coarse clock read takenBy. Not
+// known (the file is read to know it) when the book was left as it was, or
+// part of it was copied from the previous one inside the system.
+struct heBookWritten
+{
+    bool known = false;
+    heFileStamp stamp;
+    uint64_t hash = 0;
+    timespec takenBy{};
+};
+
 // The help book written from entries: the entries are compressed on the
 // run's workers, the outputs this run made come from memory, and what the
 // previous book at archive holds unchanged is copied from it (checked by its
 // entry's checksum unless hashes says the file holds what it held). When no
 // entry changed, the book is left as it is. hashes: the hash of each entry's
 // bytes as the book took them, filled for the ledger (0: not known).
+// written: what is known of the book written, for the ledger.
 bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vector<heArchiveEntry>& entries,
-                 const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes = nullptr);
+                 const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes = nullptr,
+                 heBookWritten* written = nullptr);
 
 // The entries of the book, in order: page outputs and what they use (names,
 // GetHTMLFiles of the help root with images), the project file, the contents

@@ -625,6 +625,7 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
     std::vector<heArchiveEntry> alone;
     std::vector<heArchiveEntry>& entries = run.KeepsForNext() ? run.Kept()->bookEntries : alone;
     std::vector<uint64_t> hashes;
+    heBookWritten written;
     {
         heGenerationRun::Collect collect(run, said);
         heMakeBookEntries(run, withIndex, names, entries);
@@ -634,7 +635,8 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
             bookNames.Add(one.name);
         check.Start(run, "check:" + std::to_string(run.Format()), bookNames);
         const qsFolderBounds bounds(project.GetProjectFolder());
-        archived = project.CheckWritePath(bookPath) && heWriteBook(run, bookPath, entries, bounds, &hashes);
+        archived =
+            project.CheckWritePath(bookPath) && heWriteBook(run, bookPath, entries, bounds, &hashes, &written);
     }
     if (!archived)
     {
@@ -642,7 +644,7 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
         return false;
     }
     heRecordBook(run, key, params, entries, hashes, bookPath, std::move(said),
-                 BookExtra(project, bookNames, withIndex), leftOut);
+                 BookExtra(project, bookNames, withIndex), leftOut, written);
     // What was made for this book only is not held until the next.
     for (heArchiveEntry& one : entries)
         if (one.made)
@@ -682,7 +684,8 @@ bool SingleFile(heGenerationRun& run)
 
 void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
                   const std::vector<heArchiveEntry>& entries, const std::vector<uint64_t>& hashes,
-                  const wxString& bookPath, std::vector<heReportItem> said, std::string extra, bool failed)
+                  const wxString& bookPath, std::vector<heReportItem> said, std::string extra, bool failed,
+                  const heBookWritten& written)
 {
     heLedger& ledger = run.Ledger();
     heLedgerEntry& made = ledger.Start(key);
@@ -699,7 +702,14 @@ void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
         else
             NoteRead(ledger, made, one.source);
     }
-    NoteWritten(ledger, made, bookPath);
+    if (written.known)
+    {
+        const uint32_t file = ledger.File(bookPath, false);
+        ledger.Wrote(file, written.stamp, written.hash, written.takenBy);
+        made.uses.push_back({file, heLedgerUse::Written, written.hash});
+    }
+    else
+        NoteWritten(ledger, made, bookPath);
     made.extra = std::move(extra);
 }
 

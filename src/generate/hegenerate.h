@@ -6,6 +6,8 @@
 // last is current; one that is says again what it said, one that is not is
 // made again.
 
+#include "generate/hebook.h"
+
 #include <wx/string.h>
 
 #include "help/hereport.h"
@@ -36,10 +38,12 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
 // Records in the ledger the book at bookPath just written from entries (the
 // hash of each entry's bytes as the book took them; 0 where not known),
 // with its params, what writing it said and what the step keeps beside.
-// failed: a book made again whatever it finds next time.
+// failed: a book made again whatever it finds next time. written: what the
+// writer knows of the book, which is read back where it knows nothing.
 void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
                   const std::vector<heArchiveEntry>& entries, const std::vector<uint64_t>& hashes,
-                  const wxString& bookPath, std::vector<heReportItem> said, std::string extra, bool failed);
+                  const wxString& bookPath, std::vector<heReportItem> said, std::string extra, bool failed,
+                  const heBookWritten& written = heBookWritten());
 
 // Brings the page outputs up to date (forced: made afresh), as the window's
 // Rebuild and a batch run's -r do.

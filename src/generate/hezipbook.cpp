@@ -749,6 +749,8 @@ void heZipWriter::Put(const char* bytes, size_t size, bool held)
 {
     if (m_failed)
         return;
+    if (m_hashing)
+        m_hasher.Add(bytes, size);
     if (!held && !m_own.empty() && m_own.size() + size > kOwnBytes)
         Flush();
     m_offset += size;
@@ -812,6 +814,7 @@ bool heZipWriter::AddCopied(const std::string& name, const heZipOldEntry& entry,
     }
     m_records.push_back({name, entry.crc, entry.size, entry.compressedSize, uint32_t(m_offset), entry.stored});
     m_offset += size;
+    m_hashing = false;
     // Neighbours in the previous book are one range.
     if (!m_pieces.empty() && m_pieces.back().file == previous.m_fd &&
         m_pieces.back().at + m_pieces.back().size == entry.headerOffset)
@@ -878,4 +881,15 @@ bool heZipWriter::Finish()
         m_finished = true;
     }
     return !m_failed;
+}
+
+bool heZipWriter::Written(uint64_t& hash, uint64_t& device, uint64_t& inode, uint64_t& size) const
+{
+    if (!m_finished || !m_hashing)
+        return false;
+    hash = uint64_t(m_hasher.Value());
+    device = m_device;
+    inode = m_inode;
+    size = m_offset;
+    return true;
 }

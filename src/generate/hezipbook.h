@@ -8,6 +8,8 @@
 // writes for the same entries at its default level (a test holds the two
 // side by side).
 
+#include "generate/hehash.h"
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -215,6 +217,10 @@ public:
     // Why the first write failed (errno), 0 when none did or the archive grew too large.
     int Error() const { return m_error; }
     bool Failed() const { return m_failed; }
+    // Once finished, the hash of the archive's bytes (heHashBytes of them
+    // whole) and the file it was written to: known when every byte went
+    // through memory here, not when a range was copied inside the system.
+    bool Written(uint64_t& hash, uint64_t& device, uint64_t& inode, uint64_t& size) const;
 
 private:
     friend class heZipPrevious;
@@ -251,6 +257,8 @@ private:
     bool m_finished = false;
     int m_error = 0;
     uint64_t m_device = 0, m_inode = 0;   // of the file, once finished
+    heHasher m_hasher;                    // of every byte put, in order
+    bool m_hashing = true;                // until a range is copied inside the system
 };
 
 // What the writer copies a range of another file with: copy_file_range,

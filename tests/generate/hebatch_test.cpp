@@ -5,6 +5,7 @@
 #include "generate/hebatch.h"
 #include "generate/hegenerate.h"
 #include "generate/hegenrun.h"
+#include "generate/hehash.h"
 #include "generate/hekept.h"
 #include "generate/heledger.h"
 #include "generate/hepagewalk.h"
@@ -100,6 +101,24 @@ protected:
 
     wxString Book() const { return folder + wxT("/projekt.htb"); }
 
+    // Whether the kept ledger says the book holds what it holds: the hash
+    // it keeps of the book written is the hash of the book's bytes.
+    bool LedgerKnowsTheBook() const
+    {
+        heLedger ledger;
+        if (!heLoadLedger(request.projectFile, ledger))
+            return false;
+        bool knows = false;
+        const uint64_t hash = heHashBytes(qsReadBytes(Book()));
+        ledger.ForEach([&](const std::string& key, const heLedgerEntry& entry) {
+            if (key.compare(0, 5, "book:") == 0)
+                for (const heLedgerUse& use : entry.uses)
+                    if (use.kind == heLedgerUse::Written)
+                        knows = use.hash == hash;
+        });
+        return knows;
+    }
+
     qsTempDir cache;
     wxString cacheValue;
     wxString epoch = wxT("1700000000");
@@ -188,9 +207,14 @@ TEST_F(LedgerRun, EachChangeIsMadeAsTheFullRunMakesItOrLeftToIt)
         // The project file as the full run finds it: written back as it is.
         const std::string projectBytes = qsReadBytes(project->GetFilename());
         FullRun();
+        EXPECT_TRUE(LedgerKnowsTheBook()) << c.what;
         c.change();
         const bool quick = QuickRun();
         EXPECT_EQ(quick, c.quick) << c.what << "\n" << reasons;
+        if (quick && wxFileExists(Book()))
+        {
+            EXPECT_TRUE(LedgerKnowsTheBook()) << c.what;
+        }
         const std::vector<heReportItem> quickSaid = said;
         const std::string quickBook = qsReadBytes(Book());
         if (!quick)
