@@ -1507,7 +1507,7 @@ void heProject::FindLinkedBookFiles(pmDocument* helpRoot)
         wxString text;
         std::vector<heLinkSpan> links;
     };
-    const size_t kBatch = 256;
+    const size_t kBatch = 64;
     size_t done = 0;
     while (!pending.empty())
     {
@@ -1648,7 +1648,7 @@ void heProject::WriteHHPPageSources()
         int error = 0;
     };
     // A batch's texts are held at once, never the whole book's.
-    const size_t kBatch = 256;
+    const size_t kBatch = 64;
     const size_t total = state.pages.size();
     size_t done = 0;
     for (size_t first = 0; first < total; first += kBatch)
