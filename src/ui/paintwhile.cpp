@@ -4,6 +4,7 @@
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <atomic>
 #include <memory>
@@ -34,6 +35,14 @@ void qsRunWhilePainting(const std::function<void()>& work)
     {
         work();
         return;
+    }
+    // What is waiting to be painted now (a status line just set) is painted
+    // before the work starts: work that ends within one wait would otherwise
+    // leave it to the server's timing whether it shows at all.
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (window->IsShown())
+            window->Update();
     }
     std::atomic<bool> done(false);
     std::thread thread;
