@@ -11,6 +11,7 @@
 #include "generate/heledger.h"
 #include "generate/hepagerun.h"
 #include "generate/hepagewalk.h"
+#include "generate/heworkers.h"
 #include "generate/hezipbook.h"
 #include "help/heids.h"
 #include "help/heproject.h"
@@ -27,14 +28,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
 namespace
 {
-// More changed pages than this and the full run, whose workers share the
-// pages, is the quicker way.
+// The quick way holds every remade page until the book is written: more
+// changed pages than the larger of these, and the full run, which lets each
+// page go once it is taken in, is the way.
 const size_t kMostPages = 64;
+const size_t kMostShare = 10;   // a tenth of the pages
 // The record of the run itself in the ledger.
 const char kRunKey[] = "run";
 
@@ -352,7 +356,7 @@ public:
             m_run.Judged(m_recorded.pages[i], verdict);
             if (verdict.Current())
                 continue;
-            if (m_remake.size() >= kMostPages)
+            if (m_remake.size() >= std::max(kMostPages, m_recorded.pages.size() / kMostShare))
                 return false;
             m_remake.push_back(i);
         }
@@ -375,16 +379,17 @@ public:
         }
         m_settings.forBook = true;
         m_run.Kept()->collectBookOutputs = true;
-        for (Remade& one : m_remade)
-        {
+        // On every core, as the full run makes its pages.
+        std::vector<char> same(m_remade.size(), 0);
+        heRunInShares(m_remade.size(), m_run.Jobs(), [this, &same](size_t k) {
+            Remade& one = m_remade[k];
             one.result = heMakePageOutput(m_settings, one.job, nullptr);
             // A page whose links changed changes the contents, the book's list
             // or the reference check: the full run makes those.
-            if (!one.result.made || !one.result.errors.empty() ||
-                heEncodeOutputLinks(one.result.links, one.result.pageLinks) != one.links)
-                return false;
-        }
-        return true;
+            same[k] = one.result.made && one.result.errors.empty() &&
+                      heEncodeOutputLinks(one.result.links, one.result.pageLinks) == one.links;
+        });
+        return std::find(same.begin(), same.end(), 0) == same.end();
     }
 
     // The entries of the steps after the pages.

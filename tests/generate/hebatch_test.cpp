@@ -9,6 +9,7 @@
 #include "generate/hekept.h"
 #include "generate/heledger.h"
 #include "generate/hepagewalk.h"
+#include "generate/heworkers.h"
 #include "help/heids.h"
 #include "help/heproject.h"
 #include "help/hereport.h"
@@ -226,5 +227,59 @@ TEST_F(LedgerRun, EachChangeIsMadeAsTheFullRunMakesItOrLeftToIt)
         const std::vector<heReportItem> full = FullRun();
         EXPECT_EQ(Lines(quickSaid), Lines(full)) << c.what;
         EXPECT_TRUE(qsReadBytes(Book()) == quickBook) << c.what;
+    }
+}
+
+// Many changed pages are made again on every core by the run over the ledger
+// as the full run makes them, up to a tenth of the project's pages; more are
+// left to the full run.
+TEST_F(LedgerRun, ATenthOfThePagesChangedIsMadeByTheQuickWayAndMoreByTheFullRun)
+{
+    const unsigned jobsBefore = heGenerationJobs();
+    struct JobsBack
+    {
+        unsigned jobs;
+        ~JobsBack() { heSetGenerationJobs(jobs); }
+    } back{jobsBefore};
+    heSetGenerationJobs(4);
+    std::vector<heTextEditorDocument*> pages;
+    for (int i = 0; i < 698; ++i)
+    {
+        pages.push_back(AddPage(project->GetHelpRootNode(), wxString::Format(wxString::FromUTF8("Seite „%d“"), i),
+                                wxString::Format(wxString::FromUTF8("<P>第 %d 页: Grüße</P>\n"), i)));
+        ASSERT_NE(pages.back(), nullptr);
+    }
+    ASSERT_TRUE(project->Save());
+    const struct
+    {
+        size_t changed;
+        bool quick;
+    } cases[] = {{70, true}, {71, false}};
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.changed);
+        const std::string projectBytes = qsReadBytes(project->GetFilename());
+        FullRun();
+        ++round;
+        for (size_t i = 0; i < c.changed; ++i)
+            Append(pages[i * 9]->GetFullPath(), "<P>Runde " + std::to_string(round) + ": noch ein Satz „mehr“.</P>\n");
+        const bool quick = QuickRun();
+        EXPECT_EQ(quick, c.quick) << reasons;
+        if (!quick)
+            continue;
+        const std::vector<heReportItem> quickSaid = said;
+        const std::string quickBook = qsReadBytes(Book());
+        std::vector<std::string> outputs;
+        for (heTextEditorDocument* one : pages)
+            outputs.push_back(qsReadBytes(one->GetOutputHtmlFilename()));
+        ASSERT_TRUE(qsWriteBytes(project->GetFilename(), projectBytes));
+        heKeptFor(*project).ledger.Clear();
+        ASSERT_TRUE(wxRemoveFile(heLedgerPath(project->GetFilename())));
+        const std::vector<heReportItem> full = FullRun();
+        EXPECT_EQ(Lines(quickSaid), Lines(full));
+        EXPECT_TRUE(qsReadBytes(Book()) == quickBook);
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_TRUE(qsReadBytes(pages[i]->GetOutputHtmlFilename()) == outputs[i]) << i;
     }
 }
