@@ -435,8 +435,11 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
     // The command line keeps how the page is made, to make it again without
     // the project while the project stays as it is.
     packed.withJob = !run.KeepsForNext() && !MadeFromMemory(job, result);
+    const std::string how = packed.withJob ? PackJob(job) : std::string();
+    // Held by the ledger for every page: sized once, not grown.
+    packed.extra.reserve(16 + links.size() + how.size());
     hePutBytes(packed.extra, links);
-    hePutBytes(packed.extra, packed.withJob ? PackJob(job) : std::string());
+    hePutBytes(packed.extra, how);
     packed.source = FileBytes(job.source);
     packed.output = FileBytes(job.output);
     const wxScopedCharBuffer utf8 = job.output.utf8_str();
@@ -524,8 +527,10 @@ void TakeOutput(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& pack
 // A page found made from memory only after it was packed: its links are kept, its job is not.
 void DropPackedJob(hePagePacked& packed)
 {
+    const std::string links = heByteReader(packed.extra, 0, packed.extra.size()).Bytes();
     std::string extra;
-    hePutBytes(extra, heByteReader(packed.extra, 0, packed.extra.size()).Bytes());
+    extra.reserve(16 + links.size());
+    hePutBytes(extra, links);
     hePutBytes(extra, std::string());
     packed.extra = std::move(extra);
 }
