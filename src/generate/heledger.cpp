@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace
@@ -569,6 +570,29 @@ void heLedger::Compact()
             tables.emplace(found->first, found->second);
     }
     m_macros.swap(tables);
+}
+
+namespace
+{
+template <typename T>
+void TrimTo(std::vector<T>& rows, size_t room)
+{
+    if (rows.capacity() <= room)
+        return;
+    std::vector<T> trimmed;
+    trimmed.reserve(room);
+    std::move(rows.begin(), rows.end(), std::back_inserter(trimmed));
+    rows.swap(trimmed);
+}
+} // namespace
+
+void heLedger::TrimRows()
+{
+    // Grown by doubling while the pages were made, the table may hold
+    // room for nearly as many rows again.
+    const size_t room = m_files.size() + m_files.size() / 8 + 64;
+    TrimTo(m_files, room);
+    TrimTo(m_now, room);
 }
 
 void heLedger::Clear()

@@ -227,6 +227,9 @@ public:
 
     // Forgets files and tables no entry uses any more.
     void Compact();
+    // Lets go of the room the table of files grew beyond what it holds,
+    // keeping some for the files that steps still to come add.
+    void TrimRows();
     void Clear();
 
 private:
