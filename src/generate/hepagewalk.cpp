@@ -526,7 +526,7 @@ void TakeLooks(heLedger& ledger, heLedgerEntry& entry, const hePageResult& resul
             {
                 headerTaken = true;
                 entry.macros = ledger.KeepMacros(macros.table);
-                entry.asked = macros.asked;
+                entry.asked = ledger.KeepAsked(macros.asked);
             }
             entry.uses.push_back({file, header ? heLedgerUse::Macros : heLedgerUse::Read, look.known ? look.hash : 0});
         }
