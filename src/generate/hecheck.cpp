@@ -288,7 +288,9 @@ std::vector<size_t> PagesToJudge(heGenerationRun& run, const std::vector<heTextE
     known.assign(pages.size(), nullptr);
     for (size_t i = 0; i < pages.size(); ++i)
     {
-        known[i] = heLinksOf(run, *pages[i]);
+        // A run that keeps nothing for a next one unpacks them where judged.
+        if (run.KeepsForNext())
+            known[i] = heLinksOf(run, *pages[i]);
         size_t key = 0;
         if (targetsStand && heLinksKeyOf(run, *pages[i], key) && memory.pages[i].known &&
             memory.pages[i].linksKey == key)
@@ -345,6 +347,14 @@ void JudgePage(heOutputContents& output, heTextEditorDocument* page, const wxStr
         check(link.value, false);
 }
 
+// The links of a page judged on a worker, for a run that keeps nothing for
+// a next one: unpacked there, and let go once judged. Only read: no worker
+// changes what is learnt.
+std::shared_ptr<const heOutputLinks> LinksToJudge(heGenerationRun& run, const heTextEditorDocument& page)
+{
+    return run.KeepsForNext() ? nullptr : heLinksOf(run, page);
+}
+
 // The pages' references are looked up on the workers, each a run of
 // neighbouring pages (a page's links may be unpacked there). Most pages
 // find everything: handing them over one by one cost more than looking
@@ -364,7 +374,8 @@ void JudgePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& 
         judged.known = keyed[j] != 0;
         judged.linksKey = keys[j];
         const wxString pageFolder = single ? wxString() : heFolderOf(memory.relatives[i]);
-        JudgePage(*memory.output, pages[i], pageFolder, known[i].get(), judged.found);
+        const std::shared_ptr<const heOutputLinks> links = known[i] ? known[i] : LinksToJudge(run, *pages[i]);
+        JudgePage(*memory.output, pages[i], pageFolder, links.get(), judged.found);
     });
 }
 

@@ -355,6 +355,7 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
 {
     const wxString indexFile = run.Project().GetKeywordIndexFilename();
     const std::string key = "files:" + std::to_string(run.Format());
+    run.Ledger().TrimRows();
     heLearnPageLinks(run);
     const size_t params = FilesParams(run, indexFile);
     if (FilesCurrent(run, key, params, remember, names, leftOut))

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace
@@ -21,7 +22,7 @@ namespace
 // Changes whenever the layout or what a key covers changes: a ledger of
 // another version is never read.
 const char kMagic[] = "QSLEDGER";
-const uint64_t kVersion = 4;
+const uint64_t kVersion = 5;
 
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.
@@ -400,9 +401,10 @@ bool heLedger::MacrosHold(const heLedgerEntry& entry, const heLedgerUse& use) co
     // Every name whose macro differs, was added or is gone: none asked for.
     const auto& a = then->second.defined;
     const auto& b = now->second.table.defined;
-    const auto asked = [&entry](uint32_t name) {
-        return std::binary_search(entry.asked.begin(), entry.asked.end(), name);
-    };
+    std::vector<uint32_t> names;
+    if (!AskedNames(entry.asked, names))
+        return false;
+    const auto asked = [&names](uint32_t name) { return std::binary_search(names.begin(), names.end(), name); };
     size_t i = 0, j = 0;
     while (i < a.size() || j < b.size())
     {
@@ -466,6 +468,63 @@ const heMacroTable* heLedger::FindMacros(uint64_t key) const
 {
     const auto found = m_macros.find(key);
     return found == m_macros.end() ? nullptr : &found->second;
+}
+
+std::string heLedger::KeepAsked(const std::vector<uint32_t>& names)
+{
+    // Most names are asked for by many pages: numbered early, their steps
+    // take a byte each.
+    std::vector<uint32_t> numbers;
+    numbers.reserve(names.size());
+    for (const uint32_t name : names)
+    {
+        const auto placed = m_nameNumbers.try_emplace(name, uint32_t(m_names.size()));
+        if (placed.second)
+            m_names.push_back(name);
+        numbers.push_back(placed.first->second);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::string packed;
+    packed.reserve(numbers.size() + 8);
+    uint32_t last = 0;
+    for (const uint32_t number : numbers)
+    {
+        uint32_t step = number - last;
+        last = number;
+        while (step >= 0x80)
+        {
+            packed.push_back(char(0x80 | (step & 0x7f)));
+            step >>= 7;
+        }
+        packed.push_back(char(step));
+    }
+    packed.shrink_to_fit();
+    return packed;
+}
+
+bool heLedger::AskedNames(const std::string& asked, std::vector<uint32_t>& names) const
+{
+    names.clear();
+    uint64_t number = 0;
+    for (size_t at = 0; at < asked.size();)
+    {
+        uint64_t step = 0;
+        for (int shift = 0;; shift += 7)
+        {
+            if (at == asked.size() || shift > 28)
+                return false;
+            const unsigned char byte = static_cast<unsigned char>(asked[at++]);
+            step |= uint64_t(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                break;
+        }
+        number += step;
+        if (number >= m_names.size())
+            return false;
+        names.push_back(m_names[size_t(number)]);
+    }
+    std::sort(names.begin(), names.end());
+    return true;
 }
 
 void heLedger::MacrosNow(uint32_t file, uint64_t bytes, const heMacroTable& table)
@@ -571,6 +630,29 @@ void heLedger::Compact()
     m_macros.swap(tables);
 }
 
+namespace
+{
+template <typename T>
+void TrimTo(std::vector<T>& rows, size_t room)
+{
+    if (rows.capacity() <= room)
+        return;
+    std::vector<T> trimmed;
+    trimmed.reserve(room);
+    std::move(rows.begin(), rows.end(), std::back_inserter(trimmed));
+    rows.swap(trimmed);
+}
+} // namespace
+
+void heLedger::TrimRows()
+{
+    // Grown by doubling while the pages were made, the table may hold
+    // room for nearly as many rows again.
+    const size_t room = m_files.size() + m_files.size() / 8 + 64;
+    TrimTo(m_files, room);
+    TrimTo(m_now, room);
+}
+
 void heLedger::Clear()
 {
     TakeAhead();
@@ -581,6 +663,8 @@ void heLedger::Clear()
     m_now.clear();
     m_entries.clear();
     m_macros.clear();
+    m_names.clear();
+    m_nameNumbers.clear();
     m_macrosNow.clear();
 }
 
@@ -663,7 +747,7 @@ void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_
         const heLedgerEntry& e = entries[i]->second;
         hePutItems(said[i - from], e.said);
         size += 9 * 8 + entries[i]->first.size() + 3 * 8 * e.uses.size() + said[i - from].size() +
-                e.extra.size() + 8 * e.asked.size();
+                e.extra.size() + e.asked.size();
     }
     out.resize(size);
     PutInPlace put(&out[0]);
@@ -686,9 +770,7 @@ void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_
         put.Bytes(said[i - from].data(), said[i - from].size());
         put.Counted(e.extra);
         put.U64(e.macros);
-        put.U64(e.asked.size());
-        for (const uint32_t name : e.asked)
-            put.U64(name);
+        put.Counted(e.asked);
     }
 }
 
@@ -711,6 +793,9 @@ std::string heLedger::EncodeTables() const
             hePutU64(out, one.second);
         }
     }
+    hePutU64(out, m_names.size());
+    for (const uint32_t name : m_names)
+        hePutU64(out, name);
     return out;
 }
 
@@ -860,16 +945,8 @@ bool heLedger::Decode(const std::string& bytes)
         entry.said = in.Items();
         entry.extra = in.Bytes();
         entry.macros = in.U64();
-        entry.asked.resize(in.Count(8));
-        for (uint32_t& name : entry.asked)
-        {
-            const uint64_t read = in.U64();
-            if (read > UINT32_MAX)
-                in.Fail();
-            name = uint32_t(read);
-        }
-        if (!in.Ok() || !std::is_sorted(entry.asked.begin(), entry.asked.end()) ||
-            !read.m_entries.emplace(std::move(key), std::move(entry)).second)
+        entry.asked = in.Bytes();
+        if (!in.Ok() || !read.m_entries.emplace(std::move(key), std::move(entry)).second)
             return false;
     }
     const size_t tables = in.Count(16);
@@ -890,6 +967,14 @@ bool heLedger::Decode(const std::string& bytes)
             return false;
         const uint64_t key = TableKey(table);
         read.m_macros.emplace(key, std::move(table));
+    }
+    read.m_names.resize(in.Count(8));
+    for (size_t i = 0; i < read.m_names.size() && in.Ok(); ++i)
+    {
+        const uint64_t name = in.U64();
+        if (name > UINT32_MAX || !read.m_nameNumbers.emplace(uint32_t(name), uint32_t(i)).second)
+            return false;
+        read.m_names[i] = uint32_t(name);
     }
     if (!in.Ok() || !in.AtEnd())
         return false;

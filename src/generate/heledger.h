@@ -116,9 +116,9 @@ struct heLedgerEntry
     // is made without the project; the book's entry names): its own bytes.
     std::string extra;
     // With a Macros use: the key of the macro table it was made with, and
-    // the names its making asked for (heLedger::NameKey), in order.
+    // the names its making asked for, packed (heLedger::KeepAsked).
     uint64_t macros = 0;
-    std::vector<uint32_t> asked;
+    std::string asked;
 };
 
 // What a macro header gave a page's making (see gppHeaderUse): the macros it
@@ -216,6 +216,13 @@ public:
     // Keeps a table for entries to name; its key.
     uint64_t KeepMacros(const heMacroTable& table);
     const heMacroTable* FindMacros(uint64_t key) const;
+    // The names (NameKey) a page's making asked for, packed for its entry:
+    // each name is numbered once in the ledger, and an entry keeps the
+    // numbers of its names in order, as the steps between them.
+    std::string KeepAsked(const std::vector<uint32_t>& names);
+    // The keys of the names packed by KeepAsked, in order; false when the
+    // bytes are no such names.
+    bool AskedNames(const std::string& asked, std::vector<uint32_t>& names) const;
     // The table of the header in file as it is now, made from the bytes of
     // that hash: until the next LookNow, Judge sets it beside the tables
     // the entries were made with.
@@ -227,6 +234,9 @@ public:
 
     // Forgets files and tables no entry uses any more.
     void Compact();
+    // Lets go of the room the table of files grew beyond what it holds,
+    // keeping some for the files that steps still to come add.
+    void TrimRows();
     void Clear();
 
 private:
@@ -287,6 +297,9 @@ private:
     std::future<std::vector<Ahead>> m_lookingAhead;
     std::unordered_map<std::string, Ahead> m_ahead;
     std::unordered_map<uint64_t, heMacroTable> m_macros;
+    // The names entries asked for, by number, and the numbers by name.
+    std::vector<uint32_t> m_names;
+    std::unordered_map<uint32_t, uint32_t> m_nameNumbers;
     struct MacrosNowRow
     {
         uint64_t bytes = 0;

@@ -387,16 +387,41 @@ bool heEntryJob(const heLedgerEntry& entry, hePageJob& job)
     return in.Ok() && !packed.empty() && UnpackJob(packed, job);
 }
 
+namespace
+{
+std::shared_ptr<const heOutputLinks> Unpacked(const std::string& packed)
+{
+    auto links = std::make_shared<heOutputLinks>();
+    if (!heDecodeOutputLinks(packed, links->used, links->pages))
+        return nullptr;
+    return links;
+}
+
+// The links of a page learnt (see heLearnPageLinks), unpacked when held packed.
+std::shared_ptr<const heOutputLinks> LearntLinks(const heKeptGeneration::PageLinks& learnt)
+{
+    if (learnt.links || !learnt.keyKnown || learnt.packed.empty())
+        return learnt.links;
+    return Unpacked(learnt.packed);
+}
+} // namespace
+
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
 {
     heKeptGeneration& kept = *run.Kept();
     const auto learnt = kept.linksByPage.find(&page);
     if (learnt != kept.linksByPage.end())
-        return learnt->second.links;
+        return LearntLinks(learnt->second);
     const std::string key = hePageKey(page);
     const heLedgerEntry* entry = run.Ledger().Find(key);
     if (!entry || entry->failed)
         return nullptr;
+    // Nothing is kept for a next run: unpacked for this use only.
+    if (!run.KeepsForNext())
+    {
+        std::string packed;
+        return heEntryLinks(*entry, packed) ? Unpacked(packed) : nullptr;
+    }
     auto& held = kept.links[key];
     if (!held)
     {
@@ -435,8 +460,11 @@ void hePackPageResult(const heGenerationRun& run, const hePageJob& job, const he
     // The command line keeps how the page is made, to make it again without
     // the project while the project stays as it is.
     packed.withJob = !run.KeepsForNext() && !MadeFromMemory(job, result);
+    const std::string how = packed.withJob ? PackJob(job) : std::string();
+    // Held by the ledger for every page: sized once, not grown.
+    packed.extra.reserve(16 + links.size() + how.size());
     hePutBytes(packed.extra, links);
-    hePutBytes(packed.extra, packed.withJob ? PackJob(job) : std::string());
+    hePutBytes(packed.extra, how);
     packed.source = FileBytes(job.source);
     packed.output = FileBytes(job.output);
     const wxScopedCharBuffer utf8 = job.output.utf8_str();
@@ -498,7 +526,7 @@ void TakeLooks(heLedger& ledger, heLedgerEntry& entry, const hePageResult& resul
             {
                 headerTaken = true;
                 entry.macros = ledger.KeepMacros(macros.table);
-                entry.asked = macros.asked;
+                entry.asked = ledger.KeepAsked(macros.asked);
             }
             entry.uses.push_back({file, header ? heLedgerUse::Macros : heLedgerUse::Read, look.known ? look.hash : 0});
         }
@@ -524,8 +552,10 @@ void TakeOutput(heLedger& ledger, heLedgerEntry& entry, const hePagePacked& pack
 // A page found made from memory only after it was packed: its links are kept, its job is not.
 void DropPackedJob(hePagePacked& packed)
 {
+    const std::string links = heByteReader(packed.extra, 0, packed.extra.size()).Bytes();
     std::string extra;
-    hePutBytes(extra, heByteReader(packed.extra, 0, packed.extra.size()).Bytes());
+    extra.reserve(16 + links.size());
+    hePutBytes(extra, links);
     hePutBytes(extra, std::string());
     packed.extra = std::move(extra);
 }
@@ -595,7 +625,7 @@ std::shared_ptr<const heOutputLinks> heLearntLinksOf(const heGenerationRun& run,
     const heKeptGeneration& kept = *run.Kept();
     const auto learnt = kept.linksByPage.find(&page);
     if (learnt != kept.linksByPage.end())
-        return learnt->second.links;
+        return LearntLinks(learnt->second);
     const heLedgerEntry* entry = kept.ledger.Find(hePageKey(page));
     std::string packed;
     auto links = std::make_shared<heOutputLinks>();
@@ -613,7 +643,10 @@ void heLearnPageLinks(heGenerationRun& run)
     std::vector<std::string> keys(pages.size());
     std::vector<heKeptGeneration::PageLinks> found(pages.size());
     std::vector<char> unpacked(pages.size(), 0);
+    const bool keepsForNext = run.KeepsForNext();
     // Looked up and unpacked on every core; what was unpacked is kept here.
+    // A run that keeps nothing for a next one keeps them packed instead:
+    // unpacked, every page's links at once were a large part of its peak.
     heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
         keys[i] = hePageKey(*pages[i]);
         const heLedgerEntry* entry = ledger.Find(keys[i]);
@@ -622,6 +655,11 @@ void heLearnPageLinks(heGenerationRun& run)
             return;
         found[i].keyKnown = true;
         found[i].key = heHashBytes(packed);
+        if (!keepsForNext)
+        {
+            found[i].packed = std::move(packed);
+            return;
+        }
         const auto held = kept.links.find(keys[i]);
         if (held != kept.links.end() && held->second)
         {

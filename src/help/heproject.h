@@ -57,10 +57,15 @@ struct heContentsAhead
     const pmDocument* root = nullptr;
     wxArrayString topics;
     wxArrayInt ids;
-    wxString entries;
+    // In UTF-8: held from the pages' making to the contents file, a large
+    // book's entries as wide characters were a large part of the peak.
+    std::string entries;
     // Whether they are the entries of code from root with these topics.
     bool Matches(int forCode, const pmDocument* from, const wxArrayString& withTopics,
                  const wxArrayInt& withIds) const;
+    // Appends the entries to text, in room made once for them and room
+    // more, and lets them go.
+    void TakeEntriesInto(wxString& text, size_t more);
 };
 // What the window keeps of a project's generations between them (the
 // generation library says what); the project only holds it.

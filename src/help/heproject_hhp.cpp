@@ -438,10 +438,7 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
     text << wxT("</OBJECT>\n<UL>\n");
     if (madeAhead)
     {
-        // The head goes in front of the entries in their own room, so that
-        // the megabytes of entries are not held twice.
-        ahead->entries.insert(0, text);
-        text.swap(ahead->entries);
+        ahead->TakeEntriesInto(text, 64);
     }
     else
         GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);

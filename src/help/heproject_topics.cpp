@@ -91,14 +91,42 @@ std::shared_ptr<heContentsAhead> heProject::MakeContentsAhead()
     const size_t pageCount = CountPages(GetProjectRootNode());
     ahead->topics.Alloc(pageCount);
     ahead->ids.Alloc(pageCount);
-    ahead->entries.reserve(pageCount * 224);
+    wxString entries;
+    entries.reserve(pageCount * 224);
     wxArrayString files;
     files.Alloc(pageCount);
     int nextId = m_topicIdStart;
     GenerateTopicMapping(GetProjectRootNode(), ahead->topics, files, ahead->ids, nextId);
-    if (!GenerateHHCFile(heFORMAT_WXHTML, ahead->entries, m_helpRootNode, 1, ahead->topics, ahead->ids, false))
+    if (!GenerateHHCFile(heFORMAT_WXHTML, entries, m_helpRootNode, 1, ahead->topics, ahead->ids, false))
         return nullptr;
+    const wxScopedCharBuffer utf8 = entries.utf8_str();
+    wxString().swap(entries);
+    ahead->entries.assign(utf8.data(), utf8.length());
     return ahead;
+}
+
+void heContentsAhead::TakeEntriesInto(wxString& text, size_t more)
+{
+    // Widened a run of lines at a time: never held wide twice.
+    size_t chars = 0;
+    for (const char byte : entries)
+        chars += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    text.reserve(text.length() + chars + more);
+    const size_t kRun = 64 * 1024;
+    size_t from = 0;
+    while (from < entries.size())
+    {
+        size_t to = std::min(entries.size(), from + kRun);
+        const size_t line = to < entries.size() ? entries.rfind('\n', to - 1) : std::string::npos;
+        if (line != std::string::npos && line >= from)
+            to = line + 1;
+        else
+            while (to < entries.size() && (static_cast<unsigned char>(entries[to]) & 0xC0) == 0x80)
+                ++to;
+        text << wxString::FromUTF8(entries.data() + from, to - from);
+        from = to;
+    }
+    std::string().swap(entries);
 }
 
 wxString heProject::GetOutputBaseName() const

@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,19 @@
 
 namespace
 {
+// The names entry i of MakeLedger asked for, in order: a few that many
+// entries ask for, and one of its own.
+std::vector<uint32_t> AskedOf(size_t i)
+{
+    std::vector<uint32_t> names;
+    for (const char* word : {"NAME", "Größe", "页", "„quoted“"})
+        names.push_back(heLedger::NameKey(word + std::to_string(i % 5)));
+    names.push_back(heLedger::NameKey("page" + std::to_string(i)));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 // A ledger of rows files and entries entries, with names and words in
 // German, Chinese and with typographic quotes.
 heLedger MakeLedger(const wxString& folder, size_t rows, size_t entries)
@@ -55,6 +69,8 @@ heLedger MakeLedger(const wxString& folder, size_t rows, size_t entries)
             entry.said.push_back(item);
         }
         entry.extra.assign(i % 300, char('a' + i % 26));
+        if (i % 2 == 0)
+            entry.asked = ledger.KeepAsked(AskedOf(i));
     }
     return ledger;
 }
@@ -105,6 +121,15 @@ TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
             ASSERT_EQ(back->uses.size(), entry.uses.size());
             for (size_t u = 0; u < entry.uses.size(); ++u)
                 EXPECT_EQ(read.PathOf(back->uses[u].file), ledger.PathOf(entry.uses[u].file));
+            // The names asked for, as kept and as read back.
+            std::vector<uint32_t> kept, readBack;
+            EXPECT_TRUE(ledger.AskedNames(entry.asked, kept)) << key;
+            EXPECT_TRUE(read.AskedNames(back->asked, readBack)) << key;
+            EXPECT_EQ(readBack, kept) << key;
+            if (!entry.asked.empty())
+            {
+                EXPECT_EQ(kept, AskedOf(std::stoul(key.substr(5)))) << key;
+            }
         });
         // Cut short by a byte: nothing of it is taken.
         heLedger cut;
