@@ -133,9 +133,19 @@ const char kHiddenPrefix[] = ".qs-discard-";
 // Hands the hidden folders of earlier runs in folder, but the one named
 // own, to the discarder: folders (never links) of our name, with its
 // six-letter tag. They hold nothing anyone needs: a hidden folder is made
-// only once the copies in it are no longer wanted.
+// only once the copies in it are no longer wanted. Looked for once in a
+// folder while the program runs: this program's own are handed to the
+// discarder as they are made, and reading a folder of thousands of pages
+// after every generation would cost more than a small change does.
 void DiscardLeftovers(const wxString& folder, const std::string& own)
 {
+    {
+        static std::mutex mutex;
+        static std::unordered_set<std::string> looked;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!looked.insert(std::string(folder.fn_str())).second)
+            return;
+    }
     DIR* entries = opendir(folder.fn_str());
     if (!entries)
         return;
