@@ -18,6 +18,7 @@
 #include <wx/log.h>
 
 #include <wx/filefn.h>
+#include <wx/hashset.h>
 
 #include <algorithm>
 #include <map>
@@ -213,7 +214,7 @@ void AppendFiles(wxString& text, heProject& project, const wxArrayString& pages,
 {
     text << wxT("\n[FILES]\n");
     // Looked up by hash: the pages of a large project are many.
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> listed;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> listed(pages.size());
     for (const wxString& page : pages)
         if (listed.insert(page).second)
             text << HHPValue(page) << wxT("\n");

@@ -13,6 +13,7 @@
 #include "utils/fileutils.h"
 
 #include <wx/filefn.h>
+#include <wx/hashset.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ public:
             m_list.Add(name);
     }
     bool Holds(const wxString& name) const { return m_held.count(name) != 0; }
+    void Reserve(size_t count) { m_held.reserve(m_held.size() + count); }
 
 private:
     wxArrayString& m_list;
@@ -83,6 +85,10 @@ bool MayUse(const heUsedFilesOrigin& origin, const wxString& name)
 void AddUsedFiles(const heUsedFilesOrigin& origin, const wxString& relative, const std::vector<heUsedLink>* known,
                   heNameList& list, heNameSet& scanned, heNameList* viaStyles = nullptr)
 {
+    // A page output known to use nothing (most of them) has nothing to scan:
+    // another page with the same output knows the same links.
+    if (known && known->empty())
+        return;
     const wxString& folder = origin.bounds.GetFolder();
     std::vector<std::pair<wxString, bool>> pending(1, std::make_pair(relative, false));
     std::vector<heUsedLink> read;
@@ -183,8 +189,10 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
     heNameSet scanned;
     // Reserved: past a few thousand names the toolkit's array grows by a
     // fixed step, copying every string each time.
-    list.Alloc(list.GetCount() + CountPages(doc));
+    const size_t pages = CountPages(doc);
+    list.Alloc(list.GetCount() + pages);
     heNameList names(list);
+    names.Reserve(pages);
     heWalkDocuments(doc, [&](pmDocument* current) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
         if (!page)
@@ -208,7 +216,6 @@ void heProject::GetFilesOfStyles(wxArrayString& list, const heLinksProvider& lin
     const qsFolderBounds bounds(GetProjectFolder());
     heNameSet scanned;
     wxArrayString allFiles;
-    allFiles.Alloc(CountPages(m_helpRootNode));
     heNameList all(allFiles);
     heNameList styled(list);
     heWalkDocuments(m_helpRootNode, [&](pmDocument* current) {
