@@ -37,6 +37,10 @@ const int kMaxIndentDepth = 16;
 // choosing), so each becomes a blank.
 wxString HHPValue(const wxString& text)
 {
+    const wxStringCharType* chars = text.wx_str();
+    if (std::none_of(chars, chars + text.length(),
+                     [](wxStringCharType ch) { return wxUint32(ch) < 0x20 || wxUint32(ch) == 0x7F; }))
+        return text;
     wxString out;
     out.reserve(text.length());
     for (wxUniChar ch : text)
@@ -86,29 +90,57 @@ bool HasKeptParam(const wxArrayString& lines, const wxString& name)
     return false;
 }
 
-// Converts text; false when the encoding is unknown or cannot hold the text.
-// Whether every character of text is one UTF-8 writes as it stands (no NUL,
-// no surrogate, none past the last code point).
-bool PlainUnicode(const wxString& text)
+// text in UTF-8, written here a character at a time; false, and nothing
+// written, when a character is none UTF-8 writes as it stands.
+bool PlainUtf8(const wxString& text, wxCharBuffer& bytes)
 {
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    const wxStringCharType* chars = text.wx_str();
+    const size_t length = text.length();
+    size_t size = 0;
+    for (size_t i = 0; i < length; ++i)
     {
-        const wxUint32 c = wxUint32(*it);
+        const wxUint32 c = wxUint32(chars[i]);
         if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
             return false;
+        size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    if (!bytes.extend(size))
+        return false;
+    char* out = bytes.data();
+    for (size_t i = 0; i < length; ++i)
+    {
+        const wxUint32 c = wxUint32(chars[i]);
+        if (c < 0x80)
+            *out++ = char(c);
+        else if (c < 0x800)
+        {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
     }
     return true;
 }
 
+// Converts text; false when the encoding is unknown or cannot hold the text.
 bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
     // UTF-8, the usual case, without the system converter: the contents of a
     // large book are megabytes, which it takes a character at a time.
-    if ((encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0) && PlainUnicode(text))
-    {
-        bytes = text.utf8_str();
-        return text.empty() || bytes.length() > 0;
-    }
+    if ((encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0) && PlainUtf8(text, bytes))
+        return true;
     wxLogNull quiet;
     wxCSConv conv(encoding);
     if (!conv.IsOk())
@@ -213,13 +245,14 @@ void AppendFiles(wxString& text, heProject& project, const wxArrayString& pages,
                  heOutputSink& sink)
 {
     text << wxT("\n[FILES]\n");
-    // Looked up by hash: the pages of a large project are many.
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> listed(pages.size());
+    // The pages are listed once each already.
     for (const wxString& page : pages)
-        if (listed.insert(page).second)
-            text << HHPValue(page) << wxT("\n");
+        text << HHPValue(page) << wxT("\n");
     wxArrayString styled;
     project.GetFilesOfStyles(styled, links, sink);
+    if (styled.IsEmpty() && project.m_chmFiles.IsEmpty())
+        return;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> listed(pages.begin(), pages.end());
     for (const wxString& name : styled)
     {
         if (listed.insert(name).second)

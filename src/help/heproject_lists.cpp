@@ -17,6 +17,8 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -28,22 +30,90 @@ namespace
 // sorted set costs a dozen comparisons of names a lookup.
 using heNameSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
 
-// A list that takes each name once, in the order they come.
+// A list that takes each name once. What it holds is found through a table
+// of the list's own places by the names' hashes: a search of the list would
+// be quadratic for a book of many thousand pages, and a set of copies of
+// the names costs as much again as the list.
 class heNameList
 {
 public:
-    explicit heNameList(wxArrayString& list) : m_list(list), m_held(list.begin(), list.end()) {}
+    explicit heNameList(wxArrayString& list) : m_list(list)
+    {
+        Reserve(list.GetCount());
+        for (size_t i = 0; i < list.GetCount(); ++i)
+            Place(i, HashOf(list[i]));
+    }
     void AddOnce(const wxString& name)
     {
-        if (m_held.insert(name).second)
-            m_list.Add(name);
+        const size_t hash = HashOf(name);
+        if (Find(name, hash))
+            return;
+        m_list.Add(name);
+        Place(m_list.GetCount() - 1, hash);
     }
-    bool Holds(const wxString& name) const { return m_held.count(name) != 0; }
-    void Reserve(size_t count) { m_held.reserve(m_held.size() + count); }
+    bool Holds(const wxString& name) const { return Find(name, HashOf(name)); }
+    void Reserve(size_t count)
+    {
+        if ((count + 1) * 2 > m_slots.size())
+            Rebuild(count);
+    }
 
 private:
+    using View = std::basic_string_view<wxStringCharType>;
+
+    static size_t HashOf(const wxString& name) { return std::hash<View>()(View(name.wx_str(), name.length())); }
+
+    bool Find(const wxString& name, size_t hash) const
+    {
+        if (m_slots.empty())
+            return false;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask; m_slots[at]; at = (at + 1) & mask)
+        {
+            const size_t index = m_slots[at] - 1;
+            if (m_hashes[index] == hash && m_list[index] == name)
+                return true;
+        }
+        return false;
+    }
+
+    void Place(size_t index, size_t hash)
+    {
+        if (m_hashes.size() <= index)
+            m_hashes.resize(index + 1);
+        m_hashes[index] = hash;
+        if ((index + 1) * 2 > m_slots.size())
+        {
+            Rebuild(index + 1);
+            return;
+        }
+        const size_t mask = m_slots.size() - 1;
+        size_t at = hash & mask;
+        while (m_slots[at])
+            at = (at + 1) & mask;
+        m_slots[at] = uint32_t(index + 1);
+    }
+
+    // Room for count names, every name placed again.
+    void Rebuild(size_t count)
+    {
+        size_t size = 16;
+        while (size < count * 2 + 2)
+            size *= 2;
+        m_slots.assign(size, 0);
+        const size_t mask = size - 1;
+        for (size_t index = 0; index < m_hashes.size() && index < m_list.GetCount(); ++index)
+        {
+            size_t at = m_hashes[index] & mask;
+            while (m_slots[at])
+                at = (at + 1) & mask;
+            m_slots[at] = uint32_t(index + 1);
+        }
+    }
+
     wxArrayString& m_list;
-    heNameSet m_held;
+    std::vector<uint32_t> m_slots;   // a place in the list and 1; 0: free
+    std::vector<size_t> m_hashes;    // of each name of the list
 };
 
 // Where the files a page uses may come from: the project folder, links
