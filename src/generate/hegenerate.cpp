@@ -13,6 +13,7 @@
 #include "generate/hehash.h"
 #include "generate/hekept.h"
 #include "generate/heoutputkeeper.h"
+#include "generate/hepagenames.h"
 #include "generate/hepagewalk.h"
 #include "generate/heworkers.h"
 #include "help/heids.h"
@@ -176,39 +177,52 @@ void NoteThere(heLedger& ledger, heLedgerEntry& entry, const wxString& path, boo
 // besides the project's tree.
 size_t LinksKey(heGenerationRun& run)
 {
+    // The same for the steps after the pages, which take none in.
+    heKeptGeneration& kept = *run.Kept();
+    if (kept.linksKeyKnown)
+        return kept.linksKey;
     // Each page's part on every core, folded in in page order.
-    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
-    std::vector<wxString> names(pages.size());
-    std::vector<size_t> keys(pages.size(), 1);
-    heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
-        names[i] = pages[i]->GetRelativeOutputHtmlFilename(true);
+    const heTreePages& tree = heTreePagesOf(run);
+    std::vector<size_t> keys(tree.pages.size(), 1);
+    heRunInShares(tree.pages.size(), run.Jobs(), [&](size_t i) {
         size_t key = 0;
-        if (heLinksKeyOf(run, *pages[i], key))
+        if (heLinksKeyOf(run, *tree.pages[i], key))
             keys[i] = key;
     });
     size_t h = heHashStart;
-    for (size_t i = 0; i < pages.size(); ++i)
+    for (size_t i = 0; i < tree.pages.size(); ++i)
     {
-        h = heHashHeld(h, names[i]);
+        h = heHashHeld(h, tree.names[i]->relative);
         h = heHashNumber(h, keys[i]);
     }
+    kept.linksKey = h;
+    kept.linksKeyKnown = !kept.linksByPage.empty();
     return h;
 }
 
-using OutputNames = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
+// The pages' output names, as a set to look names up in.
+class OutputNames
+{
+public:
+    explicit OutputNames(heGenerationRun& run)
+    {
+        const heTreePages& tree = heTreePagesOf(run);
+        m_names.reserve(tree.names.size());
+        for (const hePageName* name : tree.names)
+            m_names.insert(ViewOf(name->relative));
+    }
+    size_t count(const wxString& name) const { return m_names.count(ViewOf(name)); }
 
-// The pages' output names, made on every core.
+private:
+    using View = std::basic_string_view<wxStringCharType>;
+    static View ViewOf(const wxString& name) { return View(name.wx_str(), name.length()); }
+    // Views of the names the generation's tree holds, which outlive this.
+    std::unordered_set<View> m_names;
+};
+
 OutputNames PageOutputs(heGenerationRun& run)
 {
-    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
-    std::vector<wxString> names(pages.size());
-    heRunInShares(pages.size(), run.Jobs(),
-                  [&](size_t i) { names[i] = pages[i]->GetRelativeOutputHtmlFilename(true); });
-    OutputNames outputs;
-    outputs.reserve(names.size());
-    for (wxString& name : names)
-        outputs.insert(std::move(name));
-    return outputs;
+    return OutputNames(run);
 }
 
 // The settings and tree the contents and project files are made from: in a
@@ -389,12 +403,16 @@ size_t CheckParams(heGenerationRun& run, const wxArrayString& archived, const wx
     params = heHashNumber(params, LinksKey(run));
     params = heHashMore(params, project.GetProjectFolder());
     for (const wxString& name : archived)
-        params = heHashMore(params, name);
+        params = heHashHeld(params, name);
     params = heHashMore(params, "\x2", 1);
     for (const wxString& deleted : project.GetDeleteList())
         params = heHashMore(params, deleted);
-    size_t indexHash = 0;
-    params = heHashNumber(params, heHashFile(project.GetKeywordIndexFilename(), indexHash) ? indexHash : 0);
+    // The keyword index through the ledger, whose looks vouch for a file
+    // read before.
+    uint64_t indexHash = 0;
+    const uint32_t index = ledger.File(project.GetKeywordIndexFilename(), true);
+    ledger.LookOne(index, run.Looks());
+    params = heHashNumber(params, ledger.HashNow(index, indexHash) ? indexHash : 0);
     params = heHashMore(params, project.GetKeywordIndexEncoding());
     for (const wxString& source : spoken)
     {
@@ -423,7 +441,7 @@ heVerdict CheckVerdict(heGenerationRun& run, const std::string& key, const wxArr
     }
     // A page changed in memory may have other lines than its source.
     if (verdict.Current())
-        for (heTextEditorDocument* page : heQuickPagesOf(run.Project()))
+        for (heTextEditorDocument* page : heTreePagesOf(run).pages)
             if (page->IsModified())
                 verdict.remake = heRemake::InMemory;
     return verdict;
@@ -455,7 +473,16 @@ public:
         m_judged = true;
         if (m_verdict.Current())
             return;
-        m_side = std::make_unique<heGenerationRun>(run.Project(), run.Format(), run.Kept());
+        {
+            // The tree of pages and the links' key stand for the side run
+            // too, which as a new run would let them go.
+            heKeptGeneration& kept = *run.Kept();
+            std::unique_ptr<heTreePages> tree = std::move(kept.treePages);
+            const bool linksKeyKnown = kept.linksKeyKnown;
+            m_side = std::make_unique<heGenerationRun>(run.Project(), run.Format(), run.Kept());
+            kept.treePages = std::move(tree);
+            kept.linksKeyKnown = linksKeyKnown;
+        }
         m_side->SetJobs(run.Jobs());
         m_side->SetSink([this](const heReportItem& item) { m_said.push_back(item); });
         m_done = std::async(std::launch::async, [this] { heCheckReferences(*m_side, &m_archived, &m_told); });
@@ -488,7 +515,7 @@ private:
     static bool AllLinksLearnt(heGenerationRun& run)
     {
         const auto& learnt = run.Kept()->linksByPage;
-        for (const heTextEditorDocument* page : heQuickPagesOf(run.Project()))
+        for (const heTextEditorDocument* page : heTreePagesOf(run).pages)
             if (!learnt.count(page))
                 return false;
         return true;

@@ -51,6 +51,9 @@ heGenerationRun::heGenerationRun(heProject& project, int format, heKeptGeneratio
         m_ownKept = std::make_unique<heKeptGeneration>(false);
         m_kept = m_ownKept.get();
     }
+    // The tree and the pages' links may have changed since the run before.
+    m_kept->treePages.reset();
+    m_kept->linksKeyKnown = false;
 }
 
 heGenerationRun::heGenerationRun(int format)

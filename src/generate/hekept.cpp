@@ -50,6 +50,8 @@ void heKeptGeneration::EndGeneration()
     indexFileKey.clear();
     indexFileRead.reset();
     linksByPage.clear();
+    linksKeyKnown = false;
+    treePages.reset();
     if (!m_keepsForNext)
     {
         struct Held

@@ -12,6 +12,7 @@
 
 #include "generate/hebook.h"
 #include "generate/heledger.h"
+#include "generate/hepagenames.h"
 #include "help/heproject.h"
 
 #include <map>
@@ -73,10 +74,17 @@ public:
         size_t key = 0;
     };
     std::unordered_map<const heTextEditorDocument*, PageLinks> linksByPage;
+    // A key of every page's output name and links as learnt, while they are.
+    bool linksKeyKnown = false;
+    size_t linksKey = 0;
     // Set by a walk that made every page whole for a format just now (a
     // batch rebuild before its book): the next walk over them passes them
     // over without looking.
     int pagesJustMadeFormat = -1;
+    // The names of pages, kept between generations (see hepagenames.h), and
+    // the help tree's pages of this generation with them, once asked for.
+    hePageNames pageNames;
+    std::unique_ptr<heTreePages> treePages;
 
     // Lets go of what is held for one generation only.
     void EndGeneration();

@@ -11,6 +11,7 @@
 #include "generate/hehash.h"
 #include "generate/hekept.h"
 #include "generate/heoutputkeeper.h"
+#include "generate/hepagenames.h"
 #include "generate/heworkers.h"
 #include "generate/hezipbook.h"
 #include "gpp/gpp.h"
@@ -550,6 +551,7 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
     run.Say(result.report);
     if (!kept.linksByPage.empty())
         kept.linksByPage.clear();
+    kept.linksKeyKnown = false;
     kept.links.erase(key);
     heLedgerEntry& entry = ledger.Start(key);
     entry.params = job.params;
@@ -609,20 +611,20 @@ void heLearnPageLinks(heGenerationRun& run)
 {
     heKeptGeneration& kept = *run.Kept();
     const heLedger& ledger = run.Ledger();
-    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
-    std::vector<std::string> keys(pages.size());
+    const heTreePages& tree = heTreePagesOf(run);
+    const std::vector<heTextEditorDocument*>& pages = tree.pages;
     std::vector<heKeptGeneration::PageLinks> found(pages.size());
     std::vector<char> unpacked(pages.size(), 0);
     // Looked up and unpacked on every core; what was unpacked is kept here.
     heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
-        keys[i] = hePageKey(*pages[i]);
-        const heLedgerEntry* entry = ledger.Find(keys[i]);
+        const std::string& key = tree.names[i]->key;
+        const heLedgerEntry* entry = ledger.Find(key);
         std::string packed;
         if (!entry || entry->failed || !heEntryLinks(*entry, packed))
             return;
         found[i].keyKnown = true;
         found[i].key = heHashBytes(packed);
-        const auto held = kept.links.find(keys[i]);
+        const auto held = kept.links.find(key);
         if (held != kept.links.end() && held->second)
         {
             found[i].links = held->second;
@@ -636,11 +638,12 @@ void heLearnPageLinks(heGenerationRun& run)
         }
     });
     kept.linksByPage.clear();
+    kept.linksKeyKnown = false;
     kept.linksByPage.reserve(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
     {
         if (unpacked[i])
-            kept.links[keys[i]] = found[i].links;
+            kept.links[tree.names[i]->key] = found[i].links;
         kept.linksByPage[pages[i]] = std::move(found[i]);
     }
 }
@@ -667,7 +670,7 @@ void PassOver(heGenerationRun& run, PageSlot& slot, const heLedgerEntry* entry)
     if (entry)
         run.Say(entry->said);
     if (kept.collectBookOutputs)
-        kept.bookOutputs.outputs.Current(std::string(slot.page->GetOutputHtmlFilename().utf8_str()));
+        kept.bookOutputs.outputs.Current(heNamesOf(run, *slot.page).output);
 }
 } // namespace
 
@@ -827,9 +830,12 @@ void Walk::SetUpSlots()
     const std::vector<heTextEditorDocument::Neighbours> neighbours = heNeighboursOf(m_project, m_pages, m_wholeTree);
     const std::vector<uint64_t> quick =
         hePageQuickKeys(m_project, m_settings, m_run.Format(), m_pages, neighbours, m_index);
+    std::vector<const hePageName*> names(m_pages.size());
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        names[i] = &heNamesOf(m_run, *m_pages[i]);
     heRunInShares(m_pages.size(), m_run.Jobs(), [&](size_t i) {
         m_slots[i].page = m_pages[i];
-        m_slots[i].key = hePageKey(*m_pages[i]);
+        m_slots[i].key = names[i]->key;
         m_slots[i].neighbours = neighbours[i];
         m_slots[i].quick = quick[i];
     });
