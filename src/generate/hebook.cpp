@@ -53,6 +53,9 @@ bool LeavesArchiveRoot(const wxString& name)
         return true;
     if (name.length() > 1 && name[1] == wxT(':'))
         return true;
+    // Only a part ".." climbs: most names hold none.
+    if (name.find(wxT("..")) == wxString::npos)
+        return false;
     int depth = 0;
     wxStringTokenizer parts(name, wxT("/\\"), wxTOKEN_RET_EMPTY_ALL);
     while (parts.HasMoreTokens())
@@ -453,8 +456,13 @@ public:
     void FindFiles()
     {
         m_files.assign(m_count, UINT32_MAX);
-        for (size_t i = 0; i < m_count; ++i)
+        // Those the ledger knows, on every core; the others made here.
+        heRunInShares(m_count, m_jobs, [this](size_t i) {
             if (!m_entries[i].made)
+                m_files[i] = m_ledger.FindFile(m_entries[i].source, true);
+        });
+        for (size_t i = 0; i < m_count; ++i)
+            if (!m_entries[i].made && m_files[i] == UINT32_MAX)
                 m_files[i] = m_ledger.File(m_entries[i].source, true);
     }
 
@@ -639,6 +647,7 @@ public:
 
     // False once an entry was refused for its name.
     bool Result() const { return m_result; }
+    const std::vector<uint32_t>& Files() const { return m_files; }
 
 private:
     void PlaceEntry(size_t i, std::atomic<bool>& plain)
@@ -857,6 +866,8 @@ bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vecto
     book.OpenPrevious();
     book.LearnWhatPreviousTook();
     book.FindFiles();
+    if (written)
+        written->files = book.Files();
     if (!book.PlaceEntries())
     {
         // Written by the toolkit's writer, which reads every file.

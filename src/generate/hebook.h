@@ -129,6 +129,9 @@ struct heBookWritten
     heFileStamp stamp;
     uint64_t hash = 0;
     timespec takenBy{};
+    // Each entry's row in the ledger, found by the writer (UINT32_MAX for a
+    // made one).
+    std::vector<uint32_t> files;
 };
 
 // The help book written from entries: the entries are compressed on the

@@ -719,11 +719,14 @@ void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
     made.params = params;
     made.said = std::move(said);
     made.failed = failed;
+    made.uses.reserve(entries.size() + 1);
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const heArchiveEntry& one = entries[i];
         // A made entry (the index as the book holds it) reads its file.
-        const uint32_t file = ledger.File(one.source, true);
+        const uint32_t file = i < written.files.size() && written.files[i] != UINT32_MAX
+                                  ? written.files[i]
+                                  : ledger.File(one.source, true);
         if (!one.made && i < hashes.size() && hashes[i])
             made.uses.push_back({file, heLedgerUse::Read, hashes[i]});
         else

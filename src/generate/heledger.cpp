@@ -148,20 +148,37 @@ uint32_t heLedger::File(const std::string& path, bool follow)
     return at;
 }
 
-uint32_t heLedger::File(const wxString& path, bool follow)
+namespace
 {
-    // Most paths are ASCII, which every file-name encoding keeps as it is:
-    // the book asks for thousands.
+// path in the file system's bytes, into a buffer of the thread's own. Most
+// paths are ASCII, which every file-name encoding keeps as it is: the book
+// asks for thousands.
+const std::string& PathBytes(const wxString& path)
+{
+    thread_local std::string bytes;
     const size_t length = path.length();
     const wxStringCharType* chars = path.wx_str();
-    std::string ascii(length, '\0');
+    bytes.resize(length);
     size_t i = 0;
     for (; i < length && chars[i] > 0 && chars[i] < 0x80; ++i)
-        ascii[i] = char(chars[i]);
+        bytes[i] = char(chars[i]);
     if (i == length && length)
-        return File(ascii, follow);
-    const wxCharBuffer bytes = path.fn_str();
-    return File(std::string(bytes.data() ? bytes.data() : "", bytes.data() ? bytes.length() : 0), follow);
+        return bytes;
+    const wxCharBuffer converted = path.fn_str();
+    bytes.assign(converted.data() ? converted.data() : "", converted.data() ? converted.length() : 0);
+    return bytes;
+}
+} // namespace
+
+uint32_t heLedger::File(const wxString& path, bool follow)
+{
+    return File(PathBytes(path), follow);
+}
+
+uint32_t heLedger::FindFile(const wxString& path, bool follow) const
+{
+    const auto found = m_fileIndex[follow].find(PathBytes(path));
+    return found == m_fileIndex[follow].end() ? UINT32_MAX : found->second;
 }
 
 heLedgerEntry* heLedger::Find(const std::string& key)

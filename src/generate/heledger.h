@@ -141,6 +141,9 @@ public:
     // the path itself is the file (an output, which must be no link).
     uint32_t File(const std::string& path, bool follow);
     uint32_t File(const wxString& path, bool follow);
+    // The row of path when the table has one; UINT32_MAX else. Safe on any
+    // number of threads between calls that change the ledger.
+    uint32_t FindFile(const wxString& path, bool follow) const;
     const std::string& PathOf(uint32_t file) const { return m_files[file].path; }
     size_t FileCount() const { return m_files.size(); }
 
