@@ -49,7 +49,7 @@ void heKeptGeneration::EndGeneration()
     contentsAhead.reset();
     indexFileKey.clear();
     indexFileRead.reset();
-    linksByPage.clear();
+    linksByPage.Clear();
     linksKeyKnown = false;
     treePages.reset();
     if (!m_keepsForNext)

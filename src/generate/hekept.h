@@ -73,7 +73,47 @@ public:
         bool keyKnown = false;
         size_t key = 0;
     };
-    std::unordered_map<const heTextEditorDocument*, PageLinks> linksByPage;
+    // What was learnt is let go by a count of rounds: the room of thousands
+    // of pages stays for the next generation, which learns them again.
+    class LearntLinks
+    {
+    public:
+        // What was learnt of page since the last Clear; null when nothing.
+        const PageLinks* find(const heTextEditorDocument* page) const
+        {
+            const auto found = m_links.find(page);
+            return found != m_links.end() && found->second.round == m_round ? &found->second.links : nullptr;
+        }
+        void Set(const heTextEditorDocument* page, PageLinks links)
+        {
+            Held& held = m_links[page];
+            if (held.round != m_round)
+                ++m_count;
+            held.links = std::move(links);
+            held.round = m_round;
+        }
+        void Clear()
+        {
+            // Pages gone are let go once they are most of the room.
+            if (m_links.size() > 2 * m_count + 1024)
+                m_links.clear();
+            ++m_round;
+            m_count = 0;
+        }
+        bool empty() const { return m_count == 0; }
+        void reserve(size_t count) { m_links.reserve(count); }
+
+    private:
+        struct Held
+        {
+            PageLinks links;
+            uint64_t round = 0;
+        };
+        std::unordered_map<const heTextEditorDocument*, Held> m_links;
+        uint64_t m_round = 1;
+        size_t m_count = 0;
+    };
+    LearntLinks linksByPage;
     // A key of every page's output name and links as learnt, while they are.
     bool linksKeyKnown = false;
     size_t linksKey = 0;

@@ -8,6 +8,7 @@
 #include "help/heproject.h"
 #include "help/texteditor.h"
 
+#include <algorithm>
 #include <cstdint>
 
 const hePageName& hePageNames::Of(const heTextEditorDocument& page)
@@ -40,8 +41,8 @@ void hePageNames::LetGoOfOthers(size_t pagesNow)
 
 size_t heTreePages::IndexOf(const heTextEditorDocument* page) const
 {
-    const auto found = index.find(page);
-    return found == index.end() ? SIZE_MAX : found->second;
+    const auto found = std::lower_bound(index.begin(), index.end(), std::make_pair(page, size_t(0)));
+    return found != index.end() && found->first == page ? found->second : SIZE_MAX;
 }
 
 const heTreePages& heTreePagesOf(heGenerationRun& run)
@@ -57,8 +58,9 @@ const heTreePages& heTreePagesOf(heGenerationRun& run)
     for (size_t i = 0; i < tree->pages.size(); ++i)
     {
         tree->names.push_back(&kept.pageNames.Of(*tree->pages[i]));
-        tree->index.emplace(tree->pages[i], i);
+        tree->index.emplace_back(tree->pages[i], i);
     }
+    std::sort(tree->index.begin(), tree->index.end());
     kept.treePages = std::move(tree);
     return *kept.treePages;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class heGenerationRun;
@@ -49,7 +50,8 @@ struct heTreePages
     // Where page stands among pages; SIZE_MAX when it is none of them.
     size_t IndexOf(const heTextEditorDocument* page) const;
 
-    std::unordered_map<const heTextEditorDocument*, size_t> index;
+    // The pages with where they stand, in the order of their addresses.
+    std::vector<std::pair<const heTextEditorDocument*, size_t>> index;
 };
 const heTreePages& heTreePagesOf(heGenerationRun& run);
 

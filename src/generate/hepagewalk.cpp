@@ -391,9 +391,8 @@ bool heEntryJob(const heLedgerEntry& entry, hePageJob& job)
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
 {
     heKeptGeneration& kept = *run.Kept();
-    const auto learnt = kept.linksByPage.find(&page);
-    if (learnt != kept.linksByPage.end())
-        return learnt->second.links;
+    if (const heKeptGeneration::PageLinks* learnt = kept.linksByPage.find(&page))
+        return learnt->links;
     const std::string key = hePageKey(page);
     const heLedgerEntry* entry = run.Ledger().Find(key);
     if (!entry || entry->failed)
@@ -550,7 +549,7 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
     }
     run.Say(result.report);
     if (!kept.linksByPage.empty())
-        kept.linksByPage.clear();
+        kept.linksByPage.Clear();
     kept.linksKeyKnown = false;
     kept.links.erase(key);
     heLedgerEntry& entry = ledger.Start(key);
@@ -578,11 +577,10 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
 bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key)
 {
     const heKeptGeneration& kept = *run.Kept();
-    const auto learnt = kept.linksByPage.find(&page);
-    if (learnt != kept.linksByPage.end())
+    if (const heKeptGeneration::PageLinks* learnt = kept.linksByPage.find(&page))
     {
-        key = learnt->second.key;
-        return learnt->second.keyKnown;
+        key = learnt->key;
+        return learnt->keyKnown;
     }
     const heLedgerEntry* entry = run.Ledger().Find(hePageKey(page));
     std::string links;
@@ -595,9 +593,8 @@ bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t
 std::shared_ptr<const heOutputLinks> heLearntLinksOf(const heGenerationRun& run, const heTextEditorDocument& page)
 {
     const heKeptGeneration& kept = *run.Kept();
-    const auto learnt = kept.linksByPage.find(&page);
-    if (learnt != kept.linksByPage.end())
-        return learnt->second.links;
+    if (const heKeptGeneration::PageLinks* learnt = kept.linksByPage.find(&page))
+        return learnt->links;
     const heLedgerEntry* entry = kept.ledger.Find(hePageKey(page));
     std::string packed;
     auto links = std::make_shared<heOutputLinks>();
@@ -637,14 +634,14 @@ void heLearnPageLinks(heGenerationRun& run)
             unpacked[i] = 1;
         }
     });
-    kept.linksByPage.clear();
+    kept.linksByPage.Clear();
     kept.linksKeyKnown = false;
     kept.linksByPage.reserve(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
     {
         if (unpacked[i])
             kept.links[tree.names[i]->key] = found[i].links;
-        kept.linksByPage[pages[i]] = std::move(found[i]);
+        kept.linksByPage.Set(pages[i], std::move(found[i]));
     }
 }
 
