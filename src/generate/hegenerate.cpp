@@ -516,7 +516,7 @@ private:
     {
         const auto& learnt = run.Kept()->linksByPage;
         for (const heTextEditorDocument* page : heTreePagesOf(run).pages)
-            if (!learnt.count(page))
+            if (!learnt.find(page))
                 return false;
         return true;
     }

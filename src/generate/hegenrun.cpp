@@ -51,9 +51,11 @@ heGenerationRun::heGenerationRun(heProject& project, int format, heKeptGeneratio
         m_ownKept = std::make_unique<heKeptGeneration>(false);
         m_kept = m_ownKept.get();
     }
-    // The tree and the pages' links may have changed since the run before.
+    // The tree and the pages' links may have changed since the run before,
+    // and the project folder the pages' names are made in (saved elsewhere).
     m_kept->treePages.reset();
     m_kept->linksKeyKnown = false;
+    m_kept->pageNames.SetFolder(project.GetProjectFolder());
 }
 
 heGenerationRun::heGenerationRun(int format)

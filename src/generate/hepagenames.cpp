@@ -11,16 +11,16 @@
 #include <algorithm>
 #include <cstdint>
 
+void hePageNames::SetFolder(const wxString& folder)
+{
+    if (folder == m_folder)
+        return;
+    m_names.clear();
+    m_folder = folder;
+}
+
 const hePageName& hePageNames::Of(const heTextEditorDocument& page)
 {
-    // Another folder (the project saved elsewhere) names every output anew.
-    const heProject* project = page.GetHelpProject();
-    const wxString folder = project ? project->GetProjectFolder() : wxString();
-    if (folder != m_folder)
-    {
-        m_names.clear();
-        m_folder = folder;
-    }
     hePageName& name = m_names[&page];
     if (name.key.empty() || name.filename != page.GetFilename())
     {

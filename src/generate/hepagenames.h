@@ -30,6 +30,9 @@ struct hePageName
 class hePageNames
 {
 public:
+    // The project folder the names are made in: another one names every
+    // output anew. Told by each run.
+    void SetFolder(const wxString& folder);
     // The names of page as they are now; made here when not known for its
     // file name, on the thread that holds the documents.
     const hePageName& Of(const heTextEditorDocument& page);

@@ -83,6 +83,7 @@ struct PageSlot
 {
     heTextEditorDocument* page = nullptr;
     std::string key;
+    heLedgerEntry* entry = nullptr;   // its entry when the walk began, found once
     heTextEditorDocument::Neighbours neighbours;
     uint64_t quick = 0;       // see heLedgerEntry::quick
     heVerdict verdict;
@@ -254,13 +255,14 @@ std::vector<uint64_t> hePageQuickKeys(heProject& project, const hePageRunSetting
     // in those of the pages its definitions name.
     std::vector<size_t> own(pages.size());
     heRunInShares(pages.size(), heGenerationJobs(), [&](size_t i) { own[i] = DocumentKey(pages[i]); });
-    std::unordered_map<const heTextEditorDocument*, size_t> ownOf;
-    ownOf.reserve(pages.size());
+    // By address, in one array: thousands of pages are looked up three times each.
+    std::vector<std::pair<const heTextEditorDocument*, size_t>> ownOf(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
-        ownOf.emplace(pages[i], own[i]);
+        ownOf[i] = {pages[i], own[i]};
+    std::sort(ownOf.begin(), ownOf.end());
     const auto keyOf = [&ownOf](const heTextEditorDocument* page) {
-        const auto found = ownOf.find(page);
-        return found != ownOf.end() ? found->second : DocumentKey(page);
+        const auto found = std::lower_bound(ownOf.begin(), ownOf.end(), std::make_pair(page, size_t(0)));
+        return found != ownOf.end() && found->first == page ? found->second : DocumentKey(page);
     };
     std::vector<uint64_t> keys(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
@@ -688,7 +690,7 @@ void LookAtMacrosNow(heGenerationRun& run, const hePageRunSettings& settings, st
     bool definesMade = false;
     for (const PageSlot& slot : slots)
     {
-        const heLedgerEntry* entry = ledger.Find(slot.key);
+        const heLedgerEntry* entry = slot.entry;
         if (!entry)
             continue;
         for (const heLedgerUse& use : entry->uses)
@@ -833,6 +835,7 @@ void Walk::SetUpSlots()
     heRunInShares(m_pages.size(), m_run.Jobs(), [&](size_t i) {
         m_slots[i].page = m_pages[i];
         m_slots[i].key = names[i]->key;
+        m_slots[i].entry = m_ledger.Find(m_slots[i].key);
         m_slots[i].neighbours = neighbours[i];
         m_slots[i].quick = quick[i];
     });
@@ -860,7 +863,7 @@ void Walk::LookAtFilesNow()
     {
         std::vector<const heLedgerEntry*> entries;
         for (const PageSlot& slot : m_slots)
-            if (const heLedgerEntry* entry = m_ledger.Find(slot.key))
+            if (const heLedgerEntry* entry = slot.entry)
                 entries.push_back(entry);
         m_ledger.LookNow(m_run.Jobs(), m_run.Looks(), &entries);
     }
@@ -880,7 +883,7 @@ void Walk::JudgeOnEveryCore()
             slot.verdict.remake = heRemake::Forced;
             return;
         }
-        const heLedgerEntry* entry = m_ledger.Find(slot.key);
+        const heLedgerEntry* entry = slot.entry;
         if (slot.page->IsModified())
             slot.verdict.remake = heRemake::InMemory;
         else if (m_shared.count(slot.key))
@@ -926,7 +929,7 @@ void Walk::MakeParamsOnEveryCore()
         PageSlot& slot = m_slots[i];
         const SettingsCopies::Lease mine(copies);
         hePreparePageJob(m_run, *mine, *slot.page, slot.neighbours, slot.Job(), true);
-        slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.Job().params);
+        slot.verdict = m_ledger.Judge(slot.entry, slot.Job().params);
     });
 }
 
@@ -939,12 +942,12 @@ void Walk::SettleVerdicts()
         if (m_params[i] == Params::MadeHere)
         {
             hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.Job());
-            slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.Job().params);
+            slot.verdict = m_ledger.Judge(slot.entry, slot.Job().params);
         }
         if (m_params[i] != Params::NotNeeded && slot.verdict.Current())
         {
             // Current with its key as it is now: known so for the next walk.
-            if (heLedgerEntry* entry = m_ledger.Find(slot.key))
+            if (heLedgerEntry* entry = slot.entry)
                 entry->quick = slot.quick;
             slot.LetGo();
         }
@@ -955,7 +958,7 @@ void Walk::SettleVerdicts()
         }
         slot.make = !slot.verdict.Current();
         if (!slot.make)
-            if (heLedgerEntry* entry = m_ledger.Find(slot.key))
+            if (heLedgerEntry* entry = slot.entry)
                 m_ledger.RenewMacros(*entry);
         m_run.Judged(slot.key, slot.verdict);
     }
@@ -1081,7 +1084,7 @@ bool Walk::Take(size_t i)
     if (!slot.make)
     {
         if (!m_stopped)
-            PassOver(m_run, slot, m_ledger.Find(slot.key));
+            PassOver(m_run, slot, slot.entry);
         return !m_stopped;
     }
     if (slot.onThisThread || !slot.Job().failure.empty())
