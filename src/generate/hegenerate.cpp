@@ -200,6 +200,17 @@ size_t LinksKey(heGenerationRun& run)
     return h;
 }
 
+// The output names of the generation's pages, for the project's lists and
+// contents: read only, on any thread.
+heOutputNameProvider TreeNames(heGenerationRun& run)
+{
+    const heTreePages& tree = heTreePagesOf(run);
+    return [&tree](const heTextEditorDocument& page) -> const wxString* {
+        const size_t at = tree.IndexOf(&page);
+        return at == SIZE_MAX ? nullptr : &tree.names[at]->relative;
+    };
+}
+
 // The pages' output names, as a set to look names up in.
 class OutputNames
 {
@@ -315,11 +326,13 @@ std::future<BookList> StartBookList(heGenerationRun& run)
 {
     if (run.Format() != heFORMAT_WXHTML)
         return std::future<BookList>();
-    return std::async(std::launch::async, [&run] {
+    // The pages' names are found here: the list's thread only reads them.
+    return std::async(std::launch::async, [&run, names = TreeNames(run)] {
         heProject& project = run.Project();
         BookList list;
         project.GetHTMLFiles(project.GetHelpRootNode(), list.names, true, &list.leftOut,
-                             [&run](const heTextEditorDocument& page) { return heLearntLinksOf(run, page); });
+                             [&run](const heTextEditorDocument& page) { return heLearntLinksOf(run, page); },
+                             names);
         return list;
     });
 }
@@ -854,11 +867,13 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
 
     heKeptGeneration& kept = *run.Kept();
     const auto links = [&run](const heTextEditorDocument& page) { return heLinksOf(run, page); };
-    return project.GenerateHHPFile(code, run, links) &&
+    const heOutputNameProvider names = TreeNames(run);
+    return project.GenerateHHPFile(code, run, links, names) &&
            project.GenerateHHCFile(code, topics, ids, run, std::move(kept.contentsAhead),
                                    [&run](const wxString& path, std::string bytes) {
                                        heNoteBookFileWritten(run, path, std::move(bytes));
-                                   });
+                                   },
+                                   names);
 }
 
 namespace

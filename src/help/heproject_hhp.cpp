@@ -242,14 +242,14 @@ void AppendWindows(wxString& text, const heProject& project, const HHPNames& nam
 // imported project listed that no page leads to (pictures a script shows),
 // as long as they are here; each once.
 void AppendFiles(wxString& text, heProject& project, const wxArrayString& pages, const heLinksProvider& links,
-                 heOutputSink& sink)
+                 heOutputSink& sink, const heOutputNameProvider& names)
 {
     text << wxT("\n[FILES]\n");
     // The pages are listed once each already.
     for (const wxString& page : pages)
         text << HHPValue(page) << wxT("\n");
     wxArrayString styled;
-    project.GetFilesOfStyles(styled, links, sink);
+    project.GetFilesOfStyles(styled, links, sink, names);
     if (styled.IsEmpty() && project.m_chmFiles.IsEmpty())
         return;
     std::unordered_set<wxString, wxStringHash, wxStringEqual> listed(pages.begin(), pages.end());
@@ -346,12 +346,13 @@ std::vector<wxString> heSplitWindowFields(const wxString& definition)
     return fields;
 }
 
-bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links)
+bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links,
+                                const heOutputNameProvider& outputNames)
 {
     const wxString path = GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".hhp");
 
     wxArrayString pages;
-    GetHTMLFiles(m_helpRootNode, pages, false);
+    GetHTMLFiles(m_helpRootNode, pages, false, nullptr, nullptr, outputNames);
     HHPNames names;
     names.code = code;
     if (heTextEditorDocument* contents = GetIndexDocument())
@@ -369,7 +370,7 @@ bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvi
     wxString text;
     AppendOptions(text, *this, names);
     AppendWindows(text, *this, names);
-    AppendFiles(text, *this, pages, links, sink);
+    AppendFiles(text, *this, pages, links, sink, outputNames);
     AppendPopupsAndIds(text, *this, names);
 
     std::string bytes;
@@ -440,7 +441,8 @@ bool heContentsAhead::Matches(int forCode, const pmDocument* from, const wxArray
 
 bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids, heOutputSink& sink,
                                 std::shared_ptr<heContentsAhead> ahead,
-                                const std::function<void(const wxString& path, std::string bytes)>& bookFile)
+                                const std::function<void(const wxString& path, std::string bytes)>& bookFile,
+                                const heOutputNameProvider& names)
 {
     const wxString path = GetProjectFolder() + wxT("/") +
                           (code == heFORMAT_MSHTML ? GetMSHelpBaseName() : GetOutputBaseName()) + wxT(".hhc");
@@ -478,7 +480,7 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
         text.swap(ahead->entries);
     }
     else
-        GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
+        GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids, true, names);
     text << wxT("</UL>\n</BODY></HTML>\n");
 
     if (code == heFORMAT_MSHTML)
@@ -503,7 +505,8 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
 }
 
 bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
-                                const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad)
+                                const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad,
+                                const heOutputNameProvider& names)
 {
     // Walked with a stack of its own: a deep tree must not exhaust the call stack.
     struct Pending
@@ -552,7 +555,8 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
             entry = true;
             if (page->GetIconLinkedToPage())
             {
-                local = page->GetRelativeOutputHtmlFilename(true);
+                const wxString* kept = names ? names(*page) : nullptr;
+                local = kept ? *kept : page->GetRelativeOutputHtmlFilename(true);
                 if (!page->GetContentsAnchor().empty())
                     local << wxT("#") << page->GetContentsAnchor();
             }

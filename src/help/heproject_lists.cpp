@@ -253,7 +253,7 @@ wxString FoldToAscii(const wxString& name)
 } // namespace
 
 bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut,
-                             const heLinksProvider& links)
+                             const heLinksProvider& links, const heOutputNameProvider& names)
 {
     const qsFolderBounds bounds(GetProjectFolder());
     heNameSet scanned;
@@ -261,27 +261,32 @@ bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImag
     // fixed step, copying every string each time.
     const size_t pages = CountPages(doc);
     list.Alloc(list.GetCount() + pages);
-    heNameList names(list);
-    names.Reserve(pages);
+    heNameList listed(list);
+    listed.Reserve(pages);
+    wxString made;
     heWalkDocuments(doc, [&](pmDocument* current) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
         if (!page)
             return;
-        const wxString output = page->GetRelativeOutputHtmlFilename(true);
+        const wxString* kept = names ? names(*page) : nullptr;
+        if (!kept)
+            made = page->GetRelativeOutputHtmlFilename(true);
+        const wxString& output = kept ? *kept : made;
         // An earlier page may have named it already (a "next" link).
-        names.AddOnce(output);
+        listed.AddOnce(output);
         // The project file's list, made before the book's in every
         // generation, has told what is left out.
         if (scanImages)
         {
             const std::shared_ptr<const heOutputLinks> known = links ? links(*page) : nullptr;
-            AddUsedFiles({bounds, page, nullptr, leftOut}, output, known ? &known->used : nullptr, names, scanned);
+            AddUsedFiles({bounds, page, nullptr, leftOut}, output, known ? &known->used : nullptr, listed, scanned);
         }
     });
     return true;
 }
 
-void heProject::GetFilesOfStyles(wxArrayString& list, const heLinksProvider& links, heOutputSink& tell)
+void heProject::GetFilesOfStyles(wxArrayString& list, const heLinksProvider& links, heOutputSink& tell,
+                                 const heOutputNameProvider& names)
 {
     const qsFolderBounds bounds(GetProjectFolder());
     heNameSet scanned;
@@ -292,7 +297,11 @@ void heProject::GetFilesOfStyles(wxArrayString& list, const heLinksProvider& lin
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
         {
             const std::shared_ptr<const heOutputLinks> known = links ? links(*page) : nullptr;
-            AddUsedFiles({bounds, page, &tell}, page->GetRelativeOutputHtmlFilename(true),
+            // Most pages are known to use nothing: their names need not be made.
+            if (known && known->used.empty())
+                return;
+            const wxString* kept = names ? names(*page) : nullptr;
+            AddUsedFiles({bounds, page, &tell}, kept ? *kept : page->GetRelativeOutputHtmlFilename(true),
                          known ? &known->used : nullptr, all, scanned, &styled);
         }
     });
