@@ -65,6 +65,8 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
 // of pages); the last note of a path counts. The window holds the names
 // between generations, so that noting thousands of pages again in the next
 // takes no fresh memory: a name counts only once noted in this generation.
+// The page walk notes only what it made: the book takes an output not
+// noted as it finds it, through the ledger, as one found current.
 class heNotedOutputs
 {
 public:

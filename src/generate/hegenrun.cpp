@@ -181,6 +181,7 @@ void heGenerationRun::Judged(const std::string& output, const heVerdict& verdict
         m_listener(output, verdict);
     // The words are made only for a trace that shows them: a run judges
     // thousands of outputs.
-    if (wxLog::IsAllowedTraceMask(heTraceGenerate))
+    static const wxString mask(heTraceGenerate);
+    if (wxLog::IsAllowedTraceMask(mask))
         wxLogTrace(heTraceGenerate, "%s: %s", heDescribeOutput(output), heDescribeVerdict(verdict, output));
 }

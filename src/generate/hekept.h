@@ -95,7 +95,9 @@ public:
         void Clear()
         {
             // Pages gone are let go once they are most of the room.
-            if (m_links.size() > 2 * m_count + 1024)
+            if (m_count)
+                m_learnt = m_count;
+            if (m_links.size() > 2 * m_learnt + 1024)
                 m_links.clear();
             ++m_round;
             m_count = 0;
@@ -112,6 +114,7 @@ public:
         std::unordered_map<const heTextEditorDocument*, Held> m_links;
         uint64_t m_round = 1;
         size_t m_count = 0;
+        size_t m_learnt = 0;   // in the last round that learnt any
     };
     LearntLinks linksByPage;
     // A key of every page's output name and links as learnt, while they are.

@@ -463,8 +463,13 @@ heVerdict heLedger::Judge(const heLedgerEntry* entry, uint64_t paramsNow) const
     }
     for (const heLedgerUse& use : entry->uses)
     {
-        if (Holds(use) || (use.kind == heLedgerUse::Macros && MacrosHold(*entry, use)))
+        if (Holds(use))
             continue;
+        if (use.kind == heLedgerUse::Macros && MacrosHold(*entry, use))
+        {
+            verdict.renewMacros = true;
+            continue;
+        }
         const bool found = use.file < m_now.size() && m_now[use.file].found;
         switch (use.kind)
         {

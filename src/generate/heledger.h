@@ -74,6 +74,9 @@ struct heVerdict
 {
     heRemake remake = heRemake::NoEntry;
     std::string file;
+    // Current through a macro header that holds other bytes now, which
+    // gives the entry the same (see heLedger::RenewMacros).
+    bool renewMacros = false;
     bool Current() const { return remake == heRemake::None; }
 };
 

@@ -663,13 +663,10 @@ bool ApplyResult(heGenerationRun& run, PageSlot& slot)
 }
 
 // A page found current: what making it said is said again in its turn.
-void PassOver(heGenerationRun& run, PageSlot& slot, const heLedgerEntry* entry)
+void PassOver(heGenerationRun& run, PageSlot&, const heLedgerEntry* entry)
 {
-    heKeptGeneration& kept = *run.Kept();
     if (entry)
         run.Say(entry->said);
-    if (kept.collectBookOutputs)
-        kept.bookOutputs.outputs.Current(heNamesOf(run, *slot.page).output);
 }
 } // namespace
 
@@ -708,6 +705,29 @@ void LookAtMacrosNow(heGenerationRun& run, const hePageRunSettings& settings, st
                 ledger.MacrosNow(use.file, now.bytes, now.table);
         }
     }
+}
+
+// The keys more than one of slots has, found through their hashes in
+// order: the keys of thousands of pages are not copied into a set.
+std::unordered_set<std::string> SharedKeys(const std::vector<PageSlot>& slots)
+{
+    std::vector<std::pair<size_t, size_t>> hashes(slots.size());
+    heRunInShares(slots.size(), heGenerationJobs(),
+                  [&](size_t i) { hashes[i] = {std::hash<std::string>()(slots[i].key), i}; });
+    std::sort(hashes.begin(), hashes.end());
+    std::unordered_set<std::string> shared;
+    for (size_t i = 0; i < hashes.size();)
+    {
+        size_t end = i + 1;
+        while (end < hashes.size() && hashes[end].first == hashes[i].first)
+            ++end;
+        for (size_t a = i; a < end; ++a)
+            for (size_t b = a + 1; b < end; ++b)
+                if (slots[hashes[a].second].key == slots[hashes[b].second].key)
+                    shared.insert(slots[hashes[a].second].key);
+        i = end;
+    }
+    return shared;
 }
 
 // Whether a page's params must be made to judge it, and where.
@@ -844,11 +864,7 @@ void Walk::SetUpSlots()
 // Outputs more than one page writes: their shared ledger entry tells of the last made, so each is made in turn.
 void Walk::FindSharedOutputs()
 {
-    std::unordered_set<std::string> seen;
-    seen.reserve(m_slots.size());
-    for (const PageSlot& slot : m_slots)
-        if (!seen.insert(slot.key).second)
-            m_shared.insert(slot.key);
+    m_shared = SharedKeys(m_slots);
 }
 
 // The ledger's files and changed macro headers looked at once, so that judging each page only compares.
@@ -957,7 +973,7 @@ void Walk::SettleVerdicts()
                 slot.Job().keep = keeper->Wants(slot.Job().output);
         }
         slot.make = !slot.verdict.Current();
-        if (!slot.make)
+        if (!slot.make && slot.verdict.renewMacros)
             if (heLedgerEntry* entry = slot.entry)
                 m_ledger.RenewMacros(*entry);
         m_run.Judged(slot.key, slot.verdict);
