@@ -89,7 +89,7 @@ private:
         ino_t inode = 0;
         // By file name, in shards of their own lock: the looks of a round
         // run on every core, most of them in the one folder of the pages.
-        static constexpr size_t kShards = 64;
+        static constexpr size_t kShards = 256;
         struct Shard
         {
             SpinLock lock;

@@ -297,6 +297,7 @@ void heLedger::SettleAhead(unsigned jobs)
         Ahead one;
         one.path = row.path;
         one.follow = row.follow;
+        one.row = uint32_t(&row - m_files.data());
         one.stamp = row.stamp;
         if (heEarlier(latest, row.stamp.changed))
             latest = row.stamp.changed;
@@ -324,19 +325,26 @@ void heLedger::TakeAhead()
         if (!one.read)
             continue;
         // A row that knows the file at the stamp it was read at now knows
-        // it by a stamp that vouches: a look kept since need not read it.
-        const auto row = m_fileIndex[one.follow].find(one.path);
-        if (row != m_fileIndex[one.follow].end() && heStampVouches(one.stamp, one.takenBy))
+        // it by a stamp that vouches: a look need not read it again, nor
+        // find what was read ahead.
+        uint32_t row = one.row;
+        if (row >= m_files.size() || m_files[row].follow != one.follow || m_files[row].path != one.path)
         {
-            FileRow& known = m_files[row->second];
+            const auto found = m_fileIndex[one.follow].find(one.path);
+            row = found == m_fileIndex[one.follow].end() ? UINT32_MAX : found->second;
+        }
+        if (row != UINT32_MAX && heStampVouches(one.stamp, one.takenBy))
+        {
+            FileRow& known = m_files[row];
             if (known.known && known.stamp == one.stamp)
             {
                 // Other bytes at the same stamp: what was looked at of it
                 // is looked at again.
-                if (known.hash != one.hash && row->second < m_now.size())
-                    m_now[row->second] = Now();
+                if (known.hash != one.hash && row < m_now.size())
+                    m_now[row] = Now();
                 known.hash = one.hash;
                 known.vouches = true;
+                continue;
             }
         }
         m_ahead[one.follow][one.path] = std::move(one);

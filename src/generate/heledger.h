@@ -294,6 +294,7 @@ private:
     {
         std::string path;
         bool follow = true;
+        uint32_t row = UINT32_MAX;   // the row it was read for, when one
         bool read = false;
         heFileStamp stamp;
         uint64_t hash = 0;
