@@ -255,8 +255,15 @@ size_t SettingsKey(heGenerationRun& run)
         if (ledger.HashNow(file, hash))
             return heHashNumber(heHashMore(heHashStart, "file", 4), hash);
     }
-    const size_t key = heSettingsAndTreeKey(project);
-    return key ? heHashNumber(heHashMore(heHashStart, "memory", 6), key) : 0;
+    // Made once a generation: nothing of the tree changes while it runs.
+    heKeptGeneration& kept = *run.Kept();
+    if (!kept.settingsKeyKnown)
+    {
+        const size_t key = heSettingsAndTreeKey(project);
+        kept.settingsKey = key ? heHashNumber(heHashMore(heHashStart, "memory", 6), key) : 0;
+        kept.settingsKeyKnown = true;
+    }
+    return kept.settingsKey;
 }
 
 // What the contents and project files of the run's format are made from
@@ -268,6 +275,7 @@ size_t FilesParams(heGenerationRun& run, const wxString& indexFile)
     // Keywords changed in memory and not saved are not in the index file:
     // the files are made from memory, and not known current afterwards.
     const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(run);
+    run.Kept()->filesSettings = settings;
     if (!settings)
         return 0;
     size_t params = heHashNumber(heHashStart, uint64_t(run.Format()));
@@ -486,17 +494,7 @@ public:
         m_judged = true;
         if (m_verdict.Current())
             return;
-        {
-            // The tree of pages and the links' key stand for the side run
-            // too, which as a new run would let them go.
-            heKeptGeneration& kept = *run.Kept();
-            std::unique_ptr<heTreePages> tree = std::move(kept.treePages);
-            const bool linksKeyKnown = kept.linksKeyKnown;
-            m_side = std::make_unique<heGenerationRun>(run.Project(), run.Format(), run.Kept());
-            kept.treePages = std::move(tree);
-            kept.linksKeyKnown = linksKeyKnown;
-        }
-        m_side->SetJobs(run.Jobs());
+        m_side = std::make_unique<heGenerationRun>(run, heGenerationRun::Beside());
         m_side->SetSink([this](const heReportItem& item) { m_said.push_back(item); });
         m_done = std::async(std::launch::async, [this] { heCheckReferences(*m_side, &m_archived, &m_told); });
     }
@@ -868,6 +866,10 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
     heKeptGeneration& kept = *run.Kept();
     const auto links = [&run](const heTextEditorDocument& page) { return heLinksOf(run, page); };
     const heOutputNameProvider names = TreeNames(run);
+    // The contents made while the pages were, or are still being made.
+    if (!kept.contentsAhead && kept.contentsComing.valid())
+        kept.contentsAhead = kept.contentsComing.get();
+    kept.contentsComing = {};
     return project.GenerateHHPFile(code, run, links, names) &&
            project.GenerateHHCFile(code, topics, ids, run, std::move(kept.contentsAhead),
                                    [&run](const wxString& path, std::string bytes) {
@@ -976,6 +978,10 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     kept.collectBookOutputs = kept.collectBookOutputs || forBook;
     if (forBook)
         ReadIndexAheadForBook(run);
+    // The window's contents are made while the pages are when the tree
+    // changed since the contents were last judged.
+    if (forBook && kept.KeepsForNext() && !project.IsKeywordIndexChanged())
+        kept.contentsWanted = SettingsKey(run) != kept.filesSettings;
 
     // The pages come first: files that list them are not written when one
     // of them could not be made.

@@ -55,7 +55,14 @@ heGenerationRun::heGenerationRun(heProject& project, int format, heKeptGeneratio
     // and the project folder the pages' names are made in (saved elsewhere).
     m_kept->treePages.reset();
     m_kept->linksKeyKnown = false;
+    m_kept->settingsKeyKnown = false;
+    m_kept->contentsWanted = false;
     m_kept->pageNames.SetFolder(project.GetProjectFolder());
+}
+
+heGenerationRun::heGenerationRun(heGenerationRun& main, Beside)
+    : m_project(main.m_project), m_format(main.m_format), m_jobs(main.m_jobs), m_kept(main.m_kept)
+{
 }
 
 heGenerationRun::heGenerationRun(int format)

@@ -47,6 +47,7 @@ void heKeptGeneration::EndGeneration()
     bookOutputs.coming.clear();
     indexAhead.reset();
     contentsAhead.reset();
+    contentsComing = {};
     indexFileKey.clear();
     indexFileRead.reset();
     linksByPage.Clear();

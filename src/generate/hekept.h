@@ -15,6 +15,7 @@
 #include "generate/hepagenames.h"
 #include "help/heproject.h"
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,8 @@ public:
     std::shared_ptr<const heIndexFile> indexFileRead;
     // The contents entries made while a full rebuild made the pages.
     std::shared_ptr<heContentsAhead> contentsAhead;
+    // The same while they are still being made.
+    std::shared_future<std::shared_ptr<heContentsAhead>> contentsComing;
     // What the reference check of each output format judged last.
     std::map<int, std::shared_ptr<heReferenceMemory>> references;
     // The links of page outputs unpacked from the ledger, by output.
@@ -120,6 +123,14 @@ public:
     // A key of every page's output name and links as learnt, while they are.
     bool linksKeyKnown = false;
     size_t linksKey = 0;
+    // The key of the settings and the tree in this generation, once made;
+    // the one the last contents and project files were judged with; and
+    // whether the contents are made ahead while the pages are, since the
+    // tree changed since.
+    bool settingsKeyKnown = false;
+    size_t settingsKey = 0;
+    size_t filesSettings = 0;
+    bool contentsWanted = false;
     // Set by a walk that made every page whole for a format just now (a
     // batch rebuild before its book): the next walk over them passes them
     // over without looking.

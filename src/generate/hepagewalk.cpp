@@ -1008,12 +1008,13 @@ size_t Walk::WorkerOfThisThread()
     return next;
 }
 
-// A full book rebuild makes the contents entries meanwhile on a thread of their own: the pages leave the tree as is.
+// A full book rebuild, or one after the tree changed, makes the contents entries meanwhile on a thread of their own.
 void Walk::StartContentsAhead()
 {
     m_kept.contentsAhead.reset();
+    m_kept.contentsComing = {};
     heProject& project = m_project;
-    if (m_run.Forced() && m_kept.collectBookOutputs && m_run.Jobs() > 1 && m_wholeTree)
+    if ((m_run.Forced() || m_kept.contentsWanted) && m_kept.collectBookOutputs && m_run.Jobs() > 1 && m_wholeTree)
         m_contents = std::async(std::launch::async, [&project] { return project.MakeContentsAhead(); });
 }
 
@@ -1149,11 +1150,13 @@ void Walk::NoteWhatStoppedWrote()
 // The contents made ahead kept when all went well, and the slots freed on the side by a run that keeps nothing.
 bool Walk::Finish()
 {
+    // Taken when the contents are written, which need not wait for them here.
     if (m_contents.valid())
     {
-        std::shared_ptr<heContentsAhead> made = m_contents.get();
         if (m_ok && !m_stopped)
-            m_kept.contentsAhead = std::move(made);
+            m_kept.contentsComing = m_contents.share();
+        else
+            m_contents.wait();
     }
     // The steps after the pages need none of what the walk knew of them.
     if (!m_run.KeepsForNext())
