@@ -15,6 +15,9 @@
 // "book-macro-few" and "book-macro-half" with a macro changed that a
 // hundredth of the pages use, or half of them; these print
 // "full=<ms> again=<ms of a generation with nothing changed> ms=<ms>".
+// QS_BENCH_PERF_CTL and QS_BENCH_PERF_ACK (fifos of "perf record
+// --delay=-1 --control=fifo:...") have perf record only the generation
+// after the edit.
 
 #include "benchwindow.h"
 #include "help/heproject.h"
@@ -29,6 +32,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -41,6 +45,29 @@ long CpuMs()
     getrusage(RUSAGE_SELF, &use);
     return long(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000 +
            long(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000;
+}
+
+// Tells a profiler started with "perf record --delay=-1 --control=fifo:<ctl>,<ack>"
+// to record only the measured run, when QS_BENCH_PERF_CTL and
+// QS_BENCH_PERF_ACK name those fifos.
+void Profile(const char* command)
+{
+    const char* control = std::getenv("QS_BENCH_PERF_CTL");
+    const char* ack = std::getenv("QS_BENCH_PERF_ACK");
+    if (!control || !ack)
+        return;
+    if (FILE* out = std::fopen(control, "w"))
+    {
+        std::fprintf(out, "%s\n", command);
+        std::fclose(out);
+        if (FILE* in = std::fopen(ack, "r"))
+        {
+            char answer[16];
+            if (!std::fgets(answer, sizeof answer, in))
+                answer[0] = 0;
+            std::fclose(in);
+        }
+    }
 }
 
 bool Work(heProject* project, const char* what)
@@ -179,10 +206,12 @@ int WindowAfterEdit(HtmlEditorFrame* frame, heProjectManager* manager, heProject
             return 1;
     }
     wxTheApp->Yield(true);
+    Profile("enable");
     const long cpu = CpuMs();
     wxStopWatch watch;
     const bool ok = GenerateFromMenu(frame, 1090);
     const long ms = watch.Time();
+    Profile("disable");
     // One page's edit is the bench's, not to be saved when the project
     // closes; an edit of the tree is saved, as the window asks on closing.
     if (changed)

@@ -16,7 +16,9 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -25,12 +27,43 @@ enum
     ID_REPORT_LIST = 1600
 };
 
-// Every document of the open projects by its full path.
-std::unordered_map<wxString, pmDocument*, wxStringHash, wxStringEqual> DocumentsByPath()
+// The rows are drawn from the dialog's table as they come into sight: a
+// report of many messages is not put into the list row by row.
+class ReportList : public wxListCtrl
 {
+public:
+    ReportList(heReportDialog* dialog, wxWindowID id, const wxSize& size)
+        : wxListCtrl(dialog, id, wxDefaultPosition, size, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL),
+          m_dialog(dialog)
+    {
+    }
+
+    wxString OnGetItemText(long item, long column) const override { return m_dialog->GetRowText(item, column); }
+
+private:
+    const heReportDialog* m_dialog;
+};
+
+// The documents of the open projects whose files are paths (full paths),
+// by path. Only a document whose file has the name one of paths ends in has
+// its full path made: a project may hold thousands of documents, and the
+// list names a few of them.
+std::unordered_map<wxString, pmDocument*, wxStringHash, wxStringEqual> DocumentsAt(const std::vector<wxString>& paths)
+{
+    using View = std::basic_string_view<wxStringCharType>;
+    const auto nameOf = [](const wxString& path) {
+        const View all(path.wx_str(), path.length());
+        const size_t slash = all.find_last_of(wxT('/'));
+        return slash == View::npos ? all : all.substr(slash + 1);
+    };
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> wanted;
+    std::unordered_set<View> names;
+    for (const wxString& path : paths)
+        if (!path.empty() && wanted.insert(path).second)
+            names.insert(nameOf(*wanted.find(path)));
     std::unordered_map<wxString, pmDocument*, wxStringHash, wxStringEqual> found;
     pmProjectManager* manager = pmGetProjectManager();
-    if (!manager)
+    if (!manager || wanted.empty())
         return found;
     std::vector<pmDocument*> pending;
     for (pmProject* project : pmListOf<pmProject>(manager->GetProjects()))
@@ -42,47 +75,84 @@ std::unordered_map<wxString, pmDocument*, wxStringHash, wxStringEqual> Documents
         pending.pop_back();
         if (!doc)
             continue;
-        if (!doc->GetFilename().empty())
-            found.emplace(doc->GetFullPath(), doc);
+        const wxString& filename = doc->GetFilename();
+        if (!filename.empty() && names.count(nameOf(filename)))
+        {
+            const wxString path = doc->GetFullPath();
+            if (wanted.count(path))
+                found.emplace(path, doc);
+        }
         for (pmDocument* child : pmListOf<pmDocument>(doc->GetChildren()))
             pending.push_back(child);
     }
     return found;
 }
+
 // The lines text takes in a column width wide, as the list draws it: broken
-// between words, a word wider than the column between its characters.
-std::vector<wxString> WrapText(const wxWindow& window, const wxString& text, int width)
+// between words, a word wider than the column between its characters. The
+// widths of words are kept in widths for the next message: most messages of
+// a report share most of their words, and each look at a width costs the
+// toolkit a layout of its own. A line made up from the widths of its words
+// is measured whole before it is taken.
+std::vector<wxString> WrapText(const wxWindow& window, const wxString& text, int width,
+                               std::unordered_map<wxString, int, wxStringHash, wxStringEqual>& widths)
 {
+    const auto measure = [&window](const wxString& candidate) { return window.GetTextExtent(candidate).x; };
+    const auto widthOf = [&](const wxString& word) {
+        const auto known = widths.find(word);
+        if (known != widths.end())
+            return known->second;
+        const int measured = measure(word);
+        widths.emplace(word, measured);
+        return measured;
+    };
     std::vector<wxString> lines;
     for (const wxString& paragraph : wxSplit(text, wxT('\n'), 0))
     {
-        if (width <= 0 || window.GetTextExtent(paragraph).x <= width)
+        if (width <= 0 || measure(paragraph) <= width)
         {
             lines.push_back(paragraph);
             continue;
         }
+        const int space = widthOf(wxT(" "));
         wxString line;
-        auto fits = [&window, width](const wxString& candidate) { return window.GetTextExtent(candidate).x <= width; };
+        int lineWidth = 0;
+        const auto fits = [&](const wxString& joined, int estimate) {
+            return estimate <= width && measure(joined) <= width;
+        };
         for (const wxString& word : wxSplit(paragraph, wxT(' '), 0))
         {
+            const int wordWidth = widthOf(word);
             const wxString joined = line.empty() ? word : line + wxT(" ") + word;
-            if (fits(joined))
+            const int estimate = line.empty() ? wordWidth : lineWidth + space + wordWidth;
+            // Taken on the words' widths while the line is short of the
+            // column by more than a word's worth, measured whole near it.
+            if (estimate + space < width / 2 || fits(joined, estimate))
             {
                 line = joined;
+                lineWidth = estimate;
                 continue;
             }
             if (!line.empty())
                 lines.push_back(line);
             line.clear();
+            lineWidth = 0;
+            if (wordWidth <= width)
+            {
+                line = word;
+                lineWidth = wordWidth;
+                continue;
+            }
             for (wxUniChar c : word)
             {
-                if (!line.empty() && !fits(line + c))
+                if (!line.empty() && measure(line + c) > width)
                 {
                     lines.push_back(line);
                     line.clear();
                 }
                 line << c;
             }
+            lineWidth = measure(line);
         }
         lines.push_back(line);
     }
@@ -94,7 +164,7 @@ pmDocument* heFindDocumentByPath(const wxString& path)
 {
     if (path.empty())
         return nullptr;
-    const auto documents = DocumentsByPath();
+    const auto documents = DocumentsAt({path});
     const auto found = documents.find(path);
     return found == documents.end() ? nullptr : found->second;
 }
@@ -129,8 +199,7 @@ heReportDialog::heReportDialog(wxWindow* parent)
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     m_heading = new wxStaticText(this, wxID_ANY, wxEmptyString);
     column->Add(m_heading, 0, wxEXPAND | wxALL, 8);
-    m_list = new wxListCtrl(this, ID_REPORT_LIST, wxDefaultPosition, wxSize(720, 260),
-                            wxLC_REPORT | wxLC_SINGLE_SEL);
+    m_list = new ReportList(this, ID_REPORT_LIST, wxSize(720, 260));
     m_list->SetHelpText(_("Double-click an entry to open its page at the line."));
     m_list->AppendColumn(_("Kind"), wxLIST_FORMAT_LEFT, 70);
     m_list->AppendColumn(_("Page"), wxLIST_FORMAT_LEFT, 160);
@@ -188,35 +257,50 @@ void heReportDialog::FillRows()
     const int width = m_list->GetColumnWidth(3) - 16;
     m_wrappedAt = m_list->GetColumnWidth(3);
     const long selected = GetItemOfRow(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
-    m_list->Freeze();
-    m_list->DeleteAllItems();
     m_rowItems.clear();
+    m_rowTexts.clear();
+    m_rowFirst.clear();
+    std::unordered_map<wxString, int, wxStringHash, wxStringEqual> widths;
     for (size_t i = 0; i < m_items.size(); ++i)
     {
-        const heReportItem& item = m_items[i];
-        const std::vector<wxString> lines = WrapText(*m_list, item.text, width);
+        const std::vector<wxString> lines = WrapText(*m_list, m_items[i].text, width, widths);
         for (size_t k = 0; k < lines.size(); ++k)
         {
-            const long row = long(m_rowItems.size());
             m_rowItems.push_back(i);
-            if (k == 0)
-            {
-                m_list->InsertItem(row, item.level == heReportLevel::Error ? _("Error") : _("Warning"));
-                m_list->SetItem(row, 1, m_pages[i]);
-                m_list->SetItem(row, 2, item.line > 0 ? wxString::Format(wxT("%d"), item.line) : wxString());
-            }
-            else
-                m_list->InsertItem(row, wxString());
-            m_list->SetItem(row, 3, lines[k]);
+            m_rowTexts.push_back(lines[k]);
+            m_rowFirst.push_back(k == 0);
         }
     }
-    m_list->Thaw();
+    m_list->SetItemCount(long(m_rowItems.size()));
+    m_list->Refresh();
     if (selected >= 0)
     {
         const auto first = std::find(m_rowItems.begin(), m_rowItems.end(), size_t(selected));
         const long row = long(first - m_rowItems.begin());
         m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+}
+
+wxString heReportDialog::GetRowText(long row, long column) const
+{
+    if (row < 0 || size_t(row) >= m_rowItems.size())
+        return wxString();
+    if (column == 3)
+        return m_rowTexts[size_t(row)];
+    if (!m_rowFirst[size_t(row)])
+        return wxString();
+    const heReportItem& item = m_items[m_rowItems[size_t(row)]];
+    switch (column)
+    {
+        case 0:
+            return item.level == heReportLevel::Error ? _("Error") : _("Warning");
+        case 1:
+            return m_pages[m_rowItems[size_t(row)]];
+        case 2:
+            return item.line > 0 ? wxString::Format(wxT("%d"), item.line) : wxString();
+        default:
+            return wxString();
     }
 }
 
@@ -230,7 +314,11 @@ void heReportDialog::ShowReport(const wxString& heading, const heReport& report)
     m_items = report.GetItems();
     m_headingText = heading;
     m_pages.clear();
-    const auto documents = DocumentsByPath();
+    std::vector<wxString> paths;
+    paths.reserve(m_items.size());
+    for (const heReportItem& item : m_items)
+        paths.push_back(item.page);
+    const auto documents = DocumentsAt(paths);
     for (const heReportItem& item : m_items)
     {
         const auto found = documents.find(item.page);
@@ -253,8 +341,6 @@ void heReportDialog::ShowReport(const wxString& heading, const heReport& report)
     if (!m_placed)
         m_wantedWidth = GetSize().x - m_list->GetClientSize().x + m_list->GetColumnWidth(0) +
                         m_list->GetColumnWidth(1) + m_list->GetColumnWidth(2) + messageWidth + 24;
-    m_list->DeleteAllItems();
-    m_rowItems.clear();
     FillRows();
     if (!m_items.empty())
         m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,

@@ -30,6 +30,8 @@ public:
     // The item a row of the list shows: a message longer than its column
     // goes on over the rows below its first, which name nothing else.
     long GetItemOfRow(long row) const;
+    // What a row shows in a column, as the list draws it.
+    wxString GetRowText(long row, long column) const;
     // Shows the page of item i, at its line when it has one; false when the
     // item names no document that is open.
     bool OpenItem(long i);
@@ -49,6 +51,8 @@ private:
     std::vector<heReportItem> m_items;
     std::vector<wxString> m_pages;    // the page column of each item
     std::vector<size_t> m_rowItems;   // the item of each row
+    std::vector<wxString> m_rowTexts; // the part of its message each row shows
+    std::vector<char> m_rowFirst;     // whether a row is its item's first
     int m_wrappedAt = 0;              // the message width the rows were made for
 
     wxDECLARE_EVENT_TABLE();

@@ -51,10 +51,15 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title,
             keeper.Restore();
             project->ForgetPageOutputs();
         }
-        else if (useCache)
+        else
         {
-            kept.ledger.Compact();
-            heSaveLedger(project->GetFilename(), kept.ledger);
+            if (useCache)
+            {
+                kept.ledger.Compact();
+                heSaveLedger(project->GetFilename(), kept.ledger);
+            }
+            // What the work wrote is read again meanwhile, for the next work.
+            kept.ledger.SettleAhead(run.Jobs());
         }
     }
 

@@ -144,7 +144,7 @@ public:
     const wxString& GetTypeName() const { return m_typeName; }
     void SetTypeName(const wxString& name) { m_typeName = name; }
     void SetIconName(const wxString& name) { m_iconName = name; }
-    wxString GetFilename() const { return m_filename; }
+    const wxString& GetFilename() const { return m_filename; }
     void SetFilename(const wxString& filename);
     // The content file's path; empty for a document without a project, and
     // for one whose file name leads outside the project folder, unless its

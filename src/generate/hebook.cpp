@@ -53,6 +53,9 @@ bool LeavesArchiveRoot(const wxString& name)
         return true;
     if (name.length() > 1 && name[1] == wxT(':'))
         return true;
+    // Only a part ".." climbs: most names hold none.
+    if (name.find(wxT("..")) == wxString::npos)
+        return false;
     int depth = 0;
     wxStringTokenizer parts(name, wxT("/\\"), wxTOKEN_RET_EMPTY_ALL);
     while (parts.HasMoreTokens())
@@ -444,7 +447,12 @@ public:
                 if (use.kind == heLedgerUse::Written)
                     m_previousIsOurs = m_ledger.Holds(use);
                 else if (use.kind == heLedgerUse::Read)
-                    m_took.emplace(use.file, use.hash);
+                {
+                    // By row, in one array: the book names thousands of files.
+                    if (m_took.size() <= use.file)
+                        m_took.resize(std::max<size_t>(use.file + 1, m_ledger.FileCount()));
+                    m_took[use.file] = {true, use.hash};
+                }
             }
         }
     }
@@ -453,8 +461,13 @@ public:
     void FindFiles()
     {
         m_files.assign(m_count, UINT32_MAX);
-        for (size_t i = 0; i < m_count; ++i)
+        // Those the ledger knows, on every core; the others made here.
+        heRunInShares(m_count, m_jobs, [this](size_t i) {
             if (!m_entries[i].made)
+                m_files[i] = m_ledger.FindFile(m_entries[i].source, true);
+        });
+        for (size_t i = 0; i < m_count; ++i)
+            if (!m_entries[i].made && m_files[i] == UINT32_MAX)
                 m_files[i] = m_ledger.File(m_entries[i].source, true);
     }
 
@@ -505,9 +518,18 @@ public:
                 MakeBookItem(m_entries[toRead[k]], m_items[toRead[k]]);
                 m_items[toRead[k]].work = false;
             });
+            // Told in order, without handing thousands of entries round.
+            for (size_t i = 0; i < m_count; i++)
+            {
+                // A cancelled book is no book: the previous one stays.
+                if (!m_run.Step(i, m_count, step))
+                    return false;
+                Tell(i);
+            }
+            return m_whole;
         }
         heRunInOrder(
-            m_count, few ? 1 : m_jobs, ahead,
+            m_count, m_jobs, ahead,
             [&](size_t i) {
                 if (m_items[i].work)
                     MakeBookItem(m_entries[i], m_items[i]);
@@ -639,6 +661,7 @@ public:
 
     // False once an entry was refused for its name.
     bool Result() const { return m_result; }
+    const std::vector<uint32_t>& Files() const { return m_files; }
 
 private:
     void PlaceEntry(size_t i, std::atomic<bool>& plain)
@@ -705,8 +728,8 @@ private:
             item.hashKnown = known;
             return true;
         }
-        const auto was = m_took.find(m_files[i]);
-        if (m_previousIsOurs && item.old && known && was != m_took.end() && was->second == now)
+        const bool took = m_files[i] < m_took.size() && m_took[m_files[i]].first;
+        if (m_previousIsOurs && item.old && known && took && m_took[m_files[i]].second == now)
         {
             item.kind = BookItemKind::Copied;
             item.unchanged = true;
@@ -838,7 +861,7 @@ private:
     bool m_still = false;   // the kept book is still the file at the archive
     bool m_previousIsOurs = false;
     // What the previous book took from each file, by the ledger.
-    std::unordered_map<uint32_t, uint64_t> m_took;
+    std::vector<std::pair<bool, uint64_t>> m_took;
     std::vector<uint32_t> m_files;   // each file entry's file in the ledger
     bool m_result = true;
     bool m_whole = true;
@@ -857,6 +880,8 @@ bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vecto
     book.OpenPrevious();
     book.LearnWhatPreviousTook();
     book.FindFiles();
+    if (written)
+        written->files = book.Files();
     if (!book.PlaceEntries())
     {
         // Written by the toolkit's writer, which reads every file.

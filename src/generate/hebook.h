@@ -65,6 +65,8 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
 // of pages); the last note of a path counts. The window holds the names
 // between generations, so that noting thousands of pages again in the next
 // takes no fresh memory: a name counts only once noted in this generation.
+// The page walk notes only what it made: the book takes an output not
+// noted as it finds it, through the ledger, as one found current.
 class heNotedOutputs
 {
 public:
@@ -129,6 +131,9 @@ struct heBookWritten
     heFileStamp stamp;
     uint64_t hash = 0;
     timespec takenBy{};
+    // Each entry's row in the ledger, found by the writer (UINT32_MAX for a
+    // made one).
+    std::vector<uint32_t> files;
 };
 
 // The help book written from entries: the entries are compressed on the

@@ -8,6 +8,7 @@
 #include "generate/hehash.h"
 #include "generate/hegenrun.h"
 #include "generate/hekept.h"
+#include "generate/hepagenames.h"
 #include "generate/hepagewalk.h"
 #include "generate/heworkers.h"
 #include "help/heids.h"
@@ -82,43 +83,41 @@ wxString Nowhere(const wxString& said, const wxString& value, const wxString& na
 }
 } // namespace
 
-// What a generation wrote, and whether a reference finds it there.
+// What a generation wrote, and whether a reference finds it there. Kept
+// from one check of a format to the next, and told what the next one holds
+// then: the names whose being held changed are what the pages that lead to
+// them are judged again for.
 class heOutputContents
 {
 public:
     heOutputContents(const wxString& projectFolder, const wxString& base, const wxArrayString& deleted,
-                     const wxArrayString* archived)
-        : m_projectFolder(projectFolder), m_base(base), m_deletedList(deleted), m_deleted(deleted.begin(), deleted.end())
+                     bool hasArchived)
+        : m_projectFolder(projectFolder), m_base(base), m_deletedList(deleted), m_deleted(deleted.begin(), deleted.end()),
+          m_hasArchived(hasArchived)
     {
-        if (archived)
-        {
-            // Kept with the check's memory, which outlives the names it was
-            // handed; looked up in name order.
-            m_hasArchived = true;
-            m_archived = *archived;
-            m_archivedOrder.resize(m_archived.size());
-            for (size_t i = 0; i < m_archivedOrder.size(); ++i)
-                m_archivedOrder[i] = i;
-            std::sort(m_archivedOrder.begin(), m_archivedOrder.end(),
-                      [this](size_t a, size_t b) { return m_archived[a] < m_archived[b]; });
-        }
     }
 
-    // Whether these contents were made from the same folders, deleted
-    // outputs and book names.
+    // Whether these contents read references from the same folders, with
+    // the same deleted outputs, and of a book or not.
     bool MadeFrom(const wxString& projectFolder, const wxString& base, const wxArrayString& deleted,
-                  const wxArrayString* archived) const
+                  bool hasArchived) const
     {
-        if (projectFolder != m_projectFolder || base != m_base || deleted != m_deletedList ||
-            (archived != nullptr) != m_hasArchived)
-            return false;
-        return !archived || *archived == m_archived;
+        return projectFolder == m_projectFolder && base == m_base && deleted == m_deletedList &&
+               hasArchived == m_hasArchived;
     }
 
-    void AddPage(const wxString& name)
+    // Takes the pages' output names and the book's entry names as they are
+    // now; changed receives the hash (NameHash) of each name whose being
+    // held they changed.
+    void Update(const std::vector<const wxString*>& pages, const wxArrayString* archived,
+                std::vector<size_t>& changed)
     {
+        ++m_round;
         if (m_base == m_projectFolder)
-            m_pages.insert(name);
+            Take(m_pages, pages.size(), [&pages](size_t i) -> const wxString& { return *pages[i]; }, changed);
+        if (m_hasArchived && archived)
+            Take(m_archived, archived->size(), [archived](size_t i) -> const wxString& { return (*archived)[i]; },
+                 changed);
     }
 
     // Whether every file looked for on disk is still there or still missing.
@@ -149,7 +148,7 @@ public:
     {
         if (m_pages.count(name))
             return true;
-        if (m_hasArchived && !Archived(name))
+        if (m_hasArchived && !m_archived.count(name))
             return false;
         {
             std::lock_guard<std::mutex> lock(m_seenMutex);
@@ -179,26 +178,51 @@ public:
         return true;
     }
 
+    // The hash a name's change is told by.
+    static size_t NameHash(const wxString& name) { return wxStringHash()(name); }
+
 private:
+    using Names = std::unordered_map<wxString, uint32_t, wxStringHash, wxStringEqual>;
+
+    // Marks the names given as held in this round, and lets go of those not
+    // given: thousands of names found again cost no copy of each.
+    template <class At>
+    void Take(Names& names, size_t count, const At& at, std::vector<size_t>& changed)
+    {
+        names.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto placed = names.try_emplace(at(i), m_round);
+            if (placed.second)
+                changed.push_back(NameHash(at(i)));
+            else
+                placed.first->second = m_round;
+        }
+        for (auto it = names.begin(); it != names.end();)
+        {
+            if (it->second == m_round)
+            {
+                ++it;
+                continue;
+            }
+            changed.push_back(NameHash(it->first));
+            it = names.erase(it);
+        }
+    }
+
+    // The output of a page deleted since the last save is still on disk.
+    bool OnDisk(const wxString& full) const { return !m_deleted.count(full) && wxFileName::FileExists(full); }
+
     wxString m_projectFolder;
     wxString m_base;
     wxArrayString m_deletedList;
     std::set<wxString> m_deleted;
-    bool Archived(const wxString& name) const
-    {
-        const auto at = std::lower_bound(m_archivedOrder.begin(), m_archivedOrder.end(), name,
-                                         [this](size_t i, const wxString& n) { return m_archived[i] < n; });
-        return at != m_archivedOrder.end() && m_archived[*at] == name;
-    }
-    // The output of a page deleted since the last save is still on disk.
-    bool OnDisk(const wxString& full) const { return !m_deleted.count(full) && wxFileName::FileExists(full); }
-
     bool m_hasArchived = false;
-    wxArrayString m_archived;   // the book's entry names, when there is a book
-    std::vector<size_t> m_archivedOrder;
-    // Looked up for every link of every page: hashed, so that the check
-    // grows with the links, not faster.
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_pages;
+    uint32_t m_round = 0;
+    // The pages' output names and the book's entry names, each with the
+    // round it was last given in. Looked up for every link of every page:
+    // hashed, so that the check grows with the links, not faster.
+    Names m_pages, m_archived;
     std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
     std::mutex m_seenMutex;
 };
@@ -207,7 +231,8 @@ private:
 // While the targets stand (the pages' output names, the book's names, the
 // files looked for on disk, the keyword index file), a page whose links are
 // those judged before finds what it found then, and the keywords likewise:
-// a generation after a small change judges again only what changed.
+// a generation after a small change judges again only what changed, and
+// what leads to a name that came or went.
 struct heReferenceMemory
 {
     struct Finding
@@ -217,84 +242,117 @@ struct heReferenceMemory
     struct PageJudged
     {
         bool known = false;   // judged from links with that key
+        const heTextEditorDocument* page = nullptr;
+        wxString filename;    // the page's then, which its output name follows from
         size_t linksKey = 0;
         std::vector<Finding> found;
+        // The hashes of the names its references led to, in order.
+        std::vector<size_t> names;
     };
     std::unique_ptr<heOutputContents> output;
-    // Every page's file name and output name, in page order.
-    std::vector<wxString> filenames, relatives;
+    // In page order.
     std::vector<PageJudged> pages;
-    // The keyword index file judged, and what was said of it.
+    // The keyword index file judged, what was said of it and the hashes of
+    // the names its keywords led to, in order.
     bool keywordsKnown = false;
     wxString indexPath, indexEncoding;
     size_t indexHash = 0;
     std::vector<wxString> keywordsSaid;
+    std::vector<size_t> keywordNames;
 };
 
 namespace
 {
 using LinksKnown = std::vector<std::shared_ptr<const heOutputLinks>>;
 
-// The pages and link documents below the help root, in the tree's order.
-void CollectDocuments(heProject& project, std::vector<heTextEditorDocument*>& pages,
-                      std::vector<pmURLDocument*>& links)
+// The link documents below the help root, in the tree's order.
+void CollectLinks(heProject& project, std::vector<pmURLDocument*>& links)
 {
     pmDocument* helpRoot = project.GetHelpRootNode() ? project.GetHelpRootNode() : project.GetProjectRootNode();
     heWalkDocuments(helpRoot, [&](pmDocument* doc) {
-        if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(doc))
-            pages.push_back(page);
-        else if (pmURLDocument* link = pmCheckedCast<pmURLDocument>(doc))
+        if (pmURLDocument* link = pmCheckedCast<pmURLDocument>(doc))
             links.push_back(link);
     });
 }
 
-// Whether what the references may lead to stands as the memory judged it;
-// when not, the memory starts afresh from the pages as they are.
-bool KeepTargets(heReferenceMemory& memory, heProject& project, const std::vector<heTextEditorDocument*>& pages,
-                 const wxString& base, const wxArrayString* archived)
+// Whether a sorted list of name hashes holds one of changed (sorted).
+bool LeadsToAny(const std::vector<size_t>& names, const std::vector<size_t>& changed)
 {
-    const wxString folder = project.GetProjectFolder();
-    // A page's output name follows from its file name alone.
-    bool namesStand = memory.filenames.size() == pages.size();
-    for (size_t i = 0; namesStand && i < pages.size(); ++i)
-        namesStand = pages[i]->GetFilename() == memory.filenames[i];
-    if (namesStand && memory.output && memory.output->MadeFrom(folder, base, project.GetDeleteList(), archived) &&
-        memory.output->DiskAsSeen())
-        return true;
-    memory.output.reset(new heOutputContents(folder, base, project.GetDeleteList(), archived));
-    memory.filenames.clear();
-    memory.relatives.clear();
-    memory.filenames.reserve(pages.size());
-    memory.relatives.reserve(pages.size());
-    for (heTextEditorDocument* page : pages)
+    size_t i = 0, j = 0;
+    while (i < names.size() && j < changed.size())
     {
-        memory.filenames.push_back(page->GetFilename());
-        memory.relatives.push_back(page->GetRelativeOutputHtmlFilename(true));
-        memory.output->AddPage(memory.relatives.back());
+        if (names[i] == changed[j])
+            return true;
+        if (names[i] < changed[j])
+            ++i;
+        else
+            ++j;
     }
-    memory.pages.assign(pages.size(), heReferenceMemory::PageJudged());
-    memory.keywordsKnown = false;
     return false;
 }
 
+// Brings the memory to the pages and targets as they are: each page keeps
+// what was judged of it while its file name stands; the targets take the
+// names now. False when everything is judged afresh (the folders, the
+// deleted outputs or the files on disk changed); else changed holds the
+// hashes of the names whose being held changed, in order.
+bool KeepTargets(heReferenceMemory& memory, heProject& project, const heTreePages& tree, const wxString& base,
+                 const wxArrayString* archived, std::vector<size_t>& changed)
+{
+    const wxString folder = project.GetProjectFolder();
+    bool stand = memory.output && memory.output->MadeFrom(folder, base, project.GetDeleteList(), archived != nullptr) &&
+                 memory.output->DiskAsSeen();
+    if (!stand)
+        memory.output.reset(new heOutputContents(folder, base, project.GetDeleteList(), archived != nullptr));
+    std::vector<heReferenceMemory::PageJudged> judged(tree.pages.size());
+    if (stand)
+    {
+        // Found again by page, where it stands now.
+        for (heReferenceMemory::PageJudged& before : memory.pages)
+        {
+            const size_t at = tree.IndexOf(before.page);
+            if (at != SIZE_MAX && !judged[at].page && before.filename == tree.names[at]->filename)
+                judged[at] = std::move(before);
+        }
+    }
+    for (size_t i = 0; i < judged.size(); ++i)
+    {
+        if (judged[i].page)
+            continue;
+        judged[i].page = tree.pages[i];
+        judged[i].filename = tree.names[i]->filename;
+    }
+    memory.pages.swap(judged);
+    std::vector<const wxString*> relatives(tree.names.size());
+    for (size_t i = 0; i < relatives.size(); ++i)
+        relatives[i] = &tree.names[i]->relative;
+    changed.clear();
+    memory.output->Update(relatives, archived, changed);
+    std::sort(changed.begin(), changed.end());
+    if (!stand)
+        memory.keywordsKnown = false;
+    return stand;
+}
+
 // A page is judged again when its links are not those judged before (or
-// not known: they are read from its output then); every page when the
-// targets changed. known: each page's links, when the run knows them.
-std::vector<size_t> PagesToJudge(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages,
-                                 const heReferenceMemory& memory, bool targetsStand, LinksKnown& known)
+// not known: they are read from its output then), when one of them led to
+// a name that came or went, and every page when the targets changed.
+// known: each page's links, when the run knows them.
+std::vector<size_t> PagesToJudge(heGenerationRun& run, const heTreePages& tree, const heReferenceMemory& memory,
+                                 bool targetsStand, const std::vector<size_t>& changed, LinksKnown& known)
 {
     std::vector<size_t> judge;
-    judge.reserve(targetsStand ? 0 : pages.size());
-    known.assign(pages.size(), nullptr);
-    for (size_t i = 0; i < pages.size(); ++i)
+    known.assign(tree.pages.size(), nullptr);
+    for (size_t i = 0; i < tree.pages.size(); ++i)
     {
+        const heReferenceMemory::PageJudged& judged = memory.pages[i];
+        size_t key = 0;
+        if (targetsStand && judged.known && heLinksKeyOf(run, *tree.pages[i], key) && judged.linksKey == key &&
+            !LeadsToAny(judged.names, changed))
+            continue;
         // A run that keeps nothing for a next one unpacks them where judged.
         if (run.KeepsForNext())
-            known[i] = heLinksOf(run, *pages[i]);
-        size_t key = 0;
-        if (targetsStand && heLinksKeyOf(run, *pages[i], key) && memory.pages[i].known &&
-            memory.pages[i].linksKey == key)
-            continue;
+            known[i] = heLinksOf(run, *tree.pages[i]);
         judge.push_back(i);
     }
     return judge;
@@ -302,11 +360,13 @@ std::vector<size_t> PagesToJudge(heGenerationRun& run, const std::vector<heTextE
 
 // What one page's references lead to nothing of output, in words: its
 // links known, or read from its output. pageFolder: where its references
-// are read from (empty: the folder of the output's pages).
+// are read from (empty: the folder of the output's pages). names receives
+// the hashes of the names its references led to, in order.
 void JudgePage(heOutputContents& output, heTextEditorDocument* page, const wxString& pageFolder,
-               const heOutputLinks* known, std::vector<heReferenceMemory::Finding>& found)
+               const heOutputLinks* known, std::vector<heReferenceMemory::Finding>& found, std::vector<size_t>& names)
 {
     found.clear();
+    names.clear();
     std::vector<heUsedLink> readUsed;
     std::vector<wxString> readPages;
     const std::vector<heUsedLink>* used = known ? &known->used : nullptr;
@@ -320,11 +380,20 @@ void JudgePage(heOutputContents& output, heTextEditorDocument* page, const wxStr
     std::set<wxString> told;
     auto check = [&](const wxString& value, bool isPage) {
         if (pageFolder.empty() && output.HoldsPageNamed(value))
+        {
+            names.push_back(heOutputContents::NameHash(value));
             return;
+        }
         wxString name;
         bool outside;
-        if (!output.Resolve(pageFolder, value, name, outside) || (!outside && output.Holds(name)))
+        if (!output.Resolve(pageFolder, value, name, outside))
             return;
+        if (!outside)
+        {
+            names.push_back(heOutputContents::NameHash(name));
+            if (output.Holds(name))
+                return;
+        }
         if (!told.insert(value).second)
             return;
         // The output writes what lies beyond ASCII as references; the
@@ -345,6 +414,8 @@ void JudgePage(heOutputContents& output, heTextEditorDocument* page, const wxStr
         check(value, true);
     for (const heUsedLink& link : *used)
         check(link.value, false);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
 }
 
 // The links of a page judged on a worker, for a run that keeps nothing for
@@ -359,7 +430,7 @@ std::shared_ptr<const heOutputLinks> LinksToJudge(heGenerationRun& run, const he
 // neighbouring pages (a page's links may be unpacked there). Most pages
 // find everything: handing them over one by one cost more than looking
 // their links up. single: every page's references are read from one folder.
-void JudgePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages, heReferenceMemory& memory,
+void JudgePages(heGenerationRun& run, const heTreePages& tree, heReferenceMemory& memory,
                 const std::vector<size_t>& judge, const LinksKnown& known, bool single)
 {
     // A few pages are judged on this thread: the workers are not asked for.
@@ -367,25 +438,27 @@ void JudgePages(heGenerationRun& run, const std::vector<heTextEditorDocument*>& 
     std::vector<char> keyed(judge.size(), 0);
     std::vector<size_t> keys(judge.size(), 0);
     for (size_t j = 0; j < judge.size(); ++j)
-        keyed[j] = heLinksKeyOf(run, *pages[judge[j]], keys[j]);
+        keyed[j] = heLinksKeyOf(run, *tree.pages[judge[j]], keys[j]);
     heRunInShares(judge.size(), jobs, [&](size_t j) {
         const size_t i = judge[j];
         heReferenceMemory::PageJudged& judged = memory.pages[i];
         judged.known = keyed[j] != 0;
         judged.linksKey = keys[j];
-        const wxString pageFolder = single ? wxString() : heFolderOf(memory.relatives[i]);
-        const std::shared_ptr<const heOutputLinks> links = known[i] ? known[i] : LinksToJudge(run, *pages[i]);
-        JudgePage(*memory.output, pages[i], pageFolder, links.get(), judged.found);
+        const wxString pageFolder = single ? wxString() : heFolderOf(tree.names[i]->relative);
+        const std::shared_ptr<const heOutputLinks> links = known[i] ? known[i] : LinksToJudge(run, *tree.pages[i]);
+        JudgePage(*memory.output, tree.pages[i], pageFolder, links.get(), judged.found, judged.names);
     });
 }
 
 // What was found is told in page order, with its line in the source.
-void TellPageFindings(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages,
-                      const heReferenceMemory& memory, std::set<wxString>* told)
+void TellPageFindings(heGenerationRun& run, const heTreePages& tree, const heReferenceMemory& memory,
+                      std::set<wxString>* told)
 {
-    for (size_t i = 0; i < pages.size(); ++i)
+    for (size_t i = 0; i < tree.pages.size(); ++i)
     {
-        heTextEditorDocument* page = pages[i];
+        if (memory.pages[i].found.empty())
+            continue;
+        heTextEditorDocument* page = tree.pages[i];
         // The line is looked for every time: the text may have moved.
         for (const heReferenceMemory::Finding& finding : memory.pages[i].found)
         {
@@ -414,47 +487,65 @@ void CheckContentsEntries(heGenerationRun& run, const std::vector<pmURLDocument*
     }
 }
 
-// What the keywords of the index file lead to nothing of output, in words.
-std::vector<wxString> JudgeKeywords(const heIndexFile& index, heOutputContents& output)
+// What the keywords of the index file lead to nothing of output, in words;
+// names receives the hashes of the names they led to, in order.
+std::vector<wxString> JudgeKeywords(const heIndexFile& index, heOutputContents& output, std::vector<size_t>& names)
 {
     std::vector<wxString> said;
+    names.clear();
     index.ForEachKeyword([&](const heKeywordDef& keyword) {
         std::set<wxString> told;
         for (const wxString& url : keyword.GetURLs())
         {
             if (output.HoldsPageNamed(url))
+            {
+                names.push_back(heOutputContents::NameHash(url));
                 continue;
+            }
             wxString name;
             bool outside;
-            if (!output.Resolve(wxString(), url, name, outside) || (!outside && output.Holds(name)) ||
-                !told.insert(url).second)
+            if (!output.Resolve(wxString(), url, name, outside))
+                continue;
+            if (!outside)
+            {
+                names.push_back(heOutputContents::NameHash(name));
+                if (output.Holds(name))
+                    continue;
+            }
+            if (!told.insert(url).second)
                 continue;
             said.push_back(wxString::Format(_("the keyword \"%s\" leads nowhere: the output holds no %s"),
                                             keyword.GetKeyword(), url));
         }
     });
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return said;
 }
 
 // The keyword index as the output carries it: judged again when its file
-// or encoding changed, and told of the index file, whose name the writer
-// knows.
-void CheckKeywords(heGenerationRun& run, heReferenceMemory& memory)
+// or encoding changed or a name a keyword led to came or went, and told of
+// the index file, whose name the writer knows.
+void CheckKeywords(heGenerationRun& run, heReferenceMemory& memory, const std::vector<size_t>& changed)
 {
     heProject& project = run.Project();
     const wxString indexFile = project.GetKeywordIndexFilename();
     if (!wxFileName::FileExists(indexFile))
         return;
-    // Hashed before it is read: a file changed meanwhile is read again next time.
+    // Hashed before it is read: a file changed meanwhile is read again next
+    // time. Through the ledger, whose looks vouch for a file read before.
     const wxString encoding = project.GetKeywordIndexEncoding();
-    size_t indexHash = 0;
-    const bool hashed = heHashFile(indexFile, indexHash);
+    heLedger& ledger = run.Ledger();
+    const uint32_t file = ledger.File(indexFile, true);
+    ledger.LookOne(file, run.Looks());
+    uint64_t indexHash = 0;
+    const bool hashed = ledger.HashNow(file, indexHash);
     if (!(hashed && memory.keywordsKnown && memory.indexHash == indexHash && memory.indexPath == indexFile &&
-          memory.indexEncoding == encoding))
+          memory.indexEncoding == encoding && !LeadsToAny(memory.keywordNames, changed)))
     {
         memory.keywordsKnown = false;
         const std::shared_ptr<const heIndexFile> index = heReadKeywordIndexFile(run, indexFile, true);
-        memory.keywordsSaid = JudgeKeywords(*index, *memory.output);
+        memory.keywordsSaid = JudgeKeywords(*index, *memory.output, memory.keywordNames);
         memory.keywordsKnown = hashed && !index->GetLoadFailed();
         memory.indexHash = indexHash;
         memory.indexPath = indexFile;
@@ -475,9 +566,9 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
     if (single && !project.GetTargetFilename().empty())
         base = wxFileName(project.GetTargetFilename()).GetPath();
 
-    std::vector<heTextEditorDocument*> pages;
+    const heTreePages& tree = heTreePagesOf(run);
     std::vector<pmURLDocument*> links;
-    CollectDocuments(project, pages, links);
+    CollectLinks(project, links);
 
     // A run that only reads its project (the command line) checks once and
     // keeps nothing for a next time.
@@ -485,15 +576,16 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
     if (!kept)
         kept = std::make_shared<heReferenceMemory>();
     heReferenceMemory& memory = *kept;
-    const bool targetsStand = KeepTargets(memory, project, pages, base, archived);
+    std::vector<size_t> changed;
+    const bool targetsStand = KeepTargets(memory, project, tree, base, archived, changed);
 
     LinksKnown known;
-    const std::vector<size_t> judge = PagesToJudge(run, pages, memory, targetsStand, known);
-    JudgePages(run, pages, memory, judge, known, single);
-    TellPageFindings(run, pages, memory, told);
+    const std::vector<size_t> judge = PagesToJudge(run, tree, memory, targetsStand, changed, known);
+    JudgePages(run, tree, memory, judge, known, single);
+    TellPageFindings(run, tree, memory, told);
 
     if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return;
     CheckContentsEntries(run, links, *memory.output);
-    CheckKeywords(run, memory);
+    CheckKeywords(run, memory, changed);
 }

@@ -79,7 +79,18 @@ std::unique_ptr<heFileLooks> heFileLooks::Create()
     return std::unique_ptr<heFileLooks>(new heFileLooks(fd));
 }
 
-heFileLooks::heFileLooks(int fd) : m_fd(fd) {}
+namespace
+{
+// Rounds of every table: a thread's folder found in one table is never
+// taken for another's that came later at the same address.
+uint64_t NextRound()
+{
+    static std::atomic<uint64_t> rounds{0};
+    return ++rounds;
+}
+} // namespace
+
+heFileLooks::heFileLooks(int fd) : m_fd(fd), m_round(NextRound()) {}
 
 void heFileLooks::KeptLook::Take(const struct stat& st)
 {
@@ -115,15 +126,28 @@ void heFileLooks::SetTrustAll(bool trust)
     s_trustAll.store(trust);
 }
 
+size_t heFileLooks::Folder::Size() const
+{
+    size_t size = 0;
+    for (const Shard& shard : shards)
+        size += shard.files.Size();
+    return size;
+}
+
+void heFileLooks::Folder::Clear()
+{
+    for (Shard& shard : shards)
+        shard.files.Clear();
+}
+
 size_t heFileLooks::Kept() const
 {
-    std::unique_lock<SpinLock> lock(m_mutex);
-    return m_kept;
+    return m_kept.load();
 }
 
 void heFileLooks::Drop(Folder* folder)
 {
-    m_kept -= folder->files.Size();
+    m_kept -= folder->Size();
     if (folder->watch >= 0)
     {
         const auto users = m_byWatch.find(folder->watch);
@@ -141,8 +165,18 @@ void heFileLooks::Drop(Folder* folder)
     m_folders.erase(folder->path);
 }
 
+void heFileLooks::TakeTold(std::vector<std::string>& paths, bool& all)
+{
+    std::unique_lock<SpinLock> lock(m_mutex);
+    paths.clear();
+    paths.swap(m_told);
+    all = m_toldAll;
+    m_toldAll = false;
+}
+
 void heFileLooks::DropAll()
 {
+    m_toldAll = true;
     for (const auto& watch : m_byWatch)
         inotify_rm_watch(m_fd, watch.first);
     m_byWatch.clear();
@@ -163,13 +197,20 @@ void heFileLooks::Catch()
     if (caught.all)
     {
         DropAll();
+        m_round = NextRound();
         return;
     }
     FindMovedFolders(caught.gone);
     std::sort(caught.gone.begin(), caught.gone.end());
     caught.gone.erase(std::unique(caught.gone.begin(), caught.gone.end()), caught.gone.end());
     for (Folder* folder : caught.gone)
+    {
+        // Nothing was kept of a folder not watched.
+        if (folder->watch >= 0)
+            m_toldAll = true;
         Drop(folder);
+    }
+    m_round = NextRound();
 }
 
 // Takes in every event the kernel holds; false when the instance failed, as nothing it kept can be trusted again.
@@ -188,6 +229,7 @@ bool heFileLooks::ReadEvents(Caught& caught)
             DropAll();
             close(m_fd);
             m_fd = -1;
+            m_round = NextRound();
             return false;
         }
         for (ssize_t at = 0; at < got;)
@@ -227,7 +269,8 @@ void heFileLooks::TakeEvent(const struct inotify_event& event, Caught& caught)
         {
             caught.lastName.assign(event.name, nameLength);
             caught.lastWatch = event.wd;
-            m_kept -= size_t(folder->files.Erase(caught.lastName));
+            m_kept -= size_t(folder->ShardOf(caught.lastName).files.Erase(caught.lastName));
+            m_told.push_back(folder->path == "/" ? "/" + caught.lastName : folder->path + "/" + caught.lastName);
             // A folder inside renamed, removed or a link to one re-pointed.
             if (m_folders.size() > 1)
             {
@@ -239,8 +282,9 @@ void heFileLooks::TakeEvent(const struct inotify_event& event, Caught& caught)
         }
         else
         {
-            m_kept -= folder->files.Size();
-            folder->files.Clear();
+            m_kept -= folder->Size();
+            folder->Clear();
+            m_toldAll = true;
         }
     }
 }
@@ -287,48 +331,66 @@ heFileLooks::Folder* heFileLooks::WatchedFolder(const std::string& path)
     return made;
 }
 
-int heFileLooks::Look(const char* path, bool follow, struct stat& st)
+int heFileLooks::Look(const char* path, bool follow, struct stat& st, bool* kept)
+{
+    bool keeps = false;
+    const int got = LookKept(path, follow, st, keeps);
+    if (kept)
+        *kept = keeps;
+    return got;
+}
+
+int heFileLooks::LookKept(const char* path, bool follow, struct stat& st, bool& keeps)
 {
     // Only a name in a folder given in full is kept.
     const char* slash = path[0] == '/' ? std::strrchr(path, '/') : nullptr;
     const char* name = slash ? slash + 1 : nullptr;
     if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return follow ? stat(path, &st) : lstat(path, &st);
-    // Kept once a thread: thousands of looks a round.
+    // Kept once a thread: thousands of looks a round, most in one folder.
     thread_local std::string folderPath, fileName;
+    thread_local std::string lastPath;
+    thread_local uint64_t lastRound = 0;
+    thread_local Folder* lastFolder = nullptr;
     folderPath.assign(path, slash == path ? 1 : size_t(slash - path));
     fileName.assign(name);
     Folder* folder = nullptr;
-    bool ask = false;   // taken with the system call, not kept
+    bool ask = m_fd < 0;   // taken with the system call, not kept
+    const uint64_t round = m_round.load();
+    if (!ask && lastRound == round && lastPath == folderPath)
+        folder = lastFolder;
+    else if (!ask)
     {
         std::unique_lock<SpinLock> lock(m_mutex);
-        const auto found = m_fd < 0 ? m_folders.end() : m_folders.find(folderPath);
-        if (m_fd < 0)
-            ask = true;
-        else if (found == m_folders.end())
-            folder = WatchedFolder(folderPath);
-        else
-            folder = found->second.get();
-        if (folder && folder->watch < 0)
-            ask = true;
-        else if (folder)
+        const auto found = m_folders.find(folderPath);
+        folder = found == m_folders.end() ? WatchedFolder(folderPath) : found->second.get();
+        lastRound = round;
+        lastPath = folderPath;
+        lastFolder = folder;
+    }
+    if (folder && folder->watch < 0)
+        ask = true;
+    Folder::Shard* shard = ask ? nullptr : &folder->ShardOf(fileName);
+    if (shard)
+    {
+        std::unique_lock<SpinLock> lock(shard->lock);
+        if (const KeptLook* file = shard->files.Find(fileName))
         {
-            if (const KeptLook* file = folder->files.Find(fileName))
+            const KeptLook& kept = *file;
+            if (kept.error)
             {
-                const KeptLook& kept = *file;
-                if (kept.error)
-                {
-                    errno = kept.error;
-                    return -1;
-                }
-                // Where a link leads is no part of its folder.
-                if (follow && S_ISLNK(kept.mode))
-                    ask = true;
-                else
-                {
-                    kept.Give(st);
-                    return 0;
-                }
+                keeps = true;
+                errno = kept.error;
+                return -1;
+            }
+            // Where a link leads is no part of its folder.
+            if (follow && S_ISLNK(kept.mode))
+                ask = true;
+            else
+            {
+                kept.Give(st);
+                keeps = true;
+                return 0;
             }
         }
     }
@@ -344,15 +406,18 @@ int heFileLooks::Look(const char* path, bool follow, struct stat& st)
         kept.error = error;
         if (got == 0)
             kept.Take(own);
-        std::unique_lock<SpinLock> lock(m_mutex);
+        std::unique_lock<SpinLock> lock(shard->lock);
         // Folders go only in Catch, which no look runs beside.
         bool made = false;
-        KeptLook& held = folder->files.Get(fileName, &made);
+        KeptLook& held = shard->files.Get(fileName, &made);
         if (made)
         {
             held = kept;
             ++m_kept;
         }
+        // What another thread put there first stands for the same file, or
+        // is let go with it when told.
+        keeps = true;
     }
     if (got != 0)
     {
@@ -360,7 +425,10 @@ int heFileLooks::Look(const char* path, bool follow, struct stat& st)
         return -1;
     }
     if (follow && S_ISLNK(own.st_mode))
+    {
+        keeps = false;
         return stat(path, &st);
+    }
     st = own;
     return 0;
 }

@@ -9,8 +9,9 @@
 
 #include <sys/stat.h>
 
-#include <memory>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +36,15 @@ public:
     // nothing was told of the file since it was kept: 0, or -1 with errno
     // set. Fills the type, links, device, inode, size and the two times.
     // Safe on any number of threads between two calls of Catch.
-    int Look(const char* path, bool follow, struct stat& st);
+    // kept, when given: whether the answer stays true until the kernel
+    // tells of the name (it was found in the table or put there).
+    int Look(const char* path, bool follow, struct stat& st, bool* kept = nullptr);
+
+    // What Catch took in since the last call, for answers kept elsewhere
+    // from the kept looks: the full paths of the names told of, and whether
+    // every kept look was let go (a watched folder gone, events lost).
+    // Called on the thread of Catch, while no look runs.
+    void TakeTold(std::vector<std::string>& paths, bool& all);
 
     // How many looks the table keeps (for deciding how to spend threads).
     size_t Kept() const;
@@ -60,15 +69,39 @@ private:
         void Take(const struct stat& st);
         void Give(struct stat& st) const;
     };
+    // Held for a hash look-up or an insert, and over system calls only
+    // when a folder is first seen or in Catch, which no look runs beside:
+    // a lock that puts waiters to sleep costs far more than a look-up.
+    class SpinLock
+    {
+    public:
+        void lock();
+        void unlock() { m_held.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag m_held = ATOMIC_FLAG_INIT;
+    };
     struct Folder
     {
         std::string path;
         int watch = -1;        // -1: not watched, every look in it is taken
         dev_t device = 0;      // what the path named when the watch was added
         ino_t inode = 0;
-        heNameTable<KeptLook> files;   // by file name
+        // By file name, in shards of their own lock: the looks of a round
+        // run on every core, most of them in the one folder of the pages.
+        static constexpr size_t kShards = 256;
+        struct Shard
+        {
+            SpinLock lock;
+            heNameTable<KeptLook> files;
+        };
+        Shard shards[kShards];
+        Shard& ShardOf(const std::string& name) { return shards[std::hash<std::string>()(name) % kShards]; }
+        size_t Size() const;
+        void Clear();
     };
 
+    int LookKept(const char* path, bool follow, struct stat& st, bool& keeps);
     // The folder of that path, watched before its first look; made under
     // the lock held for writing.
     Folder* WatchedFolder(const std::string& path);
@@ -89,23 +122,17 @@ private:
     void FindMovedFolders(std::vector<Folder*>& gone) const;
 
     int m_fd;
-    // Held for a hash look-up or an insert, and over system calls only
-    // when a folder is first seen or in Catch, which no look runs beside:
-    // a lock that puts waiters to sleep costs far more than a look-up.
-    class SpinLock
-    {
-    public:
-        void lock();
-        void unlock() { m_held.clear(std::memory_order_release); }
-
-    private:
-        std::atomic_flag m_held = ATOMIC_FLAG_INIT;
-    };
+    // Held for the table of folders.
     mutable SpinLock m_mutex;
     std::unordered_map<std::string, std::unique_ptr<Folder>> m_folders;
     std::unordered_map<int, std::vector<Folder*>> m_byWatch;
-    size_t m_kept = 0;
+    // Changes whenever a folder may have gone (each Catch): a thread's last
+    // folder found is taken again only while it stands.
+    std::atomic<uint64_t> m_round{0};
+    std::atomic<size_t> m_kept{0};
     bool m_lost = false;
+    std::vector<std::string> m_told;
+    bool m_toldAll = false;
 };
 
 #endif

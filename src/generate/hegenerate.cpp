@@ -13,6 +13,7 @@
 #include "generate/hehash.h"
 #include "generate/hekept.h"
 #include "generate/heoutputkeeper.h"
+#include "generate/hepagenames.h"
 #include "generate/hepagewalk.h"
 #include "generate/heworkers.h"
 #include "help/heids.h"
@@ -176,39 +177,63 @@ void NoteThere(heLedger& ledger, heLedgerEntry& entry, const wxString& path, boo
 // besides the project's tree.
 size_t LinksKey(heGenerationRun& run)
 {
+    // The same for the steps after the pages, which take none in.
+    heKeptGeneration& kept = *run.Kept();
+    if (kept.linksKeyKnown)
+        return kept.linksKey;
     // Each page's part on every core, folded in in page order.
-    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
-    std::vector<wxString> names(pages.size());
-    std::vector<size_t> keys(pages.size(), 1);
-    heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
-        names[i] = pages[i]->GetRelativeOutputHtmlFilename(true);
+    const heTreePages& tree = heTreePagesOf(run);
+    std::vector<size_t> keys(tree.pages.size(), 1);
+    heRunInShares(tree.pages.size(), run.Jobs(), [&](size_t i) {
         size_t key = 0;
-        if (heLinksKeyOf(run, *pages[i], key))
+        if (heLinksKeyOf(run, *tree.pages[i], key))
             keys[i] = key;
     });
     size_t h = heHashStart;
-    for (size_t i = 0; i < pages.size(); ++i)
+    for (size_t i = 0; i < tree.pages.size(); ++i)
     {
-        h = heHashHeld(h, names[i]);
+        h = heHashHeld(h, tree.names[i]->relative);
         h = heHashNumber(h, keys[i]);
     }
+    kept.linksKey = h;
+    kept.linksKeyKnown = !kept.linksByPage.empty();
     return h;
 }
 
-using OutputNames = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
+// The output names of the generation's pages, for the project's lists and
+// contents: read only, on any thread.
+heOutputNameProvider TreeNames(heGenerationRun& run)
+{
+    const heTreePages& tree = heTreePagesOf(run);
+    return [&tree](const heTextEditorDocument& page) -> const wxString* {
+        const size_t at = tree.IndexOf(&page);
+        return at == SIZE_MAX ? nullptr : &tree.names[at]->relative;
+    };
+}
 
-// The pages' output names, made on every core.
+// The pages' output names, as a set to look names up in.
+class OutputNames
+{
+public:
+    explicit OutputNames(heGenerationRun& run)
+    {
+        const heTreePages& tree = heTreePagesOf(run);
+        m_names.reserve(tree.names.size());
+        for (const hePageName* name : tree.names)
+            m_names.insert(ViewOf(name->relative));
+    }
+    size_t count(const wxString& name) const { return m_names.count(ViewOf(name)); }
+
+private:
+    using View = std::basic_string_view<wxStringCharType>;
+    static View ViewOf(const wxString& name) { return View(name.wx_str(), name.length()); }
+    // Views of the names the generation's tree holds, which outlive this.
+    std::unordered_set<View> m_names;
+};
+
 OutputNames PageOutputs(heGenerationRun& run)
 {
-    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
-    std::vector<wxString> names(pages.size());
-    heRunInShares(pages.size(), run.Jobs(),
-                  [&](size_t i) { names[i] = pages[i]->GetRelativeOutputHtmlFilename(true); });
-    OutputNames outputs;
-    outputs.reserve(names.size());
-    for (wxString& name : names)
-        outputs.insert(std::move(name));
-    return outputs;
+    return OutputNames(run);
 }
 
 // The settings and tree the contents and project files are made from: in a
@@ -230,8 +255,15 @@ size_t SettingsKey(heGenerationRun& run)
         if (ledger.HashNow(file, hash))
             return heHashNumber(heHashMore(heHashStart, "file", 4), hash);
     }
-    const size_t key = heSettingsAndTreeKey(project);
-    return key ? heHashNumber(heHashMore(heHashStart, "memory", 6), key) : 0;
+    // Made once a generation: nothing of the tree changes while it runs.
+    heKeptGeneration& kept = *run.Kept();
+    if (!kept.settingsKeyKnown)
+    {
+        const size_t key = heSettingsAndTreeKey(project);
+        kept.settingsKey = key ? heHashNumber(heHashMore(heHashStart, "memory", 6), key) : 0;
+        kept.settingsKeyKnown = true;
+    }
+    return kept.settingsKey;
 }
 
 // What the contents and project files of the run's format are made from
@@ -243,6 +275,7 @@ size_t FilesParams(heGenerationRun& run, const wxString& indexFile)
     // Keywords changed in memory and not saved are not in the index file:
     // the files are made from memory, and not known current afterwards.
     const size_t settings = project.IsKeywordIndexChanged() ? 0 : SettingsKey(run);
+    run.Kept()->filesSettings = settings;
     if (!settings)
         return 0;
     size_t params = heHashNumber(heHashStart, uint64_t(run.Format()));
@@ -301,11 +334,13 @@ std::future<BookList> StartBookList(heGenerationRun& run)
 {
     if (run.Format() != heFORMAT_WXHTML)
         return std::future<BookList>();
-    return std::async(std::launch::async, [&run] {
+    // The pages' names are found here: the list's thread only reads them.
+    return std::async(std::launch::async, [&run, names = TreeNames(run)] {
         heProject& project = run.Project();
         BookList list;
         project.GetHTMLFiles(project.GetHelpRootNode(), list.names, true, &list.leftOut,
-                             [&run](const heTextEditorDocument& page) { return heLearntLinksOf(run, page); });
+                             [&run](const heTextEditorDocument& page) { return heLearntLinksOf(run, page); },
+                             names);
         return list;
     });
 }
@@ -390,12 +425,16 @@ size_t CheckParams(heGenerationRun& run, const wxArrayString& archived, const wx
     params = heHashNumber(params, LinksKey(run));
     params = heHashMore(params, project.GetProjectFolder());
     for (const wxString& name : archived)
-        params = heHashMore(params, name);
+        params = heHashHeld(params, name);
     params = heHashMore(params, "\x2", 1);
     for (const wxString& deleted : project.GetDeleteList())
         params = heHashMore(params, deleted);
-    size_t indexHash = 0;
-    params = heHashNumber(params, heHashFile(project.GetKeywordIndexFilename(), indexHash) ? indexHash : 0);
+    // The keyword index through the ledger, whose looks vouch for a file
+    // read before.
+    uint64_t indexHash = 0;
+    const uint32_t index = ledger.File(project.GetKeywordIndexFilename(), true);
+    ledger.LookOne(index, run.Looks());
+    params = heHashNumber(params, ledger.HashNow(index, indexHash) ? indexHash : 0);
     params = heHashMore(params, project.GetKeywordIndexEncoding());
     for (const wxString& source : spoken)
     {
@@ -424,7 +463,7 @@ heVerdict CheckVerdict(heGenerationRun& run, const std::string& key, const wxArr
     }
     // A page changed in memory may have other lines than its source.
     if (verdict.Current())
-        for (heTextEditorDocument* page : heQuickPagesOf(run.Project()))
+        for (heTextEditorDocument* page : heTreePagesOf(run).pages)
             if (page->IsModified())
                 verdict.remake = heRemake::InMemory;
     return verdict;
@@ -456,8 +495,7 @@ public:
         m_judged = true;
         if (m_verdict.Current())
             return;
-        m_side = std::make_unique<heGenerationRun>(run.Project(), run.Format(), run.Kept());
-        m_side->SetJobs(run.Jobs());
+        m_side = std::make_unique<heGenerationRun>(run, heGenerationRun::Beside());
         m_side->SetSink([this](const heReportItem& item) { m_said.push_back(item); });
         m_done = std::async(std::launch::async, [this] { heCheckReferences(*m_side, &m_archived, &m_told); });
     }
@@ -489,8 +527,8 @@ private:
     static bool AllLinksLearnt(heGenerationRun& run)
     {
         const auto& learnt = run.Kept()->linksByPage;
-        for (const heTextEditorDocument* page : heQuickPagesOf(run.Project()))
-            if (!learnt.count(page))
+        for (const heTextEditorDocument* page : heTreePagesOf(run).pages)
+            if (!learnt.find(page))
                 return false;
         return true;
     }
@@ -693,11 +731,14 @@ void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
     made.params = params;
     made.said = std::move(said);
     made.failed = failed;
+    made.uses.reserve(entries.size() + 1);
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const heArchiveEntry& one = entries[i];
         // A made entry (the index as the book holds it) reads its file.
-        const uint32_t file = ledger.File(one.source, true);
+        const uint32_t file = i < written.files.size() && written.files[i] != UINT32_MAX
+                                  ? written.files[i]
+                                  : ledger.File(one.source, true);
         if (!one.made && i < hashes.size() && hashes[i])
             made.uses.push_back({file, heLedgerUse::Read, hashes[i]});
         else
@@ -825,11 +866,17 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
 
     heKeptGeneration& kept = *run.Kept();
     const auto links = [&run](const heTextEditorDocument& page) { return heLinksOf(run, page); };
-    return project.GenerateHHPFile(code, run, links) &&
+    const heOutputNameProvider names = TreeNames(run);
+    // The contents made while the pages were, or are still being made.
+    if (!kept.contentsAhead && kept.contentsComing.valid())
+        kept.contentsAhead = kept.contentsComing.get();
+    kept.contentsComing = {};
+    return project.GenerateHHPFile(code, run, links, names) &&
            project.GenerateHHCFile(code, topics, ids, run, std::move(kept.contentsAhead),
                                    [&run](const wxString& path, std::string bytes) {
                                        heNoteBookFileWritten(run, path, std::move(bytes));
-                                   });
+                                   },
+                                   names);
 }
 
 namespace
@@ -932,6 +979,10 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     kept.collectBookOutputs = kept.collectBookOutputs || forBook;
     if (forBook)
         ReadIndexAheadForBook(run);
+    // The window's contents are made while the pages are when the tree
+    // changed since the contents were last judged.
+    if (forBook && kept.KeepsForNext() && !project.IsKeywordIndexChanged())
+        kept.contentsWanted = SettingsKey(run) != kept.filesSettings;
 
     // The pages come first: files that list them are not written when one
     // of them could not be made.

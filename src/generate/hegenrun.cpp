@@ -51,6 +51,18 @@ heGenerationRun::heGenerationRun(heProject& project, int format, heKeptGeneratio
         m_ownKept = std::make_unique<heKeptGeneration>(false);
         m_kept = m_ownKept.get();
     }
+    // The tree and the pages' links may have changed since the run before,
+    // and the project folder the pages' names are made in (saved elsewhere).
+    m_kept->treePages.reset();
+    m_kept->linksKeyKnown = false;
+    m_kept->settingsKeyKnown = false;
+    m_kept->contentsWanted = false;
+    m_kept->pageNames.SetFolder(project.GetProjectFolder());
+}
+
+heGenerationRun::heGenerationRun(heGenerationRun& main, Beside)
+    : m_project(main.m_project), m_format(main.m_format), m_jobs(main.m_jobs), m_kept(main.m_kept)
+{
 }
 
 heGenerationRun::heGenerationRun(int format)
@@ -176,6 +188,7 @@ void heGenerationRun::Judged(const std::string& output, const heVerdict& verdict
         m_listener(output, verdict);
     // The words are made only for a trace that shows them: a run judges
     // thousands of outputs.
-    if (wxLog::IsAllowedTraceMask(heTraceGenerate))
+    static const wxString mask(heTraceGenerate);
+    if (wxLog::IsAllowedTraceMask(mask))
         wxLogTrace(heTraceGenerate, "%s: %s", heDescribeOutput(output), heDescribeVerdict(verdict, output));
 }

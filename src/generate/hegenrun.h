@@ -34,6 +34,13 @@ public:
     // A run without the project at hand: the command line's run over what
     // its ledger records (see hebatch.h); Project() is not to be asked.
     explicit heGenerationRun(int format);
+    // A run beside main, in the same generation (its reference check made
+    // while the book is written): it shares what main found of the tree and
+    // the pages, which a new run would let go.
+    struct Beside
+    {
+    };
+    heGenerationRun(heGenerationRun& main, Beside);
     ~heGenerationRun() override;
     heGenerationRun(const heGenerationRun&) = delete;
     heGenerationRun& operator=(const heGenerationRun&) = delete;

@@ -47,9 +47,12 @@ void heKeptGeneration::EndGeneration()
     bookOutputs.coming.clear();
     indexAhead.reset();
     contentsAhead.reset();
+    contentsComing = {};
     indexFileKey.clear();
     indexFileRead.reset();
-    linksByPage.clear();
+    linksByPage.Clear();
+    linksKeyKnown = false;
+    treePages.reset();
     if (!m_keepsForNext)
     {
         struct Held

@@ -12,8 +12,10 @@
 
 #include "generate/hebook.h"
 #include "generate/heledger.h"
+#include "generate/hepagenames.h"
 #include "help/heproject.h"
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +61,8 @@ public:
     std::shared_ptr<const heIndexFile> indexFileRead;
     // The contents entries made while a full rebuild made the pages.
     std::shared_ptr<heContentsAhead> contentsAhead;
+    // The same while they are still being made.
+    std::shared_future<std::shared_ptr<heContentsAhead>> contentsComing;
     // What the reference check of each output format judged last.
     std::map<int, std::shared_ptr<heReferenceMemory>> references;
     // The links of page outputs unpacked from the ledger, by output.
@@ -75,11 +79,69 @@ public:
         bool keyKnown = false;
         size_t key = 0;
     };
-    std::unordered_map<const heTextEditorDocument*, PageLinks> linksByPage;
+    // What was learnt is let go by a count of rounds: the room of thousands
+    // of pages stays for the next generation, which learns them again.
+    class LearntLinks
+    {
+    public:
+        // What was learnt of page since the last Clear; null when nothing.
+        const PageLinks* find(const heTextEditorDocument* page) const
+        {
+            const auto found = m_links.find(page);
+            return found != m_links.end() && found->second.round == m_round ? &found->second.links : nullptr;
+        }
+        void Set(const heTextEditorDocument* page, PageLinks links)
+        {
+            Held& held = m_links[page];
+            if (held.round != m_round)
+                ++m_count;
+            held.links = std::move(links);
+            held.round = m_round;
+        }
+        void Clear()
+        {
+            // Pages gone are let go once they are most of the room.
+            if (m_count)
+                m_learnt = m_count;
+            if (m_links.size() > 2 * m_learnt + 1024)
+                m_links.clear();
+            ++m_round;
+            m_count = 0;
+        }
+        bool empty() const { return m_count == 0; }
+        void reserve(size_t count) { m_links.reserve(count); }
+
+    private:
+        struct Held
+        {
+            PageLinks links;
+            uint64_t round = 0;
+        };
+        std::unordered_map<const heTextEditorDocument*, Held> m_links;
+        uint64_t m_round = 1;
+        size_t m_count = 0;
+        size_t m_learnt = 0;   // in the last round that learnt any
+    };
+    LearntLinks linksByPage;
+    // A key of every page's output name and links as learnt, while they are.
+    bool linksKeyKnown = false;
+    size_t linksKey = 0;
+    // The key of the settings and the tree in this generation, once made;
+    // the one the last contents and project files were judged with; and
+    // whether the contents are made ahead while the pages are, since the
+    // tree changed since.
+    bool settingsKeyKnown = false;
+    size_t settingsKey = 0;
+    size_t filesSettings = 0;
+    bool contentsWanted = false;
     // Set by a walk that made every page whole for a format just now (a
     // batch rebuild before its book): the next walk over them passes them
     // over without looking.
     int pagesJustMadeFormat = -1;
+    // The names of pages, kept between generations (see hepagenames.h), and
+    // the help tree's pages of this generation with them, once asked for.
+    hePageNames pageNames;
+    std::unique_ptr<heTreePages> treePages;
 
     // Lets go of what is held for one generation only.
     void EndGeneration();

@@ -149,20 +149,37 @@ uint32_t heLedger::File(const std::string& path, bool follow)
     return at;
 }
 
-uint32_t heLedger::File(const wxString& path, bool follow)
+namespace
 {
-    // Most paths are ASCII, which every file-name encoding keeps as it is:
-    // the book asks for thousands.
+// path in the file system's bytes, into a buffer of the thread's own. Most
+// paths are ASCII, which every file-name encoding keeps as it is: the book
+// asks for thousands.
+const std::string& PathBytes(const wxString& path)
+{
+    thread_local std::string bytes;
     const size_t length = path.length();
     const wxStringCharType* chars = path.wx_str();
-    std::string ascii(length, '\0');
+    bytes.resize(length);
     size_t i = 0;
     for (; i < length && chars[i] > 0 && chars[i] < 0x80; ++i)
-        ascii[i] = char(chars[i]);
+        bytes[i] = char(chars[i]);
     if (i == length && length)
-        return File(ascii, follow);
-    const wxCharBuffer bytes = path.fn_str();
-    return File(std::string(bytes.data() ? bytes.data() : "", bytes.data() ? bytes.length() : 0), follow);
+        return bytes;
+    const wxCharBuffer converted = path.fn_str();
+    bytes.assign(converted.data() ? converted.data() : "", converted.data() ? converted.length() : 0);
+    return bytes;
+}
+} // namespace
+
+uint32_t heLedger::File(const wxString& path, bool follow)
+{
+    return File(PathBytes(path), follow);
+}
+
+uint32_t heLedger::FindFile(const wxString& path, bool follow) const
+{
+    const auto found = m_fileIndex[follow].find(PathBytes(path));
+    return found == m_fileIndex[follow].end() ? UINT32_MAX : found->second;
 }
 
 heLedgerEntry* heLedger::Find(const std::string& key)
@@ -197,7 +214,8 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
     now.looked = true;
     struct stat st;
     const char* path = row.path.c_str();
-    const int looked = looks ? looks->Look(path, row.follow, st) : (row.follow ? stat(path, &st) : lstat(path, &st));
+    const int looked =
+        looks ? looks->Look(path, row.follow, st, &now.kept) : (row.follow ? stat(path, &st) : lstat(path, &st));
     if (looked != 0)
         return;
     now.exists = true;
@@ -214,8 +232,9 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
     heFileStamp read;
     uint64_t hash = 0;
     timespec takenBy{};
-    const auto ahead = row.follow ? m_ahead.find(row.path) : m_ahead.end();
-    if (ahead != m_ahead.end() && ahead->second.stamp == stamp && heStampVouches(stamp, ahead->second.takenBy))
+    const auto ahead = m_ahead[row.follow].find(row.path);
+    if (ahead != m_ahead[row.follow].end() && ahead->second.stamp == stamp &&
+        heStampVouches(stamp, ahead->second.takenBy))
     {
         read = stamp;
         hash = ahead->second.hash;
@@ -261,31 +280,120 @@ void heLedger::LookAhead(const std::vector<wxString>& paths)
     });
 }
 
+void heLedger::SettleAhead(unsigned jobs)
+{
+    TakeAhead();
+    // What was read ahead before is taken by now.
+    m_ahead[0].clear();
+    m_ahead[1].clear();
+    std::vector<Ahead> files;
+    timespec latest{};
+    // A change time ahead of the clock (a clock set back) is never passed:
+    // such a file is left to be read when it is looked at.
+    const timespec bound{heCoarseNow().tv_sec + 2, 0};
+    for (const FileRow& row : m_files)
+    {
+        if (!row.known || row.vouches || !heEarlier(row.stamp.changed, bound))
+            continue;
+        Ahead one;
+        one.path = row.path;
+        one.follow = row.follow;
+        one.row = uint32_t(&row - m_files.data());
+        one.stamp = row.stamp;
+        if (heEarlier(latest, row.stamp.changed))
+            latest = row.stamp.changed;
+        files.push_back(std::move(one));
+    }
+    if (files.empty())
+        return;
+    m_lookingAhead = std::async(std::launch::async, [files = std::move(files), latest, jobs]() mutable {
+        heTimeAfterWrites(true, &latest);
+        heRunInShares(files.size(), jobs, [&files](size_t i) {
+            Ahead& one = files[i];
+            one.read = HashWithStamp(one.path.c_str(), one.follow, one.stamp, one.hash);
+            one.takenBy = heCoarseNow();
+        });
+        return files;
+    });
+}
+
 void heLedger::TakeAhead()
 {
     if (!m_lookingAhead.valid())
         return;
     for (Ahead& one : m_lookingAhead.get())
-        if (one.read)
-            m_ahead[one.path] = std::move(one);
+    {
+        if (!one.read)
+            continue;
+        // A row that knows the file at the stamp it was read at now knows
+        // it by a stamp that vouches: a look need not read it again, nor
+        // find what was read ahead.
+        uint32_t row = one.row;
+        if (row >= m_files.size() || m_files[row].follow != one.follow || m_files[row].path != one.path)
+        {
+            const auto found = m_fileIndex[one.follow].find(one.path);
+            row = found == m_fileIndex[one.follow].end() ? UINT32_MAX : found->second;
+        }
+        if (row != UINT32_MAX && heStampVouches(one.stamp, one.takenBy))
+        {
+            FileRow& known = m_files[row];
+            if (known.known && known.stamp == one.stamp)
+            {
+                // Other bytes at the same stamp: what was looked at of it
+                // is looked at again.
+                if (known.hash != one.hash && row < m_now.size())
+                    m_now[row] = Now();
+                known.hash = one.hash;
+                known.vouches = true;
+                continue;
+            }
+        }
+        m_ahead[one.follow][one.path] = std::move(one);
+    }
 }
 
 void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<const heLedgerEntry*>* only)
 {
     TakeAhead();
-    m_now.assign(m_files.size(), Now());
     m_macrosNow.clear();
+    if (!looks)
+        m_now.assign(m_files.size(), Now());
+    else
+    {
+        // What the kept looks were told of since is looked at again.
+        m_now.resize(m_files.size());
+        std::vector<std::string> told;
+        bool all = false;
+        looks->TakeTold(told, all);
+        if (all)
+            for (Now& now : m_now)
+                now.kept = false;
+        for (const std::string& path : told)
+            for (const bool follow : {false, true})
+            {
+                const auto found = m_fileIndex[follow].find(path);
+                if (found != m_fileIndex[follow].end())
+                    m_now[found->second].kept = false;
+            }
+    }
+    const auto stands = [this, looks](uint32_t file) { return looks && m_now[file].looked && m_now[file].kept; };
+    std::vector<uint32_t> files;
     if (!only)
     {
-        heRunInShares(m_files.size(), jobs, [this, looks](size_t i) { LookAt(uint32_t(i), looks); });
-        return;
+        files.reserve(looks ? 64 : m_files.size());
+        for (uint32_t i = 0; i < m_files.size(); ++i)
+            if (!stands(i))
+                files.push_back(i);
     }
-    std::vector<uint32_t> files;
-    for (const heLedgerEntry* entry : *only)
-        for (const heLedgerUse& use : entry->uses)
-            files.push_back(use.file);
-    std::sort(files.begin(), files.end());
-    files.erase(std::unique(files.begin(), files.end()), files.end());
+    else
+    {
+        for (const heLedgerEntry* entry : *only)
+            for (const heLedgerUse& use : entry->uses)
+                if (!stands(use.file))
+                    files.push_back(use.file);
+        std::sort(files.begin(), files.end());
+        files.erase(std::unique(files.begin(), files.end()), files.end());
+    }
     heRunInShares(files.size(), jobs, [&](size_t i) { LookAt(files[i], looks); });
 }
 
@@ -364,8 +472,13 @@ heVerdict heLedger::Judge(const heLedgerEntry* entry, uint64_t paramsNow) const
     }
     for (const heLedgerUse& use : entry->uses)
     {
-        if (Holds(use) || (use.kind == heLedgerUse::Macros && MacrosHold(*entry, use)))
+        if (Holds(use))
             continue;
+        if (use.kind == heLedgerUse::Macros && MacrosHold(*entry, use))
+        {
+            verdict.renewMacros = true;
+            continue;
+        }
         const bool found = use.file < m_now.size() && m_now[use.file].found;
         switch (use.kind)
         {
@@ -562,6 +675,8 @@ void heLedger::Read(uint32_t file, const heFileStamp& stamp, uint64_t hash, cons
         now.found = true;
         now.hashed = true;
         now.hash = hash;
+        // Told by the run, not by a kept look: looked at again next time.
+        now.kept = false;
     }
 }
 
@@ -656,7 +771,8 @@ void heLedger::TrimRows()
 void heLedger::Clear()
 {
     TakeAhead();
-    m_ahead.clear();
+    m_ahead[0].clear();
+    m_ahead[1].clear();
     m_files.clear();
     m_fileIndex[0].clear();
     m_fileIndex[1].clear();

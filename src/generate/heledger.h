@@ -74,6 +74,9 @@ struct heVerdict
 {
     heRemake remake = heRemake::NoEntry;
     std::string file;
+    // Current through a macro header that holds other bytes now, which
+    // gives the entry the same (see heLedger::RenewMacros).
+    bool renewMacros = false;
     bool Current() const { return remake == heRemake::None; }
 };
 
@@ -141,6 +144,9 @@ public:
     // the path itself is the file (an output, which must be no link).
     uint32_t File(const std::string& path, bool follow);
     uint32_t File(const wxString& path, bool follow);
+    // The row of path when the table has one; UINT32_MAX else. Safe on any
+    // number of threads between calls that change the ledger.
+    uint32_t FindFile(const wxString& path, bool follow) const;
     const std::string& PathOf(uint32_t file) const { return m_files[file].path; }
     size_t FileCount() const { return m_files.size(); }
 
@@ -162,7 +168,8 @@ public:
     // the window's kept looks when given), reading and hashing those whose
     // stamp moved or does not vouch. Judge and Holds answer from these looks
     // until the next call; a file the run writes or reads meanwhile is told
-    // through Wrote and Read.
+    // through Wrote and Read. With kept looks, a file looked at before
+    // through them is looked at again only once they tell of it.
     // only: the files of these entries alone (a preview of one page).
     void LookNow(unsigned jobs, heFileLooks* looks = nullptr,
                  const std::vector<const heLedgerEntry*>* only = nullptr);
@@ -177,6 +184,11 @@ public:
     // A look at one of them takes what was found while the file stands as
     // it was then (and its stamp vouches); any other is read again.
     void LookAhead(const std::vector<wxString>& paths);
+    // The same for the files the table knows by a stamp that does not vouch
+    // for what they hold (those just written or read), each once the clock
+    // has passed its last change: started after a generation in the window,
+    // so that the next one finds them vouched for, not to be read again.
+    void SettleAhead(unsigned jobs);
     // The run changed the file at path by other means: what was looked at
     // of it is looked at again when next asked.
     void Changed(const std::string& path);
@@ -251,13 +263,15 @@ private:
         uint64_t hash = 0;
         bool vouches = false;
     };
-    // A file as looked at in this run.
+    // A file as last looked at: in this run, or in an earlier one of the
+    // window while the kept looks say nothing changed.
     struct Now
     {
         bool looked = false;
         bool exists = false;    // anything is there
         bool found = false;     // a plain file
         bool hashed = false;
+        bool kept = false;      // stays true until the kept looks tell of the file
         uint64_t hash = 0;
     };
     void LookAt(uint32_t file, heFileLooks* looks);
@@ -289,13 +303,16 @@ private:
     struct Ahead
     {
         std::string path;
+        bool follow = true;
+        uint32_t row = UINT32_MAX;   // the row it was read for, when one
         bool read = false;
         heFileStamp stamp;
         uint64_t hash = 0;
         timespec takenBy{};
     };
     std::future<std::vector<Ahead>> m_lookingAhead;
-    std::unordered_map<std::string, Ahead> m_ahead;
+    // By path: [0] looked at as the path itself, [1] through links.
+    std::unordered_map<std::string, Ahead> m_ahead[2];
     std::unordered_map<uint64_t, heMacroTable> m_macros;
     // The names entries asked for, by number, and the numbers by name.
     std::vector<uint32_t> m_names;

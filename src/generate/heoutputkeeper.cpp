@@ -25,9 +25,12 @@ namespace
 {
 heOutputKeeper* s_keeper = nullptr;
 
+const char kHiddenPrefix[] = ".qs-discard-";
+
 // Deletes the hidden folders of kept copies no longer needed, one after the
 // other, on a thread of its own: deleting thousands of files would
-// otherwise hold up the window at the end of the work.
+// otherwise hold up the window at the end of the work. It also looks there
+// for what runs killed before their deletions were over left behind.
 class heDiscarder
 {
 public:
@@ -43,7 +46,30 @@ public:
     }
 
     // Deletes the files of folder, then the folder.
-    void Discard(std::string folder)
+    void Discard(std::string folder) { Hand(Job{std::move(folder), std::string(), false}); }
+
+    // Deletes the hidden folders of earlier runs in folder, but the one
+    // named own.
+    void DiscardLeftovers(std::string folder, std::string own)
+    {
+        Hand(Job{std::move(folder), std::move(own), true});
+    }
+
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_pending.empty() && !m_busy; });
+    }
+
+private:
+    struct Job
+    {
+        std::string folder;
+        std::string own;
+        bool leftovers;
+    };
+
+    void Hand(Job job)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_thread.joinable() && !m_stopping)
@@ -55,21 +81,14 @@ public:
             catch (const std::system_error&)
             {
                 lock.unlock();
-                Delete(folder);   // no thread to be had: here and now, then
+                Do(job);   // no thread to be had: here and now, then
                 return;
             }
         }
-        m_pending.push_back(std::move(folder));
+        m_pending.push_back(std::move(job));
         m_wake.notify_all();
     }
 
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_idle.wait(lock, [this] { return m_pending.empty() && !m_busy; });
-    }
-
-private:
     void Run()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -79,16 +98,27 @@ private:
             // At the end of the program what is left is still deleted.
             if (m_pending.empty())
                 return;
-            const std::string folder = std::move(m_pending.front());
+            const Job job = std::move(m_pending.front());
             m_pending.pop_front();
             m_busy = true;
             lock.unlock();
-            Delete(folder);
+            Do(job);
             lock.lock();
             m_busy = false;
             if (m_pending.empty())
                 m_idle.notify_all();
         }
+    }
+
+    static void Do(const Job& job)
+    {
+        if (!job.leftovers)
+        {
+            Delete(job.folder);
+            return;
+        }
+        for (const std::string& leftover : Leftovers(job.folder, job.own))
+            Delete(leftover);
     }
 
     static void Delete(const std::string& folder)
@@ -112,10 +142,37 @@ private:
         rmdir(folder.c_str());
     }
 
+    // The hidden folders of earlier runs in folder, but the one named own:
+    // folders (never links) of our name, with its six-letter tag. They hold
+    // nothing anyone needs: a hidden folder is made only once the copies in
+    // it are no longer wanted.
+    static std::vector<std::string> Leftovers(const std::string& folder, const std::string& own)
+    {
+        std::vector<std::string> found;
+        DIR* entries = opendir(folder.c_str());
+        if (!entries)
+            return found;
+        const size_t prefix = sizeof(kHiddenPrefix) - 1;
+        while (const dirent* entry = readdir(entries))
+        {
+            const std::string name = entry->d_name;
+            struct stat st;
+            if (name.size() == prefix + 6 && name.compare(0, prefix, kHiddenPrefix) == 0 &&
+                fstatat(dirfd(entries), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            {
+                std::string path = folder + "/" + name;
+                if (path != own)
+                    found.push_back(std::move(path));
+            }
+        }
+        closedir(entries);
+        return found;
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::deque<std::string> m_pending;
+    std::deque<Job> m_pending;
     bool m_busy = false;
     bool m_stopping = false;
     std::thread m_thread;
@@ -128,34 +185,22 @@ heDiscarder& Discarder()
     return discarder;
 }
 
-const char kHiddenPrefix[] = ".qs-discard-";
-
-// Hands the hidden folders of earlier runs in folder, but the one named
-// own, to the discarder: folders (never links) of our name, with its
-// six-letter tag. They hold nothing anyone needs: a hidden folder is made
-// only once the copies in it are no longer wanted.
+// Has what runs that ended before their deletions were over (the program
+// killed) left in folder deleted too, but the hidden folder own. Looked for
+// once in a folder while the program runs: this program's own are handed to
+// the discarder as they are made, and reading a folder of thousands of
+// pages after every generation would cost more than a small change does.
 void DiscardLeftovers(const wxString& folder, const std::string& own)
 {
-    DIR* entries = opendir(folder.fn_str());
-    if (!entries)
-        return;
-    const size_t prefix = sizeof(kHiddenPrefix) - 1;
-    std::vector<std::string> found;
-    while (const dirent* entry = readdir(entries))
+    const std::string path(folder.fn_str());
     {
-        const std::string name = entry->d_name;
-        struct stat st;
-        if (name.size() == prefix + 6 && name.compare(0, prefix, kHiddenPrefix) == 0 &&
-            fstatat(dirfd(entries), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-        {
-            std::string path = std::string(folder.fn_str()) + "/" + name;
-            if (path != own)
-                found.push_back(std::move(path));
-        }
+        static std::mutex mutex;
+        static std::unordered_set<std::string> looked;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!looked.insert(path).second)
+            return;
     }
-    closedir(entries);
-    for (std::string& leftover : found)
-        Discarder().Discard(std::move(leftover));
+    Discarder().DiscardLeftovers(path, own);
 }
 } // namespace
 

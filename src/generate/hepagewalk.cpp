@@ -11,6 +11,7 @@
 #include "generate/hehash.h"
 #include "generate/hekept.h"
 #include "generate/heoutputkeeper.h"
+#include "generate/hepagenames.h"
 #include "generate/heworkers.h"
 #include "generate/hezipbook.h"
 #include "gpp/gpp.h"
@@ -82,6 +83,7 @@ struct PageSlot
 {
     heTextEditorDocument* page = nullptr;
     std::string key;
+    heLedgerEntry* entry = nullptr;   // its entry when the walk began, found once
     heTextEditorDocument::Neighbours neighbours;
     uint64_t quick = 0;       // see heLedgerEntry::quick
     heVerdict verdict;
@@ -253,13 +255,14 @@ std::vector<uint64_t> hePageQuickKeys(heProject& project, const hePageRunSetting
     // in those of the pages its definitions name.
     std::vector<size_t> own(pages.size());
     heRunInShares(pages.size(), heGenerationJobs(), [&](size_t i) { own[i] = DocumentKey(pages[i]); });
-    std::unordered_map<const heTextEditorDocument*, size_t> ownOf;
-    ownOf.reserve(pages.size());
+    // By address, in one array: thousands of pages are looked up three times each.
+    std::vector<std::pair<const heTextEditorDocument*, size_t>> ownOf(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
-        ownOf.emplace(pages[i], own[i]);
+        ownOf[i] = {pages[i], own[i]};
+    std::sort(ownOf.begin(), ownOf.end());
     const auto keyOf = [&ownOf](const heTextEditorDocument* page) {
-        const auto found = ownOf.find(page);
-        return found != ownOf.end() ? found->second : DocumentKey(page);
+        const auto found = std::lower_bound(ownOf.begin(), ownOf.end(), std::make_pair(page, size_t(0)));
+        return found != ownOf.end() && found->first == page ? found->second : DocumentKey(page);
     };
     std::vector<uint64_t> keys(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
@@ -398,7 +401,7 @@ std::shared_ptr<const heOutputLinks> Unpacked(const std::string& packed)
 }
 
 // The links of a page learnt (see heLearnPageLinks), unpacked when held packed.
-std::shared_ptr<const heOutputLinks> LearntLinks(const heKeptGeneration::PageLinks& learnt)
+std::shared_ptr<const heOutputLinks> LinksOfLearnt(const heKeptGeneration::PageLinks& learnt)
 {
     if (learnt.links || !learnt.keyKnown || learnt.packed.empty())
         return learnt.links;
@@ -409,9 +412,8 @@ std::shared_ptr<const heOutputLinks> LearntLinks(const heKeptGeneration::PageLin
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
 {
     heKeptGeneration& kept = *run.Kept();
-    const auto learnt = kept.linksByPage.find(&page);
-    if (learnt != kept.linksByPage.end())
-        return LearntLinks(learnt->second);
+    if (const heKeptGeneration::PageLinks* learnt = kept.linksByPage.find(&page))
+        return LinksOfLearnt(*learnt);
     const std::string key = hePageKey(page);
     const heLedgerEntry* entry = run.Ledger().Find(key);
     if (!entry || entry->failed)
@@ -579,7 +581,8 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
     }
     run.Say(result.report);
     if (!kept.linksByPage.empty())
-        kept.linksByPage.clear();
+        kept.linksByPage.Clear();
+    kept.linksKeyKnown = false;
     kept.links.erase(key);
     heLedgerEntry& entry = ledger.Start(key);
     entry.params = job.params;
@@ -606,11 +609,10 @@ bool heTakePageResult(heGenerationRun& run, const std::string& key, const hePage
 bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t& key)
 {
     const heKeptGeneration& kept = *run.Kept();
-    const auto learnt = kept.linksByPage.find(&page);
-    if (learnt != kept.linksByPage.end())
+    if (const heKeptGeneration::PageLinks* learnt = kept.linksByPage.find(&page))
     {
-        key = learnt->second.key;
-        return learnt->second.keyKnown;
+        key = learnt->key;
+        return learnt->keyKnown;
     }
     const heLedgerEntry* entry = run.Ledger().Find(hePageKey(page));
     std::string links;
@@ -623,9 +625,8 @@ bool heLinksKeyOf(heGenerationRun& run, const heTextEditorDocument& page, size_t
 std::shared_ptr<const heOutputLinks> heLearntLinksOf(const heGenerationRun& run, const heTextEditorDocument& page)
 {
     const heKeptGeneration& kept = *run.Kept();
-    const auto learnt = kept.linksByPage.find(&page);
-    if (learnt != kept.linksByPage.end())
-        return LearntLinks(learnt->second);
+    if (const heKeptGeneration::PageLinks* learnt = kept.linksByPage.find(&page))
+        return LinksOfLearnt(*learnt);
     const heLedgerEntry* entry = kept.ledger.Find(hePageKey(page));
     std::string packed;
     auto links = std::make_shared<heOutputLinks>();
@@ -639,8 +640,8 @@ void heLearnPageLinks(heGenerationRun& run)
 {
     heKeptGeneration& kept = *run.Kept();
     const heLedger& ledger = run.Ledger();
-    const std::vector<heTextEditorDocument*> pages = heQuickPagesOf(run.Project());
-    std::vector<std::string> keys(pages.size());
+    const heTreePages& tree = heTreePagesOf(run);
+    const std::vector<heTextEditorDocument*>& pages = tree.pages;
     std::vector<heKeptGeneration::PageLinks> found(pages.size());
     std::vector<char> unpacked(pages.size(), 0);
     const bool keepsForNext = run.KeepsForNext();
@@ -648,8 +649,8 @@ void heLearnPageLinks(heGenerationRun& run)
     // A run that keeps nothing for a next one keeps them packed instead:
     // unpacked, every page's links at once were a large part of its peak.
     heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
-        keys[i] = hePageKey(*pages[i]);
-        const heLedgerEntry* entry = ledger.Find(keys[i]);
+        const std::string& key = tree.names[i]->key;
+        const heLedgerEntry* entry = ledger.Find(key);
         std::string packed;
         if (!entry || entry->failed || !heEntryLinks(*entry, packed))
             return;
@@ -660,7 +661,7 @@ void heLearnPageLinks(heGenerationRun& run)
             found[i].packed = std::move(packed);
             return;
         }
-        const auto held = kept.links.find(keys[i]);
+        const auto held = kept.links.find(key);
         if (held != kept.links.end() && held->second)
         {
             found[i].links = held->second;
@@ -673,13 +674,14 @@ void heLearnPageLinks(heGenerationRun& run)
             unpacked[i] = 1;
         }
     });
-    kept.linksByPage.clear();
+    kept.linksByPage.Clear();
+    kept.linksKeyKnown = false;
     kept.linksByPage.reserve(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
     {
         if (unpacked[i])
-            kept.links[keys[i]] = found[i].links;
-        kept.linksByPage[pages[i]] = std::move(found[i]);
+            kept.links[tree.names[i]->key] = found[i].links;
+        kept.linksByPage.Set(pages[i], std::move(found[i]));
     }
 }
 
@@ -699,13 +701,10 @@ bool ApplyResult(heGenerationRun& run, PageSlot& slot)
 }
 
 // A page found current: what making it said is said again in its turn.
-void PassOver(heGenerationRun& run, PageSlot& slot, const heLedgerEntry* entry)
+void PassOver(heGenerationRun& run, PageSlot&, const heLedgerEntry* entry)
 {
-    heKeptGeneration& kept = *run.Kept();
     if (entry)
         run.Say(entry->said);
-    if (kept.collectBookOutputs)
-        kept.bookOutputs.outputs.Current(std::string(slot.page->GetOutputHtmlFilename().utf8_str()));
 }
 } // namespace
 
@@ -726,7 +725,7 @@ void LookAtMacrosNow(heGenerationRun& run, const hePageRunSettings& settings, st
     bool definesMade = false;
     for (const PageSlot& slot : slots)
     {
-        const heLedgerEntry* entry = ledger.Find(slot.key);
+        const heLedgerEntry* entry = slot.entry;
         if (!entry)
             continue;
         for (const heLedgerUse& use : entry->uses)
@@ -744,6 +743,29 @@ void LookAtMacrosNow(heGenerationRun& run, const hePageRunSettings& settings, st
                 ledger.MacrosNow(use.file, now.bytes, now.table);
         }
     }
+}
+
+// The keys more than one of slots has, found through their hashes in
+// order: the keys of thousands of pages are not copied into a set.
+std::unordered_set<std::string> SharedKeys(const std::vector<PageSlot>& slots)
+{
+    std::vector<std::pair<size_t, size_t>> hashes(slots.size());
+    heRunInShares(slots.size(), heGenerationJobs(),
+                  [&](size_t i) { hashes[i] = {std::hash<std::string>()(slots[i].key), i}; });
+    std::sort(hashes.begin(), hashes.end());
+    std::unordered_set<std::string> shared;
+    for (size_t i = 0; i < hashes.size();)
+    {
+        size_t end = i + 1;
+        while (end < hashes.size() && hashes[end].first == hashes[i].first)
+            ++end;
+        for (size_t a = i; a < end; ++a)
+            for (size_t b = a + 1; b < end; ++b)
+                if (slots[hashes[a].second].key == slots[hashes[b].second].key)
+                    shared.insert(slots[hashes[a].second].key);
+        i = end;
+    }
+    return shared;
 }
 
 // Whether a page's params must be made to judge it, and where.
@@ -865,9 +887,13 @@ void Walk::SetUpSlots()
     const std::vector<heTextEditorDocument::Neighbours> neighbours = heNeighboursOf(m_project, m_pages, m_wholeTree);
     const std::vector<uint64_t> quick =
         hePageQuickKeys(m_project, m_settings, m_run.Format(), m_pages, neighbours, m_index);
+    std::vector<const hePageName*> names(m_pages.size());
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        names[i] = &heNamesOf(m_run, *m_pages[i]);
     heRunInShares(m_pages.size(), m_run.Jobs(), [&](size_t i) {
         m_slots[i].page = m_pages[i];
-        m_slots[i].key = hePageKey(*m_pages[i]);
+        m_slots[i].key = names[i]->key;
+        m_slots[i].entry = m_ledger.Find(m_slots[i].key);
         m_slots[i].neighbours = neighbours[i];
         m_slots[i].quick = quick[i];
     });
@@ -876,11 +902,7 @@ void Walk::SetUpSlots()
 // Outputs more than one page writes: their shared ledger entry tells of the last made, so each is made in turn.
 void Walk::FindSharedOutputs()
 {
-    std::unordered_set<std::string> seen;
-    seen.reserve(m_slots.size());
-    for (const PageSlot& slot : m_slots)
-        if (!seen.insert(slot.key).second)
-            m_shared.insert(slot.key);
+    m_shared = SharedKeys(m_slots);
 }
 
 // The ledger's files and changed macro headers looked at once, so that judging each page only compares.
@@ -895,7 +917,7 @@ void Walk::LookAtFilesNow()
     {
         std::vector<const heLedgerEntry*> entries;
         for (const PageSlot& slot : m_slots)
-            if (const heLedgerEntry* entry = m_ledger.Find(slot.key))
+            if (const heLedgerEntry* entry = slot.entry)
                 entries.push_back(entry);
         m_ledger.LookNow(m_run.Jobs(), m_run.Looks(), &entries);
     }
@@ -915,7 +937,7 @@ void Walk::JudgeOnEveryCore()
             slot.verdict.remake = heRemake::Forced;
             return;
         }
-        const heLedgerEntry* entry = m_ledger.Find(slot.key);
+        const heLedgerEntry* entry = slot.entry;
         if (slot.page->IsModified())
             slot.verdict.remake = heRemake::InMemory;
         else if (m_shared.count(slot.key))
@@ -961,7 +983,7 @@ void Walk::MakeParamsOnEveryCore()
         PageSlot& slot = m_slots[i];
         const SettingsCopies::Lease mine(copies);
         hePreparePageJob(m_run, *mine, *slot.page, slot.neighbours, slot.Job(), true);
-        slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.Job().params);
+        slot.verdict = m_ledger.Judge(slot.entry, slot.Job().params);
     });
 }
 
@@ -974,12 +996,12 @@ void Walk::SettleVerdicts()
         if (m_params[i] == Params::MadeHere)
         {
             hePreparePageJob(m_run, m_settings, *slot.page, slot.neighbours, slot.Job());
-            slot.verdict = m_ledger.Judge(m_ledger.Find(slot.key), slot.Job().params);
+            slot.verdict = m_ledger.Judge(slot.entry, slot.Job().params);
         }
         if (m_params[i] != Params::NotNeeded && slot.verdict.Current())
         {
             // Current with its key as it is now: known so for the next walk.
-            if (heLedgerEntry* entry = m_ledger.Find(slot.key))
+            if (heLedgerEntry* entry = slot.entry)
                 entry->quick = slot.quick;
             slot.LetGo();
         }
@@ -989,8 +1011,8 @@ void Walk::SettleVerdicts()
                 slot.Job().keep = keeper->Wants(slot.Job().output);
         }
         slot.make = !slot.verdict.Current();
-        if (!slot.make)
-            if (heLedgerEntry* entry = m_ledger.Find(slot.key))
+        if (!slot.make && slot.verdict.renewMacros)
+            if (heLedgerEntry* entry = slot.entry)
                 m_ledger.RenewMacros(*entry);
         m_run.Judged(slot.key, slot.verdict);
     }
@@ -1024,12 +1046,13 @@ size_t Walk::WorkerOfThisThread()
     return next;
 }
 
-// A full book rebuild makes the contents entries meanwhile on a thread of their own: the pages leave the tree as is.
+// A full book rebuild, or one after the tree changed, makes the contents entries meanwhile on a thread of their own.
 void Walk::StartContentsAhead()
 {
     m_kept.contentsAhead.reset();
+    m_kept.contentsComing = {};
     heProject& project = m_project;
-    if (m_run.Forced() && m_kept.collectBookOutputs && m_run.Jobs() > 1 && m_wholeTree)
+    if ((m_run.Forced() || m_kept.contentsWanted) && m_kept.collectBookOutputs && m_run.Jobs() > 1 && m_wholeTree)
         m_contents = std::async(std::launch::async, [&project] { return project.MakeContentsAhead(); });
 }
 
@@ -1116,7 +1139,7 @@ bool Walk::Take(size_t i)
     if (!slot.make)
     {
         if (!m_stopped)
-            PassOver(m_run, slot, m_ledger.Find(slot.key));
+            PassOver(m_run, slot, slot.entry);
         return !m_stopped;
     }
     if (slot.onThisThread || !slot.Job().failure.empty())
@@ -1165,11 +1188,13 @@ void Walk::NoteWhatStoppedWrote()
 // The contents made ahead kept when all went well, and the slots freed on the side by a run that keeps nothing.
 bool Walk::Finish()
 {
+    // Taken when the contents are written, which need not wait for them here.
     if (m_contents.valid())
     {
-        std::shared_ptr<heContentsAhead> made = m_contents.get();
         if (m_ok && !m_stopped)
-            m_kept.contentsAhead = std::move(made);
+            m_kept.contentsComing = m_contents.share();
+        else
+            m_contents.wait();
     }
     // The steps after the pages need none of what the walk knew of them.
     if (!m_run.KeepsForNext())

@@ -46,14 +46,15 @@ constexpr size_t kStoreBelow = 4096;
 
 void Put16(std::string& out, uint16_t value)
 {
-    out += char(value & 0xFF);
-    out += char(value >> 8);
+    const char bytes[2] = {char(value & 0xFF), char(value >> 8)};
+    out.append(bytes, sizeof bytes);
 }
 
 void Put32(std::string& out, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        out += char((value >> (8 * i)) & 0xFF);
+    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
+                           char(value >> 24)};
+    out.append(bytes, sizeof bytes);
 }
 
 uint16_t Get16(const unsigned char* at)
@@ -758,7 +759,12 @@ void heZipWriter::Put(const char* bytes, size_t size, bool held)
         m_pieces.push_back({bytes, 0, size, -1});
     else
     {
-        m_pieces.push_back({nullptr, m_own.size(), size, -1});
+        // Bytes of its own after those before them are one piece.
+        Piece* last = m_pieces.empty() ? nullptr : &m_pieces.back();
+        if (last && !last->held && last->file < 0 && last->at + last->size == m_own.size())
+            last->size += size;
+        else
+            m_pieces.push_back({nullptr, m_own.size(), size, -1});
         m_own.append(bytes, size);
     }
     if (m_pieces.size() >= kPiecesAtOnce || m_own.size() >= kOwnBytes)
@@ -832,6 +838,7 @@ bool heZipWriter::Finish()
         return false;
     const uint64_t dirOffset = m_offset;
     std::string directory;
+    directory.reserve(kCentralHeader + 256);
     for (const Record& record : m_records)
     {
         directory.clear();

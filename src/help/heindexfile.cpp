@@ -35,6 +35,9 @@ const wxChar* const kParamIndent = wxT("             <PARAM NAME=\"");
 
 wxString heEscapeSitemapValue(const wxString& text)
 {
+    // Most values (every page name of a large book) have nothing to escape.
+    if (text.find_first_of(wxT("&\"<>")) == wxString::npos)
+        return text;
     wxString out;
     out.reserve(text.length());
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
@@ -57,6 +60,8 @@ wxString heEscapeSitemapValue(const wxString& text)
 wxString heEscapeSitemapValueAscii(const wxString& text)
 {
     const wxString escaped = heEscapeSitemapValue(text);
+    if (escaped.IsAscii())
+        return escaped;
     wxString out;
     out.reserve(escaped.length());
     for (wxUniChar ch : escaped)

@@ -78,6 +78,9 @@ public:
 // The links of a page's output as a generation knows them; null when it
 // does not (they are read from the output then).
 using heLinksProvider = std::function<std::shared_ptr<const heOutputLinks>(const heTextEditorDocument&)>;
+// A page's output name (relative, with "/") as the caller keeps it; null
+// where it keeps none, and the page's own is made.
+using heOutputNameProvider = std::function<const wxString*(const heTextEditorDocument&)>;
 
 // The generation library's entry points, installed by it: the project's
 // members that generate hand the work on through them.
@@ -230,7 +233,8 @@ public:
     void SetKeywordIndexChanged(bool changed) { m_keywordIndexChanged = changed; }
 
     // MS HTML Help project (".hhp") and contents (".hhc") files; codes 2 and 3.
-    bool GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links = nullptr);
+    bool GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links = nullptr,
+                         const heOutputNameProvider& names = nullptr);
     // Text for the MS HTML Help tools in the code page of the help language;
     // a line it cannot hold gets "?" and a warning naming the file (as the
     // writer reads it) and the page the line names.
@@ -239,14 +243,16 @@ public:
     // bookFile: called with the bytes written for the book (code 2).
     bool GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids, heOutputSink& sink,
                          std::shared_ptr<heContentsAhead> contentsAhead = nullptr,
-                         const std::function<void(const wxString& path, std::string bytes)>& bookFile = nullptr);
+                         const std::function<void(const wxString& path, std::string bytes)>& bookFile = nullptr,
+                         const heOutputNameProvider& names = nullptr);
     // The book's contents entries as GenerateHHCFile makes them, with the
     // topics it numbers; null when a link entry would have to load its file.
     std::shared_ptr<heContentsAhead> MakeContentsAhead();
     // The entries from doc down; with mayLoad false, false (and the text
     // unfinished) where a link entry would have to load its file first.
     bool GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
-                         const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad = true);
+                         const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad = true,
+                         const heOutputNameProvider& names = nullptr);
 
     // What goes into a help book: page outputs (with the images they show
     // when scanImages, found through links, else read from the outputs), and
@@ -254,13 +260,14 @@ public:
     // is set when a used file was left out for leading outside the project
     // folder.
     bool GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut = nullptr,
-                      const heLinksProvider& links = nullptr);
+                      const heLinksProvider& links = nullptr, const heOutputNameProvider& names = nullptr);
     bool GetProjectFiles(pmDocument* doc, wxArrayString& list);
     // The existing files that only style text of the pages refers to
     // (through stylesheets, style elements and attributes): help compilers
     // follow the links of pages, not those of styles. Files left out are
     // told to tell.
-    void GetFilesOfStyles(wxArrayString& list, const heLinksProvider& links, heOutputSink& tell);
+    void GetFilesOfStyles(wxArrayString& list, const heLinksProvider& links, heOutputSink& tell,
+                          const heOutputNameProvider& names = nullptr);
     bool GetProjectFiles1(pmDocument* doc, wxArrayString& list);
     // Every page's name and relative output name under the help root.
     bool GetProjectURLs(wxArrayString& titles, wxArrayString& urls);

@@ -18,6 +18,7 @@
 #include <wx/log.h>
 
 #include <wx/filefn.h>
+#include <wx/hashset.h>
 
 #include <algorithm>
 #include <map>
@@ -36,6 +37,10 @@ const int kMaxIndentDepth = 16;
 // choosing), so each becomes a blank.
 wxString HHPValue(const wxString& text)
 {
+    const wxStringCharType* chars = text.wx_str();
+    if (std::none_of(chars, chars + text.length(),
+                     [](wxStringCharType ch) { return wxUint32(ch) < 0x20 || wxUint32(ch) == 0x7F; }))
+        return text;
     wxString out;
     out.reserve(text.length());
     for (wxUniChar ch : text)
@@ -85,29 +90,57 @@ bool HasKeptParam(const wxArrayString& lines, const wxString& name)
     return false;
 }
 
-// Converts text; false when the encoding is unknown or cannot hold the text.
-// Whether every character of text is one UTF-8 writes as it stands (no NUL,
-// no surrogate, none past the last code point).
-bool PlainUnicode(const wxString& text)
+// text in UTF-8, written here a character at a time; false, and nothing
+// written, when a character is none UTF-8 writes as it stands.
+bool PlainUtf8(const wxString& text, wxCharBuffer& bytes)
 {
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    const wxStringCharType* chars = text.wx_str();
+    const size_t length = text.length();
+    size_t size = 0;
+    for (size_t i = 0; i < length; ++i)
     {
-        const wxUint32 c = wxUint32(*it);
+        const wxUint32 c = wxUint32(chars[i]);
         if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
             return false;
+        size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    if (!bytes.extend(size))
+        return false;
+    char* out = bytes.data();
+    for (size_t i = 0; i < length; ++i)
+    {
+        const wxUint32 c = wxUint32(chars[i]);
+        if (c < 0x80)
+            *out++ = char(c);
+        else if (c < 0x800)
+        {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
     }
     return true;
 }
 
+// Converts text; false when the encoding is unknown or cannot hold the text.
 bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
     // UTF-8, the usual case, without the system converter: the contents of a
     // large book are megabytes, which it takes a character at a time.
-    if ((encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0) && PlainUnicode(text))
-    {
-        bytes = text.utf8_str();
-        return text.empty() || bytes.length() > 0;
-    }
+    if ((encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0) && PlainUtf8(text, bytes))
+        return true;
     wxLogNull quiet;
     wxCSConv conv(encoding);
     if (!conv.IsOk())
@@ -209,16 +242,17 @@ void AppendWindows(wxString& text, const heProject& project, const HHPNames& nam
 // imported project listed that no page leads to (pictures a script shows),
 // as long as they are here; each once.
 void AppendFiles(wxString& text, heProject& project, const wxArrayString& pages, const heLinksProvider& links,
-                 heOutputSink& sink)
+                 heOutputSink& sink, const heOutputNameProvider& names)
 {
     text << wxT("\n[FILES]\n");
-    // Looked up by hash: the pages of a large project are many.
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> listed;
+    // The pages are listed once each already.
     for (const wxString& page : pages)
-        if (listed.insert(page).second)
-            text << HHPValue(page) << wxT("\n");
+        text << HHPValue(page) << wxT("\n");
     wxArrayString styled;
-    project.GetFilesOfStyles(styled, links, sink);
+    project.GetFilesOfStyles(styled, links, sink, names);
+    if (styled.IsEmpty() && project.m_chmFiles.IsEmpty())
+        return;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> listed(pages.begin(), pages.end());
     for (const wxString& name : styled)
     {
         if (listed.insert(name).second)
@@ -312,12 +346,13 @@ std::vector<wxString> heSplitWindowFields(const wxString& definition)
     return fields;
 }
 
-bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links)
+bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvider& links,
+                                const heOutputNameProvider& outputNames)
 {
     const wxString path = GetProjectFolder() + wxT("/") + GetOutputBaseName() + wxT(".hhp");
 
     wxArrayString pages;
-    GetHTMLFiles(m_helpRootNode, pages, false);
+    GetHTMLFiles(m_helpRootNode, pages, false, nullptr, nullptr, outputNames);
     HHPNames names;
     names.code = code;
     if (heTextEditorDocument* contents = GetIndexDocument())
@@ -335,7 +370,7 @@ bool heProject::GenerateHHPFile(int code, heOutputSink& sink, const heLinksProvi
     wxString text;
     AppendOptions(text, *this, names);
     AppendWindows(text, *this, names);
-    AppendFiles(text, *this, pages, links, sink);
+    AppendFiles(text, *this, pages, links, sink, outputNames);
     AppendPopupsAndIds(text, *this, names);
 
     std::string bytes;
@@ -406,7 +441,8 @@ bool heContentsAhead::Matches(int forCode, const pmDocument* from, const wxArray
 
 bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids, heOutputSink& sink,
                                 std::shared_ptr<heContentsAhead> ahead,
-                                const std::function<void(const wxString& path, std::string bytes)>& bookFile)
+                                const std::function<void(const wxString& path, std::string bytes)>& bookFile,
+                                const heOutputNameProvider& names)
 {
     const wxString path = GetProjectFolder() + wxT("/") +
                           (code == heFORMAT_MSHTML ? GetMSHelpBaseName() : GetOutputBaseName()) + wxT(".hhc");
@@ -441,7 +477,7 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
         ahead->TakeEntriesInto(text, 64);
     }
     else
-        GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids);
+        GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids, true, names);
     text << wxT("</UL>\n</BODY></HTML>\n");
 
     if (code == heFORMAT_MSHTML)
@@ -466,7 +502,8 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
 }
 
 bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
-                                const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad)
+                                const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad,
+                                const heOutputNameProvider& names)
 {
     // Walked with a stack of its own: a deep tree must not exhaust the call stack.
     struct Pending
@@ -515,7 +552,8 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
             entry = true;
             if (page->GetIconLinkedToPage())
             {
-                local = page->GetRelativeOutputHtmlFilename(true);
+                const wxString* kept = names ? names(*page) : nullptr;
+                local = kept ? *kept : page->GetRelativeOutputHtmlFilename(true);
                 if (!page->GetContentsAnchor().empty())
                     local << wxT("#") << page->GetContentsAnchor();
             }

@@ -13,9 +13,12 @@
 #include "utils/fileutils.h"
 
 #include <wx/filefn.h>
+#include <wx/hashset.h>
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -27,21 +30,90 @@ namespace
 // sorted set costs a dozen comparisons of names a lookup.
 using heNameSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
 
-// A list that takes each name once, in the order they come.
+// A list that takes each name once. What it holds is found through a table
+// of the list's own places by the names' hashes: a search of the list would
+// be quadratic for a book of many thousand pages, and a set of copies of
+// the names costs as much again as the list.
 class heNameList
 {
 public:
-    explicit heNameList(wxArrayString& list) : m_list(list), m_held(list.begin(), list.end()) {}
+    explicit heNameList(wxArrayString& list) : m_list(list)
+    {
+        Reserve(list.GetCount());
+        for (size_t i = 0; i < list.GetCount(); ++i)
+            Place(i, HashOf(list[i]));
+    }
     void AddOnce(const wxString& name)
     {
-        if (m_held.insert(name).second)
-            m_list.Add(name);
+        const size_t hash = HashOf(name);
+        if (Find(name, hash))
+            return;
+        m_list.Add(name);
+        Place(m_list.GetCount() - 1, hash);
     }
-    bool Holds(const wxString& name) const { return m_held.count(name) != 0; }
+    bool Holds(const wxString& name) const { return Find(name, HashOf(name)); }
+    void Reserve(size_t count)
+    {
+        if ((count + 1) * 2 > m_slots.size())
+            Rebuild(count);
+    }
 
 private:
+    using View = std::basic_string_view<wxStringCharType>;
+
+    static size_t HashOf(const wxString& name) { return std::hash<View>()(View(name.wx_str(), name.length())); }
+
+    bool Find(const wxString& name, size_t hash) const
+    {
+        if (m_slots.empty())
+            return false;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask; m_slots[at]; at = (at + 1) & mask)
+        {
+            const size_t index = m_slots[at] - 1;
+            if (m_hashes[index] == hash && m_list[index] == name)
+                return true;
+        }
+        return false;
+    }
+
+    void Place(size_t index, size_t hash)
+    {
+        if (m_hashes.size() <= index)
+            m_hashes.resize(index + 1);
+        m_hashes[index] = hash;
+        if ((index + 1) * 2 > m_slots.size())
+        {
+            Rebuild(index + 1);
+            return;
+        }
+        const size_t mask = m_slots.size() - 1;
+        size_t at = hash & mask;
+        while (m_slots[at])
+            at = (at + 1) & mask;
+        m_slots[at] = uint32_t(index + 1);
+    }
+
+    // Room for count names, every name placed again.
+    void Rebuild(size_t count)
+    {
+        size_t size = 16;
+        while (size < count * 2 + 2)
+            size *= 2;
+        m_slots.assign(size, 0);
+        const size_t mask = size - 1;
+        for (size_t index = 0; index < m_hashes.size() && index < m_list.GetCount(); ++index)
+        {
+            size_t at = m_hashes[index] & mask;
+            while (m_slots[at])
+                at = (at + 1) & mask;
+            m_slots[at] = uint32_t(index + 1);
+        }
+    }
+
     wxArrayString& m_list;
-    heNameSet m_held;
+    std::vector<uint32_t> m_slots;   // a place in the list and 1; 0: free
+    std::vector<size_t> m_hashes;    // of each name of the list
 };
 
 // Where the files a page uses may come from: the project folder, links
@@ -83,6 +155,10 @@ bool MayUse(const heUsedFilesOrigin& origin, const wxString& name)
 void AddUsedFiles(const heUsedFilesOrigin& origin, const wxString& relative, const std::vector<heUsedLink>* known,
                   heNameList& list, heNameSet& scanned, heNameList* viaStyles = nullptr)
 {
+    // A page output known to use nothing (most of them) has nothing to scan:
+    // another page with the same output knows the same links.
+    if (known && known->empty())
+        return;
     const wxString& folder = origin.bounds.GetFolder();
     std::vector<std::pair<wxString, bool>> pending(1, std::make_pair(relative, false));
     std::vector<heUsedLink> read;
@@ -177,45 +253,55 @@ wxString FoldToAscii(const wxString& name)
 } // namespace
 
 bool heProject::GetHTMLFiles(pmDocument* doc, wxArrayString& list, bool scanImages, bool* leftOut,
-                             const heLinksProvider& links)
+                             const heLinksProvider& links, const heOutputNameProvider& names)
 {
     const qsFolderBounds bounds(GetProjectFolder());
     heNameSet scanned;
     // Reserved: past a few thousand names the toolkit's array grows by a
     // fixed step, copying every string each time.
-    list.Alloc(list.GetCount() + CountPages(doc));
-    heNameList names(list);
+    const size_t pages = CountPages(doc);
+    list.Alloc(list.GetCount() + pages);
+    heNameList listed(list);
+    listed.Reserve(pages);
+    wxString made;
     heWalkDocuments(doc, [&](pmDocument* current) {
         heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current);
         if (!page)
             return;
-        const wxString output = page->GetRelativeOutputHtmlFilename(true);
+        const wxString* kept = names ? names(*page) : nullptr;
+        if (!kept)
+            made = page->GetRelativeOutputHtmlFilename(true);
+        const wxString& output = kept ? *kept : made;
         // An earlier page may have named it already (a "next" link).
-        names.AddOnce(output);
+        listed.AddOnce(output);
         // The project file's list, made before the book's in every
         // generation, has told what is left out.
         if (scanImages)
         {
             const std::shared_ptr<const heOutputLinks> known = links ? links(*page) : nullptr;
-            AddUsedFiles({bounds, page, nullptr, leftOut}, output, known ? &known->used : nullptr, names, scanned);
+            AddUsedFiles({bounds, page, nullptr, leftOut}, output, known ? &known->used : nullptr, listed, scanned);
         }
     });
     return true;
 }
 
-void heProject::GetFilesOfStyles(wxArrayString& list, const heLinksProvider& links, heOutputSink& tell)
+void heProject::GetFilesOfStyles(wxArrayString& list, const heLinksProvider& links, heOutputSink& tell,
+                                 const heOutputNameProvider& names)
 {
     const qsFolderBounds bounds(GetProjectFolder());
     heNameSet scanned;
     wxArrayString allFiles;
-    allFiles.Alloc(CountPages(m_helpRootNode));
     heNameList all(allFiles);
     heNameList styled(list);
     heWalkDocuments(m_helpRootNode, [&](pmDocument* current) {
         if (heTextEditorDocument* page = pmCheckedCast<heTextEditorDocument>(current))
         {
             const std::shared_ptr<const heOutputLinks> known = links ? links(*page) : nullptr;
-            AddUsedFiles({bounds, page, &tell}, page->GetRelativeOutputHtmlFilename(true),
+            // Most pages are known to use nothing: their names need not be made.
+            if (known && known->used.empty())
+                return;
+            const wxString* kept = names ? names(*page) : nullptr;
+            AddUsedFiles({bounds, page, &tell}, kept ? *kept : page->GetRelativeOutputHtmlFilename(true),
                          known ? &known->used : nullptr, all, scanned, &styled);
         }
     });

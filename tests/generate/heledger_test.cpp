@@ -2,9 +2,12 @@
 // same bytes whatever the workers and when it is let go as it is written,
 // written in one step or not at all; and
 // files read ahead for a later look, which the look takes only while the
-// file stands as it was read.
+// file stands as it was read. Looks kept between the window's rounds see a
+// file changed between them, and files read again after a generation tell
+// what they hold when next looked at.
 
 #include "generate/hebatch.h"
+#include "generate/hefilelooks.h"
 #include "generate/hehash.h"
 #include "generate/heledger.h"
 #include "generate/hestamp.h"
@@ -18,6 +21,8 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -287,5 +292,108 @@ TEST(LedgerFile, APathLookedAtTheOtherWayTakesOnlyAPlainFileFoundAtThePathItself
         ledger.LookOne(through, nullptr);
         ASSERT_TRUE(ledger.HashNow(through, hash)) << c.what;
         EXPECT_EQ(hash, c.link ? linked : plain) << c.what;
+    }
+}
+
+TEST(LedgerLooks, AFileChangedBetweenTwoRoundsOfKeptLooksIsLookedAtAgain)
+{
+    qsTempDir dir;
+    const wxString folder = dir.File(wxString::FromUTF8("Seiten „Blick“ 页"));
+    ASSERT_TRUE(wxMkdir(folder));
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        const char* now;   // what the file holds then; nullptr: no plain file
+    };
+    const auto write = [](const std::string& path, const std::string& bytes) {
+        ASSERT_TRUE(qsWriteBytes(wxString(path.c_str(), wxConvFile), bytes));
+    };
+    const Case cases[] = {
+        {"left as it was", [](const std::string&) {}, "Inhalt „eins“"},
+        {"rewritten as long, its time put back",
+         [&](const std::string& path) {
+             struct stat st;
+             ASSERT_EQ(lstat(path.c_str(), &st), 0);
+             write(path, "Inhalt „zwei“");
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+         },
+         "Inhalt „zwei“"},
+        {"removed", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, nullptr},
+        {"another file renamed over it",
+         [&](const std::string& path) {
+             write(path + ".neu", "Inhalt „drei“, länger");
+             ASSERT_EQ(rename((path + ".neu").c_str(), path.c_str()), 0);
+         },
+         "Inhalt „drei“, länger"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        const wxString file = folder + wxString::Format(wxString::FromUTF8("/Seite „%d“.htm"), ++n);
+        const std::string path(file.fn_str());
+        write(path, "Inhalt „eins“");
+        heTimeAfterWrites(true);
+        std::unique_ptr<heFileLooks> looks = heFileLooks::Create();
+        ASSERT_NE(looks, nullptr);
+        heLedger ledger;
+        // Looked at as the path itself and through links, as outputs and
+        // sources are.
+        const uint32_t rows[2] = {ledger.File(file, false), ledger.File(file, true)};
+        for (const uint32_t row : rows)
+            ledger.Start("page:" + std::to_string(row)).uses.push_back({row, heLedgerUse::Read, 0});
+        looks->Catch();
+        ledger.LookNow(4, looks.get());
+        c.change(path);
+        looks->Catch();
+        ledger.LookNow(4, looks.get());
+        for (const uint32_t row : rows)
+        {
+            uint64_t hash = 0;
+            const bool hashed = ledger.HashNow(row, hash);
+            ASSERT_EQ(hashed, c.now != nullptr) << c.what << " " << row;
+            if (c.now)
+            {
+                EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what << " " << row;
+            }
+        }
+    }
+}
+
+TEST(LedgerLooks, FilesReadAgainAfterAGenerationStillTellWhatTheyHoldNow)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        const char* what;
+        std::function<void(const wxString& path)> change;
+        const char* now;
+    };
+    const Case cases[] = {
+        {"left as it was", [](const wxString&) {}, "Ausgabe „eins“"},
+        {"rewritten as long", [](const wxString& path) { qsWriteBytes(path, "Ausgabe „zwei“"); }, "Ausgabe „zwei“"},
+        {"removed", [](const wxString& path) { wxRemoveFile(path); }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString path = dir.File(wxString::FromUTF8("Ausgabe „") + c.what + wxString::FromUTF8("“ 输出.htm"));
+        ASSERT_TRUE(qsWriteBytes(path, "Ausgabe „eins“"));
+        heLedger ledger;
+        // Written just now: its stamp does not vouch yet.
+        heFileStamp stamp;
+        ASSERT_TRUE(heFileStampOf(path, false, stamp));
+        const uint32_t file = ledger.File(path, false);
+        ledger.Wrote(file, stamp, heHashBytes(std::string("Ausgabe „eins“")), stamp.changed);
+        ledger.SettleAhead(2);
+        c.change(path);
+        ledger.LookNow(2);
+        uint64_t hash = 0;
+        const bool hashed = ledger.HashNow(file, hash);
+        ASSERT_EQ(hashed, c.now != nullptr) << c.what;
+        if (c.now)
+        {
+            EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what;
+        }
     }
 }

@@ -327,6 +327,9 @@ protected:
              wxT("the link to ") + missing + wxT(" leads nowhere"), true},
             {"another page changed, its links kept", [&] { Change(60, wxT("Text"), wxT("Text „mehr“ 多")); },
              wxT("the link to ") + missing + wxT(" leads nowhere"), true},
+            {"the page with that link moved to another place in the tree",
+             [&] { ASSERT_NE(manager->DragMoveDocument(pages[40], project->GetHelpRootNode(), pages[5]), nullptr); },
+             wxT("the link to ") + missing + wxT(" leads nowhere"), true},
             {"the page a link leads to deleted", [&] { Delete(1); },
              wxT("the link to ") + outputs[1] + wxT(" leads nowhere"), true},
             {"a picture deleted on disk behind the window",
@@ -351,6 +354,15 @@ protected:
             {"the only page that shows a picture shows it no more: a link to it finds no entry in a book",
              [&] { Change(70, wxT("<IMG SRC=\"") + map + wxT("\">"), wxT("")); },
              wxT("the link to ") + map + wxT(" leads nowhere"), book},
+            {"a page added under the name that link leads to",
+             [&] {
+                 heTextEditorDocument* added = AddPage(project->GetHelpRootNode(), wxT("Neu „da“"), wxT("<P>da</P>\n"));
+                 ASSERT_NE(added, nullptr);
+                 const wxString named = wxT("fehlt „nie“ 无.htd");
+                 ASSERT_TRUE(project->RenameDocumentFile(added->GetFilename(), named));
+                 added->SetFilename(named);
+             },
+             wxT("the link to ") + missing + wxT(" leads nowhere"), false},
             {"a link fixed again",
              [&] { Change(40, LinkTo(missing), LinkTo(pages[2]->GetRelativeOutputHtmlFilename(true))); },
              wxT("the link to ") + missing + wxT(" leads nowhere"), false},
