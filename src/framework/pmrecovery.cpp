@@ -7,6 +7,7 @@
 #include "framework/pmprojman.h"
 #include "framework/pmsafesave.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 #include "utils/privatefolder.h"
 
 #include <wx/config.h>
@@ -181,24 +182,7 @@ protected:
     }
 
 private:
-    bool WriteAll(const char* data, size_t length)
-    {
-        while (length > 0)
-        {
-            const ssize_t n = write(m_fd, data, length);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                if (n == 0)
-                    errno = ENOSPC;
-                return false;
-            }
-            data += n;
-            length -= size_t(n);
-        }
-        return true;
-    }
+    bool WriteAll(const char* data, size_t length) { return qsWriteAll(m_fd, data, length); }
 
     int m_fd;
     std::string m_buffer;

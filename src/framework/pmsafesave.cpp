@@ -700,21 +700,12 @@ bool PutNewFile(const At& target, const char* data, size_t length)
     const int fd = openat(target.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    size_t done = 0;
-    while (done < length)
-    {
-        const ssize_t n = write(fd, data + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
+    const bool written = qsWriteAll(fd, data, length);
     // Named through the descriptor's entry in /proc: naming by the
     // descriptor itself needs a privilege.
     char self[40];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    bool named = done == length && linkat(AT_FDCWD, self, target.dir, target.name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    bool named = written && linkat(AT_FDCWD, self, target.dir, target.name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     // A close that fails may mean bytes that never arrived: the name goes again.
     if (close(fd) != 0 && named)
     {

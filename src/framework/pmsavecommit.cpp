@@ -4,6 +4,7 @@
 #include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 #include "utils/spread.h"
 
 #include <wx/file.h>
@@ -1222,25 +1223,6 @@ namespace
 std::atomic<int> s_unnamed{-1};
 std::atomic<bool> s_unnamedAllowed{true};
 
-bool WriteAll(int fd, const char* data, size_t length)
-{
-    size_t done = 0;
-    while (done < length)
-    {
-        const ssize_t n = write(fd, data + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
 // Gives the unnamed file open at fd the name name in dir, never over what
 // is there (EEXIST).
 bool LinkUnnamed(int fd, int dir, const std::string& name)
@@ -1266,7 +1248,7 @@ bool MakeWhole(int dir, const std::string& name, const char* data, size_t length
         const int fd = openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
         if (fd >= 0)
         {
-            bool made = WriteAll(fd, data, length);
+            bool made = qsWriteAll(fd, data, length);
             // The flush before the index takes its place then finds most of
             // it on its way to the disk already.
             if (made)

@@ -362,6 +362,33 @@ std::vector<size_t> PagesToJudge(heGenerationRun& run, const heTreePages& tree, 
 // links known, or read from its output. pageFolder: where its references
 // are read from (empty: the folder of the output's pages). names receives
 // the hashes of the names its references led to, in order.
+// Whether value, read from folder, leads to something the output lacks:
+// a name within the project it does not hold, or (outside) a place beyond
+// the project folder. names receives the hash of each name within the
+// project it leads to; name the name it leads to.
+bool LeadsToNothingHeld(heOutputContents& output, const wxString& folder, const wxString& value,
+                        std::vector<size_t>& names, wxString& name, bool& outside)
+{
+    if (folder.empty() && output.HoldsPageNamed(value))
+    {
+        names.push_back(heOutputContents::NameHash(value));
+        return false;
+    }
+    if (!output.Resolve(folder, value, name, outside))
+        return false;
+    if (outside)
+        return true;
+    names.push_back(heOutputContents::NameHash(name));
+    return !output.Holds(name);
+}
+
+// The names in order, each once.
+void SortOnce(std::vector<size_t>& names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+}
+
 void JudgePage(heOutputContents& output, heTextEditorDocument* page, const wxString& pageFolder,
                const heOutputLinks* known, std::vector<heReferenceMemory::Finding>& found, std::vector<size_t>& names)
 {
@@ -379,22 +406,9 @@ void JudgePage(heOutputContents& output, heTextEditorDocument* page, const wxStr
     }
     std::set<wxString> told;
     auto check = [&](const wxString& value, bool isPage) {
-        if (pageFolder.empty() && output.HoldsPageNamed(value))
-        {
-            names.push_back(heOutputContents::NameHash(value));
-            return;
-        }
         wxString name;
         bool outside;
-        if (!output.Resolve(pageFolder, value, name, outside))
-            return;
-        if (!outside)
-        {
-            names.push_back(heOutputContents::NameHash(name));
-            if (output.Holds(name))
-                return;
-        }
-        if (!told.insert(value).second)
+        if (!LeadsToNothingHeld(output, pageFolder, value, names, name, outside) || !told.insert(value).second)
             return;
         // The output writes what lies beyond ASCII as references; the
         // writer wrote, and is told, the characters themselves.
@@ -414,8 +428,7 @@ void JudgePage(heOutputContents& output, heTextEditorDocument* page, const wxStr
         check(value, true);
     for (const heUsedLink& link : *used)
         check(link.value, false);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    SortOnce(names);
 }
 
 // The links of a page judged on a worker, for a run that keeps nothing for
@@ -497,29 +510,15 @@ std::vector<wxString> JudgeKeywords(const heIndexFile& index, heOutputContents& 
         std::set<wxString> told;
         for (const wxString& url : keyword.GetURLs())
         {
-            if (output.HoldsPageNamed(url))
-            {
-                names.push_back(heOutputContents::NameHash(url));
-                continue;
-            }
             wxString name;
             bool outside;
-            if (!output.Resolve(wxString(), url, name, outside))
-                continue;
-            if (!outside)
-            {
-                names.push_back(heOutputContents::NameHash(name));
-                if (output.Holds(name))
-                    continue;
-            }
-            if (!told.insert(url).second)
+            if (!LeadsToNothingHeld(output, wxString(), url, names, name, outside) || !told.insert(url).second)
                 continue;
             said.push_back(wxString::Format(_("the keyword \"%s\" leads nowhere: the output holds no %s"),
                                             keyword.GetKeyword(), url));
         }
     });
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    SortOnce(names);
     return said;
 }
 

@@ -630,3 +630,22 @@ bool qsStatFile(const wxString& path, struct stat& st)
     qsFilePlace place;
     return place.Open(path) && fstatat(place.GetDir(), place.GetName(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+bool qsWriteAll(int fd, const char* data, size_t length)
+{
+    while (length > 0)
+    {
+        const ssize_t n = write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        length -= size_t(n);
+    }
+    return true;
+}

@@ -146,5 +146,8 @@ bool qsMakeFolders(const wxString& path, mode_t mode = 0777);
 // lstat: what is at path, a link as the link; below a write root a link on
 // the way fails (ELOOP).
 bool qsStatFile(const wxString& path, struct stat& st);
+// Writes all of data to fd, again where a write was interrupted or took
+// part of it; false with errno set (ENOSPC where a write took nothing).
+bool qsWriteAll(int fd, const char* data, size_t length);
 
 #endif

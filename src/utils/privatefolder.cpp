@@ -1,5 +1,7 @@
 #include "utils/privatefolder.h"
 
+#include "utils/heldfolder.h"
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/translation.h>
@@ -57,16 +59,7 @@ bool qsWritePrivateFile(const wxString& path, const std::function<bool(const qsP
         return false;
     bool ok = fchmod(fd, 0600) == 0;
     const qsPutBytes put = [fd, &ok](const char* data, size_t length) {
-        size_t done = 0;
-        while (ok && done < length)
-        {
-            const ssize_t n = write(fd, data + done, length - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            if (ok)
-                done += size_t(n);
-        }
+        ok = ok && qsWriteAll(fd, data, length);
         return ok;
     };
     ok = ok && fill(put) && ok;
