@@ -1698,6 +1698,28 @@ bool pmProject::StageStoredContent(const wxString& folder, pmSaveCommit& commit,
         errno = 0;
         bool there = commit.Look(path, now);
         int error = there ? 0 : errno;
+        // Only a name that is not there is made new: a look that failed
+        // otherwise says nothing of what stands there.
+        bool skip = false;
+        while (!there && error != ENOENT && error != ELOOP && error != EXDEV)
+        {
+            const int answer = manager ? manager->OnDocumentSaveFailure(owner->second, path, error) : pmSAVE_CANCEL;
+            if (answer == pmSAVE_CANCEL)
+                return false;
+            if (answer == pmSAVE_CONTINUE)
+            {
+                skip = true;
+                break;
+            }
+            errno = 0;
+            there = commit.Look(path, now);
+            error = there ? 0 : errno;
+        }
+        if (skip)
+        {
+            ++it;
+            continue;
+        }
         // A link in the file's own place is replaced, never written through;
         // it counts only when it leads inside, as everywhere.
         if (there && S_ISLNK(now.st_mode) && !qsFolderBounds(folder).AllowsWrite(path))

@@ -174,7 +174,10 @@ bool UseKernel(int dir)
 }
 
 // One step down to the folder part of dir, never through a link: a link
-// there fails with ELOOP, as openat2 says it (openat calls it ENOTDIR).
+// there fails with ELOOP, as openat2 says it (openat calls it ENOTDIR). A
+// folder there now that was none at the open was swapped in meanwhile, as
+// a link is swapped in and out: told the same way, never as a missing or
+// wrong name, so no caller takes the place for empty.
 int OpenStep(int dir, const char* part)
 {
     const int fd = openat(dir, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -182,7 +185,9 @@ int OpenStep(int dir, const char* part)
     {
         struct stat st;
         const int error = errno;
-        errno = fstatat(dir, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) ? ELOOP : error;
+        const bool swapped =
+            fstatat(dir, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode));
+        errno = swapped ? ELOOP : error;
     }
     return fd;
 }
@@ -211,7 +216,13 @@ int FolderOf(int dir, const std::vector<std::string>& parts, size_t count)
         return -1;
     }
     if (count > 0 && UseKernel(dir))
-        return OpenBeneath(dir, Join(parts, count), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    {
+        const int fd = OpenBeneath(dir, Join(parts, count), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        // Renames that never let the kernel's walk finish: the walk by steps
+        // is as safe and does not mind them.
+        if (fd >= 0 || errno != EAGAIN)
+            return fd;
+    }
     return WalkFolders(dir, parts, count);
 }
 
@@ -355,7 +366,11 @@ int qsHeldFolder::OpenFile(const std::string& name, int flags, mode_t mode) cons
     }
     flags |= O_NOFOLLOW | O_CLOEXEC;
     if (m_fd >= 0 && UseKernel(m_fd))
-        return OpenBeneath(m_fd, Join(parts, parts.size()), flags, mode);
+    {
+        const int fd = OpenBeneath(m_fd, Join(parts, parts.size()), flags, mode);
+        if (fd >= 0 || errno != EAGAIN)
+            return fd;
+    }
     const int dir = FolderOf(m_fd, parts, parts.size() - 1);
     if (dir < 0)
         return -1;
