@@ -1160,6 +1160,8 @@ void FillEntries(const wxString& folder, const wxArrayString& names, std::vector
     {
         heArchiveEntry& entry = entries[i];
         entry.name = names[i];
+        // Sized once: grown a piece at a time, tens of thousands of paths held twice their room.
+        entry.source.reserve(folder.length() + 1 + names[i].length());
         entry.source.assign(folder);
         entry.source += wxT('/');
         entry.source += names[i];
