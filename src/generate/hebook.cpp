@@ -1141,9 +1141,12 @@ void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::st
         return;
     auto held = std::make_shared<const std::string>(std::move(bytes));
     kept.bookOutputs.coming[std::string(output.utf8_str())] =
-        std::async(std::launch::async, [held]() -> std::shared_ptr<const heZipData> {
+        std::async(std::launch::async, [held]() mutable -> std::shared_ptr<const heZipData> {
             auto data = std::make_shared<heZipData>();
-            if (!heZipCompress(held->data(), held->size(), *data))
+            const bool compressed = heZipCompress(held->data(), held->size(), *data);
+            // The task is held until the book is written: its bytes are not.
+            held.reset();
+            if (!compressed)
                 return nullptr;
             return data;
         }).share();
