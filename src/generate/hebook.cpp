@@ -1126,8 +1126,8 @@ void heNotedOutputs::Restart(bool keep)
             noted.data.reset();
             noted.spilled = false;
         });
-    if (m_spill)
-        m_spill->Clear();
+    // Nothing set aside is wanted again, nor the file kept open meanwhile.
+    m_spill.reset();
     ++m_round;
     m_count = 0;
     m_made = 0;

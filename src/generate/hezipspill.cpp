@@ -12,8 +12,8 @@
 
 namespace
 {
-// Written a stretch at a time, and read back likewise: the book takes the
-// entries mostly in the order they were made.
+// Written a stretch at a time, and read back likewise while the book takes
+// the entries in the order they were made.
 constexpr size_t kStretch = 1 << 20;
 } // namespace
 
@@ -83,7 +83,11 @@ const char* heZipSpill::Get(const heSpilledZip& spilled)
         return m_pending.data() + (spilled.at - m_pendingAt);
     if (end > m_pendingAt)
         return nullptr;
-    m_read.resize(size_t(std::min<uint64_t>(std::max<uint64_t>(spilled.length, kStretch), m_pendingAt - spilled.at)));
+    // A stretch when the book goes on where it left off; where it leaves the
+    // order the entries were made in, only the entry.
+    const bool follows = m_read.empty() || spilled.at == m_readAt + m_read.size();
+    const uint64_t want = follows ? std::max<uint64_t>(spilled.length, kStretch) : spilled.length;
+    m_read.resize(size_t(std::min<uint64_t>(want, m_pendingAt - spilled.at)));
     m_readAt = spilled.at;
     size_t done = 0;
     while (done < m_read.size())
@@ -97,20 +101,4 @@ const char* heZipSpill::Get(const heSpilledZip& spilled)
     }
     m_read.resize(done);
     return done >= spilled.length ? m_read.data() : nullptr;
-}
-
-void heZipSpill::Clear()
-{
-    if (m_fd >= 0 && m_end && ftruncate(m_fd, 0) != 0)
-    {
-        // Not emptied: a fresh file next time.
-        close(m_fd);
-        m_fd = -1;
-    }
-    m_end = 0;
-    m_pendingAt = 0;
-    m_broken = false;
-    std::string().swap(m_pending);
-    std::string().swap(m_read);
-    m_readAt = 0;
 }

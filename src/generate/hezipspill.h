@@ -41,8 +41,6 @@ public:
     // The data set aside as spilled, valid until the next call; null when it
     // cannot be read back whole.
     const char* Get(const heSpilledZip& spilled);
-    // Lets go of everything set aside: the file starts again empty.
-    void Clear();
 
 private:
     bool WritePending();

@@ -32,8 +32,8 @@ heZipData Compressed(const std::string& text, size_t size)
 } // namespace
 
 // Entries of every size, across the stretches the file is written and read
-// in, come back byte for byte in the order set aside, backwards, and again
-// after the file was emptied; nothing shows in the folder meanwhile.
+// in, come back byte for byte in the order set aside and backwards; nothing
+// shows in the folder meanwhile.
 TEST(ZipSpill, EveryEntryComesBackWholeInAnyOrder)
 {
     qsTempDir dir;
@@ -54,39 +54,34 @@ TEST(ZipSpill, EveryEntryComesBackWholeInAnyOrder)
         data.push_back(Compressed(c.text, c.size));
     heZipSpill spill;
     ASSERT_TRUE(spill.Open(std::string(folder.utf8_str())));
-    for (int round = 0; round < 2; ++round)
-    {
-        std::vector<heSpilledZip> spilled(data.size());
-        for (size_t i = 0; i < data.size(); ++i)
-            ASSERT_TRUE(spill.Put(data[i], spilled[i])) << i;
-        EXPECT_TRUE(qsFilesUnder(folder).empty());
-        const auto expectBack = [&](size_t i) {
-            ASSERT_EQ(spilled[i].length, data[i].data.size()) << i;
-            EXPECT_EQ(spilled[i].crc, data[i].crc) << i;
-            EXPECT_EQ(spilled[i].size, data[i].size) << i;
-            EXPECT_EQ(spilled[i].stored, data[i].stored) << i;
-            const char* back = spill.Get(spilled[i]);
-            ASSERT_NE(back, nullptr) << i;
-            EXPECT_EQ(std::string(back, spilled[i].length), data[i].data) << "entry " << i << ", round " << round;
-        };
-        for (size_t i = 0; i < data.size(); ++i)
-            expectBack(i);
-        for (size_t i = data.size(); i-- > 0;)
-            expectBack(i);
-        // What lies beyond what was set aside is not read back.
-        heSpilledZip beyond = spilled.back();
-        beyond.at += 1;
-        EXPECT_EQ(spill.Get(beyond), nullptr);
-        spill.Clear();
-        EXPECT_EQ(spill.Get(spilled.front()), nullptr);
-    }
+    std::vector<heSpilledZip> spilled(data.size());
+    for (size_t i = 0; i < data.size(); ++i)
+        ASSERT_TRUE(spill.Put(data[i], spilled[i])) << i;
+    EXPECT_TRUE(qsFilesUnder(folder).empty());
+    const auto expectBack = [&](size_t i) {
+        ASSERT_EQ(spilled[i].length, data[i].data.size()) << i;
+        EXPECT_EQ(spilled[i].crc, data[i].crc) << i;
+        EXPECT_EQ(spilled[i].size, data[i].size) << i;
+        EXPECT_EQ(spilled[i].stored, data[i].stored) << i;
+        const char* back = spill.Get(spilled[i]);
+        ASSERT_NE(back, nullptr) << i;
+        EXPECT_EQ(std::string(back, spilled[i].length), data[i].data) << "entry " << i;
+    };
+    for (size_t i = 0; i < data.size(); ++i)
+        expectBack(i);
+    for (size_t i = data.size(); i-- > 0;)
+        expectBack(i);
+    // What lies beyond what was set aside is not read back.
+    heSpilledZip beyond = spilled.back();
+    beyond.at += 1;
+    EXPECT_EQ(spill.Get(beyond), nullptr);
     EXPECT_TRUE(qsFilesUnder(folder).empty());
 
     // No folder to hold the file: nothing is taken.
     heZipSpill nowhere;
     EXPECT_FALSE(nowhere.Open(std::string(dir.File(wxT("fehlt/Ordner")).utf8_str())));
-    heSpilledZip spilled;
-    EXPECT_FALSE(nowhere.Put(data.front(), spilled));
+    heSpilledZip one;
+    EXPECT_FALSE(nowhere.Put(data.front(), one));
 }
 
 // A made output's compressed bytes are set aside beside it and let go from
