@@ -715,7 +715,7 @@ private:
         const bool known = m_ledger.HashNow(m_files[i], now);
         const std::string source(entry.source.utf8_str());
         const heBookOutputs& outputs = m_kept.bookOutputs;
-        // Made in this run: its bytes are in memory, compressed.
+        // Made in this run: its bytes compressed, set aside or in memory.
         std::shared_ptr<const heZipData> data;
         const heNotedOutputs::Noted* noted = outputs.outputs.Find(source);
         if (noted && noted->spilled)
