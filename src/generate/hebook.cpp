@@ -355,7 +355,9 @@ struct BookItem
 {
     std::string name;                          // as the archive stores it
     const heZipOldEntry* old = nullptr;        // the previous book's entry of that name
-    std::shared_ptr<const heZipData> data;     // for Compressed
+    std::shared_ptr<const heZipData> data;     // for Compressed: held, or
+    bool spilled = false;                      // set aside by the page walk
+    heSpilledZip spill;
     std::string copied;                        // for Copied: the previous book's data, checked, when read alone
     const char* at = nullptr;                  // for Copied: where that data is
     BookItemKind kind = BookItemKind::Copied;
@@ -372,6 +374,12 @@ bool Matches(const heZipOldEntry* old, const heZipData& data)
 {
     return old && old->crc == data.crc && old->size == data.size && old->stored == data.stored &&
            old->compressedSize == data.data.size();
+}
+
+bool Matches(const heZipOldEntry* old, const heSpilledZip& data)
+{
+    return old && old->crc == data.crc && old->size == data.size && old->stored == data.stored &&
+           old->compressedSize == data.length;
 }
 
 // Reads, compares with the previous book and compresses when it changed:
@@ -707,9 +715,19 @@ private:
         const bool known = m_ledger.HashNow(m_files[i], now);
         const std::string source(entry.source.utf8_str());
         const heBookOutputs& outputs = m_kept.bookOutputs;
-        // Made in this run: its bytes are in memory, compressed.
+        // Made in this run: its bytes compressed, set aside or in memory.
         std::shared_ptr<const heZipData> data;
         const heNotedOutputs::Noted* noted = outputs.outputs.Find(source);
+        if (noted && noted->spilled)
+        {
+            item.kind = BookItemKind::Compressed;
+            item.spilled = true;
+            item.spill = noted->spill;
+            item.unchanged = Matches(item.old, item.spill);
+            item.hash = now;
+            item.hashKnown = known;
+            return true;
+        }
         if (noted && noted->data)
             data = noted->data;
         else
@@ -834,6 +852,18 @@ private:
 
     bool AddEntry(heZipWriter& writer, const BookItem& item)
     {
+        if (item.kind == BookItemKind::Compressed && item.spilled)
+        {
+            // Read back a stretch at a time, so copied here.
+            const char* data = m_kept.bookOutputs.outputs.Spilled(item.spill);
+            if (!data)
+            {
+                wxLogError(_("Could not add %s to archive."), m_entries[&item - m_items.data()].source);
+                return false;
+            }
+            return writer.Add(item.name, item.spill.crc, item.spill.size, item.spill.stored, data,
+                              item.spill.length);
+        }
         if (item.kind == BookItemKind::Compressed)
             return writer.AddHeld(item.name, item.data->crc, item.data->size, item.data->stored,
                                   item.data->data.data(), item.data->data.size());
@@ -1038,14 +1068,35 @@ void heNotedOutputs::Made(const std::string& path, std::shared_ptr<const heZipDa
 {
     Noted& noted = Note(path);
     noted.data = std::move(data);
+    noted.spilled = false;
     noted.current = false;
     ++m_made;
+    if (!noted.data)
+        return;
+    if (!m_spill)
+    {
+        m_spill = std::make_unique<heZipSpill>();
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos)
+            m_spill->Open(path.substr(0, slash + 1));
+    }
+    if (m_spill->Put(*noted.data, noted.spill))
+    {
+        noted.spilled = true;
+        noted.data.reset();
+    }
+}
+
+const char* heNotedOutputs::Spilled(const heSpilledZip& spill)
+{
+    return m_spill ? m_spill->Get(spill) : nullptr;
 }
 
 void heNotedOutputs::Current(const std::string& path)
 {
     Noted& noted = Note(path);
     noted.data.reset();
+    noted.spilled = false;
     noted.current = true;
 }
 
@@ -1054,6 +1105,7 @@ void heNotedOutputs::Neither(const std::string& path)
     if (Noted* noted = m_noted.Find(path))
     {
         noted->data.reset();
+        noted->spilled = false;
         noted->current = false;
     }
 }
@@ -1070,7 +1122,12 @@ void heNotedOutputs::Restart(bool keep)
     if (!keep || (m_count && m_noted.Size() > 2 * m_count + 1024))
         m_noted.Clear();
     else if (m_made)
-        m_noted.ForEach([](Noted& noted) { noted.data.reset(); });
+        m_noted.ForEach([](Noted& noted) {
+            noted.data.reset();
+            noted.spilled = false;
+        });
+    // Nothing set aside is wanted again, nor the file kept open meanwhile.
+    m_spill.reset();
     ++m_round;
     m_count = 0;
     m_made = 0;
@@ -1084,9 +1141,12 @@ void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::st
         return;
     auto held = std::make_shared<const std::string>(std::move(bytes));
     kept.bookOutputs.coming[std::string(output.utf8_str())] =
-        std::async(std::launch::async, [held]() -> std::shared_ptr<const heZipData> {
+        std::async(std::launch::async, [held]() mutable -> std::shared_ptr<const heZipData> {
             auto data = std::make_shared<heZipData>();
-            if (!heZipCompress(held->data(), held->size(), *data))
+            const bool compressed = heZipCompress(held->data(), held->size(), *data);
+            // The task is held until the book is written: its bytes are not.
+            held.reset();
+            if (!compressed)
                 return nullptr;
             return data;
         }).share();
@@ -1103,6 +1163,8 @@ void FillEntries(const wxString& folder, const wxArrayString& names, std::vector
     {
         heArchiveEntry& entry = entries[i];
         entry.name = names[i];
+        // Sized once: grown a piece at a time, tens of thousands of paths held twice their room.
+        entry.source.reserve(folder.length() + 1 + names[i].length());
         entry.source.assign(folder);
         entry.source += wxT('/');
         entry.source += names[i];

@@ -8,6 +8,7 @@
 
 #include "generate/henametable.h"
 #include "generate/hestamp.h"
+#include "generate/hezipspill.h"
 #include "help/heindexfile.h"
 
 #include <wx/arrstr.h>
@@ -73,13 +74,18 @@ public:
     struct Noted
     {
         size_t round = 0;
-        // Made: its bytes compressed for the book.
+        // Made: its bytes compressed for the book, held or set aside.
         std::shared_ptr<const heZipData> data;
+        bool spilled = false;
+        heSpilledZip spill;
         // Found current and left as it was.
         bool current = false;
     };
 
     void Made(const std::string& path, std::shared_ptr<const heZipData> data);
+    // The compressed bytes of a made output set aside (Noted::spill), valid
+    // until the next call; null when they cannot be read back.
+    const char* Spilled(const heSpilledZip& spill);
     void Current(const std::string& path);
     // Neither made nor current (a failed page): the book reads the file.
     void Neither(const std::string& path);
@@ -96,6 +102,8 @@ private:
     Noted& Note(const std::string& path);
 
     heNameTable<Noted> m_noted;
+    // Where made outputs are set aside, beside the first of them.
+    std::unique_ptr<heZipSpill> m_spill;
     size_t m_round = 1;
     size_t m_count = 0;   // notes in this generation
     size_t m_made = 0;    // of them made

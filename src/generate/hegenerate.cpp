@@ -35,6 +35,9 @@
 #include <unistd.h>
 
 #include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <set>
 #include <typeinfo>
@@ -935,6 +938,11 @@ bool BookAndCheck(heGenerationRun& run, const wxArrayString& names, bool leftOut
 {
     wxArrayString bookNames;
     CheckAhead check;
+#ifdef __GLIBC__
+    // What the pages' workers freed goes back to the system before the
+    // book, the step that holds the most.
+    malloc_trim(0);
+#endif
     const bool archived = BookStep(run, names, leftOut, withIndex, bookNames, check);
     LetGoBookOutputs(run);
     if (archived)

@@ -70,12 +70,14 @@ public:
     // The same by page, with the key of each page's links, looked up once
     // for the steps after a walk (see heLearnPageLinks); let go when a page
     // is taken in and when the generation ends.
-    // A run that keeps nothing for a next one holds them as packed (in
-    // UTF-8, a fraction of their size unpacked) and unpacks them where used.
+    // A run that keeps nothing for a next one unpacks them where used from
+    // the page's ledger entry, which holds them packed (in UTF-8, a
+    // fraction of their size unpacked): not copied, since the entry stays
+    // as it is until its page is taken in again.
     struct PageLinks
     {
         std::shared_ptr<const heOutputLinks> links;
-        std::string packed;
+        const heLedgerEntry* entry = nullptr;
         bool keyKnown = false;
         size_t key = 0;
     };

@@ -400,12 +400,13 @@ std::shared_ptr<const heOutputLinks> Unpacked(const std::string& packed)
     return links;
 }
 
-// The links of a page learnt (see heLearnPageLinks), unpacked when held packed.
+// The links of a page learnt (see heLearnPageLinks), unpacked from its entry when not held unpacked.
 std::shared_ptr<const heOutputLinks> LinksOfLearnt(const heKeptGeneration::PageLinks& learnt)
 {
-    if (learnt.links || !learnt.keyKnown || learnt.packed.empty())
+    std::string packed;
+    if (learnt.links || !learnt.keyKnown || !learnt.entry || !heEntryLinks(*learnt.entry, packed))
         return learnt.links;
-    return Unpacked(learnt.packed);
+    return Unpacked(packed);
 }
 } // namespace
 
@@ -658,7 +659,7 @@ void heLearnPageLinks(heGenerationRun& run)
         found[i].key = heHashBytes(packed);
         if (!keepsForNext)
         {
-            found[i].packed = std::move(packed);
+            found[i].entry = entry;
             return;
         }
         const auto held = kept.links.find(key);
