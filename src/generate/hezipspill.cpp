@@ -3,6 +3,7 @@
 #include "generate/hezipspill.h"
 
 #include "generate/hezipbook.h"
+#include "utils/heldfolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,8 +28,13 @@ bool heZipSpill::Open(const std::string& folder)
 {
     if (m_fd >= 0)
         return true;
+    // Reached as every output is: below the project folder through the held
+    // folder, never through a link on the way.
+    qsFilePlace place;
+    if (!place.OpenFolder(wxString::FromUTF8(folder.c_str())))
+        return false;
     // No name: nothing is left behind, and no other program sees it.
-    m_fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    m_fd = openat(place.GetDir(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     return m_fd >= 0;
 }
 

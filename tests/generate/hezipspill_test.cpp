@@ -5,12 +5,14 @@
 #include "generate/hebook.h"
 #include "generate/hezipbook.h"
 #include "generate/hezipspill.h"
+#include "utils/heldfolder.h"
 
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -82,6 +84,19 @@ TEST(ZipSpill, EveryEntryComesBackWholeInAnyOrder)
     EXPECT_FALSE(nowhere.Open(std::string(dir.File(wxT("fehlt/Ordner")).utf8_str())));
     heSpilledZip one;
     EXPECT_FALSE(nowhere.Put(data.front(), one));
+
+    // Below the project folder a link on the way leads nowhere either, even
+    // to a folder that could hold the file.
+    {
+        const wxString project = dir.File(wxT("Projekt „Ü“"));
+        ASSERT_EQ(mkdir(project.fn_str(), 0700), 0);
+        ASSERT_EQ(symlink(folder.fn_str(), (project + wxT("/html")).fn_str()), 0);
+        qsWriteRoot root(project);
+        heZipSpill throughLink;
+        EXPECT_FALSE(throughLink.Open(std::string((project + wxT("/html")).utf8_str())));
+        heZipSpill inside;
+        EXPECT_TRUE(inside.Open(std::string(project.utf8_str())));
+    }
 }
 
 // A made output's compressed bytes are set aside beside it and let go from
