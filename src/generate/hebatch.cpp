@@ -471,13 +471,13 @@ public:
     }
 
     // Everything said as the full run says it; the ledger kept (written
-    // aside) when the run changed something (one that changed nothing leaves
-    // it as it found it).
+    // aside) when the run changed something or read files its rows did not
+    // vouch for (one that did neither leaves it as it found it).
     std::future<bool> SayAndKeep()
     {
         for (const heReportItem& item : m_said)
             m_request.say(item);
-        if (m_remade.empty() && !m_bookRemade)
+        if (m_remade.empty() && !m_bookRemade && !m_ledger.Learned())
             return std::future<bool>();
         m_ledger.Compact();
         return heSaveLedgerAside(m_request.projectFile, std::move(m_ledger));

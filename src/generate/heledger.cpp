@@ -244,6 +244,7 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
         takenBy = heCoarseNow();
     else
         return;
+    now.learned = true;
     row.known = true;
     row.stamp = read;
     row.hash = hash;
@@ -395,6 +396,11 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
         files.erase(std::unique(files.begin(), files.end()), files.end());
     }
     heRunInShares(files.size(), jobs, [&](size_t i) { LookAt(files[i], looks); });
+}
+
+bool heLedger::Learned() const
+{
+    return std::any_of(m_now.begin(), m_now.end(), [](const Now& now) { return now.learned; });
 }
 
 void heLedger::LookOne(uint32_t file, heFileLooks* looks)
