@@ -497,17 +497,13 @@ private:
     // The same writer as the full run's, its entries as it listed them.
     bool RewriteBook()
     {
-        heByteReader in(m_book->extra, 0, m_book->extra.size());
-        const wxArrayString names = in.Names();
-        const wxString bookPath = in.Text();
-        const wxString folder = in.Text();
-        const wxString base = in.Text();
-        const wxString bookBase = in.Text();
-        const wxString indexPath = in.Text();
-        const wxString encoding = in.Text();
-        const int charset = int(in.U64());
-        if (!in.Ok())
+        heBookExtra extra;
+        if (!heReadBookExtra(m_book->extra, extra))
             return false;
+        const wxArrayString& names = extra.names;
+        const wxString& bookPath = extra.bookPath;
+        const wxString& folder = extra.folder;
+        const wxString& indexPath = extra.indexPath;
         // The list the book was made from is its names less its own files.
         const size_t own = 2 + (indexPath.empty() ? 0 : 1);
         if (names.size() < own)
@@ -524,7 +520,8 @@ private:
             // What fails here the full run does again, and tells.
             wxLogNull quiet;
             heGenerationRun::Collect collect(m_run, bookSaid);
-            heMakeBookEntriesFrom(m_run, folder, base, bookBase, pageFiles, indexPath, encoding, charset, entries);
+            heMakeBookEntriesFrom(m_run, bookPath, folder, extra.base, extra.bookBase, pageFiles, indexPath,
+                                  extra.encoding, extra.charset, entries);
             const qsFolderBounds bounds(folder);
             written = bounds.AllowsWrite(bookPath) && heWriteBook(m_run, bookPath, entries, bounds, &hashes, &book);
         }
