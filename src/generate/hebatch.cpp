@@ -240,6 +240,10 @@ std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledg
     const wxString path = LedgerTarget(projectFile);
     if (path.empty())
         return Ready(false);
+    // The files just written or read are read again once the clock has
+    // passed their last change, before the ledger is written: the next run
+    // finds them vouched for, not to be read again.
+    ledger.SettleAhead(heGenerationJobs());
     // The thread holds the ledger from now on and lets it go as it writes
     // it: a large one takes a while to free.
     return std::async(std::launch::async, [path, held = std::make_shared<heLedger>(std::move(ledger))]() mutable {

@@ -233,19 +233,45 @@ TEST_F(LedgerRun, EachChangeIsMadeAsTheFullRunMakesItOrLeftToIt)
     }
 }
 
-// Outputs just written are read once more by the next run, whose look at
-// them could not vouch for their bytes before: a run that changed nothing
-// keeps what it learned, so that the run after it reads none of them.
-TEST_F(LedgerRun, ARunThatChangedNothingKeepsWhatItLearnedOfTheFiles)
+// A file whose stamp could not vouch for its bytes when the ledger was kept
+// (written just now, or touched since) is read by the next run; the ledger
+// is then kept knowing it, so that the run after that reads none of them,
+// even when the run changed nothing.
+TEST_F(LedgerRun, TheLedgerIsKeptKnowingTheFilesItsRunRead)
 {
-    FullRun();
-    // Every file written is older than the clock from now on.
-    heTimeAfterWrites(true);
-    ASSERT_TRUE(QuickRun());
-    heLedger ledger;
-    ASSERT_TRUE(heLoadLedger(request.projectFile, ledger));
-    ledger.LookNow(1);
-    EXPECT_FALSE(ledger.Learned());
+    const auto touch = [](const wxString& path) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1600000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool quick;   // a run over the ledger follows
+    } cases[] = {
+        {"what a full run wrote", [] {}, false},
+        {"sources touched, their bytes as they were",
+         [&] {
+             touch(page->GetFullPath());
+             touch(folder + wxT("/inc/fuss.inc"));
+         },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        FullRun();
+        c.change();
+        // Every file written is older than the clock from now on.
+        heTimeAfterWrites(true);
+        if (c.quick)
+        {
+            ASSERT_TRUE(QuickRun()) << c.what;
+        }
+        heLedger ledger;
+        ASSERT_TRUE(heLoadLedger(request.projectFile, ledger)) << c.what;
+        ledger.LookNow(1);
+        EXPECT_FALSE(ledger.Learned()) << c.what;
+    }
 }
 
 // The book written again over the ledger of the run before, its keyword
