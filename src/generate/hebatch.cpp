@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -349,14 +351,23 @@ public:
     // The pages whose files changed, as few as the quick way is for.
     bool FindPagesToRemake()
     {
-        std::set<std::string> seen;
-        for (size_t i = 0; i < m_recorded.pages.size(); ++i)
+        // Judged on every core: a project has thousands of pages.
+        const size_t count = m_recorded.pages.size();
+        std::vector<const heLedgerEntry*> entries(count);
+        std::vector<heVerdict> verdicts(count);
+        heRunInShares(count, m_run.Jobs(), [&](size_t i) {
+            entries[i] = m_ledger.Find(m_recorded.pages[i]);
+            if (entries[i])
+                verdicts[i] = m_ledger.Judge(entries[i], entries[i]->params);
+        });
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(count);
+        for (size_t i = 0; i < count; ++i)
         {
-            const heLedgerEntry* entry = m_ledger.Find(m_recorded.pages[i]);
             // Pages that share an output are all made again by the full run.
-            if (!entry || !seen.insert(m_recorded.pages[i]).second)
+            if (!entries[i] || !seen.insert(m_recorded.pages[i]).second)
                 return false;
-            const heVerdict verdict = m_ledger.Judge(entry, entry->params);
+            const heVerdict& verdict = verdicts[i];
             m_run.Judged(m_recorded.pages[i], verdict);
             if (verdict.Current())
                 continue;
