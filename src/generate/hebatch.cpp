@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -240,6 +242,10 @@ std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledg
     const wxString path = LedgerTarget(projectFile);
     if (path.empty())
         return Ready(false);
+    // The files just written or read are read again once the clock has
+    // passed their last change, before the ledger is written: the next run
+    // finds them vouched for, not to be read again.
+    ledger.SettleAhead(heGenerationJobs());
     // The thread holds the ledger from now on and lets it go as it writes
     // it: a large one takes a while to free.
     return std::async(std::launch::async, [path, held = std::make_shared<heLedger>(std::move(ledger))]() mutable {
@@ -345,14 +351,23 @@ public:
     // The pages whose files changed, as few as the quick way is for.
     bool FindPagesToRemake()
     {
-        std::set<std::string> seen;
-        for (size_t i = 0; i < m_recorded.pages.size(); ++i)
+        // Judged on every core: a project has thousands of pages.
+        const size_t count = m_recorded.pages.size();
+        std::vector<const heLedgerEntry*> entries(count);
+        std::vector<heVerdict> verdicts(count);
+        heRunInShares(count, m_run.Jobs(), [&](size_t i) {
+            entries[i] = m_ledger.Find(m_recorded.pages[i]);
+            if (entries[i])
+                verdicts[i] = m_ledger.Judge(entries[i], entries[i]->params);
+        });
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(count);
+        for (size_t i = 0; i < count; ++i)
         {
-            const heLedgerEntry* entry = m_ledger.Find(m_recorded.pages[i]);
             // Pages that share an output are all made again by the full run.
-            if (!entry || !seen.insert(m_recorded.pages[i]).second)
+            if (!entries[i] || !seen.insert(m_recorded.pages[i]).second)
                 return false;
-            const heVerdict verdict = m_ledger.Judge(entry, entry->params);
+            const heVerdict& verdict = verdicts[i];
             m_run.Judged(m_recorded.pages[i], verdict);
             if (verdict.Current())
                 continue;
@@ -471,13 +486,13 @@ public:
     }
 
     // Everything said as the full run says it; the ledger kept (written
-    // aside) when the run changed something (one that changed nothing leaves
-    // it as it found it).
+    // aside) when the run changed something or read files its rows did not
+    // vouch for (one that did neither leaves it as it found it).
     std::future<bool> SayAndKeep()
     {
         for (const heReportItem& item : m_said)
             m_request.say(item);
-        if (m_remade.empty() && !m_bookRemade)
+        if (m_remade.empty() && !m_bookRemade && !m_ledger.Learned())
             return std::future<bool>();
         m_ledger.Compact();
         return heSaveLedgerAside(m_request.projectFile, std::move(m_ledger));
@@ -497,17 +512,13 @@ private:
     // The same writer as the full run's, its entries as it listed them.
     bool RewriteBook()
     {
-        heByteReader in(m_book->extra, 0, m_book->extra.size());
-        const wxArrayString names = in.Names();
-        const wxString bookPath = in.Text();
-        const wxString folder = in.Text();
-        const wxString base = in.Text();
-        const wxString bookBase = in.Text();
-        const wxString indexPath = in.Text();
-        const wxString encoding = in.Text();
-        const int charset = int(in.U64());
-        if (!in.Ok())
+        heBookExtra extra;
+        if (!heReadBookExtra(m_book->extra, extra))
             return false;
+        const wxArrayString& names = extra.names;
+        const wxString& bookPath = extra.bookPath;
+        const wxString& folder = extra.folder;
+        const wxString& indexPath = extra.indexPath;
         // The list the book was made from is its names less its own files.
         const size_t own = 2 + (indexPath.empty() ? 0 : 1);
         if (names.size() < own)
@@ -524,7 +535,8 @@ private:
             // What fails here the full run does again, and tells.
             wxLogNull quiet;
             heGenerationRun::Collect collect(m_run, bookSaid);
-            heMakeBookEntriesFrom(m_run, folder, base, bookBase, pageFiles, indexPath, encoding, charset, entries);
+            heMakeBookEntriesFrom(m_run, bookPath, folder, extra.base, extra.bookBase, pageFiles, indexPath,
+                                  extra.encoding, extra.charset, entries);
             const qsFolderBounds bounds(folder);
             written = bounds.AllowsWrite(bookPath) && heWriteBook(m_run, bookPath, entries, bounds, &hashes, &book);
         }

@@ -3,6 +3,8 @@
 
 #include "generate/hebook.h"
 
+#include "generate/hebytes.h"
+
 #include "framework/pmproject.h"
 #include "framework/pmsafesave.h"
 #include "generate/hegenrun.h"
@@ -210,6 +212,35 @@ std::string BookBytes(const wxString& text, const wxString& encoding, const wxCh
     return std::string(utf8.data(), utf8.length());
 }
 
+// The book's entry of the keyword index at entry.source made on any thread,
+// without a word: a file that is no index the program reads goes in as it
+// is. False when it cannot be made (what is wrong is told where the entry
+// is made on the run's own thread).
+bool MakeIndexBytes(const heArchiveEntry& entry, std::string& out)
+{
+    wxLogNull quiet;
+    heIndexFile index;
+    index.LoadFile(entry.source, entry.fromIndex->encoding);
+    if (index.GetLoadFailed())
+        return heReadFileBytes(entry.source, out);
+    const wxString text = index.GetBookFileText(entry.fromIndex->charset);
+    wxCSConv conv(entry.fromIndex->encoding);
+    if (!conv.IsOk())
+        return false;
+    const wxCharBuffer made = text.mb_str(conv);
+    if (!text.empty() && made.length() == 0)
+        return false;
+    out.assign(made.data(), made.length());
+    return true;
+}
+
+// An entry's bytes when it is not made: its file's, or for the keyword
+// index, what the book holds of it.
+bool ReadEntryBytes(const heArchiveEntry& entry, std::string& out)
+{
+    return entry.fromIndex ? MakeIndexBytes(entry, out) : heReadFileBytes(entry.source, out);
+}
+
 // Puts the archive made at temp in place of archive when it is whole (the
 // previous one kept for Cancel), or removes it.
 bool PutInPlace(const wxString& temp, const wxString& archive, bool whole, heOutputSink* sink)
@@ -296,7 +327,7 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
                 result = false;
                 continue;
             }
-            if (!entry.made && readFrom && !readFrom->AllowsRead(entry.source))
+            if (!entry.made && !entry.fromIndex && readFrom && !readFrom->AllowsRead(entry.source))
             {
                 if (sink)
                     sink->Warning(entry.source, 0, _("It lies outside the project folder and is left out."));
@@ -304,11 +335,11 @@ bool CreateZipArchive(const wxString& archive, const std::vector<heArchiveEntry>
                     wxLogWarning("%s: %s", entry.source, _("It lies outside the project folder and is left out."));
                 continue;
             }
-            if (!entry.made && !heReadFileBytes(entry.source, read))
+            if (!entry.made && !ReadEntryBytes(entry, read))
             {
                 // A missing file is left out; one that is there but cannot
                 // be read is not.
-                if (wxFileExists(entry.source))
+                if (entry.fromIndex || wxFileExists(entry.source))
                 {
                     wxLogError(_("Could not add %s to archive."), entry.source);
                     whole = false;
@@ -387,15 +418,17 @@ bool Matches(const heZipOldEntry* old, const heSpilledZip& data)
 void MakeBookItem(const heArchiveEntry& entry, BookItem& item)
 {
     std::string read;
-    if (!entry.made && !heReadFileBytes(entry.source, read))
+    if (!entry.made && !ReadEntryBytes(entry, read))
     {
         struct stat st;
-        item.kind = stat(entry.source.fn_str(), &st) == 0 ? BookItemKind::Unreadable : BookItemKind::Missing;
+        item.kind = entry.fromIndex || stat(entry.source.fn_str(), &st) == 0 ? BookItemKind::Unreadable
+                                                                               : BookItemKind::Missing;
         return;
     }
     const std::string& bytes = entry.made ? entry.Bytes() : read;
-    item.hash = heHashBytes(bytes);
-    item.hashKnown = true;
+    // The ledger knows the index by its file, not by what was made of it.
+    item.hash = entry.fromIndex ? 0 : heHashBytes(bytes);
+    item.hashKnown = !entry.fromIndex;
     if (item.old && item.old->size == bytes.size() && item.old->crc == heZipCrc(bytes.data(), bytes.size()))
     {
         item.kind = BookItemKind::Copied;
@@ -700,8 +733,9 @@ private:
         }
         if (!entry.made && PlaceFile(i))
             return;
-        // Asked below: the bounds may remember folders, for one thread.
-        item.checkFolder = !entry.made;
+        // Asked below: the bounds may remember folders, for one thread. The
+        // index is read wherever it lies, as when it is made.
+        item.checkFolder = !entry.made && !entry.fromIndex;
         item.work = true;
     }
 
@@ -1172,7 +1206,30 @@ void FillEntries(const wxString& folder, const wxArrayString& names, std::vector
         entry.made = false;
         entry.zipped.reset();
         entry.shared.reset();
+        entry.fromIndex.reset();
     }
+}
+
+// Whether the book at bookPath, by the ledger, holds the index entry made
+// from the file at path as it is now, in that encoding and charset, and
+// making the book said nothing (so neither did making that entry).
+bool PreviousBookHoldsIndex(heGenerationRun& run, const wxString& bookPath, const wxString& path,
+                            const wxString& encoding, int charset)
+{
+    const heLedger& ledger = run.Ledger();
+    const heLedgerEntry* book = ledger.Find("book:" + std::string(bookPath.utf8_str()));
+    heBookExtra was;
+    if (!book || book->failed || !book->said.empty() || !heReadBookExtra(book->extra, was) ||
+        was.indexPath != path || was.encoding != encoding || was.charset != charset)
+        return false;
+    const uint32_t file = ledger.FindFile(path, true);
+    uint64_t now = 0;
+    if (file == UINT32_MAX || !ledger.HashNow(file, now))
+        return false;
+    for (const heLedgerUse& use : book->uses)
+        if (use.file == file)
+            return use.kind == heLedgerUse::Read && use.hash == now;
+    return false;
 }
 
 void AddProjectAndContents(const wxString& folder, const wxString& base, const wxString& bookBase,
@@ -1191,14 +1248,16 @@ void heMakeBookEntries(heGenerationRun& run, bool withIndex, const wxArrayString
                        std::vector<heArchiveEntry>& entries)
 {
     heProject& project = run.Project();
-    heMakeBookEntriesFrom(run, project.GetProjectFolder(), project.GetOutputBaseName(), project.GetBookBaseName(),
-                          names, withIndex ? project.GetKeywordIndexFilename() : wxString(),
+    heMakeBookEntriesFrom(run, project.GetBookPath(), project.GetProjectFolder(), project.GetOutputBaseName(),
+                          project.GetBookBaseName(), names,
+                          withIndex ? project.GetKeywordIndexFilename() : wxString(),
                           project.GetKeywordIndexEncoding(), project.GetCHMContentsEncoding(), entries);
 }
 
-void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& folder, const wxString& base,
-                           const wxString& bookBase, const wxArrayString& names, const wxString& indexPath,
-                           const wxString& encoding, int charset, std::vector<heArchiveEntry>& entries)
+void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const wxString& folder,
+                           const wxString& base, const wxString& bookBase, const wxArrayString& names,
+                           const wxString& indexPath, const wxString& encoding, int charset,
+                           std::vector<heArchiveEntry>& entries)
 {
     heKeptGeneration& kept = *run.Kept();
     FillEntries(folder, names, entries);
@@ -1232,6 +1291,14 @@ void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& folder, const w
         }
     }
     kept.indexKept.reset();
+    // Not read ahead and the previous book holds it as it would be made:
+    // a large index costs more to read and convert than a small change.
+    if (!ahead && PreviousBookHoldsIndex(run, bookPath, index.source, encoding, charset))
+    {
+        index.fromIndex = std::make_shared<const heIndexEntryMaking>(heIndexEntryMaking{encoding, charset});
+        entries.push_back(std::move(index));
+        return;
+    }
     // A file that is no keyword index the program can read goes in as it is.
     const std::shared_ptr<const heIndexFile> keywords = heReadKeywordIndexFile(run, index.source, encoding, false);
     if (!keywords->GetLoadFailed())
@@ -1240,6 +1307,28 @@ void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& folder, const w
         index.made = true;
     }
     entries.push_back(std::move(index));
+}
+
+std::string heWriteBookExtra(const heBookExtra& extra)
+{
+    std::string bytes;
+    hePutNames(bytes, extra.names);
+    for (const wxString* text : {&extra.bookPath, &extra.folder, &extra.base, &extra.bookBase, &extra.indexPath,
+                                 &extra.encoding})
+        hePutText(bytes, *text);
+    hePutU64(bytes, uint64_t(extra.charset));
+    return bytes;
+}
+
+bool heReadBookExtra(const std::string& bytes, heBookExtra& extra)
+{
+    heByteReader in(bytes, 0, bytes.size());
+    extra.names = in.Names();
+    for (wxString* text : {&extra.bookPath, &extra.folder, &extra.base, &extra.bookBase, &extra.indexPath,
+                           &extra.encoding})
+        *text = in.Text();
+    extra.charset = int(in.U64());
+    return in.Ok();
 }
 
 void heMakeTemplateEntries(heGenerationRun& run, bool withIndex, std::vector<heArchiveEntry>& entries)

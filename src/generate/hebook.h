@@ -31,6 +31,14 @@ class heZipPrevious;
 class qsFolderBounds;
 struct heZipData;
 
+// How the book's entry of a keyword index is made from its file: read in
+// encoding and written with the contents' charset code.
+struct heIndexEntryMaking
+{
+    wxString encoding;
+    int charset = 0;
+};
+
 // One entry of an archive: its name and either the file it holds (source)
 // or, when made is set, the bytes made for it.
 struct heArchiveEntry
@@ -44,6 +52,10 @@ struct heArchiveEntry
     // A made entry's bytes kept elsewhere for the next book, in place of
     // bytes: a large index is not copied for each one.
     std::shared_ptr<const std::string> shared;
+    // Not made: the keyword index at source as the book holds it, copied
+    // from the previous book while that book took the file as it is now,
+    // else made from the file.
+    std::shared_ptr<const heIndexEntryMaking> fromIndex;
 
     const std::string& Bytes() const { return shared ? *shared : bytes; }
 };
@@ -155,6 +167,19 @@ bool heWriteBook(heGenerationRun& run, const wxString& archive, const std::vecto
                  const qsFolderBounds& readFrom, std::vector<uint64_t>* hashes = nullptr,
                  heBookWritten* written = nullptr);
 
+// What the book's ledger entry keeps beside, to make it again without the
+// project.
+struct heBookExtra
+{
+    wxArrayString names;   // of its entries
+    wxString bookPath, folder, base, bookBase;
+    wxString indexPath;    // empty: the book holds no index
+    wxString encoding;
+    int charset = 0;
+};
+std::string heWriteBookExtra(const heBookExtra& extra);
+bool heReadBookExtra(const std::string& bytes, heBookExtra& extra);
+
 // The entries of the book, in order: page outputs and what they use (names,
 // GetHTMLFiles of the help root with images), the project file, the contents
 // and, when withIndex, the index as the book holds it. Filled in place.
@@ -163,10 +188,13 @@ void heMakeBookEntries(heGenerationRun& run, bool withIndex, const wxArrayString
 // The same without the project at hand: the files names in folder, the
 // project and contents files named after base (bookBase in the book), and
 // the keyword index at indexPath (none when empty) as the book holds it,
-// converted to encoding with the contents' charset code.
-void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& folder, const wxString& base,
-                           const wxString& bookBase, const wxArrayString& names, const wxString& indexPath,
-                           const wxString& encoding, int charset, std::vector<heArchiveEntry>& entries);
+// converted to encoding with the contents' charset code. When the book at
+// bookPath, by the ledger, made that entry from the file as it is now
+// without a word, the entry is left to the book's writer to copy.
+void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const wxString& folder,
+                           const wxString& base, const wxString& bookBase, const wxArrayString& names,
+                           const wxString& indexPath, const wxString& encoding, int charset,
+                           std::vector<heArchiveEntry>& entries);
 // For a project template: the project's own files too, the index as it is.
 void heMakeTemplateEntries(heGenerationRun& run, bool withIndex, std::vector<heArchiveEntry>& entries);
 

@@ -638,16 +638,16 @@ bool BookCurrent(heGenerationRun& run, const std::string& key, size_t params, bo
 // What the command line needs to make the book again without the project.
 std::string BookExtra(heProject& project, const wxArrayString& bookNames, bool withIndex)
 {
-    std::string extra;
-    hePutNames(extra, bookNames);
-    hePutText(extra, project.GetBookPath());
-    hePutText(extra, project.GetProjectFolder());
-    hePutText(extra, project.GetOutputBaseName());
-    hePutText(extra, project.GetBookBaseName());
-    hePutText(extra, withIndex ? project.GetKeywordIndexFilename() : wxString());
-    hePutText(extra, project.GetKeywordIndexEncoding());
-    hePutU64(extra, uint64_t(project.GetCHMContentsEncoding()));
-    return extra;
+    heBookExtra extra;
+    extra.names = bookNames;
+    extra.bookPath = project.GetBookPath();
+    extra.folder = project.GetProjectFolder();
+    extra.base = project.GetOutputBaseName();
+    extra.bookBase = project.GetBookBaseName();
+    extra.indexPath = withIndex ? project.GetKeywordIndexFilename() : wxString();
+    extra.encoding = project.GetKeywordIndexEncoding();
+    extra.charset = project.GetCHMContentsEncoding();
+    return heWriteBookExtra(extra);
 }
 
 // The book: made from its entries unless the ledger finds it current.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 namespace
@@ -244,6 +245,7 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
         takenBy = heCoarseNow();
     else
         return;
+    now.learned = true;
     row.known = true;
     row.stamp = read;
     row.hash = hash;
@@ -306,13 +308,41 @@ void heLedger::SettleAhead(unsigned jobs)
     }
     if (files.empty())
         return;
-    m_lookingAhead = std::async(std::launch::async, [files = std::move(files), latest, jobs]() mutable {
+    // A file known both through links and as itself (a page output the
+    // book read) by one stamp is one file, read once.
+    std::vector<size_t> same(files.size(), SIZE_MAX);
+    {
+        std::unordered_map<std::string_view, size_t> itself;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (!files[i].follow)
+                itself.emplace(files[i].path, i);
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            const auto twin = files[i].follow ? itself.find(files[i].path) : itself.end();
+            if (twin != itself.end() && files[twin->second].stamp == files[i].stamp)
+                same[i] = twin->second;
+        }
+    }
+    m_lookingAhead = std::async(std::launch::async, [files = std::move(files), same = std::move(same), latest,
+                                                     jobs]() mutable {
         heTimeAfterWrites(true, &latest);
-        heRunInShares(files.size(), jobs, [&files](size_t i) {
+        heRunInShares(files.size(), jobs, [&files, &same](size_t i) {
             Ahead& one = files[i];
+            if (same[i] != SIZE_MAX)
+                return;
             one.read = HashWithStamp(one.path.c_str(), one.follow, one.stamp, one.hash);
             one.takenBy = heCoarseNow();
         });
+        for (size_t i = 0; i < files.size(); ++i)
+            if (same[i] != SIZE_MAX)
+            {
+                const Ahead& twin = files[same[i]];
+                // Read as itself: what it is through links is the same
+                // only while the stamps agree.
+                files[i].read = twin.read && twin.stamp == files[i].stamp;
+                files[i].hash = twin.hash;
+                files[i].takenBy = twin.takenBy;
+            }
         return files;
     });
 }
@@ -395,6 +425,11 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
         files.erase(std::unique(files.begin(), files.end()), files.end());
     }
     heRunInShares(files.size(), jobs, [&](size_t i) { LookAt(files[i], looks); });
+}
+
+bool heLedger::Learned() const
+{
+    return std::any_of(m_now.begin(), m_now.end(), [](const Now& now) { return now.learned; });
 }
 
 void heLedger::LookOne(uint32_t file, heFileLooks* looks)

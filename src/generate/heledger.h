@@ -201,6 +201,9 @@ public:
     // bytes when known.
     bool FoundNow(uint32_t file) const;
     bool HashNow(uint32_t file, uint64_t& hash) const;
+    // Whether the looks since the last LookNow read a file whose row did
+    // not vouch for it: kept, the ledger spares the next run that read.
+    bool Learned() const;
 
     // The run wrote bytes of that hash to the file, or read them from it,
     // and then looked at it: stamp, taken before the clock read takenBy.
@@ -272,6 +275,7 @@ private:
         bool found = false;     // a plain file
         bool hashed = false;
         bool kept = false;      // stays true until the kept looks tell of the file
+        bool learned = false;   // its row took a new stamp or hash
         uint64_t hash = 0;
     };
     void LookAt(uint32_t file, heFileLooks* looks);

@@ -3,11 +3,13 @@
 // again as the full run would, and then says what the full run says.
 
 #include "generate/hebatch.h"
+#include "generate/hebook.h"
 #include "generate/hegenerate.h"
 #include "generate/hegenrun.h"
 #include "generate/hehash.h"
 #include "generate/hekept.h"
 #include "generate/heledger.h"
+#include "generate/hestamp.h"
 #include "generate/hepagewalk.h"
 #include "generate/heworkers.h"
 #include "help/heids.h"
@@ -27,6 +29,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -227,6 +230,127 @@ TEST_F(LedgerRun, EachChangeIsMadeAsTheFullRunMakesItOrLeftToIt)
         const std::vector<heReportItem> full = FullRun();
         EXPECT_EQ(Lines(quickSaid), Lines(full)) << c.what;
         EXPECT_TRUE(qsReadBytes(Book()) == quickBook) << c.what;
+    }
+}
+
+// A file whose stamp could not vouch for its bytes when the ledger was kept
+// (written just now, or touched since) is read by the next run; the ledger
+// is then kept knowing it, so that the run after that reads none of them,
+// even when the run changed nothing.
+TEST_F(LedgerRun, TheLedgerIsKeptKnowingTheFilesItsRunRead)
+{
+    const auto touch = [](const wxString& path) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1600000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool quick;   // a run over the ledger follows
+    } cases[] = {
+        {"what a full run wrote", [] {}, false},
+        {"sources touched, their bytes as they were",
+         [&] {
+             touch(page->GetFullPath());
+             touch(folder + wxT("/inc/fuss.inc"));
+         },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        FullRun();
+        c.change();
+        // Every file written is older than the clock from now on.
+        heTimeAfterWrites(true);
+        if (c.quick)
+        {
+            ASSERT_TRUE(QuickRun()) << c.what;
+        }
+        heLedger ledger;
+        ASSERT_TRUE(heLoadLedger(request.projectFile, ledger)) << c.what;
+        ledger.LookNow(1);
+        EXPECT_FALSE(ledger.Learned()) << c.what;
+    }
+}
+
+// The book written again over the ledger of the run before, its keyword
+// index taken from the previous book while that holds what the file makes
+// now, is byte for byte the book a writer with no previous book and no
+// ledger makes of the same files and settings.
+TEST_F(LedgerRun, TheBookWrittenAgainHoldsTheKeywordIndexAsItsFileMakesItNow)
+{
+    const wxString indexFile = project->GetKeywordIndexFilename();
+    const auto keywords = [](const char* name) {
+        return std::string("<HTML><BODY>\n<UL>\n<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"") +
+               name + "\">\n<param name=\"Local\" value=\"grüße.htm\">\n</OBJECT>\n</UL>\n</BODY></HTML>\n";
+    };
+    // The book written from the names the previous one held, with the
+    // ledger of the run before (or none) and the previous book there (or not).
+    const auto writeAgain = [&](const heBookExtra& was, const wxString& encoding, int charset, bool afresh) {
+        heGenerationRun run(*project, heFORMAT_WXHTML);
+        heBatchBegin(run, request);
+        if (afresh)
+        {
+            run.Ledger().Clear();
+            EXPECT_TRUE(!wxFileExists(Book()) || wxRemoveFile(Book()));
+        }
+        run.Ledger().LookNow(run.Jobs());
+        wxArrayString names = was.names;
+        names.RemoveAt(names.size() - 3, 3);   // its own: project, contents, index
+        std::vector<heArchiveEntry> entries;
+        qsLogCapture log;
+        heMakeBookEntriesFrom(run, Book(), was.folder, was.base, was.bookBase, names, was.indexPath, encoding,
+                              charset, entries);
+        EXPECT_TRUE(heWriteBook(run, Book(), entries, qsFolderBounds(folder))) << log.Text();
+        return std::make_pair(qsZipEntryBytes(Book()), qsReadBytes(Book()));
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool otherEncoding;   // than the project's
+        int charset;          // 0: the project's
+    } cases[] = {
+        {"nothing", [] {}, false, 0},
+        {"the index file", [&] { ASSERT_TRUE(qsWriteBytes(indexFile, keywords("Straße"))); }, false, 0},
+        {"the index file, its size and time kept",
+         [&] {
+             struct stat was {};
+             ASSERT_EQ(stat(indexFile.fn_str(), &was), 0);
+             ASSERT_TRUE(qsWriteBytes(indexFile, keywords("Grüsse")));
+             ASSERT_EQ(wxFileName::GetSize(indexFile), was.st_size);
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, indexFile.fn_str(), times, 0), 0);
+         },
+         false, 0},
+        {"the encoding", [] {}, true, 0},
+        {"the charset", [] {}, false, 1},
+        {"the entry time", [] { wxSetEnv(wxT("SOURCE_DATE_EPOCH"), wxT("1700003600")); }, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        wxSetEnv(wxT("SOURCE_DATE_EPOCH"), epoch);
+        ASSERT_TRUE(qsWriteBytes(indexFile, keywords("Grüße")));
+        FullRun();
+        heBookExtra was;
+        {
+            heLedger ledger;
+            ASSERT_TRUE(heLoadLedger(request.projectFile, ledger)) << c.what;
+            const heLedgerEntry* book = ledger.Find("book:" + std::string(Book().utf8_str()));
+            ASSERT_NE(book, nullptr) << c.what;
+            ASSERT_TRUE(heReadBookExtra(book->extra, was)) << c.what;
+            ASSERT_EQ(was.indexPath, indexFile) << c.what;
+        }
+        c.change();
+        const wxString other = was.encoding.Lower() == wxT("utf-8") ? wxT("iso-8859-1") : wxT("utf-8");
+        const wxString encoding = c.otherEncoding ? other : was.encoding;
+        const int charset = c.charset ? c.charset : was.charset;
+        const auto again = writeAgain(was, encoding, charset, false);
+        const auto fresh = writeAgain(was, encoding, charset, true);
+        ASSERT_EQ(again.first.count("projekt.hhk"), 1u) << c.what;
+        EXPECT_EQ(again.first.at("projekt.hhk"), fresh.first.at("projekt.hhk")) << c.what;
+        EXPECT_TRUE(again.second == fresh.second) << c.what;
     }
 }
 

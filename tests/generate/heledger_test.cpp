@@ -380,20 +380,25 @@ TEST(LedgerLooks, FilesReadAgainAfterAGenerationStillTellWhatTheyHoldNow)
         const wxString path = dir.File(wxString::FromUTF8("Ausgabe „") + c.what + wxString::FromUTF8("“ 输出.htm"));
         ASSERT_TRUE(qsWriteBytes(path, "Ausgabe „eins“"));
         heLedger ledger;
-        // Written just now: its stamp does not vouch yet.
+        // Written just now: its stamp does not vouch yet. Then read through
+        // links, as the book reads a page output, by the same stamp.
         heFileStamp stamp;
         ASSERT_TRUE(heFileStampOf(path, false, stamp));
-        const uint32_t file = ledger.File(path, false);
-        ledger.Wrote(file, stamp, heHashBytes(std::string("Ausgabe „eins“")), stamp.changed);
+        const uint32_t rows[2] = {ledger.File(path, false), ledger.File(path, true)};
+        ledger.Wrote(rows[0], stamp, heHashBytes(std::string("Ausgabe „eins“")), stamp.changed);
+        ledger.Read(rows[1], stamp, heHashBytes(std::string("Ausgabe „eins“")), stamp.changed);
         ledger.SettleAhead(2);
         c.change(path);
         ledger.LookNow(2);
-        uint64_t hash = 0;
-        const bool hashed = ledger.HashNow(file, hash);
-        ASSERT_EQ(hashed, c.now != nullptr) << c.what;
-        if (c.now)
+        for (const uint32_t row : rows)
         {
-            EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what;
+            uint64_t hash = 0;
+            const bool hashed = ledger.HashNow(row, hash);
+            ASSERT_EQ(hashed, c.now != nullptr) << c.what << " " << row;
+            if (c.now)
+            {
+                EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what << " " << row;
+            }
         }
     }
 }
