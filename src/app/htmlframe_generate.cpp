@@ -7,6 +7,7 @@
 #include "app/heprogressdlg.h"
 #include "app/hereportdlg.h"
 #include "generate/hebatch.h"
+#include "generate/hefilelooks.h"
 #include "generate/hegenrun.h"
 #include "generate/hekept.h"
 #include "generate/heoutputkeeper.h"
@@ -53,13 +54,17 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title,
         }
         else
         {
-            if (useCache)
-            {
-                kept.ledger.Compact();
-                heSaveLedger(project->GetFilename(), kept.ledger);
-            }
-            // What the work wrote is read again meanwhile, for the next work.
+            // What the work read and wrote is looked at while the kernel
+            // tells of nothing else, and read again meanwhile where the
+            // clock had not passed its change, for the next work.
+            if (heFileLooks* looks = kept.Looks())
+                kept.ledger.KeepRunLooks(run.Jobs(), *looks);
             kept.ledger.SettleAhead(run.Jobs());
+            if (useCache)
+                kept.SaveAside([write = heLedgerWriter(project->GetFilename())](heLedger& ledger) {
+                    ledger.Compact();
+                    write(ledger);
+                });
         }
     }
 

@@ -237,6 +237,12 @@ bool heSaveLedger(const wxString& projectFile, const heLedger& ledger)
     return !path.empty() && WriteLedger(path, ledger);
 }
 
+std::function<bool(const heLedger&)> heLedgerWriter(const wxString& projectFile)
+{
+    const wxString path = LedgerTarget(projectFile);
+    return [path](const heLedger& ledger) { return !path.empty() && WriteLedger(path, ledger); };
+}
+
 std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledger)
 {
     const wxString path = LedgerTarget(projectFile);

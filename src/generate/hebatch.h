@@ -13,6 +13,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ bool heSaveLedger(const wxString& projectFile, const heLedger& ledger);
 // go there): ready once the file is written or could not be, and waited for
 // when the future goes. The folder is checked, and made, here.
 std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledger);
+// heSaveLedger in two steps: the folder checked, and made, here; the ledger
+// written by what is returned, on any thread.
+std::function<bool(const heLedger&)> heLedgerWriter(const wxString& projectFile);
 
 // What a run of the command line was asked, and what it depends on besides
 // the files it reads.

@@ -581,6 +581,15 @@ void CheckStep(heGenerationRun& run, const wxArrayString* archived, CheckAhead* 
     if (verdict.Current())
     {
         run.Say(run.Ledger().Find(key)->said);
+        // The window's next check judges again only what changes from now
+        // on, against what this one would have judged: made once, unsaid.
+        if (run.KeepsForNext() && !run.Kept()->references[run.Format()])
+        {
+            std::vector<heReportItem> unsaid;
+            std::set<wxString> told;
+            heGenerationRun::Collect collect(run, unsaid);
+            heCheckReferences(run, archived, &told);
+        }
         return;
     }
     std::vector<heReportItem> said;

@@ -10,6 +10,7 @@ heKeptGeneration::heKeptGeneration(bool keepsForNext) : m_keepsForNext(keepsForN
 
 heKeptGeneration::~heKeptGeneration()
 {
+    WaitSaved();
     for (std::thread& thread : m_letting)
         thread.join();
 }
@@ -17,6 +18,18 @@ heKeptGeneration::~heKeptGeneration()
 void heKeptGeneration::LetGo(std::shared_ptr<void> held)
 {
     m_letting.emplace_back([held = std::move(held)]() mutable { held.reset(); });
+}
+
+void heKeptGeneration::SaveAside(std::function<void(heLedger&)> save)
+{
+    WaitSaved();
+    m_saving = std::async(std::launch::async, [this, save = std::move(save)]() { save(ledger); });
+}
+
+void heKeptGeneration::WaitSaved()
+{
+    if (m_saving.valid())
+        m_saving.get();
 }
 
 heFileLooks* heKeptGeneration::Looks()
@@ -72,7 +85,9 @@ void heKeptGeneration::EndGeneration()
 heKeptGeneration& heKeptFor(heProject& project)
 {
     heKeptGeneration* kept = dynamic_cast<heKeptGeneration*>(project.GetGenerationMemo());
-    if (!kept)
+    if (kept)
+        kept->WaitSaved();
+    else
     {
         auto made = std::make_unique<heKeptGeneration>(true);
         kept = made.get();

@@ -15,6 +15,7 @@
 #include "generate/hepagenames.h"
 #include "help/heproject.h"
 
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -153,8 +154,17 @@ public:
     // follow, which need none of it.
     void LetGo(std::shared_ptr<void> held);
 
+    // Writes the ledger to the program's cache on a thread of its own once
+    // a generation's outputs are written, so that the window is free at
+    // once; whatever uses the ledger next waits for it (heKeptFor does).
+    // An older ledger left by a crash meanwhile only vouches for outputs by
+    // their hashes, which no longer match what was written since.
+    void SaveAside(std::function<void(heLedger&)> save);
+    void WaitSaved();
+
 private:
     std::vector<std::thread> m_letting;
+    std::future<void> m_saving;
     bool m_keepsForNext;
     std::unique_ptr<heFileLooks> m_looks;
     bool m_looksTried = false;

@@ -353,13 +353,26 @@ void heLedger::TakeAhead()
         return;
     for (Ahead& one : m_lookingAhead.get())
     {
+        uint32_t row = one.row;
+        if (row != UINT32_MAX &&
+            (row >= m_files.size() || m_files[row].follow != one.follow || m_files[row].path != one.path))
+        {
+            const auto found = m_fileIndex[one.follow].find(one.path);
+            row = found == m_fileIndex[one.follow].end() ? UINT32_MAX : found->second;
+        }
+        // Settled and not found as the row knows it: a look kept since
+        // (KeepRunLooks) does not stand.
+        const bool settled = one.row != UINT32_MAX && row < m_now.size();
         if (!one.read)
+        {
+            if (settled)
+                m_now[row] = Now();
             continue;
+        }
         // A row that knows the file at the stamp it was read at now knows
         // it by a stamp that vouches: a look need not read it again, nor
         // find what was read ahead.
-        uint32_t row = one.row;
-        if (row >= m_files.size() || m_files[row].follow != one.follow || m_files[row].path != one.path)
+        if (row == UINT32_MAX)
         {
             const auto found = m_fileIndex[one.follow].find(one.path);
             row = found == m_fileIndex[one.follow].end() ? UINT32_MAX : found->second;
@@ -378,6 +391,8 @@ void heLedger::TakeAhead()
                 continue;
             }
         }
+        if (settled)
+            m_now[row] = Now();
         m_ahead[one.follow][one.path] = std::move(one);
     }
 }
@@ -430,6 +445,51 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
 bool heLedger::Learned() const
 {
     return std::any_of(m_now.begin(), m_now.end(), [](const Now& now) { return now.learned; });
+}
+
+void heLedger::KeepRunLooks(unsigned jobs, heFileLooks& looks)
+{
+    TakeAhead();
+    looks.Catch();
+    if (m_now.size() < m_files.size())
+        m_now.resize(m_files.size());
+    std::vector<std::string> told;
+    bool all = false;
+    looks.TakeTold(told, all);
+    if (all)
+        for (Now& now : m_now)
+            now.kept = false;
+    for (const std::string& path : told)
+        for (const bool follow : {false, true})
+        {
+            const auto found = m_fileIndex[follow].find(path);
+            if (found != m_fileIndex[follow].end())
+                m_now[found->second].kept = false;
+        }
+    // A stamp that does not vouch is taken only where SettleAhead, called
+    // next with a later bound, reads the file again and lets go of the
+    // look if the bytes differ.
+    const timespec bound{heCoarseNow().tv_sec + 2, 0};
+    std::vector<uint32_t> files;
+    for (uint32_t i = 0; i < m_files.size(); ++i)
+    {
+        const Now& now = m_now[i];
+        const FileRow& row = m_files[i];
+        if (now.looked && !now.kept && now.found && now.hashed && row.known && now.hash == row.hash &&
+            (row.vouches || heEarlier(row.stamp.changed, bound)))
+            files.push_back(i);
+    }
+    heRunInShares(files.size(), jobs, [&](size_t i) {
+        const FileRow& row = m_files[files[i]];
+        Now& now = m_now[files[i]];
+        struct stat st;
+        bool kept = false;
+        if (looks.Look(row.path.c_str(), row.follow, st, &kept) == 0 && S_ISREG(st.st_mode) &&
+            heStampOf(st) == row.stamp)
+            now.kept = kept;
+        else
+            now = Now();
+    });
 }
 
 void heLedger::LookOne(uint32_t file, heFileLooks* looks)

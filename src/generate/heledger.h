@@ -189,6 +189,13 @@ public:
     // has passed its last change: started after a generation in the window,
     // so that the next one finds them vouched for, not to be read again.
     void SettleAhead(unsigned jobs);
+    // After a generation in the window, once every output is written:
+    // takes in what the kept looks were told meanwhile (the run's own
+    // writes among it) and looks through them at each file the run read or
+    // wrote, which stands, while they tell of nothing, as the run left it
+    // when the stamp is the one the run took. The next generation then
+    // looks again only at what changed since. Called before SettleAhead.
+    void KeepRunLooks(unsigned jobs, heFileLooks& looks);
     // The run changed the file at path by other means: what was looked at
     // of it is looked at again when next asked.
     void Changed(const std::string& path);

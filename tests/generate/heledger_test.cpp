@@ -361,6 +361,75 @@ TEST(LedgerLooks, AFileChangedBetweenTwoRoundsOfKeptLooksIsLookedAtAgain)
     }
 }
 
+TEST(LedgerLooks, LooksKeptAfterAGenerationStandOnlyWhileTheFilesStandAsTheRunLeftThem)
+{
+    qsTempDir dir;
+    const wxString folder = dir.File(wxString::FromUTF8("Ausgaben „Blick“ 页"));
+    ASSERT_TRUE(wxMkdir(folder));
+    const std::string made = "Ausgabe „eins“";
+    struct Case
+    {
+        const char* what;
+        // Before the looks are kept (just after the run wrote the file, in
+        // the same tick of the clock) and after.
+        std::function<void(const wxString& path)> before, after;
+        const char* now;   // nullptr: no plain file
+    };
+    const auto nothing = [](const wxString&) {};
+    const auto rewrite = [](const wxString& path) { ASSERT_TRUE(qsWriteBytes(path, "Ausgabe „zwei“")); };
+    // In place, at once: the stamp may well be the one the run took.
+    const auto overwrite = [](const wxString& path) {
+        const std::string bytes = "Ausgabe „zwei“";
+        const int fd = open(path.fn_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+    };
+    const auto remove = [](const wxString& path) { ASSERT_TRUE(wxRemoveFile(path)); };
+    const Case cases[] = {
+        {"left as the run wrote it", nothing, nothing, "Ausgabe „eins“"},
+        {"rewritten as long before", rewrite, nothing, "Ausgabe „zwei“"},
+        {"overwritten in place before", overwrite, nothing, "Ausgabe „zwei“"},
+        {"rewritten as long after", nothing, rewrite, "Ausgabe „zwei“"},
+        {"removed before", remove, nothing, nullptr},
+        {"removed after", nothing, remove, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        const wxString path = folder + wxString::Format(wxString::FromUTF8("/Seite „%d“ 输出.htm"), ++n);
+        std::unique_ptr<heFileLooks> looks = heFileLooks::Create();
+        ASSERT_NE(looks, nullptr);
+        heLedger ledger;
+        const uint32_t rows[2] = {ledger.File(path, false), ledger.File(path, true)};
+        for (const uint32_t row : rows)
+            ledger.Start("page:" + std::to_string(row)).uses.push_back({row, heLedgerUse::Written, 0});
+        looks->Catch();
+        ledger.LookNow(2, looks.get());
+        // The run writes the file, as outputs are: its stamp does not vouch yet.
+        ASSERT_TRUE(qsWriteBytes(path, made));
+        heFileStamp stamp;
+        ASSERT_TRUE(heFileStampOf(path, false, stamp));
+        ledger.Wrote(rows[0], stamp, heHashBytes(made), stamp.changed);
+        c.before(path);
+        ledger.KeepRunLooks(2, *looks);
+        ledger.SettleAhead(2);
+        c.after(path);
+        looks->Catch();
+        ledger.LookNow(2, looks.get());
+        for (const uint32_t row : rows)
+        {
+            uint64_t hash = 0;
+            const bool hashed = ledger.HashNow(row, hash);
+            ASSERT_EQ(hashed, c.now != nullptr) << c.what << " " << row;
+            if (c.now)
+            {
+                EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what << " " << row;
+            }
+        }
+    }
+}
+
 TEST(LedgerLooks, FilesReadAgainAfterAGenerationStillTellWhatTheyHoldNow)
 {
     qsTempDir dir;
