@@ -126,6 +126,8 @@ void Engine::Replay(const IncludeRecord& r)
 void Engine::StartRecording(IncludeRecord& r)
 {
     r.usable = false;   // until it is complete
+    r.headerKeysMade = false;
+    r.definedKeys.clear();
     m_recordSpoiled = false;
     r.settings = SettingsKey();
     r.syntax = *m_specs.back();
@@ -265,20 +267,26 @@ uint64_t RestKey(const IncludeRecord& r)
 }
 }   // namespace
 
-void Engine::TakeHeader(const std::string& path, const IncludeRecord* record)
+void Engine::TakeHeader(const std::string& path, IncludeRecord* record)
 {
     gppHeaderUse& header = *m_settings->header;
     header = gppHeaderUse();
     if (!record || !record->usable)
         return;
+    if (!record->headerKeysMade)
+    {
+        record->restKey = RestKey(*record);
+        record->definedKeys.reserve(record->changed.size());
+        for (const auto& change : record->changed)
+            record->definedKeys.emplace_back(change.first, MacroKey(change.second.get()));
+        record->headerKeysMade = true;
+    }
     header.known = true;
     header.path = path;
     header.bytes = record->bytes;
-    header.rest = RestKey(*record);
+    header.rest = record->restKey;
     header.out = record->out;
-    header.defined.reserve(record->changed.size());
-    for (const auto& change : record->changed)
-        header.defined.emplace_back(change.first, MacroKey(change.second.get()));
+    header.defined = record->definedKeys;
     m_asking = true;
 }
 

@@ -199,6 +199,11 @@ struct IncludeRecord
     };
     std::vector<Opening> openedAfter;
     bool failed = false;
+    // What a run that takes it as its header is told of it (see
+    // gppHeaderUse), made when first asked: the same for every page.
+    bool headerKeysMade = false;
+    uint64_t restKey = 0;
+    std::vector<std::pair<std::string, uint64_t>> definedKeys;
 };
 
 enum Ambience { kAmbMeta = 0, kAmbUserArgs = 1, kAmbFile = 2 };
@@ -413,7 +418,7 @@ public:
     void NoteChange(std::string_view name);
     // The header's record described for the run's settings, and from then on
     // every name asked of the table noted (see gppHeaderUse).
-    void TakeHeader(const std::string& path, const IncludeRecord* record);
+    void TakeHeader(const std::string& path, IncludeRecord* record);
     void Ask(std::string_view name)
     {
         if (m_asking && !m_asked.count(name))
