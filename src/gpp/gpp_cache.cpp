@@ -302,7 +302,61 @@ void Engine::FinishHeader()
         header = gppHeaderUse();
         return;
     }
-    header.asked.assign(m_askedNames.begin(), m_askedNames.end());
+    header.asked.reserve(m_asked.Size());
+    for (size_t i = 0; i < m_asked.Size(); ++i)
+        header.asked.emplace_back(m_asked.At(i));
+}
+
+uint64_t NameSet::Hash(std::string_view name)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8)
+    {
+        uint64_t w;
+        std::memcpy(&w, name.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, name.data() + i, name.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    return h ? h : 1;
+}
+
+void NameSet::Grow()
+{
+    std::vector<Slot> slots(m_slots.empty() ? 256 : m_slots.size() * 2);
+    const size_t mask = slots.size() - 1;
+    for (const Slot& s : m_order)
+    {
+        size_t i = s.hash & mask;
+        while (slots[i].hash)
+            i = (i + 1) & mask;
+        slots[i] = s;
+    }
+    m_slots.swap(slots);
+}
+
+bool NameSet::Insert(std::string_view name)
+{
+    if ((m_order.size() + 1) * 2 > m_slots.size())
+        Grow();
+    const uint64_t hash = Hash(name);
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (; m_slots[i].hash; i = (i + 1) & mask)
+        if (m_slots[i].hash == hash && View(m_slots[i]) == name)
+            return false;
+    Slot s;
+    s.hash = hash;
+    s.at = m_bytes.size();
+    s.size = name.size();
+    m_bytes.append(name.data(), name.size());
+    m_slots[i] = s;
+    m_order.push_back(s);
+    return true;
 }
 
 void Engine::NoteChange(std::string_view name)

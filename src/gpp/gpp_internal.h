@@ -206,6 +206,32 @@ struct IncludeRecord
     std::vector<std::pair<std::string, uint64_t>> definedKeys;
 };
 
+// Names, each held once, in the order first given: a run notes every word
+// of its input here, so it is one flat table of their bytes, not a node and
+// a string for each.
+class NameSet
+{
+public:
+    // False when name was held already.
+    bool Insert(std::string_view name);
+    size_t Size() const { return m_order.size(); }
+    std::string_view At(size_t i) const { return View(m_order[i]); }
+
+private:
+    struct Slot
+    {
+        uint64_t hash = 0;   // 0: empty
+        size_t at = 0, size = 0;
+    };
+    static uint64_t Hash(std::string_view name);
+    std::string_view View(const Slot& s) const { return std::string_view(m_bytes.data() + s.at, s.size); }
+    void Grow();
+
+    std::string m_bytes;
+    std::vector<Slot> m_slots;
+    std::vector<Slot> m_order;
+};
+
 enum Ambience { kAmbMeta = 0, kAmbUserArgs = 1, kAmbFile = 2 };
 
 // Where a text processed in memory stands, for the lines messages name: a
@@ -421,8 +447,8 @@ public:
     void TakeHeader(const std::string& path, IncludeRecord* record);
     void Ask(std::string_view name)
     {
-        if (m_asking && !m_asked.count(name))
-            m_asked.insert(m_askedNames.emplace_back(name));
+        if (m_asking)
+            m_asked.Insert(name);
     }
     void FinishHeader();
 
@@ -465,8 +491,7 @@ public:
     bool m_headerSeen = false;
     std::unique_ptr<gppIncludeCache> m_ownCache;
     bool m_asking = false;   // names asked of the table are noted
-    std::deque<std::string> m_askedNames;
-    std::unordered_set<std::string_view> m_asked;
+    NameSet m_asked;
 
     std::vector<std::shared_ptr<Macro>> m_macros;
     std::unordered_map<std::string_view, size_t> m_macroIndex;
