@@ -84,13 +84,38 @@ bool TakeHeader(const gppHeaderUse& header, hePageMacros& macros)
         return false;
     macros.known = true;
     macros.path = header.path;
-    macros.bytes = heHashBytes(header.bytes);
-    const bool outCounts = header.out.find(kAfterMacroHeader[0]) != std::string::npos;
-    macros.table.rest = heHashMore(heHashNumber(heHashStart, header.rest), outCounts ? header.out : std::string());
-    macros.table.defined.reserve(header.defined.size());
-    for (const auto& one : header.defined)
-        macros.table.defined.emplace_back(heLedger::NameKey(one.first), one.second);
-    std::sort(macros.table.defined.begin(), macros.table.defined.end());
+    // Every page of a run has the same header: what was made of it for the
+    // previous page on this thread is taken again while it is the same.
+    struct Made
+    {
+        bool ready = false;
+        std::string bytes, out;
+        uint64_t rest = 0;
+        std::vector<std::pair<std::string, uint64_t>> defined;
+        uint64_t bytesKey = 0;
+        heMacroTable table;
+    };
+    thread_local Made made;
+    if (!made.ready || made.rest != header.rest || made.bytes != header.bytes || made.out != header.out ||
+        made.defined != header.defined)
+    {
+        made = Made();
+        made.bytesKey = heHashBytes(header.bytes);
+        const bool outCounts = header.out.find(kAfterMacroHeader[0]) != std::string::npos;
+        made.table.rest =
+            heHashMore(heHashNumber(heHashStart, header.rest), outCounts ? header.out : std::string());
+        made.table.defined.reserve(header.defined.size());
+        for (const auto& one : header.defined)
+            made.table.defined.emplace_back(heLedger::NameKey(one.first), one.second);
+        std::sort(made.table.defined.begin(), made.table.defined.end());
+        made.bytes = header.bytes;
+        made.out = header.out;
+        made.rest = header.rest;
+        made.defined = header.defined;
+        made.ready = true;
+    }
+    macros.bytes = made.bytesKey;
+    macros.table = made.table;
     macros.asked.reserve(header.asked.size());
     for (const std::string& name : header.asked)
         macros.asked.push_back(heLedger::NameKey(name));

@@ -1031,6 +1031,8 @@ void Walk::SetUpWorkers()
     for (unsigned w = 0; w < m_jobs; ++w)
     {
         m_own.push_back(std::make_unique<hePageRunSettings>(m_settings));
+        // The folders its pages lie in are resolved once, not for every file.
+        m_own.back()->folder.RememberFolders();
         m_caches.emplace_back(gppNewIncludeCache(), gppDeleteIncludeCache);
     }
 }

@@ -547,10 +547,14 @@ bool Engine::ScanPlain()
         }
         else if (!whole)
             break;   // the identifier may go on in what is not taken in yet
-        // A file being recorded, or a run whose names are asked, looks up
-        // every name, so that it knows which macros it would have called.
-        if (names && (m_recording || m_asking || MayBeMacro(b + i, j - i) || IsArgName(c, b + i, j - i)))
+        // A file being recorded looks up every name, so that it knows which
+        // macros it would have called.
+        if (names && (m_recording || MayBeMacro(b + i, j - i) || IsArgName(c, b + i, j - i)))
             break;
+        // A run whose names are asked asks this one, as the full step would
+        // when it finds no macro of that name.
+        if (names && m_asking)
+            Ask(std::string_view(b + i, j - i));
         i = j;
     }
     const size_t start = c.off + 1;

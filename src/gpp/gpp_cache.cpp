@@ -126,6 +126,8 @@ void Engine::Replay(const IncludeRecord& r)
 void Engine::StartRecording(IncludeRecord& r)
 {
     r.usable = false;   // until it is complete
+    r.headerKeysMade = false;
+    r.definedKeys.clear();
     m_recordSpoiled = false;
     r.settings = SettingsKey();
     r.syntax = *m_specs.back();
@@ -265,20 +267,26 @@ uint64_t RestKey(const IncludeRecord& r)
 }
 }   // namespace
 
-void Engine::TakeHeader(const std::string& path, const IncludeRecord* record)
+void Engine::TakeHeader(const std::string& path, IncludeRecord* record)
 {
     gppHeaderUse& header = *m_settings->header;
     header = gppHeaderUse();
     if (!record || !record->usable)
         return;
+    if (!record->headerKeysMade)
+    {
+        record->restKey = RestKey(*record);
+        record->definedKeys.reserve(record->changed.size());
+        for (const auto& change : record->changed)
+            record->definedKeys.emplace_back(change.first, MacroKey(change.second.get()));
+        record->headerKeysMade = true;
+    }
     header.known = true;
     header.path = path;
     header.bytes = record->bytes;
-    header.rest = RestKey(*record);
+    header.rest = record->restKey;
     header.out = record->out;
-    header.defined.reserve(record->changed.size());
-    for (const auto& change : record->changed)
-        header.defined.emplace_back(change.first, MacroKey(change.second.get()));
+    header.defined = record->definedKeys;
     m_asking = true;
 }
 
@@ -294,7 +302,53 @@ void Engine::FinishHeader()
         header = gppHeaderUse();
         return;
     }
-    header.asked.assign(m_askedNames.begin(), m_askedNames.end());
+    header.asked.reserve(m_asked.Size());
+    for (size_t i = 0; i < m_asked.Size(); ++i)
+        header.asked.emplace_back(m_asked.At(i));
+}
+
+uint64_t NameSet::Hash(std::string_view name)
+{
+    // Words are short: a byte at a time costs less than any call.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    h ^= h >> 32;
+    return h ? h : 1;
+}
+
+void NameSet::Grow()
+{
+    std::vector<Slot> slots(m_slots.empty() ? 256 : m_slots.size() * 2);
+    const size_t mask = slots.size() - 1;
+    for (const Slot& s : m_order)
+    {
+        size_t i = s.hash & mask;
+        while (slots[i].hash)
+            i = (i + 1) & mask;
+        slots[i] = s;
+    }
+    m_slots.swap(slots);
+}
+
+bool NameSet::Insert(std::string_view name)
+{
+    if ((m_order.size() + 1) * 2 > m_slots.size())
+        Grow();
+    const uint64_t hash = Hash(name);
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (; m_slots[i].hash; i = (i + 1) & mask)
+        if (m_slots[i].hash == hash && View(m_slots[i]) == name)
+            return false;
+    Slot s;
+    s.hash = hash;
+    s.at = m_bytes.size();
+    s.size = name.size();
+    m_bytes.append(name.data(), name.size());
+    m_slots[i] = s;
+    m_order.push_back(s);
+    return true;
 }
 
 void Engine::NoteChange(std::string_view name)

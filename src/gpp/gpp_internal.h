@@ -199,6 +199,37 @@ struct IncludeRecord
     };
     std::vector<Opening> openedAfter;
     bool failed = false;
+    // What a run that takes it as its header is told of it (see
+    // gppHeaderUse), made when first asked: the same for every page.
+    bool headerKeysMade = false;
+    uint64_t restKey = 0;
+    std::vector<std::pair<std::string, uint64_t>> definedKeys;
+};
+
+// Names, each held once, in the order first given: a run notes every word
+// of its input here, so it is one flat table of their bytes, not a node and
+// a string for each.
+class NameSet
+{
+public:
+    // False when name was held already.
+    bool Insert(std::string_view name);
+    size_t Size() const { return m_order.size(); }
+    std::string_view At(size_t i) const { return View(m_order[i]); }
+
+private:
+    struct Slot
+    {
+        uint64_t hash = 0;   // 0: empty
+        size_t at = 0, size = 0;
+    };
+    static uint64_t Hash(std::string_view name);
+    std::string_view View(const Slot& s) const { return std::string_view(m_bytes.data() + s.at, s.size); }
+    void Grow();
+
+    std::string m_bytes;
+    std::vector<Slot> m_slots;
+    std::vector<Slot> m_order;
 };
 
 enum Ambience { kAmbMeta = 0, kAmbUserArgs = 1, kAmbFile = 2 };
@@ -413,11 +444,11 @@ public:
     void NoteChange(std::string_view name);
     // The header's record described for the run's settings, and from then on
     // every name asked of the table noted (see gppHeaderUse).
-    void TakeHeader(const std::string& path, const IncludeRecord* record);
+    void TakeHeader(const std::string& path, IncludeRecord* record);
     void Ask(std::string_view name)
     {
-        if (m_asking && !m_asked.count(name))
-            m_asked.insert(m_askedNames.emplace_back(name));
+        if (m_asking)
+            m_asked.Insert(name);
     }
     void FinishHeader();
 
@@ -460,8 +491,7 @@ public:
     bool m_headerSeen = false;
     std::unique_ptr<gppIncludeCache> m_ownCache;
     bool m_asking = false;   // names asked of the table are noted
-    std::deque<std::string> m_askedNames;
-    std::unordered_set<std::string_view> m_asked;
+    NameSet m_asked;
 
     std::vector<std::shared_ptr<Macro>> m_macros;
     std::unordered_map<std::string_view, size_t> m_macroIndex;

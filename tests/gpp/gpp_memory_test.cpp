@@ -252,7 +252,8 @@ struct HeaderRun
     std::string said;
 };
 
-HeaderRun RunWithHeader(const std::string& root, const std::string& body, gppIncludeCache* cache)
+HeaderRun RunWithHeader(const std::string& root, const std::string& body, gppIncludeCache* cache,
+                        bool plainRuns = true)
 {
     const std::string input = "#include \"kopf.h\"\n@@ENDE@@\n" + body;
     const std::string inputName = root + "/seite.htm";
@@ -263,6 +264,7 @@ HeaderRun RunWithHeader(const std::string& root, const std::string& body, gppInc
     HeaderRun run;
     gppRunSettings settings;
     settings.header = &run.header;
+    settings.plainRuns = plainRuns;
     std::string out;
     GppResult r;
     GppResult* previous = gppSetCollector(&r);
@@ -357,5 +359,45 @@ TEST(GppMemory, ThePagesOutputDependsOnlyOnTheHeaderMacrosItAsksFor)
             if (cache)
                 gppDeleteIncludeCache(cache);
         }
+    }
+}
+
+// Plain text is passed over in runs, yet every name in it is asked as the
+// full step asks it, in the same order; and a header taken from the cache is
+// described as the one read.
+TEST(GppMemory, NamesAreAskedAsTheFullStepAsksThem)
+{
+    qsTempDir dir;
+    const std::string root = std::string(dir.Path().utf8_str());
+    ASSERT_TRUE(qsWriteBytes(dir.File("kopf.h"), "#define GRUSS „Grüß Gott“\n#define NAME(x) <B>x</B>\n#define LEER\n"));
+    const struct
+    {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"words and macros", "<P>Straße GRUSS und NAME(Welt) überall</P>\n"},
+        {"names no macro has, some twice", "Erst zweit Erst dritt\nzweit\n"},
+        {"quoted and odd names", "a\\GRUSS b \\\"x\\\" «Zitat» 中文 NAME\n"},
+        {"a condition and a skipped part", "#ifdef SCHALTER\nverborgen Wort\n#else\nsichtbar\n#endif\n"},
+        {"a macro's argument", "NAME(innen GRUSS außen)\n"},
+        {"a name at the end of the input", "nur LEER"},
+    };
+    for (const auto& c : cases)
+    {
+        const HeaderRun full = RunWithHeader(root, c.body, nullptr, false);
+        const HeaderRun plain = RunWithHeader(root, c.body, nullptr, true);
+        ASSERT_TRUE(full.header.known) << c.what;
+        EXPECT_EQ(plain.header.asked, full.header.asked) << c.what;
+        EXPECT_EQ(plain.body, full.body) << c.what;
+        gppIncludeCache* cache = gppNewIncludeCache();
+        for (int round = 0; round < 2; ++round)
+        {
+            const HeaderRun cached = RunWithHeader(root, c.body, cache);
+            EXPECT_EQ(cached.header.asked, full.header.asked) << c.what << " round " << round;
+            EXPECT_EQ(cached.header.rest, full.header.rest) << c.what << " round " << round;
+            EXPECT_EQ(cached.header.defined, full.header.defined) << c.what << " round " << round;
+            EXPECT_EQ(cached.header.bytes, full.header.bytes) << c.what << " round " << round;
+        }
+        gppDeleteIncludeCache(cache);
     }
 }
