@@ -1127,10 +1127,32 @@ bool heLedger::Decode(const std::string& bytes)
         row.stamp = in.Stamp();
         row.hash = in.U64();
         row.vouches = in.Flag();
-        if (!in.Ok() || !read.m_fileIndex[row.follow].emplace(row.path, uint32_t(i)).second)
+        if (!in.Ok())
             return false;
         read.m_files.push_back(std::move(row));
     }
+    // The rows' index is built beside while the entries are read: on a
+    // quick run the load is most of what stands before any work.
+    bool indexed = true;
+    std::thread index([&read, &indexed] {
+        for (const bool follow : {false, true})
+            read.m_fileIndex[follow].reserve(read.m_files.size());
+        for (uint32_t i = 0; i < read.m_files.size() && indexed; ++i)
+        {
+            const FileRow& row = read.m_files[i];
+            indexed = read.m_fileIndex[row.follow].emplace(row.path, i).second;
+        }
+    });
+    const bool entriesRead = DecodeEntries(in, read);
+    index.join();
+    if (!entriesRead || !indexed)
+        return false;
+    *this = std::move(read);
+    return true;
+}
+
+bool heLedger::DecodeEntries(heByteReader& in, heLedger& read)
+{
     read.m_now.assign(read.m_files.size(), Now());
     const size_t entries = in.Count(8 * 8);
     read.m_entries.reserve(entries);
@@ -1187,8 +1209,5 @@ bool heLedger::Decode(const std::string& bytes)
             return false;
         read.m_names[i] = uint32_t(name);
     }
-    if (!in.Ok() || !in.AtEnd())
-        return false;
-    *this = std::move(read);
-    return true;
+    return in.Ok() && in.AtEnd();
 }

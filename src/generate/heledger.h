@@ -50,6 +50,7 @@
 #include <utility>
 #include <vector>
 
+class heByteReader;
 class heFileLooks;
 
 // Why an output is made again (or None: it is current).
@@ -297,6 +298,8 @@ private:
     void EncodeRows(size_t piece, std::string& out) const;
     static void EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out);
     std::string EncodeTables() const;
+    // Reads what follows the rows into read (whose rows are read).
+    static bool DecodeEntries(heByteReader& in, heLedger& read);
     // Whether the header of a Macros use that holds other bytes now gives
     // the same to every name the entry asked for.
     bool MacrosHold(const heLedgerEntry& entry, const heLedgerUse& use) const;
