@@ -181,24 +181,26 @@ bool heLoadLedger(const wxString& projectFile, heLedger& ledger)
     // Only a plain file of the user's own, of a size a ledger can have.
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0077) == 0 &&
               st.st_size > 0 && uint64_t(st.st_size) < (uint64_t(1) << 34);
-    std::string bytes;
+    // Not a string: filling a large one with zeros before the read cost
+    // as much as the read.
+    const size_t size = ok ? size_t(st.st_size) : 0;
+    std::unique_ptr<char[]> bytes(ok ? new char[size] : nullptr);
     if (ok)
     {
-        bytes.resize(size_t(st.st_size));
         size_t got = 0;
-        while (got < bytes.size())
+        while (got < size)
         {
-            const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+            const ssize_t n = read(fd, bytes.get() + got, size - got);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
             got += size_t(n);
         }
-        ok = got == bytes.size();
+        ok = got == size;
     }
     close(fd);
-    return ok && ledger.Decode(bytes);
+    return ok && ledger.Decode(std::string_view(bytes.get(), size));
 }
 
 namespace

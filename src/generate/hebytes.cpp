@@ -2,7 +2,7 @@
 
 #include "generate/hebytes.h"
 
-bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value)
+bool heGetU64(std::string_view bytes, size_t& at, size_t end, uint64_t& value)
 {
     if (at > end || end - at < 8 || end > bytes.size())
         return false;
@@ -29,7 +29,7 @@ void hePutStamp(std::string& out, const heFileStamp& stamp)
         hePutU64(out, value);
 }
 
-bool heGetStamp(const std::string& bytes, size_t& at, size_t end, heFileStamp& stamp)
+bool heGetStamp(std::string_view bytes, size_t& at, size_t end, heFileStamp& stamp)
 {
     uint64_t values[7];
     for (uint64_t& value : values)

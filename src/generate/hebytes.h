@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Inline: a ledger puts millions of numbers.
@@ -28,7 +29,7 @@ inline void hePutU64(std::string& out, uint64_t value)
         bytes[i] = char((value >> (8 * i)) & 0xff);
     out.append(bytes, 8);
 }
-bool heGetU64(const std::string& bytes, size_t& at, size_t end, uint64_t& value);
+bool heGetU64(std::string_view bytes, size_t& at, size_t end, uint64_t& value);
 inline void hePutBytes(std::string& out, const std::string& bytes)
 {
     hePutU64(out, bytes.size());
@@ -36,7 +37,7 @@ inline void hePutBytes(std::string& out, const std::string& bytes)
 }
 void hePutText(std::string& out, const wxString& text);
 void hePutStamp(std::string& out, const heFileStamp& stamp);
-bool heGetStamp(const std::string& bytes, size_t& at, size_t end, heFileStamp& stamp);
+bool heGetStamp(std::string_view bytes, size_t& at, size_t end, heFileStamp& stamp);
 void hePutTime(std::string& out, const timespec& when);
 void hePutItems(std::string& out, const std::vector<heReportItem>& items);
 void hePutNames(std::string& out, const wxArrayString& names);
@@ -45,7 +46,7 @@ void hePutNames(std::string& out, const wxArrayString& names);
 class heByteReader
 {
 public:
-    heByteReader(const std::string& bytes, size_t at, size_t end) : m_bytes(bytes), m_at(at), m_end(end) {}
+    heByteReader(std::string_view bytes, size_t at, size_t end) : m_bytes(bytes), m_at(at), m_end(end) {}
     bool Ok() const { return m_ok; }
     bool AtEnd() const { return m_at == m_end; }
     size_t At() const { return m_at; }
@@ -139,7 +140,7 @@ public:
     }
 
 private:
-    const std::string& m_bytes;
+    std::string_view m_bytes;
     size_t m_at;
     size_t m_end;
     bool m_ok = true;

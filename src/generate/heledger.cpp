@@ -1105,7 +1105,7 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
     return emit(sum);
 }
 
-bool heLedger::Decode(const std::string& bytes)
+bool heLedger::Decode(std::string_view bytes)
 {
     if (bytes.size() < sizeof kMagic + 16 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
         return false;

@@ -46,6 +46,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -232,7 +233,7 @@ public:
     // ledger piece by piece afterwards takes as long as writing it. The
     // ledger is empty afterwards, whether or not it was written whole.
     bool WriteOut(const std::function<bool(const char*, size_t)>& put);
-    bool Decode(const std::string& bytes);
+    bool Decode(std::string_view bytes);
 
     // The key of a macro name in tables and entries.
     static uint32_t NameKey(const std::string& name);
