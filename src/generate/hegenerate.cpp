@@ -949,8 +949,11 @@ bool BookAndCheck(heGenerationRun& run, const wxArrayString& names, bool leftOut
     CheckAhead check;
 #ifdef __GLIBC__
     // What the pages' workers freed goes back to the system before the
-    // book, the step that holds the most.
-    malloc_trim(0);
+    // book, the step that holds the most. Not in the window: its next
+    // generation would take it back, and the trim costs as much as a small
+    // generation's book.
+    if (!run.KeepsForNext())
+        malloc_trim(0);
 #endif
     const bool archived = BookStep(run, names, leftOut, withIndex, bookNames, check);
     LetGoBookOutputs(run);
