@@ -397,6 +397,23 @@ void heLedger::TakeAhead()
     }
 }
 
+void heLedger::ForgetTold(heFileLooks& looks)
+{
+    std::vector<std::string> told;
+    bool all = false;
+    looks.TakeTold(told, all);
+    if (all)
+        for (Now& now : m_now)
+            now.kept = false;
+    for (const std::string& path : told)
+        for (const bool follow : {false, true})
+        {
+            const auto found = m_fileIndex[follow].find(path);
+            if (found != m_fileIndex[follow].end())
+                m_now[found->second].kept = false;
+        }
+}
+
 void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<const heLedgerEntry*>* only)
 {
     TakeAhead();
@@ -407,19 +424,7 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
     {
         // What the kept looks were told of since is looked at again.
         m_now.resize(m_files.size());
-        std::vector<std::string> told;
-        bool all = false;
-        looks->TakeTold(told, all);
-        if (all)
-            for (Now& now : m_now)
-                now.kept = false;
-        for (const std::string& path : told)
-            for (const bool follow : {false, true})
-            {
-                const auto found = m_fileIndex[follow].find(path);
-                if (found != m_fileIndex[follow].end())
-                    m_now[found->second].kept = false;
-            }
+        ForgetTold(*looks);
     }
     const auto stands = [this, looks](uint32_t file) { return looks && m_now[file].looked && m_now[file].kept; };
     std::vector<uint32_t> files;
@@ -453,19 +458,7 @@ void heLedger::KeepRunLooks(unsigned jobs, heFileLooks& looks)
     looks.Catch();
     if (m_now.size() < m_files.size())
         m_now.resize(m_files.size());
-    std::vector<std::string> told;
-    bool all = false;
-    looks.TakeTold(told, all);
-    if (all)
-        for (Now& now : m_now)
-            now.kept = false;
-    for (const std::string& path : told)
-        for (const bool follow : {false, true})
-        {
-            const auto found = m_fileIndex[follow].find(path);
-            if (found != m_fileIndex[follow].end())
-                m_now[found->second].kept = false;
-        }
+    ForgetTold(looks);
     // A stamp that does not vouch is taken only where SettleAhead, called
     // next with a later bound, reads the file again and lets go of the
     // look if the bytes differ.

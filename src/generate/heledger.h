@@ -288,6 +288,8 @@ private:
         uint64_t hash = 0;
     };
     void LookAt(uint32_t file, heFileLooks* looks);
+    // What the kept looks were told of since is looked at again.
+    void ForgetTold(heFileLooks& looks);
     // Waits for the looks ahead and keeps what they found.
     void TakeAhead();
     using EntryPair = std::pair<const std::string, heLedgerEntry>;

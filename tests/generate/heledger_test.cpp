@@ -79,6 +79,22 @@ heLedger MakeLedger(const wxString& folder, size_t rows, size_t entries)
     }
     return ledger;
 }
+
+// Both rows of one file (as itself and through links) hash what it holds
+// now, or are not hashed when now is null (the file is gone).
+void ExpectHoldNow(heLedger& ledger, const uint32_t (&rows)[2], const char* now, const char* what)
+{
+    for (const uint32_t row : rows)
+    {
+        uint64_t hash = 0;
+        const bool hashed = ledger.HashNow(row, hash);
+        EXPECT_EQ(hashed, now != nullptr) << what << " " << row;
+        if (hashed && now)
+        {
+            EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(now)))) << what << " " << row;
+        }
+    }
+}
 } // namespace
 
 TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
@@ -348,16 +364,7 @@ TEST(LedgerLooks, AFileChangedBetweenTwoRoundsOfKeptLooksIsLookedAtAgain)
         c.change(path);
         looks->Catch();
         ledger.LookNow(4, looks.get());
-        for (const uint32_t row : rows)
-        {
-            uint64_t hash = 0;
-            const bool hashed = ledger.HashNow(row, hash);
-            ASSERT_EQ(hashed, c.now != nullptr) << c.what << " " << row;
-            if (c.now)
-            {
-                EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what << " " << row;
-            }
-        }
+        ExpectHoldNow(ledger, rows, c.now, c.what);
     }
 }
 
@@ -417,16 +424,7 @@ TEST(LedgerLooks, LooksKeptAfterAGenerationStandOnlyWhileTheFilesStandAsTheRunLe
         c.after(path);
         looks->Catch();
         ledger.LookNow(2, looks.get());
-        for (const uint32_t row : rows)
-        {
-            uint64_t hash = 0;
-            const bool hashed = ledger.HashNow(row, hash);
-            ASSERT_EQ(hashed, c.now != nullptr) << c.what << " " << row;
-            if (c.now)
-            {
-                EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what << " " << row;
-            }
-        }
+        ExpectHoldNow(ledger, rows, c.now, c.what);
     }
 }
 
@@ -459,15 +457,6 @@ TEST(LedgerLooks, FilesReadAgainAfterAGenerationStillTellWhatTheyHoldNow)
         ledger.SettleAhead(2);
         c.change(path);
         ledger.LookNow(2);
-        for (const uint32_t row : rows)
-        {
-            uint64_t hash = 0;
-            const bool hashed = ledger.HashNow(row, hash);
-            ASSERT_EQ(hashed, c.now != nullptr) << c.what << " " << row;
-            if (c.now)
-            {
-                EXPECT_EQ(hash, uint64_t(heHashBytes(std::string(c.now)))) << c.what << " " << row;
-            }
-        }
+        ExpectHoldNow(ledger, rows, c.now, c.what);
     }
 }
