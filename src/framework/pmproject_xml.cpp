@@ -22,8 +22,10 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <future>
 #include <typeinfo>
 #include <string>
+#include <system_error>
 #include <memory>
 #include <vector>
 
@@ -855,6 +857,51 @@ struct FormCheck
     bool Text(const char*, size_t) { return true; }
 };
 
+// What is logged while it is held, logged as it was once it is let go, or
+// dropped.
+class HeldLog : public wxLog
+{
+public:
+    HeldLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~HeldLog() override { Drop(); }
+    HeldLog(const HeldLog&) = delete;
+    HeldLog& operator=(const HeldLog&) = delete;
+
+    void Drop()
+    {
+        if (m_holding)
+            wxLog::SetActiveTarget(m_previous);
+        m_holding = false;
+        m_records.clear();
+    }
+
+    void LetGo()
+    {
+        std::vector<Record> records;
+        records.swap(m_records);
+        Drop();
+        for (const Record& record : records)
+            wxLog::OnLog(record.level, record.text, record.info);
+    }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override
+    {
+        m_records.push_back({level, text, info});
+    }
+
+private:
+    struct Record
+    {
+        wxLogLevel level;
+        wxString text;
+        wxLogRecordInfo info;
+    };
+    wxLog* m_previous;
+    bool m_holding = true;
+    std::vector<Record> m_records;
+};
+
 // Reads the XML form as the parser goes, keeping no tree of the file: the
 // documents are made as their elements end or their first child begins.
 class XmlIndexReader
@@ -943,9 +990,22 @@ public:
     // read. ok tells how the reading went otherwise.
     bool ReadInForm(const char* data, size_t size, bool& ok)
     {
-        FormCheck check;
-        if (CanonicalScanner::Scan(data, size, check, true) != CanonicalScanner::kDone)
-            return false;
+        // The form is checked on a thread of its own while the bytes are
+        // read, the project's start waiting for neither alone. The scan
+        // stays within the bytes whatever they hold; what it read of a file
+        // outside the form is undone before anything is said of it, and
+        // the general parser reads it again from the start.
+        std::future<bool> inForm;
+        try
+        {
+            inForm = std::async(std::launch::async, [data, size] { return pmIsIndexXMLInWrittenForm(data, size); });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: checked after the reading instead.
+        }
+        m_holdProblem = true;
+        HeldLog held;
         struct Sink
         {
             bool WantsNames() const { return true; }
@@ -967,6 +1027,22 @@ public:
             }
         } sink{*this};
         CanonicalScanner::Scan(data, size, sink, false);
+        m_holdProblem = false;
+        if (!(inForm.valid() ? inForm.get() : pmIsIndexXMLInWrittenForm(data, size)))
+        {
+            held.Drop();
+            Discard();
+            m_stack.clear();
+            m_depth = 0;
+            m_skip = 0;
+            m_failed = false;
+            m_sawRoot = false;
+            m_heldProblem.clear();
+            return false;
+        }
+        held.LetGo();
+        if (m_failed)
+            m_project.SetIndexProblem(m_heldProblem);
         ok = !m_failed && m_sawRoot;
         if (!ok)
             Discard();
@@ -1082,7 +1158,9 @@ private:
 
     void Fail(const wxString& problem)
     {
-        if (!m_failed)
+        if (!m_failed && m_holdProblem)
+            m_heldProblem = problem;
+        else if (!m_failed)
             m_project.SetIndexProblem(problem);
         m_failed = true;
         if (m_parser)
@@ -1398,6 +1476,9 @@ private:
     int m_skip = 0;
     bool m_failed = false;
     bool m_sawRoot = false;
+    // Said only once the form is known: a file outside it is read again.
+    bool m_holdProblem = false;
+    wxString m_heldProblem;
 };
 } // namespace
 

@@ -162,8 +162,7 @@ TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
     ASSERT_TRUE(sample->SaveIndex(sample->GetFilename()));
     const std::string whole = qsReadBytes(sample->GetFilename());
     ASSERT_TRUE(sample->Close());
-    auto replaced = [&](const std::string& from, const std::string& to, bool all = false) {
-        std::string text = whole;
+    auto replacedIn = [&](std::string text, const std::string& from, const std::string& to, bool all = false) {
         size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         while (at != std::string::npos)
@@ -173,7 +172,19 @@ TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
         }
         return text;
     };
+    auto replaced = [&](const std::string& from, const std::string& to, bool all = false) {
+        return replacedIn(whole, from, to, all);
+    };
     const std::string eAcute = "\xc3\xa9";
+    const std::string climbing = replaced("\"text-document\"</string>",
+                                          "\"text-document\"</string><string name=\"filename\">"
+                                          "\"../au\xc3\x9f" "en.txt\"</string>");
+    // Documents one in another deeper than a file may nest them.
+    std::string tooDeep = "\"text-document\"</string>";
+    for (int i = 0; i <= pmMaxIndexDepth; i++)
+        tooDeep += "<document><string name=\"type\">\"text-document\"</string>";
+    for (int i = 0; i <= pmMaxIndexDepth; i++)
+        tooDeep += "</document>";
     const struct
     {
         const char* label;
@@ -188,10 +199,14 @@ TEST_F(ProjectIndexTest, XmlIndexReadsAlikeInTheWrittenFormOrOutsideIt)
         {"a tab and a line feed by reference", replaced("\"A. Writer\"", "\"A.&#9;Wri&#10;ter&apos;\""), true,
          true},
         // What the documents say of their values is said the same way.
-        {"a file name that climbs out of the folder", replaced("\"text-document\"</string>",
-                                                                "\"text-document\"</string><string name=\"filename\">"
-                                                                "\"../au\xc3\x9f" "en.txt\"</string>"),
-         true, true, "../au\xc3\x9f" "en.txt"},
+        {"a file name that climbs out of the folder", climbing, true, true, "../au\xc3\x9f" "en.txt"},
+        // What reading a file outside the form says or finds wrong is said
+        // once, by the general parser's reading alone.
+        {"a file name that climbs out of the folder, and a tab in an attribute value",
+         replacedIn(climbing, "name=\"author\"", "name=\"aut\thor\""), false, true, "../au\xc3\x9f" "en.txt"},
+        {"a control character, then documents nested too deep",
+         replacedIn(replaced("A. Writer", "A.\x01Writer"), "\"text-document\"</string>", tooDeep), false,
+         false},
         {"a comment", replaced("<header>", "<header><!-- \xe2\x80\x9e" "Kommentar\xe2\x80\x9c -->"), false, true},
         {"CRLF line ends", replaced("\n", "\r\n", true), false, true},
         {"a character reference by number", replaced(eAcute, "&#233;"), false, true},
