@@ -877,7 +877,8 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
     }
 
     heKeptGeneration& kept = *run.Kept();
-    const auto links = [&run](const heTextEditorDocument& page) { return heLinksOf(run, page); };
+    // The project file asks only what the pages use.
+    const auto links = [&run](const heTextEditorDocument& page) { return heUsedLinksOf(run, page); };
     const heOutputNameProvider names = TreeNames(run);
     // The contents made while the pages were, or are still being made.
     if (!kept.contentsAhead && kept.contentsComing.valid())

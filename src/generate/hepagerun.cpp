@@ -584,6 +584,32 @@ bool heDecodeOutputLinks(const std::string& bytes, std::vector<heUsedLink>& link
     return true;
 }
 
+bool heDecodeUsedLinks(const std::string& bytes, std::vector<heUsedLink>& links)
+{
+    heByteReader in(bytes, 0, bytes.size());
+    std::vector<heUsedLink> used(in.Count(16));
+    for (heUsedLink& link : used)
+    {
+        link.value = in.Text();
+        link.inStyle = in.Flag();
+    }
+    // The links to pages are only looked at, as Text would: made into
+    // strings they cost most of the decoding.
+    const size_t pages = in.Count(8);
+    for (size_t i = 0; i < pages && in.Ok(); i++)
+    {
+        size_t size = 0;
+        const char* at = in.Bytes(size);
+        if (size && !std::all_of(at, at + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+            wxString::FromUTF8(at, size).empty())
+            return false;
+    }
+    if (!in.Ok() || !in.AtEnd())
+        return false;
+    links = std::move(used);
+    return true;
+}
+
 std::string heEncodePageJob(const hePageJob& job)
 {
     std::string out;

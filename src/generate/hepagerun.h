@@ -161,5 +161,8 @@ bool heDecodeRunSettings(const std::string& bytes, hePageRunSettings& run);
 // (and nothing filled) when the bytes are no such thing.
 std::string heEncodeOutputLinks(const std::vector<heUsedLink>& links, const std::vector<wxString>& pageLinks);
 bool heDecodeOutputLinks(const std::string& bytes, std::vector<heUsedLink>& links, std::vector<wxString>& pageLinks);
+// The same bytes read for the files they use alone; false where
+// heDecodeOutputLinks would be.
+bool heDecodeUsedLinks(const std::string& bytes, std::vector<heUsedLink>& links);
 
 #endif

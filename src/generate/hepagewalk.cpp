@@ -410,6 +410,20 @@ std::shared_ptr<const heOutputLinks> LinksOfLearnt(const heKeptGeneration::PageL
 }
 } // namespace
 
+std::shared_ptr<const heOutputLinks> heUsedLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
+{
+    const heKeptGeneration::PageLinks* learnt = run.Kept()->linksByPage.find(&page);
+    if (!learnt || learnt->links || !learnt->keyKnown || !learnt->entry)
+        return heLinksOf(run, page);
+    std::string packed;
+    if (!heEntryLinks(*learnt->entry, packed))
+        return nullptr;
+    auto links = std::make_shared<heOutputLinks>();
+    if (!heDecodeUsedLinks(packed, links->used))
+        return nullptr;
+    return links;
+}
+
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page)
 {
     heKeptGeneration& kept = *run.Kept();

@@ -62,6 +62,9 @@ bool hePageJobOnWorker(heProject& project, const heTextEditorDocument& page);
 
 // The links of a page's output as the ledger knows them; null when unknown.
 std::shared_ptr<const heOutputLinks> heLinksOf(heGenerationRun& run, const heTextEditorDocument& page);
+// The same with only the files it uses filled in (the links to pages left
+// empty) where that is cheaper: for what asks of nothing else.
+std::shared_ptr<const heOutputLinks> heUsedLinksOf(heGenerationRun& run, const heTextEditorDocument& page);
 // What a page's ledger entry keeps beside: its output's links (packed), and
 // how it was made when the command line made it; false when it has none.
 bool heEntryLinks(const heLedgerEntry& entry, std::string& links);

@@ -889,3 +889,37 @@ TEST_F(ParallelPages, EachChangeInALoadedProjectGivesWhatAGenerationFromScratchG
     }
     delete added;
 }
+
+TEST(OutputLinksBytes, TheUsedLinksAloneAreReadAsTheWholeDecodingReadsThem)
+{
+    // Reading only the files a page uses must accept and refuse exactly what
+    // reading everything does, and find the same files.
+    const wxString umlaut = wxString::FromUTF8("Bilder/\xc3\x9c" "bersicht \xe5\x9b\xbe.png");
+    const std::string both = heEncodeOutputLinks({{umlaut, false}, {wxT("style.css"), true}},
+                                                 {wxT("n\xe4" "chste.htm"), wxT("index.htm#oben")});
+    const std::string pagesOnly = heEncodeOutputLinks({}, {wxString::FromUTF8("\xe2\x80\x9e" "Seite\xe2\x80\x9c.htm")});
+    std::string notUtf8 = pagesOnly;
+    notUtf8.replace(notUtf8.find("\xe2\x80\x9e"), 3, "\xe2\x28\x9e");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"files and pages", both},
+        {"pages only", pagesOnly},
+        {"nothing", heEncodeOutputLinks({}, {})},
+        {"a page link that is no UTF-8", notUtf8},
+        {"a byte too many", both + '\0'},
+    };
+    for (size_t cut = 0; cut < both.size(); cut++)
+        cases.push_back({"cut at " + std::to_string(cut), both.substr(0, cut)});
+    for (const auto& c : cases)
+    {
+        std::vector<heUsedLink> all, used;
+        std::vector<wxString> pages;
+        const bool whole = heDecodeOutputLinks(c.second, all, pages);
+        EXPECT_EQ(heDecodeUsedLinks(c.second, used), whole) << c.first;
+        ASSERT_EQ(used.size(), all.size()) << c.first;
+        for (size_t i = 0; i < used.size(); i++)
+        {
+            EXPECT_EQ(used[i].value, all[i].value) << c.first;
+            EXPECT_EQ(used[i].inStyle, all[i].inStyle) << c.first;
+        }
+    }
+}
