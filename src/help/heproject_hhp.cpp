@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -135,11 +136,73 @@ bool PlainUtf8(const wxString& text, wxCharBuffer& bytes)
 }
 
 // Converts text; false when the encoding is unknown or cannot hold the text.
+bool IsUtf8Name(const wxString& encoding)
+{
+    return encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0;
+}
+
+// Whether bytes are UTF-8 that PlainUtf8 would write again as they stand
+// from the characters they make: shortest forms, no surrogate, no zero.
+bool IsPlainUtf8(const std::string& bytes)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p < end)
+    {
+        const unsigned char c = *p;
+        if (c >= 0x01 && c < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        size_t length;
+        wxUint32 value;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2, value = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length = 3, value = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = 4, value = c & 0x07;
+        else
+            return false;
+        if (size_t(end - p) < length)
+            return false;
+        for (size_t i = 1; i < length; ++i)
+        {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (p[i] & 0x3F);
+        }
+        const wxUint32 least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+// The contents' bytes in UTF-8 from entries made ahead, which are UTF-8
+// already: head, the entries as they stand, tail. False, with the entries
+// left as they were, where widening and writing them again could give
+// other bytes.
+bool AheadInUtf8(const wxString& head, heContentsAhead& ahead, const wxString& tail, std::string& bytes)
+{
+    wxCharBuffer headBytes, tailBytes;
+    if (!IsPlainUtf8(ahead.entries) || !PlainUtf8(head, headBytes) || !PlainUtf8(tail, tailBytes))
+        return false;
+    bytes.reserve(headBytes.length() + ahead.entries.size() + tailBytes.length());
+    bytes.append(headBytes.data(), headBytes.length());
+    bytes += ahead.entries;
+    bytes.append(tailBytes.data(), tailBytes.length());
+    std::string().swap(ahead.entries);
+    return true;
+}
+
 bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
     // UTF-8, the usual case, without the system converter: the contents of a
     // large book are megabytes, which it takes a character at a time.
-    if ((encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0) && PlainUtf8(text, bytes))
+    if (IsUtf8Name(encoding) && PlainUtf8(text, bytes))
         return true;
     wxLogNull quiet;
     wxCSConv conv(encoding);
@@ -474,6 +537,19 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
     text << wxT("</OBJECT>\n<UL>\n");
     if (madeAhead)
     {
+        // The entries are UTF-8 already: a book's largest file is not
+        // widened and written again when it is to be UTF-8.
+        const wxString tail = wxT("</UL>\n</BODY></HTML>\n");
+        std::string plain;
+        if (code != heFORMAT_MSHTML && IsUtf8Name(encoding) && AheadInUtf8(text, *ahead, tail, plain))
+        {
+            wxString().swap(text);
+            if (!sink.WriteOutput(path, plain.data(), plain.length()))
+                return false;
+            if (bookFile)
+                bookFile(path, std::move(plain));
+            return true;
+        }
         ahead->TakeEntriesInto(text, 64);
     }
     else

@@ -685,6 +685,20 @@ TEST_F(HelpOutput, BookContentsHoldNamesInTheirCharsetByteForByte)
         ASSERT_FALSE(text.empty());
         const wxCharBuffer again = text.mb_str(conv);
         EXPECT_EQ(hhc, std::string(again.data(), again.length()));
+        // Made from the entries made while the pages were, as a batch run
+        // makes it: the same bytes on disk and for the book.
+        const std::shared_ptr<heContentsAhead> ahead = project->MakeContentsAhead();
+        ASSERT_TRUE(ahead);
+        const wxArrayString topics = ahead->topics;
+        const wxArrayInt ids = ahead->ids;
+        ScopedSink sink(*project, heFORMAT_WXHTML);
+        ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink));
+        const std::string scratch = Read("guide.hhc");
+        std::string forBook;
+        ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink, ahead,
+                                             [&forBook](const wxString&, std::string bytes) { forBook = bytes; }));
+        EXPECT_EQ(scratch, Read("guide.hhc"));
+        EXPECT_EQ(scratch, forBook);
     }
 }
 
