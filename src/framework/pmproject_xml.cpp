@@ -884,6 +884,9 @@ public:
             wxLog::OnLog(record.level, record.text, record.info);
     }
 
+    // What other threads logged waits for the target it was meant for.
+    void Flush() override {}
+
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override
     {

@@ -135,7 +135,7 @@ bool PlainUtf8(const wxString& text, wxCharBuffer& bytes)
     return true;
 }
 
-// Converts text; false when the encoding is unknown or cannot hold the text.
+// Whether an encoding's name is UTF-8's.
 bool IsUtf8Name(const wxString& encoding)
 {
     return encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0;
@@ -198,6 +198,7 @@ bool AheadInUtf8(const wxString& head, heContentsAhead& ahead, const wxString& t
     return true;
 }
 
+// Converts text; false when the encoding is unknown or cannot hold the text.
 bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
     // UTF-8, the usual case, without the system converter: the contents of a
