@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -179,7 +180,9 @@ private:
     std::atomic<size_t> m_prepared{0};
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_workersAsleep{0};
-    std::atomic<bool> m_takerAsleep{false};
+    // The item the taker sleeps for, none when it does not: only the worker
+    // that finishes that item wakes it, not each worker finishing another.
+    std::atomic<size_t> m_takerWaitsFor{SIZE_MAX};
     std::mutex m_mutex;
     std::condition_variable m_workersWake, m_takerWake;
     size_t m_madeReady = 0;   // the items prepared when the workers were last woken for a stretch
@@ -246,7 +249,7 @@ void InOrder::Work()
         if (m_wanted[i].load())
             m_work(i);
         m_done[i].store(true);
-        if (m_takerAsleep.load())
+        if (m_takerWaitsFor.load() == i)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_takerWake.notify_one();
@@ -276,9 +279,9 @@ void InOrder::WaitFor(size_t i)
 {
     WakeWorkers();
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_takerAsleep.store(true);
+    m_takerWaitsFor.store(i);
     m_takerWake.wait(lock, [this, i] { return m_done[i].load(); });
-    m_takerAsleep.store(false);
+    m_takerWaitsFor.store(SIZE_MAX);
 }
 
 // Work not begun is not begun: every waiting worker must see the stop.
