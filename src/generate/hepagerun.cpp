@@ -251,13 +251,30 @@ struct Looks
 };
 
 // Each file found is hashed, with its stamp before and after: a file that
-// changed meanwhile may not be what the engine read, and is not known.
+// changed meanwhile may not be what the engine read, and is not known. A
+// file this thread hashed before (every page reads the macro header) is
+// taken from then while its stamp is the same and vouches for its bytes.
 void HashLooks(std::vector<hePageLook>& looks)
 {
+    thread_local std::vector<hePageLook> hashed;
     for (hePageLook& look : looks)
     {
         if (!look.found)
             continue;
+        const auto seen = std::find_if(hashed.begin(), hashed.end(),
+                                       [&look](const hePageLook& one) { return one.path == look.path; });
+        heFileStamp now;
+        if (seen != hashed.end() && heFileStampAt(look.path.c_str(), true, now) && now == seen->stamp &&
+            heStampVouches(now, seen->takenBy))
+        {
+            look.known = true;
+            look.stamp = now;
+            look.hash = seen->hash;
+            look.takenBy = seen->takenBy;
+            continue;
+        }
+        if (seen != hashed.end())
+            hashed.erase(seen);
         const int fd = open(look.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             continue;
@@ -271,6 +288,10 @@ void HashLooks(std::vector<hePageLook>& looks)
         look.stamp = heStampOf(before);
         look.hash = hash;
         look.takenBy = heCoarseNow();
+        // A few files at most: the header and what it includes.
+        if (hashed.size() >= 8)
+            hashed.erase(hashed.begin());
+        hashed.push_back(look);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <unordered_map>
 #include <unordered_set>
@@ -90,6 +91,7 @@ struct PageSlot
     bool make = false;        // not current: a job is made
     bool onThisThread = false;   // its output is an earlier page's too: made when taken
     bool jobOnWorker = false;    // its job is made by the worker that makes it
+    bool madeOnWorker = false;   // what it held is let go by that worker once taken
     wxString workerOutput;       // the output of a job left to a worker
     // The job and what came of it, held only from when the job is made until
     // it is taken in: a walk of many pages does not hold them all.
@@ -817,6 +819,7 @@ private:
     void SettleVerdicts();
     void SetUpWorkers();
     size_t WorkerOfThisThread();
+    void LetGoTaken(size_t w);
     void StartContentsAhead();
     void LeaveJobsToWorkers();
     void MakeAndTake();
@@ -847,6 +850,11 @@ private:
     std::vector<IncludeCache> m_caches;
     std::mutex m_handOut;
     std::unordered_map<std::thread::id, size_t> m_workerOf;
+    // For each worker, the pages it made, in order, and how many of them it
+    // let go; the pages taken in and done with here, which a worker may let go.
+    std::vector<std::vector<size_t>> m_madeBy;
+    std::vector<size_t> m_letGoBy;
+    std::atomic<size_t> m_doneWith{0};
     std::future<std::shared_ptr<heContentsAhead>> m_contents;
     size_t m_total = 0;   // the pages the progress counts, none when it is not shown
     // The outputs of pages prepared but not yet taken, each with the number
@@ -1049,6 +1057,8 @@ void Walk::SetUpWorkers()
         m_own.back()->folder.RememberFolders();
         m_caches.emplace_back(gppNewIncludeCache(), gppDeleteIncludeCache);
     }
+    m_madeBy.resize(m_jobs);
+    m_letGoBy.assign(m_jobs, 0);
 }
 
 // The calling thread's worker, named at its first call: which settings copy and include cache are its own.
@@ -1061,6 +1071,18 @@ size_t Walk::WorkerOfThisThread()
     const size_t next = m_workerOf.size() % m_jobs;
     m_workerOf.emplace(std::this_thread::get_id(), next);
     return next;
+}
+
+// What pages worker w made and this thread took in and is done with, let go
+// by w: their memory is mostly w's own, and freeing it here would wait on
+// w's allocator, which a busy machine may have descheduled meanwhile.
+void Walk::LetGoTaken(size_t w)
+{
+    const std::vector<size_t>& made = m_madeBy[w];
+    size_t& letGo = m_letGoBy[w];
+    const size_t doneWith = m_doneWith.load(std::memory_order_acquire);
+    for (; letGo < made.size() && made[letGo] < doneWith; ++letGo)
+        m_slots[made[letGo]].LetGo();
 }
 
 // A full book rebuild, or one after the tree changed, makes the contents entries meanwhile on a thread of their own.
@@ -1090,7 +1112,7 @@ void Walk::LeaveJobsToWorkers()
 void Walk::MakeAndTake()
 {
     heRunInOrder(
-        m_slots.size(), m_jobs, size_t(m_jobs) * 16, [this](size_t i) { return Prepare(i); },
+        m_slots.size(), m_jobs, size_t(m_jobs) * 128, [this](size_t i) { return Prepare(i); },
         [this](size_t i) { Make(i); }, [this](size_t i) { return Take(i); });
 }
 
@@ -1133,7 +1155,10 @@ bool Walk::Prepare(size_t i)
 void Walk::Make(size_t i)
 {
     const size_t w = WorkerOfThisThread();
+    LetGoTaken(w);
     PageSlot& slot = m_slots[i];
+    slot.madeOnWorker = true;
+    m_madeBy[w].push_back(i);
     if (slot.jobOnWorker)
     {
         const bool keep = slot.Job().keep;
@@ -1155,9 +1180,11 @@ bool Walk::Take(size_t i)
         m_stopped = true;
     if (!slot.make)
     {
-        if (!m_stopped)
-            PassOver(m_run, slot, slot.entry);
-        return !m_stopped;
+        if (m_stopped)
+            return false;
+        PassOver(m_run, slot, slot.entry);
+        m_doneWith.store(i + 1, std::memory_order_release);
+        return true;
     }
     if (slot.onThisThread || !slot.Job().failure.empty())
     {
@@ -1174,8 +1201,10 @@ bool Walk::Take(size_t i)
     if (m_stopped)
         return false;
     m_ok = ApplyResult(m_run, slot) && m_ok;
-    // What the job held is let go once taken.
-    slot.LetGo();
+    // What the job held is let go once taken, by the worker that made it.
+    if (!slot.madeOnWorker)
+        slot.LetGo();
+    m_doneWith.store(i + 1, std::memory_order_release);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -109,13 +110,25 @@ private:
 };
 } // namespace
 
-void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)>& work)
+namespace
+{
+// Runs work(i) for every item on up to jobs threads, share 0 on the calling
+// one. Each thread takes runs of piece neighbouring items from a common
+// counter rather than a fixed part: on a busy machine a thread descheduled
+// for a while leaves the runs it has not begun to those running.
+void RunInPieces(size_t count, unsigned jobs, size_t piece, const std::function<void(size_t)>& work)
 {
     // A share of at least 64, so that few items stay on the calling thread.
     const size_t shares = std::min<size_t>(std::max(jobs, 1u), (count + 63) / 64);
-    const std::function<void(size_t)> run = [&](size_t share) {
-        for (size_t i = count * share / shares; i < count * (share + 1) / shares; ++i)
-            work(i);
+    std::atomic<size_t> next{0};
+    const std::function<void(size_t)> run = [&](size_t) {
+        for (size_t from = next.fetch_add(piece, std::memory_order_relaxed); from < count;
+             from = next.fetch_add(piece, std::memory_order_relaxed))
+        {
+            const size_t to = std::min(count, from + piece);
+            for (size_t i = from; i < to; ++i)
+                work(i);
+        }
     };
     if (shares <= 1)
     {
@@ -132,6 +145,15 @@ void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)
     run(0);
     for (std::thread& thread : threads)
         thread.join();
+}
+} // namespace
+
+void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)>& work)
+{
+    // Pieces of a few per thread: the counter is not fought over, and a
+    // descheduled thread holds back little.
+    const size_t threads = std::max<size_t>(1, std::min<size_t>(std::max(jobs, 1u), count));
+    RunInPieces(count, jobs, std::max<size_t>(16, count / (threads * 8)), work);
 }
 
 void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function<void(size_t)>& work,
@@ -179,7 +201,9 @@ private:
     std::atomic<size_t> m_prepared{0};
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_workersAsleep{0};
-    std::atomic<bool> m_takerAsleep{false};
+    // The item the taker sleeps for, none when it does not: only the worker
+    // that finishes that item wakes it, not each worker finishing another.
+    std::atomic<size_t> m_takerWaitsFor{SIZE_MAX};
     std::mutex m_mutex;
     std::condition_variable m_workersWake, m_takerWake;
     size_t m_madeReady = 0;   // the items prepared when the workers were last woken for a stretch
@@ -246,7 +270,7 @@ void InOrder::Work()
         if (m_wanted[i].load())
             m_work(i);
         m_done[i].store(true);
-        if (m_takerAsleep.load())
+        if (m_takerWaitsFor.load() == i)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_takerWake.notify_one();
@@ -276,9 +300,9 @@ void InOrder::WaitFor(size_t i)
 {
     WakeWorkers();
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_takerAsleep.store(true);
+    m_takerWaitsFor.store(i);
     m_takerWake.wait(lock, [this, i] { return m_done[i].load(); });
-    m_takerAsleep.store(false);
+    m_takerWaitsFor.store(SIZE_MAX);
 }
 
 // Work not begun is not begun: every waiting worker must see the stop.
@@ -322,19 +346,5 @@ void heRunInTurns(size_t count, unsigned jobs, const std::function<void(size_t)>
 {
     // Few enough items that no thread is left with much at the end, enough
     // that the counter is not fought over for each.
-    constexpr size_t chunk = 16;
-    std::atomic<size_t> next{0};
-    heRunInShares(count, jobs, [&](size_t) {
-        // Called once for each item of the thread's share; once the items
-        // are taken, only a read.
-        if (next.load(std::memory_order_relaxed) >= count)
-            return;
-        for (size_t from = next.fetch_add(chunk, std::memory_order_relaxed); from < count;
-             from = next.fetch_add(chunk, std::memory_order_relaxed))
-        {
-            const size_t to = std::min(count, from + chunk);
-            for (size_t i = from; i < to; ++i)
-                work(i);
-        }
-    });
+    RunInPieces(count, jobs, 16, work);
 }

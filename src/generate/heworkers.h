@@ -26,13 +26,13 @@ void heRunInOrder(size_t count, unsigned jobs, size_t ahead, const std::function
                   const std::function<void(size_t)>& work, const std::function<bool(size_t)>& take);
 
 // Runs work(i) for i from 0 to count - 1 on up to jobs threads, each taking
-// a run of neighbouring indexes, and returns when all are done: for work too
-// short to be handed over one index at a time (a look at a file).
+// runs of neighbouring indexes from a common counter, and returns when all
+// are done: for work too short to be handed over one index at a time (a
+// look at a file). A thread that starts late, or is descheduled, leaves the
+// runs it has not begun to the others.
 void heRunInShares(size_t count, unsigned jobs, const std::function<void(size_t)>& work);
 
-// The same for work of uneven cost: each thread takes the next few indexes
-// from a common counter, so that one started late leaves its part to those
-// running.
+// The same in runs of a few indexes, for work of uneven cost.
 void heRunInTurns(size_t count, unsigned jobs, const std::function<void(size_t)>& work);
 
 #endif

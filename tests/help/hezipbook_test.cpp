@@ -692,6 +692,51 @@ TEST(ZipBook, SharesRunEveryItemOnceAlsoNestedAndFromTwoThreadsAtOnce)
     }
 }
 
+TEST(ZipBook, AThreadHeldUpLeavesTheItemsItHasNotBegunToTheOthers)
+{
+    // The thread of item 0 is held up until the others did all they can:
+    // descheduled on a busy machine, it must not keep a fixed part of the
+    // items meanwhile.
+    using Run = void (*)(size_t, unsigned, const std::function<void(size_t)>&);
+    const struct
+    {
+        const char* name;
+        Run run;
+        unsigned jobs;
+        size_t count;
+    } cases[] = {{"shares", heRunInShares, 4, 4000},
+                 {"shares", heRunInShares, 8, 20000},
+                 {"turns", heRunInTurns, 4, 4000}};
+    for (const auto& c : cases)
+    {
+        std::vector<std::atomic<int>> seen(c.count);
+        std::atomic<size_t> done{0};
+        std::atomic<size_t> byHeldUp{0};
+        // The threads are kept between runs: each marks the run it was held up in.
+        static std::atomic<int> runs{0};
+        thread_local int heldUpIn = -1;
+        const int thisRun = ++runs;
+        const size_t fixedPart = c.count / c.jobs;
+        c.run(c.count, c.jobs, [&](size_t i) {
+            if (i == 0)
+            {
+                heldUpIn = thisRun;
+                // Until the others are past what a fixed part would leave them.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (done.load() + fixedPart / 2 < c.count && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            else if (heldUpIn == thisRun)
+                ++byHeldUp;
+            ++seen[i];
+            ++done;
+        });
+        for (size_t i = 0; i < c.count; ++i)
+            ASSERT_EQ(seen[i].load(), 1) << c.name << " " << i;
+        EXPECT_LT(byHeldUp.load(), fixedPart / 2) << c.name << " " << c.jobs << " " << c.count;
+    }
+}
+
 // What is compressed for keeping comes back whole, and data that was changed
 // or cut short is refused rather than read as something else.
 TEST(ZipBook, InflatedDataIsTheBytesCompressedOrRefused)
