@@ -23,7 +23,7 @@ namespace
 // Changes whenever the layout or what a key covers changes: a ledger of
 // another version is never read.
 const char kMagic[] = "QSLEDGER";
-const uint64_t kVersion = 5;
+const uint64_t kVersion = 6;
 
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.
@@ -207,7 +207,7 @@ void heLedger::Remove(const std::string& key)
     m_entries.erase(key);
 }
 
-void heLedger::LookAt(uint32_t file, heFileLooks* looks)
+void heLedger::LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plain, heFileStamp* seen)
 {
     FileRow& row = m_files[file];
     Now& now = m_now[file];
@@ -215,15 +215,25 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
     now.looked = true;
     struct stat st;
     const char* path = row.path.c_str();
-    const int looked =
-        looks ? looks->Look(path, row.follow, st, &now.kept) : (row.follow ? stat(path, &st) : lstat(path, &st));
-    if (looked != 0)
-        return;
+    heFileStamp stamp;
+    if (plain)
+        stamp = *plain;
+    else
+    {
+        const int looked = looks ? looks->Look(path, row.follow, st, &now.kept)
+                                 : (row.follow ? stat(path, &st) : lstat(path, &st));
+        if (looked != 0)
+            return;
+        now.exists = true;
+        now.found = S_ISREG(st.st_mode);
+        if (!now.found)
+            return;
+        stamp = heStampOf(st);
+    }
     now.exists = true;
-    now.found = S_ISREG(st.st_mode);
-    if (!now.found)
-        return;
-    const heFileStamp stamp = heStampOf(st);
+    now.found = true;
+    if (seen)
+        *seen = stamp;
     if (row.known && row.vouches && stamp == row.stamp)
     {
         now.hashed = true;
@@ -444,7 +454,40 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
         std::sort(files.begin(), files.end());
         files.erase(std::unique(files.begin(), files.end()), files.end());
     }
-    heRunInShares(files.size(), jobs, [&](size_t i) { LookAt(files[i], looks); });
+    if (looks)
+    {
+        heRunInShares(files.size(), jobs, [&](size_t i) { LookAt(files[i], looks); });
+        return;
+    }
+    // A path looked at as itself and through links (a page's output that
+    // the book read) is looked at once: a plain file found as itself is
+    // the file the links lead to.
+    std::vector<uint32_t> twins(files.size(), UINT32_MAX);
+    std::vector<char> looking(m_files.size(), 0);
+    for (const uint32_t file : files)
+        looking[file] = 1;
+    heRunInShares(files.size(), jobs, [&](size_t i) {
+        if (!m_files[files[i]].follow)
+        {
+            const uint32_t twin = Twin(files[i]);
+            if (twin < looking.size() && looking[twin])
+                twins[i] = twin;
+        }
+    });
+    std::vector<char> seen(m_files.size(), 0);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (twins[i] != UINT32_MAX)
+            seen[twins[i]] = 1;
+    heRunInShares(files.size(), jobs, [&](size_t i) {
+        const uint32_t file = files[i];
+        if (seen[file])
+            return;
+        const uint32_t twin = twins[i];
+        heFileStamp stamp;
+        LookAt(file, nullptr, nullptr, twin == UINT32_MAX ? nullptr : &stamp);
+        if (twin != UINT32_MAX)
+            LookAt(twin, nullptr, m_now[file].found ? &stamp : nullptr);
+    });
 }
 
 bool heLedger::Learned() const
@@ -919,11 +962,13 @@ private:
 void heLedger::EncodeRows(size_t piece, std::string& out) const
 {
     const size_t from = piece * kPiece, to = std::min(m_files.size(), (piece + 1) * kPiece);
-    size_t size = 0;
+    // Each piece led by its size: pieces are read on every core.
+    size_t size = 8;
     for (size_t i = from; i < to; ++i)
         size += 12 * 8 + m_files[i].path.size();
     out.resize(size);
     PutInPlace put(&out[0]);
+    put.U64(size - 8);
     for (size_t i = from; i < to; ++i)
     {
         const FileRow& row = m_files[i];
@@ -945,7 +990,7 @@ void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_
     const size_t from = piece * kPiece, to = std::min(entries.size(), (piece + 1) * kPiece);
     // What is said (seldom anything) is encoded first, for its size in UTF-8.
     std::vector<std::string> said(to - from);
-    size_t size = 0;
+    size_t size = 8;
     for (size_t i = from; i < to; ++i)
     {
         const heLedgerEntry& e = entries[i]->second;
@@ -955,6 +1000,7 @@ void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_
     }
     out.resize(size);
     PutInPlace put(&out[0]);
+    put.U64(size - 8);
     for (size_t i = from; i < to; ++i)
     {
         const EntryPair* entry = entries[i];
@@ -1109,23 +1155,46 @@ bool heLedger::Decode(std::string_view bytes)
     if (in.U64() != kVersion)
         return false;
     heLedger read;
-    const size_t files = in.Count(8 * 13);
-    read.m_files.reserve(files);
-    for (size_t i = 0; i < files && in.Ok(); ++i)
-    {
-        FileRow row;
-        row.path = in.Bytes();
-        row.follow = in.Flag();
-        row.known = in.Flag();
-        row.stamp = in.Stamp();
-        row.hash = in.U64();
-        row.vouches = in.Flag();
-        if (!in.Ok())
-            return false;
-        read.m_files.push_back(std::move(row));
-    }
-    // The rows' index is built beside while the entries are read: on a
+    // The pieces found first by their sizes, then read on every core: on a
     // quick run the load is most of what stands before any work.
+    const auto piecesOf = [&in, &bytes](size_t count, std::vector<std::pair<size_t, size_t>>& ranges) {
+        ranges.resize((count + kPiece - 1) / kPiece);
+        for (auto& range : ranges)
+        {
+            size_t size = 0;
+            const char* at = in.Bytes(size);
+            if (!in.Ok())
+                return false;
+            range.first = size_t(at - bytes.data());
+            range.second = range.first + size;
+        }
+        return true;
+    };
+    const size_t files = in.Count(8 * 13);
+    std::vector<std::pair<size_t, size_t>> rowRanges, entryRanges;
+    if (!piecesOf(files, rowRanges))
+        return false;
+    const size_t entries = in.Count(8 * 8);
+    if (!piecesOf(entries, entryRanges))
+        return false;
+    read.m_files.resize(files);
+    std::vector<std::vector<std::pair<std::string, heLedgerEntry>>> pieces(entryRanges.size());
+    std::vector<char> ok(rowRanges.size() + entryRanges.size(), 0);
+    heRunInTurns(ok.size(), heGenerationJobs(), [&](size_t p) {
+        if (p < rowRanges.size())
+        {
+            const size_t first = p * kPiece;
+            ok[p] = DecodeRows(bytes, rowRanges[p].first, rowRanges[p].second, read.m_files.data() + first,
+                               std::min(kPiece, files - first));
+            return;
+        }
+        const size_t e = p - rowRanges.size();
+        ok[p] = DecodeEntries(bytes, entryRanges[e].first, entryRanges[e].second, files,
+                              std::min(kPiece, entries - e * kPiece), pieces[e]);
+    });
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end())
+        return false;
+    // The rows' index is built beside while the entries are taken in.
     bool indexed = true;
     std::thread index([&read, &indexed] {
         for (const bool follow : {false, true})
@@ -1136,23 +1205,48 @@ bool heLedger::Decode(std::string_view bytes)
             indexed = read.m_fileIndex[row.follow].emplace(row.path, i).second;
         }
     });
-    const bool entriesRead = DecodeEntries(in, read);
+    read.m_now.assign(files, Now());
+    read.m_entries.reserve(entries);
+    bool taken = true;
+    for (auto& piece : pieces)
+    {
+        for (auto& entry : piece)
+            taken = taken && read.m_entries.emplace(std::move(entry.first), std::move(entry.second)).second;
+        // Let go as it goes: the moved-from entries hold nothing, but their room.
+        std::vector<std::pair<std::string, heLedgerEntry>>().swap(piece);
+    }
+    const bool tablesRead = taken && DecodeTables(in, read);
     index.join();
-    if (!entriesRead || !indexed)
+    if (!tablesRead || !indexed)
         return false;
     *this = std::move(read);
     return true;
 }
 
-bool heLedger::DecodeEntries(heByteReader& in, heLedger& read)
+bool heLedger::DecodeRows(std::string_view bytes, size_t from, size_t to, FileRow* rows, size_t count)
 {
-    read.m_now.assign(read.m_files.size(), Now());
-    const size_t entries = in.Count(8 * 8);
-    read.m_entries.reserve(entries);
-    for (size_t i = 0; i < entries && in.Ok(); ++i)
+    heByteReader in(bytes, from, to);
+    for (size_t i = 0; i < count && in.Ok(); ++i)
     {
-        std::string key = in.Bytes();
-        heLedgerEntry entry;
+        FileRow& row = rows[i];
+        row.path = in.Bytes();
+        row.follow = in.Flag();
+        row.known = in.Flag();
+        row.stamp = in.Stamp();
+        row.hash = in.U64();
+        row.vouches = in.Flag();
+    }
+    return in.Ok() && in.AtEnd();
+}
+
+bool heLedger::DecodeEntries(std::string_view bytes, size_t from, size_t to, size_t files, size_t count,
+                             std::vector<std::pair<std::string, heLedgerEntry>>& entries)
+{
+    heByteReader in(bytes, from, to);
+    entries.resize(count);
+    for (auto& [key, entry] : entries)
+    {
+        key = in.Bytes();
         entry.params = in.U64();
         entry.quick = in.U64();
         entry.failed = in.Flag();
@@ -1163,7 +1257,7 @@ bool heLedger::DecodeEntries(heByteReader& in, heLedger& read)
             const uint64_t file = in.U64();
             const uint64_t kind = in.U64();
             use.hash = in.U64();
-            if (file >= read.m_files.size() || kind > heLedgerUse::Macros)
+            if (file >= files || kind > heLedgerUse::Macros)
                 in.Fail();
             use.file = uint32_t(file);
             use.kind = heLedgerUse::Kind(kind);
@@ -1172,9 +1266,14 @@ bool heLedger::DecodeEntries(heByteReader& in, heLedger& read)
         entry.extra = in.Bytes();
         entry.macros = in.U64();
         entry.asked = in.Bytes();
-        if (!in.Ok() || !read.m_entries.emplace(std::move(key), std::move(entry)).second)
+        if (!in.Ok())
             return false;
     }
+    return in.AtEnd();
+}
+
+bool heLedger::DecodeTables(heByteReader& in, heLedger& read)
+{
     const size_t tables = in.Count(16);
     for (size_t i = 0; i < tables && in.Ok(); ++i)
     {

@@ -287,7 +287,10 @@ private:
         bool learned = false;   // its row took a new stamp or hash
         uint64_t hash = 0;
     };
-    void LookAt(uint32_t file, heFileLooks* looks);
+    // plain: the stamp of a plain file found at the path just now (by a
+    // look at its twin), not looked at again; seen: the stamp found, when
+    // a plain file is.
+    void LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plain = nullptr, heFileStamp* seen = nullptr);
     // What the kept looks were told of since is looked at again.
     void ForgetTold(heFileLooks& looks);
     // Waits for the looks ahead and keeps what they found.
@@ -301,8 +304,13 @@ private:
     void EncodeRows(size_t piece, std::string& out) const;
     static void EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out);
     std::string EncodeTables() const;
-    // Reads what follows the rows into read (whose rows are read).
-    static bool DecodeEntries(heByteReader& in, heLedger& read);
+    // One piece of rows or entries, from..to of bytes, holding count of
+    // them; on any thread.
+    static bool DecodeRows(std::string_view bytes, size_t from, size_t to, FileRow* rows, size_t count);
+    static bool DecodeEntries(std::string_view bytes, size_t from, size_t to, size_t files, size_t count,
+                              std::vector<std::pair<std::string, heLedgerEntry>>& entries);
+    // Reads the macro tables and the names asked for into read.
+    static bool DecodeTables(heByteReader& in, heLedger& read);
     // Whether the header of a Macros use that holds other bytes now gives
     // the same to every name the entry asked for.
     bool MacrosHold(const heLedgerEntry& entry, const heLedgerUse& use) const;

@@ -159,6 +159,46 @@ TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
     }
 }
 
+TEST(LedgerFile, APieceThatDoesNotEndWhereItsSizeSaysIsRefusedThoughItsSumIsRight)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        size_t rows;
+        size_t entries;
+        size_t at;   // where the size of the first piece of rows or of entries lies
+        int64_t by;
+        bool taken;
+    };
+    // The magic, the version and the count of rows lead; with no rows, the
+    // count of entries too.
+    const size_t rowsAt = 9 + 8 + 8, entriesAt = rowsAt + 8;
+    const Case cases[] = {{300, 5, rowsAt, 0, true},          {300, 5, rowsAt, 8, false},
+                          {300, 5, rowsAt, -8, false},        {0, 300, entriesAt, 0, true},
+                          {0, 300, entriesAt, 1, false},      {0, 300, entriesAt, -1, false},
+                          {0, 300, entriesAt, 1 << 30, false}};
+    const auto get = [](const std::string& bytes, size_t at) {
+        uint64_t value = 0;
+        for (int i = 0; i < 8; ++i)
+            value |= uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        return value;
+    };
+    const auto put = [](std::string& bytes, size_t at, uint64_t value) {
+        for (int i = 0; i < 8; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    for (const Case& c : cases)
+    {
+        std::string bytes = MakeLedger(dir.Path(), c.rows, c.entries).Encode();
+        put(bytes, c.at, get(bytes, c.at) + uint64_t(c.by));
+        // The sum made anew: only the sizes can tell.
+        put(bytes, bytes.size() - 8, uint64_t(heHashBytes(bytes.data(), bytes.size() - 8)));
+        heLedger read;
+        EXPECT_EQ(read.Decode(bytes), c.taken) << c.rows << " " << c.by;
+        EXPECT_EQ(read.EntryCount(), c.taken ? c.entries : 0u) << c.rows << " " << c.by;
+    }
+}
+
 TEST(LedgerFile, SavedOnThisThreadOrAsideItIsWholeOrTheOneBeforeStays)
 {
     qsTempDir dir;
@@ -308,6 +348,28 @@ TEST(LedgerFile, APathLookedAtTheOtherWayTakesOnlyAPlainFileFoundAtThePathItself
         ledger.LookOne(through, nullptr);
         ASSERT_TRUE(ledger.HashNow(through, hash)) << c.what;
         EXPECT_EQ(hash, c.link ? linked : plain) << c.what;
+        // Looked at with the whole table, where the path is looked at once
+        // for both rows when it holds a plain file; then once more after
+        // the file there was written again.
+        for (const char* now : {"Seite „eins“", "Seite „zwei“, länger"})
+        {
+            if (!c.link)
+            {
+                ASSERT_TRUE(qsWriteBytes(path, now)) << c.what;
+            }
+            const uint64_t expected = heHashBytes(std::string(c.link ? "Ziel 目标" : now));
+            for (const unsigned jobs : {1u, 4u})
+            {
+                ledger.LookNow(jobs);
+                EXPECT_EQ(ledger.HashNow(itself, hash), !c.link) << c.what << " " << jobs;
+                if (!c.link)
+                {
+                    EXPECT_EQ(hash, expected) << c.what << " " << jobs;
+                }
+                ASSERT_TRUE(ledger.HashNow(through, hash)) << c.what << " " << jobs;
+                EXPECT_EQ(hash, expected) << c.what << " " << jobs;
+            }
+        }
     }
 }
 
