@@ -1097,13 +1097,16 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
                            const std::vector<const EntryPair*>& entries,
                            const std::function<void(size_t)>& encoded) const
 {
-    heHasher hasher;
+    // The sum is made of each part's hash (see SumOfParts), each piece's
+    // taken on the worker that encoded it.
+    size_t sum = heHashStart;
     bool ok = true;
-    const auto emit = [&](const std::string& bytes) {
-        hasher.Add(bytes.data(), bytes.size());
+    const auto emitHashed = [&](const std::string& bytes, uint64_t hash) {
+        sum = heHashNumber(sum, hash);
         ok = ok && put(bytes.data(), bytes.size());
         return ok;
     };
+    const auto emit = [&](const std::string& bytes) { return emitHashed(bytes, heHashBytes(bytes)); };
     std::string head(kMagic, sizeof kMagic);
     hePutU64(head, kVersion);
     hePutU64(head, m_files.size());
@@ -1116,6 +1119,7 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
     const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
     const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
     std::vector<std::string> pieces(rowPieces + entryPieces);
+    std::vector<uint64_t> hashes(pieces.size());
     const unsigned jobs = heGenerationJobs();
     heRunInOrder(
         pieces.size(), jobs, size_t(jobs) * 2,
@@ -1124,13 +1128,14 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
                 EncodeRows(p, pieces[p]);
             else
                 EncodeEntries(entries, p - rowPieces, pieces[p]);
+            hashes[p] = heHashBytes(pieces[p]);
             if (encoded)
                 encoded(p);
         },
         [&](size_t p) {
             if (p == rowPieces)
                 emit(count);
-            emit(pieces[p]);
+            emitHashed(pieces[p], hashes[p]);
             std::string().swap(pieces[p]);
             return ok;
         });
@@ -1139,9 +1144,9 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
     if (rowPieces == pieces.size())
         emit(count);
     emit(EncodeTables());
-    std::string sum;
-    hePutU64(sum, uint64_t(hasher.Value()));
-    return emit(sum);
+    std::string last;
+    hePutU64(last, uint64_t(sum));
+    return ok && put(last.data(), last.size());
 }
 
 bool heLedger::Decode(std::string_view bytes)
@@ -1149,8 +1154,7 @@ bool heLedger::Decode(std::string_view bytes)
     if (bytes.size() < sizeof kMagic + 16 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
         return false;
     const size_t end = bytes.size() - 8;
-    if (heByteReader(bytes, end, bytes.size()).U64() != heHashBytes(bytes.data(), end))
-        return false;
+    const uint64_t sumRead = heByteReader(bytes, end, bytes.size()).U64();
     heByteReader in(bytes, sizeof kMagic, end);
     if (in.U64() != kVersion)
         return false;
@@ -1177,10 +1181,16 @@ bool heLedger::Decode(std::string_view bytes)
     const size_t entries = in.Count(8 * 8);
     if (!piecesOf(entries, entryRanges))
         return false;
+    // What follows the pieces, the tables, is read here later.
+    const size_t tablesAt = in.At();
     read.m_files.resize(files);
     std::vector<std::vector<std::pair<std::string, heLedgerEntry>>> pieces(entryRanges.size());
     std::vector<char> ok(rowRanges.size() + entryRanges.size(), 0);
+    // Each piece's hash, its size before it, as the writer took it.
+    std::vector<uint64_t> hashes(ok.size());
     heRunInTurns(ok.size(), heGenerationJobs(), [&](size_t p) {
+        const auto& range = p < rowRanges.size() ? rowRanges[p] : entryRanges[p - rowRanges.size()];
+        hashes[p] = heHashBytes(bytes.data() + range.first - 8, range.second - range.first + 8);
         if (p < rowRanges.size())
         {
             const size_t first = p * kPiece;
@@ -1194,6 +1204,23 @@ bool heLedger::Decode(std::string_view bytes)
     });
     if (std::find(ok.begin(), ok.end(), 0) != ok.end())
         return false;
+    {
+        // The parts in the order written: the head, the pieces of rows, the
+        // count of entries, their pieces, and the tables.
+        const size_t countAt = rowRanges.empty() ? sizeof kMagic + 16 : rowRanges.back().second;
+        size_t sum = heHashNumber(heHashStart, heHashBytes(bytes.data(), sizeof kMagic + 16));
+        for (size_t p = 0; p < hashes.size(); ++p)
+        {
+            if (p == rowRanges.size())
+                sum = heHashNumber(sum, heHashBytes(bytes.data() + countAt, 8));
+            sum = heHashNumber(sum, hashes[p]);
+        }
+        if (entryRanges.empty())
+            sum = heHashNumber(sum, heHashBytes(bytes.data() + countAt, 8));
+        sum = heHashNumber(sum, heHashBytes(bytes.data() + tablesAt, end - tablesAt));
+        if (uint64_t(sum) != sumRead)
+            return false;
+    }
     // The rows' index is built beside while the entries are taken in.
     bool indexed = true;
     std::thread index([&read, &indexed] {

@@ -159,43 +159,34 @@ TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
     }
 }
 
-TEST(LedgerFile, APieceThatDoesNotEndWhereItsSizeSaysIsRefusedThoughItsSumIsRight)
+TEST(LedgerFile, AByteChangedAnywhereIsRefusedWhole)
 {
     qsTempDir dir;
     struct Case
     {
         size_t rows;
         size_t entries;
-        size_t at;   // where the size of the first piece of rows or of entries lies
-        int64_t by;
-        bool taken;
     };
-    // The magic, the version and the count of rows lead; with no rows, the
-    // count of entries too.
-    const size_t rowsAt = 9 + 8 + 8, entriesAt = rowsAt + 8;
-    const Case cases[] = {{300, 5, rowsAt, 0, true},          {300, 5, rowsAt, 8, false},
-                          {300, 5, rowsAt, -8, false},        {0, 300, entriesAt, 0, true},
-                          {0, 300, entriesAt, 1, false},      {0, 300, entriesAt, -1, false},
-                          {0, 300, entriesAt, 1 << 30, false}};
-    const auto get = [](const std::string& bytes, size_t at) {
-        uint64_t value = 0;
-        for (int i = 0; i < 8; ++i)
-            value |= uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-        return value;
-    };
-    const auto put = [](std::string& bytes, size_t at, uint64_t value) {
-        for (int i = 0; i < 8; ++i)
-            bytes[at + i] = char((value >> (8 * i)) & 0xff);
-    };
-    for (const Case& c : cases)
+    // Rows and entries in several pieces, in one, or none at all.
+    for (const Case c : {Case{600, 300}, Case{300, 0}, Case{0, 300}, Case{1, 1}})
     {
-        std::string bytes = MakeLedger(dir.Path(), c.rows, c.entries).Encode();
-        put(bytes, c.at, get(bytes, c.at) + uint64_t(c.by));
-        // The sum made anew: only the sizes can tell.
-        put(bytes, bytes.size() - 8, uint64_t(heHashBytes(bytes.data(), bytes.size() - 8)));
+        const std::string bytes = MakeLedger(dir.Path(), c.rows, c.entries).Encode();
+        // The head, the first piece's size, a tenth of the way at a time,
+        // the tables at the end and the sum.
+        std::vector<size_t> places = {0, 9, 17, 25, 30, bytes.size() - 12, bytes.size() - 1};
+        for (size_t k = 1; k < 10; ++k)
+            places.push_back(bytes.size() * k / 10);
+        for (const size_t at : places)
+        {
+            std::string damaged = bytes;
+            damaged[at] = char(damaged[at] ^ 0x10);
+            heLedger read;
+            EXPECT_FALSE(read.Decode(damaged)) << c.rows << " " << c.entries << " at " << at;
+            EXPECT_EQ(read.EntryCount(), 0u) << c.rows << " " << c.entries << " at " << at;
+        }
         heLedger read;
-        EXPECT_EQ(read.Decode(bytes), c.taken) << c.rows << " " << c.by;
-        EXPECT_EQ(read.EntryCount(), c.taken ? c.entries : 0u) << c.rows << " " << c.by;
+        EXPECT_TRUE(read.Decode(bytes)) << c.rows << " " << c.entries;
+        EXPECT_EQ(read.EntryCount(), c.entries);
     }
 }
 
