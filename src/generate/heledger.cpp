@@ -207,7 +207,47 @@ void heLedger::Remove(const std::string& key)
     m_entries.erase(key);
 }
 
-void heLedger::LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plain, heFileStamp* seen)
+// Looks at paths from the folder each lies in, kept open while the next
+// path lies there too: most of a project's files share a folder, and a
+// look at a long path walks every folder of it again.
+class heLedgerFolderLooks
+{
+public:
+    heLedgerFolderLooks() = default;
+    heLedgerFolderLooks(const heLedgerFolderLooks&) = delete;
+    heLedgerFolderLooks& operator=(const heLedgerFolderLooks&) = delete;
+    ~heLedgerFolderLooks()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    // stat (follow) or lstat of path.
+    int Look(const std::string& path, bool follow, struct stat& st)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+            return follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+        if (m_fd < 0 || path.compare(0, slash, m_folder) != 0 || m_folder.size() != slash)
+        {
+            if (m_fd >= 0)
+                close(m_fd);
+            m_folder.assign(path, 0, slash);
+            m_fd = open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        // A folder that cannot be opened: the path says why.
+        if (m_fd < 0)
+            return follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+        return fstatat(m_fd, path.c_str() + slash + 1, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    }
+
+private:
+    std::string m_folder;
+    int m_fd = -1;
+};
+
+void heLedger::LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plain, heFileStamp* seen,
+                      heLedgerFolderLooks* folders)
 {
     FileRow& row = m_files[file];
     Now& now = m_now[file];
@@ -220,8 +260,9 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plai
         stamp = *plain;
     else
     {
-        const int looked = looks ? looks->Look(path, row.follow, st, &now.kept)
-                                 : (row.follow ? stat(path, &st) : lstat(path, &st));
+        const int looked = looks     ? looks->Look(path, row.follow, st, &now.kept)
+                           : folders ? folders->Look(row.path, row.follow, st)
+                                     : (row.follow ? stat(path, &st) : lstat(path, &st));
         if (looked != 0)
             return;
         now.exists = true;
@@ -478,15 +519,22 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
     for (size_t i = 0; i < files.size(); ++i)
         if (twins[i] != UINT32_MAX)
             seen[twins[i]] = 1;
-    heRunInShares(files.size(), jobs, [&](size_t i) {
-        const uint32_t file = files[i];
-        if (seen[file])
-            return;
-        const uint32_t twin = twins[i];
-        heFileStamp stamp;
-        LookAt(file, nullptr, nullptr, twin == UINT32_MAX ? nullptr : &stamp);
-        if (twin != UINT32_MAX)
-            LookAt(twin, nullptr, m_now[file].found ? &stamp : nullptr);
+    // In runs of neighbours, each run with the folders it looks from,
+    // let go when it ends.
+    const size_t runs = std::min<size_t>(files.size(), size_t(std::max(jobs, 1u)) * 8);
+    heRunInTurns(runs, jobs, [&](size_t r) {
+        heLedgerFolderLooks folders;
+        for (size_t i = files.size() * r / runs; i < files.size() * (r + 1) / runs; ++i)
+        {
+            const uint32_t file = files[i];
+            if (seen[file])
+                continue;
+            const uint32_t twin = twins[i];
+            heFileStamp stamp;
+            LookAt(file, nullptr, nullptr, twin == UINT32_MAX ? nullptr : &stamp, &folders);
+            if (twin != UINT32_MAX)
+                LookAt(twin, nullptr, m_now[file].found ? &stamp : nullptr, nullptr, &folders);
+        }
     });
 }
 

@@ -53,6 +53,7 @@
 
 class heByteReader;
 class heFileLooks;
+class heLedgerFolderLooks;
 
 // Why an output is made again (or None: it is current).
 enum class heRemake
@@ -289,8 +290,9 @@ private:
     };
     // plain: the stamp of a plain file found at the path just now (by a
     // look at its twin), not looked at again; seen: the stamp found, when
-    // a plain file is.
-    void LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plain = nullptr, heFileStamp* seen = nullptr);
+    // a plain file is; folders: where the path is looked at without kept looks.
+    void LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plain = nullptr, heFileStamp* seen = nullptr,
+                heLedgerFolderLooks* folders = nullptr);
     // What the kept looks were told of since is looked at again.
     void ForgetTold(heFileLooks& looks);
     // Waits for the looks ahead and keeps what they found.

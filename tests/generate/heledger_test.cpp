@@ -364,6 +364,63 @@ TEST(LedgerFile, APathLookedAtTheOtherWayTakesOnlyAPlainFileFoundAtThePathItself
     }
 }
 
+TEST(LedgerLooks, TheWholeTableLookedAtOnceFindsEachPathAsALookAtItAloneDoes)
+{
+    qsTempDir dir;
+    const wxString real = dir.File(wxString::FromUTF8("Seiten „echt“ 页"));
+    ASSERT_TRUE(wxMkdir(real));
+    ASSERT_TRUE(qsWriteBytes(real + wxString::FromUTF8("/eins „a“.htm"), "eins"));
+    ASSERT_TRUE(qsWriteBytes(real + wxT("/zwei.htm"), "zwei, länger"));
+    ASSERT_EQ(symlink("zwei.htm", (real + wxT("/nah.htm")).fn_str()), 0);
+    ASSERT_EQ(symlink("fehlt.htm", (real + wxT("/tot.htm")).fn_str()), 0);
+    ASSERT_TRUE(wxMkdir(real + wxT("/Ordner")));
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("eine Datei")), "kein Ordner"));
+    const wxString linked = dir.File(wxString::FromUTF8("Verknüpfung „Ordner“"));
+    ASSERT_EQ(symlink(real.fn_str(), linked.fn_str()), 0);
+    // Paths in one folder and in others, reached through a folder link, a
+    // link beside, a link to nothing, a folder, none, under a file.
+    const wxString paths[] = {real + wxString::FromUTF8("/eins „a“.htm"),
+                              real + wxT("/zwei.htm"),
+                              linked + wxT("/zwei.htm"),
+                              real + wxT("/nah.htm"),
+                              real + wxT("/tot.htm"),
+                              real + wxT("/Ordner"),
+                              real + wxT("/fehlt.htm"),
+                              linked + wxString::FromUTF8("/eins „a“.htm"),
+                              dir.File(wxT("fehlt/auch.htm")),
+                              dir.File(wxT("eine Datei/darunter.htm")),
+                              dir.File(wxT("eine Datei"))};
+    heLedger whole;
+    std::vector<uint32_t> rows;
+    for (const wxString& path : paths)
+        for (const bool follow : {false, true})
+            rows.push_back(whole.File(path, follow));
+    for (const unsigned jobs : {1u, 3u})
+    {
+        whole.LookNow(jobs);
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            heLedger alone;
+            const uint32_t row = alone.File(paths[i / 2], i % 2 == 1);
+            alone.LookOne(row, nullptr);
+            const wxString what = paths[i / 2] + (i % 2 ? wxT(" through links") : wxT(" as itself"));
+            EXPECT_EQ(whole.ExistsNow(rows[i]), alone.ExistsNow(row)) << what << " " << jobs;
+            EXPECT_EQ(whole.FoundNow(rows[i]), alone.FoundNow(row)) << what << " " << jobs;
+            uint64_t a = 0, b = 0;
+            EXPECT_EQ(whole.HashNow(rows[i], a), alone.HashNow(row, b)) << what << " " << jobs;
+            EXPECT_EQ(a, b) << what << " " << jobs;
+        }
+    }
+    // Something looked for in each way: the table is no empty verdict.
+    uint64_t hash = 0;
+    EXPECT_TRUE(whole.HashNow(rows[5], hash));
+    EXPECT_EQ(hash, uint64_t(heHashBytes(std::string("zwei, länger"))));
+    EXPECT_FALSE(whole.FoundNow(rows[6]));
+    EXPECT_TRUE(whole.FoundNow(rows[7]));
+    EXPECT_TRUE(whole.ExistsNow(rows[8]));
+    EXPECT_FALSE(whole.FoundNow(rows[8]));
+}
+
 TEST(LedgerLooks, AFileChangedBetweenTwoRoundsOfKeptLooksIsLookedAtAgain)
 {
     qsTempDir dir;
