@@ -522,7 +522,7 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
     // In runs of neighbours, each run with the folders it looks from,
     // let go when it ends.
     const size_t runs = std::min<size_t>(files.size(), size_t(std::max(jobs, 1u)) * 8);
-    heRunInTurns(runs, jobs, [&](size_t r) {
+    heRunInOrder(runs, jobs, runs, [&](size_t r) {
         heLedgerFolderLooks folders;
         for (size_t i = files.size() * r / runs; i < files.size() * (r + 1) / runs; ++i)
         {
@@ -535,7 +535,7 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
             if (twin != UINT32_MAX)
                 LookAt(twin, nullptr, m_now[file].found ? &stamp : nullptr, nullptr, &folders);
         }
-    });
+    }, [](size_t) { return true; });
 }
 
 bool heLedger::Learned() const
@@ -1236,7 +1236,8 @@ bool heLedger::Decode(std::string_view bytes)
     std::vector<char> ok(rowRanges.size() + entryRanges.size(), 0);
     // Each piece's hash, its size before it, as the writer took it.
     std::vector<uint64_t> hashes(ok.size());
-    heRunInTurns(ok.size(), heGenerationJobs(), [&](size_t p) {
+    // One piece at a time to each worker: a share of pieces would go to few.
+    heRunInOrder(ok.size(), heGenerationJobs(), ok.size(), [&](size_t p) {
         const auto& range = p < rowRanges.size() ? rowRanges[p] : entryRanges[p - rowRanges.size()];
         hashes[p] = heHashBytes(bytes.data() + range.first - 8, range.second - range.first + 8);
         if (p < rowRanges.size())
@@ -1249,7 +1250,7 @@ bool heLedger::Decode(std::string_view bytes)
         const size_t e = p - rowRanges.size();
         ok[p] = DecodeEntries(bytes, entryRanges[e].first, entryRanges[e].second, files,
                               std::min(kPiece, entries - e * kPiece), pieces[e]);
-    });
+    }, [](size_t) { return true; });
     if (std::find(ok.begin(), ok.end(), 0) != ok.end())
         return false;
     {
