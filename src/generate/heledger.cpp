@@ -197,14 +197,18 @@ const heLedgerEntry* heLedger::Find(const std::string& key) const
 
 heLedgerEntry& heLedger::Start(const std::string& key)
 {
-    heLedgerEntry& entry = m_entries[key];
+    const auto placed = m_entries.try_emplace(key);
+    if (placed.second && m_orderKnown)
+        m_added.push_back(&*placed.first);
+    heLedgerEntry& entry = placed.first->second;
     entry = heLedgerEntry();
     return entry;
 }
 
 void heLedger::Remove(const std::string& key)
 {
-    m_entries.erase(key);
+    if (m_entries.erase(key) && m_orderKnown)
+        ForgetOrder();
 }
 
 // Looks at paths from the folder each lies in, kept open while the next
@@ -957,6 +961,7 @@ void heLedger::Clear()
     m_fileIndex[1].clear();
     m_now.clear();
     m_entries.clear();
+    ForgetOrder();
     m_macros.clear();
     m_names.clear();
     m_nameNumbers.clear();
@@ -1097,14 +1102,31 @@ std::string heLedger::EncodeTables() const
     return out;
 }
 
+void heLedger::ForgetOrder()
+{
+    m_orderKnown = false;
+    std::vector<const EntryPair*>().swap(m_readOrder);
+    std::vector<const EntryPair*>().swap(m_added);
+}
+
 std::vector<const heLedger::EntryPair*> heLedger::SortedEntries() const
 {
+    const auto byKey = [](const auto* a, const auto* b) { return a->first < b->first; };
+    if (m_orderKnown && m_readOrder.size() + m_added.size() == m_entries.size())
+    {
+        // Those read are in order: only those added are sorted, and put in.
+        std::vector<const EntryPair*> added = m_added;
+        std::sort(added.begin(), added.end(), byKey);
+        std::vector<const EntryPair*> entries(m_entries.size());
+        std::merge(m_readOrder.begin(), m_readOrder.end(), added.begin(), added.end(), entries.begin(), byKey);
+        return entries;
+    }
     // In the order of their keys: the same ledger gives the same bytes.
     std::vector<const EntryPair*> entries;
     entries.reserve(m_entries.size());
     for (const auto& entry : m_entries)
         entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::sort(entries.begin(), entries.end(), byKey);
     return entries;
 }
 
@@ -1283,14 +1305,27 @@ bool heLedger::Decode(std::string_view bytes)
     });
     read.m_now.assign(files, Now());
     read.m_entries.reserve(entries);
+    read.m_readOrder.reserve(entries);
     bool taken = true;
+    // Written in the order of their keys; any other order is sorted when saved.
+    bool ordered = true;
     for (auto& piece : pieces)
     {
         for (auto& entry : piece)
-            taken = taken && read.m_entries.emplace(std::move(entry.first), std::move(entry.second)).second;
+        {
+            const auto placed = read.m_entries.emplace(std::move(entry.first), std::move(entry.second));
+            taken = taken && placed.second;
+            if (!taken)
+                break;
+            ordered = ordered && (read.m_readOrder.empty() || read.m_readOrder.back()->first < placed.first->first);
+            read.m_readOrder.push_back(&*placed.first);
+        }
         // Let go as it goes: the moved-from entries hold nothing, but their room.
         std::vector<std::pair<std::string, heLedgerEntry>>().swap(piece);
     }
+    read.m_orderKnown = ordered;
+    if (!ordered)
+        read.ForgetOrder();
     const bool tablesRead = taken && DecodeTables(in, read);
     index.join();
     if (!tablesRead || !indexed)

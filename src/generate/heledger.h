@@ -299,6 +299,7 @@ private:
     void TakeAhead();
     using EntryPair = std::pair<const std::string, heLedgerEntry>;
     std::vector<const EntryPair*> SortedEntries() const;
+    void ForgetOrder();
     // Writes the rows and entries in pieces; encoded(piece), when given, is
     // called on the worker that encoded the piece, once it is encoded.
     bool WritePieces(const std::function<bool(const char*, size_t)>& put, const std::vector<const EntryPair*>& entries,
@@ -325,6 +326,12 @@ private:
     std::unordered_map<std::string, uint32_t> m_fileIndex[2];
     std::vector<Now> m_now;
     std::unordered_map<std::string, heLedgerEntry> m_entries;
+    // The entries as read, in the order of their keys, and those added
+    // since: a ledger saved after a small change sorts only those added.
+    // Unknown (a full sort) once one is removed.
+    std::vector<const EntryPair*> m_readOrder;
+    std::vector<const EntryPair*> m_added;
+    bool m_orderKnown = false;
     // A file read and hashed ahead: its stamp then, the hash of its bytes
     // and when the stamp was taken.
     struct Ahead

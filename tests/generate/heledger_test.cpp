@@ -159,6 +159,52 @@ TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
     }
 }
 
+TEST(LedgerFile, ALedgerReadAndChangedIsWrittenAsTheSameLedgerMadeAfresh)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> started;   // new keys or keys it holds, made afresh
+        std::vector<std::string> removed;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"an entry made again", {"page:7-größe.htm"}, {}},
+        {"entries added before, between and after",
+         {"book:/Buch „a“.htb", "page:12-größe.htm0", "page:99-größe.htm", "zz", "page:3-größe.htm"},
+         {}},
+        {"one removed", {}, {"page:5-größe.htm"}},
+        {"one added, one removed", {"page:50-neu"}, {"page:0-größe.htm"}},
+    };
+    for (const Case& c : cases)
+    {
+        // The same changes to the ledger as made and to the ledger read back.
+        heLedger made = MakeLedger(dir.Path(), 40, 600);
+        heLedger read;
+        ASSERT_TRUE(read.Decode(made.Encode())) << c.what;
+        for (heLedger* ledger : {&made, &read})
+        {
+            for (const std::string& key : c.started)
+            {
+                heLedgerEntry& entry = ledger->Start(key);
+                entry.params = key.size();
+                entry.extra = key + " neu";
+            }
+            for (const std::string& key : c.removed)
+                ledger->Remove(key);
+        }
+        const std::string bytes = made.Encode();
+        EXPECT_EQ(read.Encode(), bytes) << c.what;
+        std::string written;
+        EXPECT_TRUE(read.WriteOut([&written](const char* part, size_t size) {
+            written.append(part, size);
+            return true;
+        }));
+        EXPECT_EQ(written, bytes) << c.what;
+    }
+}
+
 TEST(LedgerFile, AByteChangedAnywhereIsRefusedWhole)
 {
     qsTempDir dir;
