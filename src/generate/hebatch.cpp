@@ -25,6 +25,7 @@
 #include <wx/utils.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,9 +182,19 @@ bool heLoadLedger(const wxString& projectFile, heLedger& ledger)
     // Only a plain file of the user's own, of a size a ledger can have.
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0077) == 0 &&
               st.st_size > 0 && uint64_t(st.st_size) < (uint64_t(1) << 34);
+    const size_t size = ok ? size_t(st.st_size) : 0;
+    // Mapped as the system holds it: no copy into fresh memory, which costs
+    // more than decoding from it.
+    void* mapped = ok ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    if (mapped != MAP_FAILED)
+    {
+        close(fd);
+        const bool decoded = ledger.Decode(std::string_view(static_cast<const char*>(mapped), size));
+        munmap(mapped, size);
+        return decoded;
+    }
     // Not a string: filling a large one with zeros before the read cost
     // as much as the read.
-    const size_t size = ok ? size_t(st.st_size) : 0;
     std::unique_ptr<char[]> bytes(ok ? new char[size] : nullptr);
     if (ok)
     {
@@ -523,17 +534,16 @@ private:
         heBookExtra extra;
         if (!heReadBookExtra(m_book->extra, extra))
             return false;
-        const wxArrayString& names = extra.names;
         const wxString& bookPath = extra.bookPath;
         const wxString& folder = extra.folder;
-        const wxString& indexPath = extra.indexPath;
-        // The list the book was made from is its names less its own files.
-        const size_t own = 2 + (indexPath.empty() ? 0 : 1);
-        if (names.size() < own)
+        // The list the book was made from is its names less its own files,
+        // taken from the names as read.
+        const size_t own = 2 + (extra.indexPath.empty() ? 0 : 1);
+        if (extra.names.size() < own)
             return false;
         wxArrayString pageFiles;
-        for (size_t i = 0; i + own < names.size(); ++i)
-            pageFiles.Add(names[i]);
+        pageFiles.swap(extra.names);
+        pageFiles.RemoveAt(pageFiles.size() - own, own);
         std::vector<heArchiveEntry> entries;
         std::vector<uint64_t> hashes;
         std::vector<heReportItem> bookSaid;
@@ -543,8 +553,7 @@ private:
             // What fails here the full run does again, and tells.
             wxLogNull quiet;
             heGenerationRun::Collect collect(m_run, bookSaid);
-            heMakeBookEntriesFrom(m_run, bookPath, folder, extra.base, extra.bookBase, pageFiles, indexPath,
-                                  extra.encoding, extra.charset, entries);
+            heMakeBookEntriesFrom(m_run, extra, pageFiles, entries);
             const qsFolderBounds bounds(folder);
             written = bounds.AllowsWrite(bookPath) && heWriteBook(m_run, bookPath, entries, bounds, &hashes, &book);
         }

@@ -1212,15 +1212,18 @@ void FillEntries(const wxString& folder, const wxArrayString& names, std::vector
 
 // Whether the book at bookPath, by the ledger, holds the index entry made
 // from the file at path as it is now, in that encoding and charset, and
-// making the book said nothing (so neither did making that entry).
+// making the book said nothing (so neither did making that entry). known:
+// what that book's entry keeps beside, when the caller read it already.
 bool PreviousBookHoldsIndex(heGenerationRun& run, const wxString& bookPath, const wxString& path,
-                            const wxString& encoding, int charset)
+                            const wxString& encoding, int charset, const heBookExtra* known)
 {
     const heLedger& ledger = run.Ledger();
     const heLedgerEntry* book = ledger.Find("book:" + std::string(bookPath.utf8_str()));
-    heBookExtra was;
-    if (!book || book->failed || !book->said.empty() || !heReadBookExtra(book->extra, was) ||
-        was.indexPath != path || was.encoding != encoding || was.charset != charset)
+    heBookExtra read;
+    if (!book || book->failed || !book->said.empty() || (!known && !heReadBookExtra(book->extra, read)))
+        return false;
+    const heBookExtra& was = known ? *known : read;
+    if (was.indexPath != path || was.encoding != encoding || was.charset != charset)
         return false;
     const uint32_t file = ledger.FindFile(path, true);
     uint64_t now = 0;
@@ -1242,6 +1245,13 @@ void AddProjectAndContents(const wxString& folder, const wxString& base, const w
         entries.back().source = folder + wxT("/") + base + extension;
     }
 }
+
+// heMakeBookEntriesFrom; known: what the previous book's ledger entry keeps
+// beside, when the caller read it already.
+void MakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const wxString& folder,
+                         const wxString& base, const wxString& bookBase, const wxArrayString& names,
+                         const wxString& indexPath, const wxString& encoding, int charset,
+                         std::vector<heArchiveEntry>& entries, const heBookExtra* known);
 } // namespace
 
 void heMakeBookEntries(heGenerationRun& run, bool withIndex, const wxArrayString& names,
@@ -1258,6 +1268,23 @@ void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const
                            const wxString& base, const wxString& bookBase, const wxArrayString& names,
                            const wxString& indexPath, const wxString& encoding, int charset,
                            std::vector<heArchiveEntry>& entries)
+{
+    MakeBookEntriesFrom(run, bookPath, folder, base, bookBase, names, indexPath, encoding, charset, entries, nullptr);
+}
+
+void heMakeBookEntriesFrom(heGenerationRun& run, const heBookExtra& extra, const wxArrayString& names,
+                           std::vector<heArchiveEntry>& entries)
+{
+    MakeBookEntriesFrom(run, extra.bookPath, extra.folder, extra.base, extra.bookBase, names, extra.indexPath,
+                        extra.encoding, extra.charset, entries, &extra);
+}
+
+namespace
+{
+void MakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const wxString& folder,
+                         const wxString& base, const wxString& bookBase, const wxArrayString& names,
+                         const wxString& indexPath, const wxString& encoding, int charset,
+                         std::vector<heArchiveEntry>& entries, const heBookExtra* known)
 {
     heKeptGeneration& kept = *run.Kept();
     FillEntries(folder, names, entries);
@@ -1293,7 +1320,7 @@ void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const
     kept.indexKept.reset();
     // Not read ahead and the previous book holds it as it would be made:
     // a large index costs more to read and convert than a small change.
-    if (!ahead && PreviousBookHoldsIndex(run, bookPath, index.source, encoding, charset))
+    if (!ahead && PreviousBookHoldsIndex(run, bookPath, index.source, encoding, charset, known))
     {
         index.fromIndex = std::make_shared<const heIndexEntryMaking>(heIndexEntryMaking{encoding, charset});
         entries.push_back(std::move(index));
@@ -1308,6 +1335,7 @@ void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const
     }
     entries.push_back(std::move(index));
 }
+} // namespace
 
 std::string heWriteBookExtra(const heBookExtra& extra)
 {

@@ -195,6 +195,10 @@ void heMakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const
                            const wxString& base, const wxString& bookBase, const wxArrayString& names,
                            const wxString& indexPath, const wxString& encoding, int charset,
                            std::vector<heArchiveEntry>& entries);
+// The same from what the book's ledger entry keeps beside, read already;
+// names: its entries' names less the book's own files.
+void heMakeBookEntriesFrom(heGenerationRun& run, const heBookExtra& extra, const wxArrayString& names,
+                           std::vector<heArchiveEntry>& entries);
 // For a project template: the project's own files too, the index as it is.
 void heMakeTemplateEntries(heGenerationRun& run, bool withIndex, std::vector<heArchiveEntry>& entries);
 

@@ -23,7 +23,7 @@ namespace
 // Changes whenever the layout or what a key covers changes: a ledger of
 // another version is never read.
 const char kMagic[] = "QSLEDGER";
-const uint64_t kVersion = 5;
+const uint64_t kVersion = 6;
 
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.
@@ -197,17 +197,61 @@ const heLedgerEntry* heLedger::Find(const std::string& key) const
 
 heLedgerEntry& heLedger::Start(const std::string& key)
 {
-    heLedgerEntry& entry = m_entries[key];
+    const auto placed = m_entries.try_emplace(key);
+    if (placed.second && m_orderKnown)
+        m_added.push_back(&*placed.first);
+    heLedgerEntry& entry = placed.first->second;
     entry = heLedgerEntry();
     return entry;
 }
 
 void heLedger::Remove(const std::string& key)
 {
-    m_entries.erase(key);
+    if (m_entries.erase(key) && m_orderKnown)
+        ForgetOrder();
 }
 
-void heLedger::LookAt(uint32_t file, heFileLooks* looks)
+// Looks at paths from the folder each lies in, kept open while the next
+// path lies there too: most of a project's files share a folder, and a
+// look at a long path walks every folder of it again.
+class heLedgerFolderLooks
+{
+public:
+    heLedgerFolderLooks() = default;
+    heLedgerFolderLooks(const heLedgerFolderLooks&) = delete;
+    heLedgerFolderLooks& operator=(const heLedgerFolderLooks&) = delete;
+    ~heLedgerFolderLooks()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    // stat (follow) or lstat of path.
+    int Look(const std::string& path, bool follow, struct stat& st)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+            return follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+        if (m_fd < 0 || path.compare(0, slash, m_folder) != 0 || m_folder.size() != slash)
+        {
+            if (m_fd >= 0)
+                close(m_fd);
+            m_folder.assign(path, 0, slash);
+            m_fd = open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        // A folder that cannot be opened: the path says why.
+        if (m_fd < 0)
+            return follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+        return fstatat(m_fd, path.c_str() + slash + 1, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    }
+
+private:
+    std::string m_folder;
+    int m_fd = -1;
+};
+
+void heLedger::LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plain, heFileStamp* seen,
+                      heLedgerFolderLooks* folders)
 {
     FileRow& row = m_files[file];
     Now& now = m_now[file];
@@ -215,15 +259,26 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks)
     now.looked = true;
     struct stat st;
     const char* path = row.path.c_str();
-    const int looked =
-        looks ? looks->Look(path, row.follow, st, &now.kept) : (row.follow ? stat(path, &st) : lstat(path, &st));
-    if (looked != 0)
-        return;
+    heFileStamp stamp;
+    if (plain)
+        stamp = *plain;
+    else
+    {
+        const int looked = looks     ? looks->Look(path, row.follow, st, &now.kept)
+                           : folders ? folders->Look(row.path, row.follow, st)
+                                     : (row.follow ? stat(path, &st) : lstat(path, &st));
+        if (looked != 0)
+            return;
+        now.exists = true;
+        now.found = S_ISREG(st.st_mode);
+        if (!now.found)
+            return;
+        stamp = heStampOf(st);
+    }
     now.exists = true;
-    now.found = S_ISREG(st.st_mode);
-    if (!now.found)
-        return;
-    const heFileStamp stamp = heStampOf(st);
+    now.found = true;
+    if (seen)
+        *seen = stamp;
     if (row.known && row.vouches && stamp == row.stamp)
     {
         now.hashed = true;
@@ -444,7 +499,47 @@ void heLedger::LookNow(unsigned jobs, heFileLooks* looks, const std::vector<cons
         std::sort(files.begin(), files.end());
         files.erase(std::unique(files.begin(), files.end()), files.end());
     }
-    heRunInShares(files.size(), jobs, [&](size_t i) { LookAt(files[i], looks); });
+    if (looks)
+    {
+        heRunInShares(files.size(), jobs, [&](size_t i) { LookAt(files[i], looks); });
+        return;
+    }
+    // A path looked at as itself and through links (a page's output that
+    // the book read) is looked at once: a plain file found as itself is
+    // the file the links lead to.
+    std::vector<uint32_t> twins(files.size(), UINT32_MAX);
+    std::vector<char> looking(m_files.size(), 0);
+    for (const uint32_t file : files)
+        looking[file] = 1;
+    heRunInShares(files.size(), jobs, [&](size_t i) {
+        if (!m_files[files[i]].follow)
+        {
+            const uint32_t twin = Twin(files[i]);
+            if (twin < looking.size() && looking[twin])
+                twins[i] = twin;
+        }
+    });
+    std::vector<char> seen(m_files.size(), 0);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (twins[i] != UINT32_MAX)
+            seen[twins[i]] = 1;
+    // In runs of neighbours, each run with the folders it looks from,
+    // let go when it ends.
+    const size_t runs = std::min<size_t>(files.size(), size_t(std::max(jobs, 1u)) * 8);
+    heRunInOrder(runs, jobs, runs, [&](size_t r) {
+        heLedgerFolderLooks folders;
+        for (size_t i = files.size() * r / runs; i < files.size() * (r + 1) / runs; ++i)
+        {
+            const uint32_t file = files[i];
+            if (seen[file])
+                continue;
+            const uint32_t twin = twins[i];
+            heFileStamp stamp;
+            LookAt(file, nullptr, nullptr, twin == UINT32_MAX ? nullptr : &stamp, &folders);
+            if (twin != UINT32_MAX)
+                LookAt(twin, nullptr, m_now[file].found ? &stamp : nullptr, nullptr, &folders);
+        }
+    }, [](size_t) { return true; });
 }
 
 bool heLedger::Learned() const
@@ -866,6 +961,7 @@ void heLedger::Clear()
     m_fileIndex[1].clear();
     m_now.clear();
     m_entries.clear();
+    ForgetOrder();
     m_macros.clear();
     m_names.clear();
     m_nameNumbers.clear();
@@ -919,11 +1015,13 @@ private:
 void heLedger::EncodeRows(size_t piece, std::string& out) const
 {
     const size_t from = piece * kPiece, to = std::min(m_files.size(), (piece + 1) * kPiece);
-    size_t size = 0;
+    // Each piece led by its size: pieces are read on every core.
+    size_t size = 8;
     for (size_t i = from; i < to; ++i)
         size += 12 * 8 + m_files[i].path.size();
     out.resize(size);
     PutInPlace put(&out[0]);
+    put.U64(size - 8);
     for (size_t i = from; i < to; ++i)
     {
         const FileRow& row = m_files[i];
@@ -945,7 +1043,7 @@ void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_
     const size_t from = piece * kPiece, to = std::min(entries.size(), (piece + 1) * kPiece);
     // What is said (seldom anything) is encoded first, for its size in UTF-8.
     std::vector<std::string> said(to - from);
-    size_t size = 0;
+    size_t size = 8;
     for (size_t i = from; i < to; ++i)
     {
         const heLedgerEntry& e = entries[i]->second;
@@ -955,6 +1053,7 @@ void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_
     }
     out.resize(size);
     PutInPlace put(&out[0]);
+    put.U64(size - 8);
     for (size_t i = from; i < to; ++i)
     {
         const EntryPair* entry = entries[i];
@@ -1003,14 +1102,31 @@ std::string heLedger::EncodeTables() const
     return out;
 }
 
+void heLedger::ForgetOrder()
+{
+    m_orderKnown = false;
+    std::vector<const EntryPair*>().swap(m_readOrder);
+    std::vector<const EntryPair*>().swap(m_added);
+}
+
 std::vector<const heLedger::EntryPair*> heLedger::SortedEntries() const
 {
+    const auto byKey = [](const auto* a, const auto* b) { return a->first < b->first; };
+    if (m_orderKnown && m_readOrder.size() + m_added.size() == m_entries.size())
+    {
+        // Those read are in order: only those added are sorted, and put in.
+        std::vector<const EntryPair*> added = m_added;
+        std::sort(added.begin(), added.end(), byKey);
+        std::vector<const EntryPair*> entries(m_entries.size());
+        std::merge(m_readOrder.begin(), m_readOrder.end(), added.begin(), added.end(), entries.begin(), byKey);
+        return entries;
+    }
     // In the order of their keys: the same ledger gives the same bytes.
     std::vector<const EntryPair*> entries;
     entries.reserve(m_entries.size());
     for (const auto& entry : m_entries)
         entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::sort(entries.begin(), entries.end(), byKey);
     return entries;
 }
 
@@ -1051,13 +1167,16 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
                            const std::vector<const EntryPair*>& entries,
                            const std::function<void(size_t)>& encoded) const
 {
-    heHasher hasher;
+    // The sum is made of each part's hash (see SumOfParts), each piece's
+    // taken on the worker that encoded it.
+    size_t sum = heHashStart;
     bool ok = true;
-    const auto emit = [&](const std::string& bytes) {
-        hasher.Add(bytes.data(), bytes.size());
+    const auto emitHashed = [&](const std::string& bytes, uint64_t hash) {
+        sum = heHashNumber(sum, hash);
         ok = ok && put(bytes.data(), bytes.size());
         return ok;
     };
+    const auto emit = [&](const std::string& bytes) { return emitHashed(bytes, heHashBytes(bytes)); };
     std::string head(kMagic, sizeof kMagic);
     hePutU64(head, kVersion);
     hePutU64(head, m_files.size());
@@ -1070,6 +1189,7 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
     const size_t rowPieces = (m_files.size() + kPiece - 1) / kPiece;
     const size_t entryPieces = (entries.size() + kPiece - 1) / kPiece;
     std::vector<std::string> pieces(rowPieces + entryPieces);
+    std::vector<uint64_t> hashes(pieces.size());
     const unsigned jobs = heGenerationJobs();
     heRunInOrder(
         pieces.size(), jobs, size_t(jobs) * 2,
@@ -1078,13 +1198,14 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
                 EncodeRows(p, pieces[p]);
             else
                 EncodeEntries(entries, p - rowPieces, pieces[p]);
+            hashes[p] = heHashBytes(pieces[p]);
             if (encoded)
                 encoded(p);
         },
         [&](size_t p) {
             if (p == rowPieces)
                 emit(count);
-            emit(pieces[p]);
+            emitHashed(pieces[p], hashes[p]);
             std::string().swap(pieces[p]);
             return ok;
         });
@@ -1093,9 +1214,9 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
     if (rowPieces == pieces.size())
         emit(count);
     emit(EncodeTables());
-    std::string sum;
-    hePutU64(sum, uint64_t(hasher.Value()));
-    return emit(sum);
+    std::string last;
+    hePutU64(last, uint64_t(sum));
+    return ok && put(last.data(), last.size());
 }
 
 bool heLedger::Decode(std::string_view bytes)
@@ -1103,29 +1224,75 @@ bool heLedger::Decode(std::string_view bytes)
     if (bytes.size() < sizeof kMagic + 16 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
         return false;
     const size_t end = bytes.size() - 8;
-    if (heByteReader(bytes, end, bytes.size()).U64() != heHashBytes(bytes.data(), end))
-        return false;
+    const uint64_t sumRead = heByteReader(bytes, end, bytes.size()).U64();
     heByteReader in(bytes, sizeof kMagic, end);
     if (in.U64() != kVersion)
         return false;
     heLedger read;
-    const size_t files = in.Count(8 * 13);
-    read.m_files.reserve(files);
-    for (size_t i = 0; i < files && in.Ok(); ++i)
-    {
-        FileRow row;
-        row.path = in.Bytes();
-        row.follow = in.Flag();
-        row.known = in.Flag();
-        row.stamp = in.Stamp();
-        row.hash = in.U64();
-        row.vouches = in.Flag();
-        if (!in.Ok())
-            return false;
-        read.m_files.push_back(std::move(row));
-    }
-    // The rows' index is built beside while the entries are read: on a
+    // The pieces found first by their sizes, then read on every core: on a
     // quick run the load is most of what stands before any work.
+    const auto piecesOf = [&in, &bytes](size_t count, std::vector<std::pair<size_t, size_t>>& ranges) {
+        ranges.resize((count + kPiece - 1) / kPiece);
+        for (auto& range : ranges)
+        {
+            size_t size = 0;
+            const char* at = in.Bytes(size);
+            if (!in.Ok())
+                return false;
+            range.first = size_t(at - bytes.data());
+            range.second = range.first + size;
+        }
+        return true;
+    };
+    const size_t files = in.Count(8 * 13);
+    std::vector<std::pair<size_t, size_t>> rowRanges, entryRanges;
+    if (!piecesOf(files, rowRanges))
+        return false;
+    const size_t entries = in.Count(8 * 8);
+    if (!piecesOf(entries, entryRanges))
+        return false;
+    // What follows the pieces, the tables, is read here later.
+    const size_t tablesAt = in.At();
+    read.m_files.resize(files);
+    std::vector<std::vector<std::pair<std::string, heLedgerEntry>>> pieces(entryRanges.size());
+    std::vector<char> ok(rowRanges.size() + entryRanges.size(), 0);
+    // Each piece's hash, its size before it, as the writer took it.
+    std::vector<uint64_t> hashes(ok.size());
+    // One piece at a time to each worker: a share of pieces would go to few.
+    heRunInOrder(ok.size(), heGenerationJobs(), ok.size(), [&](size_t p) {
+        const auto& range = p < rowRanges.size() ? rowRanges[p] : entryRanges[p - rowRanges.size()];
+        hashes[p] = heHashBytes(bytes.data() + range.first - 8, range.second - range.first + 8);
+        if (p < rowRanges.size())
+        {
+            const size_t first = p * kPiece;
+            ok[p] = DecodeRows(bytes, rowRanges[p].first, rowRanges[p].second, read.m_files.data() + first,
+                               std::min(kPiece, files - first));
+            return;
+        }
+        const size_t e = p - rowRanges.size();
+        ok[p] = DecodeEntries(bytes, entryRanges[e].first, entryRanges[e].second, files,
+                              std::min(kPiece, entries - e * kPiece), pieces[e]);
+    }, [](size_t) { return true; });
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end())
+        return false;
+    {
+        // The parts in the order written: the head, the pieces of rows, the
+        // count of entries, their pieces, and the tables.
+        const size_t countAt = rowRanges.empty() ? sizeof kMagic + 16 : rowRanges.back().second;
+        size_t sum = heHashNumber(heHashStart, heHashBytes(bytes.data(), sizeof kMagic + 16));
+        for (size_t p = 0; p < hashes.size(); ++p)
+        {
+            if (p == rowRanges.size())
+                sum = heHashNumber(sum, heHashBytes(bytes.data() + countAt, 8));
+            sum = heHashNumber(sum, hashes[p]);
+        }
+        if (entryRanges.empty())
+            sum = heHashNumber(sum, heHashBytes(bytes.data() + countAt, 8));
+        sum = heHashNumber(sum, heHashBytes(bytes.data() + tablesAt, end - tablesAt));
+        if (uint64_t(sum) != sumRead)
+            return false;
+    }
+    // The rows' index is built beside while the entries are taken in.
     bool indexed = true;
     std::thread index([&read, &indexed] {
         for (const bool follow : {false, true})
@@ -1136,23 +1303,61 @@ bool heLedger::Decode(std::string_view bytes)
             indexed = read.m_fileIndex[row.follow].emplace(row.path, i).second;
         }
     });
-    const bool entriesRead = DecodeEntries(in, read);
+    read.m_now.assign(files, Now());
+    read.m_entries.reserve(entries);
+    read.m_readOrder.reserve(entries);
+    bool taken = true;
+    // Written in the order of their keys; any other order is sorted when saved.
+    bool ordered = true;
+    for (auto& piece : pieces)
+    {
+        for (auto& entry : piece)
+        {
+            const auto placed = read.m_entries.emplace(std::move(entry.first), std::move(entry.second));
+            taken = taken && placed.second;
+            if (!taken)
+                break;
+            ordered = ordered && (read.m_readOrder.empty() || read.m_readOrder.back()->first < placed.first->first);
+            read.m_readOrder.push_back(&*placed.first);
+        }
+        // Let go as it goes: the moved-from entries hold nothing, but their room.
+        std::vector<std::pair<std::string, heLedgerEntry>>().swap(piece);
+    }
+    read.m_orderKnown = ordered;
+    if (!ordered)
+        read.ForgetOrder();
+    const bool tablesRead = taken && DecodeTables(in, read);
     index.join();
-    if (!entriesRead || !indexed)
+    if (!tablesRead || !indexed)
         return false;
     *this = std::move(read);
     return true;
 }
 
-bool heLedger::DecodeEntries(heByteReader& in, heLedger& read)
+bool heLedger::DecodeRows(std::string_view bytes, size_t from, size_t to, FileRow* rows, size_t count)
 {
-    read.m_now.assign(read.m_files.size(), Now());
-    const size_t entries = in.Count(8 * 8);
-    read.m_entries.reserve(entries);
-    for (size_t i = 0; i < entries && in.Ok(); ++i)
+    heByteReader in(bytes, from, to);
+    for (size_t i = 0; i < count && in.Ok(); ++i)
     {
-        std::string key = in.Bytes();
-        heLedgerEntry entry;
+        FileRow& row = rows[i];
+        row.path = in.Bytes();
+        row.follow = in.Flag();
+        row.known = in.Flag();
+        row.stamp = in.Stamp();
+        row.hash = in.U64();
+        row.vouches = in.Flag();
+    }
+    return in.Ok() && in.AtEnd();
+}
+
+bool heLedger::DecodeEntries(std::string_view bytes, size_t from, size_t to, size_t files, size_t count,
+                             std::vector<std::pair<std::string, heLedgerEntry>>& entries)
+{
+    heByteReader in(bytes, from, to);
+    entries.resize(count);
+    for (auto& [key, entry] : entries)
+    {
+        key = in.Bytes();
         entry.params = in.U64();
         entry.quick = in.U64();
         entry.failed = in.Flag();
@@ -1163,7 +1368,7 @@ bool heLedger::DecodeEntries(heByteReader& in, heLedger& read)
             const uint64_t file = in.U64();
             const uint64_t kind = in.U64();
             use.hash = in.U64();
-            if (file >= read.m_files.size() || kind > heLedgerUse::Macros)
+            if (file >= files || kind > heLedgerUse::Macros)
                 in.Fail();
             use.file = uint32_t(file);
             use.kind = heLedgerUse::Kind(kind);
@@ -1172,9 +1377,14 @@ bool heLedger::DecodeEntries(heByteReader& in, heLedger& read)
         entry.extra = in.Bytes();
         entry.macros = in.U64();
         entry.asked = in.Bytes();
-        if (!in.Ok() || !read.m_entries.emplace(std::move(key), std::move(entry)).second)
+        if (!in.Ok())
             return false;
     }
+    return in.AtEnd();
+}
+
+bool heLedger::DecodeTables(heByteReader& in, heLedger& read)
+{
     const size_t tables = in.Count(16);
     for (size_t i = 0; i < tables && in.Ok(); ++i)
     {

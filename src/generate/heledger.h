@@ -53,6 +53,7 @@
 
 class heByteReader;
 class heFileLooks;
+class heLedgerFolderLooks;
 
 // Why an output is made again (or None: it is current).
 enum class heRemake
@@ -287,13 +288,18 @@ private:
         bool learned = false;   // its row took a new stamp or hash
         uint64_t hash = 0;
     };
-    void LookAt(uint32_t file, heFileLooks* looks);
+    // plain: the stamp of a plain file found at the path just now (by a
+    // look at its twin), not looked at again; seen: the stamp found, when
+    // a plain file is; folders: where the path is looked at without kept looks.
+    void LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plain = nullptr, heFileStamp* seen = nullptr,
+                heLedgerFolderLooks* folders = nullptr);
     // What the kept looks were told of since is looked at again.
     void ForgetTold(heFileLooks& looks);
     // Waits for the looks ahead and keeps what they found.
     void TakeAhead();
     using EntryPair = std::pair<const std::string, heLedgerEntry>;
     std::vector<const EntryPair*> SortedEntries() const;
+    void ForgetOrder();
     // Writes the rows and entries in pieces; encoded(piece), when given, is
     // called on the worker that encoded the piece, once it is encoded.
     bool WritePieces(const std::function<bool(const char*, size_t)>& put, const std::vector<const EntryPair*>& entries,
@@ -301,8 +307,13 @@ private:
     void EncodeRows(size_t piece, std::string& out) const;
     static void EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out);
     std::string EncodeTables() const;
-    // Reads what follows the rows into read (whose rows are read).
-    static bool DecodeEntries(heByteReader& in, heLedger& read);
+    // One piece of rows or entries, from..to of bytes, holding count of
+    // them; on any thread.
+    static bool DecodeRows(std::string_view bytes, size_t from, size_t to, FileRow* rows, size_t count);
+    static bool DecodeEntries(std::string_view bytes, size_t from, size_t to, size_t files, size_t count,
+                              std::vector<std::pair<std::string, heLedgerEntry>>& entries);
+    // Reads the macro tables and the names asked for into read.
+    static bool DecodeTables(heByteReader& in, heLedger& read);
     // Whether the header of a Macros use that holds other bytes now gives
     // the same to every name the entry asked for.
     bool MacrosHold(const heLedgerEntry& entry, const heLedgerUse& use) const;
@@ -315,6 +326,12 @@ private:
     std::unordered_map<std::string, uint32_t> m_fileIndex[2];
     std::vector<Now> m_now;
     std::unordered_map<std::string, heLedgerEntry> m_entries;
+    // The entries as read, in the order of their keys, and those added
+    // since: a ledger saved after a small change sorts only those added.
+    // Unknown (a full sort) once one is removed.
+    std::vector<const EntryPair*> m_readOrder;
+    std::vector<const EntryPair*> m_added;
+    bool m_orderKnown = false;
     // A file read and hashed ahead: its stamp then, the hash of its bytes
     // and when the stamp was taken.
     struct Ahead

@@ -159,6 +159,83 @@ TEST(LedgerFile, ReadsBackWholeAtEverySizeAndIsTheSameWhateverTheWorkers)
     }
 }
 
+TEST(LedgerFile, ALedgerReadAndChangedIsWrittenAsTheSameLedgerMadeAfresh)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> started;   // new keys or keys it holds, made afresh
+        std::vector<std::string> removed;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"an entry made again", {"page:7-größe.htm"}, {}},
+        {"entries added before, between and after",
+         {"book:/Buch „a“.htb", "page:12-größe.htm0", "page:99-größe.htm", "zz", "page:3-größe.htm"},
+         {}},
+        {"one removed", {}, {"page:5-größe.htm"}},
+        {"one added, one removed", {"page:50-neu"}, {"page:0-größe.htm"}},
+    };
+    for (const Case& c : cases)
+    {
+        // The same changes to the ledger as made and to the ledger read back.
+        heLedger made = MakeLedger(dir.Path(), 40, 600);
+        heLedger read;
+        ASSERT_TRUE(read.Decode(made.Encode())) << c.what;
+        for (heLedger* ledger : {&made, &read})
+        {
+            for (const std::string& key : c.started)
+            {
+                heLedgerEntry& entry = ledger->Start(key);
+                entry.params = key.size();
+                entry.extra = key + " neu";
+            }
+            for (const std::string& key : c.removed)
+                ledger->Remove(key);
+        }
+        const std::string bytes = made.Encode();
+        EXPECT_EQ(read.Encode(), bytes) << c.what;
+        std::string written;
+        EXPECT_TRUE(read.WriteOut([&written](const char* part, size_t size) {
+            written.append(part, size);
+            return true;
+        }));
+        EXPECT_EQ(written, bytes) << c.what;
+    }
+}
+
+TEST(LedgerFile, AByteChangedAnywhereIsRefusedWhole)
+{
+    qsTempDir dir;
+    struct Case
+    {
+        size_t rows;
+        size_t entries;
+    };
+    // Rows and entries in several pieces, in one, or none at all.
+    for (const Case c : {Case{600, 300}, Case{300, 0}, Case{0, 300}, Case{1, 1}})
+    {
+        const std::string bytes = MakeLedger(dir.Path(), c.rows, c.entries).Encode();
+        // The head, the first piece's size, a tenth of the way at a time,
+        // the tables at the end and the sum.
+        std::vector<size_t> places = {0, 9, 17, 25, 30, bytes.size() - 12, bytes.size() - 1};
+        for (size_t k = 1; k < 10; ++k)
+            places.push_back(bytes.size() * k / 10);
+        for (const size_t at : places)
+        {
+            std::string damaged = bytes;
+            damaged[at] = char(damaged[at] ^ 0x10);
+            heLedger read;
+            EXPECT_FALSE(read.Decode(damaged)) << c.rows << " " << c.entries << " at " << at;
+            EXPECT_EQ(read.EntryCount(), 0u) << c.rows << " " << c.entries << " at " << at;
+        }
+        heLedger read;
+        EXPECT_TRUE(read.Decode(bytes)) << c.rows << " " << c.entries;
+        EXPECT_EQ(read.EntryCount(), c.entries);
+    }
+}
+
 TEST(LedgerFile, SavedOnThisThreadOrAsideItIsWholeOrTheOneBeforeStays)
 {
     qsTempDir dir;
@@ -308,7 +385,86 @@ TEST(LedgerFile, APathLookedAtTheOtherWayTakesOnlyAPlainFileFoundAtThePathItself
         ledger.LookOne(through, nullptr);
         ASSERT_TRUE(ledger.HashNow(through, hash)) << c.what;
         EXPECT_EQ(hash, c.link ? linked : plain) << c.what;
+        // Looked at with the whole table, where the path is looked at once
+        // for both rows when it holds a plain file; then once more after
+        // the file there was written again.
+        for (const char* now : {"Seite „eins“", "Seite „zwei“, länger"})
+        {
+            if (!c.link)
+            {
+                ASSERT_TRUE(qsWriteBytes(path, now)) << c.what;
+            }
+            const uint64_t expected = heHashBytes(std::string(c.link ? "Ziel 目标" : now));
+            for (const unsigned jobs : {1u, 4u})
+            {
+                ledger.LookNow(jobs);
+                EXPECT_EQ(ledger.HashNow(itself, hash), !c.link) << c.what << " " << jobs;
+                if (!c.link)
+                {
+                    EXPECT_EQ(hash, expected) << c.what << " " << jobs;
+                }
+                ASSERT_TRUE(ledger.HashNow(through, hash)) << c.what << " " << jobs;
+                EXPECT_EQ(hash, expected) << c.what << " " << jobs;
+            }
+        }
     }
+}
+
+TEST(LedgerLooks, TheWholeTableLookedAtOnceFindsEachPathAsALookAtItAloneDoes)
+{
+    qsTempDir dir;
+    const wxString real = dir.File(wxString::FromUTF8("Seiten „echt“ 页"));
+    ASSERT_TRUE(wxMkdir(real));
+    ASSERT_TRUE(qsWriteBytes(real + wxString::FromUTF8("/eins „a“.htm"), "eins"));
+    ASSERT_TRUE(qsWriteBytes(real + wxT("/zwei.htm"), "zwei, länger"));
+    ASSERT_EQ(symlink("zwei.htm", (real + wxT("/nah.htm")).fn_str()), 0);
+    ASSERT_EQ(symlink("fehlt.htm", (real + wxT("/tot.htm")).fn_str()), 0);
+    ASSERT_TRUE(wxMkdir(real + wxT("/Ordner")));
+    ASSERT_TRUE(qsWriteBytes(dir.File(wxT("eine Datei")), "kein Ordner"));
+    const wxString linked = dir.File(wxString::FromUTF8("Verknüpfung „Ordner“"));
+    ASSERT_EQ(symlink(real.fn_str(), linked.fn_str()), 0);
+    // Paths in one folder and in others, reached through a folder link, a
+    // link beside, a link to nothing, a folder, none, under a file.
+    const wxString paths[] = {real + wxString::FromUTF8("/eins „a“.htm"),
+                              real + wxT("/zwei.htm"),
+                              linked + wxT("/zwei.htm"),
+                              real + wxT("/nah.htm"),
+                              real + wxT("/tot.htm"),
+                              real + wxT("/Ordner"),
+                              real + wxT("/fehlt.htm"),
+                              linked + wxString::FromUTF8("/eins „a“.htm"),
+                              dir.File(wxT("fehlt/auch.htm")),
+                              dir.File(wxT("eine Datei/darunter.htm")),
+                              dir.File(wxT("eine Datei"))};
+    heLedger whole;
+    std::vector<uint32_t> rows;
+    for (const wxString& path : paths)
+        for (const bool follow : {false, true})
+            rows.push_back(whole.File(path, follow));
+    for (const unsigned jobs : {1u, 3u})
+    {
+        whole.LookNow(jobs);
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            heLedger alone;
+            const uint32_t row = alone.File(paths[i / 2], i % 2 == 1);
+            alone.LookOne(row, nullptr);
+            const wxString what = paths[i / 2] + (i % 2 ? wxT(" through links") : wxT(" as itself"));
+            EXPECT_EQ(whole.ExistsNow(rows[i]), alone.ExistsNow(row)) << what << " " << jobs;
+            EXPECT_EQ(whole.FoundNow(rows[i]), alone.FoundNow(row)) << what << " " << jobs;
+            uint64_t a = 0, b = 0;
+            EXPECT_EQ(whole.HashNow(rows[i], a), alone.HashNow(row, b)) << what << " " << jobs;
+            EXPECT_EQ(a, b) << what << " " << jobs;
+        }
+    }
+    // Something looked for in each way: the table is no empty verdict.
+    uint64_t hash = 0;
+    EXPECT_TRUE(whole.HashNow(rows[5], hash));
+    EXPECT_EQ(hash, uint64_t(heHashBytes(std::string("zwei, länger"))));
+    EXPECT_FALSE(whole.FoundNow(rows[6]));
+    EXPECT_TRUE(whole.FoundNow(rows[7]));
+    EXPECT_TRUE(whole.ExistsNow(rows[8]));
+    EXPECT_FALSE(whole.FoundNow(rows[8]));
 }
 
 TEST(LedgerLooks, AFileChangedBetweenTwoRoundsOfKeptLooksIsLookedAtAgain)
