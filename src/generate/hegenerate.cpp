@@ -291,6 +291,32 @@ size_t FilesParams(heGenerationRun& run, const wxString& indexFile)
     return params;
 }
 
+// The book's list of files and whether one was left out, as the ledger's
+// entry of the contents and project files holds them in bytes; false when
+// they cannot be read. The window reads them again only when they changed.
+bool ReadFilesList(heGenerationRun& run, const std::string& bytes, wxArrayString& names, bool& leftOut)
+{
+    heKeptGeneration& kept = *run.Kept();
+    if (run.KeepsForNext() && !kept.filesListBytes.empty() && kept.filesListBytes == bytes)
+    {
+        names = kept.filesList;
+        leftOut = kept.filesLeftOut;
+        return true;
+    }
+    heByteReader in(bytes, 0, bytes.size());
+    names = in.Names();
+    leftOut = in.Flag();
+    if (!in.Ok())
+        return false;
+    if (run.KeepsForNext())
+    {
+        kept.filesListBytes = bytes;
+        kept.filesList = names;
+        kept.filesLeftOut = leftOut;
+    }
+    return true;
+}
+
 // The files said again when the ledger finds them current, names and
 // leftOut taken from what it kept of the book's list; false when they are
 // to be made.
@@ -306,12 +332,9 @@ bool FilesCurrent(heGenerationRun& run, const std::string& key, size_t params, b
         verdict.remake = heRemake::Forced;
     if (verdict.Current())
     {
-        heByteReader in(entry->extra, 0, entry->extra.size());
-        names = in.Names();
-        leftOut = in.Flag();
         // A file left out for leading outside the folder is in no list to
         // look at again: the files are made afresh while one is.
-        if (!in.Ok() || leftOut)
+        if (!ReadFilesList(run, entry->extra, names, leftOut) || leftOut)
             verdict.remake = heRemake::Failed;
     }
     run.Judged(key, verdict);
@@ -644,11 +667,19 @@ bool BookCurrent(heGenerationRun& run, const std::string& key, size_t params, bo
     return in.Ok();
 }
 
-// What the command line needs to make the book again without the project.
-std::string BookExtra(heProject& project, const wxArrayString& bookNames, bool withIndex)
+// Whether two books' extras say the same but for their names.
+bool SameExtra(const heBookExtra& a, const heBookExtra& b)
 {
+    return a.charset == b.charset && a.bookPath == b.bookPath && a.folder == b.folder && a.base == b.base &&
+           a.bookBase == b.bookBase && a.indexPath == b.indexPath && a.encoding == b.encoding;
+}
+
+// What the command line needs to make the book again without the project.
+// The window makes its bytes again only when what they hold changed.
+std::string BookExtra(heGenerationRun& run, const wxArrayString& bookNames, bool withIndex)
+{
+    heProject& project = run.Project();
     heBookExtra extra;
-    extra.names = bookNames;
     extra.bookPath = project.GetBookPath();
     extra.folder = project.GetProjectFolder();
     extra.base = project.GetOutputBaseName();
@@ -656,7 +687,19 @@ std::string BookExtra(heProject& project, const wxArrayString& bookNames, bool w
     extra.indexPath = withIndex ? project.GetKeywordIndexFilename() : wxString();
     extra.encoding = project.GetKeywordIndexEncoding();
     extra.charset = project.GetCHMContentsEncoding();
-    return heWriteBookExtra(extra);
+    if (!run.KeepsForNext())
+    {
+        extra.names = bookNames;
+        return heWriteBookExtra(extra);
+    }
+    heKeptGeneration& kept = *run.Kept();
+    if (kept.bookExtraBytes.empty() || !SameExtra(extra, kept.bookExtraFrom) || bookNames != kept.bookExtraFrom.names)
+    {
+        extra.names = bookNames;
+        kept.bookExtraBytes = heWriteBookExtra(extra);
+        kept.bookExtraFrom = std::move(extra);
+    }
+    return kept.bookExtraBytes;
 }
 
 // The book: made from its entries unless the ledger finds it current.
@@ -695,7 +738,7 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
         return false;
     }
     heRecordBook(run, key, params, entries, hashes, bookPath, std::move(said),
-                 BookExtra(project, bookNames, withIndex), leftOut, written);
+                 BookExtra(run, bookNames, withIndex), leftOut, written);
     // What was made for this book only is not held until the next.
     for (heArchiveEntry& one : entries)
         if (one.made)

@@ -141,6 +141,15 @@ public:
     // batch rebuild before its book): the next walk over them passes them
     // over without looking.
     int pagesJustMadeFormat = -1;
+    // For the window: the list of files the ledger's entry of the contents
+    // and project files holds, read from the bytes beside it; and what the
+    // book's entry holds for the command line, made from the fields beside
+    // it. Read or made again only when those change.
+    std::string filesListBytes;
+    wxArrayString filesList;
+    bool filesLeftOut = false;
+    heBookExtra bookExtraFrom;
+    std::string bookExtraBytes;
     // The names of pages, kept between generations (see hepagenames.h), and
     // the help tree's pages of this generation with them, once asked for.
     hePageNames pageNames;
