@@ -115,15 +115,14 @@ public:
         ++m_round;
         // The same names as last time (the usual case after a small
         // change) change nothing: compared in order, not looked up again.
-        if (m_base == m_projectFolder && !SameAsLast(m_lastPages, pages))
+        if (m_base == m_projectFolder &&
+            !SameAsLast(m_lastPages, pages.size(), [&pages](size_t i) -> const wxString& { return *pages[i]; }))
             Take(m_pages, pages.size(), [&pages](size_t i) -> const wxString& { return *pages[i]; }, changed);
-        if (m_hasArchived && archived && !(m_lastArchivedKnown && *archived == m_lastArchived))
-        {
+        if (m_hasArchived && archived &&
+            !SameAsLast(m_lastArchived, archived->size(),
+                        [archived](size_t i) -> const wxString& { return (*archived)[i]; }))
             Take(m_archived, archived->size(), [archived](size_t i) -> const wxString& { return (*archived)[i]; },
                  changed);
-            m_lastArchived = *archived;
-            m_lastArchivedKnown = true;
-        }
     }
 
     // Whether every file looked for on disk is still there or still missing.
@@ -216,18 +215,18 @@ private:
         }
     }
 
-    // Whether pages are the names last taken; else they become them.
-    static bool SameAsLast(std::vector<wxString>& last, const std::vector<const wxString*>& pages)
+    // Whether the names given are, by a key of them in order, those last
+    // taken; last becomes their key.
+    template <class At>
+    static bool SameAsLast(size_t& last, size_t count, const At& at)
     {
-        if (last.size() == pages.size() &&
-            std::equal(pages.begin(), pages.end(), last.begin(),
-                       [](const wxString* now, const wxString& before) { return *now == before; }))
-            return true;
-        last.clear();
-        last.reserve(pages.size());
-        for (const wxString* name : pages)
-            last.push_back(*name);
-        return false;
+        size_t key = heHashNumber(heHashStart, count);
+        for (size_t i = 0; i < count; ++i)
+            key = heHashHeld(key, at(i));
+        key = key ? key : 1;
+        const bool same = key == last;
+        last = key;
+        return same;
     }
 
     // The output of a page deleted since the last save is still on disk.
@@ -243,10 +242,8 @@ private:
     // round it was last given in. Looked up for every link of every page:
     // hashed, so that the check grows with the links, not faster.
     Names m_pages, m_archived;
-    // The lists last taken into them, in their order.
-    std::vector<wxString> m_lastPages;
-    wxArrayString m_lastArchived;
-    bool m_lastArchivedKnown = false;
+    // Keys of the lists last taken into them, in their order; 0: none yet.
+    size_t m_lastPages = 0, m_lastArchived = 0;
     std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
     std::mutex m_seenMutex;
 };

@@ -214,16 +214,22 @@ heOutputNameProvider TreeNames(heGenerationRun& run)
     };
 }
 
-// The pages' output names, as a set to look names up in.
+// The pages' output names, as a set to look names up in: made once a
+// generation, for the steps that ask.
 class OutputNames
 {
 public:
-    explicit OutputNames(heGenerationRun& run)
+    explicit OutputNames(heGenerationRun& run) : m_names(run.Kept()->pageOutputNames)
     {
+        heKeptGeneration& kept = *run.Kept();
+        if (kept.pageOutputNamesKnown)
+            return;
         const heTreePages& tree = heTreePagesOf(run);
-        m_names.reserve(tree.names.size());
+        kept.pageOutputNames.clear();
+        kept.pageOutputNames.reserve(tree.names.size());
         for (const hePageName* name : tree.names)
-            m_names.insert(ViewOf(name->relative));
+            kept.pageOutputNames.insert(ViewOf(name->relative));
+        kept.pageOutputNamesKnown = true;
     }
     size_t count(const wxString& name) const { return m_names.count(ViewOf(name)); }
 
@@ -231,7 +237,7 @@ private:
     using View = std::basic_string_view<wxStringCharType>;
     static View ViewOf(const wxString& name) { return View(name.wx_str(), name.length()); }
     // Views of the names the generation's tree holds, which outlive this.
-    std::unordered_set<View> m_names;
+    const std::unordered_set<View>& m_names;
 };
 
 OutputNames PageOutputs(heGenerationRun& run)
@@ -404,8 +410,21 @@ void RecordFiles(heGenerationRun& run, const std::string& key, size_t params, bo
             NoteThere(ledger, made, folder + name, name.Lower().EndsWith(wxT(".css")));
     for (const wxString& name : project.m_chmFiles)
         NoteThere(ledger, made, folder + name, false);
+    // The window's list read or written last is the same bytes.
+    heKeptGeneration& kept = *run.Kept();
+    if (run.KeepsForNext() && !kept.filesListBytes.empty() && kept.filesLeftOut == leftOut && kept.filesList == names)
+    {
+        made.extra = kept.filesListBytes;
+        return;
+    }
     hePutNames(made.extra, names);
     hePutU64(made.extra, leftOut);
+    if (run.KeepsForNext())
+    {
+        kept.filesListBytes = made.extra;
+        kept.filesList = names;
+        kept.filesLeftOut = leftOut;
+    }
 }
 
 // The contents and project files of the run's format, and the keyword index

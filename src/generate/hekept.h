@@ -21,7 +21,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class heFileLooks;
@@ -154,6 +156,10 @@ public:
     // the help tree's pages of this generation with them, once asked for.
     hePageNames pageNames;
     std::unique_ptr<heTreePages> treePages;
+    // The tree's page output names as a set, views of pageNames, made once
+    // a generation by the first step that asks.
+    std::unordered_set<std::basic_string_view<wxStringCharType>> pageOutputNames;
+    bool pageOutputNamesKnown = false;
 
     // Lets go of what is held for one generation only.
     void EndGeneration();
