@@ -435,7 +435,10 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
 {
     const wxString indexFile = run.Project().GetKeywordIndexFilename();
     const std::string key = "files:" + std::to_string(run.Format());
-    run.Ledger().TrimRows();
+    // The window keeps the room: its next generations grow into it, where
+    // trimming would move every row again after each page added.
+    if (!run.KeepsForNext())
+        run.Ledger().TrimRows();
     heLearnPageLinks(run);
     const size_t params = FilesParams(run, indexFile);
     if (FilesCurrent(run, key, params, remember, names, leftOut))
