@@ -299,16 +299,20 @@ size_t FilesParams(heGenerationRun& run, const wxString& indexFile)
 
 // The book's list of files and whether one was left out, as the ledger's
 // entry of the contents and project files holds them in bytes; false when
-// they cannot be read. The window reads them again only when they changed.
-bool ReadFilesList(heGenerationRun& run, const std::string& bytes, wxArrayString& names, bool& leftOut)
+// they cannot be read. The window reads them again only when they changed,
+// and gives its own list then (list points to the list read, in names or
+// kept for the next generation).
+bool ReadFilesList(heGenerationRun& run, const std::string& bytes, wxArrayString& names,
+                   const wxArrayString*& list, bool& leftOut)
 {
     heKeptGeneration& kept = *run.Kept();
     if (run.KeepsForNext() && !kept.filesListBytes.empty() && kept.filesListBytes == bytes)
     {
-        names = kept.filesList;
+        list = &kept.filesList;
         leftOut = kept.filesLeftOut;
         return true;
     }
+    list = &names;
     heByteReader in(bytes, 0, bytes.size());
     names = in.Names();
     leftOut = in.Flag();
@@ -327,7 +331,7 @@ bool ReadFilesList(heGenerationRun& run, const std::string& bytes, wxArrayString
 // leftOut taken from what it kept of the book's list; false when they are
 // to be made.
 bool FilesCurrent(heGenerationRun& run, const std::string& key, size_t params, bool remember,
-                  wxArrayString& names, bool& leftOut)
+                  wxArrayString& names, const wxArrayString*& list, bool& leftOut)
 {
     heLedger& ledger = run.Ledger();
     heLedgerEntry* entry = ledger.Find(key);
@@ -340,7 +344,7 @@ bool FilesCurrent(heGenerationRun& run, const std::string& key, size_t params, b
     {
         // A file left out for leading outside the folder is in no list to
         // look at again: the files are made afresh while one is.
-        if (!ReadFilesList(run, entry->extra, names, leftOut) || leftOut)
+        if (!ReadFilesList(run, entry->extra, names, list, leftOut) || leftOut)
             verdict.remake = heRemake::Failed;
     }
     run.Judged(key, verdict);
@@ -429,10 +433,13 @@ void RecordFiles(heGenerationRun& run, const std::string& key, size_t params, bo
 
 // The contents and project files of the run's format, and the keyword index
 // when there is none: made, or said again when the ledger finds them
-// current. names receives the files the book lists (page outputs and what
-// they use); whole is cleared when a file could not be made whole.
-bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& leftOut, bool& whole)
+// current. list points to the files the book lists (page outputs and what
+// they use): names, or the window's own list of them, which stands until
+// the generation ends. whole is cleared when a file could not be made whole.
+bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, const wxArrayString*& list,
+               bool& leftOut, bool& whole)
 {
+    list = &names;
     const wxString indexFile = run.Project().GetKeywordIndexFilename();
     const std::string key = "files:" + std::to_string(run.Format());
     // The window keeps the room: its next generations grow into it, where
@@ -441,8 +448,9 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
         run.Ledger().TrimRows();
     heLearnPageLinks(run);
     const size_t params = FilesParams(run, indexFile);
-    if (FilesCurrent(run, key, params, remember, names, leftOut))
+    if (FilesCurrent(run, key, params, remember, names, list, leftOut))
         return true;
+    list = &names;
     std::future<BookList> listing = StartBookList(run);
     std::vector<heReportItem> said;
     bool written;
@@ -450,14 +458,14 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
         heGenerationRun::Collect collect(run, said);
         written = heMakeGeneratedFiles(run, indexFile, whole);
     }
-    BookList list = listing.valid() ? listing.get() : BookList();
+    BookList listed = listing.valid() ? listing.get() : BookList();
     if (!written)
     {
         run.Ledger().Remove(key);
         return false;
     }
-    names.swap(list.names);
-    leftOut = list.leftOut;
+    names.swap(listed.names);
+    leftOut = listed.leftOut;
     RecordFiles(run, key, params, !whole || !remember, std::move(said), names, leftOut);
     return true;
 }
@@ -1077,7 +1085,8 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     wxArrayString names;
     bool leftOut = false;
     bool whole = true;
-    if (!FilesStep(run, !includeProjectFiles, names, leftOut, whole))
+    const wxArrayString* list = &names;
+    if (!FilesStep(run, !includeProjectFiles, names, list, leftOut, whole))
         return false;
     if (code == heFORMAT_MSHTML)
     {
@@ -1091,7 +1100,7 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     const bool withIndex = wxFileExists(indexFile) && indexInside;
     if (includeProjectFiles)
         return TemplateBook(run, bookName, withIndex) && whole;
-    const bool ok = BookAndCheck(run, names, leftOut, withIndex) && whole;
+    const bool ok = BookAndCheck(run, *list, leftOut, withIndex) && whole;
     if (ok && show)
         heProject::ShowHelpFile(project.GetBookPath(), true, false);
     return ok;
