@@ -40,6 +40,7 @@
 #endif
 #include <memory>
 #include <set>
+#include <thread>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -1004,7 +1005,12 @@ void LetGoBookOutputs(heGenerationRun& run)
 {
     heKeptGeneration& kept = *run.Kept();
     if (run.KeepsForNext())
-        kept.bookOutputs.outputs.Restart(true);
+    {
+        // The names of a large generation before a small one are freed on
+        // a thread of their own: the window's session holds no thread for it.
+        if (std::shared_ptr<void> held = kept.bookOutputs.outputs.RestartKeeping())
+            std::thread([held = std::move(held)]() mutable { held.reset(); }).detach();
+    }
     else
     {
         auto held = std::make_shared<heNotedOutputs>();
