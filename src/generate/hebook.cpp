@@ -1167,6 +1167,18 @@ void heNotedOutputs::Restart(bool keep)
     m_made = 0;
 }
 
+std::shared_ptr<void> heNotedOutputs::RestartKeeping()
+{
+    std::shared_ptr<heNameTable<Noted>> held;
+    // The condition Restart lets go of the names by.
+    if (m_count && m_noted.Size() > 2 * m_count + 1024)
+    {
+        held = std::make_shared<heNameTable<Noted>>();
+        std::swap(*held, m_noted);
+    }
+    Restart(true);
+    return held;
+}
 
 void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::string bytes)
 {

@@ -109,6 +109,9 @@ public:
     // Lets go of the compressed outputs and starts the next generation's
     // notes; keep: the names are held for it.
     void Restart(bool keep);
+    // Restart(true), giving what it lets go of to be freed elsewhere (null
+    // when nothing): the names of thousands of pages after a small change.
+    std::shared_ptr<void> RestartKeeping();
 
 private:
     Noted& Note(const std::string& path);

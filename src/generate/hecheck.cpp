@@ -113,9 +113,14 @@ public:
                 std::vector<size_t>& changed)
     {
         ++m_round;
-        if (m_base == m_projectFolder)
+        // The same names as last time (the usual case after a small
+        // change) change nothing: compared in order, not looked up again.
+        if (m_base == m_projectFolder &&
+            !SameAsLast(m_lastPages, pages.size(), [&pages](size_t i) -> const wxString& { return *pages[i]; }))
             Take(m_pages, pages.size(), [&pages](size_t i) -> const wxString& { return *pages[i]; }, changed);
-        if (m_hasArchived && archived)
+        if (m_hasArchived && archived &&
+            !SameAsLast(m_lastArchived, archived->size(),
+                        [archived](size_t i) -> const wxString& { return (*archived)[i]; }))
             Take(m_archived, archived->size(), [archived](size_t i) -> const wxString& { return (*archived)[i]; },
                  changed);
     }
@@ -210,6 +215,20 @@ private:
         }
     }
 
+    // Whether the names given are, by a key of them in order, those last
+    // taken; last becomes their key.
+    template <class At>
+    static bool SameAsLast(size_t& last, size_t count, const At& at)
+    {
+        size_t key = heHashNumber(heHashStart, count);
+        for (size_t i = 0; i < count; ++i)
+            key = heHashHeld(key, at(i));
+        key = key ? key : 1;
+        const bool same = key == last;
+        last = key;
+        return same;
+    }
+
     // The output of a page deleted since the last save is still on disk.
     bool OnDisk(const wxString& full) const { return !m_deleted.count(full) && wxFileName::FileExists(full); }
 
@@ -223,6 +242,8 @@ private:
     // round it was last given in. Looked up for every link of every page:
     // hashed, so that the check grows with the links, not faster.
     Names m_pages, m_archived;
+    // Keys of the lists last taken into them, in their order; 0: none yet.
+    size_t m_lastPages = 0, m_lastArchived = 0;
     std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
     std::mutex m_seenMutex;
 };
@@ -304,8 +325,23 @@ bool KeepTargets(heReferenceMemory& memory, heProject& project, const heTreePage
                  memory.output->DiskAsSeen();
     if (!stand)
         memory.output.reset(new heOutputContents(folder, base, project.GetDeleteList(), archived != nullptr));
-    std::vector<heReferenceMemory::PageJudged> judged(tree.pages.size());
-    if (stand)
+    // The same pages in the same places, as after an edit of a page's text:
+    // each keeps what was judged of it where it is.
+    const bool samePlaces =
+        stand && memory.pages.size() == tree.pages.size() &&
+        std::equal(memory.pages.begin(), memory.pages.end(), tree.pages.begin(),
+                   [](const heReferenceMemory::PageJudged& before, const heTextEditorDocument* page) {
+                       return before.page == page;
+                   });
+    for (size_t i = 0; samePlaces && i < memory.pages.size(); ++i)
+        if (memory.pages[i].filename != tree.names[i]->filename)
+        {
+            memory.pages[i] = heReferenceMemory::PageJudged();
+            memory.pages[i].page = tree.pages[i];
+            memory.pages[i].filename = tree.names[i]->filename;
+        }
+    std::vector<heReferenceMemory::PageJudged> judged(samePlaces ? 0 : tree.pages.size());
+    if (stand && !samePlaces)
     {
         // Found again by page, where it stands now.
         for (heReferenceMemory::PageJudged& before : memory.pages)
@@ -322,7 +358,8 @@ bool KeepTargets(heReferenceMemory& memory, heProject& project, const heTreePage
         judged[i].page = tree.pages[i];
         judged[i].filename = tree.names[i]->filename;
     }
-    memory.pages.swap(judged);
+    if (!samePlaces)
+        memory.pages.swap(judged);
     std::vector<const wxString*> relatives(tree.names.size());
     for (size_t i = 0; i < relatives.size(); ++i)
         relatives[i] = &tree.names[i]->relative;

@@ -40,6 +40,7 @@
 #endif
 #include <memory>
 #include <set>
+#include <thread>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -214,16 +215,22 @@ heOutputNameProvider TreeNames(heGenerationRun& run)
     };
 }
 
-// The pages' output names, as a set to look names up in.
+// The pages' output names, as a set to look names up in: made once a
+// generation, for the steps that ask.
 class OutputNames
 {
 public:
-    explicit OutputNames(heGenerationRun& run)
+    explicit OutputNames(heGenerationRun& run) : m_names(run.Kept()->pageOutputNames)
     {
+        heKeptGeneration& kept = *run.Kept();
+        if (kept.pageOutputNamesKnown)
+            return;
         const heTreePages& tree = heTreePagesOf(run);
-        m_names.reserve(tree.names.size());
+        kept.pageOutputNames.clear();
+        kept.pageOutputNames.reserve(tree.names.size());
         for (const hePageName* name : tree.names)
-            m_names.insert(ViewOf(name->relative));
+            kept.pageOutputNames.insert(ViewOf(name->relative));
+        kept.pageOutputNamesKnown = true;
     }
     size_t count(const wxString& name) const { return m_names.count(ViewOf(name)); }
 
@@ -231,7 +238,7 @@ private:
     using View = std::basic_string_view<wxStringCharType>;
     static View ViewOf(const wxString& name) { return View(name.wx_str(), name.length()); }
     // Views of the names the generation's tree holds, which outlive this.
-    std::unordered_set<View> m_names;
+    const std::unordered_set<View>& m_names;
 };
 
 OutputNames PageOutputs(heGenerationRun& run)
@@ -291,11 +298,41 @@ size_t FilesParams(heGenerationRun& run, const wxString& indexFile)
     return params;
 }
 
+// The book's list of files and whether one was left out, as the ledger's
+// entry of the contents and project files holds them in bytes; false when
+// they cannot be read. The window reads them again only when they changed,
+// and gives its own list then (list points to the list read, in names or
+// kept for the next generation).
+bool ReadFilesList(heGenerationRun& run, const std::string& bytes, wxArrayString& names,
+                   const wxArrayString*& list, bool& leftOut)
+{
+    heKeptGeneration& kept = *run.Kept();
+    if (run.KeepsForNext() && !kept.filesListBytes.empty() && kept.filesListBytes == bytes)
+    {
+        list = &kept.filesList;
+        leftOut = kept.filesLeftOut;
+        return true;
+    }
+    list = &names;
+    heByteReader in(bytes, 0, bytes.size());
+    names = in.Names();
+    leftOut = in.Flag();
+    if (!in.Ok())
+        return false;
+    if (run.KeepsForNext())
+    {
+        kept.filesListBytes = bytes;
+        kept.filesList = names;
+        kept.filesLeftOut = leftOut;
+    }
+    return true;
+}
+
 // The files said again when the ledger finds them current, names and
 // leftOut taken from what it kept of the book's list; false when they are
 // to be made.
 bool FilesCurrent(heGenerationRun& run, const std::string& key, size_t params, bool remember,
-                  wxArrayString& names, bool& leftOut)
+                  wxArrayString& names, const wxArrayString*& list, bool& leftOut)
 {
     heLedger& ledger = run.Ledger();
     heLedgerEntry* entry = ledger.Find(key);
@@ -306,12 +343,9 @@ bool FilesCurrent(heGenerationRun& run, const std::string& key, size_t params, b
         verdict.remake = heRemake::Forced;
     if (verdict.Current())
     {
-        heByteReader in(entry->extra, 0, entry->extra.size());
-        names = in.Names();
-        leftOut = in.Flag();
         // A file left out for leading outside the folder is in no list to
         // look at again: the files are made afresh while one is.
-        if (!in.Ok() || leftOut)
+        if (!ReadFilesList(run, entry->extra, names, list, leftOut) || leftOut)
             verdict.remake = heRemake::Failed;
     }
     run.Judged(key, verdict);
@@ -381,23 +415,43 @@ void RecordFiles(heGenerationRun& run, const std::string& key, size_t params, bo
             NoteThere(ledger, made, folder + name, name.Lower().EndsWith(wxT(".css")));
     for (const wxString& name : project.m_chmFiles)
         NoteThere(ledger, made, folder + name, false);
+    // The window's list read or written last is the same bytes.
+    heKeptGeneration& kept = *run.Kept();
+    if (run.KeepsForNext() && !kept.filesListBytes.empty() && kept.filesLeftOut == leftOut && kept.filesList == names)
+    {
+        made.extra = kept.filesListBytes;
+        return;
+    }
     hePutNames(made.extra, names);
     hePutU64(made.extra, leftOut);
+    if (run.KeepsForNext())
+    {
+        kept.filesListBytes = made.extra;
+        kept.filesList = names;
+        kept.filesLeftOut = leftOut;
+    }
 }
 
 // The contents and project files of the run's format, and the keyword index
 // when there is none: made, or said again when the ledger finds them
-// current. names receives the files the book lists (page outputs and what
-// they use); whole is cleared when a file could not be made whole.
-bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& leftOut, bool& whole)
+// current. list points to the files the book lists (page outputs and what
+// they use): names, or the window's own list of them, which stands until
+// the generation ends. whole is cleared when a file could not be made whole.
+bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, const wxArrayString*& list,
+               bool& leftOut, bool& whole)
 {
+    list = &names;
     const wxString indexFile = run.Project().GetKeywordIndexFilename();
     const std::string key = "files:" + std::to_string(run.Format());
-    run.Ledger().TrimRows();
+    // The window keeps the room: its next generations grow into it, where
+    // trimming would move every row again after each page added.
+    if (!run.KeepsForNext())
+        run.Ledger().TrimRows();
     heLearnPageLinks(run);
     const size_t params = FilesParams(run, indexFile);
-    if (FilesCurrent(run, key, params, remember, names, leftOut))
+    if (FilesCurrent(run, key, params, remember, names, list, leftOut))
         return true;
+    list = &names;
     std::future<BookList> listing = StartBookList(run);
     std::vector<heReportItem> said;
     bool written;
@@ -405,14 +459,14 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, bool& 
         heGenerationRun::Collect collect(run, said);
         written = heMakeGeneratedFiles(run, indexFile, whole);
     }
-    BookList list = listing.valid() ? listing.get() : BookList();
+    BookList listed = listing.valid() ? listing.get() : BookList();
     if (!written)
     {
         run.Ledger().Remove(key);
         return false;
     }
-    names.swap(list.names);
-    leftOut = list.leftOut;
+    names.swap(listed.names);
+    leftOut = listed.leftOut;
     RecordFiles(run, key, params, !whole || !remember, std::move(said), names, leftOut);
     return true;
 }
@@ -644,11 +698,19 @@ bool BookCurrent(heGenerationRun& run, const std::string& key, size_t params, bo
     return in.Ok();
 }
 
-// What the command line needs to make the book again without the project.
-std::string BookExtra(heProject& project, const wxArrayString& bookNames, bool withIndex)
+// Whether two books' extras say the same but for their names.
+bool SameExtra(const heBookExtra& a, const heBookExtra& b)
 {
+    return a.charset == b.charset && a.bookPath == b.bookPath && a.folder == b.folder && a.base == b.base &&
+           a.bookBase == b.bookBase && a.indexPath == b.indexPath && a.encoding == b.encoding;
+}
+
+// What the command line needs to make the book again without the project.
+// The window makes its bytes again only when what they hold changed.
+std::string BookExtra(heGenerationRun& run, const wxArrayString& bookNames, bool withIndex)
+{
+    heProject& project = run.Project();
     heBookExtra extra;
-    extra.names = bookNames;
     extra.bookPath = project.GetBookPath();
     extra.folder = project.GetProjectFolder();
     extra.base = project.GetOutputBaseName();
@@ -656,7 +718,19 @@ std::string BookExtra(heProject& project, const wxArrayString& bookNames, bool w
     extra.indexPath = withIndex ? project.GetKeywordIndexFilename() : wxString();
     extra.encoding = project.GetKeywordIndexEncoding();
     extra.charset = project.GetCHMContentsEncoding();
-    return heWriteBookExtra(extra);
+    if (!run.KeepsForNext())
+    {
+        extra.names = bookNames;
+        return heWriteBookExtra(extra);
+    }
+    heKeptGeneration& kept = *run.Kept();
+    if (kept.bookExtraBytes.empty() || !SameExtra(extra, kept.bookExtraFrom) || bookNames != kept.bookExtraFrom.names)
+    {
+        extra.names = bookNames;
+        kept.bookExtraBytes = heWriteBookExtra(extra);
+        kept.bookExtraFrom = std::move(extra);
+    }
+    return kept.bookExtraBytes;
 }
 
 // The book: made from its entries unless the ledger finds it current.
@@ -695,7 +769,7 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
         return false;
     }
     heRecordBook(run, key, params, entries, hashes, bookPath, std::move(said),
-                 BookExtra(project, bookNames, withIndex), leftOut, written);
+                 BookExtra(run, bookNames, withIndex), leftOut, written);
     // What was made for this book only is not held until the next.
     for (heArchiveEntry& one : entries)
         if (one.made)
@@ -932,7 +1006,12 @@ void LetGoBookOutputs(heGenerationRun& run)
 {
     heKeptGeneration& kept = *run.Kept();
     if (run.KeepsForNext())
-        kept.bookOutputs.outputs.Restart(true);
+    {
+        // The names of a large generation before a small one are freed on
+        // a thread of their own: the window's session holds no thread for it.
+        if (std::shared_ptr<void> held = kept.bookOutputs.outputs.RestartKeeping())
+            std::thread([held = std::move(held)]() mutable { held.reset(); }).detach();
+    }
     else
     {
         auto held = std::make_shared<heNotedOutputs>();
@@ -1013,7 +1092,8 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     wxArrayString names;
     bool leftOut = false;
     bool whole = true;
-    if (!FilesStep(run, !includeProjectFiles, names, leftOut, whole))
+    const wxArrayString* list = &names;
+    if (!FilesStep(run, !includeProjectFiles, names, list, leftOut, whole))
         return false;
     if (code == heFORMAT_MSHTML)
     {
@@ -1027,7 +1107,7 @@ bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const
     const bool withIndex = wxFileExists(indexFile) && indexInside;
     if (includeProjectFiles)
         return TemplateBook(run, bookName, withIndex) && whole;
-    const bool ok = BookAndCheck(run, names, leftOut, withIndex) && whole;
+    const bool ok = BookAndCheck(run, *list, leftOut, withIndex) && whole;
     if (ok && show)
         heProject::ShowHelpFile(project.GetBookPath(), true, false);
     return ok;

@@ -54,6 +54,8 @@ heGenerationRun::heGenerationRun(heProject& project, int format, heKeptGeneratio
     // The tree and the pages' links may have changed since the run before,
     // and the project folder the pages' names are made in (saved elsewhere).
     m_kept->treePages.reset();
+    m_kept->pageOutputNames.clear();
+    m_kept->pageOutputNamesKnown = false;
     m_kept->linksKeyKnown = false;
     m_kept->settingsKeyKnown = false;
     m_kept->contentsWanted = false;

@@ -66,6 +66,8 @@ void heKeptGeneration::EndGeneration()
     linksByPage.Clear();
     linksKeyKnown = false;
     treePages.reset();
+    pageOutputNames.clear();
+    pageOutputNamesKnown = false;
     if (!m_keepsForNext)
     {
         struct Held

@@ -21,7 +21,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class heFileLooks;
@@ -141,10 +143,23 @@ public:
     // batch rebuild before its book): the next walk over them passes them
     // over without looking.
     int pagesJustMadeFormat = -1;
+    // For the window: the list of files the ledger's entry of the contents
+    // and project files holds, read from the bytes beside it; and what the
+    // book's entry holds for the command line, made from the fields beside
+    // it. Read or made again only when those change.
+    std::string filesListBytes;
+    wxArrayString filesList;
+    bool filesLeftOut = false;
+    heBookExtra bookExtraFrom;
+    std::string bookExtraBytes;
     // The names of pages, kept between generations (see hepagenames.h), and
     // the help tree's pages of this generation with them, once asked for.
     hePageNames pageNames;
     std::unique_ptr<heTreePages> treePages;
+    // The tree's page output names as a set, views of pageNames, made once
+    // a generation by the first step that asks.
+    std::unordered_set<std::basic_string_view<wxStringCharType>> pageOutputNames;
+    bool pageOutputNamesKnown = false;
 
     // Lets go of what is held for one generation only.
     void EndGeneration();

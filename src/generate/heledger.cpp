@@ -398,7 +398,9 @@ void heLedger::SettleAhead(unsigned jobs)
                 files[i].hash = twin.hash;
                 files[i].takenBy = twin.takenBy;
             }
-        return files;
+        // Moved out: a copy would leave the captured rows to be freed by
+        // whoever takes the result, on the main thread.
+        return std::move(files);
     });
 }
 

@@ -266,16 +266,16 @@ std::vector<uint64_t> hePageQuickKeys(heProject& project, const hePageRunSetting
         const auto found = std::lower_bound(ownOf.begin(), ownOf.end(), std::make_pair(page, size_t(0)));
         return found != ownOf.end() && found->first == page ? found->second : DocumentKey(page);
     };
+    // The keys folded on every core too: each reads only what is made above.
     std::vector<uint64_t> keys(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i)
-    {
+    heRunInShares(pages.size(), heGenerationJobs(), [&](size_t i) {
         const heTextEditorDocument* page = pages[i];
         const pmDocument* parent = page->GetParent();
         const size_t named[4] = {keyOf(neighbours[i].previous), keyOf(neighbours[i].next),
                                  keyOf(parent != helpRoot ? pmCheckedCast<heTextEditorDocument>(parent) : nullptr),
                                  size_t(page == index)};
         keys[i] = heHashMore(heHashNumber(shared, own[i]), named, sizeof named);
-    }
+    });
     return keys;
 }
 

@@ -427,6 +427,76 @@ TEST_F(IncrementalBook, AfterEachChangeOfTheTreeAnEditIsInTheBookAsFromScratch)
     }
 }
 
+// What the window's ledger keeps of the book and of its list of files
+// (which the command line's next run makes the book from) is, after each
+// change, what a run that kept nothing before records.
+TEST_F(IncrementalBook, TheWindowRecordsTheBookAsARunOfItsOwnDoes)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    ASSERT_TRUE(Generate(8));
+    pmDocument* root = project->GetHelpRootNode();
+    // One the project's Chinese names convert to, and the one it had.
+    const int was = project->GetCHMContentsEncoding();
+    const int charset = was == 134 ? 136 : 134;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"a page's text changed", [&] {
+             pages[5]->SetText(pages[5]->GetText() + wxT("<P>Mehr „Text“ 多</P>\n"));
+             pages[5]->SetModified(true);
+         }},
+        {"the contents' character set changed", [&] {
+             project->SetCHMContentsEncoding(charset);
+             project->SetModified(true);
+         }},
+        {"the character set taken back", [&] {
+             project->SetCHMContentsEncoding(was);
+             project->SetModified(true);
+         }},
+        {"a page added",
+         [&] { pages.push_back(AddPage(root, wxT("Neue Seite „neu“"), wxT("<P>Hinzugefügt 新</P>\n"))); }},
+        {"a page's file renamed", [&] {
+             const wxString to = wxT("umbenannt „zwölf“ 十二.htd");
+             ASSERT_TRUE(project->RenameDocumentFile(pages[12]->GetFilename(), to));
+             pages[12]->SetFilename(to);
+             ASSERT_TRUE(project->Save());
+         }},
+    };
+    const std::string bookKey = "book:" + std::string(book.utf8_str());
+    const std::string filesKey = "files:" + std::to_string(heFORMAT_WXHTML);
+    const auto extraOf = [](heLedger& ledger, const std::string& key) {
+        const heLedgerEntry* entry = ledger.Find(key);
+        return entry ? entry->extra : std::string("(none)");
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        {
+            qsLogCapture log;
+            ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString))
+                << c.what << ": " << log.Text();
+        }
+        heKeptGeneration& window = heKeptFor(*project);
+        const std::string windowBook = extraOf(window.ledger, bookKey);
+        const std::string windowFiles = extraOf(window.ledger, filesKey);
+        heKeptGeneration alone(false);
+        {
+            heGenerationRun run(*project, heFORMAT_WXHTML, &alone);
+            qsLogCapture log;
+            ASSERT_TRUE(heGenerate(run, false, false, wxEmptyString)) << c.what;
+        }
+        EXPECT_TRUE(windowBook == extraOf(alone.ledger, bookKey)) << c.what;
+        EXPECT_TRUE(windowFiles == extraOf(alone.ledger, filesKey)) << c.what;
+        heBookExtra extra;
+        ASSERT_TRUE(heReadBookExtra(windowBook, extra)) << c.what;
+        EXPECT_EQ(extra.charset, project->GetCHMContentsEncoding()) << c.what;
+    }
+}
+
 TEST_F(IncrementalBook, WithNothingChangedTheBookIsLeftAsItIs)
 {
     // Made by the pages' walk and by a rebuild before it (the batch's -r -w),
