@@ -1068,8 +1068,11 @@ std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, 
 {
     heKeptGeneration& kept = *run.Kept();
     const std::string key = IndexFileKey(path, encoding);
-    if (!key.empty() && key == kept.indexFileKey && kept.indexFileRead)
-        return kept.indexFileRead;
+    {
+        std::lock_guard<std::mutex> lock(kept.indexFileLock);
+        if (!key.empty() && key == kept.indexFileKey && kept.indexFileRead)
+            return kept.indexFileRead;
+    }
     auto index = std::make_shared<heIndexFile>();
     {
         std::unique_ptr<wxLogNull> silence(quiet ? new wxLogNull : nullptr);
@@ -1080,6 +1083,7 @@ std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, 
     // Kept only when the file did not change while it was read.
     if (!key.empty() && IndexFileKey(path, encoding) == key)
     {
+        std::lock_guard<std::mutex> lock(kept.indexFileLock);
         kept.indexFileKey = key;
         kept.indexFileRead = index;
     }
@@ -1316,8 +1320,11 @@ void MakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const w
         if (ahead->read && ahead->path == index.source && ahead->encoding == encoding &&
             ahead->charsetCode == charset && IndexFileKey(index.source, encoding) == ahead->key)
         {
-            kept.indexFileKey = ahead->key;
-            kept.indexFileRead = ahead->index;
+            {
+                std::lock_guard<std::mutex> lock(kept.indexFileLock);
+                kept.indexFileKey = ahead->key;
+                kept.indexFileRead = ahead->index;
+            }
             if (ahead->converted)
             {
                 index.shared = ahead->bytes;

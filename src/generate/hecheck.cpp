@@ -562,20 +562,18 @@ std::vector<wxString> JudgeKeywords(const heIndexFile& index, heOutputContents& 
 // The keyword index as the output carries it: judged again when its file
 // or encoding changed or a name a keyword led to came or went, and told of
 // the index file, whose name the writer knows.
-void CheckKeywords(heGenerationRun& run, heReferenceMemory& memory, const std::vector<size_t>& changed)
+void CheckKeywords(heGenerationRun& run, heReferenceMemory& memory, const std::vector<size_t>& changed,
+                   const heKeywordIndexLook& look)
 {
     heProject& project = run.Project();
-    const wxString indexFile = project.GetKeywordIndexFilename();
-    if (!wxFileName::FileExists(indexFile))
+    const wxString& indexFile = look.file;
+    if (!look.exists)
         return;
     // Hashed before it is read: a file changed meanwhile is read again next
-    // time. Through the ledger, whose looks vouch for a file read before.
+    // time.
     const wxString encoding = project.GetKeywordIndexEncoding();
-    heLedger& ledger = run.Ledger();
-    const uint32_t file = ledger.File(indexFile, true);
-    ledger.LookOne(file, run.Looks());
-    uint64_t indexHash = 0;
-    const bool hashed = ledger.HashNow(file, indexHash);
+    const bool hashed = look.hashed;
+    const uint64_t indexHash = look.hash;
     if (!(hashed && memory.keywordsKnown && memory.indexHash == indexHash && memory.indexPath == indexFile &&
           memory.indexEncoding == encoding && !LeadsToAny(memory.keywordNames, changed)))
     {
@@ -592,7 +590,23 @@ void CheckKeywords(heGenerationRun& run, heReferenceMemory& memory, const std::v
 }
 } // namespace
 
-void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std::set<wxString>* told)
+heKeywordIndexLook heLookAtKeywordIndex(heGenerationRun& run)
+{
+    heKeywordIndexLook look;
+    look.file = run.Project().GetKeywordIndexFilename();
+    look.exists = wxFileName::FileExists(look.file);
+    if (!look.exists)
+        return look;
+    // Through the ledger, whose looks vouch for a file read before.
+    heLedger& ledger = run.Ledger();
+    const uint32_t file = ledger.File(look.file, true);
+    ledger.LookOne(file, run.Looks());
+    look.hashed = ledger.HashNow(file, look.hash);
+    return look;
+}
+
+void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std::set<wxString>* told,
+                       const heKeywordIndexLook* index)
 {
     heProject& project = run.Project();
     const int code = run.Format();
@@ -623,5 +637,5 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
     if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return;
     CheckContentsEntries(run, links, *memory.output);
-    CheckKeywords(run, memory, changed);
+    CheckKeywords(run, memory, changed, index ? *index : heLookAtKeywordIndex(run));
 }

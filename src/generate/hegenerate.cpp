@@ -554,7 +554,10 @@ public:
             return;
         m_side = std::make_unique<heGenerationRun>(run, heGenerationRun::Beside());
         m_side->SetSink([this](const heReportItem& item) { m_said.push_back(item); });
-        m_done = std::async(std::launch::async, [this] { heCheckReferences(*m_side, &m_archived, &m_told); });
+        // The ledger is the book step's meanwhile: the index is looked at now.
+        m_index = heLookAtKeywordIndex(run);
+        m_done = std::async(std::launch::async,
+                            [this] { heCheckReferences(*m_side, &m_archived, &m_told, &m_index); });
     }
 
     // The verdict judged for a book of these names; false when none was.
@@ -596,6 +599,7 @@ private:
     std::unique_ptr<heGenerationRun> m_side;
     std::vector<heReportItem> m_said;
     std::set<wxString> m_told;
+    heKeywordIndexLook m_index;
     std::future<void> m_done;
 };
 

@@ -19,6 +19,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <string_view>
@@ -62,6 +63,8 @@ public:
     // identified the file then.
     std::string indexFileKey;
     std::shared_ptr<const heIndexFile> indexFileRead;
+    // The book's step and the check made beside it both read the index.
+    std::mutex indexFileLock;
     // The contents entries made while a full rebuild made the pages.
     std::shared_ptr<heContentsAhead> contentsAhead;
     // The same while they are still being made.
