@@ -8,6 +8,7 @@
 #include "utils/checkedcast.h"
 #include "help/heimport_page.h"
 #include "help/heoutputsink.h"
+#include "help/heplainutf8.h"
 #include "help/hereport.h"
 #include "help/texteditor.h"
 #include "utils/encodings.h"
@@ -91,9 +92,9 @@ bool HasKeptParam(const wxArrayString& lines, const wxString& name)
     return false;
 }
 
-// text in UTF-8, written here a character at a time; false, and nothing
-// written, when a character is none UTF-8 writes as it stands.
-bool PlainUtf8(const wxString& text, wxCharBuffer& bytes)
+} // namespace
+
+bool hePlainUtf8(const wxString& text, wxCharBuffer& bytes)
 {
     const wxStringCharType* chars = text.wx_str();
     const size_t length = text.length();
@@ -135,13 +136,15 @@ bool PlainUtf8(const wxString& text, wxCharBuffer& bytes)
     return true;
 }
 
+namespace
+{
 // Whether an encoding's name is UTF-8's.
 bool IsUtf8Name(const wxString& encoding)
 {
     return encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0;
 }
 
-// Whether bytes are UTF-8 that PlainUtf8 would write again as they stand
+// Whether bytes are UTF-8 that hePlainUtf8 would write again as they stand
 // from the characters they make: shortest forms, no surrogate, no zero.
 bool IsPlainUtf8(const std::string& bytes)
 {
@@ -188,7 +191,7 @@ bool IsPlainUtf8(const std::string& bytes)
 bool AheadInUtf8(const wxString& head, heContentsAhead& ahead, const wxString& tail, std::string& bytes)
 {
     wxCharBuffer headBytes, tailBytes;
-    if (!IsPlainUtf8(ahead.entries) || !PlainUtf8(head, headBytes) || !PlainUtf8(tail, tailBytes))
+    if (!IsPlainUtf8(ahead.entries) || !hePlainUtf8(head, headBytes) || !hePlainUtf8(tail, tailBytes))
         return false;
     bytes.reserve(headBytes.length() + ahead.entries.size() + tailBytes.length());
     bytes.append(headBytes.data(), headBytes.length());
@@ -203,7 +206,7 @@ bool Encode(const wxString& text, const wxString& encoding, wxCharBuffer& bytes)
 {
     // UTF-8, the usual case, without the system converter: the contents of a
     // large book are megabytes, which it takes a character at a time.
-    if (IsUtf8Name(encoding) && PlainUtf8(text, bytes))
+    if (IsUtf8Name(encoding) && hePlainUtf8(text, bytes))
         return true;
     wxLogNull quiet;
     wxCSConv conv(encoding);

@@ -11,6 +11,7 @@
 #include "help/heids.h"
 #include "help/heimport_page.h"
 #include "help/heoutputsink.h"
+#include "help/heplainutf8.h"
 #include "help/heservices.h"
 #include "help/hewalk.h"
 #include "help/texteditor.h"
@@ -99,6 +100,15 @@ std::shared_ptr<heContentsAhead> heProject::MakeContentsAhead()
     GenerateTopicMapping(GetProjectRootNode(), ahead->topics, files, ahead->ids, nextId);
     if (!GenerateHHCFile(heFORMAT_WXHTML, entries, m_helpRootNode, 1, ahead->topics, ahead->ids, false))
         return nullptr;
+    // The toolkit's converter only where the entries hold what UTF-8 does
+    // not write as it stands: it takes a large book's a character at a time.
+    wxCharBuffer plain;
+    if (hePlainUtf8(entries, plain))
+    {
+        wxString().swap(entries);
+        ahead->entries.assign(plain.data(), plain.length());
+        return ahead;
+    }
     const wxScopedCharBuffer utf8 = entries.utf8_str();
     wxString().swap(entries);
     ahead->entries.assign(utf8.data(), utf8.length());
