@@ -758,7 +758,8 @@ uint64_t TableKey(const heMacroTable& table)
 uint64_t heLedger::KeepMacros(const heMacroTable& table)
 {
     const uint64_t key = TableKey(table);
-    m_macros.emplace(key, table);
+    // Most pages share a table: not copied for one already kept.
+    m_macros.try_emplace(key, table);
     return key;
 }
 

@@ -406,14 +406,18 @@ namespace
 // Why a page must not be made where its source and output stand, or nothing; notes what it found there.
 wxString RefusedPlaces(const hePageRunSettings& run, const hePageJob& job, bool& sourceThere, bool& outputMissing)
 {
-    struct stat sourceStat, outputLink {};
+    struct stat sourceLink {}, outputLink {};
     const wxCharBuffer sourceName = job.source.fn_str();
-    sourceThere = stat(sourceName, &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
+    // One look tells a source that is no link; only a link is followed.
+    const bool sourceLooked = lstat(sourceName, &sourceLink) == 0;
+    struct stat sourceStat = sourceLink;
+    sourceThere = sourceLooked && (!S_ISLNK(sourceLink.st_mode) || stat(sourceName, &sourceStat) == 0) &&
+                  S_ISREG(sourceStat.st_mode);
     if (!sourceThere && !job.FromMemory())
         return wxString::Format(_("its source %s is missing"), job.source);
     // A page source that is a link to a file elsewhere is not read: the
     // project may come from someone else, the file beside it from the writer.
-    if (sourceThere && !run.folder.Holds(job.source))
+    if (sourceThere && !run.folder.Holds(job.source, sourceLink))
         return wxString::Format(_("its source %s lies outside the project folder"), job.source);
     const wxCharBuffer outputName = job.output.fn_str();
     const bool looked = lstat(outputName, &outputLink) == 0;

@@ -726,14 +726,16 @@ const std::string* qsFolderBounds::RememberedFolder(const std::string& folder) c
     return &m_folders.emplace(folder, std::move(resolved)).first->second;
 }
 
-std::string qsFolderBounds::Resolved(const std::string& path) const
+std::string qsFolderBounds::Resolved(const std::string& path, const struct stat* found) const
 {
     const size_t leaf = m_remember ? LeafStart(path) : std::string::npos;
     if (leaf == std::string::npos)
         return RealPath(path.c_str());
     // A file that is no link is where its folder is.
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
+    if (found)
+        st = *found;
+    else if (lstat(path.c_str(), &st) != 0)
         return std::string();
     if (S_ISLNK(st.st_mode))
         return RealPath(path.c_str());
@@ -746,6 +748,14 @@ bool qsFolderBounds::Holds(const wxString& path) const
     if (m_root.empty())
         return false;
     const std::string resolved = Resolved(NativeName(path));
+    return resolved.size() > m_root.size() && resolved.compare(0, m_root.size(), m_root) == 0;
+}
+
+bool qsFolderBounds::Holds(const wxString& path, const struct stat& found) const
+{
+    if (m_root.empty())
+        return false;
+    const std::string resolved = Resolved(NativeName(path), &found);
     return resolved.size() > m_root.size() && resolved.compare(0, m_root.size(), m_root) == 0;
 }
 

@@ -246,6 +246,9 @@ public:
     // does not exist, and then nothing is inside.
     const std::string& GetResolved() const { return m_root; }
     bool Holds(const wxString& path) const;
+    // The same for a path the caller has just looked at with lstat, found
+    // being what it found there: one look less for each page source read.
+    bool Holds(const wxString& path, const struct stat& found) const;
     // Holds for a path that exists; true for one that does not (there is
     // nothing to read, so nothing is read from outside).
     bool AllowsRead(const wxString& path) const;
@@ -267,7 +270,7 @@ public:
     void RememberFolders() { m_remember = true; }
 
 private:
-    std::string Resolved(const std::string& path) const;
+    std::string Resolved(const std::string& path, const struct stat* found = nullptr) const;
     bool CheckWrite(const wxString& path, bool looked, const struct stat* found) const;
     std::string ResolvedForWrite(const std::string& path, bool looked = false,
                                  const struct stat* found = nullptr) const;

@@ -354,6 +354,22 @@ int qsHeldFolder::OpenParent(const std::string& name, std::string& leaf) const
     return FolderOf(m_fd, parts, parts.size() - 1);
 }
 
+int qsHeldFolder::TakeParent(const std::string& name, std::string& leaf)
+{
+    std::vector<std::string> parts;
+    if (!Parts(name, parts))
+        return -1;
+    if (parts.size() != 1 || m_fd < 0)
+        return OpenParent(name, leaf);
+    // A file right in the held folder: its place is the folder itself, not
+    // a second descriptor of it.
+    leaf = parts.back();
+    const int fd = m_fd;
+    m_fd = -1;
+    Close();
+    return fd;
+}
+
 int qsHeldFolder::OpenFile(const std::string& name, int flags, mode_t mode) const
 {
     std::vector<std::string> parts;
@@ -555,7 +571,7 @@ bool qsFilePlace::Open(const wxString& path)
         m_held = true;
         if (!held.IsOpen())
             return false;
-        m_dir = held.OpenParent(name, m_leaf);
+        m_dir = held.TakeParent(name, m_leaf);
         return m_dir >= 0;
     }
     std::string folder;

@@ -53,6 +53,9 @@ public:
     int OpenFolder(const std::string& name) const;
     // A new descriptor of the folder that holds name, and name's last part.
     int OpenParent(const std::string& name, std::string& leaf) const;
+    // OpenParent, where name lies right in the folder handing over the held
+    // descriptor itself, which leaves this closed.
+    int TakeParent(const std::string& name, std::string& leaf);
     // Opens the file name; the file itself is never a link followed either.
     int OpenFile(const std::string& name, int flags, mode_t mode = 0) const;
     // What is at name, a link as the link.

@@ -671,6 +671,11 @@ TEST(FolderBounds, WritesAreAllowedOnlyBelowTheFolderWithLinksFollowed)
         const bool found = lstat(path.fn_str(), &st) == 0;
         EXPECT_EQ(bounds.AllowsWrite(path, found ? &st : nullptr), c.write) << c.path;
         EXPECT_EQ(remembering.AllowsWrite(path, found ? &st : nullptr), c.write) << c.path;
+        if (found)
+        {
+            EXPECT_EQ(bounds.Holds(path, st), bounds.Holds(path)) << c.path;
+            EXPECT_EQ(remembering.Holds(path, st), bounds.Holds(path)) << c.path;
+        }
     }
     // Files beside each other in a linked folder: the second is told by the
     // folder remembered for the first.

@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -20,6 +21,14 @@ namespace
 std::string U8(const wxString& text)
 {
     return std::string(text.utf8_str());
+}
+
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator(); ++it)
+        ++count;
+    return count;
 }
 
 // Runs the test body once with openat2 and once step by step.
@@ -128,6 +137,24 @@ TEST_P(HeldFolder, AWriteRootSendsFullPathsBelowItThroughTheHeldFolder)
         EXPECT_TRUE(qsRenameFile(project + wxT("/echt/seite.htd"), project + wxT("/echt/../umbenannt.htd")));
         EXPECT_EQ(qsReadBytes(project + wxT("/umbenannt.htd")), "drinnen");
         EXPECT_EQ(qsFilesUnder(elsewhere), outside);
+        // A file right in the root and one below it: each place is its own
+        // folder, and a place let go leaves no descriptor behind.
+        const size_t open = OpenDescriptors();
+        for (const char* leaf : {"oben.htm", "echt/unten.htm"})
+        {
+            SCOPED_TRACE(leaf);
+            const wxString name = wxString::FromUTF8(leaf);
+            qsFilePlace place;
+            ASSERT_TRUE(place.Open(project + wxT("/") + name));
+            EXPECT_TRUE(place.IsHeld());
+            const int fd = openat(place.GetDir(), place.GetName(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(write(fd, "da", 2), 2);
+            close(fd);
+            EXPECT_EQ(qsReadBytes(project + wxT("/") + name), "da");
+        }
+        EXPECT_FALSE(qsFilePlace().Open(project + wxT("/innen/x.htm")));
+        EXPECT_EQ(OpenDescriptors(), open);
     }
     // Without the root the path stands as it is, links and all.
     EXPECT_TRUE(qsRemoveFile(project + wxT("/raus/seite.htd")));
