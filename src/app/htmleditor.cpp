@@ -1005,6 +1005,7 @@ bool heAppCore::RunBatch(const wxString& inputFile, bool rebuild, bool wxhtml, b
     request.runKey = BatchRunKey(inputFile, m_appDir);
     request.extraInputs = {heGetSettingsFilePath()};
     request.say = &BatchSay;
+    request.processEnds = true;
     const bool free = pmProjectLock::Probe(inputFile) == pmLOCK_FREE;
     if (free && heQuickBatch(request, &m_ledgerSaving))
     {

@@ -17,6 +17,7 @@
 #include "help/heproject.h"
 #include "help/texteditor.h"
 #include "utils/fileutils.h"
+#include "utils/heldfolder.h"
 #include "utils/privatefolder.h"
 
 #include <wx/filefn.h>
@@ -27,10 +28,12 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -191,6 +194,8 @@ bool heLoadLedger(const wxString& projectFile, heLedger& ledger)
         close(fd);
         const bool decoded = ledger.Decode(std::string_view(static_cast<const char*>(mapped), size));
         munmap(mapped, size);
+        if (decoded)
+            ledger.NoteReadFrom(heStampOf(st));
         return decoded;
     }
     // Not a string: filling a large one with zeros before the read cost
@@ -211,7 +216,10 @@ bool heLoadLedger(const wxString& projectFile, heLedger& ledger)
         ok = got == size;
     }
     close(fd);
-    return ok && ledger.Decode(std::string_view(bytes.get(), size));
+    ok = ok && ledger.Decode(std::string_view(bytes.get(), size));
+    if (ok)
+        ledger.NoteReadFrom(heStampOf(st));
+    return ok;
 }
 
 namespace
@@ -236,6 +244,46 @@ bool WriteLedger(const wxString& path, const heLedger& ledger)
     return qsWritePrivateFile(path, [&ledger](const qsPutBytes& put) { return ledger.Write(put); }, false);
 }
 
+// Appends what changed to the ledger file at path while it is the file the
+// ledger was read from, untouched since; false when the ledger is to be
+// written whole instead. A part not written whole is cut off again: the file
+// holds the ledger it held.
+bool AppendToLedger(const wxString& path, heLedger& ledger)
+{
+    const heFileStamp* from = ledger.ReadFrom();
+    std::string part;
+    if (!from || !ledger.Amendment(part))
+        return false;
+    if (part.empty())
+        return true;
+    const int fd = open(path.fn_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    // Another run appending at once waits: it then finds the file changed.
+    bool ok = flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+              (st.st_mode & 0077) == 0 && heStampOf(st) == *from;
+    if (ok && !qsWriteAll(fd, part.data(), part.size()))
+    {
+        // Should this fail too, the part cut short is refused when read.
+        const int cut = ftruncate(fd, st.st_size);
+        (void)cut;
+        ok = false;
+    }
+    close(fd);
+    return ok;
+}
+
+// A ledger the process lets go of as it ends: freeing it piece by piece
+// would cost as long as writing it.
+void LeaveToExit(std::shared_ptr<heLedger> ledger)
+{
+    static std::mutex holding;
+    static auto* left = new std::vector<std::shared_ptr<heLedger>>;
+    const std::lock_guard<std::mutex> lock(holding);
+    left->push_back(std::move(ledger));
+}
+
 std::future<bool> Ready(bool value)
 {
     std::promise<bool> done;
@@ -256,7 +304,7 @@ std::function<bool(const heLedger&)> heLedgerWriter(const wxString& projectFile)
     return [path](const heLedger& ledger) { return !path.empty() && WriteLedger(path, ledger); };
 }
 
-std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledger)
+std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledger, bool processEnds)
 {
     const wxString path = LedgerTarget(projectFile);
     if (path.empty())
@@ -267,9 +315,14 @@ std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledg
     ledger.SettleAhead(heGenerationJobs());
     // The thread holds the ledger from now on and lets it go as it writes
     // it: a large one takes a while to free.
-    return std::async(std::launch::async, [path, held = std::make_shared<heLedger>(std::move(ledger))]() mutable {
+    // After a small change only what changed is appended to the file read.
+    return std::async(std::launch::async, [path, processEnds,
+                                           held = std::make_shared<heLedger>(std::move(ledger))]() mutable {
         const bool written =
+            AppendToLedger(path, *held) ||
             qsWritePrivateFile(path, [&held](const qsPutBytes& put) { return held->WriteOut(put); }, false);
+        if (processEnds)
+            LeaveToExit(std::move(held));
         held.reset();
         return written;
     });
@@ -333,7 +386,7 @@ std::future<bool> heBatchEnd(heGenerationRun& run, const heBatchRequest& request
     // A ledger kept for a next run stays where it is.
     if (run.KeepsForNext())
         return Ready(heSaveLedger(request.projectFile, ledger));
-    return heSaveLedgerAside(request.projectFile, std::move(ledger));
+    return heSaveLedgerAside(request.projectFile, std::move(ledger), request.processEnds);
 }
 
 namespace
@@ -512,9 +565,13 @@ public:
         for (const heReportItem& item : m_said)
             m_request.say(item);
         if (m_remade.empty() && !m_bookRemade && !m_ledger.Learned())
+        {
+            if (m_request.processEnds)
+                LeaveToExit(std::make_shared<heLedger>(std::move(m_ledger)));
             return std::future<bool>();
+        }
         m_ledger.Compact();
-        return heSaveLedgerAside(m_request.projectFile, std::move(m_ledger));
+        return heSaveLedgerAside(m_request.projectFile, std::move(m_ledger), m_request.processEnds);
     }
 
 private:

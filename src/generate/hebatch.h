@@ -39,8 +39,10 @@ bool heLoadLedger(const wxString& projectFile, heLedger& ledger);
 bool heSaveLedger(const wxString& projectFile, const heLedger& ledger);
 // The same on a thread of its own, which takes the ledger over (and lets it
 // go there): ready once the file is written or could not be, and waited for
-// when the future goes. The folder is checked, and made, here.
-std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledger);
+// when the future goes. The folder is checked, and made, here. A ledger read
+// from that file (heLoadLedger) and changed a little has only what changed
+// appended to it. processEnds: the ledger is not freed, the process ends.
+std::future<bool> heSaveLedgerAside(const wxString& projectFile, heLedger&& ledger, bool processEnds = false);
 // heSaveLedger in two steps: the folder checked, and made, here; the ledger
 // written by what is returned, on any thread.
 std::function<bool(const heLedger&)> heLedgerWriter(const wxString& projectFile);
@@ -64,6 +66,8 @@ struct heBatchRequest
     std::vector<wxString> extraInputs;
     // What the run says, item by item.
     heGenerationRun::Sink say;
+    // The process ends after the run: what it holds is not freed.
+    bool processEnds = false;
 };
 
 // Tries the run over the ledger without the project: true when the ledger

@@ -23,7 +23,9 @@ namespace
 // Changes whenever the layout or what a key covers changes: a ledger of
 // another version is never read.
 const char kMagic[] = "QSLEDGER";
-const uint64_t kVersion = 6;
+const uint64_t kVersion = 7;
+// What leads each part appended to a ledger file (heLedger::Amendment).
+const char kAmend[] = "QSLEDADD";
 
 // The file at path hashed, and its stamp as it was read; false when it is no
 // plain file or could not be read whole.
@@ -207,7 +209,11 @@ heLedgerEntry& heLedger::Start(const std::string& key)
 
 void heLedger::Remove(const std::string& key)
 {
-    if (m_entries.erase(key) && m_orderKnown)
+    if (!m_entries.erase(key))
+        return;
+    if (m_readKnown)
+        m_removed.push_back(key);
+    if (m_orderKnown)
         ForgetOrder();
 }
 
@@ -898,6 +904,8 @@ void heLedger::Compact()
                 renumbered[use.file] = 0;
     if (std::find(renumbered.begin(), renumbered.end(), UINT32_MAX) == renumbered.end())
         return;
+    // What was read names the rows by their numbers then.
+    m_renumbered = true;
     std::vector<FileRow> files;
     std::vector<Now> now;
     m_fileIndex[0].clear();
@@ -969,6 +977,158 @@ void heLedger::Clear()
     m_names.clear();
     m_nameNumbers.clear();
     m_macrosNow.clear();
+    m_readKnown = false;
+    m_renumbered = false;
+    m_removed.clear();
+    m_readFromKnown = false;
+}
+
+void heLedger::NoteReadFrom(const heFileStamp& stamp)
+{
+    m_readFrom = stamp;
+    m_readFromKnown = true;
+}
+
+bool heLedger::Amendment(std::string& out)
+{
+    TakeAhead();
+    out.clear();
+    if (!m_readKnown || m_renumbered || m_files.size() < m_readRows)
+        return false;
+    const unsigned jobs = heGenerationJobs();
+    // What differs from the bytes it was read from, found on every core.
+    std::vector<char> rowChanged(m_readRows, 0);
+    heRunInShares(m_readRows, jobs, [&](size_t i) {
+        thread_local std::string one;
+        one.clear();
+        EncodeRow(m_files[i], one);
+        rowChanged[i] = heHashBytes(one) != m_files[i].readAs;
+    });
+    std::vector<const EntryPair*> entries;
+    entries.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        entries.push_back(&entry);
+    std::vector<char> entryChanged(entries.size(), 0);
+    heRunInShares(entries.size(), jobs, [&](size_t i) {
+        const heLedgerEntry& entry = entries[i]->second;
+        if (!entry.readAs)
+        {
+            entryChanged[i] = 1;
+            return;
+        }
+        thread_local std::string one;
+        one.clear();
+        EncodeEntry(entries[i]->first, entry, one);
+        entryChanged[i] = heHashBytes(one) != entry.readAs;
+    });
+    std::vector<const EntryPair*> changed;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entryChanged[i])
+            changed.push_back(entries[i]);
+    // In the order of their keys: the same changes give the same bytes.
+    std::sort(changed.begin(), changed.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    const size_t rowsChanged = size_t(std::count(rowChanged.begin(), rowChanged.end(), 1));
+    const std::string tables = EncodeTables();
+    if (!rowsChanged && m_files.size() == m_readRows && m_removed.empty() && changed.empty() &&
+        heHashBytes(tables) == m_readTables)
+        return true;
+    std::string body;
+    hePutU64(body, m_readRows);
+    hePutU64(body, rowsChanged);
+    for (size_t i = 0; i < m_readRows; ++i)
+        if (rowChanged[i])
+        {
+            hePutU64(body, i);
+            EncodeRow(m_files[i], body);
+        }
+    hePutU64(body, m_files.size() - m_readRows);
+    for (size_t i = m_readRows; i < m_files.size(); ++i)
+        EncodeRow(m_files[i], body);
+    hePutU64(body, m_removed.size());
+    for (const std::string& key : m_removed)
+        hePutBytes(body, key);
+    hePutU64(body, changed.size());
+    for (const EntryPair* entry : changed)
+        EncodeEntry(entry->first, entry->second, body);
+    body += tables;
+    out.assign(kAmend, sizeof kAmend);
+    hePutBytes(out, body);
+    hePutU64(out, heHashNumber(m_readSum, heHashBytes(out)));
+    // Grown large, the parts cost more to read than a whole save once.
+    if (m_readBytes - m_baseBytes + out.size() > m_baseBytes / 4)
+    {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool heLedger::TakeAmendment(std::string_view bytes, size_t& at)
+{
+    if (bytes.size() - at < sizeof kAmend + 16 || bytes.compare(at, sizeof kAmend, kAmend, sizeof kAmend) != 0)
+        return false;
+    heByteReader head(bytes, at + sizeof kAmend, bytes.size());
+    size_t size = 0;
+    const char* body = head.Bytes(size);
+    const size_t sumAt = head.At();
+    const uint64_t sum = head.U64();
+    if (!head.Ok() || heHashNumber(m_readSum, heHashBytes(bytes.data() + at, sumAt - at)) != sum)
+        return false;
+    const size_t from = size_t(body - bytes.data());
+    heByteReader in(bytes, from, from + size);
+    if (in.U64() != m_files.size())
+        return false;
+    const size_t rows = in.Count(8 + 12 * 8);
+    for (size_t i = 0; i < rows && in.Ok(); ++i)
+    {
+        const uint64_t row = in.U64();
+        FileRow read;
+        DecodeRow(bytes, in, read);
+        if (!in.Ok() || row >= m_files.size() || read.path != m_files[row].path ||
+            read.follow != m_files[row].follow)
+            return false;
+        m_files[row] = std::move(read);
+    }
+    const size_t added = in.Count(12 * 8);
+    for (size_t i = 0; i < added && in.Ok(); ++i)
+    {
+        FileRow read;
+        DecodeRow(bytes, in, read);
+        if (!in.Ok() || !m_fileIndex[read.follow].emplace(read.path, uint32_t(m_files.size())).second)
+            return false;
+        m_files.push_back(std::move(read));
+    }
+    m_now.assign(m_files.size(), Now());
+    const size_t removed = in.Count(8);
+    for (size_t i = 0; i < removed && in.Ok(); ++i)
+        if (m_entries.erase(in.Bytes()) && m_orderKnown)
+            ForgetOrder();
+    const size_t entries = in.Count(8 * 8);
+    for (size_t i = 0; i < entries && in.Ok(); ++i)
+    {
+        std::string key;
+        heLedgerEntry entry;
+        DecodeEntry(bytes, in, m_files.size(), key, entry);
+        if (!in.Ok())
+            return false;
+        const auto placed = m_entries.try_emplace(std::move(key));
+        placed.first->second = std::move(entry);
+        if (placed.second && m_orderKnown)
+            m_added.push_back(&*placed.first);
+    }
+    if (!in.Ok())
+        return false;
+    const size_t tablesAt = in.At();
+    m_macros.clear();
+    m_names.clear();
+    m_nameNumbers.clear();
+    if (!DecodeTables(in, *this))
+        return false;
+    m_readTables = heHashBytes(bytes.data() + tablesAt, from + size - tablesAt);
+    m_readRows = m_files.size();
+    m_readSum = sum;
+    at = sumAt + 8;
+    return true;
 }
 
 std::string heLedger::Encode() const
@@ -1015,6 +1175,67 @@ private:
 };
 } // namespace
 
+namespace
+{
+template <class Row>
+void PutRow(PutInPlace& put, const Row& row)
+{
+    put.Counted(row.path);
+    put.U64(row.follow);
+    put.U64(row.known);
+    for (const uint64_t value :
+         {uint64_t(row.stamp.device), uint64_t(row.stamp.inode), uint64_t(int64_t(row.stamp.size)),
+          uint64_t(int64_t(row.stamp.modified.tv_sec)), uint64_t(int64_t(row.stamp.modified.tv_nsec)),
+          uint64_t(int64_t(row.stamp.changed.tv_sec)), uint64_t(int64_t(row.stamp.changed.tv_nsec))})
+        put.U64(value);
+    put.U64(row.hash);
+    put.U64(row.vouches);
+}
+
+size_t EntrySize(const std::string& key, const heLedgerEntry& e, const std::string& said)
+{
+    return 9 * 8 + key.size() + 3 * 8 * e.uses.size() + said.size() + e.extra.size() + e.asked.size();
+}
+
+void PutEntry(PutInPlace& put, const std::string& key, const heLedgerEntry& e, const std::string& said)
+{
+    put.Counted(key);
+    put.U64(e.params);
+    put.U64(e.quick);
+    put.U64(e.failed);
+    put.U64(e.fromMemory);
+    put.U64(e.uses.size());
+    for (const heLedgerUse& use : e.uses)
+    {
+        put.U64(use.file);
+        put.U64(use.kind);
+        put.U64(use.hash);
+    }
+    put.Bytes(said.data(), said.size());
+    put.Counted(e.extra);
+    put.U64(e.macros);
+    put.Counted(e.asked);
+}
+} // namespace
+
+void heLedger::EncodeRow(const FileRow& row, std::string& out)
+{
+    const size_t at = out.size();
+    out.resize(at + 12 * 8 + row.path.size());
+    PutInPlace put(&out[at]);
+    PutRow(put, row);
+}
+
+void heLedger::EncodeEntry(const std::string& key, const heLedgerEntry& entry, std::string& out)
+{
+    std::string said;
+    hePutItems(said, entry.said);
+    const size_t at = out.size();
+    out.resize(at + EntrySize(key, entry, said));
+    PutInPlace put(&out[at]);
+    PutEntry(put, key, entry, said);
+}
+
 void heLedger::EncodeRows(size_t piece, std::string& out) const
 {
     const size_t from = piece * kPiece, to = std::min(m_files.size(), (piece + 1) * kPiece);
@@ -1026,19 +1247,7 @@ void heLedger::EncodeRows(size_t piece, std::string& out) const
     PutInPlace put(&out[0]);
     put.U64(size - 8);
     for (size_t i = from; i < to; ++i)
-    {
-        const FileRow& row = m_files[i];
-        put.Counted(row.path);
-        put.U64(row.follow);
-        put.U64(row.known);
-        for (const uint64_t value :
-             {uint64_t(row.stamp.device), uint64_t(row.stamp.inode), uint64_t(int64_t(row.stamp.size)),
-              uint64_t(int64_t(row.stamp.modified.tv_sec)), uint64_t(int64_t(row.stamp.modified.tv_nsec)),
-              uint64_t(int64_t(row.stamp.changed.tv_sec)), uint64_t(int64_t(row.stamp.changed.tv_nsec))})
-            put.U64(value);
-        put.U64(row.hash);
-        put.U64(row.vouches);
-    }
+        PutRow(put, m_files[i]);
 }
 
 void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_t piece, std::string& out)
@@ -1051,33 +1260,13 @@ void heLedger::EncodeEntries(const std::vector<const EntryPair*>& entries, size_
     {
         const heLedgerEntry& e = entries[i]->second;
         hePutItems(said[i - from], e.said);
-        size += 9 * 8 + entries[i]->first.size() + 3 * 8 * e.uses.size() + said[i - from].size() +
-                e.extra.size() + e.asked.size();
+        size += EntrySize(entries[i]->first, e, said[i - from]);
     }
     out.resize(size);
     PutInPlace put(&out[0]);
     put.U64(size - 8);
     for (size_t i = from; i < to; ++i)
-    {
-        const EntryPair* entry = entries[i];
-        const heLedgerEntry& e = entry->second;
-        put.Counted(entry->first);
-        put.U64(e.params);
-        put.U64(e.quick);
-        put.U64(e.failed);
-        put.U64(e.fromMemory);
-        put.U64(e.uses.size());
-        for (const heLedgerUse& use : e.uses)
-        {
-            put.U64(use.file);
-            put.U64(use.kind);
-            put.U64(use.hash);
-        }
-        put.Bytes(said[i - from].data(), said[i - from].size());
-        put.Counted(e.extra);
-        put.U64(e.macros);
-        put.Counted(e.asked);
-    }
+        PutEntry(put, entries[i]->first, entries[i]->second, said[i - from]);
 }
 
 std::string heLedger::EncodeTables() const
@@ -1216,7 +1405,10 @@ bool heLedger::WritePieces(const std::function<bool(const char*, size_t)>& put,
         return false;
     if (rowPieces == pieces.size())
         emit(count);
-    emit(EncodeTables());
+    // Counted: what follows them is appended in parts.
+    std::string tables;
+    hePutBytes(tables, EncodeTables());
+    emit(tables);
     std::string last;
     hePutU64(last, uint64_t(sum));
     return ok && put(last.data(), last.size());
@@ -1226,9 +1418,7 @@ bool heLedger::Decode(std::string_view bytes)
 {
     if (bytes.size() < sizeof kMagic + 16 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
         return false;
-    const size_t end = bytes.size() - 8;
-    const uint64_t sumRead = heByteReader(bytes, end, bytes.size()).U64();
-    heByteReader in(bytes, sizeof kMagic, end);
+    heByteReader in(bytes, sizeof kMagic, bytes.size());
     if (in.U64() != kVersion)
         return false;
     heLedger read;
@@ -1256,6 +1446,12 @@ bool heLedger::Decode(std::string_view bytes)
         return false;
     // What follows the pieces, the tables, is read here later.
     const size_t tablesAt = in.At();
+    size_t tablesSize = 0;
+    in.Bytes(tablesSize);
+    const size_t end = in.At();
+    const uint64_t sumRead = in.U64();
+    if (!in.Ok())
+        return false;
     read.m_files.resize(files);
     std::vector<std::vector<std::pair<std::string, heLedgerEntry>>> pieces(entryRanges.size());
     std::vector<char> ok(rowRanges.size() + entryRanges.size(), 0);
@@ -1329,10 +1525,21 @@ bool heLedger::Decode(std::string_view bytes)
     read.m_orderKnown = ordered;
     if (!ordered)
         read.ForgetOrder();
-    const bool tablesRead = taken && DecodeTables(in, read);
+    heByteReader tables(bytes, tablesAt + 8, end);
+    const bool tablesRead = taken && DecodeTables(tables, read);
     index.join();
     if (!tablesRead || !indexed)
         return false;
+    read.m_readSum = sumRead;
+    read.m_readRows = files;
+    read.m_baseBytes = end + 8;
+    read.m_readTables = heHashBytes(bytes.data() + tablesAt + 8, end - tablesAt - 8);
+    // The parts appended since, in order.
+    for (size_t at = end + 8; at < bytes.size();)
+        if (!read.TakeAmendment(bytes, at))
+            return false;
+    read.m_readBytes = bytes.size();
+    read.m_readKnown = true;
     *this = std::move(read);
     return true;
 }
@@ -1341,16 +1548,20 @@ bool heLedger::DecodeRows(std::string_view bytes, size_t from, size_t to, FileRo
 {
     heByteReader in(bytes, from, to);
     for (size_t i = 0; i < count && in.Ok(); ++i)
-    {
-        FileRow& row = rows[i];
-        row.path = in.Bytes();
-        row.follow = in.Flag();
-        row.known = in.Flag();
-        row.stamp = in.Stamp();
-        row.hash = in.U64();
-        row.vouches = in.Flag();
-    }
+        DecodeRow(bytes, in, rows[i]);
     return in.Ok() && in.AtEnd();
+}
+
+void heLedger::DecodeRow(std::string_view bytes, heByteReader& in, FileRow& row)
+{
+    const size_t from = in.At();
+    row.path = in.Bytes();
+    row.follow = in.Flag();
+    row.known = in.Flag();
+    row.stamp = in.Stamp();
+    row.hash = in.U64();
+    row.vouches = in.Flag();
+    row.readAs = in.Ok() ? heHashBytes(bytes.data() + from, in.At() - from) : 0;
 }
 
 bool heLedger::DecodeEntries(std::string_view bytes, size_t from, size_t to, size_t files, size_t count,
@@ -1360,30 +1571,38 @@ bool heLedger::DecodeEntries(std::string_view bytes, size_t from, size_t to, siz
     entries.resize(count);
     for (auto& [key, entry] : entries)
     {
-        key = in.Bytes();
-        entry.params = in.U64();
-        entry.quick = in.U64();
-        entry.failed = in.Flag();
-        entry.fromMemory = in.Flag();
-        entry.uses.resize(in.Count(24));
-        for (heLedgerUse& use : entry.uses)
-        {
-            const uint64_t file = in.U64();
-            const uint64_t kind = in.U64();
-            use.hash = in.U64();
-            if (file >= files || kind > heLedgerUse::Macros)
-                in.Fail();
-            use.file = uint32_t(file);
-            use.kind = heLedgerUse::Kind(kind);
-        }
-        entry.said = in.Items();
-        entry.extra = in.Bytes();
-        entry.macros = in.U64();
-        entry.asked = in.Bytes();
+        DecodeEntry(bytes, in, files, key, entry);
         if (!in.Ok())
             return false;
     }
     return in.AtEnd();
+}
+
+void heLedger::DecodeEntry(std::string_view bytes, heByteReader& in, size_t files, std::string& key,
+                           heLedgerEntry& entry)
+{
+    const size_t from = in.At();
+    key = in.Bytes();
+    entry.params = in.U64();
+    entry.quick = in.U64();
+    entry.failed = in.Flag();
+    entry.fromMemory = in.Flag();
+    entry.uses.resize(in.Count(24));
+    for (heLedgerUse& use : entry.uses)
+    {
+        const uint64_t file = in.U64();
+        const uint64_t kind = in.U64();
+        use.hash = in.U64();
+        if (file >= files || kind > heLedgerUse::Macros)
+            in.Fail();
+        use.file = uint32_t(file);
+        use.kind = heLedgerUse::Kind(kind);
+    }
+    entry.said = in.Items();
+    entry.extra = in.Bytes();
+    entry.macros = in.U64();
+    entry.asked = in.Bytes();
+    entry.readAs = in.Ok() ? heHashBytes(bytes.data() + from, in.At() - from) : 0;
 }
 
 bool heLedger::DecodeTables(heByteReader& in, heLedger& read)

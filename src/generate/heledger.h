@@ -125,6 +125,9 @@ struct heLedgerEntry
     // the names its making asked for, packed (heLedger::KeepAsked).
     uint64_t macros = 0;
     std::string asked;
+    // The hash of its bytes in the ledger file it was read from; 0 when it
+    // was not read, or made afresh since: a save in parts compares.
+    uint64_t readAs = 0;
 };
 
 // What a macro header gave a page's making (see gppHeaderUse): the macros it
@@ -235,6 +238,18 @@ public:
     // ledger is empty afterwards, whether or not it was written whole.
     bool WriteOut(const std::function<bool(const char*, size_t)>& put);
     bool Decode(std::string_view bytes);
+    // The bytes that, appended to the file this ledger was read from
+    // (Decode), make that file read back as this ledger: the rows and
+    // entries that changed, chained to the sum of what was read, so that a
+    // part cut short or added out of turn makes the file refused whole.
+    // Empty when nothing changed. False when the ledger is to be written
+    // whole instead: not read from bytes, its rows renumbered since, or the
+    // parts would grow past a quarter of the whole.
+    bool Amendment(std::string& out);
+    // The stamp of the file read (kept for the writer, which appends only
+    // to that file); null when none was noted.
+    void NoteReadFrom(const heFileStamp& stamp);
+    const heFileStamp* ReadFrom() const { return m_readFromKnown ? &m_readFrom : nullptr; }
 
     // The key of a macro name in tables and entries.
     static uint32_t NameKey(const std::string& name);
@@ -275,6 +290,7 @@ private:
         heFileStamp stamp;
         uint64_t hash = 0;
         bool vouches = false;
+        uint64_t readAs = 0;   // as heLedgerEntry::readAs
     };
     // A file as last looked at: in this run, or in an earlier one of the
     // window while the kept looks say nothing changed.
@@ -310,6 +326,14 @@ private:
     // One piece of rows or entries, from..to of bytes, holding count of
     // them; on any thread.
     static bool DecodeRows(std::string_view bytes, size_t from, size_t to, FileRow* rows, size_t count);
+    static void DecodeRow(std::string_view bytes, heByteReader& in, FileRow& row);
+    static void EncodeRow(const FileRow& row, std::string& out);
+    static void DecodeEntry(std::string_view bytes, heByteReader& in, size_t files, std::string& key,
+                            heLedgerEntry& entry);
+    static void EncodeEntry(const std::string& key, const heLedgerEntry& entry, std::string& out);
+    // Takes in the part appended at at, moving at past it; false when it is
+    // not one, whole, that follows what was read before.
+    bool TakeAmendment(std::string_view bytes, size_t& at);
     static bool DecodeEntries(std::string_view bytes, size_t from, size_t to, size_t files, size_t count,
                               std::vector<std::pair<std::string, heLedgerEntry>>& entries);
     // Reads the macro tables and the names asked for into read.
@@ -357,6 +381,18 @@ private:
         heMacroTable table;
     };
     std::unordered_map<uint32_t, MacrosNowRow> m_macrosNow;
+    // What was read (Decode): the sum its last part ends with, its rows,
+    // the size of its first part and of it all, the hash of its tables;
+    // and the keys removed since.
+    bool m_readKnown = false;
+    uint64_t m_readSum = 0;
+    size_t m_readRows = 0;
+    size_t m_baseBytes = 0, m_readBytes = 0;
+    uint64_t m_readTables = 0;
+    bool m_renumbered = false;
+    std::vector<std::string> m_removed;
+    bool m_readFromKnown = false;
+    heFileStamp m_readFrom;
 };
 
 #endif

@@ -274,6 +274,202 @@ TEST(LedgerFile, SavedOnThisThreadOrAsideItIsWholeOrTheOneBeforeStays)
     }
 }
 
+namespace
+{
+// The changes a run makes to a ledger it read, each made to a ledger read
+// back and to the same ledger as made; inParts: saved by a part appended.
+struct LedgerChange
+{
+    const char* what;
+    std::function<void(heLedger&)> change;
+    bool inParts;
+};
+
+std::vector<LedgerChange> LedgerChanges(const wxString& folder)
+{
+    return {
+        {"nothing", [](heLedger&) {}, true},
+        {"an entry made again",
+         [](heLedger& ledger) {
+             heLedgerEntry& entry = ledger.Start("page:7-größe.htm");
+             entry.params = 7;
+             entry.extra = "neu „7“ 页";
+         },
+         true},
+        {"an entry changed in place", [](heLedger& ledger) { ledger.Find("page:8-größe.htm")->quick = 99; }, true},
+        {"entries added, one removed",
+         [](heLedger& ledger) {
+             ledger.Start("page:50-neu").params = 50;
+             ledger.Start("a-first").params = 1;
+             ledger.Remove("page:0-größe.htm");
+         },
+         true},
+        {"a file looked at anew and one added",
+         [folder](heLedger& ledger) {
+             heFileStamp stamp;
+             stamp.inode = 77;
+             stamp.size = 5;
+             stamp.changed.tv_sec = 1600000000;
+             ledger.Read(3, stamp, 42, timespec{1600000005, 0});
+             const uint32_t added = ledger.File(folder + wxString::FromUTF8("/neu „Größe“.inc"), true);
+             ledger.Start("page:9-größe.htm").uses.push_back({added, heLedgerUse::Read, 9});
+         },
+         true},
+        {"names asked for anew",
+         [](heLedger& ledger) {
+             ledger.Find("page:4-größe.htm")->asked = ledger.KeepAsked({heLedger::NameKey("NEU")});
+         },
+         true},
+        {"most entries made again",
+         [](heLedger& ledger) {
+             for (size_t i = 0; i < 500; ++i)
+                 ledger.Start("page:" + std::to_string(i) + "-größe.htm").extra.assign(200, 'n');
+         },
+         false},
+        {"files no entry uses forgotten",
+         [folder](heLedger& ledger) {
+             ledger.File(folder + wxT("/unused.htm"), false);
+             ledger.Compact();
+         },
+         false},
+    };
+}
+} // namespace
+
+TEST(LedgerFile, ALedgerSavedInPartsReadsBackAsTheOneSavedWhole)
+{
+    qsTempDir dir;
+    for (const LedgerChange& c : LedgerChanges(dir.Path()))
+    {
+        heLedger made = MakeLedger(dir.Path(), 40, 600);
+        const std::string bytes = made.Encode();
+        heLedger read;
+        ASSERT_TRUE(read.Decode(bytes)) << c.what;
+        c.change(made);
+        c.change(read);
+        std::string part;
+        ASSERT_EQ(read.Amendment(part), c.inParts) << c.what;
+        if (!c.inParts)
+            continue;
+        heLedger back;
+        ASSERT_TRUE(back.Decode(bytes + part)) << c.what;
+        EXPECT_EQ(back.Encode(), made.Encode()) << c.what;
+        // A second part on the first: read back, the same ledger again.
+        for (heLedger* ledger : {&made, &back})
+            ledger->Start("page:1-größe.htm").params = 2;
+        std::string second;
+        ASSERT_TRUE(back.Amendment(second)) << c.what;
+        EXPECT_FALSE(second.empty()) << c.what;
+        heLedger again;
+        ASSERT_TRUE(again.Decode(bytes + part + second)) << c.what;
+        EXPECT_EQ(again.Encode(), made.Encode()) << c.what;
+        EXPECT_EQ(again.EntryCount(), made.EntryCount()) << c.what;
+    }
+}
+
+TEST(LedgerFile, APartCutShortOrAppendedOutOfTurnIsRefusedWhole)
+{
+    qsTempDir dir;
+    const std::string bytes = MakeLedger(dir.Path(), 40, 600).Encode();
+    const std::string other = MakeLedger(dir.Path(), 41, 600).Encode();
+    // Two runs that read the same ledger, each changing one page.
+    std::string parts[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        heLedger read;
+        ASSERT_TRUE(read.Decode(bytes));
+        read.Start("page:neu-" + std::to_string(k)).params = uint64_t(k);
+        ASSERT_TRUE(read.Amendment(parts[k]));
+        ASSERT_FALSE(parts[k].empty());
+    }
+    heLedger whole;
+    ASSERT_TRUE(whole.Decode(bytes + parts[0]));
+    EXPECT_NE(whole.Find("page:neu-0"), nullptr);
+    std::string damaged = bytes + parts[0];
+    damaged[bytes.size() + parts[0].size() / 2] ^= 0x10;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a part's first bytes", bytes + parts[0].substr(0, 9)},
+        {"half a part", bytes + parts[0].substr(0, parts[0].size() / 2)},
+        {"a part but its last byte", bytes + parts[0].substr(0, parts[0].size() - 1)},
+        {"two parts made from the same ledger", bytes + parts[0] + parts[1]},
+        {"a part of another ledger", other + parts[0]},
+        {"a byte changed in a part", damaged},
+    };
+    for (const auto& c : cases)
+    {
+        heLedger read;
+        EXPECT_FALSE(read.Decode(c.bytes)) << c.what;
+        EXPECT_EQ(read.EntryCount(), 0u) << c.what;
+    }
+}
+
+TEST(LedgerFile, ASmallChangeIsAppendedToTheFileReadOnlyWhileItIsTheOneRead)
+{
+    qsTempDir dir;
+    qsTempDir cache;
+    const wxString cachePath = cache.Path();
+    qsEnvGuard cacheGuard(wxT("XDG_CACHE_HOME"), &cachePath);
+    const wxString project = dir.Path() + wxString::FromUTF8("/Projekt „Größe“ 项目.qsx");
+    ASSERT_TRUE(qsWriteBytes(project, "<project/>"));
+    const struct
+    {
+        const char* what;
+        bool replaced;   // another run wrote the ledger whole meanwhile
+        bool diskFull;
+    } cases[] = {{"appended", false, false}, {"replaced meanwhile", true, false}, {"disk full", false, true}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(heSaveLedger(project, MakeLedger(dir.Path(), 300, 400)));
+        heLedger ledger;
+        ASSERT_TRUE(heLoadLedger(project, ledger)) << c.what;
+        heLedger made = MakeLedger(dir.Path(), 300, 400);
+        // Larger than the room the full disk leaves.
+        for (heLedger* one : {&ledger, &made})
+            one->Start("page:7-größe.htm").extra.assign(2000, 'n');
+        if (c.replaced)
+        {
+            ASSERT_TRUE(heSaveLedger(project, MakeLedger(dir.Path(), 300, 400)));
+        }
+        const std::string before = qsReadBytes(heLedgerPath(project));
+        bool saved = false;
+        {
+            std::unique_ptr<qsFileSizeLimit> full(c.diskFull ? new qsFileSizeLimit(long(before.size()) + 64)
+                                                             : nullptr);
+            saved = heSaveLedgerAside(project, std::move(ledger)).get();
+        }
+        EXPECT_EQ(saved, !c.diskFull) << c.what;
+        const std::string after = qsReadBytes(heLedgerPath(project));
+        if (c.diskFull)
+        {
+            EXPECT_TRUE(after == before) << c.what;
+        }
+        else if (c.replaced)
+        {
+            EXPECT_TRUE(after == made.Encode()) << c.what;
+        }
+        else
+        {
+            // What was there stays as it was, the change after it.
+            EXPECT_GT(after.size(), before.size()) << c.what;
+            EXPECT_LT(after.size() - before.size(), before.size() / 4) << c.what;
+            EXPECT_TRUE(after.compare(0, before.size(), before) == 0) << c.what;
+        }
+        heLedger back;
+        ASSERT_TRUE(heLoadLedger(project, back)) << c.what;
+        if (!c.diskFull)
+        {
+            EXPECT_TRUE(back.Encode() == made.Encode()) << c.what;
+        }
+        wxArrayString files;
+        wxDir::GetAllFiles(wxPathOnly(heLedgerPath(project)), &files);
+        EXPECT_EQ(files.size(), 1u) << c.what;
+    }
+}
+
 TEST(LedgerFile, AFileReadAheadIsTakenOnlyWhileItStandsAsItWasRead)
 {
     qsTempDir dir;
