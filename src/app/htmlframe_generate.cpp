@@ -33,8 +33,9 @@ bool HtmlEditorFrame::RunOutputWork(heProject* project, const wxString& title,
         heKeptGeneration& kept = heKeptFor(*project);
         wxString cacheProblem;
         const bool useCache = heCheckGenerationCache(cacheProblem);
-        if (first && useCache)
-            heLoadLedger(project->GetFilename(), kept.ledger);
+        // The window writes its ledger whole, never as a part after it.
+        if (first && useCache && heLoadLedger(project->GetFilename(), kept.ledger))
+            kept.ledger.ForgetHowRead();
         // What it kept for Cancel is out of sight before the work is said done.
         heOutputKeeper keeper(project->GetProjectFolder());
         heProgressDialog progress(this, title);

@@ -977,16 +977,21 @@ void heLedger::Clear()
     m_names.clear();
     m_nameNumbers.clear();
     m_macrosNow.clear();
-    m_readKnown = false;
     m_renumbered = false;
-    m_removed.clear();
-    m_readFromKnown = false;
+    ForgetHowRead();
 }
 
 void heLedger::NoteReadFrom(const heFileStamp& stamp)
 {
     m_readFrom = stamp;
     m_readFromKnown = true;
+}
+
+void heLedger::ForgetHowRead()
+{
+    m_readKnown = false;
+    m_removed.clear();
+    m_readFromKnown = false;
 }
 
 bool heLedger::Amendment(std::string& out)

@@ -250,6 +250,9 @@ public:
     // to that file); null when none was noted.
     void NoteReadFrom(const heFileStamp& stamp);
     const heFileStamp* ReadFrom() const { return m_readFromKnown ? &m_readFrom : nullptr; }
+    // For a ledger that is only ever written whole (the window's): what it
+    // was read as is let go, so removals are no longer noted for a part.
+    void ForgetHowRead();
 
     // The key of a macro name in tables and entries.
     static uint32_t NameKey(const std::string& name);

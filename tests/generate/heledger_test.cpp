@@ -349,6 +349,14 @@ TEST(LedgerFile, ALedgerSavedInPartsReadsBackAsTheOneSavedWhole)
         c.change(read);
         std::string part;
         ASSERT_EQ(read.Amendment(part), c.inParts) << c.what;
+        // One that has let go of how it was read (the window's) is written
+        // whole, and keeps no removals for a part.
+        heLedger whole;
+        ASSERT_TRUE(whole.Decode(bytes)) << c.what;
+        whole.ForgetHowRead();
+        c.change(whole);
+        std::string none;
+        EXPECT_FALSE(whole.Amendment(none)) << c.what;
         if (!c.inParts)
             continue;
         heLedger back;
