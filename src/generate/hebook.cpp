@@ -1202,6 +1202,11 @@ void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::st
         }).share();
 }
 
+void heForgetBookFile(heGenerationRun& run, const wxString& output)
+{
+    run.Kept()->bookOutputs.coming.erase(std::string(output.utf8_str()));
+}
+
 namespace
 {
 void FillEntries(const wxString& folder, const wxArrayString& names, std::vector<heArchiveEntry>& entries)

@@ -214,8 +214,10 @@ std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, 
 std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, const wxString& path,
                                                           const wxString& encoding, bool quiet);
 
-// A made file of the book, written just now: compressed on a thread of its
-// own while the other steps go on.
+// A made file of the book, written just now (or about to be): compressed on
+// a thread of its own while the other steps go on.
 void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::string bytes);
+// The same let go, when the file was not written after all.
+void heForgetBookFile(heGenerationRun& run, const wxString& output);
 
 #endif

@@ -356,21 +356,46 @@ bool FilesCurrent(heGenerationRun& run, const std::string& key, size_t params, b
 }
 
 // The book's list of files: the page outputs and what they use, and whether
-// one was left out for leading outside the folder.
+// one was left out for leading outside the folder; with what the ledger's
+// entry of the contents and project files keeps of it: the names that are
+// no page output, and the list in bytes.
 struct BookList
 {
     wxArrayString names;
     bool leftOut = false;
+    wxArrayString others;
+    std::string bytes;
 };
+
+// What the ledger's entry keeps of list, made from its names.
+void KeepOfList(heGenerationRun& run, BookList& list)
+{
+    if (!list.names.empty())
+    {
+        const OutputNames outputs = PageOutputs(run);
+        for (const wxString& name : list.names)
+            if (!outputs.count(name))
+                list.others.Add(name);
+    }
+    hePutNames(list.bytes, list.names);
+    hePutU64(list.bytes, list.leftOut);
+}
 
 // The book's list reads the tree and the files the pages use, none of which
 // the contents and project files change: it is made on a thread of its own
-// while they are written, taking the pages' links as learnt. None for a
-// format without a book.
+// while they are written, taking the pages' links as learnt, and so is what
+// the ledger keeps of it (the main thread asks the set of page outputs of
+// no one meanwhile). An empty list for a format without a book.
 std::future<BookList> StartBookList(heGenerationRun& run)
 {
     if (run.Format() != heFORMAT_WXHTML)
-        return std::future<BookList>();
+    {
+        std::promise<BookList> none;
+        BookList list;
+        KeepOfList(run, list);
+        none.set_value(std::move(list));
+        return none.get_future();
+    }
     // The pages' names are found here: the list's thread only reads them.
     return std::async(std::launch::async, [&run, names = TreeNames(run)] {
         heProject& project = run.Project();
@@ -378,15 +403,18 @@ std::future<BookList> StartBookList(heGenerationRun& run)
         project.GetHTMLFiles(project.GetHelpRootNode(), list.names, true, &list.leftOut,
                              [&run](const heTextEditorDocument& page) { return heLearntLinksOf(run, page); },
                              names);
+        KeepOfList(run, list);
         return list;
     });
 }
 
 // The ledger's entry of the files just made: what they were made from,
 // what was said, the files written and read, and the book's list, which a
-// run that finds them current takes from it.
+// run that finds them current takes from it. The window keeps the list
+// (taken from listed) for its next generation; list points to it then.
 void RecordFiles(heGenerationRun& run, const std::string& key, size_t params, bool failed,
-                 std::vector<heReportItem> said, const wxArrayString& names, bool leftOut)
+                 std::vector<heReportItem> said, BookList& listed, wxArrayString& names,
+                 const wxArrayString*& list, bool& leftOut)
 {
     heProject& project = run.Project();
     heLedger& ledger = run.Ledger();
@@ -408,28 +436,24 @@ void RecordFiles(heGenerationRun& run, const std::string& key, size_t params, bo
     // The files the pages use that are no page output (stylesheets are read
     // for what they use, and the project file lists what is there), and
     // those an imported project listed.
-    const OutputNames outputs = PageOutputs(run);
     const wxString folder = project.GetProjectFolder() + wxT("/");
-    for (const wxString& name : names)
-        if (!outputs.count(name))
-            NoteThere(ledger, made, folder + name, name.Lower().EndsWith(wxT(".css")));
+    for (const wxString& name : listed.others)
+        NoteThere(ledger, made, folder + name, name.Lower().EndsWith(wxT(".css")));
     for (const wxString& name : project.m_chmFiles)
         NoteThere(ledger, made, folder + name, false);
-    // The window's list read or written last is the same bytes.
-    heKeptGeneration& kept = *run.Kept();
-    if (run.KeepsForNext() && !kept.filesListBytes.empty() && kept.filesLeftOut == leftOut && kept.filesList == names)
+    made.extra = listed.bytes;
+    leftOut = listed.leftOut;
+    if (!run.KeepsForNext())
     {
-        made.extra = kept.filesListBytes;
+        names.swap(listed.names);
+        list = &names;
         return;
     }
-    hePutNames(made.extra, names);
-    hePutU64(made.extra, leftOut);
-    if (run.KeepsForNext())
-    {
-        kept.filesListBytes = made.extra;
-        kept.filesList = names;
-        kept.filesLeftOut = leftOut;
-    }
+    heKeptGeneration& kept = *run.Kept();
+    kept.filesListBytes = std::move(listed.bytes);
+    kept.filesList.swap(listed.names);
+    kept.filesLeftOut = listed.leftOut;
+    list = &kept.filesList;
 }
 
 // The contents and project files of the run's format, and the keyword index
@@ -459,15 +483,13 @@ bool FilesStep(heGenerationRun& run, bool remember, wxArrayString& names, const 
         heGenerationRun::Collect collect(run, said);
         written = heMakeGeneratedFiles(run, indexFile, whole);
     }
-    BookList listed = listing.valid() ? listing.get() : BookList();
+    BookList listed = listing.get();
     if (!written)
     {
         run.Ledger().Remove(key);
         return false;
     }
-    names.swap(listed.names);
-    leftOut = listed.leftOut;
-    RecordFiles(run, key, params, !whole || !remember, std::move(said), names, leftOut);
+    RecordFiles(run, key, params, !whole || !remember, std::move(said), listed, names, list, leftOut);
     return true;
 }
 
@@ -962,6 +984,23 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
     if (!kept.contentsAhead && kept.contentsComing.valid())
         kept.contentsAhead = kept.contentsComing.get();
     kept.contentsComing = {};
+    // Contents taken as they were made are compressed for the book while
+    // the project file is made, and written after it, as any are.
+    wxString contentsPath;
+    std::string contents;
+    if (kept.contentsAhead &&
+        project.HHCBytesAhead(code, topics, ids, *kept.contentsAhead, contentsPath, contents))
+    {
+        kept.contentsAhead.reset();
+        if (kept.collectBookOutputs)
+            heNoteBookFileWritten(run, contentsPath, contents);
+        if (project.GenerateHHPFile(code, run, links, names) &&
+            run.WriteOutput(contentsPath, contents.data(), contents.size()))
+            return true;
+        // Not written: the book takes nothing of it.
+        heForgetBookFile(run, contentsPath);
+        return false;
+    }
     return project.GenerateHHPFile(code, run, links, names) &&
            project.GenerateHHCFile(code, topics, ids, run, std::move(kept.contentsAhead),
                                    [&run](const wxString& path, std::string bytes) {

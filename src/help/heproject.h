@@ -245,6 +245,12 @@ public:
                          std::shared_ptr<heContentsAhead> contentsAhead = nullptr,
                          const std::function<void(const wxString& path, std::string bytes)>& bookFile = nullptr,
                          const heOutputNameProvider& names = nullptr);
+    // The contents file as GenerateHHCFile writes it from entries made ahead
+    // for these topics, unwritten: its path and bytes, the entries let go.
+    // False, ahead left as it was, where they are not taken as they stand
+    // (made for other topics, or the file is not to be in UTF-8).
+    bool HHCBytesAhead(int code, const wxArrayString& topics, const wxArrayInt& ids, heContentsAhead& ahead,
+                       wxString& path, std::string& bytes);
     // The book's contents entries as GenerateHHCFile makes them, with the
     // topics it numbers; null when a link entry would have to load its file.
     std::shared_ptr<heContentsAhead> MakeContentsAhead();

@@ -506,59 +506,96 @@ bool heContentsAhead::Matches(int forCode, const pmDocument* from, const wxArray
     return true;
 }
 
+namespace
+{
+// The contents file's lines after its entries.
+const wxChar* const kContentsTail = wxT("</UL>\n</BODY></HTML>\n");
+
+// The contents file's lines before its entries.
+void AppendContentsHead(wxString& text, const heProject& project, int code)
+{
+    text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n");
+    if (code == heFORMAT_MSHTML)
+        text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=")
+             << wxEncodingEnumerator::GetDeclaredCodePageName(project.GetHelpCodePage()) << wxT("\">\n");
+    text << wxT("<meta name=\"GENERATOR\" content=\"Quillstack\">\n<!-- Sitemap 1.0 -->\n")
+         << wxT("</HEAD><BODY>\n<OBJECT type=\"text/site properties\">\n");
+    if (code == heFORMAT_MSHTML && !HasKeptParam(project.m_chmContentsProperties, wxT("Font")))
+        text << wxT("<param name=\"Font\" value=\"MS Sans Serif,8,")
+             << wxString::Format(wxT("%d"), project.m_chmContentsEncoding) << wxT("\">\n");
+    AppendKeptParams(text, wxEmptyString, project.m_chmContentsProperties);
+    text << wxT("</OBJECT>\n<UL>\n");
+}
+
+wxString ContentsPath(const heProject& project, int code)
+{
+    return project.GetProjectFolder() + wxT("/") +
+           (code == heFORMAT_MSHTML ? project.GetMSHelpBaseName() : project.GetOutputBaseName()) + wxT(".hhc");
+}
+
+// The charset the book's project file names, which its reader takes the
+// contents in.
+wxString ContentsEncoding(const heProject& project)
+{
+    const wxString encoding = wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(project.m_chmContentsEncoding);
+    return encoding.empty() ? project.GetEffectiveHTMLEncoding() : encoding;
+}
+} // namespace
+
+bool heProject::HHCBytesAhead(int code, const wxArrayString& topics, const wxArrayInt& ids, heContentsAhead& ahead,
+                              wxString& path, std::string& bytes)
+{
+    // The entries are UTF-8 already: a book's largest file is not widened
+    // and written again when it is to be UTF-8.
+    if (code == heFORMAT_MSHTML || !ahead.Matches(code, m_helpRootNode, topics, ids) ||
+        !IsUtf8Name(ContentsEncoding(*this)))
+        return false;
+    wxString head;
+    AppendContentsHead(head, *this, code);
+    if (!AheadInUtf8(head, ahead, kContentsTail, bytes))
+        return false;
+    path = ContentsPath(*this, code);
+    return true;
+}
+
 bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxArrayInt& ids, heOutputSink& sink,
                                 std::shared_ptr<heContentsAhead> ahead,
                                 const std::function<void(const wxString& path, std::string bytes)>& bookFile,
                                 const heOutputNameProvider& names)
 {
-    const wxString path = GetProjectFolder() + wxT("/") +
-                          (code == heFORMAT_MSHTML ? GetMSHelpBaseName() : GetOutputBaseName()) + wxT(".hhc");
-
-    // The MS tools read the contents in the code page of the help language;
-    // the book's reader in the charset its project file names.
-    const wxString codePage = GetHelpCodePage();
-    wxString encoding = wxEncodingEnumerator::GetEncodingForWindowsCharsetCode(m_chmContentsEncoding);
-    if (encoding.empty())
-        encoding = GetEffectiveHTMLEncoding();
+    const wxString path = ContentsPath(*this, code);
 
     // Made while the pages were, from the same tree and topics: taken as it is.
-    const bool madeAhead = ahead && ahead->Matches(code, m_helpRootNode, topics, ids);
-    wxString text;
-    // About what an entry takes: a large book's contents are megabytes,
-    // which grown a step at a time are copied over and over.
-    if (!madeAhead)
-        text.reserve(1024 + CountPages(m_helpRootNode) * 224);
-    text << wxT("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n");
-    if (code == heFORMAT_MSHTML)
-        text << wxT("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=")
-             << wxEncodingEnumerator::GetDeclaredCodePageName(codePage) << wxT("\">\n");
-    text << wxT("<meta name=\"GENERATOR\" content=\"Quillstack\">\n<!-- Sitemap 1.0 -->\n")
-         << wxT("</HEAD><BODY>\n<OBJECT type=\"text/site properties\">\n");
-    if (code == heFORMAT_MSHTML && !HasKeptParam(m_chmContentsProperties, wxT("Font")))
-        text << wxT("<param name=\"Font\" value=\"MS Sans Serif,8,")
-             << wxString::Format(wxT("%d"), m_chmContentsEncoding) << wxT("\">\n");
-    AppendKeptParams(text, wxEmptyString, m_chmContentsProperties);
-    text << wxT("</OBJECT>\n<UL>\n");
-    if (madeAhead)
+    if (ahead)
     {
-        // The entries are UTF-8 already: a book's largest file is not
-        // widened and written again when it is to be UTF-8.
-        const wxString tail = wxT("</UL>\n</BODY></HTML>\n");
+        wxString made;
         std::string plain;
-        if (code != heFORMAT_MSHTML && IsUtf8Name(encoding) && AheadInUtf8(text, *ahead, tail, plain))
+        if (HHCBytesAhead(code, topics, ids, *ahead, made, plain))
         {
-            wxString().swap(text);
             if (!sink.WriteOutput(path, plain.data(), plain.length()))
                 return false;
             if (bookFile)
                 bookFile(path, std::move(plain));
             return true;
         }
-        ahead->TakeEntriesInto(text, 64);
     }
+    // The MS tools read the contents in the code page of the help language;
+    // the book's reader in the charset its project file names.
+    const wxString codePage = GetHelpCodePage();
+    const wxString encoding = ContentsEncoding(*this);
+
+    const bool madeAhead = ahead && ahead->Matches(code, m_helpRootNode, topics, ids);
+    wxString text;
+    // About what an entry takes: a large book's contents are megabytes,
+    // which grown a step at a time are copied over and over.
+    if (!madeAhead)
+        text.reserve(1024 + CountPages(m_helpRootNode) * 224);
+    AppendContentsHead(text, *this, code);
+    if (madeAhead)
+        ahead->TakeEntriesInto(text, 64);
     else
         GenerateHHCFile(code, text, m_helpRootNode, 1, topics, ids, true, names);
-    text << wxT("</UL>\n</BODY></HTML>\n");
+    text << kContentsTail;
 
     if (code == heFORMAT_MSHTML)
     {
