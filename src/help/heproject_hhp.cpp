@@ -34,20 +34,37 @@ namespace
 // file grows with the number of entries, not with their nesting.
 const int kMaxIndentDepth = 16;
 
+// Whether text holds a line break or other control character.
+bool HasControl(const wxString& text)
+{
+    const wxStringCharType* chars = text.wx_str();
+    return std::any_of(chars, chars + text.length(),
+                       [](wxStringCharType ch) { return wxUint32(ch) < 0x20 || wxUint32(ch) == 0x7F; });
+}
+
 // A value on one line of the project file: a line break or other control
 // character would start a line of its own (a "Compiled file=" of a title's
 // choosing), so each becomes a blank.
 wxString HHPValue(const wxString& text)
 {
-    const wxStringCharType* chars = text.wx_str();
-    if (std::none_of(chars, chars + text.length(),
-                     [](wxStringCharType ch) { return wxUint32(ch) < 0x20 || wxUint32(ch) == 0x7F; }))
+    if (!HasControl(text))
         return text;
     wxString out;
     out.reserve(text.length());
     for (wxUniChar ch : text)
         out << ((ch.GetValue() < 0x20 || ch.GetValue() == 0x7F) ? wxUniChar(wxT(' ')) : ch);
     return out;
+}
+
+// The same appended to text, a line of its own: a name without such a
+// character (nearly every one) is not copied first.
+void AppendHHPLine(wxString& text, const wxString& value)
+{
+    if (HasControl(value))
+        text << HHPValue(value);
+    else
+        text << value;
+    text << wxT('\n');
 }
 
 // A field between double quotes in the [WINDOWS] line: no quote may end it early.
@@ -314,7 +331,7 @@ void AppendFiles(wxString& text, heProject& project, const wxArrayString& pages,
     text << wxT("\n[FILES]\n");
     // The pages are listed once each already.
     for (const wxString& page : pages)
-        text << HHPValue(page) << wxT("\n");
+        AppendHHPLine(text, page);
     wxArrayString styled;
     project.GetFilesOfStyles(styled, links, sink, names);
     if (styled.IsEmpty() && project.m_chmFiles.IsEmpty())
