@@ -5,7 +5,6 @@
 #include "generate/hecheck.h"
 
 #include "generate/hebook.h"
-#include "generate/hehash.h"
 #include "generate/hegenrun.h"
 #include "generate/hekept.h"
 #include "generate/hepagenames.h"
@@ -83,6 +82,91 @@ wxString Nowhere(const wxString& said, const wxString& value, const wxString& na
 }
 } // namespace
 
+namespace
+{
+// Names given again and again in an order, each held with how often it is
+// given. Told them again, only the stretch between what stayed at the start
+// and what stayed at the end is looked up: after a small change that costs
+// in proportion to the change, not to the names.
+class heHeldNames
+{
+public:
+    size_t count(const wxString& name) const { return m_held.count(name); }
+
+    // Takes the names given as they are now; came receives each name held
+    // now and not before, went each held before and not now. False when
+    // they are those last taken, in the same order.
+    template <class At>
+    bool Take(size_t count, const At& at, std::vector<wxString>& came, std::vector<wxString>& went)
+    {
+        const size_t was = m_order.size();
+        size_t front = 0;
+        while (front < count && front < was && m_order[front]->first == at(front))
+            ++front;
+        size_t back = 0;
+        while (back < count - front && back < was - front && m_order[was - 1 - back]->first == at(count - 1 - back))
+            ++back;
+        if (front == count && front == was)
+            return false;
+        if (m_held.empty())
+            m_held.reserve(count);
+        // The names given in the stretch are counted before those it held
+        // are let go: one that only moved is never taken for gone.
+        std::vector<Entry*> middle;
+        middle.reserve(count - front - back);
+        for (size_t i = front; i < count - back; ++i)
+        {
+            Entry& entry = *m_held.try_emplace(at(i)).first;
+            if (entry.second.count++ == 0)
+                came.push_back(at(i));
+            middle.push_back(&entry);
+        }
+        for (size_t i = front; i < was - back; ++i)
+        {
+            if (--m_order[i]->second.count != 0)
+                continue;
+            went.push_back(m_order[i]->first);
+            m_held.erase(went.back());
+        }
+        m_order.erase(m_order.begin() + ptrdiff_t(front), m_order.begin() + ptrdiff_t(was - back));
+        m_order.insert(m_order.begin() + ptrdiff_t(front), middle.begin(), middle.end());
+        return true;
+    }
+
+    // Marks name, when held, as one the other list holds too.
+    void Mark(const wxString& name, bool other)
+    {
+        const auto held = m_held.find(name);
+        if (held != m_held.end())
+            held->second.other = other;
+    }
+
+    // The names in order that are not marked.
+    std::vector<wxString> Unmarked() const
+    {
+        std::vector<wxString> names;
+        for (const Entry* entry : m_order)
+            if (!entry->second.other)
+                names.push_back(entry->first);
+        return names;
+    }
+
+private:
+    struct Held
+    {
+        uint32_t count = 0;
+        bool other = false;
+    };
+    // Looked up for every link of every page: hashed, so that the check
+    // grows with the links, not faster.
+    using Map = std::unordered_map<wxString, Held, wxStringHash, wxStringEqual>;
+    using Entry = Map::value_type;
+    Map m_held;
+    // The entries of m_held in the order given.
+    std::vector<Entry*> m_order;
+};
+} // namespace
+
 // What a generation wrote, and whether a reference finds it there. Kept
 // from one check of a format to the next, and told what the next one holds
 // then: the names whose being held changed are what the pages that lead to
@@ -112,17 +196,44 @@ public:
     void Update(const std::vector<const wxString*>& pages, const wxArrayString* archived,
                 std::vector<size_t>& changed)
     {
-        ++m_round;
-        // The same names as last time (the usual case after a small
-        // change) change nothing: compared in order, not looked up again.
+        std::vector<wxString> came, went;
         if (m_base == m_projectFolder &&
-            !SameAsLast(m_lastPages, pages.size(), [&pages](size_t i) -> const wxString& { return *pages[i]; }))
-            Take(m_pages, pages.size(), [&pages](size_t i) -> const wxString& { return *pages[i]; }, changed);
+            m_pages.Take(pages.size(), [&pages](size_t i) -> const wxString& { return *pages[i]; }, came, went))
+        {
+            // A book's name that came or went as a page's output.
+            for (const std::vector<wxString>* names : {&came, &went})
+                for (const wxString& name : *names)
+                {
+                    changed.push_back(NameHash(name));
+                    m_archived.Mark(name, m_pages.count(name) != 0);
+                }
+            m_besidesKnown = false;
+        }
+        came.clear();
+        went.clear();
         if (m_hasArchived && archived &&
-            !SameAsLast(m_lastArchived, archived->size(),
-                        [archived](size_t i) -> const wxString& { return (*archived)[i]; }))
-            Take(m_archived, archived->size(), [archived](size_t i) -> const wxString& { return (*archived)[i]; },
-                 changed);
+            m_archived.Take(archived->size(), [archived](size_t i) -> const wxString& { return (*archived)[i]; },
+                            came, went))
+        {
+            for (const wxString& name : came)
+            {
+                changed.push_back(NameHash(name));
+                m_archived.Mark(name, m_pages.count(name) != 0);
+            }
+            for (const wxString& name : went)
+                changed.push_back(NameHash(name));
+            m_besidesKnown = false;
+        }
+    }
+
+    // The book's entry names that are no page's output, in the book's
+    // order: found again only when either changed.
+    const std::vector<wxString>& BesidesPages()
+    {
+        if (!m_besidesKnown)
+            m_besides = m_archived.Unmarked();
+        m_besidesKnown = true;
+        return m_besides;
     }
 
     // Whether every file looked for on disk is still there or still missing.
@@ -187,48 +298,6 @@ public:
     static size_t NameHash(const wxString& name) { return wxStringHash()(name); }
 
 private:
-    using Names = std::unordered_map<wxString, uint32_t, wxStringHash, wxStringEqual>;
-
-    // Marks the names given as held in this round, and lets go of those not
-    // given: thousands of names found again cost no copy of each.
-    template <class At>
-    void Take(Names& names, size_t count, const At& at, std::vector<size_t>& changed)
-    {
-        names.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-        {
-            const auto placed = names.try_emplace(at(i), m_round);
-            if (placed.second)
-                changed.push_back(NameHash(at(i)));
-            else
-                placed.first->second = m_round;
-        }
-        for (auto it = names.begin(); it != names.end();)
-        {
-            if (it->second == m_round)
-            {
-                ++it;
-                continue;
-            }
-            changed.push_back(NameHash(it->first));
-            it = names.erase(it);
-        }
-    }
-
-    // Whether the names given are, by a key of them in order, those last
-    // taken; last becomes their key.
-    template <class At>
-    static bool SameAsLast(size_t& last, size_t count, const At& at)
-    {
-        size_t key = heHashNumber(heHashStart, count);
-        for (size_t i = 0; i < count; ++i)
-            key = heHashHeld(key, at(i));
-        key = key ? key : 1;
-        const bool same = key == last;
-        last = key;
-        return same;
-    }
-
     // The output of a page deleted since the last save is still on disk.
     bool OnDisk(const wxString& full) const { return !m_deleted.count(full) && wxFileName::FileExists(full); }
 
@@ -237,13 +306,11 @@ private:
     wxArrayString m_deletedList;
     std::set<wxString> m_deleted;
     bool m_hasArchived = false;
-    uint32_t m_round = 0;
-    // The pages' output names and the book's entry names, each with the
-    // round it was last given in. Looked up for every link of every page:
-    // hashed, so that the check grows with the links, not faster.
-    Names m_pages, m_archived;
-    // Keys of the lists last taken into them, in their order; 0: none yet.
-    size_t m_lastPages = 0, m_lastArchived = 0;
+    // The pages' output names, and the book's entry names, each marked
+    // when it is a page's output too.
+    heHeldNames m_pages, m_archived;
+    std::vector<wxString> m_besides;
+    bool m_besidesKnown = false;
     std::unordered_map<wxString, bool, wxStringHash, wxStringEqual> m_seen;
     std::mutex m_seenMutex;
 };
@@ -299,6 +366,15 @@ void CollectLinks(heProject& project, std::vector<pmURLDocument*>& links)
 // Whether a sorted list of name hashes holds one of changed (sorted).
 bool LeadsToAny(const std::vector<size_t>& names, const std::vector<size_t>& changed)
 {
+    // A few names changed (a tree edit) are looked for, not walked along
+    // with every page's names.
+    if (changed.size() * 8 < names.size())
+    {
+        for (const size_t name : changed)
+            if (std::binary_search(names.begin(), names.end(), name))
+                return true;
+        return false;
+    }
     size_t i = 0, j = 0;
     while (i < names.size() && j < changed.size())
     {
@@ -324,42 +400,43 @@ bool KeepTargets(heReferenceMemory& memory, heProject& project, const heTreePage
     bool stand = memory.output && memory.output->MadeFrom(folder, base, project.GetDeleteList(), archived != nullptr) &&
                  memory.output->DiskAsSeen();
     if (!stand)
+    {
         memory.output.reset(new heOutputContents(folder, base, project.GetDeleteList(), archived != nullptr));
-    // The same pages in the same places, as after an edit of a page's text:
-    // each keeps what was judged of it where it is.
-    const bool samePlaces =
-        stand && memory.pages.size() == tree.pages.size() &&
-        std::equal(memory.pages.begin(), memory.pages.end(), tree.pages.begin(),
-                   [](const heReferenceMemory::PageJudged& before, const heTextEditorDocument* page) {
-                       return before.page == page;
-                   });
-    for (size_t i = 0; samePlaces && i < memory.pages.size(); ++i)
-        if (memory.pages[i].filename != tree.names[i]->filename)
-        {
-            memory.pages[i] = heReferenceMemory::PageJudged();
-            memory.pages[i].page = tree.pages[i];
-            memory.pages[i].filename = tree.names[i]->filename;
-        }
-    std::vector<heReferenceMemory::PageJudged> judged(samePlaces ? 0 : tree.pages.size());
-    if (stand && !samePlaces)
-    {
-        // Found again by page, where it stands now.
-        for (heReferenceMemory::PageJudged& before : memory.pages)
-        {
-            const size_t at = tree.IndexOf(before.page);
-            if (at != SIZE_MAX && !judged[at].page && before.filename == tree.names[at]->filename)
-                judged[at] = std::move(before);
-        }
+        memory.pages.clear();
     }
-    for (size_t i = 0; i < judged.size(); ++i)
+    // The pages that stand where they stood at the start and at the end
+    // keep what was judged of them there; those between are found again by
+    // page, where they stand now: a tree edit costs what it moved.
+    std::vector<heReferenceMemory::PageJudged>& pages = memory.pages;
+    const size_t was = pages.size(), now = tree.pages.size();
+    size_t front = 0;
+    while (front < was && front < now && pages[front].page == tree.pages[front])
+        ++front;
+    size_t back = 0;
+    while (back < was - front && back < now - front && pages[was - 1 - back].page == tree.pages[now - 1 - back])
+        ++back;
+    if (front != was || was != now)
     {
-        if (judged[i].page)
-            continue;
-        judged[i].page = tree.pages[i];
-        judged[i].filename = tree.names[i]->filename;
+        std::vector<heReferenceMemory::PageJudged> middle(now - front - back);
+        for (size_t i = front; i < was - back; ++i)
+        {
+            const size_t at = tree.IndexOf(pages[i].page);
+            if (at >= front && at < now - back && !middle[at - front].page)
+                middle[at - front] = std::move(pages[i]);
+        }
+        pages.erase(pages.begin() + ptrdiff_t(front), pages.begin() + ptrdiff_t(was - back));
+        pages.insert(pages.begin() + ptrdiff_t(front), std::make_move_iterator(middle.begin()),
+                     std::make_move_iterator(middle.end()));
     }
-    if (!samePlaces)
-        memory.pages.swap(judged);
+    // A page found nowhere before, or under another file name, is judged
+    // afresh.
+    for (size_t i = 0; i < now; ++i)
+        if (pages[i].page != tree.pages[i] || pages[i].filename != tree.names[i]->filename)
+        {
+            pages[i] = heReferenceMemory::PageJudged();
+            pages[i].page = tree.pages[i];
+            pages[i].filename = tree.names[i]->filename;
+        }
     std::vector<const wxString*> relatives(tree.names.size());
     for (size_t i = 0; i < relatives.size(); ++i)
         relatives[i] = &tree.names[i]->relative;
@@ -606,7 +683,7 @@ heKeywordIndexLook heLookAtKeywordIndex(heGenerationRun& run)
 }
 
 void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std::set<wxString>* told,
-                       const heKeywordIndexLook* index)
+                       const heKeywordIndexLook* index, std::vector<wxString>* besides)
 {
     heProject& project = run.Project();
     const int code = run.Format();
@@ -617,8 +694,6 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
         base = wxFileName(project.GetTargetFilename()).GetPath();
 
     const heTreePages& tree = heTreePagesOf(run);
-    std::vector<pmURLDocument*> links;
-    CollectLinks(project, links);
 
     // A run that only reads its project (the command line) checks once and
     // keeps nothing for a next time.
@@ -633,9 +708,13 @@ void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std:
     const std::vector<size_t> judge = PagesToJudge(run, tree, memory, targetsStand, changed, known);
     JudgePages(run, tree, memory, judge, known, single);
     TellPageFindings(run, tree, memory, told);
+    if (besides && archived && !single)
+        *besides = memory.output->BesidesPages();
 
     if (code != heFORMAT_WXHTML && code != heFORMAT_MSHTML)
         return;
+    std::vector<pmURLDocument*> links;
+    CollectLinks(project, links);
     CheckContentsEntries(run, links, *memory.output);
     CheckKeywords(run, memory, changed, index ? *index : heLookAtKeywordIndex(run));
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class heGenerationRun;
 
@@ -32,7 +33,9 @@ heKeywordIndexLook heLookAtKeywordIndex(heGenerationRun& run);
 // only the pages whose links changed while nothing they may lead to did.
 // told, when given, receives the sources of the pages it said something of.
 // index: the keyword index as looked at before; null to look at it now.
+// besides, when given with archived, receives the names of archived that
+// are no page's output, in their order.
 void heCheckReferences(heGenerationRun& run, const wxArrayString* archived, std::set<wxString>* told = nullptr,
-                       const heKeywordIndexLook* index = nullptr);
+                       const heKeywordIndexLook* index = nullptr, std::vector<wxString>* besides = nullptr);
 
 #endif

@@ -579,7 +579,7 @@ public:
         // The ledger is the book step's meanwhile: the index is looked at now.
         m_index = heLookAtKeywordIndex(run);
         m_done = std::async(std::launch::async,
-                            [this] { heCheckReferences(*m_side, &m_archived, &m_told, &m_index); });
+                            [this] { heCheckReferences(*m_side, &m_archived, &m_told, &m_index, &m_besides); });
     }
 
     // The verdict judged for a book of these names; false when none was.
@@ -592,8 +592,9 @@ public:
     }
 
     // What it found for a book of these names, once it is done; false when
-    // it was not made for them.
-    bool Take(const wxArrayString& archived, std::vector<heReportItem>& said, std::set<wxString>& told)
+    // it was not made for them. besides: see heCheckReferences.
+    bool Take(const wxArrayString& archived, std::vector<heReportItem>& said, std::set<wxString>& told,
+              std::vector<wxString>& besides)
     {
         if (!m_done.valid())
             return false;
@@ -602,6 +603,7 @@ public:
             return false;
         said = std::move(m_said);
         told = std::move(m_told);
+        besides = std::move(m_besides);
         return true;
     }
 
@@ -621,14 +623,17 @@ private:
     std::unique_ptr<heGenerationRun> m_side;
     std::vector<heReportItem> m_said;
     std::set<wxString> m_told;
+    std::vector<wxString> m_besides;
     heKeywordIndexLook m_index;
     std::future<void> m_done;
 };
 
 // The ledger's entry of the check of the book just made: what it said, the
-// sources of the pages it spoke of, and the files it looked for.
+// sources of the pages it spoke of, and the files it looked for. besides:
+// the book's names that are no page's output, in order.
 void RecordCheck(heGenerationRun& run, const std::string& key, const wxArrayString& archived,
-                 std::vector<heReportItem> said, const std::set<wxString>& told)
+                 std::vector<heReportItem> said, const std::set<wxString>& told,
+                 const std::vector<wxString>& besides)
 {
     heLedger& ledger = run.Ledger();
     wxArrayString spoken;
@@ -640,11 +645,9 @@ void RecordCheck(heGenerationRun& run, const std::string& key, const wxArrayStri
     hePutNames(kept.extra, spoken);
     // What the book names besides the pages is looked for on disk: a file
     // that appears or goes changes what the check finds.
-    const OutputNames outputs = PageOutputs(run);
     const wxString folder = run.Project().GetProjectFolder() + wxT("/");
-    for (const wxString& name : archived)
-        if (!outputs.count(name))
-            NoteThere(ledger, kept, folder + name, false);
+    for (const wxString& name : besides)
+        NoteThere(ledger, kept, folder + name, false);
 }
 
 // The reference check of the book (or, for MS HTML Help and the single
@@ -674,16 +677,17 @@ void CheckStep(heGenerationRun& run, const wxArrayString* archived, CheckAhead* 
     }
     std::vector<heReportItem> said;
     std::set<wxString> told;
+    std::vector<wxString> besides;
     {
         heGenerationRun::Collect collect(run, said);
         std::vector<heReportItem> found;
-        if (archived && ahead && ahead->Take(*archived, found, told))
+        if (archived && ahead && ahead->Take(*archived, found, told, besides))
             run.Say(found);
         else
-            heCheckReferences(run, archived, &told);
+            heCheckReferences(run, archived, &told, nullptr, &besides);
     }
     if (archived)
-        RecordCheck(run, key, *archived, std::move(said), told);
+        RecordCheck(run, key, *archived, std::move(said), told, besides);
     else
         run.Ledger().Remove(key);
 }

@@ -304,6 +304,15 @@ protected:
         pages[page]->SetModified(true);
     }
 
+    // Moves a page before another at the top of the tree, as a drag does,
+    // which may paste another document in its place.
+    void Move(size_t page, pmDocument* before)
+    {
+        pages[page] = pmCheckedCast<heTextEditorDocument>(
+            manager->DragMoveDocument(pages[page], project->GetHelpRootNode(), before));
+        ASSERT_NE(pages[page], nullptr);
+    }
+
     void Delete(size_t page)
     {
         ASSERT_TRUE(pages[page]->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES));
@@ -315,6 +324,9 @@ protected:
         ASSERT_EQ(Generate(code), std::vector<wxString>());
         const wxString missing = wxT("fehlt „nie“ 无.htm");
         const wxString renamed = wxT("Anhang neu „ß“ 新.htd");
+        const wxString first = wxT("vorn „erst“ 前.htm");
+        const wxString flower = wxT("bilder/Blüte 花.png");
+        ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + flower, "png"));
         const bool book = code == heFORMAT_WXHTML;
         const struct
         {
@@ -368,6 +380,32 @@ protected:
              wxT("the link to ") + missing + wxT(" leads nowhere"), false},
             {"the picture back on disk", [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + picture, "png")); },
              picture + wxT(" is missing"), false},
+            // Edits at either end of the tree, and one that reorders it
+            // from end to end.
+            {"the last page links to a page that is not there",
+             [&] { Change(pages.size() - 1, wxT("</P>"), wxT("</P>") + LinkTo(first)); },
+             wxT("the link to ") + first + wxT(" leads nowhere"), true},
+            {"a page added first in the tree under the name that link leads to",
+             [&] {
+                 pmDocument* root = project->GetHelpRootNode();
+                 pages.push_back(AddPage(root, wxT("Vorn „da“"), wxT("<P>vorn</P>\n")));
+                 ASSERT_NE(pages.back(), nullptr);
+                 const wxString named = wxT("vorn „erst“ 前.htd");
+                 ASSERT_TRUE(project->RenameDocumentFile(pages.back()->GetFilename(), named));
+                 pages.back()->SetFilename(named);
+                 Move(pages.size() - 1, pages[0]);
+             },
+             wxT("the link to ") + first + wxT(" leads nowhere"), false},
+            {"the page that links to it moved from the end of the tree to its start",
+             [&] { Move(pages.size() - 2, pages.back()); },
+             wxT("the link to ") + first + wxT(" leads nowhere"), false},
+            {"the page it links to removed", [&] { Delete(pages.size() - 1); },
+             wxT("the link to ") + first + wxT(" leads nowhere"), true},
+            {"a page comes to show a picture no page showed",
+             [&] { Change(4, wxT("</P>"), wxT("</P><IMG SRC=\"") + flower + wxT("\">")); },
+             flower + wxT(" is missing"), false},
+            {"that picture deleted on disk behind the window",
+             [&] { ASSERT_TRUE(wxRemoveFile(folder + wxT("/") + flower)); }, flower + wxT(" is missing"), true},
         };
         for (const auto& c : cases)
         {
