@@ -1211,8 +1211,11 @@ namespace
 {
 void FillEntries(const wxString& folder, const wxArrayString& names, std::vector<heArchiveEntry>& entries)
 {
-    // Room for the contents, project and index files too.
-    entries.reserve(names.GetCount() + 3);
+    // Room for the contents, project and index files too, and, once grown,
+    // for pages added later: the window fills the same entries again.
+    const size_t room = names.GetCount() + 3;
+    if (entries.capacity() < room)
+        entries.reserve(room + room / 16);
     entries.resize(names.GetCount());
     for (size_t i = 0; i < names.GetCount(); i++)
     {
@@ -1363,8 +1366,13 @@ void MakeBookEntriesFrom(heGenerationRun& run, const wxString& bookPath, const w
 
 std::string heWriteBookExtra(const heBookExtra& extra)
 {
+    return heWriteBookExtra(extra, extra.names);
+}
+
+std::string heWriteBookExtra(const heBookExtra& extra, const wxArrayString& names)
+{
     std::string bytes;
-    hePutNames(bytes, extra.names);
+    hePutNames(bytes, names);
     for (const wxString* text : {&extra.bookPath, &extra.folder, &extra.base, &extra.bookBase, &extra.indexPath,
                                  &extra.encoding})
         hePutText(bytes, *text);

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class heGenerationRun;
@@ -43,6 +44,30 @@ struct heIndexEntryMaking
 // or, when made is set, the bytes made for it.
 struct heArchiveEntry
 {
+    heArchiveEntry() = default;
+    heArchiveEntry(const heArchiveEntry&) = default;
+    heArchiveEntry& operator=(const heArchiveEntry&) = default;
+    // The toolkit's strings have no move of their own: they are swapped, so
+    // that a vector of thousands of entries grows without copying them.
+    heArchiveEntry(heArchiveEntry&& other) noexcept
+        : bytes(std::move(other.bytes)), made(other.made), zipped(std::move(other.zipped)),
+          shared(std::move(other.shared)), fromIndex(std::move(other.fromIndex))
+    {
+        name.swap(other.name);
+        source.swap(other.source);
+    }
+    heArchiveEntry& operator=(heArchiveEntry&& other) noexcept
+    {
+        name.swap(other.name);
+        source.swap(other.source);
+        bytes = std::move(other.bytes);
+        made = other.made;
+        zipped = std::move(other.zipped);
+        shared = std::move(other.shared);
+        fromIndex = std::move(other.fromIndex);
+        return *this;
+    }
+
     wxString name;
     wxString source;
     std::string bytes;
@@ -181,6 +206,8 @@ struct heBookExtra
     int charset = 0;
 };
 std::string heWriteBookExtra(const heBookExtra& extra);
+// The same with names in place of extra's.
+std::string heWriteBookExtra(const heBookExtra& extra, const wxArrayString& names);
 bool heReadBookExtra(const std::string& bytes, heBookExtra& extra);
 
 // The entries of the book, in order: page outputs and what they use (names,

@@ -711,7 +711,8 @@ size_t BookParams(heGenerationRun& run, const wxArrayString& names, bool withInd
 }
 
 // The book said again when the ledger finds it current, bookNames taken
-// from what it kept; false when it is to be made.
+// from what it kept; false when it is to be made. The window's bookNames
+// stand while the ledger keeps what they were written as.
 bool BookCurrent(heGenerationRun& run, const std::string& key, size_t params, bool leftOut,
                  wxArrayString& bookNames)
 {
@@ -723,6 +724,13 @@ bool BookCurrent(heGenerationRun& run, const std::string& key, size_t params, bo
     if (!verdict.Current())
         return false;
     run.Say(entry->said);
+    if (run.KeepsForNext())
+    {
+        heKeptGeneration& kept = *run.Kept();
+        if (!kept.bookExtraBytes.empty() && kept.bookExtraBytes == entry->extra)
+            return true;
+        kept.bookExtraBytes.clear();
+    }
     heByteReader in(entry->extra, 0, entry->extra.size());
     bookNames = in.Names();
     return in.Ok();
@@ -735,8 +743,42 @@ bool SameExtra(const heBookExtra& a, const heBookExtra& b)
            a.bookBase == b.bookBase && a.indexPath == b.indexPath && a.encoding == b.encoding;
 }
 
+// The names of entries in bookNames, filled in place: the window's strings
+// from its last book are written over, not made again. True when they
+// changed.
+bool FillBookNames(const std::vector<heArchiveEntry>& entries, wxArrayString& bookNames)
+{
+    const size_t count = entries.size();
+    const bool resized = bookNames.GetCount() != count;
+    if (bookNames.GetCount() > count)
+        bookNames.RemoveAt(count, bookNames.GetCount() - count);
+    else if (count > bookNames.capacity())
+    {
+        // The toolkit's array copies every string as it grows: a fresh one
+        // takes them over, with room for pages added later.
+        wxArrayString grown;
+        grown.Alloc(count + count / 16);
+        grown.SetCount(bookNames.GetCount());
+        for (size_t i = 0; i < bookNames.GetCount(); ++i)
+            grown[i].swap(bookNames[i]);
+        bookNames.swap(grown);
+    }
+    bookNames.SetCount(count);
+    bool changed = resized;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (bookNames[i] != entries[i].name)
+        {
+            bookNames[i] = entries[i].name;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 // What the command line needs to make the book again without the project.
-// The window makes its bytes again only when what they hold changed.
+// The window makes its bytes again only when what they hold changed: its
+// bookNames clear them when they do.
 std::string BookExtra(heGenerationRun& run, const wxArrayString& bookNames, bool withIndex)
 {
     heProject& project = run.Project();
@@ -749,23 +791,19 @@ std::string BookExtra(heGenerationRun& run, const wxArrayString& bookNames, bool
     extra.encoding = project.GetKeywordIndexEncoding();
     extra.charset = project.GetCHMContentsEncoding();
     if (!run.KeepsForNext())
-    {
-        extra.names = bookNames;
-        return heWriteBookExtra(extra);
-    }
+        return heWriteBookExtra(extra, bookNames);
     heKeptGeneration& kept = *run.Kept();
-    if (kept.bookExtraBytes.empty() || !SameExtra(extra, kept.bookExtraFrom) || bookNames != kept.bookExtraFrom.names)
+    if (kept.bookExtraBytes.empty() || !SameExtra(extra, kept.bookExtraFrom))
     {
-        extra.names = bookNames;
-        kept.bookExtraBytes = heWriteBookExtra(extra);
+        kept.bookExtraBytes = heWriteBookExtra(extra, bookNames);
         kept.bookExtraFrom = std::move(extra);
     }
     return kept.bookExtraBytes;
 }
 
 // The book: made from its entries unless the ledger finds it current.
-// bookNames receives the names of its entries; check is started on them
-// once they are known.
+// bookNames receives the names of its entries (the window's kept ones,
+// in the window); check is started on them once they are known.
 bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex,
               wxArrayString& bookNames, CheckAhead& check)
 {
@@ -784,10 +822,8 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
     {
         heGenerationRun::Collect collect(run, said);
         heMakeBookEntries(run, withIndex, names, entries);
-        bookNames.Clear();
-        bookNames.Alloc(entries.size());
-        for (const heArchiveEntry& one : entries)
-            bookNames.Add(one.name);
+        if (FillBookNames(entries, bookNames) && run.KeepsForNext())
+            run.Kept()->bookExtraBytes.clear();
         check.Start(run, "check:" + std::to_string(run.Format()), bookNames);
         const qsFolderBounds bounds(project.GetProjectFolder());
         archived =
@@ -1072,7 +1108,8 @@ void LetGoBookOutputs(heGenerationRun& run)
 // book could not be written.
 bool BookAndCheck(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex)
 {
-    wxArrayString bookNames;
+    wxArrayString alone;
+    wxArrayString& bookNames = run.KeepsForNext() ? run.Kept()->bookNames : alone;
     CheckAhead check;
 #ifdef __GLIBC__
     // What the pages' workers freed goes back to the system before the

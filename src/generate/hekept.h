@@ -153,8 +153,11 @@ public:
     std::string filesListBytes;
     wxArrayString filesList;
     bool filesLeftOut = false;
-    heBookExtra bookExtraFrom;
+    heBookExtra bookExtraFrom;   // but its names: those are bookNames
     std::string bookExtraBytes;
+    // The names of the last book's entries, filled again in place for the
+    // next; bookExtraBytes, while not empty, hold them.
+    wxArrayString bookNames;
     // The names of pages, kept between generations (see hepagenames.h), and
     // the help tree's pages of this generation with them, once asked for.
     hePageNames pageNames;

@@ -371,7 +371,12 @@ const heZipOldEntry* heZipPrevious::Find(const std::string& name) const
 
 const heZipOldEntry* heZipPrevious::Find(const std::string& name, size_t at) const
 {
-    return at < m_names.size() && m_names[at] == name ? &m_list[at] : Find(name);
+    // After an entry was added or removed before it, a name stands one
+    // place off: found there, the names are not indexed.
+    for (const size_t near : {at, at - 1, at + 1})
+        if (near < m_names.size() && m_names[near] == name)
+            return &m_list[near];
+    return Find(name);
 }
 
 const char* heZipPrevious::CheckedData(const char* bytes, const heZipOldEntry& entry) const

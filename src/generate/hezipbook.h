@@ -106,8 +106,8 @@ public:
     // read from its directory.
     bool HoldsTime(time_t when) const;
     const heZipOldEntry* Find(const std::string& name) const;
-    // The same, looked for first at position at: a book made again holds
-    // most names where it held them.
+    // The same, looked for first at position at and beside it: a book made
+    // again holds most names where it held them, or one place off.
     const heZipOldEntry* Find(const std::string& name, size_t at) const;
     // The names it holds, in their order.
     const std::vector<std::string>& GetNames() const { return m_names; }
