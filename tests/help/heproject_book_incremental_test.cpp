@@ -497,6 +497,103 @@ TEST_F(IncrementalBook, TheWindowRecordsTheBookAsARunOfItsOwnDoes)
     }
 }
 
+// After a tree edit the window takes the contents made while the pages
+// were (compressed for the book before they are written, when they are to
+// be UTF-8) and its own list of the book's files: the contents and project
+// files, and the book's copies of them, are those a run that kept nothing
+// makes from the tree, in UTF-8 and in a charset of its own.
+TEST_F(IncrementalBook, AfterATreeEditTheContentsAndProjectFilesAreThoseOfAFreshRun)
+{
+    const wxString epoch = wxT("1700000000");
+    qsEnvGuard fixedTime(wxT("SOURCE_DATE_EPOCH"), &epoch);
+    pmDocument* root = project->GetHelpRootNode();
+    const auto renameFile = [&](size_t page, const wxString& to) {
+        ASSERT_TRUE(project->RenameDocumentFile(pages[page]->GetFilename(), to));
+        pages[page]->SetFilename(to);
+        ASSERT_TRUE(project->Save());
+    };
+    const auto move = [&](size_t page, pmDocument* parent, pmDocument* before) {
+        pmDocument* moved = manager->DragMoveDocument(pages[page], parent, before);
+        ASSERT_NE(moved, nullptr);
+        pages[page] = pmCheckedCast<heTextEditorDocument>(moved);
+        ASSERT_NE(pages[page], nullptr);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(int round, const wxString& words)> change;
+    } edits[] = {
+        {"a page added",
+         [&](int round, const wxString& words) {
+             pages.push_back(AddPage(root, wxString::Format(wxT("%s 新页 %d"), words, round),
+                                     wxT("<P>Hinzugefügt 新</P>\n")));
+         }},
+        {"a page's file renamed",
+         [&](int round, const wxString& words) {
+             renameFile(12 + round, wxString::Format(wxT("%s 十二 %d.htd"), words, round));
+         }},
+        {"a page moved under another",
+         [&](int round, const wxString&) { move(14 + round, pages[3 + round], nullptr); }},
+        {"a page retitled",
+         [&](int round, const wxString& words) {
+             pages[7 + round]->SetName(wxString::Format(wxT("%s 第七 %d"), words, round));
+             project->SetModified(true);
+         }},
+        {"a page removed",
+         [&](int round, const wxString&) {
+             ASSERT_TRUE(pages[21 + round]->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES));
+             pages.erase(pages.begin() + 21 + round);
+             ASSERT_TRUE(project->Save());
+         }},
+    };
+    // The book's copy of the file with that extension.
+    const auto entryOf = [this](const wxString& extension) {
+        for (const auto& entry : qsZipEntryBytes(book))
+            if (wxString::FromUTF8(entry.first).EndsWith(extension))
+                return entry.second;
+        return std::string("(none)");
+    };
+    const wxString stem = folder + wxT("/Handbuch 手册");
+    // A Chinese charset the names convert to, and UTF-8, which holds German
+    // ones too.
+    const struct
+    {
+        int charset;
+        const wxChar* words;
+    } charsets[] = {{134, wxT("章节")}, {0, wxT("Größe „neu“")}};
+    int round = 0;
+    for (const auto& set : charsets)
+    {
+        ++round;
+        const int charset = set.charset;
+        project->SetCHMContentsEncoding(charset);
+        project->SetModified(true);
+        {
+            qsLogCapture log;
+            ASSERT_TRUE(project->GenerateHelpFile(heFORMAT_WXHTML, false, false, wxEmptyString))
+                << charset << ": " << log.Text();
+        }
+        for (const auto& c : edits)
+        {
+            c.change(round, set.words);
+            ASSERT_TRUE(Generate(8)) << charset << ", " << c.what;
+            const std::string contents = qsReadBytes(stem + wxT(".hhc"));
+            const std::string projectFile = qsReadBytes(stem + wxT(".hhp"));
+            EXPECT_TRUE(entryOf(wxT(".hhc")) == contents) << charset << ", " << c.what;
+            EXPECT_TRUE(entryOf(wxT(".hhp")) == projectFile) << charset << ", " << c.what;
+            heKeptGeneration alone(false);
+            {
+                heGenerationRun run(*project, heFORMAT_WXHTML, &alone);
+                qsLogCapture log;
+                ASSERT_TRUE(heGenerate(run, false, false, wxEmptyString)) << charset << ", " << c.what;
+            }
+            EXPECT_TRUE(qsReadBytes(stem + wxT(".hhc")) == contents) << charset << ", " << c.what;
+            EXPECT_TRUE(qsReadBytes(stem + wxT(".hhp")) == projectFile) << charset << ", " << c.what;
+            EXPECT_TRUE(entryOf(wxT(".hhc")) == contents) << charset << ", " << c.what;
+        }
+    }
+}
+
 TEST_F(IncrementalBook, WithNothingChangedTheBookIsLeftAsItIs)
 {
     // Made by the pages' walk and by a rebuild before it (the batch's -r -w),
