@@ -424,9 +424,26 @@ bool KeepTargets(heReferenceMemory& memory, heProject& project, const heTreePage
             if (at >= front && at < now - back && !middle[at - front].page)
                 middle[at - front] = std::move(pages[i]);
         }
-        pages.erase(pages.begin() + ptrdiff_t(front), pages.begin() + ptrdiff_t(was - back));
-        pages.insert(pages.begin() + ptrdiff_t(front), std::make_move_iterator(middle.begin()),
-                     std::make_move_iterator(middle.end()));
+        if (pages.capacity() >= now)
+        {
+            pages.erase(pages.begin() + ptrdiff_t(front), pages.begin() + ptrdiff_t(was - back));
+            pages.insert(pages.begin() + ptrdiff_t(front), std::make_move_iterator(middle.begin()),
+                         std::make_move_iterator(middle.end()));
+        }
+        else
+        {
+            // Moved one by one into room for a few pages more: the vector's
+            // own growth would copy every page's findings.
+            std::vector<heReferenceMemory::PageJudged> spliced;
+            spliced.reserve(now + now / 64 + 16);
+            for (size_t i = 0; i < front; ++i)
+                spliced.push_back(std::move(pages[i]));
+            for (heReferenceMemory::PageJudged& judged : middle)
+                spliced.push_back(std::move(judged));
+            for (size_t i = was - back; i < was; ++i)
+                spliced.push_back(std::move(pages[i]));
+            pages.swap(spliced);
+        }
     }
     // A page found nowhere before, or under another file name, is judged
     // afresh.
