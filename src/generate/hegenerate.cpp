@@ -39,6 +39,7 @@
 #include <malloc.h>
 #endif
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <typeinfo>
@@ -1141,7 +1142,12 @@ bool heRebuildPages(heGenerationRun& run)
 
 bool heGenerate(heGenerationRun& run, bool show, bool includeProjectFiles, const wxString& bookName)
 {
-    qsBusyCursor busy;
+    // A run with a progress has it set the cursor once it shows a step:
+    // setting it and setting it back cost a pass over every window each,
+    // more than short work costs.
+    std::optional<qsBusyCursor> busy;
+    if (!run.WantsProgress())
+        busy.emplace();
     heProject& project = run.Project();
     heKeptGeneration& kept = *run.Kept();
     FormatReset reset(project);

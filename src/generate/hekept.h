@@ -15,6 +15,7 @@
 #include "generate/hepagenames.h"
 #include "help/heproject.h"
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <map>
@@ -87,48 +88,43 @@ public:
         bool keyKnown = false;
         size_t key = 0;
     };
-    // What was learnt is let go by a count of rounds: the room of thousands
-    // of pages stays for the next generation, which learns them again.
+    // What was learnt of the help tree's pages, beside them in the tree's
+    // order and found through their places by address: learnt on every
+    // core at once, with no map of thousands of pages filled one by one.
     class LearntLinks
     {
     public:
+        using Places = std::vector<std::pair<const heTextEditorDocument*, size_t>>;
         // What was learnt of page since the last Clear; null when nothing.
         const PageLinks* find(const heTextEditorDocument* page) const
         {
-            const auto found = m_links.find(page);
-            return found != m_links.end() && found->second.round == m_round ? &found->second.links : nullptr;
+            if (!m_known)
+                return nullptr;
+            const auto found = std::lower_bound(m_places.begin(), m_places.end(), std::make_pair(page, size_t(0)));
+            return found != m_places.end() && found->first == page ? &m_links[found->second] : nullptr;
         }
-        void Set(const heTextEditorDocument* page, PageLinks links)
+        // Learns links, one for each page whose place places tell (in the
+        // order of the pages' addresses, see heTreePages::index).
+        void Learn(const Places& places, std::vector<PageLinks>& links)
         {
-            Held& held = m_links[page];
-            if (held.round != m_round)
-                ++m_count;
-            held.links = std::move(links);
-            held.round = m_round;
+            m_places = places;
+            m_links.swap(links);
+            m_known = true;
         }
-        void Clear()
+        // What was learnt is held until the next Learn: its room is used again.
+        void Clear() { m_known = false; }
+        bool empty() const { return !m_known || m_links.empty(); }
+        // The room the last Learn left, for the next one to fill.
+        void TakeRoom(std::vector<PageLinks>& links)
         {
-            // Pages gone are let go once they are most of the room.
-            if (m_count)
-                m_learnt = m_count;
-            if (m_links.size() > 2 * m_learnt + 1024)
-                m_links.clear();
-            ++m_round;
-            m_count = 0;
+            m_known = false;
+            m_links.swap(links);
         }
-        bool empty() const { return m_count == 0; }
-        void reserve(size_t count) { m_links.reserve(count); }
 
     private:
-        struct Held
-        {
-            PageLinks links;
-            uint64_t round = 0;
-        };
-        std::unordered_map<const heTextEditorDocument*, Held> m_links;
-        uint64_t m_round = 1;
-        size_t m_count = 0;
-        size_t m_learnt = 0;   // in the last round that learnt any
+        Places m_places;
+        std::vector<PageLinks> m_links;
+        bool m_known = false;
     };
     LearntLinks linksByPage;
     // A key of every page's output name and links as learnt, while they are.
@@ -162,6 +158,9 @@ public:
     // the help tree's pages of this generation with them, once asked for.
     hePageNames pageNames;
     std::unique_ptr<heTreePages> treePages;
+    // The room of the last walk's slots, filled again by the next walk:
+    // made anew, thousands of them were a part of every generation.
+    std::shared_ptr<void> walkRoom;
     // The tree's page output names as a set, views of pageNames, made once
     // a generation by the first step that asks.
     std::unordered_set<std::basic_string_view<wxStringCharType>> pageOutputNames;

@@ -115,6 +115,13 @@ struct PageSlot
     // Made, or failed, already: a job with neither output nor failure is none.
     bool HasJob() const { return work && (!work->job.output.empty() || !work->job.failure.empty()); }
     void LetGo() { work.reset(); }
+    // As a slot is made, keeping the room of its key for the next page's.
+    void Restart()
+    {
+        std::string room = std::move(key);
+        *this = PageSlot();
+        key = std::move(room);
+    }
 };
 
 // Copies of the run's settings lent to the threads that prepare jobs, one
@@ -659,47 +666,53 @@ void heLearnPageLinks(heGenerationRun& run)
     const heLedger& ledger = run.Ledger();
     const heTreePages& tree = heTreePagesOf(run);
     const std::vector<heTextEditorDocument*>& pages = tree.pages;
-    std::vector<heKeptGeneration::PageLinks> found(pages.size());
+    // Filled in the room the last generation learnt in, in place.
+    std::vector<heKeptGeneration::PageLinks> found;
+    kept.linksByPage.TakeRoom(found);
+    kept.linksKeyKnown = false;
+    found.resize(pages.size());
     std::vector<char> unpacked(pages.size(), 0);
     const bool keepsForNext = run.KeepsForNext();
     // Looked up and unpacked on every core; what was unpacked is kept here.
     // A run that keeps nothing for a next one keeps them packed instead:
     // unpacked, every page's links at once were a large part of its peak.
     heRunInShares(pages.size(), run.Jobs(), [&](size_t i) {
+        heKeptGeneration::PageLinks& learnt = found[i];
+        learnt = heKeptGeneration::PageLinks();
         const std::string& key = tree.names[i]->key;
         const heLedgerEntry* entry = ledger.Find(key);
-        std::string packed;
-        if (!entry || entry->failed || !heEntryLinks(*entry, packed))
+        if (!entry || entry->failed)
             return;
-        found[i].keyKnown = true;
-        found[i].key = heHashBytes(packed);
+        // Hashed where the entry holds them: copied only to be unpacked.
+        heByteReader in(entry->extra, 0, entry->extra.size());
+        size_t size = 0;
+        const char* packed = in.Bytes(size);
+        if (!in.Ok())
+            return;
+        learnt.keyKnown = true;
+        learnt.key = heHashBytes(packed, size);
         if (!keepsForNext)
         {
-            found[i].entry = entry;
+            learnt.entry = entry;
             return;
         }
         const auto held = kept.links.find(key);
         if (held != kept.links.end() && held->second)
         {
-            found[i].links = held->second;
+            learnt.links = held->second;
             return;
         }
         auto links = std::make_shared<heOutputLinks>();
-        if (heDecodeOutputLinks(packed, links->used, links->pages))
+        if (heDecodeOutputLinks(std::string(packed, size), links->used, links->pages))
         {
-            found[i].links = std::move(links);
+            learnt.links = std::move(links);
             unpacked[i] = 1;
         }
     });
-    kept.linksByPage.Clear();
-    kept.linksKeyKnown = false;
-    kept.linksByPage.reserve(pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
-    {
         if (unpacked[i])
             kept.links[tree.names[i]->key] = found[i].links;
-        kept.linksByPage.Set(pages[i], std::move(found[i]));
-    }
+    kept.linksByPage.Learn(tree.index, found);
 }
 
 namespace
@@ -875,10 +888,17 @@ Walk::Walk(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages
                                                  : m_project.GetIndexDocument()),
       m_inWalk(m_project, m_index),
       m_settings(m_project, run.Format(), &run),
-      m_ledger(run.Ledger()),
-      m_slots(pages.size())
+      m_ledger(run.Ledger())
 {
     m_settings.forBook = m_kept.collectBookOutputs && !m_settings.single;
+    // A walk over the whole tree fills the room the last one left (see
+    // Finish); SetUpSlots makes each slot as new.
+    if (m_wholeTree && m_kept.walkRoom)
+    {
+        m_slots.swap(*std::static_pointer_cast<std::vector<PageSlot>>(m_kept.walkRoom));
+        m_kept.walkRoom.reset();
+    }
+    m_slots.resize(pages.size());
 }
 
 bool Walk::Run()
@@ -910,10 +930,19 @@ void Walk::SetUpSlots()
     const std::vector<heTextEditorDocument::Neighbours> neighbours = heNeighboursOf(m_project, m_pages, m_wholeTree);
     const std::vector<uint64_t> quick =
         hePageQuickKeys(m_project, m_settings, m_run.Format(), m_pages, neighbours, m_index);
-    std::vector<const hePageName*> names(m_pages.size());
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        names[i] = &heNamesOf(m_run, *m_pages[i]);
+    // The tree's pages know their names already: not looked up again.
+    std::vector<const hePageName*> names;
+    const heTreePages* tree = m_wholeTree ? &heTreePagesOf(m_run) : nullptr;
+    if (tree && tree->pages == m_pages)
+        names = tree->names;
+    else
+    {
+        names.resize(m_pages.size());
+        for (size_t i = 0; i < m_pages.size(); ++i)
+            names[i] = &heNamesOf(m_run, *m_pages[i]);
+    }
     heRunInShares(m_pages.size(), m_run.Jobs(), [&](size_t i) {
+        m_slots[i].Restart();
         m_slots[i].page = m_pages[i];
         m_slots[i].key = names[i]->key;
         m_slots[i].entry = m_ledger.Find(m_slots[i].key);
@@ -997,6 +1026,9 @@ void Walk::SortOutParams()
 // Jobs of pages whose text is their file, made on every core for their params and judged by them.
 void Walk::MakeParamsOnEveryCore()
 {
+    // Mostly there are none: the cores are not woken for nothing.
+    if (std::find(m_params.begin(), m_params.end(), Params::MadeOnEveryCore) == m_params.end())
+        return;
     // Each thread borrows a copy of the settings: no string is shared
     // between threads.
     SettingsCopies copies(m_settings);
@@ -1245,6 +1277,10 @@ bool Walk::Finish()
     // The steps after the pages need none of what the walk knew of them.
     if (!m_run.KeepsForNext())
         m_kept.LetGo(std::make_shared<std::vector<PageSlot>>(std::move(m_slots)));
+    // Their room is kept for the next walk over the tree, once every job
+    // was taken in and let go.
+    else if (m_wholeTree && !m_stopped && m_taken == m_slots.size())
+        m_kept.walkRoom = std::make_shared<std::vector<PageSlot>>(std::move(m_slots));
     return m_ok && !m_stopped && !m_run.Cancelled();
 }
 
@@ -1272,7 +1308,13 @@ bool heUpdatePages(heGenerationRun& run, pmDocument* doc)
         return true;
     if (run.Cancelled())
         return false;
-    return UpdatePages(run, heQuickPagesOf(project, doc), doc == root);
+    // The whole tree as the steps after the walk find it, found once.
+    if (doc == root)
+    {
+        const std::vector<heTextEditorDocument*> pages = heTreePagesOf(run).pages;
+        return UpdatePages(run, pages, true);
+    }
+    return UpdatePages(run, heQuickPagesOf(project, doc), false);
 }
 
 bool heMakePageNow(heTextEditorDocument& page, std::vector<heReportItem>* said, bool force, bool* current)

@@ -6,7 +6,10 @@
 #include "generate/hebook.h"
 #include "generate/hegenerate.h"
 #include "generate/hegenrun.h"
+#include "generate/hehash.h"
 #include "generate/hekept.h"
+#include "generate/hepagenames.h"
+#include "generate/hepagewalk.h"
 #include "generate/heworkers.h"
 #include "help/heindexfile.h"
 #include "generate/hepagerun.h"
@@ -591,6 +594,86 @@ TEST_F(IncrementalBook, AfterATreeEditTheContentsAndProjectFilesAreThoseOfAFresh
             EXPECT_TRUE(qsReadBytes(stem + wxT(".hhp")) == projectFile) << charset << ", " << c.what;
             EXPECT_TRUE(entryOf(wxT(".hhc")) == contents) << charset << ", " << c.what;
         }
+    }
+}
+
+// What the window keeps of one generation's walk and of the pages' links
+// for the next follows the tree as it changes: each page is judged and its
+// links learnt as its own, never as the page that stood in its place before.
+TEST_F(IncrementalBook, WhatAWalkKeepsFollowsTheTreeAsItChanges)
+{
+    // Each page leads to another, so that the links of two pages differ.
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i]->SetText(pages[i]->GetText() + wxT("<A href=\"") +
+                          wxString::FromUTF8(Output((i * 7 + 3) % pages.size()).c_str()) + wxT("\">weiter</A>\n"));
+    ASSERT_TRUE(project->Save());
+    ASSERT_TRUE(Generate(8));
+    pmDocument* root = project->GetHelpRootNode();
+    heKeptGeneration& kept = heKeptFor(*project);
+    const auto remove = [&](size_t page) {
+        ASSERT_TRUE(pages[page]->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES));
+        pages.erase(pages.begin() + long(page));
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"pages removed", [&] { for (size_t page : {30, 10, 2}) remove(page); }},
+        {"more pages added than were removed",
+         [&] {
+             for (size_t i = 0; i < 6; ++i)
+                 pages.push_back(AddPage(root, wxString::Format(wxT("Neu %zu"), i),
+                                         wxT("<A href=\"") + wxString::FromUTF8(Output(i).c_str()) + wxT("\">zu</A>\n")));
+         }},
+        {"a page moved under another",
+         [&] {
+             pmDocument* moved = manager->DragMoveDocument(pages[4], pages[1], nullptr);
+             ASSERT_NE(moved, nullptr);
+             pages[4] = pmCheckedCast<heTextEditorDocument>(moved);
+         }},
+        {"all but a few pages removed", [&] { while (pages.size() > 3) remove(pages.size() - 1); }},
+    };
+    size_t round = 0;
+    for (const auto& c : cases)
+    {
+        c.change();
+        // One page edited and saved too: made by the generation, found
+        // current by the walk after it.
+        heTextEditorDocument* edited = pages[(5 * ++round) % pages.size()];
+        edited->SetText(edited->GetText() + wxString::Format(wxT("<P>Runde %zu</P>\n"), round));
+        ASSERT_TRUE(project->Save()) << c.what;
+        wxMilliSleep(15);
+        ASSERT_TRUE(Generate(8)) << c.what;
+        heGenerationRun run(*project, heFORMAT_WXHTML, &kept);
+        std::vector<std::string> remade;
+        size_t judged = 0;
+        run.SetListener([&](const std::string& key, const heVerdict& verdict) {
+            ++judged;
+            if (!verdict.Current())
+                remade.push_back(key);
+        });
+        ASSERT_TRUE(heUpdatePages(run)) << c.what;
+        EXPECT_EQ(judged, pages.size()) << c.what;
+        EXPECT_TRUE(remade.empty()) << c.what << ": " << remade.front();
+        heLearnPageLinks(run);
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            const heLedgerEntry* entry = kept.ledger.Find(hePageKey(*pages[i]));
+            std::string packed;
+            ASSERT_TRUE(entry && heEntryLinks(*entry, packed)) << c.what << ": " << i;
+            heOutputLinks held;
+            ASSERT_TRUE(heDecodeOutputLinks(packed, held.used, held.pages)) << c.what << ": " << i;
+            EXPECT_EQ(held.pages.size(), 1u) << c.what << ": " << i;
+            const std::shared_ptr<const heOutputLinks> learnt = heLearntLinksOf(run, *pages[i]);
+            ASSERT_NE(learnt, nullptr) << c.what << ": " << i;
+            EXPECT_EQ(learnt->pages, held.pages) << c.what << ": " << i;
+            size_t key = 0;
+            EXPECT_TRUE(heLinksKeyOf(run, *pages[i], key)) << c.what << ": " << i;
+            EXPECT_EQ(key, heHashBytes(packed)) << c.what << ": " << i;
+        }
+        kept.EndGeneration();
     }
 }
 
