@@ -606,6 +606,8 @@ TEST_F(IncrementalBook, WhatAWalkKeepsFollowsTheTreeAsItChanges)
     for (size_t i = 0; i < pages.size(); ++i)
         pages[i]->SetText(pages[i]->GetText() + wxT("<A href=\"") +
                           wxString::FromUTF8(Output((i * 7 + 3) % pages.size()).c_str()) + wxT("\">weiter</A>\n"));
+    for (heTextEditorDocument* page : pages)
+        page->SetModified(true);
     ASSERT_TRUE(project->Save());
     ASSERT_TRUE(Generate(8));
     pmDocument* root = project->GetHelpRootNode();
@@ -640,9 +642,10 @@ TEST_F(IncrementalBook, WhatAWalkKeepsFollowsTheTreeAsItChanges)
     {
         c.change();
         // One page edited and saved too: made by the generation, found
-        // current by the walk after it.
+        // current by the walk after it, as every page whose text is its file.
         heTextEditorDocument* edited = pages[(5 * ++round) % pages.size()];
         edited->SetText(edited->GetText() + wxString::Format(wxT("<P>Runde %zu</P>\n"), round));
+        edited->SetModified(true);
         ASSERT_TRUE(project->Save()) << c.what;
         wxMilliSleep(15);
         ASSERT_TRUE(Generate(8)) << c.what;
@@ -651,8 +654,9 @@ TEST_F(IncrementalBook, WhatAWalkKeepsFollowsTheTreeAsItChanges)
         size_t judged = 0;
         run.SetListener([&](const std::string& key, const heVerdict& verdict) {
             ++judged;
-            if (!verdict.Current())
-                remade.push_back(key);
+            // Text the project holds unsaved is made from memory each time.
+            if (!verdict.Current() && verdict.remake != heRemake::InMemory)
+                remade.push_back(key + ": " + std::string(heDescribeVerdict(verdict, key).utf8_str()));
         });
         ASSERT_TRUE(heUpdatePages(run)) << c.what;
         EXPECT_EQ(judged, pages.size()) << c.what;
