@@ -431,8 +431,10 @@ TEST_F(IncrementalBook, AfterEachChangeOfTheTreeAnEditIsInTheBookAsFromScratch)
 }
 
 // What the window's ledger keeps of the book and of its list of files
-// (which the command line's next run makes the book from) is, after each
-// change, what a run that kept nothing before records.
+// (which the command line's next run makes the book from), and the names its
+// reference check was judged on, are, after each change, what a run that
+// kept nothing before records: the window's names of the book, kept and
+// filled again in place, grow, shrink and stand as a fresh run's.
 TEST_F(IncrementalBook, TheWindowRecordsTheBookAsARunOfItsOwnDoes)
 {
     const wxString epoch = wxT("1700000000");
@@ -468,9 +470,30 @@ TEST_F(IncrementalBook, TheWindowRecordsTheBookAsARunOfItsOwnDoes)
              pages[12]->SetFilename(to);
              ASSERT_TRUE(project->Save());
          }},
+        {"two pages removed", [&] {
+             for (const size_t page : {30, 4})
+             {
+                 ASSERT_TRUE(pages[page]->DeleteDocument(pmDELETE_OBJECTS | pmDELETE_FILES));
+                 pages.erase(pages.begin() + long(page));
+             }
+             ASSERT_TRUE(project->Save());
+         }},
+        {"nothing changed since the removal", [] {}},
+        {"a page added at the top", [&] {
+             heTextEditorDocument* added = AddPage(root, wxT("Erste „neu“"), wxT("<P>Vorne 前</P>\n"));
+             ASSERT_NE(added, nullptr);
+             pmDocument* moved = manager->DragMoveDocument(added, root, pages[0]);
+             ASSERT_NE(moved, nullptr);
+             pages.insert(pages.begin(), pmCheckedCast<heTextEditorDocument>(moved));
+         }},
     };
     const std::string bookKey = "book:" + std::string(book.utf8_str());
     const std::string filesKey = "files:" + std::to_string(heFORMAT_WXHTML);
+    const std::string checkKey = "check:" + std::to_string(heFORMAT_WXHTML);
+    const auto checkOf = [&checkKey](heLedger& ledger) {
+        const heLedgerEntry* entry = ledger.Find(checkKey);
+        return entry ? entry->params : size_t(0);
+    };
     const auto extraOf = [](heLedger& ledger, const std::string& key) {
         const heLedgerEntry* entry = ledger.Find(key);
         return entry ? entry->extra : std::string("(none)");
@@ -486,6 +509,7 @@ TEST_F(IncrementalBook, TheWindowRecordsTheBookAsARunOfItsOwnDoes)
         heKeptGeneration& window = heKeptFor(*project);
         const std::string windowBook = extraOf(window.ledger, bookKey);
         const std::string windowFiles = extraOf(window.ledger, filesKey);
+        const size_t windowCheck = checkOf(window.ledger);
         heKeptGeneration alone(false);
         {
             heGenerationRun run(*project, heFORMAT_WXHTML, &alone);
@@ -494,6 +518,8 @@ TEST_F(IncrementalBook, TheWindowRecordsTheBookAsARunOfItsOwnDoes)
         }
         EXPECT_TRUE(windowBook == extraOf(alone.ledger, bookKey)) << c.what;
         EXPECT_TRUE(windowFiles == extraOf(alone.ledger, filesKey)) << c.what;
+        EXPECT_NE(windowCheck, 0u) << c.what;
+        EXPECT_EQ(windowCheck, checkOf(alone.ledger)) << c.what;
         heBookExtra extra;
         ASSERT_TRUE(heReadBookExtra(windowBook, extra)) << c.what;
         EXPECT_EQ(extra.charset, project->GetCHMContentsEncoding()) << c.what;
