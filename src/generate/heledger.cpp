@@ -152,6 +152,26 @@ uint32_t heLedger::File(const std::string& path, bool follow)
     return at;
 }
 
+void heLedger::ReserveFiles(size_t followed, size_t plain)
+{
+    const size_t want = m_files.size() + followed + plain;
+    // Grown as push_back would grow it, so that small runs one after
+    // another do not each move every row.
+    if (want > m_files.capacity())
+    {
+        m_files.reserve(std::max(want, 2 * m_files.capacity()));
+        m_now.reserve(m_files.capacity());
+    }
+    const std::pair<std::unordered_map<std::string, uint32_t>*, size_t> wants[] = {{&m_fileIndex[1], followed},
+                                                                                     {&m_fileIndex[0], plain}};
+    for (const auto& [index, more] : wants)
+    {
+        const size_t need = index->size() + more;
+        if (need > size_t(float(index->bucket_count()) * index->max_load_factor()))
+            index->reserve(std::max(need, 2 * index->size()));
+    }
+}
+
 namespace
 {
 // path in the file system's bytes, into a buffer of the thread's own. Most

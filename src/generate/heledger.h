@@ -150,6 +150,9 @@ public:
     // the path itself is the file (an output, which must be no link).
     uint32_t File(const std::string& path, bool follow);
     uint32_t File(const wxString& path, bool follow);
+    // Room for about this many more files of each kind (links followed or
+    // not) before a run adds them one by one: the table grows once.
+    void ReserveFiles(size_t followed, size_t plain);
     // The row of path when the table has one; UINT32_MAX else. Safe on any
     // number of threads between calls that change the ledger.
     uint32_t FindFile(const wxString& path, bool follow) const;

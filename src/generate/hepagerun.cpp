@@ -195,6 +195,25 @@ hePageResult Failure(hePageResult& result, const wxString& reason)
     return std::move(result);
 }
 
+// Appends what fd reads until it has want bytes or meets the end; false on a read error.
+bool ReadUpTo(int fd, std::string& bytes, size_t want)
+{
+    char piece[65536];
+    while (bytes.size() < want)
+    {
+        const size_t room = std::min(sizeof piece, want - bytes.size());
+        const ssize_t n = read(fd, piece, room);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        bytes.append(piece, size_t(n));
+    }
+    return true;
+}
+
 // Reads the whole source, with the stamp of what was read: a source changed
 // while it was read has no state that was read, and is not noted.
 bool ReadSource(const wxString& path, std::string& bytes, hePageResult& result)
@@ -208,21 +227,18 @@ bool ReadSource(const wxString& path, std::string& bytes, hePageResult& result)
     {
         bytes.clear();
         bytes.reserve(size_t(before.st_size));
-        char piece[65536];
-        for (;;)
-        {
-            const ssize_t n = read(fd, piece, sizeof piece);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                ok = false;
-            if (n <= 0)
-                break;
-            bytes.append(piece, size_t(n));
-        }
+        // As many bytes as the file held when looked at, then no read for
+        // the end: a file unchanged since holds no more.
+        ok = ReadUpTo(fd, bytes, size_t(before.st_size));
     }
     struct stat after;
-    const bool still = ok && fstat(fd, &after) == 0 && heStampOf(after) == heStampOf(before);
+    bool still = ok && fstat(fd, &after) == 0 && heStampOf(after) == heStampOf(before);
+    if (ok && (!still || bytes.size() != size_t(before.st_size) || before.st_size == 0))
+    {
+        // Changed meanwhile, or no size to go by (a file of the kernel's): read to its end.
+        ok = ReadUpTo(fd, bytes, SIZE_MAX);
+        still = still && ok && fstat(fd, &after) == 0 && heStampOf(after) == heStampOf(before);
+    }
     close(fd);
     if (!ok)
         return false;

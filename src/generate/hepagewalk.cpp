@@ -288,10 +288,16 @@ std::vector<uint64_t> hePageQuickKeys(heProject& project, const hePageRunSetting
 
 namespace
 {
+// The most definitions heTextEditorDocument::MakeDefines gives a page.
+const size_t kPageDefines = 20;
+
 // A page's definitions as the preprocessor takes them.
 std::vector<std::string> DefinesOf(heTextEditorDocument& page, const heTextEditorDocument::Neighbours& neighbours)
 {
+    // Room for every definition a page has: the arrays are not grown step by step.
     wxArrayString names, values;
+    names.Alloc(kPageDefines);
+    values.Alloc(kPageDefines);
     page.MakeDefines(names, values, neighbours);
     std::vector<std::string> defines;
     defines.reserve(names.size());
@@ -1143,6 +1149,11 @@ void Walk::LeaveJobsToWorkers()
 // Pages made on the workers and taken in here in page order: what a writer sees is the same with any number of them.
 void Walk::MakeAndTake()
 {
+    // Each page made adds its source and output to the ledger's files, and
+    // its output again as the book reads it.
+    const size_t making =
+        size_t(std::count_if(m_slots.begin(), m_slots.end(), [](const PageSlot& slot) { return slot.make; }));
+    m_ledger.ReserveFiles(making * (m_kept.collectBookOutputs ? 2 : 1), making);
     heRunInOrder(
         m_slots.size(), m_jobs, size_t(m_jobs) * 128, [this](size_t i) { return Prepare(i); },
         [this](size_t i) { Make(i); }, [this](size_t i) { return Take(i); });

@@ -430,8 +430,11 @@ public:
     void ReportOpenLevels();
     // The first file the name opens in the search order; refused tells that
     // it was there but lies outside the folder reads are kept in.
-    FILE* OpenInclude(const std::string& name, std::string& path, bool& refused);
-    bool LiesBelowReadRoot(const std::string& path, FILE* f) const;
+    // identity: what fstat said of the file opened, when identified.
+    FILE* OpenInclude(const std::string& name, std::string& path, bool& refused, FileIdentity& identity,
+                      bool& identified);
+    // known: the file's identity when already looked at.
+    bool LiesBelowReadRoot(const std::string& path, FILE* f, const FileIdentity* known = nullptr) const;
     bool LiesBelowReadRootNow(const std::string& path, FILE* f) const;
 
     // --- files included at the top level, kept across runs (gpp_cache.cpp)

@@ -768,12 +768,12 @@ bool IdentityOf(FILE* f, FileIdentity& identity)
 }
 }   // namespace
 
-bool Engine::LiesBelowReadRoot(const std::string& path, FILE* f) const
+bool Engine::LiesBelowReadRoot(const std::string& path, FILE* f, const FileIdentity* known) const
 {
     if (m_readRoot.empty())
         return false;
     FileIdentity opened;
-    const bool identified = m_cache && IdentityOf(f, opened);
+    const bool identified = m_cache && (known ? (opened = *known, true) : IdentityOf(f, opened));
     const std::string key = m_readRoot + '\0' + path;
     if (identified)
     {
@@ -804,9 +804,11 @@ bool Engine::LiesBelowReadRootNow(const std::string& path, FILE* f) const
            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-FILE* Engine::OpenInclude(const std::string& name, std::string& path, bool& refused)
+FILE* Engine::OpenInclude(const std::string& name, std::string& path, bool& refused, FileIdentity& identity,
+                          bool& identified)
 {
     refused = false;
+    identified = false;
     bool stop = false;
     auto tryOpen = [&](const std::string& p) -> FILE* {
         if (stop)
@@ -814,7 +816,10 @@ FILE* Engine::OpenInclude(const std::string& name, std::string& path, bool& refu
         FILE* f = std::fopen(p.c_str(), "rb");
         if (m_settings && m_settings->looked)
             m_settings->looked(m_settings->lookedUser, p.c_str(), f != nullptr);
-        if (f && m_readsKept && !LiesBelowReadRoot(p, f))
+        // Looked at once: the check below the read root and the include
+        // cache ask the same of the file opened.
+        identified = f && m_cache && m_readsKept && IdentityOf(f, identity);
+        if (f && m_readsKept && !LiesBelowReadRoot(p, f, identified ? &identity : nullptr))
         {
             // What the name finds first is what it means: no other folder is
             // tried in its place.
@@ -866,7 +871,9 @@ bool Engine::DoInclude(const std::string& name, int line)
 {
     std::string path;
     bool refused = false;
-    FILE* f = OpenInclude(name, path, refused);
+    FileIdentity identity;
+    bool opened = false;
+    FILE* f = OpenInclude(name, path, refused, identity, opened);
     if (!f)
     {
         // Told at the line of the #include, where the writer has to look.
@@ -894,9 +901,8 @@ bool Engine::DoInclude(const std::string& name, int line)
     // be known from an earlier run.
     IncludeRecord* record = nullptr;
     std::string bytes;
-    FileIdentity identity;
     const bool cached = m_cache && !m_recording && m_depth == 1 && C->out == &m_mainOut;
-    const bool identified = cached && IdentityOf(f, identity);
+    const bool identified = cached && (opened || IdentityOf(f, identity));
     auto known = cached ? m_cache->records.find(path) : std::map<std::string, IncludeRecord>::iterator();
     // The same file unchanged since it was recorded is not read again; any
     // other is read and compared.

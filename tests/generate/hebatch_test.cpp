@@ -274,6 +274,36 @@ TEST_F(LedgerRun, TheLedgerIsKeptKnowingTheFilesItsRunRead)
     }
 }
 
+// A page source is read whole at any size, a read piece's size and either
+// side of it among them, and an empty one too: the ledger keeps the hash of
+// every byte the file holds, as a later run reading it all compares.
+TEST_F(LedgerRun, APageSourceIsReadWholeAtEverySize)
+{
+    const std::string line = "<P>Zeile</P>\n";
+    for (const size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(200000)})
+    {
+        std::string bytes;
+        while (bytes.size() < size)
+            bytes += line;
+        bytes.resize(size, '\n');
+        const wxString source = plain->GetFullPath();
+        ASSERT_TRUE(qsWriteBytes(source, bytes)) << size;
+        FullRun();
+        heLedger ledger;
+        ASSERT_TRUE(heLoadLedger(request.projectFile, ledger)) << size;
+        bool found = false;
+        ledger.ForEach([&](const std::string&, const heLedgerEntry& entry) {
+            for (const heLedgerUse& use : entry.uses)
+                if (use.kind == heLedgerUse::Read && ledger.PathOf(use.file) == std::string(source.fn_str()))
+                {
+                    found = true;
+                    EXPECT_EQ(use.hash, heHashBytes(bytes)) << size;
+                }
+        });
+        EXPECT_TRUE(found) << size;
+    }
+}
+
 // The book written again over the ledger of the run before, its keyword
 // index taken from the previous book while that holds what the file makes
 // now, is byte for byte the book a writer with no previous book and no

@@ -535,6 +535,37 @@ TEST(LedgerFile, AFileReadAheadIsTakenOnlyWhileItStandsAsItWasRead)
     }
 }
 
+// Room made for files before a run adds them, more or less than it adds,
+// changes no row: the table and its twins are those of one grown file by file.
+TEST(LedgerFile, RoomMadeForFilesLeavesTheTableAsOneGrownFileByFile)
+{
+    const auto fill = [](heLedger& ledger, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+        {
+            const std::string path = "/p/page-" + std::to_string(i % 40) + ".htm";
+            ledger.Read(ledger.File(path, i % 3 == 0), heFileStamp(), i, timespec{});
+        }
+    };
+    heLedger grown;
+    fill(grown, 0, 120);
+    for (const size_t room : {size_t(0), size_t(1), size_t(7), size_t(1000)})
+    {
+        heLedger reserved;
+        fill(reserved, 0, 30);
+        reserved.ReserveFiles(room, room / 2);
+        fill(reserved, 30, 60);
+        reserved.ReserveFiles(room / 3, room);
+        fill(reserved, 60, 120);
+        EXPECT_EQ(reserved.Encode(), grown.Encode()) << room;
+        for (size_t i = 0; i < 40; ++i)
+            for (const bool follow : {false, true})
+            {
+                const wxString path = wxString::Format(wxT("/p/page-%zu.htm"), i);
+                EXPECT_EQ(reserved.FindFile(path, follow), grown.FindFile(path, follow)) << room << " " << i;
+            }
+    }
+}
+
 TEST(LedgerFile, APathLookedAtTheOtherWayTakesOnlyAPlainFileFoundAtThePathItself)
 {
     qsTempDir dir;
