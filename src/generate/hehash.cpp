@@ -54,13 +54,14 @@ inline uint64_t Finish(uint64_t seed, const unsigned char* p, size_t size, uint6
     return Mix(seed ^ kP0, total ^ kP1);
 }
 
-// Reads size bytes at most, as many as there are; false on a read error.
-bool ReadFull(int fd, unsigned char* into, size_t size, size_t& got)
+} // namespace
+
+bool heReadFull(int fd, void* into, size_t size, size_t& got)
 {
     got = 0;
     while (got < size)
     {
-        const ssize_t n = read(fd, into + got, size - got);
+        const ssize_t n = read(fd, static_cast<char*>(into) + got, size - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -71,7 +72,6 @@ bool ReadFull(int fd, unsigned char* into, size_t size, size_t& got)
     }
     return true;
 }
-} // namespace
 
 size_t heHashMore(size_t h, const void* data, size_t size)
 {
@@ -166,7 +166,7 @@ bool heHashOpenFile(int fd, size_t& hash)
     for (;;)
     {
         size_t got = 0;
-        if (!ReadFull(fd, piece, kPiece, got))
+        if (!heReadFull(fd, piece, kPiece, got))
             return false;
         total += got;
         if (got < kPiece)

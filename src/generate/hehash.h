@@ -61,5 +61,8 @@ private:
 bool heHashFile(const wxString& path, size_t& hash);
 bool heHashFileAt(const char* path, bool followLinks, size_t& hash);
 bool heHashOpenFile(int fd, size_t& hash);
+// Reads size bytes at most into into, as many as fd has (got); false on a
+// read error.
+bool heReadFull(int fd, void* into, size_t size, size_t& got);
 
 #endif

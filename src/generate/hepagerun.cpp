@@ -202,14 +202,12 @@ bool ReadUpTo(int fd, std::string& bytes, size_t want)
     while (bytes.size() < want)
     {
         const size_t room = std::min(sizeof piece, want - bytes.size());
-        const ssize_t n = read(fd, piece, room);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        size_t got = 0;
+        if (!heReadFull(fd, piece, room, got))
             return false;
-        if (n == 0)
+        bytes.append(piece, got);
+        if (got < room)
             break;
-        bytes.append(piece, size_t(n));
     }
     return true;
 }
