@@ -46,6 +46,17 @@ std::vector<uint32_t> AskedOf(size_t i)
     return names;
 }
 
+// A project file's place in a folder of its own, its ledger under a cache
+// folder of its own.
+struct LedgerProject
+{
+    qsTempDir dir;
+    qsTempDir cache;
+    const wxString cachePath = cache.Path();
+    qsEnvGuard cacheGuard{wxT("XDG_CACHE_HOME"), &cachePath};
+    const wxString project = dir.Path() + wxString::FromUTF8("/Projekt „Größe“ 项目.qsx");
+};
+
 // A ledger of rows files and entries entries, with names and words in
 // German, Chinese and with typographic quotes.
 heLedger MakeLedger(const wxString& folder, size_t rows, size_t entries)
@@ -238,11 +249,9 @@ TEST(LedgerFile, AByteChangedAnywhereIsRefusedWhole)
 
 TEST(LedgerFile, SavedOnThisThreadOrAsideItIsWholeOrTheOneBeforeStays)
 {
-    qsTempDir dir;
-    qsTempDir cache;
-    const wxString cachePath = cache.Path();
-    qsEnvGuard cacheGuard(wxT("XDG_CACHE_HOME"), &cachePath);
-    const wxString project = dir.Path() + wxString::FromUTF8("/Projekt „Größe“ 项目.qsx");
+    LedgerProject at;
+    const qsTempDir& dir = at.dir;
+    const wxString& project = at.project;
     ASSERT_TRUE(qsWriteBytes(project, "<project/>"));
     const std::string before = MakeLedger(dir.Path(), 3, 5).Encode();
     struct Case
@@ -417,11 +426,9 @@ TEST(LedgerFile, APartCutShortOrAppendedOutOfTurnIsRefusedWhole)
 
 TEST(LedgerFile, ASmallChangeIsAppendedToTheFileReadOnlyWhileItIsTheOneRead)
 {
-    qsTempDir dir;
-    qsTempDir cache;
-    const wxString cachePath = cache.Path();
-    qsEnvGuard cacheGuard(wxT("XDG_CACHE_HOME"), &cachePath);
-    const wxString project = dir.Path() + wxString::FromUTF8("/Projekt „Größe“ 项目.qsx");
+    LedgerProject at;
+    const qsTempDir& dir = at.dir;
+    const wxString& project = at.project;
     ASSERT_TRUE(qsWriteBytes(project, "<project/>"));
     const struct
     {
