@@ -382,6 +382,23 @@ enum class BookItemKind
     Compressed   // data made in this run
 };
 
+// The hash of the file at path while it holds what it held at stamp;
+// nothing when it changed or could not be read whole.
+std::optional<uint64_t> HashAtStamp(const char* path, const heFileStamp& stamp)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat before, after;
+    size_t hash = 0;
+    const bool ok = fstat(fd, &before) == 0 && heStampOf(before) == stamp && heHashOpenFile(fd, hash) &&
+                    fstat(fd, &after) == 0 && heStampOf(after) == stamp;
+    close(fd);
+    if (!ok)
+        return std::nullopt;
+    return uint64_t(hash);
+}
+
 struct BookItem
 {
     std::string name;                          // as the archive stores it
@@ -452,10 +469,29 @@ public:
     BookWrite(heGenerationRun& run, const wxString& archive, const std::vector<heArchiveEntry>& entries,
               const qsFolderBounds& readFrom)
         : m_run(run), m_archive(archive), m_entries(entries), m_readFrom(readFrom), m_kept(*run.Kept()),
-          m_ledger(run.Ledger()), m_jobs(run.Jobs()), m_count(entries.size()), m_items(m_count),
-          m_keptBook(m_kept.Book()), m_previous(m_keptBook ? *m_keptBook : m_alone)
+          m_ledger(run.Ledger()), m_jobs(run.Jobs()), m_count(entries.size()), m_keptBook(m_kept.Book()),
+          m_previous(m_keptBook ? *m_keptBook : m_alone)
     {
+        // The window's items are made in the room its last book left:
+        // thousands of them made in fresh memory were a part of every book.
+        if (m_run.KeepsForNext() && m_kept.bookRoom)
+        {
+            m_items.swap(*std::static_pointer_cast<std::vector<BookItem>>(m_kept.bookRoom));
+            m_kept.bookRoom.reset();
+        }
+        m_items.resize(m_count);
     }
+
+    ~BookWrite()
+    {
+        if (!m_run.KeepsForNext())
+            return;
+        m_items.clear();
+        m_kept.bookRoom = std::make_shared<std::vector<BookItem>>(std::move(m_items));
+    }
+
+    BookWrite(const BookWrite&) = delete;
+    BookWrite& operator=(const BookWrite&) = delete;
 
     // A book that is a link or lies outside the project folder is not read.
     // One kept from the run before is taken while it is, by its stamp, the
@@ -799,13 +835,20 @@ private:
     {
         uint64_t hash = 0, device = 0, inode = 0, size = 0;
         heFileStamp stamp;
-        if (!writer.Written(hash, device, inode, size) || !heFileStampOf(m_archive, false, stamp) ||
+        const bool hashed = writer.Written(hash, device, inode, size);
+        if ((!hashed && !writer.WrittenTo(device, inode, size)) || !heFileStampOf(m_archive, false, stamp) ||
             uint64_t(stamp.device) != device || uint64_t(stamp.inode) != inode || uint64_t(stamp.size) != size)
             return;
         m_written->stamp = stamp;
         m_written->hash = hash;
         m_written->takenBy = heCoarseNow();
         m_written->known = true;
+        // Read while the steps after the book go on: a large book takes a
+        // while to hash.
+        if (!hashed)
+            m_written->hashComing = std::async(std::launch::async, [path = std::string(m_archive.fn_str()), stamp] {
+                return HashAtStamp(path.c_str(), stamp);
+            });
     }
 
     // Tells what became of entry i when it could not be taken.
@@ -1202,9 +1245,14 @@ void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::st
         }).share();
 }
 
-void heForgetBookFile(heGenerationRun& run, const wxString& output)
+void heNoteBookFileZipped(heGenerationRun& run, const wxString& output, std::shared_ptr<const heZipData> zipped)
 {
-    run.Kept()->bookOutputs.coming.erase(std::string(output.utf8_str()));
+    heKeptGeneration& kept = *run.Kept();
+    if (!kept.collectBookOutputs)
+        return;
+    std::promise<std::shared_ptr<const heZipData>> ready;
+    ready.set_value(std::move(zipped));
+    kept.bookOutputs.coming[std::string(output.utf8_str())] = ready.get_future().share();
 }
 
 namespace

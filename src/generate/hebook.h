@@ -19,6 +19,7 @@
 #include <ctime>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -171,13 +172,16 @@ struct heIndexReadAhead;
 
 // What the book's writer knows of the file it just put in place: the hash of
 // its bytes and its stamp, taken when the coarse clock read takenBy. Not
-// known (the file is read to know it) when the book was left as it was, or
-// part of it was copied from the previous one inside the system.
+// known (the file is read to know it) when the book was left as it was.
+// When part of it was copied from the previous one inside the system, its
+// bytes went by unseen: the hash is coming from a thread that reads the
+// file at that stamp (nothing when it is no longer there to read).
 struct heBookWritten
 {
     bool known = false;
     heFileStamp stamp;
     uint64_t hash = 0;
+    std::future<std::optional<uint64_t>> hashComing;
     timespec takenBy{};
     // Each entry's row in the ledger, found by the writer (UINT32_MAX for a
     // made one).
@@ -244,7 +248,7 @@ std::shared_ptr<const heIndexFile> heReadKeywordIndexFile(heGenerationRun& run, 
 // A made file of the book, written just now (or about to be): compressed on
 // a thread of its own while the other steps go on.
 void heNoteBookFileWritten(heGenerationRun& run, const wxString& output, std::string bytes);
-// The same let go, when the file was not written after all.
-void heForgetBookFile(heGenerationRun& run, const wxString& output);
+// The same, compressed already.
+void heNoteBookFileZipped(heGenerationRun& run, const wxString& output, std::shared_ptr<const heZipData> zipped);
 
 #endif

@@ -806,7 +806,7 @@ std::string BookExtra(heGenerationRun& run, const wxArrayString& bookNames, bool
 // bookNames receives the names of its entries (the window's kept ones,
 // in the window); check is started on them once they are known.
 bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bool withIndex,
-              wxArrayString& bookNames, CheckAhead& check)
+              wxArrayString& bookNames, CheckAhead& check, heBookWritten& written)
 {
     heProject& project = run.Project();
     const wxString bookPath = project.GetBookPath();
@@ -819,7 +819,6 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
     std::vector<heArchiveEntry> alone;
     std::vector<heArchiveEntry>& entries = run.KeepsForNext() ? run.Kept()->bookEntries : alone;
     std::vector<uint64_t> hashes;
-    heBookWritten written;
     {
         heGenerationRun::Collect collect(run, said);
         heMakeBookEntries(run, withIndex, names, entries);
@@ -836,7 +835,7 @@ bool BookStep(heGenerationRun& run, const wxArrayString& names, bool leftOut, bo
         return false;
     }
     heRecordBook(run, key, params, entries, hashes, bookPath, std::move(said),
-                 BookExtra(run, bookNames, withIndex), leftOut, written);
+                 BookExtra(run, bookNames, withIndex), leftOut, written, true);
     // What was made for this book only is not held until the next.
     for (heArchiveEntry& one : entries)
         if (one.made)
@@ -877,7 +876,7 @@ bool SingleFile(heGenerationRun& run)
 void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
                   const std::vector<heArchiveEntry>& entries, const std::vector<uint64_t>& hashes,
                   const wxString& bookPath, std::vector<heReportItem> said, std::string extra, bool failed,
-                  const heBookWritten& written)
+                  heBookWritten& written, bool later)
 {
     heLedger& ledger = run.Ledger();
     heLedgerEntry& made = ledger.Start(key);
@@ -900,12 +899,36 @@ void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
     if (written.known)
     {
         const uint32_t file = ledger.File(bookPath, false);
-        ledger.Wrote(file, written.stamp, written.hash, written.takenBy);
         made.uses.push_back({file, heLedgerUse::Written, written.hash});
+        if (!written.hashComing.valid())
+            ledger.Wrote(file, written.stamp, written.hash, written.takenBy);
     }
     else
         NoteWritten(ledger, made, bookPath);
     made.extra = std::move(extra);
+    if (!later)
+        heSettleBook(run, key, bookPath, written);
+}
+
+void heSettleBook(heGenerationRun& run, const std::string& key, const wxString& bookPath, heBookWritten& written)
+{
+    if (!written.hashComing.valid())
+        return;
+    const std::optional<uint64_t> hash = written.hashComing.get();
+    heLedger& ledger = run.Ledger();
+    heLedgerEntry* made = ledger.Find(key);
+    if (!made)
+        return;
+    const uint32_t file = ledger.File(bookPath, false);
+    if (!hash)
+    {
+        made->failed = true;
+        return;
+    }
+    ledger.Wrote(file, written.stamp, *hash, written.takenBy);
+    for (heLedgerUse& use : made->uses)
+        if (use.kind == heLedgerUse::Written && use.file == file)
+            use.hash = *hash;
 }
 
 size_t heSettingsAndTreeKey(heProject& project)
@@ -1021,29 +1044,30 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
     // The project file asks only what the pages use.
     const auto links = [&run](const heTextEditorDocument& page) { return heUsedLinksOf(run, page); };
     const heOutputNameProvider names = TreeNames(run);
-    // The contents made while the pages were, or are still being made.
+    // It is made while the contents made with the pages may still be
+    // coming; they are written after it, as they always are.
+    const bool projectFile = project.GenerateHHPFile(code, run, links, names);
     if (!kept.contentsAhead && kept.contentsComing.valid())
         kept.contentsAhead = kept.contentsComing.get();
     kept.contentsComing = {};
-    // Contents taken as they were made are compressed for the book while
-    // the project file is made, and written after it, as any are.
-    wxString contentsPath;
-    std::string contents;
-    if (kept.contentsAhead &&
-        project.HHCBytesAhead(code, topics, ids, *kept.contentsAhead, contentsPath, contents))
+    const std::shared_ptr<heKeptGeneration::ContentsFile> file = std::move(kept.contentsFile);
+    if (!projectFile)
+        return false;
+    // Made whole with the entries, from the same tree and topics: written
+    // as it is, and the book takes its compressed form.
+    if (kept.contentsAhead && file && !file->path.empty() &&
+        kept.contentsAhead->Matches(code, project.GetHelpRootNode(), topics, ids))
     {
         kept.contentsAhead.reset();
-        if (kept.collectBookOutputs)
-            heNoteBookFileWritten(run, contentsPath, contents);
-        if (project.GenerateHHPFile(code, run, links, names) &&
-            run.WriteOutput(contentsPath, contents.data(), contents.size()))
-            return true;
-        // Not written: the book takes nothing of it.
-        heForgetBookFile(run, contentsPath);
-        return false;
+        if (!run.WriteOutput(file->path, file->bytes.data(), file->bytes.size()))
+            return false;
+        if (file->zipped)
+            heNoteBookFileZipped(run, file->path, file->zipped);
+        else
+            heNoteBookFileWritten(run, file->path, std::move(file->bytes));
+        return true;
     }
-    return project.GenerateHHPFile(code, run, links, names) &&
-           project.GenerateHHCFile(code, topics, ids, run, std::move(kept.contentsAhead),
+    return project.GenerateHHCFile(code, topics, ids, run, std::move(kept.contentsAhead),
                                    [&run](const wxString& path, std::string bytes) {
                                        heNoteBookFileWritten(run, path, std::move(bytes));
                                    },
@@ -1120,10 +1144,15 @@ bool BookAndCheck(heGenerationRun& run, const wxArrayString& names, bool leftOut
     if (!run.KeepsForNext())
         malloc_trim(0);
 #endif
-    const bool archived = BookStep(run, names, leftOut, withIndex, bookNames, check);
+    heBookWritten written;
+    const bool archived = BookStep(run, names, leftOut, withIndex, bookNames, check, written);
     LetGoBookOutputs(run);
     if (archived)
         CheckStep(run, &bookNames, &check);
+    // The book's hash, when it is read after the book was written, is
+    // taken in once the check is done.
+    const wxString bookPath = run.Project().GetBookPath();
+    heSettleBook(run, "book:" + Utf8(bookPath), bookPath, written);
     return archived;
 }
 } // namespace

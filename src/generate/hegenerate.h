@@ -39,11 +39,17 @@ bool heMakeGeneratedFiles(heGenerationRun& run, const wxString& indexFile, bool&
 // hash of each entry's bytes as the book took them; 0 where not known),
 // with its params, what writing it said and what the step keeps beside.
 // failed: a book made again whatever it finds next time. written: what the
-// writer knows of the book, which is read back where it knows nothing.
+// writer knows of the book, which is read back where it knows nothing; a
+// hash still coming is waited for unless later says it is taken in later,
+// by heSettleBook.
 void heRecordBook(heGenerationRun& run, const std::string& key, size_t params,
                   const std::vector<heArchiveEntry>& entries, const std::vector<uint64_t>& hashes,
                   const wxString& bookPath, std::vector<heReportItem> said, std::string extra, bool failed,
-                  const heBookWritten& written = heBookWritten());
+                  heBookWritten& written, bool later = false);
+// Takes in the hash of the book at bookPath recorded under key, once it has
+// come; a book that could not be read at the stamp it was written with is
+// made again next time.
+void heSettleBook(heGenerationRun& run, const std::string& key, const wxString& bookPath, heBookWritten& written);
 
 // Brings the page outputs up to date (forced: made afresh), as the window's
 // Rebuild and a batch run's -r do.

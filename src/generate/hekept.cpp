@@ -61,6 +61,7 @@ void heKeptGeneration::EndGeneration()
     indexAhead.reset();
     contentsAhead.reset();
     contentsComing = {};
+    contentsFile.reset();
     indexFileKey.clear();
     indexFileRead.reset();
     linksByPage.Clear();

@@ -70,6 +70,16 @@ public:
     std::shared_ptr<heContentsAhead> contentsAhead;
     // The same while they are still being made.
     std::shared_future<std::shared_ptr<heContentsAhead>> contentsComing;
+    // The book's contents file made whole on the same thread, with its
+    // compressed form for the book, once contentsComing is ready; its path
+    // is empty when it was not made so.
+    struct ContentsFile
+    {
+        wxString path;
+        std::string bytes;
+        std::shared_ptr<const heZipData> zipped;
+    };
+    std::shared_ptr<ContentsFile> contentsFile;
     // What the reference check of each output format judged last.
     std::map<int, std::shared_ptr<heReferenceMemory>> references;
     // The links of page outputs unpacked from the ledger, by output.
@@ -161,6 +171,8 @@ public:
     // The room of the last walk's slots, filled again by the next walk:
     // made anew, thousands of them were a part of every generation.
     std::shared_ptr<void> walkRoom;
+    // The same of the book writer's items.
+    std::shared_ptr<void> bookRoom;
     // The tree's page output names as a set, views of pageNames, made once
     // a generation by the first step that asks.
     std::unordered_set<std::basic_string_view<wxStringCharType>> pageOutputNames;

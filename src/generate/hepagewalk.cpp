@@ -909,6 +909,8 @@ Walk::Walk(heGenerationRun& run, const std::vector<heTextEditorDocument*>& pages
 
 bool Walk::Run()
 {
+    // The contents need nothing the walk finds: they are made from its start.
+    StartContentsAhead();
     SetUpSlots();
     FindSharedOutputs();
     if (m_kept.collectBookOutputs)
@@ -920,7 +922,6 @@ bool Walk::Run()
     MakeParamsOnEveryCore();
     SettleVerdicts();
     SetUpWorkers();
-    StartContentsAhead();
     m_total = m_run.WantsProgress() ? m_slots.size() : 0;
     if (m_jobs > 1)
         LeaveJobsToWorkers();
@@ -1128,9 +1129,24 @@ void Walk::StartContentsAhead()
 {
     m_kept.contentsAhead.reset();
     m_kept.contentsComing = {};
+    m_kept.contentsFile.reset();
     heProject& project = m_project;
-    if ((m_run.Forced() || m_kept.contentsWanted) && m_kept.collectBookOutputs && m_run.Jobs() > 1 && m_wholeTree)
-        m_contents = std::async(std::launch::async, [&project] { return project.MakeContentsAhead(); });
+    if (!(m_run.Forced() || m_kept.contentsWanted) || !m_kept.collectBookOutputs || m_run.Jobs() < 2 || !m_wholeTree)
+        return;
+    // The file is made whole and compressed for the book here too, while
+    // the main thread makes the project file: the contents of a large book
+    // take as long to compress as the project file to make.
+    auto file = std::make_shared<heKeptGeneration::ContentsFile>();
+    m_kept.contentsFile = file;
+    m_contents = std::async(std::launch::async, [&project, file] {
+        std::shared_ptr<heContentsAhead> ahead = project.MakeContentsAhead();
+        if (!ahead || !project.HHCBytesAhead(ahead->code, ahead->topics, ahead->ids, *ahead, file->path, file->bytes))
+            return ahead;
+        auto zipped = std::make_shared<heZipData>();
+        if (heZipCompress(file->bytes.data(), file->bytes.size(), *zipped))
+            file->zipped = std::move(zipped);
+        return ahead;
+    });
 }
 
 // Jobs still to make of pages whose text is their file are left to the workers; only their outputs are needed here.

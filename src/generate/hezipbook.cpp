@@ -897,9 +897,16 @@ bool heZipWriter::Finish()
 
 bool heZipWriter::Written(uint64_t& hash, uint64_t& device, uint64_t& inode, uint64_t& size) const
 {
-    if (!m_finished || !m_hashing)
+    if (!m_hashing || !WrittenTo(device, inode, size))
         return false;
     hash = uint64_t(m_hasher.Value());
+    return true;
+}
+
+bool heZipWriter::WrittenTo(uint64_t& device, uint64_t& inode, uint64_t& size) const
+{
+    if (!m_finished)
+        return false;
     device = m_device;
     inode = m_inode;
     size = m_offset;

@@ -221,6 +221,8 @@ public:
     // whole) and the file it was written to: known when every byte went
     // through memory here, not when a range was copied inside the system.
     bool Written(uint64_t& hash, uint64_t& device, uint64_t& inode, uint64_t& size) const;
+    // Once finished, the file it was written to, hashed or not.
+    bool WrittenTo(uint64_t& device, uint64_t& inode, uint64_t& size) const;
 
 private:
     friend class heZipPrevious;

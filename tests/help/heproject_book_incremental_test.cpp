@@ -507,6 +507,17 @@ TEST_F(IncrementalBook, TheWindowRecordsTheBookAsARunOfItsOwnDoes)
                 << c.what << ": " << log.Text();
         }
         heKeptGeneration& window = heKeptFor(*project);
+        // The hash of the book as written, also where its entries were
+        // copied as they stood and the book was read back beside the check.
+        const heLedgerEntry* made = window.ledger.Find(bookKey);
+        ASSERT_NE(made, nullptr) << c.what;
+        EXPECT_FALSE(made->failed) << c.what;
+        size_t onDisk = 0;
+        ASSERT_TRUE(heHashFile(book, onDisk)) << c.what;
+        const auto wrote = std::find_if(made->uses.begin(), made->uses.end(),
+                                        [](const heLedgerUse& use) { return use.kind == heLedgerUse::Written; });
+        ASSERT_NE(wrote, made->uses.end()) << c.what;
+        EXPECT_EQ(wrote->hash, uint64_t(onDisk)) << c.what;
         const std::string windowBook = extraOf(window.ledger, bookKey);
         const std::string windowFiles = extraOf(window.ledger, filesKey);
         const size_t windowCheck = checkOf(window.ledger);
