@@ -27,6 +27,7 @@
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -181,13 +182,36 @@ public:
     {
     }
 
-    // Whether these contents read references from the same folders, with
-    // the same deleted outputs, and of a book or not.
-    bool MadeFrom(const wxString& projectFolder, const wxString& base, const wxArrayString& deleted,
-                  bool hasArchived) const
+    // Whether these contents read references from the same folders, and of
+    // a book or not.
+    bool MadeFrom(const wxString& projectFolder, const wxString& base, bool hasArchived) const
     {
-        return projectFolder == m_projectFolder && base == m_base && deleted == m_deletedList &&
-               hasArchived == m_hasArchived;
+        return projectFolder == m_projectFolder && base == m_base && hasArchived == m_hasArchived;
+    }
+
+    // Takes the files deleted since the last save as they are now; changed
+    // receives the hash of each name whose file came onto the list or left
+    // it: only what is looked for on disk under those names can change.
+    void TakeDeleted(const wxArrayString& deleted, std::vector<size_t>& changed)
+    {
+        if (deleted == m_deletedList)
+            return;
+        std::set<wxString> now(deleted.begin(), deleted.end());
+        std::vector<wxString> differ;
+        std::set_symmetric_difference(m_deleted.begin(), m_deleted.end(), now.begin(), now.end(),
+                                      std::back_inserter(differ));
+        const wxString prefix = m_base + wxT("/");
+        for (const wxString& full : differ)
+        {
+            wxString name;
+            if (!full.StartsWith(prefix, &name))
+                continue;
+            changed.push_back(NameHash(name));
+            std::lock_guard<std::mutex> lock(m_seenMutex);
+            m_seen.erase(name);
+        }
+        m_deletedList = deleted;
+        m_deleted.swap(now);
     }
 
     // Takes the pages' output names and the book's entry names as they are
@@ -390,15 +414,20 @@ bool LeadsToAny(const std::vector<size_t>& names, const std::vector<size_t>& cha
 
 // Brings the memory to the pages and targets as they are: each page keeps
 // what was judged of it while its file name stands; the targets take the
-// names now. False when everything is judged afresh (the folders, the
-// deleted outputs or the files on disk changed); else changed holds the
-// hashes of the names whose being held changed, in order.
+// names now. False when everything is judged afresh (the folders or the
+// files on disk changed); else changed holds the hashes of the names whose
+// being held changed, in order.
 bool KeepTargets(heReferenceMemory& memory, heProject& project, const heTreePages& tree, const wxString& base,
                  const wxArrayString* archived, std::vector<size_t>& changed)
 {
     const wxString folder = project.GetProjectFolder();
-    bool stand = memory.output && memory.output->MadeFrom(folder, base, project.GetDeleteList(), archived != nullptr) &&
-                 memory.output->DiskAsSeen();
+    // A page removed puts its file on the list of deleted ones: what was
+    // looked for on disk under that name is looked for again, not all.
+    std::vector<size_t> deleted;
+    bool stand = memory.output && memory.output->MadeFrom(folder, base, archived != nullptr);
+    if (stand)
+        memory.output->TakeDeleted(project.GetDeleteList(), deleted);
+    stand = stand && memory.output->DiskAsSeen();
     if (!stand)
     {
         memory.output.reset(new heOutputContents(folder, base, project.GetDeleteList(), archived != nullptr));
@@ -459,6 +488,8 @@ bool KeepTargets(heReferenceMemory& memory, heProject& project, const heTreePage
         relatives[i] = &tree.names[i]->relative;
     changed.clear();
     memory.output->Update(relatives, archived, changed);
+    if (stand)
+        changed.insert(changed.end(), deleted.begin(), deleted.end());
     std::sort(changed.begin(), changed.end());
     if (!stand)
         memory.keywordsKnown = false;

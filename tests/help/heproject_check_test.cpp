@@ -328,6 +328,7 @@ protected:
         const wxString flower = wxT("bilder/Blüte 花.png");
         ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + flower, "png"));
         const bool book = code == heFORMAT_WXHTML;
+        const wxString source = wxFileNameFromPath(pages[58]->GetFullPath());
         const struct
         {
             const char* what;
@@ -380,6 +381,14 @@ protected:
              wxT("the link to ") + missing + wxT(" leads nowhere"), false},
             {"the picture back on disk", [&] { ASSERT_TRUE(qsWriteBytes(folder + wxT("/") + picture, "png")); },
              picture + wxT(" is missing"), false},
+            // A page's source file is found on disk until its page is
+            // deleted, and its file is on the list of those a save removes.
+            {"a page links to another page's source file",
+             [&] { Change(50, wxT("</P>"), wxT("</P>") + LinkTo(source)); },
+             wxT("the link to ") + source + wxT(" leads nowhere"), book},
+            {"that page deleted", [&] { Delete(58); }, wxT("the link to ") + source + wxT(" leads nowhere"), true},
+            {"the project saved, which removes the file", [&] { ASSERT_TRUE(project->Save()); },
+             wxT("the link to ") + source + wxT(" leads nowhere"), true},
             // Edits at either end of the tree, and one that reorders it
             // from end to end.
             {"the last page links to a page that is not there",
