@@ -110,13 +110,26 @@ public:
     {
         if (!m_ok || deflateReset(&m_stream) != Z_OK)
             return false;
-        out.resize(deflateBound(&m_stream, uLong(size)));
+        // Room for what text compresses to, grown when it is not enough: a
+        // large file's bound, filled in advance, was megabytes of fresh
+        // memory to touch. The stream is the same however its room comes.
+        out.resize(std::min<size_t>(deflateBound(&m_stream, uLong(size)), size / 3 + 4096));
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
         m_stream.avail_in = uInt(size);
         m_stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
         m_stream.avail_out = uInt(out.size());
-        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
-            return false;
+        for (;;)
+        {
+            const int result = deflate(&m_stream, Z_FINISH);
+            if (result == Z_STREAM_END)
+                break;
+            if ((result != Z_OK && result != Z_BUF_ERROR) || m_stream.avail_out != 0)
+                return false;
+            const size_t done = m_stream.total_out;
+            out.resize(out.size() * 2);
+            m_stream.next_out = reinterpret_cast<Bytef*>(&out[done]);
+            m_stream.avail_out = uInt(out.size() - done);
+        }
         out.resize(m_stream.total_out);
         return true;
     }

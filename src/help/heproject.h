@@ -256,9 +256,13 @@ public:
     std::shared_ptr<heContentsAhead> MakeContentsAhead();
     // The entries from doc down; with mayLoad false, false (and the text
     // unfinished) where a link entry would have to load its file first.
+    // flush, when given, takes the text whenever it has grown past a piece,
+    // and leaves it empty: a large book's entries need not be held whole as
+    // wide characters.
     bool GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
                          const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad = true,
-                         const heOutputNameProvider& names = nullptr);
+                         const heOutputNameProvider& names = nullptr,
+                         const std::function<void(wxString& text)>& flush = nullptr);
 
     // What goes into a help book: page outputs (with the images they show
     // when scanImages, found through links, else read from the outputs), and

@@ -34,6 +34,10 @@ namespace
 // file grows with the number of entries, not with their nesting.
 const int kMaxIndentDepth = 16;
 
+// How many characters of contents entries are made before they are flushed,
+// where a flush is asked for: few enough to stay in the processor's cache.
+const size_t kContentsPiece = 32768;
+
 // Whether text holds a line break or other control character.
 bool HasControl(const wxString& text)
 {
@@ -210,11 +214,13 @@ bool AheadInUtf8(const wxString& head, heContentsAhead& ahead, const wxString& t
     wxCharBuffer headBytes, tailBytes;
     if (!IsPlainUtf8(ahead.entries) || !hePlainUtf8(head, headBytes) || !hePlainUtf8(tail, tailBytes))
         return false;
-    bytes.reserve(headBytes.length() + ahead.entries.size() + tailBytes.length());
-    bytes.append(headBytes.data(), headBytes.length());
-    bytes += ahead.entries;
-    bytes.append(tailBytes.data(), tailBytes.length());
-    std::string().swap(ahead.entries);
+    // In the entries' own room, which was made with some to spare: a large
+    // book's are not copied into fresh memory.
+    std::string& whole = ahead.entries;
+    whole.insert(0, headBytes.data(), headBytes.length());
+    whole.append(tailBytes.data(), tailBytes.length());
+    bytes.swap(whole);
+    std::string().swap(whole);
     return true;
 }
 
@@ -637,7 +643,7 @@ bool heProject::GenerateHHCFile(int code, const wxArrayString& topics, const wxA
 
 bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int depth,
                                 const wxArrayString& topics, const wxArrayInt& ids, bool mayLoad,
-                                const heOutputNameProvider& names)
+                                const heOutputNameProvider& names, const std::function<void(wxString& text)>& flush)
 {
     // Walked with a stack of its own: a deep tree must not exhaust the call stack.
     struct Pending
@@ -668,6 +674,8 @@ bool heProject::GenerateHHCFile(int code, wxString& text, pmDocument* doc, int d
         pending.push_back({doc, depth, false});
     while (!pending.empty())
     {
+        if (flush && text.length() >= kContentsPiece)
+            flush(text);
         const Pending item = pending.back();
         pending.pop_back();
         const wxString indent(wxT(' '), size_t(2 * std::min(item.depth, kMaxIndentDepth)));

@@ -92,26 +92,30 @@ std::shared_ptr<heContentsAhead> heProject::MakeContentsAhead()
     const size_t pageCount = CountPages(GetProjectRootNode());
     ahead->topics.Alloc(pageCount);
     ahead->ids.Alloc(pageCount);
-    wxString entries;
-    entries.reserve(pageCount * 224);
     wxArrayString files;
     files.Alloc(pageCount);
     int nextId = m_topicIdStart;
     GenerateTopicMapping(GetProjectRootNode(), ahead->topics, files, ahead->ids, nextId);
-    if (!GenerateHHCFile(heFORMAT_WXHTML, entries, m_helpRootNode, 1, ahead->topics, ahead->ids, false))
+    // Made a piece at a time into UTF-8: a large book's entries as wide
+    // characters were megabytes of fresh memory to fill. Entries that hold
+    // what UTF-8 does not write as it stands (a zero, a surrogate) are left
+    // to the generation, which tells what it cannot convert.
+    ahead->entries.reserve(pageCount * 192);
+    bool plain = true;
+    const auto take = [&ahead, &plain](wxString& piece) {
+        wxCharBuffer bytes;
+        if (plain && hePlainUtf8(piece, bytes))
+            ahead->entries.append(bytes.data(), bytes.length());
+        else
+            plain = false;
+        piece.clear();
+    };
+    wxString piece;
+    if (!GenerateHHCFile(heFORMAT_WXHTML, piece, m_helpRootNode, 1, ahead->topics, ahead->ids, false, nullptr, take))
         return nullptr;
-    // The toolkit's converter only where the entries hold what UTF-8 does
-    // not write as it stands: it takes a large book's a character at a time.
-    wxCharBuffer plain;
-    if (hePlainUtf8(entries, plain))
-    {
-        wxString().swap(entries);
-        ahead->entries.assign(plain.data(), plain.length());
-        return ahead;
-    }
-    const wxScopedCharBuffer utf8 = entries.utf8_str();
-    wxString().swap(entries);
-    ahead->entries.assign(utf8.data(), utf8.length());
+    take(piece);
+    if (!plain)
+        return nullptr;
     return ahead;
 }
 

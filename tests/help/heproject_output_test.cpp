@@ -702,6 +702,39 @@ TEST_F(HelpOutput, BookContentsHoldNamesInTheirCharsetByteForByte)
     }
 }
 
+// Contents made ahead are made a piece at a time: a tree whose contents
+// take several pieces, with nested folders and German and Chinese names
+// that cross the pieces' ends, gives the file made whole.
+TEST_F(HelpOutput, ContentsMadeAheadInPiecesAreTheContentsMadeWhole)
+{
+    project->SetCHMContentsEncoding(0);
+    pmDocument* part = chapter;
+    for (int i = 0; i < 600; ++i)
+    {
+        if (i % 50 == 0)
+            part = AddPage(i % 100 == 0 ? chapter : part, wxString::Format(wxT("Teil %d „Größe“ 部分"), i),
+                           wxT("<P>Teil</P>\n"));
+        ASSERT_NE(part, nullptr);
+        ASSERT_NE(AddPage(part, wxString::Format(wxT("Seite %d – „Grüße“ 第%d页 ßüöä"), i, i), wxT("<P>x</P>\n")),
+                  nullptr);
+    }
+    const std::shared_ptr<heContentsAhead> ahead = project->MakeContentsAhead();
+    ASSERT_TRUE(ahead);
+    // Several pieces' worth.
+    EXPECT_GT(ahead->entries.size(), 100000u);
+    const wxArrayString topics = ahead->topics;
+    const wxArrayInt ids = ahead->ids;
+    ScopedSink sink(*project, heFORMAT_WXHTML);
+    ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink));
+    const std::string whole = Read("guide.hhc");
+    std::string forBook;
+    ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink, ahead,
+                                         [&forBook](const wxString&, std::string bytes) { forBook = bytes; }));
+    EXPECT_TRUE(whole == Read("guide.hhc"));
+    EXPECT_TRUE(whole == forBook);
+    EXPECT_NE(whole.find("Seite 599 \xe2\x80\x93 \xe2\x80\x9eGr\xc3\xbc\xc3\x9f" "e"), std::string::npos);
+}
+
 TEST_F(HelpOutput, ProjectFileHashFollowsItsBytesNotItsTimes)
 {
     const wxString path = project->GetFilename();
