@@ -67,6 +67,26 @@ void SetTime(const wxString& path, const wxDateTime& when)
 
 class HelpOutput : public OutputFixture
 {
+protected:
+    // The book's contents file made from the entries made ahead, as a batch
+    // run makes it, is the file made from scratch, on disk and for the book:
+    // made receives it, entries the size of the entries made ahead.
+    void ExpectContentsMadeAheadAsFromScratch(std::string& made, size_t& entries)
+    {
+        const std::shared_ptr<heContentsAhead> ahead = project->MakeContentsAhead();
+        ASSERT_TRUE(ahead);
+        entries = ahead->entries.size();
+        const wxArrayString topics = ahead->topics;
+        const wxArrayInt ids = ahead->ids;
+        ScopedSink sink(*project, heFORMAT_WXHTML);
+        ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink));
+        made = Read("guide.hhc");
+        std::string forBook;
+        ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink, ahead,
+                                             [&forBook](const wxString&, std::string bytes) { forBook = bytes; }));
+        EXPECT_TRUE(made == Read("guide.hhc"));
+        EXPECT_TRUE(made == forBook);
+    }
 };
 
 TEST_F(HelpOutput, TopicNamesAreCleanedCharacterByCharacter)
@@ -685,20 +705,10 @@ TEST_F(HelpOutput, BookContentsHoldNamesInTheirCharsetByteForByte)
         ASSERT_FALSE(text.empty());
         const wxCharBuffer again = text.mb_str(conv);
         EXPECT_EQ(hhc, std::string(again.data(), again.length()));
-        // Made from the entries made while the pages were, as a batch run
-        // makes it: the same bytes on disk and for the book.
-        const std::shared_ptr<heContentsAhead> ahead = project->MakeContentsAhead();
-        ASSERT_TRUE(ahead);
-        const wxArrayString topics = ahead->topics;
-        const wxArrayInt ids = ahead->ids;
-        ScopedSink sink(*project, heFORMAT_WXHTML);
-        ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink));
-        const std::string scratch = Read("guide.hhc");
-        std::string forBook;
-        ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink, ahead,
-                                             [&forBook](const wxString&, std::string bytes) { forBook = bytes; }));
-        EXPECT_EQ(scratch, Read("guide.hhc"));
-        EXPECT_EQ(scratch, forBook);
+        // Made from the entries made while the pages were.
+        std::string made;
+        size_t entries = 0;
+        ExpectContentsMadeAheadAsFromScratch(made, entries);
     }
 }
 
@@ -718,20 +728,11 @@ TEST_F(HelpOutput, ContentsMadeAheadInPiecesAreTheContentsMadeWhole)
         ASSERT_NE(AddPage(part, wxString::Format(wxT("Seite %d – „Grüße“ 第%d页 ßüöä"), i, i), wxT("<P>x</P>\n")),
                   nullptr);
     }
-    const std::shared_ptr<heContentsAhead> ahead = project->MakeContentsAhead();
-    ASSERT_TRUE(ahead);
+    std::string whole;
+    size_t entries = 0;
+    ExpectContentsMadeAheadAsFromScratch(whole, entries);
     // Several pieces' worth.
-    EXPECT_GT(ahead->entries.size(), 100000u);
-    const wxArrayString topics = ahead->topics;
-    const wxArrayInt ids = ahead->ids;
-    ScopedSink sink(*project, heFORMAT_WXHTML);
-    ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink));
-    const std::string whole = Read("guide.hhc");
-    std::string forBook;
-    ASSERT_TRUE(project->GenerateHHCFile(heFORMAT_WXHTML, topics, ids, sink, ahead,
-                                         [&forBook](const wxString&, std::string bytes) { forBook = bytes; }));
-    EXPECT_TRUE(whole == Read("guide.hhc"));
-    EXPECT_TRUE(whole == forBook);
+    EXPECT_GT(entries, 100000u);
     EXPECT_NE(whole.find("Seite 599 \xe2\x80\x93 \xe2\x80\x9eGr\xc3\xbc\xc3\x9f" "e"), std::string::npos);
 }
 
