@@ -386,17 +386,11 @@ enum class BookItemKind
 // nothing when it changed or could not be read whole.
 std::optional<uint64_t> HashAtStamp(const char* path, const heFileStamp& stamp)
 {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    heFileStamp read;
+    uint64_t hash = 0;
+    if (!heHashWithStamp(path, false, read, hash) || !(read == stamp))
         return std::nullopt;
-    struct stat before, after;
-    size_t hash = 0;
-    const bool ok = fstat(fd, &before) == 0 && heStampOf(before) == stamp && heHashOpenFile(fd, hash) &&
-                    fstat(fd, &after) == 0 && heStampOf(after) == stamp;
-    close(fd);
-    if (!ok)
-        return std::nullopt;
-    return uint64_t(hash);
+    return hash;
 }
 
 struct BookItem

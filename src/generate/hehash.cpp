@@ -152,6 +152,25 @@ size_t heHashMore(size_t h, const heFileStamp& stamp)
     return heHashMore(h, values, sizeof values);
 }
 
+bool heHashWithStamp(const char* path, bool followLinks, heFileStamp& stamp, uint64_t& hash)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return false;
+    struct stat st;
+    size_t h = 0;
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && heHashOpenFile(fd, h);
+    struct stat after;
+    // Changed while it was read: what was read is no state the file had.
+    const bool still = ok && fstat(fd, &after) == 0 && heStampOf(after) == heStampOf(st);
+    close(fd);
+    if (!still)
+        return false;
+    stamp = heStampOf(st);
+    hash = h;
+    return true;
+}
+
 bool heHashOpenFile(int fd, size_t& hash)
 {
     struct stat st;

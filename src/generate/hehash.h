@@ -61,6 +61,9 @@ private:
 bool heHashFile(const wxString& path, size_t& hash);
 bool heHashFileAt(const char* path, bool followLinks, size_t& hash);
 bool heHashOpenFile(int fd, size_t& hash);
+// The file at path hashed, and its stamp as it was read; false when it is no
+// plain file, could not be read whole or changed while it was read.
+bool heHashWithStamp(const char* path, bool followLinks, heFileStamp& stamp, uint64_t& hash);
 // Reads size bytes at most into into, as many as fd has (got); false on a
 // read error.
 bool heReadFull(int fd, void* into, size_t size, size_t& got);

@@ -27,27 +27,6 @@ const uint64_t kVersion = 7;
 // What leads each part appended to a ledger file (heLedger::Amendment).
 const char kAmend[] = "QSLEDADD";
 
-// The file at path hashed, and its stamp as it was read; false when it is no
-// plain file or could not be read whole.
-bool HashWithStamp(const char* path, bool follow, heFileStamp& stamp, uint64_t& hash)
-{
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
-    if (fd < 0)
-        return false;
-    struct stat st;
-    size_t h = 0;
-    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && heHashOpenFile(fd, h);
-    struct stat after;
-    // Changed while it was read: what was read is no state the file had.
-    const bool still = ok && fstat(fd, &after) == 0 && heStampOf(after) == heStampOf(st);
-    close(fd);
-    if (!still)
-        return false;
-    stamp = heStampOf(st);
-    hash = h;
-    return true;
-}
-
 // Whether key is an entry of that kind ("page:", "book:" ...).
 bool OfKind(const std::string& key, const std::string& kind)
 {
@@ -322,7 +301,7 @@ void heLedger::LookAt(uint32_t file, heFileLooks* looks, const heFileStamp* plai
         hash = ahead->second.hash;
         takenBy = ahead->second.takenBy;
     }
-    else if (HashWithStamp(path, row.follow, read, hash))
+    else if (heHashWithStamp(path, row.follow, read, hash))
         takenBy = heCoarseNow();
     else
         return;
@@ -355,7 +334,7 @@ void heLedger::LookAhead(const std::vector<wxString>& paths)
             struct stat st;
             if (known && stat(one.path.c_str(), &st) == 0 && heStampOf(st) == one.stamp)
                 continue;
-            one.read = HashWithStamp(one.path.c_str(), true, one.stamp, one.hash);
+            one.read = heHashWithStamp(one.path.c_str(), true, one.stamp, one.hash);
             one.takenBy = heCoarseNow();
             found.push_back(std::move(one));
         }
@@ -411,7 +390,7 @@ void heLedger::SettleAhead(unsigned jobs)
             Ahead& one = files[i];
             if (same[i] != SIZE_MAX)
                 return;
-            one.read = HashWithStamp(one.path.c_str(), one.follow, one.stamp, one.hash);
+            one.read = heHashWithStamp(one.path.c_str(), one.follow, one.stamp, one.hash);
             one.takenBy = heCoarseNow();
         });
         for (size_t i = 0; i < files.size(); ++i)

@@ -357,8 +357,18 @@ void hePreparePageJob(heGenerationRun& run, const hePageRunSettings& settings, h
 
 bool heEntryLinks(const heLedgerEntry& entry, std::string& links)
 {
+    const char* data = nullptr;
+    size_t size = 0;
+    if (!heEntryLinks(entry, data, size))
+        return false;
+    links.assign(data, size);
+    return true;
+}
+
+bool heEntryLinks(const heLedgerEntry& entry, const char*& links, size_t& size)
+{
     heByteReader in(entry.extra, 0, entry.extra.size());
-    links = in.Bytes();
+    links = in.Bytes(size);
     return in.Ok();
 }
 
@@ -687,13 +697,10 @@ void heLearnPageLinks(heGenerationRun& run)
         learnt = heKeptGeneration::PageLinks();
         const std::string& key = tree.names[i]->key;
         const heLedgerEntry* entry = ledger.Find(key);
-        if (!entry || entry->failed)
-            return;
         // Hashed where the entry holds them: copied only to be unpacked.
-        heByteReader in(entry->extra, 0, entry->extra.size());
+        const char* packed = nullptr;
         size_t size = 0;
-        const char* packed = in.Bytes(size);
-        if (!in.Ok())
+        if (!entry || entry->failed || !heEntryLinks(*entry, packed, size))
             return;
         learnt.keyKnown = true;
         learnt.key = heHashBytes(packed, size);

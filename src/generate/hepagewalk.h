@@ -68,6 +68,8 @@ std::shared_ptr<const heOutputLinks> heUsedLinksOf(heGenerationRun& run, const h
 // What a page's ledger entry keeps beside: its output's links (packed), and
 // how it was made when the command line made it; false when it has none.
 bool heEntryLinks(const heLedgerEntry& entry, std::string& links);
+// The same where the entry holds them, not copied.
+bool heEntryLinks(const heLedgerEntry& entry, const char*& links, size_t& size);
 bool heEntryJob(const heLedgerEntry& entry, hePageJob& job);
 // What the ledger keeps of a made page, packed beforehand on the worker that
 // made it, so that taking the result in does little more than file it.

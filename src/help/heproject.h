@@ -57,8 +57,10 @@ struct heContentsAhead
     const pmDocument* root = nullptr;
     wxArrayString topics;
     wxArrayInt ids;
-    // In UTF-8: held from the pages' making to the contents file, a large
-    // book's entries as wide characters were a large part of the peak.
+    // In UTF-8 as hePlainUtf8 writes it (none are made ahead that hold a
+    // zero or a surrogate): held from the pages' making to the contents
+    // file, a large book's entries as wide characters were a large part of
+    // the peak.
     std::string entries;
     // Whether they are the entries of code from root with these topics.
     bool Matches(int forCode, const pmDocument* from, const wxArrayString& withTopics,

@@ -165,54 +165,14 @@ bool IsUtf8Name(const wxString& encoding)
     return encoding.CmpNoCase(wxT("utf-8")) == 0 || encoding.CmpNoCase(wxT("utf8")) == 0;
 }
 
-// Whether bytes are UTF-8 that hePlainUtf8 would write again as they stand
-// from the characters they make: shortest forms, no surrogate, no zero.
-bool IsPlainUtf8(const std::string& bytes)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
-    while (p < end)
-    {
-        const unsigned char c = *p;
-        if (c >= 0x01 && c < 0x80)
-        {
-            ++p;
-            continue;
-        }
-        size_t length;
-        wxUint32 value;
-        if (c >= 0xC2 && c <= 0xDF)
-            length = 2, value = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            length = 3, value = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            length = 4, value = c & 0x07;
-        else
-            return false;
-        if (size_t(end - p) < length)
-            return false;
-        for (size_t i = 1; i < length; ++i)
-        {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (p[i] & 0x3F);
-        }
-        const wxUint32 least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        p += length;
-    }
-    return true;
-}
-
 // The contents' bytes in UTF-8 from entries made ahead, which are UTF-8
 // already: head, the entries as they stand, tail. False, with the entries
-// left as they were, where widening and writing them again could give
-// other bytes.
+// left as they were, where head or tail hold what UTF-8 does not write as
+// it stands.
 bool AheadInUtf8(const wxString& head, heContentsAhead& ahead, const wxString& tail, std::string& bytes)
 {
     wxCharBuffer headBytes, tailBytes;
-    if (!IsPlainUtf8(ahead.entries) || !hePlainUtf8(head, headBytes) || !hePlainUtf8(tail, tailBytes))
+    if (!hePlainUtf8(head, headBytes) || !hePlainUtf8(tail, tailBytes))
         return false;
     // In the entries' own room, which was made with some to spare: a large
     // book's are not copied into fresh memory.
